@@ -107,6 +107,57 @@ if [ -f "$shot" ]; then
 else
     screenshot="none (ImageMagick's import failed)"
 fi
+
+# Checks of the run: the exit status, the fixes taken (15 in 20 s, in proportion for other lengths) and
+# the distance moved against the log's as gpsbabel reads it. The replayer starts before the program and
+# the first fix the program takes is not logged, so the log's distance is taken over every run of as many
+# consecutive fixes that starts within the run's seconds; the check holds when one is within 10 %.
+checks_failed=0
+check() { # check <yes|no> <text>
+    echo "  $1: $2"
+}
+checks=$(
+    [ "$status" = "0" ] && check yes "the program ended in order (exit status 0)" ||
+        check no "the program ended with exit status $status"
+    fixes=$(echo "$moved" | grep -o "^[0-9]* fixes" | grep -o "[0-9]*" || echo 0)
+    metres=$(echo "$moved" | grep -o "[0-9]* m moved" | grep -o "[0-9]*" || echo 0)
+    least=$((15 * seconds / 20))
+    [ "$fixes" -ge "$least" ] && check yes "$fixes fixes taken (at least $least in $seconds s)" ||
+        check no "$fixes fixes taken, fewer than $least in $seconds s"
+    if ! command -v gpsbabel > /dev/null; then
+        check no "gpsbabel is missing: the distance moved is not compared with the log's"
+    elif [ "$fixes" -lt 2 ]; then
+        check no "too few fixes to compare the distance moved with the log's"
+    else
+        verdict=$(gpsbabel -t -i nmea -f "$build/data/demo/monaco_drive.nmea" -o unicsv -F - | awk -F, \
+            -v n="$fixes" -v moved="$metres" -v starts="$seconds" '
+            function rad(d) { return d * 3.14159265358979 / 180 }
+            NR > 1 { lat[NR - 1] = $2; lon[NR - 1] = $3 }
+            END {
+                total = NR - 1
+                for (i = 2; i <= total; i++) {
+                    a = sin(rad(lat[i] - lat[i - 1]) / 2) ^ 2 + cos(rad(lat[i - 1])) * cos(rad(lat[i])) * sin(rad(lon[i] - lon[i - 1]) / 2) ^ 2
+                    leg[i] = 2 * 6371008.8 * atan2(sqrt(a), sqrt(1 - a))
+                }
+                best = -1
+                # The replayer loops: a run of fixes may go past the end of the log and on from its start.
+                for (k = 1; k <= starts + 1 && k <= total; k++) {
+                    d = 0
+                    for (j = 1; j < n; j++) {
+                        i = (k + j - 1) % total + 1
+                        if (i > 1) d += leg[i]
+                    }
+                    if (best < 0 || (moved - d) ^ 2 < (moved - best) ^ 2) best = d
+                }
+                ok = best > 0 && (moved - best) ^ 2 <= (0.1 * best) ^ 2
+                printf "%s %.0f\n", ok ? "yes" : "no", best
+            }')
+        within="within"
+        [ "${verdict%% *}" = "yes" ] || within="not within"
+        check "${verdict%% *}" "$metres m moved; the log over $fixes consecutive fixes: ${verdict#* } m (gpsbabel), $within 10 %"
+    fi
+)
+echo "$checks" | grep -q "^  no:" && checks_failed=1
 cat <<SUMMARY
 
 Summary
@@ -116,5 +167,8 @@ Summary
   Screenshot:  $screenshot
   Exit status: $status (program output: $rel/run.log; program log: $rel/home/orvandal_log.txt)
   Tests:       ./test.sh builds with the sanitizers and runs every test.
+Checks
+$checks
 SUMMARY
-exit "$status"
+[ "$status" = "0" ] || exit "$status"
+exit "$checks_failed"

@@ -113,9 +113,18 @@ bool TPageMenuAddress::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     } else {
         Muestra(btnChooseCountry, false);
     }
-    PasaA(kCiudad);
+    // Loaded again (the theme changed, the day turned to night, the screen turned): the search goes on at its
+    // step, with the city or street typed so far and the house number kept.
+    const int32_t numero = address.numero;
+    if (step == kNumero && kbdKeyboardBox) kbdKeyboardBox->ShowNumericKeys();
+    PasaA(step);
+    if (step == kNumero && numero != 0) {
+        DString t;
+        t << int(numero);
+        PonTexto(t);
+    }
     Teclea(DString());
-    if (ltbResult && ltbResult->items.Count() == 0) MuestraRecientes();
+    if (step == kCiudad && ltbResult && ltbResult->items.Count() == 0) MuestraRecientes();
     if (txtValue) SetFocus(txtValue, true);
     return loaded;
 }

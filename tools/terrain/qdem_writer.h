@@ -1,16 +1,11 @@
 // Writer of the program's elevation files ("qdem"): the raster container of the engine's reader
-// (engine/maps/raster_format.h) holding a pyramid of 16-bit elevation grids as packed tiles (kind 9,
-// the DEM9 bit stream of engine/maps/dem9.h) and the elevation model's metadata text as its extra data.
-// Header only and independent of the engine, so the engine's readers are tested against it; used by
-// make_qdem (the demonstration relief) and by the terrain tests.
+// (engine/maps/raster_format.h, written by tools/raster_container/raster_container_writer.h) holding a
+// pyramid of 16-bit elevation grids as packed tiles (kind 9, the DEM9 bit stream of engine/maps/dem9.h) and
+// the elevation model's metadata text as its extra data. Header only and independent of the engine, so the
+// engine's readers are tested against it; used by make_qdem (the demonstration relief) and by the terrain tests.
 //
-// File written (little-endian; offsets are 64-bit absolute positions):
-//   "OrvandalRasterImage" | int32 version 10 | int32 kept value 0 | int32 coding mode 0 | int32 width |
-//   int32 -height (rows top first) | int32 bits 16 | int32 0 | int32 cell width | int32 cell height |
-//   int64 extra data offset | int32 colours 0 | int32 layers | int64 layer offsets...
-//   per layer: int32 width | int32 -height | int32 columns | int32 rows | int64 cell offsets (row-major)
-//   per cell:  int32 kind 9 | int32 width | int32 -height | int32 length | packed tile
-//   extra:     int32 kind 1 | int32 length | metadata text (UTF-8, no terminator)
+// Cells written (the container's header, tables and extra text are the shared writer's, bits 16):
+//   int32 kind 9 | int32 width | int32 -height | int32 length | packed tile
 // Layer n is layer 0 sampled every 2^n samples (its sides halve, rounding down, as the engine's cell
 // cache halves them); layers are added while the last one has more than one column of cells.
 //
@@ -27,13 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "raster_container/raster_container_writer.h"
+
 namespace orvan_qdem {
 
-inline constexpr char kMagia[] = "OrvandalRasterImage";
-inline constexpr int kLargoMagia = 19;
-inline constexpr int32_t kVersion = 10;
 inline constexpr int32_t kCeldaDem9 = 9;
-inline constexpr int32_t kExtraTexto = 1;
 // Largest residual width a segment codes as residuals; wider ones store samples whole.
 inline constexpr int kAnchoMaximoResiduo = 15;
 inline constexpr int kAnchoEntero = 16;
@@ -208,79 +201,28 @@ inline TRejilla Reduce(const TRejilla& g) {
     return r;
 }
 
-class TBytes {
-public:
-    void I32(int32_t v) {
-        for (int k = 0; k < 4; ++k)
-            datos.push_back(uint8_t(uint32_t(v) >> (8 * k)));
-    }
-    void I64(int64_t v) {
-        for (int k = 0; k < 8; ++k)
-            datos.push_back(uint8_t(uint64_t(v) >> (8 * k)));
-    }
-    void PonI64(size_t pos, int64_t v) {
-        for (int k = 0; k < 8; ++k)
-            datos[pos + size_t(k)] = uint8_t(uint64_t(v) >> (8 * k));
-    }
-    void Anade(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        datos.insert(datos.end(), b, b + n);
-    }
-    std::vector<uint8_t> datos;
-};
-
 // The whole file in memory: the grid's pyramid in cells of lado x lado samples and the metadata text.
 inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string& metadatos, int32_t lado = 256) {
     std::vector<TRejilla> capas{grid};
     while ((capas.back().ancho - 1) / lado + 1 > 1 && capas.back().ancho >= 2 && capas.back().alto >= 2)
         capas.push_back(Reduce(capas.back()));
-    TBytes f;
-    f.Anade(kMagia, kLargoMagia);
-    f.I32(kVersion);
-    f.I32(0); // kept value
-    f.I32(0); // coding mode
-    f.I32(grid.ancho);
-    f.I32(-grid.alto);
-    f.I32(16);
-    f.I32(0);
-    f.I32(lado);
-    f.I32(lado);
-    const size_t pos_extra = f.datos.size();
-    f.I64(0);
-    f.I32(0); // colours
-    f.I32(int32_t(capas.size()));
-    const size_t pos_capas = f.datos.size();
-    for (size_t i = 0; i < capas.size(); ++i)
-        f.I64(0);
-    for (size_t i = 0; i < capas.size(); ++i) {
-        const TRejilla& c = capas[i];
-        f.PonI64(pos_capas + i * 8, int64_t(f.datos.size()));
-        const int32_t cols = (c.ancho - 1) / lado + 1, filas = (c.alto - 1) / lado + 1;
-        f.I32(c.ancho);
-        f.I32(-c.alto);
-        f.I32(cols);
-        f.I32(filas);
-        const size_t tabla = f.datos.size();
-        for (int32_t k = 0; k < cols * filas; ++k)
-            f.I64(0);
-        for (int32_t r = 0; r < filas; ++r)
-            for (int32_t col = 0; col < cols; ++col) {
-                const int32_t w = std::min(lado, c.ancho - col * lado), h = std::min(lado, c.alto - r * lado);
-                const int16_t* origen = c.muestras.data() + size_t(r) * lado * c.ancho + size_t(col) * lado;
-                const std::vector<uint8_t> tile = CodificaDEM9(origen, w, h, c.ancho);
-                f.PonI64(tabla + size_t(col + r * cols) * 8, int64_t(f.datos.size()));
-                f.I32(kCeldaDem9);
-                f.I32(w);
-                f.I32(-h);
-                f.I32(int32_t(tile.size()));
-                f.Anade(tile.data(), tile.size());
-            }
-    }
-    f.PonI64(pos_extra, int64_t(f.datos.size()));
-    f.I32(kExtraTexto);
-    f.I32(int32_t(metadatos.size()));
-    f.Anade(metadatos.data(), metadatos.size());
-    return f.datos;
+    std::vector<orvan_contenedor::TLado> lados;
+    for (const TRejilla& c : capas)
+        lados.push_back({c.ancho, c.alto});
+    const auto celda = [&](size_t capa, int32_t x0, int32_t y0, int32_t w, int32_t h, orvan_contenedor::TBytes& f) {
+        const TRejilla& c = capas[capa];
+        const std::vector<uint8_t> tile =
+            CodificaDEM9(c.muestras.data() + size_t(y0) * c.ancho + size_t(x0), w, h, c.ancho);
+        f.I32(kCeldaDem9);
+        f.I32(w);
+        f.I32(-h);
+        f.I32(int32_t(tile.size()));
+        f.Anade(tile.data(), tile.size());
+        return true;
+    };
+    std::vector<uint8_t> salida;
+    orvan_contenedor::Compone(lados, 16, lado, celda, metadatos, salida);
+    return salida;
 }
 
 // Writes the file through a temporary file renamed over the target; false with the reason.
@@ -290,20 +232,11 @@ inline bool EscribeQdem(const std::string& ruta, const TRejilla& grid, const std
         error = "the grid is empty or its samples do not fill it";
         return false;
     }
-    const std::vector<uint8_t> bytes = ComponeQdem(grid, metadatos, lado);
-    const std::string temporal = ruta + ".tmp";
-    FILE* f = std::fopen(temporal.c_str(), "wb");
-    if (!f) {
-        error = "cannot create " + temporal;
+    if (lado < 1) {
+        error = "the cell side must be at least 1";
         return false;
     }
-    const bool escrito = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !escrito || std::rename(temporal.c_str(), ruta.c_str()) != 0) {
-        std::remove(temporal.c_str());
-        error = "cannot write " + ruta;
-        return false;
-    }
-    return true;
+    return orvan_contenedor::Escribe(ruta, ComponeQdem(grid, metadatos, lado), error);
 }
 
 // The metadata text of a geographic grid: (lon0, lat0) the first sample's place, step in degrees.

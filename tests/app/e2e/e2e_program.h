@@ -54,6 +54,7 @@
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/pages/pages_registration.h"
+#include "app/pages/program_hooks.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_services.h"
 #include "app/uiengine/core/engine.h"
@@ -374,12 +375,12 @@ public:
         });
         TSarvikEngineWindow::SetTiempoEntrada(orvan_app_platform::MonotonicMilliseconds());
         orvan_app_platform::InstallSoundOutput();
-        RegisterNavPages();
-        RegisterDialogPages();
+        // The program's whole wiring list, as main runs it (the element factory among it: the keyboards
+        // clone their keys through it).
+        RegistraHooksPrograma();
         // The only instance: the home's runtime folder is the test's own.
         const bool primera = Ejecuta_CmdLine(Utf8AUtf16(""), kClaseVentanaPrincipal);
         EXPECT_TRUE(primera) << "another instance took the start";
-        RegisterElementMakers();
         if (primera) {
             auto app = std::make_unique<TSarvikAppWinCE>();
             {

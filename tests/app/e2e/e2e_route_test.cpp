@@ -5,6 +5,8 @@
 // of the demonstration drive on the harbour. A driver thread works the program as a user would: the address
 // search opened by its command, "M", "O", "N" tapped on the page's keyboard (each key among the enabled ones),
 // "Monaco" chosen, the street typed until "Avenue des Papalins" leads the list and chosen, 6 tapped, "ok".
+// Twice on the way (on the street's first letter and on the house number) the colours turn from day to night,
+// as a run by day sees them turn at the receiver's night-time clock: the page keeps its step and its text.
 // The page closes, the own mobile follows the road route the routing thread found, its next manoeuvre lies
 // ahead, its length is routino's between the same places (tests/data/e2e/route_routino.txt) and the screen
 // is the golden frame tests/data/e2e/route_navigation_800x480.png (ORVAN_REGEN_GOLDEN=1 rewrites it).
@@ -46,6 +48,7 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
 #include "platform/ui_message_queue.h"
+#include "settings/config.h"
 #include "test_support/golden_image.h"
 #include "tests/app/application/program_fixture.h"
 #include "e2e_program.h"
@@ -281,10 +284,14 @@ private:
             ASSERT_NO_FATAL_FAILURE(Teclea(c));
         ASSERT_NO_FATAL_FAILURE(Elige("MONACO (", TPageMenuAddress::kCalle));
 
-        // The street, typed until it leads the list.
+        // The street, typed until it leads the list; after its first letter the day turns to night.
         bool primera = false;
-        for (char c : std::string("PAPALINS")) {
-            ASSERT_NO_FATAL_FAILURE(Teclea(c));
+        const std::string calle = "PAPALINS";
+        for (size_t i = 0; i < calle.size(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(Teclea(calle[i]));
+            if (i == 0) {
+                ASSERT_NO_FATAL_FAILURE(AnocheceEnLaPagina());
+            }
             ui.Corre([&] {
                 const std::vector<std::string> filas = Filas(PaginaDireccion());
                 primera = !filas.empty() && Mayusculas(filas[0]) == "AVENUE DES PAPALINS";
@@ -294,8 +301,9 @@ private:
         ASSERT_TRUE(primera) << "\"Avenue des Papalins\" never led the list";
         ASSERT_NO_FATAL_FAILURE(Elige("AVENUE DES PAPALINS", TPageMenuAddress::kNumero));
 
-        // The house number, then "ok".
+        // The house number (kept when the night comes again), then "ok".
         ASSERT_NO_FATAL_FAILURE(Teclea('6'));
+        ASSERT_NO_FATAL_FAILURE(AnocheceEnLaPagina());
         TRectIG ok;
         bool ok_activo = false;
         ui.Corre([&] {
@@ -348,6 +356,39 @@ private:
         ASSERT_EQ(f.w, kAncho);
         ASSERT_EQ(f.h, kAlto);
         CompruebaFrame(f, "route_navigation_800x480");
+    }
+
+    // The colours by day, as a start by day shows them, with the automatic switch on: the receiver's clock
+    // (22:15 UTC at Monaco) turns them to night at the program's next check. Each change loads the skin's
+    // theme again and the address page with it: the page stays at its step with what was typed.
+    void AnocheceEnLaPagina() {
+        int paso = -1;
+        std::string antes;
+        ui.Corre([&] {
+            TPageMenuAddress* p = PaginaDireccion();
+            ASSERT_NE(p, nullptr);
+            paso = p->step;
+            antes = p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
+            TConfig& c = Config();
+            c.Vision_Nocturna = 0;
+            c.Vision_Nocturna__Auto = 1;
+            App()->ApplyTheme();
+        });
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [] {
+                TPageMenuAddress* p = PaginaDireccion();
+                return int(Config().Vision_Nocturna) != 0 && p != nullptr && p->rebuildRequested == 0 &&
+                       !p->IsOutOfDate();
+            },
+            kPasoMs))
+            << "the night colours did not come on by the receiver's clock";
+        ui.Corre([&] {
+            TPageMenuAddress* p = PaginaDireccion();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->step, paso) << "the page went back to another step when the night came";
+            EXPECT_EQ(p->txtValue != nullptr ? std::string(p->txtValue->value.c_str()) : "", antes);
+        });
     }
 
     // A tap on the page's key of the character, which must be enabled; then the typed text goes on with it.

@@ -1,0 +1,247 @@
+// Pages of the running program, from a pushed tap to the finished frame: the whole program in a child process
+// (the engine starts once per process) on the demonstration home, as the end-to-end tests run it
+// (tests/app/e2e/e2e_program.h: SDL's off-screen driver, page transitions off, the demonstration drive fed to
+// the GPS slot one epoch a second on a pseudo-terminal). A driver thread pushes the tap as SDL events and
+// stamps it on the engine's clock; the time is up when the page it leads to has been painted on top
+// (the page's own paint stamp). The stamp is read on the UI thread a few milliseconds later: a repaint in
+// between (a fix, the caret) can only make a sample longer, so the figures are upper bounds.
+//   - the main menu: the map page's menu button to the main menu painted (aim: under 50 ms);
+//   - an address keystroke: a key of the address search's keyboard on the Monaco index to its results
+//     painted (aim: under 100 ms).
+// Pin it to two cores (taskset -c 0,1). No peer draws these pages, so the rows have no ratio; the address
+// index's peer is sqlite in the search benchmarks.
+//
+// Counters: median and 95th percentile in milliseconds of each.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/elements/keyboard_box.h"
+#include "app/elements/text_box.h"
+#include "app/pages/page_main_menu.h"
+#include "app/pages/page_menu_address.h"
+#include "app/platform/ui_services.h"
+#include "gps/live/fleet.h"
+#include "model/dataset/data_set.h"
+#include "tests/app/e2e/e2e_program.h"
+
+namespace {
+
+constexpr int kMuestras = 30;
+// The address search's command.
+constexpr int kComandaDireccion = 272;
+// The key typed in the address search: "M" (Monaco's cities).
+constexpr int kTecla = 'M';
+// A sample that takes longer than this is a failure, not a time.
+constexpr int kMaxMuestraMs = 10000;
+
+double Percentil(std::vector<double> v, double p) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5))];
+}
+
+// The engine's clock now, as the engine stamps its paints.
+int64_t AhoraMotor(int64_t origen) {
+    return orvan_app_platform::MonotonicMilliseconds() - origen;
+}
+
+// The screen centre of an element; false when there is none.
+bool Centro(TPDAUIEngineElement* e, int& x, int& y) {
+    if (e == nullptr) return false;
+    const TRectIG r = e->GetScreenRect();
+    x = (r.left + r.right) / 2;
+    y = (r.top + r.bottom) / 2;
+    return true;
+}
+
+// The shown element under e (e itself included) whose command is the given one; null when none. UI thread.
+TPDAUIEngineElement* ConComanda(TPDAUIEngineElement* e, const std::string& comanda) {
+    if (e == nullptr || !e->visible) return nullptr;
+    if (comanda == e->onCommand.c_str()) return e;
+    if (auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < caja->GetChildCount(); ++i)
+            if (TPDAUIEngineElement* hallado = ConComanda(caja->ChildAt(i), comanda)) return hallado;
+    return nullptr;
+}
+
+// Polls on the UI thread (every 2 ms) until the top page is the one asked for and was painted at or after
+// t0; the paint's stamp minus t0, or -1 when it did not come within the bound.
+template <class Pagina> double HastaPintada(e2e::Programa& p, int64_t t0, const std::function<bool(Pagina&)>& lista) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxMuestraMs);
+    while (std::chrono::steady_clock::now() < fin) {
+        double ms = -1;
+        p.EnUI([&](TSarvikApp& app) {
+            auto* pagina = dynamic_cast<Pagina*>(app.engine->TopPage());
+            if (pagina != nullptr && lista(*pagina) && pagina->lastPaintTime >= t0)
+                ms = double(pagina->lastPaintTime - t0);
+        });
+        if (ms >= 0) return ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
+}
+
+// The root page back on top, settled.
+bool RaizEncima(e2e::Programa& p) {
+    return p.EsperaUI([](TSarvikApp& app) { return app.engine->TopPage() == app.rootPage; });
+}
+
+std::vector<double> MenuPrincipal(e2e::Programa& p, int64_t origen) {
+    std::vector<double> v;
+    for (int i = 0; i < kMuestras; ++i) {
+        int x = -1, y = -1;
+        p.EnUI([&](TSarvikApp& app) { Centro(e2e::Programa::BuscaComando(app.rootPage, "showMenu"), x, y); });
+        if (x < 0) return {};
+        const int64_t t0 = AhoraMotor(origen);
+        p.Toca(x, y);
+        const double ms = HastaPintada<TPageMenu>(p, t0, [](TPageMenu&) { return true; });
+        if (ms < 0) return {};
+        v.push_back(ms);
+        p.EnUI([](TSarvikApp& app) { app.engine->TopPage()->Close(0); });
+        if (!RaizEncima(p)) return {};
+    }
+    return v;
+}
+
+std::vector<double> TeclaDireccion(e2e::Programa& p, int64_t origen) {
+    std::vector<double> v;
+    // As a user would, once the position is known: the search then offers the keyboard of the place's country.
+    if (!p.EsperaUI(
+            [](TSarvikApp& app) {
+                TDatos_Orvandal* d = app.engineInterface.Datos();
+                auto* flota = d != nullptr ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
+                return flota != nullptr && flota->HayMovilConPosicion();
+            },
+            e2e::kArranqueMs))
+        return {};
+    p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaDireccion); });
+    auto vacia = [](TPageMenuAddress& a) { return a.txtValue != nullptr && a.txtValue->value.IsEmpty(); };
+    if (!p.EsperaUI([&](TSarvikApp& app) {
+            auto* a = dynamic_cast<TPageMenuAddress*>(app.engine->TopPage());
+            return a != nullptr && a->kbdKeyboardBox != nullptr && vacia(*a);
+        }))
+        return {};
+    const std::string tecla = "key" + std::to_string(kTecla);
+    for (int i = 0; i < kMuestras; ++i) {
+        int x = -1, y = -1, bx = -1, by = -1;
+        // The keyboard lays its keys out again after each key: looked up until shown.
+        p.EsperaUI([&](TSarvikApp& app) {
+            auto* a = dynamic_cast<TPageMenuAddress*>(app.engine->TopPage());
+            if (a == nullptr) return false;
+            TPDAUIEngineElement* k = ConComanda(a->kbdKeyboardBox, tecla);
+            if (k == nullptr) k = ConComanda(a->kbdKeyboardBox, "key" + std::to_string(std::tolower(kTecla)));
+            return Centro(k, x, y);
+        });
+        if (x < 0) return {};
+        const int64_t t0 = AhoraMotor(origen);
+        p.Toca(x, y);
+        const double ms = HastaPintada<TPageMenuAddress>(
+            p, t0, [](TPageMenuAddress& a) { return a.txtValue != nullptr && !a.txtValue->value.IsEmpty(); });
+        if (ms < 0) return {};
+        v.push_back(ms);
+        // The key taken back, for the next sample.
+        p.EnUI([&](TSarvikApp& app) {
+            auto* a = dynamic_cast<TPageMenuAddress*>(app.engine->TopPage());
+            if (a != nullptr) Centro(ConComanda(a->kbdKeyboardBox, "back"), bx, by);
+        });
+        if (bx < 0) return {};
+        p.Toca(bx, by);
+        if (!p.EsperaUI([&](TSarvikApp& app) {
+                auto* a = dynamic_cast<TPageMenuAddress*>(app.engine->TopPage());
+                return a != nullptr && vacia(*a);
+            }))
+            return {};
+    }
+    return v;
+}
+
+enum class Caso { kMenu, kDireccion };
+
+// Runs the program in a child with the case's script; the samples come back through a pipe.
+std::vector<double> EnHijo(Caso caso) {
+    e2e::CasaDemo casa;
+    int tubo[2];
+    if (::pipe(tubo) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        std::vector<double> v;
+        {
+            e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea"));
+            std::atomic<bool> fin{false};
+            // The replay: one epoch a second, the last fix repeated once the log is over.
+            std::thread replay([&] {
+                while (!fin) {
+                    if (!gps.Envia(1)) gps.Repite();
+                    for (int i = 0; i < 10 && !fin; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            });
+            e2e::Programa programa(casa);
+            programa.Corre([&](e2e::Programa& p) {
+                if (!p.EsperaArranque()) return;
+                int64_t origen = 0;
+                p.EnUI([&](TSarvikApp& app) { origen = app.engine->startTick; });
+                v = caso == Caso::kMenu ? MenuPrincipal(p, origen) : TeclaDireccion(p, origen);
+            });
+            fin = true;
+            replay.join();
+        }
+        for (double ms : v)
+            if (::write(tubo[1], &ms, sizeof ms) != ssize_t(sizeof ms)) break;
+        ::close(tubo[1]);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    std::vector<double> v;
+    double ms = 0;
+    while (::read(tubo[0], &ms, sizeof ms) == ssize_t(sizeof ms))
+        v.push_back(ms);
+    ::close(tubo[0]);
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    return v;
+}
+
+void Informa(benchmark::State& state, const std::vector<double>& v, const char* aim, const char* sin) {
+    if (v.empty()) {
+        state.SkipWithError(sin);
+        return;
+    }
+    state.counters["median_ms"] = Percentil(v, 0.5);
+    state.counters["p95_ms"] = Percentil(v, 0.95);
+    state.counters["samples"] = double(v.size());
+    state.SetLabel(std::string("no peer draws these pages; aim ") + aim);
+}
+
+void BM_TapToMainMenuFrame(benchmark::State& state) {
+    std::vector<double> v;
+    for (auto _ : state)
+        v = EnHijo(Caso::kMenu);
+    Informa(state, v, "under 50 ms", "the main menu did not open and close within the bounds");
+}
+BENCHMARK(BM_TapToMainMenuFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_AddressKeystrokeToResultsFrame(benchmark::State& state) {
+    std::vector<double> v;
+    for (auto _ : state)
+        v = EnHijo(Caso::kDireccion);
+    Informa(state, v, "under 100 ms",
+            "the address search did not open, show its letter keys or type within the bounds");
+}
+BENCHMARK(BM_AddressKeystrokeToResultsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
