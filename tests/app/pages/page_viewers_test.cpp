@@ -291,6 +291,72 @@ TEST_F(AttachmentViewer, BadInputLeavesAWorkingPage) {
     Envia(v, "deletePoint");
 }
 
+// The bytes of a PNG whose header says w x h and whose picture data is missing.
+std::string CabeceraPng(uint32_t w, uint32_t h) {
+    auto be = [](std::string& s, uint32_t v) {
+        for (int i = 3; i >= 0; --i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string ihdr = "IHDR";
+    be(ihdr, w);
+    be(ihdr, h);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : ihdr) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    be(png, 13);
+    png += ihdr;
+    be(png, ~crc);
+    return png;
+}
+
+// Pictures that cannot be shown: each viewer shows the error picture or nothing, and stays usable.
+TEST_F(AttachmentViewer, BrokenOrImpossiblePicturesLeaveWorkingViewers) {
+    const std::string carpeta = test_support::ProcessTempFolder().MakeFolder("badpictures");
+    const auto escribe = [&](const char* nombre, const std::string& bytes) {
+        const std::string ruta = carpeta + "/" + nombre;
+        std::ofstream(ruta, std::ios::binary) << bytes;
+        return ruta;
+    };
+    const auto trozo = [&](const char* fichero, size_t n) {
+        std::ifstream f(Data(fichero), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return bytes.substr(0, std::min(n, bytes.size()));
+    };
+    const std::string ficheros[] = {escribe("empty0x0.png", CabeceraPng(0, 0)),
+                                    escribe("huge.png", CabeceraPng(100000, 100000)),
+                                    escribe("wide.png", CabeceraPng(100000, 1)),
+                                    escribe("cut.png", trozo("edge65.png", 60)),
+                                    escribe("cut.svg", trozo("drawing.svg", 90)),
+                                    escribe("nothing.jpg", "")};
+    for (const std::string& f : ficheros) {
+        Adjunta(1, f, "bad", 2);
+        TPageAttachmentViewer* v = Visor();
+        ASSERT_NE(v, nullptr) << f;
+        Envia(v, "showPageInitialStepsEnd");
+        TDibIG* error = v->resources.GetBitmap("commonError");
+        ASSERT_NE(error, nullptr);
+        if (f.find(".svg") == std::string::npos) {
+            EXPECT_EQ(v->imgImage->imageBitmap, error) << f;
+        }
+        for (const char* orden : {"viewOriginal", "viewFull", "zoomIn", "zoomOut", "markPoint", "deletePoint"})
+            Envia(v, orden);
+        App().ShowPhotoView(f.c_str(), "bad", 1);
+        TPageImageViewer* p = Arriba<TPageImageViewer>();
+        ASSERT_NE(p, nullptr) << f;
+        for (const char* orden : {"viewOriginal", "viewFull", "zoomIn", "markPoint", "deletePoint"})
+            Envia(p, orden);
+        Envia(p, "cancel");
+        Adjunta(0, "", "", TPageAttachmentViewer::kRetira);
+        engine->CloseMarkedPages(false);
+        EXPECT_EQ(Visor(), nullptr);
+    }
+}
+
 class ImageViewer : public Online {};
 
 TEST_F(ImageViewer, TypeZeroClosesEveryViewerAndHidesTheBanner) {
