@@ -69,15 +69,10 @@ inline const TServiciosChat& ChatPrueba() {
     return s;
 }
 
-// The process's download thread ends before the process does, as at engine shutdown: once, after the last
-// test, since no download starts in the process after that (suites sharing a process keep downloading).
-struct FinDescargas : ::testing::Environment {
-    void TearDown() override { TThreadFileDownload::DeleteGlobals(); }
-};
-inline ::testing::Environment* const kFinDescargas = ::testing::AddGlobalTestEnvironment(new FinDescargas);
-
 class Online : public dialogtest::Dialogs {
 protected:
+    // The process's download thread ends before the process does, as at engine shutdown.
+    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     void SetUp() override {
         Dialogs::SetUp();
         RegisterNavPages();
