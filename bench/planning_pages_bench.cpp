@@ -15,6 +15,7 @@
 #include "app/pages/page_menu_itinerary.h"
 #include "app/pages/page_menu_my_destinations.h"
 #include "app/pages/planning_services.h"
+#include "app/uiengine/core/element_factory.h"
 #include "model/dataset/geocode_results.h"
 #include "tests/test_support/windowless_engine.h"
 #include "vectormaps/geocode_list.h"
@@ -60,6 +61,8 @@ struct Scene {
     TServiciosFavoritos favoritos{&Favoritos, &Guarda};
 
     explicit Scene(int n) {
+        // As the program at start: the rows are clones, made through the element factory.
+        RegistraHooksUiEngine();
         RegisterElementMakers();
         engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
         engine.skin.name = "default";
@@ -96,6 +99,14 @@ void BM_ItineraryRefillOf50Stops(benchmark::State& state) {
         return;
     }
     page.StopTimer();
+    // A row per stop, or the loop would time an empty list.
+    page.Refill(0);
+    if (page.rptRepeater->children.Count() != kStops) {
+        state.SkipWithError(("the itinerary page made " + std::to_string(page.rptRepeater->children.Count()) +
+                             " rows of " + std::to_string(kStops))
+                                .c_str());
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
         page.Refill(n++ % kStops);

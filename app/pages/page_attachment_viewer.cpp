@@ -4,14 +4,17 @@
 #include <climits>
 #include <cmath>
 
+#include "app/application/command_line.h"
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/check_box.h"
 #include "app/elements/zoomable_image_box.h"
 #include "app/pages/dialog_frame.h"
+#include "app/platform/sound_output.h"
 #include "app/uiengine/core/engine.h"
 #include "base/file_name.h"
 #include "base/rich_text.h"
+#include "platform/system_services.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -21,8 +24,13 @@ constexpr char kPagina[] = "pageAttachmentViewer";
 constexpr char kImagenError[] = "commonError";
 
 const TServiciosAdjuntos& Defecto() {
+    // The file goes to the program's sound output itself: the UI engine's sound hook plays only the
+    // skin's interface sounds.
     static const TServiciosAdjuntos s{[](TSarvikApp& app, const char* file) {
-                                          if (app.engine) app.engine->PlaySound(file, 0, 0);
+                                          if (!file || !*file || (app.engine && app.engine->GetSoundMute())) return;
+                                          orvan_platform::PlaySoundFile(
+                                              Utf8AUtf16(file), orvan_app_platform::kSoundFilename |
+                                                                    orvan_app_platform::kSoundAsync);
                                       },
                                       [](TSarvikApp& app, const char* file, DString& error) {
                                           TVisor_OrvandalDuvari* v = app.engineInterface.Visor();

@@ -17,7 +17,7 @@ class TSarvikApp;
 class TPDAUIEngineElementImageZoomeableBox;
 
 // What the picture and attachment viewers ask of the rest of the program. The default table answers through
-// the application (the UI engine's sound hook, the viewer's opener of other programs' files, which asks the
+// the application (the program's sound output, the viewer's opener of other programs' files, which asks the
 // user first); tests set their own (null restores the default).
 struct TServiciosAdjuntos {
     void (*reproduce)(TSarvikApp& app, const char* file) = nullptr;

@@ -64,8 +64,12 @@ void TPageMenuItinerary::Refill(int select) {
     const int n = lista && rpiRepeaterItem ? lista->lista.Count() : 0;
     for (int i = 0; i < n; ++i) {
         TGeoCode* g = lista->lista[i];
-        auto* fila = dynamic_cast<TPDAUIEngineElementBox*>(rpiRepeaterItem->Clone());
-        if (!fila) continue;
+        TPDAUIEngineElement* copia = rpiRepeaterItem->Clone();
+        auto* fila = dynamic_cast<TPDAUIEngineElementBox*>(copia);
+        if (!fila) {
+            delete copia;
+            continue;
+        }
         TPDAUIEngineElement* titulo = fila->FindElementById("lblElementTitle", false);
         TPDAUIEngineElement* descripcion = fila->FindElementById("lblElementDescription", false);
         TPDAUIEngineElement* distancia = fila->FindElementById("lblElementDistance", false);

@@ -1,21 +1,26 @@
 // Golden frames at 480 x 272 of the attachment viewer (a picture), the photo viewer, the login page's start,
-// login, registration and recovery forms, the stored credentials and the friends-service notice, each over the root
+// login, registration and recovery forms, the stored credentials, a friend's chat and the friends-service notice,
+// each over the root
 // page, drawn by the program's window engine over SDL's offscreen driver with the program's own skin.
 // ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/online_*.png.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application/app_window.h"
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
+#include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/pages/page_advice_friends.h"
+#include "app/pages/page_chat.h"
 #include "app/pages/page_login.h"
 #include "app/pages/pages_registration.h"
+#include "online/friend_chat.h"
 #include "settings/config.h"
 // This suite runs the program in its own process only, never the built program.
 #ifndef ORVAN_PROGRAM
@@ -31,6 +36,18 @@ using app_test::Instalacion;
 
 class OnlineFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
+// The chat page's engine calls: its chat stays in the data, nothing is sent, no badges.
+const TServiciosChat& ChatQuieto() {
+    static const TServiciosChat s{[](TSarvikApp&, const TElementoGPS*) { return true; },
+                                  [](TSarvikApp&, TElementoGPS*, const char*) {},
+                                  [](TSarvikApp&, TElementoGPS*, int) { return 0; },
+                                  [](TSarvikApp&, TElementoGPS*, TFuncEvent*) {},
+                                  [](TSarvikApp&, TCommandOrvandaladv&) {},
+                                  [](TSarvikApp&, TFriendChat*) { return 0u; },
+                                  [](TSarvikApp&, TElementoGPS*) {}};
+    return s;
+}
+
 std::string Data(const char* name) {
     return std::string(ORVAN_TEST_DATA) + "/online_pages/" + name;
 }
@@ -45,6 +62,8 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
         RegisterNavPages();
         TSarvikApp app;
         ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
+        // The chat page's view is a user control the program's factory makes.
+        InstalaFactoriaUserControls(app, *app.engine);
         Config().MySarvikUser = "";
         Config().MySarvikPass = "";
         auto* root = new TPDAUIEngineElementPage("pageMain");
@@ -57,6 +76,16 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
             app.MuestraPagina(p, nullptr, nullptr, false, false);
             if (*orden) TSarvikApp::EnviaComando(p, orden);
         };
+        // A friend's chat of three messages, owned here as the friends list owns them in the program.
+        SetServiciosChat(&ChatQuieto());
+        TFriend amigo(nullptr);
+        std::vector<std::unique_ptr<TFrMessage>> mensajes;
+        TFriendChat chat(&amigo);
+        for (const char* texto : {"Are you at the harbour?", "Ten minutes away, parking now.", "See you at the cafe."}) {
+            mensajes.emplace_back(TFrMessage::Crea(nullptr, 1));
+            mensajes.back()->text = texto;
+            chat.AddMessage(mensajes.back().get());
+        }
         struct Caso {
             std::string nombre;
             std::function<void()> abre;
@@ -85,6 +114,7 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
              }},
             {"credentials",
              [&] { app.MuestraPagina(CreaPagina(app, "TPageCredentials"), nullptr, nullptr, false, false); }},
+            {"chat", [&] { app.ShowLists(&chat, 0x40, nullptr, 0, "Ana", nullptr); }},
             {"friends_notice",
              [&] {
                  auto* p = dynamic_cast<TPageAdviceFriends*>(CreaPagina(app, "TPageAdviceFriends", {std::string()}));
@@ -99,6 +129,7 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
             ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "online_" + c.nombre + "_" + t.nombre));
             app_test::CierraHastaRaiz(app);
         }
+        SetServiciosChat(nullptr);
         app.engine->pages.Elimina_Ptr(root);
         app.rootPage = nullptr;
         delete root;

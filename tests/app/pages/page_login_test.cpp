@@ -155,7 +155,12 @@ TEST_F(LoginPage, RegistrationButtonFollowsItsIdAndAnswersWithIt) {
     EXPECT_TRUE(p->btnOk->enabled);
     // Conditions not accepted: a message, and nothing posted.
     Envia(p, "ok");
-    EXPECT_NE(Arriba<TPageMessageBox>(), nullptr);
+    auto* caja = Arriba<TPageMessageBox>();
+    ASSERT_NE(caja, nullptr);
+    EXPECT_STREQ(caja->message.c_str(), Traduce(*p, "{H837}").c_str());
+    // Captioned with the program's name.
+    EXPECT_FALSE(caja->title.IsEmpty());
+    EXPECT_STRNE(caja->title.c_str(), "Un titulo");
     EXPECT_TRUE(Cola().empty());
     Envia(Arriba<TPageMessageBox>(), "cancel");
     engine->CloseMarkedPages(false);

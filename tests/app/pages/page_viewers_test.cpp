@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <algorithm>
 #include <iterator>
@@ -14,12 +15,15 @@
 #include <vector>
 #include <string>
 
+#include "app/elements/image_box.h"
 #include "app/elements/zoomable_image_box.h"
+#include "app/platform/sound_output.h"
 #include "base/rich_text.h"
 #include "graphics/exif.h"
 #include "online/file_download.h"
 #include "online_fixture.h"
 #include "settings/config.h"
+#include "tests/app/elements/widget_fixture.h"
 #include "tests/test_support/loopback_http_server.h"
 #include "tests/test_support/temp_folder.h"
 
@@ -131,6 +135,40 @@ TEST_F(AttachmentViewer, EachKindShowsItsOwnBox) {
     Envia(v, "next");
     EXPECT_STREQ(v->lblTitle->label.c_str(), "3/4 o");
     EXPECT_TRUE(Visible(v->boxAttachment));
+}
+
+// The program's own sound table: the WAV reaches SDL's audio device, whose disk driver writes what it
+// plays to a file (44.1 kHz stereo 16-bit samples).
+TEST_F(AttachmentViewer, ASoundPlaysThroughTheProgramsSoundOutput) {
+    const std::string salida = test_support::ProcessTempFolder().MakeFolder("sound") + "/played.raw";
+    std::filesystem::remove(salida);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", salida.c_str(), 1);
+    orvan_app_platform::InstallSoundOutput();
+    SetServiciosAdjuntos(nullptr);
+    Adjunta(1, Data("beep.wav"), "s", 3);
+    TPageAttachmentViewer* v = Visor();
+    ASSERT_NE(v, nullptr);
+    Envia(v, "play");
+    // 0.2 s of sound, then silence: half a second of output holds all of it.
+    const bool escrito = test_support::WaitUntil(
+        [&] { return std::filesystem::exists(salida) && std::filesystem::file_size(salida) >= 44100u * 4u / 2u; });
+    orvan_app_platform::RemoveSoundOutput();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(escrito) << "nothing reached the audio device";
+    std::ifstream f(salida, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // The frames between the first and the last loud one: the tone's 0.2 s.
+    long primera = -1, ultima = -1;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t m = static_cast<int16_t>(uint8_t(bytes[i]) | (uint8_t(bytes[i + 1]) << 8));
+        if (std::abs(int(m)) < 10000) continue;
+        const long trama = long(i / 4);
+        if (primera < 0) primera = trama;
+        ultima = trama;
+    }
+    ASSERT_GE(primera, 0) << "only silence was played";
+    EXPECT_NEAR(double(ultima - primera) / 44100.0, 0.2, 0.01);
 }
 
 TEST_F(AttachmentViewer, LargePictureIsReducedAndActualSizeShowsOneHundredPercent) {
@@ -253,6 +291,72 @@ TEST_F(AttachmentViewer, BadInputLeavesAWorkingPage) {
     Envia(v, "deletePoint");
 }
 
+// The bytes of a PNG whose header says w x h and whose picture data is missing.
+std::string CabeceraPng(uint32_t w, uint32_t h) {
+    auto be = [](std::string& s, uint32_t v) {
+        for (int i = 3; i >= 0; --i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string ihdr = "IHDR";
+    be(ihdr, w);
+    be(ihdr, h);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : ihdr) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    be(png, 13);
+    png += ihdr;
+    be(png, ~crc);
+    return png;
+}
+
+// Pictures that cannot be shown: each viewer shows the error picture or nothing, and stays usable.
+TEST_F(AttachmentViewer, BrokenOrImpossiblePicturesLeaveWorkingViewers) {
+    const std::string carpeta = test_support::ProcessTempFolder().MakeFolder("badpictures");
+    const auto escribe = [&](const char* nombre, const std::string& bytes) {
+        const std::string ruta = carpeta + "/" + nombre;
+        std::ofstream(ruta, std::ios::binary) << bytes;
+        return ruta;
+    };
+    const auto trozo = [&](const char* fichero, size_t n) {
+        std::ifstream f(Data(fichero), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        return bytes.substr(0, std::min(n, bytes.size()));
+    };
+    const std::string ficheros[] = {escribe("empty0x0.png", CabeceraPng(0, 0)),
+                                    escribe("huge.png", CabeceraPng(100000, 100000)),
+                                    escribe("wide.png", CabeceraPng(100000, 1)),
+                                    escribe("cut.png", trozo("edge65.png", 60)),
+                                    escribe("cut.svg", trozo("drawing.svg", 90)),
+                                    escribe("nothing.jpg", "")};
+    for (const std::string& f : ficheros) {
+        Adjunta(1, f, "bad", 2);
+        TPageAttachmentViewer* v = Visor();
+        ASSERT_NE(v, nullptr) << f;
+        Envia(v, "showPageInitialStepsEnd");
+        TDibIG* error = v->resources.GetBitmap("commonError");
+        ASSERT_NE(error, nullptr);
+        if (f.find(".svg") == std::string::npos) {
+            EXPECT_EQ(v->imgImage->imageBitmap, error) << f;
+        }
+        for (const char* orden : {"viewOriginal", "viewFull", "zoomIn", "zoomOut", "markPoint", "deletePoint"})
+            Envia(v, orden);
+        App().ShowPhotoView(f.c_str(), "bad", 1);
+        TPageImageViewer* p = Arriba<TPageImageViewer>();
+        ASSERT_NE(p, nullptr) << f;
+        for (const char* orden : {"viewOriginal", "viewFull", "zoomIn", "markPoint", "deletePoint"})
+            Envia(p, orden);
+        Envia(p, "cancel");
+        Adjunta(0, "", "", TPageAttachmentViewer::kRetira);
+        engine->CloseMarkedPages(false);
+        EXPECT_EQ(Visor(), nullptr);
+    }
+}
+
 class ImageViewer : public Online {};
 
 TEST_F(ImageViewer, TypeZeroClosesEveryViewerAndHidesTheBanner) {
@@ -289,6 +393,44 @@ TEST_F(ImageViewer, LargePhotoIsReducedAndDrawingGoesToThePlainBox) {
     Envia(s, "zoomIn");
     Envia(s, "markPoint");
     EXPECT_TRUE(Visible(s->imgImageBox));
+}
+
+// drawing.png is the drawing as rsvg-convert draws it at 120 x 80 (make_fixtures.sh). The page's plain box,
+// as the page lays it out, draws it fitted and centred in its content: sampled back at 120 x 80 it is the
+// reference's picture but for the anti-aliased edges.
+TEST_F(ImageViewer, ADrawingIsPaintedAsTheReferenceRendererDrawsIt) {
+    App().ShowPhotoView(Data("drawing.svg").c_str(), "svg", 1);
+    TPageImageViewer* s = Arriba<TPageImageViewer>();
+    ASSERT_NE(s, nullptr);
+    auto* caja = dynamic_cast<TPDAUIEngineElementImageBox*>(s->imgImageBox);
+    ASSERT_NE(caja, nullptr);
+    const TDibIG* referencia = s->resources.GetFileBitmap(Data("drawing.png").c_str());
+    ASSERT_NE(referencia, nullptr);
+    const int w = referencia->Width(), h = std::abs(referencia->Height());
+    // The box alone, its content's top left corner at the canvas's.
+    const TRectIG c = caja->ContentRect(0, 0);
+    const int cw = c.right - c.left, ch = c.bottom - c.top;
+    ASSERT_GE(cw, w);
+    ASSERT_GE(ch, h);
+    widgettest::Canvas canvas(cw, ch);
+    caja->Paint(canvas.device.dc, -c.left, -c.top);
+    const double escala = std::min(double(cw) / w, double(ch) / h);
+    const double ox = (cw - w * escala) / 2, oy = (ch - h * escala) / 2;
+    long suma = 0, distintos = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const TPointIG p(int(ox + (x + 0.5) * escala), int(oy + (y + 0.5) * escala));
+            const TColorIG a = canvas.device.img.GetRasterizer()->GetPixel(p);
+            const TColorIG b = referencia->GetPixel(x, y);
+            const int d = std::max({std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()),
+                                    std::abs(a.Blue() - b.Blue())});
+            suma += d;
+            distintos += d > 40;
+        }
+    }
+    // The canvas keeps 5-6 bits a channel: up to 8 levels off anywhere.
+    EXPECT_LE(double(suma) / (w * h), 8.0);
+    EXPECT_LE(distintos, w * h / 50) << "pixels far from the reference";
 }
 
 TEST_F(ImageViewer, PhotoAtAnAddressOpensEmptyAndFitsWhenItArrives) {
