@@ -24,6 +24,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "geodesy/datums.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -395,6 +396,28 @@ TEST_F(PropertyGrid, EachMagnitudeGetsItsEditorAndHiddenFieldsAreLeftOut) {
             EXPECT_EQ(std::string(el->GetAttribute("descriptionLabel").c_str()).find("s3cr3t"), std::string::npos);
         }
     }
+}
+
+TEST_F(PropertyGrid, AProtectedValueIsShownOnlyOnRequestAndNeverLogged) {
+    test_support::TempFolder folder;
+    test_support::CapturedProgramLog log(folder.Path("log.txt"));
+    Elemento e;
+    const int cifrado = Registra("secret", 100);
+    e.campos[cifrado] = C(100, 0, "s3cr3t-token", true, true);
+    e.order = {cifrado};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    const size_t before = RegistroPaginasProvisionales().size();
+
+    TPDAUIEngineElement* button = Editor("button", cifrado);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(std::string(button->onCommand.c_str()), "showStringEncriptValue");
+    Envia(g, button, "showStringEncriptValue");
+    ASSERT_EQ(RegistroPaginasProvisionales().size(), before + 1);
+    const TRegistroPagina& viewer = Ultima();
+    EXPECT_EQ(viewer.clase, "TPageTextViewer");
+    EXPECT_EQ(Txt(viewer, 1), "s3cr3t-token");
+    EXPECT_EQ(log.Text().find("s3cr3t"), std::string::npos) << log.Text();
 }
 
 TEST_F(PropertyGrid, PercentagesColoursAndBooleansDescribeTheirValues) {
