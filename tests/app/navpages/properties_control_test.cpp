@@ -512,6 +512,32 @@ TEST_F(PropertyGrid, ACheckBoxWritesOneOrZeroAndRunsItsCommand) {
     }
 }
 
+// A check box, a chooser and a list are worked through the row's button face, which shows the field's name
+// and its description; the editor itself stays hidden in the row's body.
+TEST_F(PropertyGrid, ButtonFaceRowsShowTheirFace) {
+    Elemento e;
+    const int check = Registra("faceCheck", 22), fichero = Registra("faceFile", 29), lista = Registra("faceList", 5);
+    e.campos[check] = C(22, 1, "", true, true);
+    e.campos[fichero] = C(29, 0, "/data/maps/monaco.png", true, true);
+    e.campos[lista] = C(5, 1, "Two", true, true);
+    e.campos[lista].choices = {{0, "One"}, {1, "Two"}};
+    e.campos[lista].format = "%s";
+    e.order = {check, fichero, lista};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    for (const auto& [field, key] : {std::pair{check, "faceCheck"}, {fichero, "faceFile"}, {lista, "faceList"}}) {
+        SCOPED_TRACE(key);
+        TPDAUIEngineElement* face = EnFila(g, field, "btnButton");
+        EXPECT_TRUE(face->visible);
+        EXPECT_EQ(std::string(face->label.c_str()), std::string("Field ") + key);
+        EXPECT_FALSE(EnFila(g, field, "boxFieldBody")->visible);
+    }
+    // A description makes room for itself under the name.
+    TPDAUIEngineElement* face = EnFila(g, lista, "btnButton");
+    EXPECT_EQ(Descripcion(face), "Two");
+    EXPECT_EQ(std::string(face->GetAttribute("description").c_str()), "true");
+}
+
 TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheObjectsText) {
     Elemento e;
     const int lista = Registra("list", 5);
