@@ -576,6 +576,53 @@ TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheOb
               "Three");
 }
 
+TEST_F(PropertyGrid, TheThemeComboWritesTheThemesKeyAndAppliesItUnlessItIsInUse) {
+    Elemento e;
+    const int tema = Registra("theme", 101);
+    e.campos[tema] = C(101, 0, "green", true, true);
+    e.order = {tema};
+    engine->skin.themeList = "green=Green;blue=Blue;night=Night dark";
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    struct Caso {
+        int index;
+        bool writes;
+    } const casos[] = {{1, true}, {1, false}, {0, true}};
+    const char* const claves[] = {"green", "blue"};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.index);
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", tema));
+        ASSERT_NE(combo, nullptr);
+        combo->list->selectedIndex = c.index;
+        e.writes.clear();
+        const int themes = App().themes;
+        Envia(g, combo, "comboBoxValueUIThemeChanged");
+        if (c.writes) {
+            ASSERT_EQ(e.writes.size(), 1u);
+            EXPECT_EQ(e.writes[0].text, claves[c.index]);
+            EXPECT_EQ(e.writes[0].number, c.index);
+            EXPECT_EQ(App().themes, themes + 1);
+        } else {
+            EXPECT_TRUE(e.writes.empty()) << "the theme in use";
+            EXPECT_EQ(App().themes, themes);
+        }
+    }
+}
+
+TEST_F(PropertyGrid, ZoomToEndsTheEditingAndShowsTheObjectOnTheMap) {
+    Elemento e;
+    e.order = {Registra("zoomName", 49)};
+    e.campos[e.order[0]] = C(49, 0, "x", true, true);
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    App().ran.clear();
+    Envia(g, nullptr, "zoomto");
+    ASSERT_EQ(g_motor.ended.size(), 1u);
+    EXPECT_EQ(g_motor.ended[0], (std::pair<TElementoGPS*, int>{&e, 1}));
+    ASSERT_FALSE(App().ran.empty());
+    EXPECT_EQ(App().ran.back().number, 157);
+}
+
 TEST_F(PropertyGrid, ADataNoticeDuringAnOpenListWaitsForTheValueChange) {
     Elemento e;
     const int lista = Registra("list", 5);
