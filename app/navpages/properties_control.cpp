@@ -103,6 +103,15 @@ void Atributo(TPDAUIEngineElement* e, const char* name, const std::string& value
     if (e) e->SetAttribute(name, value.c_str());
 }
 
+// A button face's description line: with a text, the button makes room for it under its label.
+void Descripcion(TPDAUIEngineElement* button, const std::string& text) {
+    Atributo(button, "descriptionLabel", text);
+    if (button && !text.empty()) {
+        button->SetAttribute("description", "true");
+        button->SetAttribute("pack", "Start");
+    }
+}
+
 TPDAUIEngineElement* En(TPDAUIEngineElementBox* box, const char* id) {
     return box ? box->FindElementById(id, false) : nullptr;
 }
@@ -475,7 +484,7 @@ bool TUserControlProperties::Fila(int& i) {
         editor->EnsureId();
         Atributo(lblFieldTitle, "for", S(editor->id));
         Texto(btnButton, titleText);
-        Atributo(btnButton, "descriptionLabel", lblDescription ? S(lblDescription->label) : std::string());
+        Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
         Atributo(btnButton, "for", S(editor->id));
         if (btnButton) btnButton->onCommandSound = editor->onCommandSound;
         Ver(btnButton, true);
@@ -539,7 +548,7 @@ bool TUserControlProperties::Fila(int& i) {
                 if (mag == kMagOpacidad) n = 100 - n;
                 d = std::to_string(n);
             }
-            Atributo(button, "descriptionLabel", d + "%");
+            Descripcion(button, d + "%");
             if (d.empty()) button->align = kAlignStart;
             Coloca(button, "button");
         }
@@ -550,7 +559,7 @@ bool TUserControlProperties::Fila(int& i) {
             button->flex = 1;
             button->label = titleText.c_str();
             button->onCommand = "showElement";
-            Atributo(button, "descriptionLabel", description);
+            Descripcion(button, description);
             if (description.empty()) button->align = kAlignStart;
             Coloca(button, "button");
             IdUnico(button);
@@ -606,7 +615,7 @@ bool TUserControlProperties::Fila(int& i) {
             check->EnsureId();
             Atributo(lblFieldTitle, "for", S(check->id));
             Texto(btnButton, titleText);
-            Atributo(btnButton, "descriptionLabel", lblDescription ? S(lblDescription->label) : std::string());
+            Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
             Atributo(btnButton, "mix", "true");
             if (btnButton) {
                 TPDAUIEngineResourceCache* cache = btnButton->ResourceContext();
@@ -616,6 +625,7 @@ bool TUserControlProperties::Fila(int& i) {
                 if (!check->checked) btnButton->imageBitmap = check->imageBitmap;
             }
             Atributo(btnButton, "for", S(check->id));
+            Ver(btnButton, true);
             Ver(boxFieldBody, false);
             Ver(boxTitleDesc, false);
             if (f == kCampoSinBoton && btnButton) btnButton->enabled = 0;
@@ -744,7 +754,7 @@ bool TUserControlProperties::Fila(int& i) {
             label->enabled = 1;
             Ver(boxTitleDesc, false);
             Texto(btnButton, valueText);
-            Atributo(btnButton, "descriptionLabel", S(label->label));
+            Descripcion(btnButton, S(label->label));
             Ver(boxFieldBody, false);
         }
     } else if (editable) {
@@ -790,7 +800,7 @@ bool TUserControlProperties::Fila(int& i) {
                 btnButtonNoEdit->label = mag == kMagProfundidad ? engine->TranslateText("{H480}") : title;
                 std::string d = mag == kMagProfundidad ? valueText : description;
                 if (!unitText.empty()) d += " " + unitText;
-                Atributo(btnButtonNoEdit, "descriptionLabel", d);
+                Descripcion(btnButtonNoEdit, d);
             }
             Ver(boxFieldBody, false);
             Ver(boxTitleDesc, false);

@@ -74,8 +74,9 @@ public:
     // ---- Rows (page_data_tree_rows.cpp)
     void Rebuild();
     // Adds the element's children under its row (appended for the root without a row); answers the rows
-    // added, descendants included, and adds the shown ones to mostradas.
-    int ExpandElement(TElementoGPS* elemento, int& mostradas, bool diferido);
+    // added, descendants included, and adds the shown ones to mostradas. fila: the element's row when the
+    // caller knows it (-1: looked up).
+    int ExpandElement(TElementoGPS* elemento, int& mostradas, bool diferido, int fila = -1);
     int CollapseElement(TElementoGPS* elemento);
     TTreeItem* AddRow(TElementoGPS* padre, TElementoGPS* elemento, int& fila, int nivel, int& insercion);
     int RowOfElement(const TElementoGPS* elemento) const;
@@ -164,6 +165,7 @@ public:
     std::vector<ElemExpandido> expandedState;
     FlyInAnimation flyIn;
     std::vector<DString> path;
+    int expandDepth = 0; // ExpandElement calls in progress: the count is written once, by the outermost
 
     TPDAUIEngineElement *lblTitle = nullptr, *lstItems = nullptr, *lblInfo = nullptr, *ctmContextMenu = nullptr,
                         *boxContainer = nullptr, *boxButtons = nullptr, *btnItemButtonTemplate = nullptr,

@@ -119,12 +119,21 @@ bool TPageArbolDeDatos::LeaveOutRecordingTrack() const {
     return !Config().Show_Current_Track_In_Track_List && int(Config().GravarTrack_MovingMap) != 0;
 }
 
-int TPageArbolDeDatos::ExpandElement(TElementoGPS* elemento, int& mostradas, bool diferido) {
+int TPageArbolDeDatos::ExpandElement(TElementoGPS* elemento, int& mostradas, bool diferido, int fila) {
     TPDAUIEngineElementListBox* l = List();
     if (!l || !elemento) return 0;
     const bool filtrando = !finderText.IsEmpty();
     elemento->SetBitExpanded(true);
-    const int r = RowOfElement(elemento);
+    // A branch opened from its parent's loop comes with its row: looking every row up again would make a
+    // finder keystroke over a large tree quadratic.
+    const int r = fila >= 0 && fila < l->items.Count() && Row(fila) && Row(fila)->elemento == elemento
+                      ? fila
+                      : RowOfElement(elemento);
+    struct Profundidad {
+        int& calls;
+        explicit Profundidad(int& c) : calls(c) { ++calls; }
+        ~Profundidad() { --calls; }
+    } profundidad(expandDepth);
     int nivel = 0, insercion = l->items.Count();
     if (r >= 0 && !(r == 0 && filaRaiz && elemento == raiz)) {
         TTreeItem* row = Row(r);
@@ -178,7 +187,7 @@ int TPageArbolDeDatos::ExpandElement(TElementoGPS* elemento, int& mostradas, boo
         if (c->TieneFlag(TElementoGPS::kFlagExpandido) && c != elemento) {
             int propias = 0;
             const int antesHijo = l->items.Count();
-            ExpandElement(c, propias, diferido);
+            ExpandElement(c, propias, diferido, fila);
             insercion += l->items.Count() - antesHijo;
             if (filtrando && !row->visible && propias > 0 && !c->HideElement()) row->visible = true;
         }
@@ -211,7 +220,8 @@ int TPageArbolDeDatos::ExpandElement(TElementoGPS* elemento, int& mostradas, boo
             l->EnsureItemVisible(pos);
         }
     }
-    WriteCount();
+    // The count of every expansion ends as the outermost one's: it is written once.
+    if (expandDepth == 1) WriteCount();
     return anyadidas;
 }
 

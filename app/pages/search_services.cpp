@@ -96,11 +96,7 @@ std::unique_ptr<TGeoCode>& CopiaSeleccionada() {
 }
 
 void SeleccionaMotor(TSarvikApp& app, const TGeoCode& g) {
-    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
-    if (!visor) return;
-    auto nueva = std::make_unique<TGeoCode>(g);
-    visor->SetObjetoSeleccionado(nueva.get(), -1, true);
-    CopiaSeleccionada() = std::move(nueva);
+    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) SeleccionaCopiaEnVisor(*visor, g);
 }
 
 const TGeoCode* SinLugar(TPDAUIEngineElementPage* chooser) {
@@ -136,6 +132,12 @@ void SetServiciosBusqueda(const TServiciosBusqueda* nuevos) {
 
 const TServiciosBusqueda& ServiciosBusqueda() {
     return *servicios;
+}
+
+void SeleccionaCopiaEnVisor(TVisor_OrvandalDuvari& visor, const TGeoCode& g) {
+    auto nueva = std::make_unique<TGeoCode>(g);
+    visor.SetObjetoSeleccionado(nueva.get(), -1, true);
+    CopiaSeleccionada() = std::move(nueva);
 }
 
 bool GeocodeDeEntradaReciente(const DString& entry, TGeoCode& g) {

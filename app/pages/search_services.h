@@ -17,6 +17,7 @@ class TPDAUIEngine;
 class TPDAUIEngineElementPage;
 class TPuntoCoord;
 class TSarvikApp;
+class TVisor_OrvandalDuvari;
 
 struct TServiciosBusqueda {
     // Matching places for the query into the owning vector; the number of matches (0 none) and the
@@ -55,6 +56,9 @@ struct TServiciosBusqueda {
 };
 void SetServiciosBusqueda(const TServiciosBusqueda* servicios);
 const TServiciosBusqueda& ServiciosBusqueda();
+// What the default seleccionaEnMapa does with the viewer: it selects a copy of the place that this module
+// keeps until a later selection has taken the viewer's pointer off it.
+void SeleccionaCopiaEnVisor(TVisor_OrvandalDuvari& visor, const TGeoCode& place);
 
 // ---- Recent cities: "country\city\index\postcode\district\region", or a city alone without "\".
 // The geocode of one stored entry; false for an empty entry (parts past the sixth are ignored).

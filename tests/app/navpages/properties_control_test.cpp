@@ -24,6 +24,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "geodesy/datums.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -397,6 +398,28 @@ TEST_F(PropertyGrid, EachMagnitudeGetsItsEditorAndHiddenFieldsAreLeftOut) {
     }
 }
 
+TEST_F(PropertyGrid, AProtectedValueIsShownOnlyOnRequestAndNeverLogged) {
+    test_support::TempFolder folder;
+    test_support::CapturedProgramLog log(folder.Path("log.txt"));
+    Elemento e;
+    const int cifrado = Registra("secret", 100);
+    e.campos[cifrado] = C(100, 0, "s3cr3t-token", true, true);
+    e.order = {cifrado};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    const size_t before = RegistroPaginasProvisionales().size();
+
+    TPDAUIEngineElement* button = Editor("button", cifrado);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(std::string(button->onCommand.c_str()), "showStringEncriptValue");
+    Envia(g, button, "showStringEncriptValue");
+    ASSERT_EQ(RegistroPaginasProvisionales().size(), before + 1);
+    const TRegistroPagina& viewer = Ultima();
+    EXPECT_EQ(viewer.clase, "TPageTextViewer");
+    EXPECT_EQ(Txt(viewer, 1), "s3cr3t-token");
+    EXPECT_EQ(log.Text().find("s3cr3t"), std::string::npos) << log.Text();
+}
+
 TEST_F(PropertyGrid, PercentagesColoursAndBooleansDescribeTheirValues) {
     Elemento e;
     const int transp = Registra("transparency", 40), opac = Registra("opacity", 52), nivel = Registra("level", 40),
@@ -489,6 +512,32 @@ TEST_F(PropertyGrid, ACheckBoxWritesOneOrZeroAndRunsItsCommand) {
     }
 }
 
+// A check box, a chooser and a list are worked through the row's button face, which shows the field's name
+// and its description; the editor itself stays hidden in the row's body.
+TEST_F(PropertyGrid, ButtonFaceRowsShowTheirFace) {
+    Elemento e;
+    const int check = Registra("faceCheck", 22), fichero = Registra("faceFile", 29), lista = Registra("faceList", 5);
+    e.campos[check] = C(22, 1, "", true, true);
+    e.campos[fichero] = C(29, 0, "/data/maps/monaco.png", true, true);
+    e.campos[lista] = C(5, 1, "Two", true, true);
+    e.campos[lista].choices = {{0, "One"}, {1, "Two"}};
+    e.campos[lista].format = "%s";
+    e.order = {check, fichero, lista};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    for (const auto& [field, key] : {std::pair{check, "faceCheck"}, {fichero, "faceFile"}, {lista, "faceList"}}) {
+        SCOPED_TRACE(key);
+        TPDAUIEngineElement* face = EnFila(g, field, "btnButton");
+        EXPECT_TRUE(face->visible);
+        EXPECT_EQ(std::string(face->label.c_str()), std::string("Field ") + key);
+        EXPECT_FALSE(EnFila(g, field, "boxFieldBody")->visible);
+    }
+    // A description makes room for itself under the name.
+    TPDAUIEngineElement* face = EnFila(g, lista, "btnButton");
+    EXPECT_EQ(Descripcion(face), "Two");
+    EXPECT_EQ(std::string(face->GetAttribute("description").c_str()), "true");
+}
+
 TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheObjectsText) {
     Elemento e;
     const int lista = Registra("list", 5);
@@ -525,6 +574,53 @@ TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheOb
     g->BuildRows(-1);
     EXPECT_EQ(std::string(dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", lista))->value.c_str()),
               "Three");
+}
+
+TEST_F(PropertyGrid, TheThemeComboWritesTheThemesKeyAndAppliesItUnlessItIsInUse) {
+    Elemento e;
+    const int tema = Registra("theme", 101);
+    e.campos[tema] = C(101, 0, "green", true, true);
+    e.order = {tema};
+    engine->skin.themeList = "green=Green;blue=Blue;night=Night dark";
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    struct Caso {
+        int index;
+        bool writes;
+    } const casos[] = {{1, true}, {1, false}, {0, true}};
+    const char* const claves[] = {"green", "blue"};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.index);
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", tema));
+        ASSERT_NE(combo, nullptr);
+        combo->list->selectedIndex = c.index;
+        e.writes.clear();
+        const int themes = App().themes;
+        Envia(g, combo, "comboBoxValueUIThemeChanged");
+        if (c.writes) {
+            ASSERT_EQ(e.writes.size(), 1u);
+            EXPECT_EQ(e.writes[0].text, claves[c.index]);
+            EXPECT_EQ(e.writes[0].number, c.index);
+            EXPECT_EQ(App().themes, themes + 1);
+        } else {
+            EXPECT_TRUE(e.writes.empty()) << "the theme in use";
+            EXPECT_EQ(App().themes, themes);
+        }
+    }
+}
+
+TEST_F(PropertyGrid, ZoomToEndsTheEditingAndShowsTheObjectOnTheMap) {
+    Elemento e;
+    e.order = {Registra("zoomName", 49)};
+    e.campos[e.order[0]] = C(49, 0, "x", true, true);
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    App().ran.clear();
+    Envia(g, nullptr, "zoomto");
+    ASSERT_EQ(g_motor.ended.size(), 1u);
+    EXPECT_EQ(g_motor.ended[0], (std::pair<TElementoGPS*, int>{&e, 1}));
+    ASSERT_FALSE(App().ran.empty());
+    EXPECT_EQ(App().ran.back().number, 157);
 }
 
 TEST_F(PropertyGrid, ADataNoticeDuringAnOpenListWaitsForTheValueChange) {

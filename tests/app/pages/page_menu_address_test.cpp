@@ -4,9 +4,14 @@
 // recent entries).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "geodesy/datums.h"
+#include "model/dataset/device_data_set.h"
 #include "search_fixture.h"
+#include "test_support/build_paths.h"
+#include "viewer/device_viewer.h"
 
 namespace {
 
@@ -206,6 +211,39 @@ TEST_F(Address, ModesActOnTheChosenAddress) {
             EXPECT_EQ(dialogtest::App().ran.back(), TPageMenuAddress::kComandaMuestraEnMapa);
         }
     }
+}
+
+// Mode 5 selects the place on the map: the viewer keeps pointing at what it was given after the page that
+// chose the place is gone.
+TVisor_OrvandalDuvari* g_visor = nullptr;
+
+TEST_F(Address, ThePlaceSelectedOnTheMapOutlivesThePage) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    TVisor_OrvandalDuvari visor;
+    auto datos = std::make_unique<TDatos_Orvandal_Duvari>(&visor);
+    visor.SetDatos(datos.get());
+    g_visor = &visor;
+    TServiciosBusqueda servicios = Servicios();
+    servicios.seleccionaEnMapa = [](TSarvikApp&, const TGeoCode& g) { SeleccionaCopiaEnVisor(*g_visor, g); };
+    SetServiciosBusqueda(&servicios);
+    for (const char* numero : {"6", "12"}) {
+        TPageMenuAddress* p = Pagina(5);
+        ANumero(p);
+        Teclea(p, numero);
+        Envia(p, "ok");
+        Cierra();
+        ASSERT_FALSE(EnPila(p));
+        // The page and its geocode are gone; what the viewer holds is still whole.
+        auto* elegido = dynamic_cast<TGeoCode*>(visor.ObjetoSeleccionado());
+        ASSERT_NE(elegido, nullptr);
+        EXPECT_STREQ(elegido->calle.c_str(), "Avenue des Papalins");
+        EXPECT_EQ(elegido->numero, std::atoi(numero));
+    }
+    SetServiciosBusqueda(&Servicios());
+    g_visor = nullptr;
 }
 
 TEST_F(Address, NavigationWithRouteOverviewKeepsThePageOpen) {
