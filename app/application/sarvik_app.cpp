@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/application/app_window.h"
+#include "app/application/command_line.h"
 #include "app/application/page_makers.h"
 #include "app/application/page_splash.h"
 #include "app/application/user_control_factory.h"
+#include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/skin_compiler.h"
@@ -22,6 +24,7 @@
 #include "facade/slow_processes.h"
 #include "platform/file_system.h"
 #include "platform/instance_socket.h"
+#include "platform/system_services.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
 
@@ -44,6 +47,24 @@ bool HookWakeUp(TPDAUIEngineApplication* context, orvan_app_platform::UiWindow*,
     return App(context).engineInterface.WakeUpClick();
 }
 void HookQuit(TPDAUIEngineApplication*) {}
+// The skin's and the pages' sounds go to the program's sound output, never waiting for the sound to end;
+// volume and mute are the engine's sound settings.
+void HookPlaySound(TPDAUIEngineApplication*, const DString& path, int) {
+    orvan_platform::PlaySoundFile(Utf8AUtf16(path.c_str()),
+                                  orvan_app_platform::kSoundFilename | orvan_app_platform::kSoundAsync);
+}
+void HookSetVolume(TPDAUIEngineApplication* context, int volume) {
+    App(context).engineInterface.SetSoundVolume(volume);
+}
+int HookGetVolume(TPDAUIEngineApplication* context) {
+    return App(context).engineInterface.GetSoundVolume();
+}
+bool HookGetMute(TPDAUIEngineApplication* context) {
+    return App(context).engineInterface.GetSoundMute();
+}
+void HookSetMute(TPDAUIEngineApplication* context, bool mute) {
+    App(context).engineInterface.SetSoundMute(mute);
+}
 int HookTextInput(TPDAUIEngineApplication* context, TPDAUIEngineElement* textBox) {
     return App(context).OnTextBoxFocus(textBox);
 }
@@ -208,6 +229,11 @@ bool TSarvikApp::InitializeApplication() {
     engine->skinChangedHook = &HookSkinChanged;
     engine->wakeUpHook = &HookWakeUp;
     engine->quitHook = &HookQuit;
+    engine->playSoundHook = &HookPlaySound;
+    engine->setVolumeHook = &HookSetVolume;
+    engine->getVolumeHook = &HookGetVolume;
+    engine->getMuteHook = &HookGetMute;
+    engine->setMuteHook = &HookSetMute;
     engine->textInputHook = &HookTextInput;
     engine->inputEventHook = &HookInputEvent;
     engine->setBrightnessHook = &HookSetBrightness;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/application/app_window.h"
 #include "app/application/page_help_about.h"
@@ -16,8 +17,10 @@
 #include "app/application/sarvik_app.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/page_main.h"
+#include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"
+#include "platform/system_services.h"
 #include "platform/ui_message_queue.h"
 #include "program_fixture.h"
 #include "settings/config.h"
@@ -253,6 +256,47 @@ TEST(Splash, CompileSkinsRunsTheStepsAtScaleOneWithoutTheSplashImageAndPacksTheS
         EXPECT_EQ(app->splashPage->imageWidth, 0.0f);
         EXPECT_NE(app->engineInterface.Visor(), nullptr);
         EXPECT_TRUE(fs::is_regular_file(fs::path(skins) / "default.qskin")) << "the skin compiler ran";
+    });
+}
+
+// ---- Sounds
+
+// What the program's sound output was asked to play.
+std::vector<std::u16string>& SonidosPedidos() {
+    static std::vector<std::u16string> pedidos;
+    return pedidos;
+}
+
+TEST(Sounds, TheSkinsSoundsReachTheSoundOutputAndFollowTheEnginesVolumeAndMute) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n[Vistas]\r\nVolumen_Hardware=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        RegisterNavPages();
+        auto app = std::make_unique<TSarvikAppWinCE>();
+        ASSERT_TRUE(app->InitializeApplication());
+        orvan_platform::SetPlaySoundHandler([](const std::u16string& file, uint32_t flags) {
+            EXPECT_TRUE(flags & orvan_app_platform::kSoundAsync) << "the page never waits for a sound";
+            SonidosPedidos().push_back(file);
+            return true;
+        });
+        TPDAUIEngine& e = *app->engine;
+        e.commandSoundsEnabled = 1;
+        e.SetSoundMute(false);
+        EXPECT_FALSE(e.GetSoundMute());
+        e.PlaySound("soundClick", 0, 0);
+        ASSERT_EQ(SonidosPedidos().size(), 1u);
+        const std::string pedido(SonidosPedidos()[0].begin(), SonidosPedidos()[0].end());
+        EXPECT_NE(pedido.find("sounds/soundClick.wav"), std::string::npos) << pedido;
+
+        e.SetSoundVolume(40);
+        EXPECT_EQ(int(Config().Volumen), 40);
+        EXPECT_EQ(e.GetSoundVolume(), 40);
+        e.SetSoundMute(true);
+        EXPECT_TRUE(bool(Config().Volumen_Mute));
+        e.PlaySound("soundClick", 0, 0);
+        EXPECT_EQ(SonidosPedidos().size(), 1u) << "nothing is played while muted";
+        orvan_platform::SetPlaySoundHandler(nullptr);
     });
 }
 
