@@ -295,6 +295,8 @@ public:
     static constexpr int kPrimeraFuenteStock = 10;
     static constexpr int kFuentesFijas = 3;
     void SetFont(TFontIG& font);
+    // By description: the device font comes from a cache shared by every context (the same description
+    // gives the same font), so a label per call makes no new font.
     void SetFont(const LOGFONTW& lf, bool unused = false);
     void SetFont(const char* face, int height, int a = 0, int b = 0, int c = 0, int weight = 0, bool italic = false,
                  bool underline = false, float angle = 0.0f);
@@ -440,7 +442,8 @@ public:
     // ---- Process-wide (idc.cpp)
     // Appends "(fonts+0+pens+brushes" with the live device objects.
     static void GetIDCResourcesS(DString& out);
-    // Frees the stock fonts and the shared drawing styles; called once by the engine's end.
+    // Frees the stock fonts, the cached device fonts (those still selected once let go) and the shared
+    // drawing styles; called once by the engine's end.
     static void DeleteGlobals();
     // Failed window copies so far.
     static int32_t GetBltErrorCount();
@@ -522,7 +525,7 @@ protected:
     TDeviceBrush* brush_sel;
     std::unique_ptr<TDeviceBrush> brush_own;
     orvan_platform::Font* font_sel;
-    orvan_platform::Font* font_own;    // freed with BorraFuenteDispositivo
+    orvan_platform::Font* font_own;    // in use from the process's font cache (idc_text.cpp) until RestoreFont
     orvan_platform::Font* font_prev;   // the device's font before the context selected one
     orvan_platform::MemoryDC* font_dc; // the device font_sel was selected into
 

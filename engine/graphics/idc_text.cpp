@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/dustring.h"
@@ -11,6 +13,7 @@
 #include "graphics/gdi_objects.h"
 #include "graphics/idc.h"
 #include "platform/device_text.h"
+#include "platform/font_faces.h"
 
 namespace {
 
@@ -71,6 +74,118 @@ DString CaraDe(const LOGFONTW& lf) {
     return DString(cara);
 }
 
+// The device fonts of the contexts' SetFont by description: made once per description and shared by
+// every context of the process, since making one (resolving the face and sizing it) costs far more
+// than drawing a label with it. A font is in use from Toma to Suelta (while a context has it selected
+// into a device) and is never freed then; unused fonts stay for reuse, at most kMaximo of them, the
+// least recently used freed first. Made on first use, emptied by IDC::DeleteGlobals; any thread.
+class CacheFuentes {
+public:
+    static constexpr size_t kMaximo = 32;
+
+    // The font of the description at that pixel height, now in use; null when none can be made.
+    orvan_platform::Font* Toma(const LOGFONTW& lf, int32_t height) {
+        std::string cara = NombreFuenteUTF8(lf);
+        std::lock_guard<std::mutex> g(cerrojo);
+        RetiraSiCambioElSistema();
+        for (Entrada& e : entradas)
+            if (!e.retirada && e.height == height && e.weight == lf.lfWeight && e.italic == (lf.lfItalic != 0) &&
+                e.underline == (lf.lfUnderline != 0) && e.face == cara) {
+                ++e.usos;
+                e.ultimo = ++reloj;
+                return e.font;
+            }
+        orvan_platform::Font* f = CreaFuenteDispositivo(lf, height);
+        if (!f) return nullptr;
+        entradas.push_back(
+            Entrada{std::move(cara), height, lf.lfWeight, lf.lfItalic != 0, lf.lfUnderline != 0, f, 1, ++reloj, false});
+        Recorta();
+        return f;
+    }
+
+    // The end of a use of a font Toma gave (null and unknown fonts are ignored).
+    void Suelta(orvan_platform::Font* font) {
+        if (!font) return;
+        std::lock_guard<std::mutex> g(cerrojo);
+        for (Entrada& e : entradas)
+            if (e.font == font && e.usos > 0) {
+                --e.usos;
+                break;
+            }
+        Recorta();
+    }
+
+    // Frees every font; those in use are freed at the end of their last use.
+    void Vacia() {
+        std::lock_guard<std::mutex> g(cerrojo);
+        RetiraTodas();
+    }
+
+private:
+    // A font and the description it was made from (what the device font's making takes).
+    struct Entrada {
+        std::string face;
+        int32_t height;
+        int32_t weight;
+        bool italic;
+        bool underline;
+        orvan_platform::Font* font;
+        int usos;
+        uint64_t ultimo;
+        bool retirada; // no longer found; freed once unused
+    };
+
+    void RetiraTodas() {
+        for (Entrada& e : entradas)
+            e.retirada = true;
+        Recorta();
+    }
+
+    // Installed or removed font files may resolve a face to another file: the fonts made before are not
+    // reused.
+    void RetiraSiCambioElSistema() {
+        const uint64_t generacion = orvan_platform::FontSetGeneration();
+        if (generacion == generacionVista) return;
+        generacionVista = generacion;
+        RetiraTodas();
+    }
+
+    // Frees the retired unused fonts and, beyond kMaximo, the least recently used unused ones.
+    void Recorta() {
+        size_t vivas = 0;
+        for (auto it = entradas.begin(); it != entradas.end();) {
+            if (it->retirada && it->usos == 0) {
+                BorraFuenteDispositivo(it->font);
+                it = entradas.erase(it);
+            } else {
+                vivas += it->retirada ? 0 : 1;
+                ++it;
+            }
+        }
+        while (vivas > kMaximo) {
+            auto viejo = entradas.end();
+            for (auto it = entradas.begin(); it != entradas.end(); ++it)
+                if (!it->retirada && it->usos == 0 && (viejo == entradas.end() || it->ultimo < viejo->ultimo))
+                    viejo = it;
+            if (viejo == entradas.end()) return; // all in use: freed as they are let go
+            BorraFuenteDispositivo(viejo->font);
+            entradas.erase(viejo);
+            --vivas;
+        }
+    }
+
+    std::mutex cerrojo;
+    std::vector<Entrada> entradas;
+    uint64_t reloj = 0;
+    uint64_t generacionVista = orvan_platform::FontSetGeneration();
+};
+
+// Never destroyed: contexts still alive while the process ends let their fonts go into it.
+CacheFuentes& Cache() {
+    static CacheFuentes* cache = new CacheFuentes;
+    return *cache;
+}
+
 } // namespace
 
 IDC::TFontCallbacks IDC::font_callbacks;
@@ -100,7 +215,7 @@ void IDC::RestoreFont() {
     font_sel = nullptr;
     font_prev = nullptr;
     font_dc = nullptr;
-    BorraFuenteDispositivo(font_own);
+    Cache().Suelta(font_own);
     font_own = nullptr;
 }
 
@@ -129,14 +244,15 @@ void IDC::SetFont(const LOGFONTW& lf, bool) {
                               lf.lfUnderline != 0);
         return;
     }
-    orvan_platform::Font* f = CreaFuenteDispositivo(lf, lf.lfHeight);
-    if (!f) return;
-    RestoreFont();
     if (!hdc) {
-        // Not selectable: not kept.
-        BorraFuenteDispositivo(f);
+        // Nothing to select into; the font would not be kept.
+        RestoreFont();
         return;
     }
+    orvan_platform::Font* f = Cache().Toma(lf, lf.lfHeight);
+    if (!f) return;
+    // Taken before the current one is let go, so that selecting the same font again never frees it.
+    RestoreFont();
     font_own = f;
     SeleccionaFuente(f);
 }
@@ -210,6 +326,7 @@ void IDC::BorraFuentesStock() {
     VectorP<TFontIGStock>*& lista = ListaStock();
     delete lista;
     lista = nullptr;
+    Cache().Vacia();
 }
 
 void IDC::SetFontFunctionCallbacks(TFuncFontDraw draw, TFuncFontMeasure measure, TFuncFontSelect select,

@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -32,6 +33,9 @@ constexpr size_t kMaxGlyphs = 4096;
 constexpr char32_t kReplacementChar = 0xFFFD;
 // FreeType's 26.6 fixed point.
 constexpr int kBits26_6 = 6;
+
+std::atomic<uint64_t> fontsCreated{0};
+std::atomic<uint64_t> fontSetGeneration{0};
 
 int32_t Ceil26_6(FT_Pos v) {
     return int32_t((v + 63) >> kBits26_6);
@@ -267,6 +271,7 @@ Font* CreateFont(const FontRequest& request) {
     if (!Match(request.face, IsBold(request.weight), request.italic, path, index)) return nullptr;
     std::shared_ptr<SizedFace> s = OpenSized(f, path, index, request);
     if (!s) return nullptr;
+    ++fontsCreated;
     return new Font{request, std::move(s)};
 }
 
@@ -275,6 +280,7 @@ Font* CreateFontFromFile(const std::string& path, const FontRequest& request) {
     std::lock_guard<std::mutex> g(f.lock);
     std::shared_ptr<SizedFace> s = OpenSized(f, path, 0, request);
     if (!s) return nullptr;
+    ++fontsCreated;
     return new Font{request, std::move(s)};
 }
 
@@ -286,6 +292,14 @@ void DeleteFont(Font* font) {
     delete font;
     for (auto it = f.faces.begin(); it != f.faces.end();)
         it = it->second.expired() ? f.faces.erase(it) : std::next(it);
+}
+
+uint64_t FontsCreated() {
+    return fontsCreated.load();
+}
+
+uint64_t FontSetGeneration() {
+    return fontSetGeneration.load();
 }
 
 const FontRequest& FontRequestOf(const Font* font) {
@@ -350,8 +364,6 @@ int32_t RenderText(const Font* font, const char16_t* text, int32_t n, int32_t x,
     return int32_t(std::min<int64_t>(width, INT32_MAX));
 }
 
-
-
 bool AddFontResource(const std::string& path) {
     Fonts& f = Shared();
     std::lock_guard<std::mutex> g(f.lock);
@@ -363,6 +375,7 @@ bool AddFontResource(const std::string& path) {
     FT_Done_Face(face);
     if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue) return false;
     ProcessFonts().push_back(path);
+    ++fontSetGeneration;
     return true;
 }
 
@@ -377,6 +390,7 @@ bool RemoveFontResource(const std::string& path) {
     FcConfigAppFontClear(nullptr);
     for (const std::string& other : files)
         FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(other.c_str()));
+    ++fontSetGeneration;
     return true;
 }
 

@@ -48,6 +48,11 @@ Font* CreateFontFromFile(const std::string& path, const FontRequest& request);
 void DeleteFont(Font* font);
 // The request the font was made from.
 const FontRequest& FontRequestOf(const Font* font);
+// Fonts CreateFont and CreateFontFromFile made since the process began (for tests and measurements).
+uint64_t FontsCreated();
+// Grows each time AddFontResource or RemoveFontResource changes the installed files, which may change
+// the file a family resolves to: a font kept by family name since a smaller value may be stale.
+uint64_t FontSetGeneration();
 
 // Whole pixels of a sized font; underlinePosition is below the baseline (positive downwards).
 struct FontMetrics {

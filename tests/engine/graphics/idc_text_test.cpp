@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/dstring.h"
@@ -16,6 +18,7 @@
 #include "graphics/line_styles.h"
 #include "idc_test_support.h"
 #include "platform/device_text.h"
+#include "platform/font_faces.h"
 #include "test_support/rasterizer_test_canvas.h"
 
 namespace {
@@ -239,6 +242,126 @@ TEST(IDCFonts, ScreenScaleEnlargesByTheScaleFactor) {
         f.Create("DejaVu Sans", k.altura, k.pantalla, false, k.escala, false);
         EXPECT_FALSE(f.prepared) << k.altura << " " << k.pantalla;
     }
+}
+
+// ---- Device fonts by description -------------------------------------------------------------------------
+
+// The font selected into a context's device.
+const orvan_platform::FontRequest& Seleccionada(Dispositivo& d) {
+    return orvan_platform::FontRequestOf(orvan_platform::SelectedFont(d.img.RetornaHDC()));
+}
+
+TEST(IDCFontCache, ManyLabelsOfOneFontMakeOneDeviceFont) {
+    Dispositivo a(60, 20), b(60, 20);
+    const uint64_t antes = orvan_platform::FontsCreated();
+    for (int i = 0; i < 200; ++i) {
+        Dispositivo& d = i % 2 ? a : b;
+        d.dc.SetFont("DejaVu Sans", 37, 0, 0, 0, kFwBold, true);
+        d.dc.ClearLabels();
+        d.dc.TextOutA(0, 0, "M1");
+        if (i % 3 == 0) d.dc.RestoreFont();
+    }
+    EXPECT_EQ(orvan_platform::FontsCreated(), antes + 1) << "one font for every label and both contexts";
+    EXPECT_EQ(Seleccionada(a).height, 37);
+    EXPECT_GT(a.Pintados(), 0);
+}
+
+TEST(IDCFontCache, EachPartOfTheDescriptionMakesItsOwnFont) {
+    struct Caso {
+        const char* nombre;
+        const char* cara;
+        int altura, peso;
+        bool cursiva, subrayada;
+    };
+    const Caso casos[] = {
+        {"base", "DejaVu Sans", 19, 0, false, false},  {"height", "DejaVu Sans", 20, 0, false, false},
+        {"face", "DejaVu Serif", 19, 0, false, false}, {"weight", "DejaVu Sans", 19, kFwBold, false, false},
+        {"italic", "DejaVu Sans", 19, 0, true, false}, {"underline", "DejaVu Sans", 19, 0, false, true},
+    };
+    std::vector<std::unique_ptr<Dispositivo>> ds;
+    std::vector<const orvan_platform::Font*> fuentes;
+    for (const Caso& c : casos) {
+        ds.push_back(std::make_unique<Dispositivo>(8, 8));
+        ds.back()->dc.SetFont(c.cara, c.altura, 0, 0, 0, c.peso, c.cursiva, c.subrayada);
+        const orvan_platform::FontRequest& r = Seleccionada(*ds.back());
+        EXPECT_EQ(r.face, c.cara) << c.nombre;
+        EXPECT_EQ(r.height, c.altura) << c.nombre;
+        EXPECT_EQ(r.weight, c.peso) << c.nombre;
+        EXPECT_EQ(r.italic, c.cursiva) << c.nombre;
+        EXPECT_EQ(r.underline, c.subrayada) << c.nombre;
+        const orvan_platform::Font* f = orvan_platform::SelectedFont(ds.back()->img.RetornaHDC());
+        for (const orvan_platform::Font* otra : fuentes)
+            EXPECT_NE(f, otra) << c.nombre;
+        fuentes.push_back(f);
+    }
+    // The same description again is the first one's font.
+    Dispositivo otra(8, 8);
+    otra.dc.SetFont(casos[0].cara, casos[0].altura);
+    EXPECT_EQ(orvan_platform::SelectedFont(otra.img.RetornaHDC()), fuentes[0]);
+}
+
+TEST(IDCFontCache, SelectedFontOutlivesEvictionAndTheEnd) {
+    const TContadoresGDI& c = ContadoresGDI();
+    IDC::DeleteGlobals();
+    const int base = c.fuentes; // the built-in stock fonts and any still selected
+    Dispositivo primero(80, 30);
+    primero.dc.SetFont("DejaVu Sans", 61);
+    // Far more fonts than the cache keeps, half of them still selected, pass through it.
+    std::vector<std::unique_ptr<Dispositivo>> otros;
+    for (int i = 0; i < 80; ++i) {
+        otros.push_back(std::make_unique<Dispositivo>(20, 20));
+        otros.back()->dc.SetFont("DejaVu Sans", 10 + i);
+        if (i % 2) otros.back()->dc.RestoreFont();
+    }
+    // ASan reports a freed font in any of these.
+    primero.dc.TextOutA(0, 0, "Ab");
+    EXPECT_GT(primero.Pintados(), 0);
+    EXPECT_EQ(Seleccionada(primero).height, 61);
+    for (size_t i = 0; i < otros.size(); i += 2) {
+        otros[i]->dc.TextOutA(0, 0, "W");
+        EXPECT_EQ(Seleccionada(*otros[i]).height, 10 + int(i));
+    }
+    otros.clear();
+    EXPECT_EQ(c.fuentes, base + 32) << "unused fonts beyond the cache's size are freed";
+
+    // The end of the engine frees what is unused and leaves the selected font until it is let go.
+    IDC::DeleteGlobals();
+    EXPECT_EQ(c.fuentes, base + 1);
+    primero.dc.ClearLabels();
+    primero.dc.TextOutA(10, 10, "Cd");
+    primero.dc.RestoreFont();
+    EXPECT_EQ(c.fuentes, base);
+}
+
+TEST(IDCFontCache, ContextsOnSeveralThreadsShareTheFonts) {
+    const uint64_t antes = orvan_platform::FontsCreated();
+    std::vector<std::thread> hilos;
+    for (int t = 0; t < 4; ++t)
+        hilos.emplace_back([] {
+            Dispositivo d(40, 20);
+            for (int i = 0; i < 50; ++i) {
+                d.dc.SetFont("DejaVu Sans", 43 + i % 3);
+                d.dc.ClearLabels();
+                d.dc.TextOutA(0, 0, "x");
+            }
+        });
+    for (std::thread& h : hilos)
+        h.join();
+    EXPECT_EQ(orvan_platform::FontsCreated(), antes + 3);
+}
+
+TEST(IDCFontCache, InstalledFontFilesAreNotAnsweredFromTheCache) {
+    Dispositivo d(8, 8);
+    d.dc.SetFont("DejaVu Sans", 53);
+    d.dc.RestoreFont();
+    const std::string file = orvan_platform::MatchFontFile("DejaVu Sans", false, false);
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(orvan_platform::AddFontResource(file));
+    const uint64_t antes = orvan_platform::FontsCreated();
+    d.dc.SetFont("DejaVu Sans", 53);
+    EXPECT_EQ(orvan_platform::FontsCreated(), antes + 1);
+    d.dc.RestoreFont();
+    EXPECT_TRUE(orvan_platform::RemoveFontResource(file));
 }
 
 TEST(IDCFonts, LongFaceNameIsCutKeepingTheTerminator) {
