@@ -1,0 +1,83 @@
+// Every named command of the catalogue shows a name in every language: a name that refers to a language
+// text must find that text, so menus and command buttons never show an empty label or a raw reference.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "base/program_language.h"
+#include "model/dataset/command_catalogue.h"
+
+namespace {
+
+// The highest command number the catalogue holds is below this bound.
+constexpr int kUltimaComanda = 60000;
+
+bool SoloEspacios(const std::string& s) {
+    for (unsigned char c : s)
+        if (!std::isspace(c)) return false;
+    return true;
+}
+
+class CommandNames : public ::testing::Test {
+protected:
+    void TearDown() override {
+        DString error;
+        IdiomaGPS().Init2(0, error);
+    }
+};
+
+TEST_F(CommandNames, EveryNamedCommandResolvesInEnglishAndSpanish) {
+    for (int idioma : {0, 1}) {
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
+        int con_nombre = 0;
+        std::vector<std::string> fallos;
+        for (int c = 0; c < kUltimaComanda; ++c) {
+            if (!ComandaEnCatalogo(c)) continue;
+            DString t;
+            NomComanda(c, t, "");
+            const std::string nombre = t.c_str();
+            if (nombre == "_!!!!") continue; // a number-only entry has no name of its own
+            ++con_nombre;
+            if (SoloEspacios(nombre) || nombre.find('{') != std::string::npos ||
+                nombre.find("_???_") != std::string::npos)
+                fallos.push_back(std::to_string(c) + " \"" + nombre + "\"");
+        }
+        EXPECT_GT(con_nombre, 500) << "the catalogue lost its names";
+        std::string lista;
+        for (const auto& f : fallos)
+            lista += "\n  " + f;
+        EXPECT_TRUE(fallos.empty()) << "language " << idioma << ": " << fallos.size()
+                                    << " commands without a shown name:" << lista;
+    }
+}
+
+// A few names as a menu shows them, so that a text moved to another number or section is caught.
+TEST_F(CommandNames, NamesOfTheElementMenus) {
+    struct Caso {
+        int comanda;
+        const char* ingles;
+        const char* espanol;
+    };
+    const Caso casos[] = {
+        {151, "Properties", "Propiedades"},
+        {403, "Close waypoints", "Cerrar balizas"},
+        {452, "Delete waypoint", "Borrar baliza"},
+        {854, "Reverse route", "Invertir ruta"},
+        {2215, "Reverse track", "Invertir track"},
+        {2101, "Horizontal axis: Distance", "Eje horizontal: Distancia"}, // a composition of two texts
+    };
+    for (int idioma : {0, 1}) {
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
+        for (const Caso& k : casos) {
+            DString t;
+            NomComanda(k.comanda, t, "");
+            EXPECT_STREQ(t.c_str(), idioma == 0 ? k.ingles : k.espanol) << "command " << k.comanda;
+        }
+    }
+}
+
+} // namespace
