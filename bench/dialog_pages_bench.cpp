@@ -34,16 +34,14 @@
 #include "bench_pairs.h"
 #include "model/dataset/file_types_table.h"
 #include "tests/test_support/windowless_engine.h"
+#include "skin_page_scene.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
 constexpr int kModifiedFiles = 200;
 constexpr int kListedFiles = 5000;
 // ShowMessageBox's flags: a warning (0x30), shown without waiting (0x1000).
 constexpr uint32_t kAvisoSinEsperar = 0x1030;
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TDatos_Orvandal* g_datos = nullptr;
 
@@ -53,49 +51,11 @@ const TServiciosDialogos& Servicios() {
     return s;
 }
 
-struct Scene {
-    WindowlessEngine engine;
-    TSarvikApp app;
-    TImagenIG frame;
-    IDC dc;
-
-    Scene() {
-        RegisterElementMakers();
-        RegisterDialogPages();
-        SetServiciosDialogos(&Servicios());
-        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
-        engine.skin.name = "default";
-        engine.skin.defaultSkinName = "default";
-        engine.skin.bitmapExtension = "png";
-        engine.skin.screenPageTransitionsEnabled = 0;
-        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
-        engine.application = &app;
-        engine.hookContext = &app;
-        engine.OnResize(0, 0, kWidth, kHeight);
-        app.engine = &engine;
-        frame.CreaCompatible(kWidth, -kHeight, 16);
-        dc.Set_hDC(frame.RetornaHDC());
-        dc.BeginPaintRasterizer(frame.GetRasterizer());
-    }
+struct Scene : orvan_bench::SkinPageScene {
+    Scene() { SetServiciosDialogos(&Servicios()); }
     ~Scene() {
-        while (engine.pages.Count() > 0) {
-            TPDAUIEngineElementPage* top = engine.TopPage();
-            engine.pages.Elimina_Ptr(top);
-            delete top;
-        }
+        DropAll();
         SetServiciosDialogos(nullptr);
-        app.engine = nullptr;
-    }
-    void PaintTop() {
-        TPDAUIEngineElementPage* top = engine.TopPage();
-        top->Relayout();
-        top->Paint(dc, 0, 0);
-        benchmark::ClobberMemory();
-    }
-    void DropTop() {
-        TPDAUIEngineElementPage* top = engine.TopPage();
-        engine.pages.Elimina_Ptr(top);
-        delete top;
     }
 };
 

@@ -20,13 +20,11 @@
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
 #include "tests/test_support/windowless_engine.h"
+#include "skin_page_scene.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
 constexpr int kMainEntries = 60;
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // A track's context menu as the viewer builds it: its command numbers and labels.
 constexpr struct {
     int command;
@@ -52,55 +50,26 @@ const TServiciosMenus& Servicios() {
     return s;
 }
 
-struct Scene {
-    WindowlessEngine engine;
-    TSarvikApp app;
+struct Scene : orvan_bench::SkinPageScene {
     TVectorComandas principal;
-    TImagenIG frame;
-    IDC dc;
 
     Scene() {
-        RegisterElementMakers();
-        RegisterDialogPages();
         SetServiciosMenus(&Servicios());
         for (int i = 0; i < kMainEntries; ++i)
             principal.Anyade_Comanda(7000 + i, false, ("Entry " + std::to_string(i)).c_str());
         g_principal = &principal;
-        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
-        engine.skin.name = "default";
-        engine.skin.defaultSkinName = "default";
-        engine.skin.bitmapExtension = "png";
-        engine.skin.screenPageTransitionsEnabled = 0;
-        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
-        engine.application = &app;
-        engine.hookContext = &app;
-        engine.OnResize(0, 0, kWidth, kHeight);
-        app.engine = &engine;
-        frame.CreaCompatible(kWidth, -kHeight, 16);
-        dc.Set_hDC(frame.RetornaHDC());
-        dc.BeginPaintRasterizer(frame.GetRasterizer());
     }
     ~Scene() {
-        while (engine.pages.Count() > 0)
-            DropTop();
+        DropAll();
         g_principal = nullptr;
         SetServiciosMenus(nullptr);
-        app.engine = nullptr;
     }
     // Shows the page, lays it out and paints it: the page's first frame.
     TPDAUIEngineElementPage* Show(const char* clase, TArgsPagina args) {
         app.MuestraPagina(CreaPagina(app, clase, std::move(args)), nullptr, nullptr, false, false);
-        TPDAUIEngineElementPage* top = engine.TopPage();
-        if (!top) return nullptr;
-        top->Relayout();
-        top->Paint(dc, 0, 0);
-        benchmark::ClobberMemory();
-        return top;
-    }
-    void DropTop() {
-        TPDAUIEngineElementPage* top = engine.TopPage();
-        engine.pages.Elimina_Ptr(top);
-        delete top;
+        if (!engine.TopPage()) return nullptr;
+        PaintTop();
+        return engine.TopPage();
     }
 };
 

@@ -19,60 +19,22 @@
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
 #include "tests/test_support/windowless_engine.h"
+#include "skin_page_scene.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
 // The operation's length in monitor units; the worker starts again from 0 at the end.
 constexpr int64_t kUnits = 1000000;
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct Scene {
-    WindowlessEngine engine;
-    TSarvikApp app;
+struct Scene : orvan_bench::SkinPageScene {
     TPDAUIEngineElementPage beneath{"pageBench"};
-    TImagenIG frame;
-    IDC dc;
 
     Scene() {
-        RegisterElementMakers();
-        RegisterDialogPages();
-        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
-        engine.skin.name = "default";
-        engine.skin.defaultSkinName = "default";
-        engine.skin.bitmapExtension = "png";
-        engine.skin.screenPageTransitionsEnabled = 0;
-        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
-        engine.application = &app;
-        engine.hookContext = &app;
-        engine.OnResize(0, 0, kWidth, kHeight);
-        app.engine = &engine;
         beneath.keep = 1;
+        notOwned = &beneath;
         engine.ShowPage(&beneath, nullptr, false);
-        frame.CreaCompatible(kWidth, -kHeight, 16);
-        dc.Set_hDC(frame.RetornaHDC());
-        dc.BeginPaintRasterizer(frame.GetRasterizer());
     }
-    ~Scene() {
-        while (engine.pages.Count() > 0) {
-            TPDAUIEngineElementPage* top = engine.TopPage();
-            engine.pages.Elimina_Ptr(top);
-            if (top != &beneath) delete top;
-        }
-        app.engine = nullptr;
-    }
-    void PaintTop() {
-        TPDAUIEngineElementPage* top = engine.TopPage();
-        top->Relayout();
-        top->Paint(dc, 0, 0);
-        benchmark::ClobberMemory();
-    }
-    void DropTop() {
-        TPDAUIEngineElementPage* top = engine.TopPage();
-        engine.pages.Elimina_Ptr(top);
-        delete top;
-    }
+    ~Scene() { DropAll(); }
 };
 
 void BM_LoadingPageRefreshAgainstARunningMonitor(benchmark::State& state) {
