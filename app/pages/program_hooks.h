@@ -4,7 +4,8 @@
 // through tests/app/program_hooks_environment.cpp (the UI engine's part) or whole.
 #pragma once
 
-// In order: the UI engine's element factory (RegistraHooksUiEngine), the element library's makers
+// In order: the desktop's message boxes and web-address opener for the engine (RegistraHooksPlataforma),
+// the UI engine's element factory (RegistraHooksUiEngine), the element library's makers
 // (RegisterElementMakers), the map pages and their user controls (RegisterNavPages), the menu and dialog
 // pages (RegisterDialogPages). The application object registers its own pages when it is made. Running it
 // again registers the same functions.

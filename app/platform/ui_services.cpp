@@ -9,15 +9,22 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/codepages.h"
+#include "base/program_log.h"
 #include "base/string_format.h"
+#include "online/track_upload.h"
+#include "platform/system_services.h"
 
 extern char** environ;
 
@@ -35,25 +42,66 @@ int64_t WallClockMilliseconds() {
     return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-bool LaunchProgram(const char* path, std::string* error) {
-    if (!path || !*path) {
-        if (error) *error = "no program";
-        return false;
-    }
-    char* const argv[] = {const_cast<char*>(path), nullptr};
+namespace {
+
+// Starts argv[0] (looked up in PATH when asked) with its arguments, without waiting for it: a thread of its
+// own reaps it. False with the reason in error when it cannot start.
+bool Lanza(const std::vector<const char*>& argv, bool enPath, std::string* error) {
+    std::vector<char*> args;
+    for (const char* a : argv)
+        args.push_back(const_cast<char*>(a));
+    args.push_back(nullptr);
     pid_t pid = 0;
-    const int r = posix_spawn(&pid, path, nullptr, nullptr, argv, ::environ);
+    const int r = enPath ? posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), ::environ)
+                         : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), ::environ);
     if (r != 0) {
         if (error) *error = std::strerror(r);
         return false;
     }
-    // Not waited for: the program runs on after this one ends. A thread of its own reaps it.
+    // Not waited for: the program runs on after this one ends.
     std::thread([pid] {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
     return true;
+}
+
+// Whether an executable of that name is in one of PATH's folders.
+bool EnPath(const char* nombre) {
+    const char* path = std::getenv("PATH");
+    std::string carpetas = path ? path : "";
+    size_t inicio = 0;
+    while (inicio <= carpetas.size()) {
+        const size_t fin = std::min(carpetas.find(':', inicio), carpetas.size());
+        const std::string carpeta = carpetas.substr(inicio, fin - inicio);
+        if (!carpeta.empty() && access((carpeta + "/" + nombre).c_str(), X_OK) == 0) return true;
+        inicio = fin + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LaunchProgram(const char* path, std::string* error) {
+    if (!path || !*path) {
+        if (error) *error = "no program";
+        return false;
+    }
+    return Lanza({path}, false, error);
+}
+
+bool OpenWebAddress(const char* address, std::string* error) {
+    const std::string a = address ? address : "";
+    const bool web = SDL_strncasecmp(a.c_str(), "http://", 7) == 0 || SDL_strncasecmp(a.c_str(), "https://", 8) == 0;
+    // Only web addresses, whole: another scheme or a control character could make the opener do other work.
+    const bool limpia = std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (!web || !limpia) {
+        if (error) *error = "not a web address";
+        return false;
+    }
+    // The "--" ends the opener's options: the address is never read as one.
+    return Lanza({"xdg-open", "--", a.c_str()}, true, error) || (error && (*error = "xdg-open: " + *error, false));
 }
 
 bool WatchTerminationSignals(void (*onSignal)(int signalNumber)) {
@@ -157,6 +205,62 @@ bool HasTouchCalibration() {
 
 bool RunTouchCalibration() {
     return false;
+}
+
+int ShowSystemMessageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags) {
+    if (!HasDisplay()) return 0;
+    struct Boton {
+        int respuesta;
+        const char* texto;
+    };
+    std::vector<Boton> botones;
+    switch (flags & 0x0F) {
+    case 1: botones = {{1, "OK"}, {2, "Cancel"}}; break;
+    case 2: botones = {{3, "Abort"}, {4, "Retry"}, {5, "Ignore"}}; break;
+    case 3: botones = {{6, "Yes"}, {7, "No"}, {2, "Cancel"}}; break;
+    case 4: botones = {{6, "Yes"}, {7, "No"}}; break;
+    case 5: botones = {{4, "Retry"}, {2, "Cancel"}}; break;
+    default: botones = {{1, "OK"}}; break;
+    }
+    std::vector<SDL_MessageBoxButtonData> datos;
+    for (size_t i = 0; i < botones.size(); ++i) {
+        SDL_MessageBoxButtonData b{};
+        b.flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        if (botones[i].respuesta == 2) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        b.buttonid = botones[i].respuesta;
+        b.text = botones[i].texto;
+        datos.push_back(b);
+    }
+    const uint32_t icono = flags & 0xF0;
+    const std::string textoUtf8 = ToUtf8(text), tituloUtf8 = ToUtf8(caption);
+    SDL_MessageBoxData caja{};
+    caja.flags = icono == 0x10 ? SDL_MESSAGEBOX_ERROR : icono == 0x30 ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    caja.title = tituloUtf8.c_str();
+    caja.message = textoUtf8.c_str();
+    caja.numbuttons = int(datos.size());
+    caja.buttons = datos.data();
+    int pulsado = -1;
+    if (SDL_ShowMessageBox(&caja, &pulsado) != 0) return 0;
+    if (pulsado >= 0) return pulsado;
+    // Closed without a button: Cancel where there is one, else the only answer the box had.
+    for (const Boton& b : botones)
+        if (b.respuesta == 2) return 2;
+    return botones.back().respuesta;
+}
+
+void RegistraHooksPlataforma() {
+    orvan_platform::SetMessageBoxHandler(
+        [](void*, const std::u16string& text, const std::u16string& caption, uint32_t flags) {
+            return ShowSystemMessageBox(text, caption, flags);
+        });
+    // Without the opener the hook stays empty: the engine then tells the user the address to open by hand.
+    if (!EnPath("xdg-open")) return;
+    SetAbreDireccion([](int, const char* direccion) {
+        std::string error;
+        if (!OpenWebAddress(direccion, &error))
+            RegistraComun((std::string("Web address not opened (") + error + "): " + (direccion ? direccion : "")).c_str(),
+                          true);
+    });
 }
 
 } // namespace orvan_app_platform

@@ -1,5 +1,6 @@
-// Small services of the program's platform layer besides the window: the engine's clock, the error box,
-// the system clipboard and touch calibration. Called by the UI engine (app/uiengine/core).
+// Small services of the program's platform layer besides the window: the engine's clock, the error and
+// message boxes, the system clipboard, starting programs and web addresses, and touch calibration. Called by
+// the UI engine (app/uiengine/core) and, through the engine's hooks, by the engine.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,17 @@ bool WatchTerminationSignals(void (*onSignal)(int signalNumber));
 // Starts the program file as a process of its own, without arguments and without waiting for it; false
 // with the reason in error when it cannot start.
 bool LaunchProgram(const char* path, std::string* error);
+// Opens a web address (http or https only) with the desktop's opener (xdg-open), without waiting for it;
+// false with the reason in error when the address is refused or the opener cannot start.
+bool OpenWebAddress(const char* address, std::string* error);
+// Shows a message box of the handheld's kind (flags: the button set in the low four bits, the icon in the
+// next four) and waits for the answer (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No); closing
+// the box answers Cancel when it has one. 0 without a display (nothing is shown and nothing waits) or when
+// the box cannot be shown. Any thread.
+int ShowSystemMessageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags);
+// The engine's requests that have no page reach the desktop: its message boxes (ShowSystemMessageBox) and
+// the web addresses it asks to open (OpenWebAddress). Run by the program's wiring list.
+void RegistraHooksPlataforma();
 // Milliseconds since 1970 by the system's clock, for time stamps other processes compare.
 int64_t WallClockMilliseconds();
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,8 +46,10 @@ public:
             datos[pos + size_t(k)] = uint8_t(uint64_t(v) >> (8 * k));
     }
     void Anade(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        datos.insert(datos.end(), b, b + n);
+        if (n == 0) return;
+        const size_t antes = datos.size();
+        datos.resize(antes + n);
+        std::memcpy(datos.data() + antes, p, n);
     }
 };
 
