@@ -7,7 +7,10 @@
 // between (a fix, the caret) can only make a sample longer, so the figures are upper bounds.
 //   - the main menu: the map page's menu button to the main menu painted (aim: under 50 ms);
 //   - an address keystroke: a key of the address search's keyboard on the Monaco index to its results
-//     painted (aim: under 100 ms).
+//     painted (aim: under 100 ms);
+//   - the data tree of a GPX of 1,000 waypoints (bench/data/monaco_nodes_1000.gpx, opened at the start in
+//     place of the town's waypoints): a tap on the list's expand image to its 1,000 rows painted (aim:
+//     under 150 ms). The tap is handed to the page as the list's image message, as the list box sends it.
 // Pin it to two cores (taskset -c 0,1). No peer draws these pages, so the rows have no ratio; the address
 // index's peer is sqlite in the search benchmarks.
 //
@@ -19,8 +22,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
+#include <cstring>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -29,6 +34,7 @@
 
 #include "app/elements/keyboard_box.h"
 #include "app/elements/text_box.h"
+#include "app/pages/page_data_tree.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_menu_address.h"
 #include "app/platform/ui_services.h"
@@ -41,6 +47,11 @@ namespace {
 constexpr int kMuestras = 30;
 // The address search's command.
 constexpr int kComandaDireccion = 272;
+// The data tree on the viewer's root.
+constexpr int kComandaArbol = 126;
+// The GPX of 1,000 waypoints and the rows its list shows open.
+constexpr char kMilPuntos[] = "monaco_nodes_1000";
+constexpr int kFilasMilPuntos = 1000;
 // The key typed in the address search: "M" (Monaco's cities).
 constexpr int kTecla = 'M';
 // A sample that takes longer than this is a failure, not a time.
@@ -167,11 +178,100 @@ std::vector<double> TeclaDireccion(e2e::Programa& p, int64_t origen) {
     return v;
 }
 
-enum class Caso { kMenu, kDireccion };
+// ---- The data tree of 1,000 waypoints
+
+int Fila(TPageArbolDeDatos& p, const std::function<bool(TTreeItem*)>& es) {
+    TPDAUIEngineElementListBox* l = p.List();
+    for (int i = 0; l != nullptr && i < l->items.Count(); ++i)
+        if (es(p.Row(i))) return i;
+    return -1;
+}
+
+bool EsMilPuntos(TTreeItem* r) {
+    return std::strstr(r->label.c_str(), kMilPuntos) != nullptr;
+}
+
+int Filas(TPageArbolDeDatos& p) {
+    return p.List() != nullptr ? p.List()->items.Count() : 0;
+}
+
+// The list box's message for a tap on a row's expand image.
+void TocaImagen(TPageArbolDeDatos& p, int fila) {
+    p.List()->selectedIndex = fila;
+    TPDAUIEngineCommand c(&p, "listBoxElementImageSelected");
+    p.OnCommand(c);
+}
+
+TPageArbolDeDatos* Arbol(TSarvikApp& app) {
+    return dynamic_cast<TPageArbolDeDatos*>(app.engine->TopPage());
+}
+
+// The 1,000 waypoints' list shown and closed. The branches above it are opened level by level (a branch read
+// in the background shows its placeholder row until its children come); a waypoint file opens expanded.
+bool ListaCerrada(e2e::Programa& p) {
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        int estado = -1; // 0 listed and closed, 1 listed and open, 2 a branch opened, -1 nothing to open
+        p.EnUI([&](TSarvikApp& app) {
+            TPageArbolDeDatos* a = Arbol(app);
+            if (a == nullptr) return;
+            if (const int i = Fila(*a, &EsMilPuntos); i >= 0) {
+                estado = a->Row(i)->expanded ? 1 : 0;
+                if (estado == 1) TocaImagen(*a, i);
+                return;
+            }
+            const int cerrada = Fila(*a, [](TTreeItem* r) {
+                r->Prepare(false);
+                return r->hasChildren && !r->expanded && r->level < 3;
+            });
+            if (cerrada >= 0) {
+                TocaImagen(*a, cerrada);
+                estado = 2;
+            }
+        });
+        if (estado == 0) return true;
+        if (estado < 0) return false;
+        // A branch read in the background: its rows come on the UI thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+std::vector<double> ArbolMilPuntos(e2e::Programa& p, int64_t origen) {
+    std::vector<double> v;
+    p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaArbol); });
+    if (!p.EsperaUI([](TSarvikApp& app) { return Arbol(app) != nullptr; })) return {};
+    for (int i = 0; i < kMuestras; ++i) {
+        if (!ListaCerrada(p)) return {};
+        const int64_t t0 = AhoraMotor(origen);
+        p.EnUI([](TSarvikApp& app) {
+            TPageArbolDeDatos* a = Arbol(app);
+            if (a != nullptr) TocaImagen(*a, Fila(*a, &EsMilPuntos));
+        });
+        const double ms = HastaPintada<TPageArbolDeDatos>(
+            p, t0, [](TPageArbolDeDatos& a) { return Filas(a) > kFilasMilPuntos; });
+        if (ms < 0) return {};
+        v.push_back(ms);
+    }
+    return v;
+}
+
+enum class Caso { kMenu, kDireccion, kArbol };
 
 // Runs the program in a child with the case's script; the samples come back through a pipe.
 std::vector<double> EnHijo(Caso caso) {
     e2e::CasaDemo casa;
+    if (caso == Caso::kArbol) {
+        // The start opens the GPX of 1,000 waypoints in place of the town's.
+        const std::string gpx = std::string(kMilPuntos) + ".gpx";
+        std::string cjt = test_support::Slurp(casa.inst.datos + "/start.cjt");
+        const std::string pois = "$(Orvandal)/demo/monaco_pois.gpx";
+        const size_t at = cjt.find(pois);
+        if (at == std::string::npos) return {};
+        cjt.replace(at, pois.size(), casa.inst.datos + "/" + gpx);
+        test_support::Spit(casa.inst.datos + "/start.cjt", cjt);
+        test_support::Spit(casa.inst.datos + "/" + gpx,
+                           test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/bench/data/" + gpx));
+    }
     int tubo[2];
     if (::pipe(tubo) != 0) return {};
     const pid_t pid = ::fork();
@@ -194,7 +294,9 @@ std::vector<double> EnHijo(Caso caso) {
                 if (!p.EsperaArranque()) return;
                 int64_t origen = 0;
                 p.EnUI([&](TSarvikApp& app) { origen = app.engine->startTick; });
-                v = caso == Caso::kMenu ? MenuPrincipal(p, origen) : TeclaDireccion(p, origen);
+                v = caso == Caso::kMenu        ? MenuPrincipal(p, origen)
+                    : caso == Caso::kDireccion ? TeclaDireccion(p, origen)
+                                               : ArbolMilPuntos(p, origen);
             });
             fin = true;
             replay.join();
@@ -243,5 +345,13 @@ void BM_AddressKeystrokeToResultsFrame(benchmark::State& state) {
             "the address search did not open, show its letter keys or type within the bounds");
 }
 BENCHMARK(BM_AddressKeystrokeToResultsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TapToDataTreeOfThousandWaypointsFrame(benchmark::State& state) {
+    std::vector<double> v;
+    for (auto _ : state)
+        v = EnHijo(Caso::kArbol);
+    Informa(state, v, "under 150 ms", "the data tree did not list and open the 1,000 waypoints within the bounds");
+}
+BENCHMARK(BM_TapToDataTreeOfThousandWaypointsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
