@@ -60,7 +60,10 @@ enum class Frame { kPage, kDialog, kSlide };
 class BenchEngine : public WindowlessEngine {
 public:
     BenchEngine() {
-        skin.skinFolder = ORVAN_SOURCE_DIR "/tests/data/uiengine/";
+        // The skin's folder is the skins folder and the skin's name (tests/data/uiengine).
+        skinsPath = ORVAN_SOURCE_DIR "/tests/data";
+        skin.name = "uiengine";
+        skin.defaultSkinName = "uiengine";
         skin.bitmapExtension = "bmp";
         skin.width = kWidth;
         skin.height = kHeight;
