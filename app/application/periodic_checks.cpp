@@ -9,6 +9,7 @@
 #include "base/file_name.h"
 #include "base/file_utils.h"
 #include "base/known_folders.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -23,8 +24,6 @@ constexpr int kBateriaLlena = 95;
 constexpr int64_t kIntervaloEspacioMs = 60000;
 constexpr int64_t kEspacioBajoKb = 4096; // less than this is low
 constexpr int64_t kEntreAvisosEspacioMs = 3600000;
-constexpr int kCampoDiaNoche = 348;
-constexpr int kCampoBateria = 98;
 constexpr int kValorCrepusculo = 3;
 constexpr int kComandaDiaNoche = 129, kComandaBateriaBaja = 671, kComandaSinCorriente = 672, kComandaEspacioBajo = 680;
 constexpr int kTextoEspacioBajo = 357; // language menu text of the low-space warning
@@ -40,7 +39,7 @@ int TSarvikApp::OnAppTimer() {
     if (int(c.Vision_Nocturna__Auto) && screen && !engine->inputBlockMode && now - lastDayNightCheck > interval) {
         lastDayNightCheck = now;
         TValCampo value;
-        if (ReadGlobalField(kCampoDiaNoche, value) && std::isfinite(value.valor)) {
+        if (ReadGlobalField(CAMPO_VISION_NOCTURNA, value) && std::isfinite(value.valor)) {
             const int state = int(value.valor + 0.1);
             if (state != 0) {
                 twilight = state == kValorCrepusculo ? 1 : 0;
@@ -75,7 +74,7 @@ void TSarvikApp::CheckBatteryState() {
     const bool wasOnPower = onExternalPower != 0;
     TValCampo value;
     // A battery that cannot be read is neither low nor on external power: nothing changes.
-    if (!ReadGlobalField(kCampoBateria, value) || !std::isfinite(value.valor)) return;
+    if (!ReadGlobalField(CAMPO_BATERIA, value) || !std::isfinite(value.valor)) return;
     const double level = value.valor;
     if (level < 0) {
         onExternalPower = 1;

@@ -15,6 +15,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
+#include "model/fields/field_ids.h"
 
 using gadgets::DrawPart;
 using gadgets::DrawRotated;
@@ -67,7 +68,7 @@ bool TUserControlCompass::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDA
 
 double TUserControlCompass::Heading() {
     TValCampo v;
-    app.ReadGlobalField(kCampoRumbo, v);
+    app.ReadGlobalField(CAMPO_RUMBO_GPS_2, v);
     return gadgets::Finite(v.valor);
 }
 
@@ -149,7 +150,7 @@ void TUserControlCompass::PaintRose(IDC& dc, TRectIG c, float angle) {
         const int side = arrow->es_Vect() ? int(kFlechaVectorial * float(d))
                                           : int(float(gadgets::BitmapWidth(*arrow)) * widgets::SkinScale());
         TValCampo target;
-        app.ReadGlobalField(kCampoDestino, target);
+        app.ReadGlobalField(CAMPO_RUMBO_OBJETIVO, target);
         if (std::isfinite(target.valor) && target.valor >= kSinDestino && side > 0) {
             const int qx = (q.left + q.right) / 2, qy = (q.top + q.bottom) / 2;
             const TRectIG dst(qx - side / 2, qy - side / 2, qx - side / 2 + side, qy - side / 2 + side);

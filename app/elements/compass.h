@@ -14,8 +14,6 @@ class TDibIG;
 
 class TUserControlCompass : public TUserControlOrvan {
 public:
-    static constexpr int kCampoRumbo = 47;
-    static constexpr int kCampoDestino = 313;
     static constexpr uint32_t kIntervalo = 50;             // ms between ticks
     static constexpr uint32_t kRepintadoMaximo = 750;      // ms of ticks after which a steady heading repaints
     static constexpr int kGiroMinimo = 5;                  // degrees of turn that repaint at once

@@ -12,6 +12,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -59,7 +60,7 @@ void TGadgetArrowGoto::Paint(IDC& dc, int x, int y) {
     const TRectIG outer = gadgets::OuterBox(*this, x, y);
     PaintBackground(dc, outer, nullptr, false);
     TValCampo v;
-    if (!app.ReadGlobalField(kCampoDestino, v) || !v.valido || !std::isfinite(v.valor)) return;
+    if (!app.ReadGlobalField(CAMPO_RUMBO_OBJETIVO, v) || !v.valido || !std::isfinite(v.valor)) return;
     if (TDibIG* bitmap = Flecha(*this)) {
         const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
         const int inset = ow > oh ? (ow - oh) / 2 : 0;
@@ -69,7 +70,7 @@ void TGadgetArrowGoto::Paint(IDC& dc, int x, int y) {
         const float angle = float(v.unidad == kUnidadGrados ? std::fmod(v.valor, 360.0) * std::numbers::pi / 180.0
                                                             : std::fmod(v.valor, 2 * std::numbers::pi));
         TValCampo alert;
-        app.ReadGlobalField(kCampoAlerta, alert);
+        app.ReadGlobalField(CAMPO_DISTANCIA_FUERA_LINEA, alert);
         if (std::isfinite(alert.valor) && alert.valor > kAlertaRoja && !bitmap->es_Vect()) {
             TDibIG red;
             if (bitmap->Copia_Trozo(red, TRectIG(0, 0, bitmap->Width(), bitmap->AHeight()))) {

@@ -13,8 +13,6 @@
 
 class TGadgetArrowGoto : public TPDAUIEngineElement {
 public:
-    static constexpr int kCampoDestino = 313;
-    static constexpr int kCampoAlerta = 317;
     static constexpr double kAlertaRoja = 50.0;
     // The unit code of degrees (a value in any other unit is taken as radians).
     static constexpr int kUnidadGrados = 40;

@@ -13,6 +13,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "graphics/idc.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 
 namespace {
@@ -20,8 +21,6 @@ namespace {
 constexpr char kTypePrefix[] = "usercontrol/";
 
 // Fields read here (the engine's numbering).
-constexpr int kCampoBateria = 98;
-constexpr int kCampoAnt1 = 554, kCampoAnt2 = 555, kCampoAnt3 = 556;
 constexpr int kCampoBluetooth = 560;
 // The text field 98 holds when no battery can be read.
 constexpr char kSinBateria[] = "--";
@@ -115,7 +114,8 @@ bool TUserControlANT::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEn
 }
 
 void TUserControlANT::Paint(IDC& dc, int x, int y) {
-    const TValCampo a = Field(kCampoAnt1), b = Field(kCampoAnt2), c = Field(kCampoAnt3);
+    // The three values set from outside the engine, 554 to 556.
+    const TValCampo a = Field(CAMPO_VALOR_EXTERNO_1), b = Field(CAMPO_VALOR_EXTERNO_1 + 1), c = Field(CAMPO_VALOR_EXTERNO_3);
     PaintStatusIcon(dc, x, y, imgANT, Iguala(a, 0) && Iguala(b, 0) && Iguala(c, 0),
                     Iguala(a, 1) || Iguala(b, 1) || Iguala(c, 1), kImagenAnt);
 }
@@ -191,7 +191,7 @@ bool TUserControlBattery::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDA
 
 void TUserControlBattery::Paint(IDC& dc, int x, int y) {
     bool valid = false;
-    const TValCampo v = Field(kCampoBateria, &valid);
+    const TValCampo v = Field(CAMPO_BATERIA, &valid);
     const bool known = LevelKnown(valid, v);
     bool changed = false;
     if (NewStyleSkin()) {
@@ -237,7 +237,7 @@ void TUserControlBattery3::Refresh() {
     if (!NewStyleSkin()) return;
     IconHeight(imgBattery3);
     bool valid = false;
-    const TValCampo v = Field(kCampoBateria, &valid);
+    const TValCampo v = Field(CAMPO_BATERIA, &valid);
     const bool known = TUserControlBattery::LevelKnown(valid, v);
     if (known) SetSkinImage(imgBattery3, TUserControlBattery::LevelIcon(v.valor));
     if (Show(imgBattery3, known)) RequestRelayout();
@@ -279,7 +279,7 @@ bool TUserControlDistNextRadar::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p
 
 void TUserControlDistNextRadar::Paint(IDC& dc, int x, int y) {
     TValCampo v;
-    app.ReadGlobalFieldFormatted(kCampoDistancia, v, false, true);
+    app.ReadGlobalFieldFormatted(CAMPO_DISTANCIA_RADAR, v, false, true);
     // No camera ahead (negative), or a value that is no distance at all.
     if (!std::isfinite(v.valor) || v.valor < 0) return;
     if (pgbProgressbar) {

@@ -106,7 +106,6 @@ public:
 // red below 200, yellow below 500, green from there on; nothing while there is no camera (negative).
 class TUserControlDistNextRadar : public TUserControlOrvan {
 public:
-    static constexpr int kCampoDistancia = 351;
     explicit TUserControlDistNextRadar(TUserControlHost& app);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
