@@ -10,29 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "app/application/sarvik_app.h"
 #include "app/application/user_control_factory.h"
-#include "app/elements/elements_registration.h"
-#include "app/uiengine/core/element_factory.h"
 #include "app/elements/list_box.h"
 #include "app/elements/text_box.h"
 #include "app/pages/page_data_tree.h"
 #include "app/pages/page_object_list.h"
-#include "graphics/idc.h"
-#include "graphics/imagen.h"
 #include "model/elements/element_lifetime.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
-#include "tests/test_support/windowless_engine.h"
+#include "skin_page_scene.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
+constexpr int kWidth = orvan_bench::SkinPageScene::kSceneWidth;
+constexpr int kHeight = orvan_bench::SkinPageScene::kSceneHeight;
 constexpr int kRamas = 100;
 constexpr int kHojas = 99;
 constexpr int kHijosLista = 1000;
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // An element of the bench's tree: its children are owned; a loadable branch is loaded.
 struct Nodo : TElementoGPS {
@@ -71,31 +65,10 @@ struct Nodo : TElementoGPS {
     bool cargable = false;
 };
 
-struct Scene {
-    WindowlessEngine engine;
-    TSarvikApp app;
+struct Scene : orvan_bench::SkinPageScene {
     Nodo raiz{"root"};
-    TImagenIG frame;
-    IDC dc;
 
-    Scene() {
-        RegistraHooksUiEngine();
-        RegisterElementMakers();
-        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
-        engine.skin.name = "default";
-        engine.skin.defaultSkinName = "default";
-        engine.skin.bitmapExtension = "png";
-        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
-        engine.application = &app;
-        engine.hookContext = &app;
-        engine.OnResize(0, 0, kWidth, kHeight);
-        app.engine = &engine;
-        InstalaFactoriaUserControls(app, engine);
-        frame.CreaCompatible(kWidth, -kHeight, 16);
-        dc.Set_hDC(frame.RetornaHDC());
-        dc.BeginPaintRasterizer(frame.GetRasterizer());
-    }
-    ~Scene() { app.engine = nullptr; }
+    Scene() { InstalaFactoriaUserControls(app, engine); }
     // 100 loaded, open branches of 99 waypoints each: 10,000 elements with the branches.
     void Arbol() {
         for (int r = 0; r < kRamas; ++r) {

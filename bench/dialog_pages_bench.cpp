@@ -215,6 +215,15 @@ const bool kListingPair = orvan_bench::Pair(
 void BM_FileDialogListsFiveThousandFiles(benchmark::State& state) {
     Scene s;
     auto request = ListingRequest();
+    // A page without its list (a skin without "pageFileOpen") still reads the folder: it would time no listing.
+    const size_t first = DialogRows(s, *request).size();
+    if (s.engine.pages.Count() > 0) s.DropTop();
+    if (first != size_t(kListedFiles)) {
+        state.SkipWithError(("the file dialog listed " + std::to_string(first) + " rows of " +
+                             std::to_string(kListedFiles) + " (is the skin built?)")
+                                .c_str());
+        return;
+    }
     size_t rows = 0;
     for (auto _ : state) {
         rows = DialogRows(s, *request).size();

@@ -8,23 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "app/application/sarvik_app.h"
-#include "app/elements/elements_registration.h"
 #include "app/elements/repeater.h"
 #include "app/elements/text_box.h"
 #include "app/pages/page_menu_itinerary.h"
 #include "app/pages/page_menu_my_destinations.h"
 #include "app/pages/planning_services.h"
-#include "app/uiengine/core/element_factory.h"
 #include "model/dataset/geocode_results.h"
-#include "tests/test_support/windowless_engine.h"
 #include "vectormaps/geocode_list.h"
+#include "skin_page_scene.h"
 
 namespace {
 
 constexpr int kStops = 50;
 constexpr int kFavourites = 5000;
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 TListaGeoCodes* lista = nullptr;
 
@@ -53,26 +49,12 @@ TGeoCode* Lugar(int i) {
     return g;
 }
 
-struct Scene {
-    WindowlessEngine engine;
-    TSarvikApp app;
+struct Scene : orvan_bench::SkinPageScene {
     TListaGeoCodes geocodes;
     TServiciosPlanificacion planificacion;
     TServiciosFavoritos favoritos{&Favoritos, &Guarda};
 
     explicit Scene(int n) {
-        // As the program at start: the rows are clones, made through the element factory.
-        RegistraHooksUiEngine();
-        RegisterElementMakers();
-        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
-        engine.skin.name = "default";
-        engine.skin.defaultSkinName = "default";
-        engine.skin.bitmapExtension = "png";
-        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
-        engine.application = &app;
-        engine.hookContext = &app;
-        engine.OnResize(0, 0, 800, 480);
-        app.engine = &engine;
         for (int i = 0; i < n; ++i)
             geocodes.lista.Inserta(Lugar(i));
         lista = &geocodes;
@@ -85,7 +67,6 @@ struct Scene {
         SetServiciosFavoritos(nullptr);
         SetServiciosPlanificacion(nullptr);
         lista = nullptr;
-        app.engine = nullptr;
     }
 };
 

@@ -10,26 +10,18 @@
 #include <string>
 
 #include "app/application/page_properties.h"
-#include "app/application/sarvik_app.h"
 #include "app/application/user_control_factory.h"
-#include "app/elements/elements_registration.h"
-#include "app/uiengine/core/element_factory.h"
 #include "app/elements/text_box.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/properties_control.h"
-#include "graphics/idc.h"
-#include "graphics/imagen.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
-#include "tests/test_support/windowless_engine.h"
+#include "skin_page_scene.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 480;
 constexpr int kCampos = 60;
-const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Magnitudes of the rows, in turn: text, number, check box, list, read-only number.
 constexpr int kMagnitudes[] = {49, 5, 22, 5, 5};
@@ -102,45 +94,26 @@ TRejillaPropiedades* HazRejilla(TSarvikApp& app, TElementoGPS* object, int mode)
     return new TUserControlProperties(app, object, mode);
 }
 
-struct Scene {
-    WindowlessEngine engine;
-    TSarvikApp app;
+struct Scene : orvan_bench::SkinPageScene {
     Objeto objeto;
     std::unique_ptr<TPageProperties3> page;
     TUserControlProperties* grid = nullptr;
-    TImagenIG frame;
-    IDC dc;
 
     Scene() {
-        RegistraHooksUiEngine();
-        RegisterElementMakers();
         RegisterNavPages();
         SetCreadorRejillaPropiedades(&HazRejilla);
-        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
-        engine.skin.name = "default";
-        engine.skin.defaultSkinName = "default";
-        engine.skin.bitmapExtension = "png";
-        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
-        engine.application = &app;
-        engine.hookContext = &app;
-        engine.OnResize(0, 0, kWidth, kHeight);
-        app.engine = &engine;
         InstalaFactoriaUserControls(app, engine);
         page = std::make_unique<TPageProperties3>(app, &objeto, 0);
         page->Load(&engine, nullptr, nullptr);
-        page->SetBounds(0, 0, kWidth, kHeight);
+        page->SetBounds(0, 0, kSceneWidth, kSceneHeight);
         TPDAUIEngineCommand load(page.get(), "load");
         page->OnCommand(load);
         page->Relayout();
         grid = dynamic_cast<TUserControlProperties*>(page->grid);
-        frame.CreaCompatible(kWidth, -kHeight, 16);
-        dc.Set_hDC(frame.RetornaHDC());
-        dc.BeginPaintRasterizer(frame.GetRasterizer());
     }
     ~Scene() {
         page.reset();
         SetCreadorRejillaPropiedades(nullptr);
-        app.engine = nullptr;
     }
 };
 

@@ -1,7 +1,8 @@
 // One page at a time on the program's own skin, for the benchmarks of single pages: a windowless engine at
 // 800 x 480 with the build's skin (page transitions off, DejaVu Sans standing for "arial"), the application
-// over it, the element and dialog page makers, and a 16-bit frame the top page is painted into. Needs
-// ORVAN_DATA_DIR, the build's data folder. UI thread only.
+// over it, the UI engine's element factory (clones are made through it, as in the program), the element and
+// dialog page makers, and a 16-bit frame the top page is painted into. Needs ORVAN_DATA_DIR, the build's data
+// folder. UI thread only.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/elements_registration.h"
 #include "app/pages/pages_registration.h"
+#include "app/uiengine/core/element_factory.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
 #include "tests/test_support/windowless_engine.h"
@@ -21,6 +23,7 @@ public:
     static constexpr int kSceneHeight = 480;
 
     SkinPageScene() {
+        RegistraHooksUiEngine();
         RegisterElementMakers();
         RegisterDialogPages();
         engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
+#include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 #include "base/dstring.h"
 #include "base/dustring.h"
@@ -83,9 +85,8 @@ void TPDAUIEngineFontRendererTTF::TLines::Clear() {
     descenders.clear();
 }
 
-size_t TPDAUIEngineFontRendererTTF::TGlyphKeyHash::operator()(const TGlyphKey& k) const {
-    const TPDAUIEngineFontDescriptor& d = k.descriptor;
-    size_t h = std::hash<int32_t>()(k.character);
+size_t TPDAUIEngineFontRendererTTF::TGlyphKeyHash::Hash(int32_t character, const TPDAUIEngineFontDescriptor& d) {
+    size_t h = std::hash<int32_t>()(character);
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(size_t(d.size));
     mix(size_t(d.bold) | size_t(d.italic) << 1 | size_t(d.underline) << 2 | size_t(d.bordered) << 3 |
@@ -219,8 +220,7 @@ TPDAUIEngineFontRendererTTF::GetCachedSize(const TPDAUIEngineFontDescriptor& fon
 TPDAUIEngineFontRendererTTF::TCachedChar*
 TPDAUIEngineFontRendererTTF::GetCachedChar(const TPDAUIEngineFontDescriptor& font, TCachedSize* size,
                                            int32_t character) {
-    TGlyphKey key{character, font};
-    auto it = size->glyphs.find(key);
+    auto it = size->glyphs.find(TGlyphKeyRef{character, &font});
     if (it != size->glyphs.end()) return it->second.get();
 
     auto glyph = std::make_unique<TCachedChar>();
@@ -263,7 +263,7 @@ TPDAUIEngineFontRendererTTF::GetCachedChar(const TPDAUIEngineFontDescriptor& fon
         glyph->bitmapWidth = glyph->bitmapRows = 0;
     }
     TCachedChar* result = glyph.get();
-    size->glyphs.emplace(std::move(key), std::move(glyph));
+    size->glyphs.emplace(TGlyphKey{character, font}, std::move(glyph));
     return result;
 }
 
@@ -314,13 +314,30 @@ std::u16string TPDAUIEngineFontRendererTTF::Prepare(TPDAUIEngineFontDescriptor& 
     return out;
 }
 
+size_t TPDAUIEngineFontRendererTTF::TMeasureKeyHash::operator()(const TMeasureKey& k) const {
+    size_t h = TGlyphKeyHash::Hash(0, k.font) ^ std::hash<std::u16string>()(k.text);
+    h ^= std::hash<int>()(k.maxWidth) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<int>()(k.flags * 2 + (k.rtl ? 1 : 0)) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
 TSizeIG TPDAUIEngineFontRendererTTF::MeasureText(const TPDAUIEngineFontDescriptor& fontIn, const DString& text,
                                                  int maxWidth, int flags) {
     if (fontIn.size <= TPDAUIEngineFontManager::SmallFontLimit()) return TSizeIG(0, 0);
     TPDAUIEngineFontDescriptor font = fontIn;
     std::u16string wide = Prepare(font, text);
+    const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
+    std::optional<TMeasureKey> key;
+    if (!font.richText) {
+        key = TMeasureKey{font, wide, maxWidth, flags, settings && settings->rtl};
+        if (auto it = measured.find(*key); it != measured.end()) return it->second;
+    }
     TSizeIG s = Layout(font, wide, flags, maxWidth, nullptr, -1);
     if (font.orientation == 90 || font.orientation == -90) std::swap(s.cx, s.cy);
+    if (key) {
+        if (measured.size() >= kMeasuredKept) measured.clear();
+        measured.emplace(std::move(*key), s);
+    }
     return s;
 }
 

@@ -47,14 +47,30 @@ public:
         TCachedSize* sizeRecord = nullptr;
     };
 
-    // Key of the glyph hash: the character and the descriptor (the size record owns the map).
+    // Key of the glyph hash: the character and the descriptor (the size record owns the map). A lookup
+    // names the descriptor it has (TGlyphKeyRef) rather than copying it for every character.
     struct TGlyphKey {
         int32_t character;
         TPDAUIEngineFontDescriptor descriptor;
         bool operator==(const TGlyphKey& o) const { return character == o.character && descriptor == o.descriptor; }
     };
+    struct TGlyphKeyRef {
+        int32_t character;
+        const TPDAUIEngineFontDescriptor* descriptor;
+    };
     struct TGlyphKeyHash {
-        size_t operator()(const TGlyphKey& k) const;
+        using is_transparent = void;
+        size_t operator()(const TGlyphKey& k) const { return Hash(k.character, k.descriptor); }
+        size_t operator()(const TGlyphKeyRef& k) const { return Hash(k.character, *k.descriptor); }
+        static size_t Hash(int32_t character, const TPDAUIEngineFontDescriptor& d);
+    };
+    struct TGlyphKeyEqual {
+        using is_transparent = void;
+        bool operator()(const TGlyphKey& a, const TGlyphKey& b) const { return a == b; }
+        bool operator()(const TGlyphKeyRef& a, const TGlyphKey& b) const {
+            return a.character == b.character && *a.descriptor == b.descriptor;
+        }
+        bool operator()(const TGlyphKey& a, const TGlyphKeyRef& b) const { return (*this)(b, a); }
     };
 
     // One face at one requested size.
@@ -67,7 +83,7 @@ public:
         int underlineThickness = 1;
         int lineHeight = 0;
         int face = 0; // index of the face (kRegular...)
-        std::unordered_map<TGlyphKey, std::unique_ptr<TCachedChar>, TGlyphKeyHash> glyphs;
+        std::unordered_map<TGlyphKey, std::unique_ptr<TCachedChar>, TGlyphKeyHash, TGlyphKeyEqual> glyphs;
     };
 
     // Per-line values of a layout; every list is filled.
@@ -123,6 +139,25 @@ private:
     static std::u16string Prepare(TPDAUIEngineFontDescriptor& font, const DString& text);
     void DrawGlyph(IDC& dc, const TPDAUIEngineFontDescriptor& font, const TCachedSize& size, TCachedChar& glyph,
                    const TRectIG& line, TColorIG colour);
+
+    // Sizes measured lately: a page's layout asks a label for its width and height, then paints it, and
+    // lists ask the same texts row after row. A size depends on the prepared text, the descriptor, the
+    // width, the flags and the reading direction only; rich texts (images of their own) are not kept.
+    struct TMeasureKey {
+        TPDAUIEngineFontDescriptor font;
+        std::u16string text;
+        int maxWidth;
+        int flags;
+        bool rtl;
+        bool operator==(const TMeasureKey& o) const {
+            return maxWidth == o.maxWidth && flags == o.flags && rtl == o.rtl && text == o.text && font == o.font;
+        }
+    };
+    struct TMeasureKeyHash {
+        size_t operator()(const TMeasureKey& k) const;
+    };
+    static constexpr size_t kMeasuredKept = 1024; // emptied whole when full
+    std::unordered_map<TMeasureKey, TSizeIG, TMeasureKeyHash> measured;
 
     DString folder;
     FT_LibraryRec_* library = nullptr;

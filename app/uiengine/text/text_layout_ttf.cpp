@@ -655,6 +655,12 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
         const int w = rect.Width(), h = rect.Height();
         box = TRectIG(cx - h / 2, cy - w / 2, cx - h / 2 + h, cy - w / 2 + w);
     }
+    // Text outside the clip draws nothing: it is not laid out (a long list paints every row, most unseen).
+    TRectIG visible;
+    if (!(flags & kTextCalcRect)) {
+        if (!dc.GetClipRect(visible)) visible = dc.GetClientRectV();
+        if (!Interseccion_Rect(visible, rect, visible)) return false;
+    }
     std::u16string text = original;
     std::vector<TTextItemTTF> items;
     auto layout = std::make_unique<TLayoutTTF>(*this, font, text, flags, box.Width(), maxLines, &items);
@@ -681,10 +687,6 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
         }
     }
     const TLines& lines = layout->lines;
-
-    TRectIG visible;
-    if (!dc.GetClipRect(visible)) visible = dc.GetClientRectV();
-    if (!Interseccion_Rect(visible, rect, visible)) return false;
     dc.PushClipRect(visible);
     const bool cursor = (flags & kTextReportCursor) != 0;
     if (cursor) TCursorTTF::InitCalcCursor();

@@ -1,7 +1,8 @@
 // Golden frames of the properties page with its grid in the program's own skin and English texts, at 480 x 272
 // and 800 x 480, classic and third-layout: a waypoint of the demonstration's POI file, the demonstration's
-// Monaco track and the first group of the settings model (data/options.qxml). The object's commands are the
-// program's default tools. The PNGs are in tests/data/raster (properties_*.png);
+// Monaco track and the first group of the settings model (data/options.qxml). The objects' fields are laid
+// out by the program's definitions (data/properties.qxml), read afresh from the build's data folder for each
+// test, as the program reads them from its own folder. The object's commands are the program's default tools. The PNGs are in tests/data/raster (properties_*.png);
 // ORVAN_REGEN_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "app/navpages/properties_control.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
+#include "model/fields/field_properties.h"
 #include "model/forms/options_model.h"
 #include "settings/config.h"
 #include "test_support/golden_image.h"
@@ -69,18 +71,19 @@ protected:
         Config().num_idioma = 0;
         Config().Advanced_Level = 0;
 
+        // The definitions are read once per process from the program's folder: whatever folder an earlier test
+        // left them read from (or none), these frames are laid out by the program's own.
+        exeAntes = TCarpetasConocidas::Ret_Path_Exe().c_str();
+        TCarpetasConocidas::Set_this_Path_Exe((std::string(ORVAN_DATA_DIR) + "/OrvanDuvari").c_str());
+        Borra_CamposXML();
         const std::string demo = std::string(ORVAN_SOURCE_DIR) + "/data/demo/";
         ASSERT_TRUE(track.LeeEx(TStringNomFitx((demo + "monaco_drive.gpx").c_str()), error, nullptr, false, ""))
             << error.c_str();
         ASSERT_TRUE(balizas.LeeEx(TStringNomFitx((demo + "monaco_pois.gpx").c_str()), error, nullptr, false, ""))
             << error.c_str();
         ASSERT_GT(balizas.Count(), 0);
-        const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
-        TCarpetasConocidas::Set_this_Path_Exe((std::string(ORVAN_DATA_DIR) + "/OrvanDuvari").c_str());
         opciones = std::make_unique<TConfigManagerMain>(nullptr);
-        const bool leidas = opciones->LeeXML(error);
-        TCarpetasConocidas::Set_this_Path_Exe(antes.c_str());
-        ASSERT_TRUE(leidas) << error.c_str();
+        ASSERT_TRUE(opciones->LeeXML(error)) << error.c_str();
         ASSERT_GT(opciones->NumPaginas(), 0);
     }
     void TearDown() override {
@@ -89,6 +92,9 @@ protected:
         App().newStyleSkin = false;
         MapPages::TearDown();
         opciones.reset();
+        // Set_this_Path_Exe takes a program's path and keeps its folder.
+        TCarpetasConocidas::Set_this_Path_Exe(exeAntes.empty() ? "" : (exeAntes + "/OrvanDuvari").c_str());
+        Borra_CamposXML();
     }
     // The properties page of the object at w x h in a skin layout, painted and compared with its golden.
     void Frame(TElementoGPS* object, const std::string& nombre) {
@@ -121,6 +127,7 @@ protected:
     TTrack track;
     TBalizas balizas;
     std::unique_ptr<TConfigManagerMain> opciones;
+    std::string exeAntes;
 };
 
 TEST_F(PropertyFrames, AWaypoint) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/text/font_descriptor.h"
@@ -313,6 +314,64 @@ TEST_F(TrueTypeFonts, RichImagesFloatOrTakeNoSpaceWhenUnknown) {
     ASSERT_GE(lines.Count(), 2);
     EXPECT_GE(s.cy, 32 + 5);
     EXPECT_LE(lines.widths[0], 200);
+}
+
+// Measured sizes are kept for the texts asked again: each size asked again, after every other case, is the
+// size a renderer that never measured anything gives, whatever part of the request differs.
+TEST_F(TrueTypeFonts, AMeasureAskedAgainIsTheSizeAFreshRendererGives) {
+    struct Caso {
+        const char* name;
+        const char* text;
+        int maxWidth, flags;
+        bool bold, upper, turned, rtl;
+        int size;
+    } casos[] = {
+        {"plain", "Avenue de la Costa, Monte-Carlo", 0, 0, false, false, false, false, 14},
+        {"bold", "Avenue de la Costa, Monte-Carlo", 0, 0, true, false, false, false, 14},
+        {"larger", "Avenue de la Costa, Monte-Carlo", 0, 0, false, false, false, false, 20},
+        {"wrapped", "Avenue de la Costa, Monte-Carlo", 90, kTextWordBreak, false, false, false, false, 14},
+        {"narrower", "Avenue de la Costa, Monte-Carlo", 60, kTextWordBreak, false, false, false, false, 14},
+        {"upper case", "Avenue de la Costa, Monte-Carlo", 0, 0, false, true, false, false, 14},
+        {"turned", "Avenue de la Costa, Monte-Carlo", 0, 0, false, false, true, false, 14},
+        {"arabic", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85", 0, 0, false,
+         false, false, false, 14},
+        {"arabic right to left", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85", 0,
+         0, false, false, false, true, 14},
+    };
+    auto font = [&](const Caso& c) {
+        TPDAUIEngineFontDescriptor f = Font("DejaVuSans", c.size);
+        f.bold = c.bold;
+        f.upperCase = c.upper;
+        f.orientation = c.turned ? 90 : 0;
+        return f;
+    };
+    auto mide = [&](TPDAUIEngineFontRendererTTF& r, const Caso& c) {
+        settings.rtl = c.rtl ? 1 : 0;
+        DString text(c.text);
+        text.SetCodepage(CP_UTF8_ORVAN);
+        const TSizeIG s = r.MeasureText(font(c), text, c.maxWidth, c.flags);
+        settings.rtl = 0;
+        return s;
+    };
+    std::vector<TSizeIG> fresh;
+    for (const Caso& c : casos) {
+        TPDAUIEngineFontRendererTTF r((kDejaVu + "DejaVuSans.ttf").c_str(), "", "");
+        ASSERT_TRUE(r.loaded);
+        fresh.push_back(mide(r, c));
+    }
+    // The cases differ from one another, or a key that leaves a part out would pass unseen.
+    EXPECT_NE(fresh[0].cx, fresh[1].cx);
+    EXPECT_NE(fresh[0].cy, fresh[2].cy);
+    EXPECT_NE(fresh[3].cy, fresh[4].cy);
+    EXPECT_EQ(fresh[6].cx, fresh[0].cy);
+
+    TPDAUIEngineFontRendererTTF& r = *DejaVu();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < std::size(casos); ++i) {
+            const TSizeIG s = mide(r, casos[i]);
+            EXPECT_EQ(s.cx, fresh[i].cx) << casos[i].name << " pass " << pass;
+            EXPECT_EQ(s.cy, fresh[i].cy) << casos[i].name << " pass " << pass;
+        }
 }
 
 TEST_F(TrueTypeFonts, SimplifyingDrawsACopyAndLeavesTheCallersText) {
