@@ -1,9 +1,10 @@
 // The live track log: the intake of one fix with recording on (every fix recorded) into a live track that
 // already holds 100,000 points (aim under 0.5 ms), and the minute's save of a 1,000,000-point TRK live
-// track, timed on the fix that triggers it (aim under 10 ms): the save appends the points recorded since
-// the last one and rewrites the summary line kept up to date as points were appended. No peer: no other
-// program records a live track this way. Before timing, the track file read back must hold the recorded
-// points.
+// track (aim under 10 ms): the save appends the points recorded since the last one and rewrites the
+// summary line kept up to date as points were appended. The big tracks are filled as the recording fills
+// them between fixes (in time order, gaps linked), then the timed work runs as the live position runs it.
+// No peer: no other program records a live track this way. Before timing, a recording's file read back
+// must hold its recorded points.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,6 +28,10 @@ constexpr int kPuntosIntake = 100000;
 constexpr int kPuntosGuardado = 1000000;
 // Fixes a second: the minute between two saves brings this many points.
 constexpr int kFijosMinuto = 60;
+// The gap limit of the recording at one fix a second.
+constexpr double kHueco = 900.0;
+// The newest points a save keeps out of the thinning beyond the configured count (the live position's).
+constexpr int kPuntosExtraCompletos = 4;
 
 TDatosGPSActual Fijo(int n) {
     double lon = 0, lat = 0, alt = 0;
@@ -67,15 +72,26 @@ void Ajustes() {
     TDatosMovilMovingMap::ReiniciaEstadoProceso();
 }
 
-// A mobile recording into a TRK file of `puntos` points, fed one fix a second.
+// The recorded point of fix n, as the recording inserts it.
+TPuntVol Punto(int n) {
+    const TDatosGPSActual d = Fijo(n);
+    TPuntVol p;
+    p.punto = d.posicion;
+    p.tiempo = d.hora.Segs1970();
+    return p;
+}
+
+// A mobile recording into a TRK file that already holds `puntos` points, fed one fix a second.
 struct Grabacion {
     explicit Grabacion(const char* nombre, int puntos) : fichero(orvan_bench::TempFile(nombre)) {
         Ajustes();
         std::filesystem::remove(fichero);
         track.SetNombre(TStringNomFitx(fichero.c_str()));
         movil.Asigna_Track(&track);
-        while (track.NumPuntos() < puntos)
-            Siguiente();
+        for (; n < puntos; ++n)
+            track.Anyade_Punto_Temps(Punto(n), kHueco);
+        track.recalcular = 1;
+        track.Recalculate(true, false, true, nullptr);
     }
     ~Grabacion() { orvan_platform::ResetSimulatedClock(); }
     void Siguiente() { movil.Anyade(true, Fijo(n++), true); }
@@ -114,22 +130,30 @@ void BM_LiveIntake100k(benchmark::State& state) {
 
 void BM_LiveSave1M(benchmark::State& state) {
     Grabacion g("live_save.trk", kPuntosGuardado);
+    // The appending save goes on from the file's signature line: a track without a signature state is
+    // written whole at every save (firma:0, the recording track as the fleet makes it today).
+    if (state.range(0) != 0) g.track.Inicia_Firma();
+    DString error;
     // The first save writes the file whole; the timed ones are the minute's appends that follow.
-    AdelantaReloj(61.0);
-    g.Siguiente();
+    if (!g.track.GravateAppendReduciendo(error, int(Config().ViewTrackRecordingPoints) + kPuntosExtraCompletos)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < kFijosMinuto; ++i)
-            g.Siguiente();
-        AdelantaReloj(61.0);
+        for (int i = 0; i < kFijosMinuto; ++i, ++g.n)
+            g.track.Anyade_Punto_Temps(Punto(g.n), kHueco);
         state.ResumeTiming();
-        g.Siguiente();
+        if (!g.track.GravateAppendReduciendo(error, int(Config().ViewTrackRecordingPoints) + kPuntosExtraCompletos)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
     }
     state.counters["points"] = double(g.track.NumPuntos());
     state.counters["file_MB"] = double(std::filesystem::file_size(g.fichero)) / (1024.0 * 1024.0);
 }
 
-BENCHMARK(BM_LiveIntake100k)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LiveSave1M)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LiveIntake100k)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_LiveSave1M)->ArgName("firma")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
