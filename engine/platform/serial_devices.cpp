@@ -71,9 +71,9 @@ std::string PrimeraLinea(const std::string& ruta) {
     std::string linea;
     for (size_t i = 0; i < n && buf[i] != '\n' && buf[i] != '\0' && linea.size() < kMaxEtiqueta; ++i)
         if (static_cast<unsigned char>(buf[i]) >= 0x20 && buf[i] != 0x7f) linea += buf[i];
-    while (!linea.empty() && linea.back() == ' ')
-        linea.pop_back();
-    return linea;
+    const size_t primero = linea.find_first_not_of(' ');
+    if (primero == std::string::npos) return std::string();
+    return linea.substr(primero, linea.find_last_not_of(' ') - primero + 1);
 }
 
 std::string CarpetaClase() {
