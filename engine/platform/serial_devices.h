@@ -20,4 +20,13 @@ std::string SerialDeviceFolder();
 // reports a real port, since the kernel creates those names for every possible on-board port.
 std::vector<std::string> ListSerialDevices();
 
+// The kernel's tty class folder the labels are read from: "/sys/class/tty" unless set (tests set a
+// temporary folder laid out the same way; an empty text returns to the default). Set on one thread.
+void SetSerialClassFolder(const char* folder);
+
+// The label of a serial device for the port choices: the product text of the USB device behind it
+// ("u-blox GNSS receiver"), else the name of its driver ("serial8250", "cdc_acm"); empty when the tty
+// class folder knows nothing of it (pseudo-terminals). Links are followed to the device's own name.
+std::string SerialDeviceLabel(const std::string& device);
+
 } // namespace orvan_platform

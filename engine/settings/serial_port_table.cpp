@@ -85,6 +85,9 @@ void TTablaPuertosSerie::Refresca() {
         d.nombre = "COM";
         d.nombre << (n + 1);
         d.descripcion = ruta.c_str();
+        // The label the kernel gives the device (its USB product, else its driver), when it has one.
+        const std::string etiqueta = orvan_platform::SerialDeviceLabel(ruta);
+        if (!etiqueta.empty()) d.descripcion << " (" << etiqueta.c_str() << ")";
         lista.push_back(d);
     }
     std::sort(tabla.begin(), tabla.end());

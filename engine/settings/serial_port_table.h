@@ -14,7 +14,7 @@
 struct TDescPuertoSerie {
     int puerto = 0;
     DString nombre;      // "COM" and the number + 1
-    DString descripcion; // the device path
+    DString descripcion; // the device path, and the label the system gives it in brackets
     // The name, ": " and the description.
     DString Texto() const;
 };

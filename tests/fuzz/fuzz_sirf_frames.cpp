@@ -1,6 +1,9 @@
-// Feeds SiRF payloads (the input split into frames' payloads at each 0xA0 0xA2, as the frame reader hands
-// them on) to the navigation and tracker decoders: a payload shorter than its message decodes nothing, and
-// a decoded record holds a finite HDOP and a satellite list of at most 12 channels.
+// Feeds SiRF bytes to the frame reader as a line delivers them (lying lengths, cut frames, bad checksums:
+// a frame is at most 500 bytes and a failure names its error), and SiRF payloads (the input split into
+// frames' payloads at each 0xA0 0xA2, as the frame reader hands them on) to the navigation and tracker
+// decoders: a payload shorter than its message decodes nothing, and a decoded record holds a finite HDOP
+// and a satellite list of at most 12 channels.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +14,25 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::LoadDatums();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    TProtocolo_Sirf sirf;
+    size_t pos = 0;
+    const TProtocolo_Sirf::FuenteSirf fuente = [&](int n) {
+        FUZZ_CHECK(n >= 0 && n <= TProtocolo_Sirf::kMaxLongitud, "a read past the largest frame");
+        const size_t k = std::min(size_t(n), bytes.size() - pos);
+        std::string r(bytes, pos, k);
+        pos += k;
+        return r;
+    };
+    while (pos < bytes.size()) {
+        TPaqueteSirf p;
+        TErrorPr error;
+        if (sirf.Lee_Trama_Sirf(fuente, p, error)) {
+            FUZZ_CHECK(p.datos.size() == p.longitud && p.longitud <= TProtocolo_Sirf::kMaxLongitud,
+                       "a frame whose payload is not its length");
+        } else {
+            FUZZ_CHECK(!error.mensaje.IsEmpty(), "a failed frame without its error");
+        }
+    }
     size_t inicio = 0;
     while (inicio <= bytes.size()) {
         size_t fin = bytes.find("\xA0\xA2", inicio);

@@ -7,6 +7,8 @@
 #include "base/time_values.h"
 #include "facade/engine_interface.h"
 #include "gps/live/fleet.h"
+#include "gps/protocols/protocol.h"
+#include "gps/protocols/protocol_list.h"
 #include "model/fields/field_alarms.h"
 #include "model/fields/field_values.h"
 
@@ -90,6 +92,15 @@ bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, co
         else
             ahora.A_str_Hora(v.texto, true, true, c == CAMPO_HORA_PC_SEGUNDOS, false);
         return true;
+    case CAMPO_MENSAJES_NO_TRATADOS:
+    case CAMPO_MENSAJES_ULTIMOS: {
+        // The last unrecognised and the last received text of the first device's protocol; the reader
+        // thread writes them, the accessors copy them under the protocol's lock.
+        const TProtocolo* p = ProtocoloConfiguradoPrincipal(ListaProtocolos());
+        v.texto = "";
+        if (p != nullptr) v.texto = c == CAMPO_MENSAJES_ULTIMOS ? p->UltimaLinea() : p->LineaDesconocida();
+        return true;
+    }
     case CAMPO_MOVIL_ELEGIDO: {
         TDatosMovilMovingMap* m = Movil(indice_actual_);
         if (m != nullptr) v.texto = m->identificador;

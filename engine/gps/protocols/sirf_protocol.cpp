@@ -141,9 +141,13 @@ double Sirf_Segundos_UTC(int semana, double segundos_semana, double ahora) {
 TProtocolo_Sirf::TProtocolo_Sirf() : TProtocolo("Sirf", "Sirf") {}
 
 bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete, TErrorPr& error) {
+    return Lee_Trama_Sirf([enlace](int n) { return Lee(enlace, n); }, paquete, error);
+}
+
+bool TProtocolo_Sirf::Lee_Trama_Sirf(const FuenteSirf& lee, TPaqueteSirf& paquete, TErrorPr& error) {
     int saltados = 0, saltados2 = 0;
     for (;;) {
-        std::string b = Lee(enlace, 1);
+        std::string b = lee(1);
         if (b.empty()) {
             error.reintento = 1;
             error.mensaje = kErrorSirfTimeoutInicio;
@@ -157,7 +161,7 @@ bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete
             }
             continue;
         }
-        b = Lee(enlace, 1);
+        b = lee(1);
         if (b.empty()) {
             error.mensaje = kErrorSirfTimeoutInicio2;
             return false;
@@ -165,7 +169,7 @@ bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete
         // A second 0xA0 may itself start the frame.
         while (uint8_t(b[0]) == kInicio1 && saltados2 < kMaxSaltados2) {
             ++saltados2;
-            b = Lee(enlace, 1);
+            b = lee(1);
             if (b.empty()) {
                 error.mensaje = kErrorSirfTimeoutInicio2;
                 return false;
@@ -174,7 +178,7 @@ bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete
         if (uint8_t(b[0]) != kInicio2 && saltados2++ < kMaxSaltados2) continue;
         break;
     }
-    const std::string l = Lee(enlace, 2);
+    const std::string l = lee(2);
     if (l.size() < 2) {
         error.mensaje = kErrorSirfLongitud;
         return false;
@@ -184,13 +188,13 @@ bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete
         error.mensaje = kErrorSirfTamanyo;
         return false;
     }
-    std::string datos = longitud > 0 ? Lee(enlace, longitud) : std::string();
-    if (int(datos.size()) < longitud) datos += Lee(enlace, longitud - int(datos.size()));
+    std::string datos = longitud > 0 ? lee(longitud) : std::string();
+    if (int(datos.size()) < longitud) datos += lee(longitud - int(datos.size()));
     if (int(datos.size()) < longitud) {
         error.mensaje = kErrorSirfDatos;
         return false;
     }
-    const std::string cola = Lee(enlace, 4);
+    const std::string cola = lee(4);
     if (cola.size() < 4) {
         error.mensaje = kErrorSirfFinal1;
         return false;

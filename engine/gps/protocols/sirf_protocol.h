@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/vectors.h"
@@ -63,6 +64,9 @@ public:
     // One frame. False with the error's message set (and its retry where the reader names one). A frame
     // whose checksum is wrong is dropped: false with kErrorSirfChecksum (retry 1), counted.
     bool Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete, TErrorPr& error);
+    // The same from any byte source: it answers up to n bytes, fewer or none when no more came in time.
+    using FuenteSirf = std::function<std::string(int n)>;
+    bool Lee_Trama_Sirf(const FuenteSirf& fuente, TPaqueteSirf& paquete, TErrorPr& error);
     // Message 2 into the newest record; false for a shorter payload or an empty list.
     static bool Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista);
     // Message 4 into the newest record's satellite list (the program's own form); false when short.

@@ -10,6 +10,8 @@
 
 #include "gps/live/fleet.h"
 #include "gps/live/terrain_query.h"
+#include "gps/protocols/protocol.h"
+#include "gps/protocols/protocol_list.h"
 #include "live_fixtures.h"
 #include "model/elements/element_root.h"
 #include "model/fields/field_alarms.h"
@@ -573,6 +575,32 @@ TEST_F(LiveFleetFields, EveryFleetFieldIsAnsweredAndOthersGoToTheCurrentMobile) 
     EXPECT_DOUBLE_EQ(v.valor, 50.0);
     EXPECT_NE(v.reservado, 0);
     EXPECT_FALSE(Pide(*flota, 3456).sabe);
+}
+
+TEST_F(LiveFleetFields, TheMessageFieldsShowTheFirstDevicesProtocolTexts) {
+    const TConfigPuerto antes = *Config().GetComPort(0);
+    Config().GetComPort(0)->indice_protocolo = 6; // APRS
+    Config().GetComPort(0)->nombre_protocolo = "APRS";
+    CreaListaProtocolos(ListaProtocolos());
+    TProtocolo* aprs = ProtocoloConfiguradoPrincipal(ListaProtocolos());
+    ASSERT_NE(aprs, nullptr);
+    aprs->PonUltimaLinea("K1ABC>APRS:!4903.50N/07201.75W-Here");
+    aprs->PonLineaDesconocida("K1ABC>APRS:?");
+    // Asked of the data set, as the pages do: 603 the unrecognised line, 604 the last one received.
+    const auto PideDatos = [&](int campo) {
+        TValCampo v;
+        const bool r = datos.Retorna_Val_Campo(TEnumCampo(campo), v, kSI);
+        return Respuesta{r, v.valor, v.texto.c_str()};
+    };
+    const Respuesta no_tratados = PideDatos(603);
+    const Respuesta ultimos = PideDatos(604);
+    aprs->PonUltimaLinea("");
+    aprs->PonLineaDesconocida("");
+    *Config().GetComPort(0) = antes;
+    EXPECT_TRUE(no_tratados.sabe);
+    EXPECT_EQ(no_tratados.texto, "K1ABC>APRS:?");
+    EXPECT_TRUE(ultimos.sabe);
+    EXPECT_EQ(ultimos.texto, "K1ABC>APRS:!4903.50N/07201.75W-Here");
 }
 
 } // namespace

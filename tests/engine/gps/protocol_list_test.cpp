@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "gps/protocols/serial_port_list.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
+#include "platform/serial_devices.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"
@@ -259,6 +261,41 @@ TEST_F(ProtocolListPort, PortListEndsASearchAtItsFirstEntry) {
     EXPECT_EQ(serial_port_list::PuertoEnLista(0), 0);
     EXPECT_EQ(serial_port_list::PuertoEnLista(2), -1);
     EXPECT_EQ(serial_port_list::PuertoEnLista(-104), -1);
+}
+
+TEST_F(ProtocolListPort, PortsCarryTheLabelsTheKernelGivesTheirDevices) {
+    // A tty class folder laid out as the kernel's: the pseudo-terminal stands for a USB receiver whose
+    // product text lies two folders above its tty device, a second one for an on-board port whose
+    // driver is all there is to name it.
+    namespace fs = std::filesystem;
+    fs::create_directories(P("dev2"));
+    test_support::PseudoTerminal bordo{P("dev2")};
+    const auto Nombre = [](const std::string& ruta) { return fs::path(ruta).filename().string(); };
+    const fs::path clase = P("class/tty"), usb = P("devices/usb1/1-1"), uart = P("devices/pnp0/00:01");
+    fs::create_directories(clase / Nombre(pty.Esclavo()));
+    fs::create_directories(clase / Nombre(bordo.Esclavo()));
+    fs::create_directories(usb / "1-1:1.0/ttyUSB0");
+    fs::create_directories(uart);
+    fs::create_directories(P("bus/serial8250"));
+    test_support::Spit((usb / "product").string(), "GNSS receiver\n");
+    fs::create_symlink(usb / "1-1:1.0/ttyUSB0", clase / Nombre(pty.Esclavo()) / "device");
+    fs::create_symlink(uart, clase / Nombre(bordo.Esclavo()) / "device");
+    fs::create_symlink(P("bus/serial8250"), uart / "driver");
+    orvan_platform::SetSerialClassFolder(P("class/tty").c_str());
+    const std::string usb_label = orvan_platform::SerialDeviceLabel(P("ttyUSB0"));
+    const std::string uart_label = orvan_platform::SerialDeviceLabel(bordo.Esclavo());
+    const std::string nada = orvan_platform::SerialDeviceLabel(P("none"));
+    orvan_platform::SetSerialDeviceFolder(dir.c_str());
+    Config().Dispositivos_Puertos = ""; // the second terminal's folder took COM1
+    serial_port_list::Refresca();
+    const auto entradas = serial_port_list::Entradas();
+    orvan_platform::SetSerialClassFolder("");
+    EXPECT_EQ(usb_label, "GNSS receiver");
+    EXPECT_EQ(uart_label, "serial8250");
+    EXPECT_EQ(nada, "");
+    ASSERT_EQ(entradas.size(), 2u);
+    EXPECT_STREQ(entradas[1].Texto().c_str(), ("COM1: " + P("ttyUSB0") + " (GNSS receiver)").c_str());
+    EXPECT_STREQ(entradas[0].Texto().c_str(), "COM0: ");
 }
 
 // ---- Auto-detection ------------------------------------------------------------------------------
