@@ -287,9 +287,17 @@ TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
 }
 
 // Following a track: every fix places the mobile on it and the target point moves along with it. Disabled:
-// on a track of marks the position parameter stays -1 from the first fix on (not located yet).
+// a track (timed points and marks) goes to the locator by legs, which finds no leg shapes on a track, so
+// the position parameter stays -1 from the first fix on.
 TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
+    // Timed points every 10 m, a mark every 100 m.
     auto track = std::make_unique<TTrack>(nullptr);
+    for (int i = 0; i <= 190; ++i) {
+        TPuntVol p;
+        p.punto = Norte(i * 10.0);
+        p.tiempo = kT0 - 1000.0 + i;
+        track->Anyade_Punto(p, -1, false);
+    }
     for (int i = 0; i < 20; ++i) {
         TRkBaliza* b = new TRkBaliza(track.get());
         b->punto = Norte(i * 100.0);
