@@ -287,7 +287,7 @@ TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
 }
 
 // Following a track: every fix places the mobile on it and the target point moves along with it. Disabled:
-// a track (timed points and marks) goes to the locator by legs, which finds no leg shapes on a track, so
+// a track (timed points and marks) goes to the locator by legs, which places the mobile on none of its legs, so
 // the position parameter stays -1 from the first fix on.
 TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
     // Timed points every 10 m, a mark every 100 m.
