@@ -120,10 +120,10 @@ BENCHMARK(BM_PaintFiftyMobiles)->ArgName("labels")->Arg(1)->Arg(0)->Unit(benchma
 // ---- Fixes with announcements and a speed alert ------------------------------------------------------
 
 constexpr int kFijos = 100;
-constexpr double kPasoFijo = 15.0;        // metres between fixes (15 m/s at one fix a second)
-constexpr double kPasoManiobra = 400.0;   // metres between the route's manoeuvres
-constexpr int kFijosPrevios = 3;          // untimed fixes that give the mobile its speed
-constexpr uint32_t kPasoTick = 30001;     // ms between fixes as the speed alert counts them
+constexpr double kPasoFijo = 15.0;      // metres between fixes (15 m/s at one fix a second)
+constexpr double kPasoManiobra = 400.0; // metres between the route's manoeuvres
+constexpr int kFijosPrevios = 3;        // untimed fixes that give the mobile its speed
+constexpr uint32_t kPasoTick = 30001;   // ms between fixes as the speed alert counts them
 constexpr double kT0 = 1700000000.0;
 
 uint32_t& TickBench() {
@@ -228,7 +228,7 @@ void BM_FixesWithAnnouncementsAndSpeedAlert(benchmark::State& state) {
         state.SkipWithError(texto.c_str());
     }
     state.counters["sounds_per_run"] = double(peticiones);
-    state.counters["per_fix"] = benchmark::Counter(double(kFijos), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
+    state.counters["per_fix"] =
+        benchmark::Counter(double(kFijos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FixesWithAnnouncementsAndSpeedAlert)->Unit(benchmark::kMillisecond);

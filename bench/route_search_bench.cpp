@@ -44,9 +44,9 @@ struct Velocidad {
     const char* nombre;
     int kmh;
 };
-constexpr Velocidad kVelocidades[] = {{"motorway", 110},    {"trunk", 95},       {"primary", 95},
-                                      {"secondary", 90},    {"tertiary", 80},    {"unclassified", 65},
-                                      {"residential", 50},  {"service", 30},     {"track", 15}};
+constexpr Velocidad kVelocidades[] = {{"motorway", 110},   {"trunk", 95},    {"primary", 95},
+                                      {"secondary", 90},   {"tertiary", 80}, {"unclassified", 65},
+                                      {"residential", 50}, {"service", 30},  {"track", 15}};
 
 // The maps the router sees: Monaco's network only.
 struct FuenteFija : TFuenteRedes {
@@ -134,11 +134,12 @@ struct Routino {
         const std::string dir = orvan_bench::TempFile("routino");
         const std::string osm = dir + "/monaco.osm", tagging = dir + "/tagging.xml";
         std::string salida;
-        if (!orvan_bench::CommandOutput("mkdir -p '" + dir + "' && grep -v '<if k=\"maxspeed\">' "
-                                            "/usr/share/routino/tagging.xml > '" + tagging + "' && gzip -dc '" +
-                                            Red().datos + "monaco.osm.gz' > '" + osm + "' && planetsplitter --dir='" +
-                                            dir + "' --tagging='" + tagging + "' --prune-none '" + osm +
-                                            "' > /dev/null 2>&1",
+        if (!orvan_bench::CommandOutput("mkdir -p '" + dir +
+                                            "' && grep -v '<if k=\"maxspeed\">' "
+                                            "/usr/share/routino/tagging.xml > '" +
+                                            tagging + "' && gzip -dc '" + Red().datos + "monaco.osm.gz' > '" + osm +
+                                            "' && planetsplitter --dir='" + dir + "' --tagging='" + tagging +
+                                            "' --prune-none '" + osm + "' > /dev/null 2>&1",
                                         salida)) {
             error = "planetsplitter failed";
             return;
@@ -256,8 +257,8 @@ BENCHMARK(BM_MonacoShortestRoute_Routino)->Unit(benchmark::kMicrosecond);
         }
         char texto[200];
         std::snprintf(texto, sizeof texto,
-                      "%d of %d pairs' lengths within 2 %%; ours longer on %d, by %+.1f %% to %+.1f %%", iguales,
-                      total, mas_largas, 100.0 * menor, 100.0 * mayor);
+                      "%d of %d pairs' lengths within 2 %%; ours longer on %d, by %+.1f %% to %+.1f %%", iguales, total,
+                      mas_largas, 100.0 * menor, 100.0 * mayor);
         v.detail = texto;
         v.same = total > 0 && iguales == total;
         return v;

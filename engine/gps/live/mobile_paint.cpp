@@ -271,9 +271,8 @@ bool TDatosMovilMovingMap::Pinta_Modelo3D(IDCcoord& dc, bool sin_fix) {
     const float factor = dc.GetResolutionFactor() > 0.0f ? dc.GetResolutionFactor() : 1.0f;
     const float z = float(Config().Z_Proportion);
     const float vertical = z > 0.0f ? 1.0f / z : 1.0f;
-    const float inclinacion = std::isfinite(gps.instrumentos[TDatosGPSActual::kValor14])
-                                  ? gps.instrumentos[TDatosGPSActual::kValor14]
-                                  : 0.0f;
+    const float inclinacion =
+        std::isfinite(gps.instrumentos[TDatosGPSActual::kValor14]) ? gps.instrumentos[TDatosGPSActual::kValor14] : 0.0f;
     // The model stands on the screen point in a pixel space turned to y up (the model's x points east,
     // its y north, its z up towards the viewer); its own depth is cleared so that it hides only itself.
     const TFuncionesOpenGL* t = gl->Tabla();
@@ -286,8 +285,8 @@ bool TDatosMovilMovingMap::Pinta_Modelo3D(IDCcoord& dc, bool sin_fix) {
     t->glTranslatef(float(punto_pantalla.x), float(punto_pantalla.y), 0.0f);
     t->glScalef(1.0f, -1.0f, 1.0f);
     gl->SetCullFace(0);
-    modelo3d->Draw(vector3D(0, 0, 0), *gl, kMedioPi - rumbo_pantalla_, kPixelsUnidad3D * factor, inclinacion,
-                   vertical, 0.0f);
+    modelo3d->Draw(vector3D(0, 0, 0), *gl, kMedioPi - rumbo_pantalla_, kPixelsUnidad3D * factor, inclinacion, vertical,
+                   0.0f);
     gl->SetDepthTest(false);
     t->glMatrixMode(GL_MODELVIEW);
     t->glPopMatrix();
