@@ -120,6 +120,29 @@ TRuta* TVecRutas::Ruta_Calculada() const {
     return nullptr;
 }
 
+int TVecRutas::Actualiza_Simbolos_Dia_Noche(const std::function<void(TStringNomFitx&)>& sustituye) {
+    int cambiados = 0;
+    for (int i = 0; i < Count(); ++i) {
+        TRuta* ruta = Ruta(i);
+        if (ruta == nullptr || !ruta->Tiene_Tramos_OnRoad()) continue;
+        for (int j = 0; j < ruta->Count(); ++j) {
+            TBaliza* punto = ruta->At(j);
+            if (punto == nullptr) continue;
+            const DString antes = punto->GetSubString(TBaliza::kSimbolo);
+            TStringNomFitx simbolo(antes.c_str());
+            TStringNomFitx superpuesto(punto->GetSubString(TBaliza::kOverlay).c_str());
+            sustituye(simbolo);
+            sustituye(superpuesto);
+            if (std::strcmp(simbolo.c_str(), antes.c_str()) == 0) continue;
+            punto->SetSimbolo(simbolo.c_str());
+            punto->SetSubString(TBaliza::kOverlay, superpuesto.c_str());
+            punto->icono = nullptr;
+            ++cambiados;
+        }
+    }
+    return cambiados;
+}
+
 TRuta* TVecRutas::Busca_Ruta_Itinerario() const {
     for (int i = 0; i < Count(); ++i)
         if (std::strcmp(Ruta(i)->Nombre().c_str(), kRutaItinerario) == 0) return Ruta(i);

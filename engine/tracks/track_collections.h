@@ -4,10 +4,12 @@
 // loaded. tracks.h includes this file; the data set builds the collections and the viewer calls them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/dstring.h"
+#include "base/file_name.h"
 #include "model/dataset/file_collection.h"
 #include "model/dataset/folder_managers.h"
 
@@ -59,6 +61,12 @@ public:
     int Dragable(int, int) const override { return 4; }
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
     unsigned MemoriaUsada() override;
+
+    // Day and night symbols: every point of every route that carries a calculated road route has its
+    // symbol (sub-text 2) and overlay (sub-text 3) passed through sustituye (the routing's pack swap);
+    // where the symbol changes, both are set and the point's icon is dropped so that it loads again.
+    // Answers the points changed.
+    int Actualiza_Simbolos_Dia_Noche(const std::function<void(TStringNomFitx&)>& sustituye);
 
 private:
     std::unique_ptr<TManagerFilesRtes> manager_;

@@ -218,6 +218,10 @@ public:
     bool Pinta(IDCcoord& dc, bool etiqueta_grande, bool con_etiqueta);
     void Pinta_Navegacion(IDCcoord& dc);
     void Pinta_Icono(IDCcoord& dc, bool etiqueta_grande, bool con_etiqueta);
+    // In a 3D context drawn by OpenGL: the 3D model (read once, warning 28001 when it cannot be) at the
+    // screen point, turned by the heading on screen, "error.png" over it without a fix. False when there
+    // is no OpenGL or no model (the icon is drawn instead); true also when the camera is too near.
+    bool Pinta_Modelo3D(IDCcoord& dc, bool sin_fix);
     // Draws the bitmap centred on the screen point, turned by the angle (radians, clockwise on screen);
     // answers the rectangle it covered.
     TRectIG Pinta_Bitmap(IDCcoord& dc, TDibIG& bmp, float angulo);

@@ -20,7 +20,9 @@
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "graphics/dib.h"
+#include "graphics/idc_opengl.h"
 #include "graphics/matrix.h"
+#include "graphics/model3d.h"
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
 #include "settings/config.h"
@@ -67,6 +69,13 @@ constexpr double kMetrosNorte = 10.0;
 constexpr double kMetrosGrado = 111319.49;
 // The target line in 3D.
 constexpr int kPlumaObjetivo3D = 4, kPlumaObjetivo3DInterior = 2;
+// The 3D model: not drawn when the camera is nearer than this (metres); pixels per model unit (before the
+// model's own scale and the pixel factor). The size the view would give it, 3 / (pixels per metre) metres
+// per unit, is these pixels wherever the mobile stands.
+constexpr double kCamaraMinima3D = 10.0;
+constexpr float kPixelsUnidad3D = 3.0f;
+// Depth of the pixel space the model is drawn in, either way (the 2D drawing's is 1).
+constexpr float kProfundidad3D = 1000.0f;
 
 float Reduce(float a) {
     while (a > float(kPi))
@@ -185,6 +194,7 @@ void TDatosMovilMovingMap::Pinta_Icono(IDCcoord& dc, bool etiqueta_grande, bool 
         dc.SetBrush(kAmarillo);
         dc.CircleSolid(punto_pantalla, float(kRadioPuntoRecibido));
     }
+    if (dc.Tipo() == IDCcoord::kTipo3D && Pinta_Modelo3D(dc, sin_fix)) return;
     const float factor = dc.GetResolutionFactor() > 0.0f ? dc.GetResolutionFactor() : 1.0f;
     TRectIG caja;
     int ancho = 0;
@@ -234,6 +244,57 @@ void TDatosMovilMovingMap::Pinta_Icono(IDCcoord& dc, bool etiqueta_grande, bool 
         dc.TextOutA(punto_pantalla.x, caja.bottom + linea, descripcion.c_str());
     }
     dc.RestoreFont();
+}
+
+bool TDatosMovilMovingMap::Pinta_Modelo3D(IDCcoord& dc, bool sin_fix) {
+    auto* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
+    if (gl == nullptr || !gl->Listo() || !dc.UsandoOpenGL()) return false;
+    if (!modelo3d_leido) {
+        modelo3d_leido = true;
+        TStringNomFitx nombre;
+        Nombre_Modelo3D(nombre);
+        auto modelo = std::make_unique<TObjeto3D>();
+        DString error;
+        if (modelo->Lee(nombre, error)) {
+            modelo3d = std::move(modelo);
+        } else {
+            DString texto("3D model not read: ");
+            texto << nombre.c_str() << ": " << error.c_str();
+            Warning_Orvandal(kWarningModelo3D, texto.c_str(), 1);
+            RegistraComun(texto.c_str(), true);
+        }
+    }
+    if (!modelo3d) return false;
+    const vector3D posicion(proyectada[0], proyectada[1], proyectada[2]);
+    if ((dc.camera - posicion).Length() < kCamaraMinima3D) return true;
+
+    const float factor = dc.GetResolutionFactor() > 0.0f ? dc.GetResolutionFactor() : 1.0f;
+    const float z = float(Config().Z_Proportion);
+    const float vertical = z > 0.0f ? 1.0f / z : 1.0f;
+    const float inclinacion =
+        std::isfinite(gps.instrumentos[TDatosGPSActual::kValor14]) ? gps.instrumentos[TDatosGPSActual::kValor14] : 0.0f;
+    // The model stands on the screen point in a pixel space turned to y up (the model's x points east,
+    // its y north, its z up towards the viewer); its own depth is cleared so that it hides only itself.
+    const TFuncionesOpenGL* t = gl->Tabla();
+    t->glClear(GL_DEPTH_BUFFER_BIT);
+    t->glMatrixMode(GL_PROJECTION);
+    t->glPushMatrix();
+    t->glScalef(1.0f, 1.0f, 1.0f / kProfundidad3D);
+    t->glMatrixMode(GL_MODELVIEW);
+    t->glPushMatrix();
+    t->glTranslatef(float(punto_pantalla.x), float(punto_pantalla.y), 0.0f);
+    t->glScalef(1.0f, -1.0f, 1.0f);
+    gl->SetCullFace(0);
+    modelo3d->Draw(vector3D(0, 0, 0), *gl, kMedioPi - rumbo_pantalla_, kPixelsUnidad3D * factor, inclinacion, vertical,
+                   0.0f);
+    gl->SetDepthTest(false);
+    t->glMatrixMode(GL_MODELVIEW);
+    t->glPopMatrix();
+    t->glMatrixMode(GL_PROJECTION);
+    t->glPopMatrix();
+    t->glMatrixMode(GL_MODELVIEW);
+    if (sin_fix) Pinta_BMP_Extra(dc, kImagenError);
+    return true;
 }
 
 TRectIG TDatosMovilMovingMap::Pinta_Bitmap(IDCcoord& dc, TDibIG& bmp, float angulo) {

@@ -11,6 +11,7 @@
 #include "routing/guidance/manoeuvres.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/track_collections.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -140,6 +141,10 @@ void PackNavegacionNoche(TStringNomFitx& simbolo) {
             return;
         }
     }
+}
+
+int Routing_SimbolosDiaNoche(TVecRutas& rutas) {
+    return rutas.Actualiza_Simbolos_Dia_Noche([](TStringNomFitx& simbolo) { PackNavegacionNoche(simbolo); });
 }
 
 void Routing_SimbolosPunto(TBaliza& punto) {

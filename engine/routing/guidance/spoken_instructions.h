@@ -10,6 +10,7 @@
 
 class TBaliza;
 class TRuta;
+class TVecRutas;
 
 // The voice folder's place inside the data root.
 constexpr const char* kCarpetaVozActual = "symbols/sounds/current";
@@ -29,6 +30,9 @@ bool SonidosInstruccion(int codigo, VectorS<TStringNomFitx>& sonidos, int segund
 bool SonidosDistancia(float metros, VectorS<TStringNomFitx>& sonidos);
 // Swaps the navigation pack's name in a symbol path for the day or night one ("Windows"/"Vision_Nocturna").
 void PackNavegacionNoche(TStringNomFitx& simbolo);
+// The day or night navigation symbols on the points of the collection's calculated road routes, after the
+// night view was switched; answers the points changed.
+int Routing_SimbolosDiaNoche(TVecRutas& rutas);
 // The point's symbols from its codes, only when every needed symbol exists.
 void Routing_SimbolosPunto(TBaliza& punto);
 // The announcements of the points primero..ultimo of a detailed route: symbols, voice file and the far,

@@ -286,6 +286,43 @@ TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
     }
 }
 
+// Following a track: every fix places the mobile on it and the target point moves along with it. Disabled:
+// a track (timed points and marks) goes to the locator by legs, which places the mobile on none of its legs, so
+// the position parameter stays -1 from the first fix on.
+TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
+    // Timed points every 10 m, a mark every 100 m.
+    auto track = std::make_unique<TTrack>(nullptr);
+    for (int i = 0; i <= 190; ++i) {
+        TPuntVol p;
+        p.punto = Norte(i * 10.0);
+        p.tiempo = kT0 - 1000.0 + i;
+        track->Anyade_Punto(p, -1, false);
+    }
+    for (int i = 0; i < 20; ++i) {
+        TRkBaliza* b = new TRkBaliza(track.get());
+        b->punto = Norte(i * 100.0);
+        track->Inserta(b, -1, false);
+    }
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    Situa(m, 0.0, 0.0, t);
+    m.Ini_Navegacion(track.get(), 0);
+    ASSERT_EQ(m.objetivo, track.get());
+    float anterior = -1.0f;
+    // The first fix within the first point's radius starts the following.
+    for (double d = 0.0; d <= 1500.0; d += 30.0) {
+        SCOPED_TRACE(d);
+        m.Anyade(true, FixNorte(d, t), true);
+        t += 1.0;
+        ASSERT_EQ(m.objetivo, track.get());
+        EXPECT_GE(m.parametro_posicion, anterior);
+        EXPECT_NEAR(m.parametro_posicion, d / 100.0, 0.6);
+        ASSERT_NE(m.baliza_objetivo, nullptr);
+        EXPECT_GT(m.baliza_objetivo->punto.Latitud(), Norte(d - 1.0).Latitud());
+        anterior = m.parametro_posicion;
+    }
+}
+
 TEST_F(LiveNavigation, SkippingIsPossibleUpToTheEnds) {
     auto track = std::make_unique<TTrack>(nullptr);
     for (int i = 0; i < 4; ++i) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "guidance_fixture.h"
+#include "graphics/dib.h"
 #include "model/elements/attachments.h"
 #include "routing/guidance/manoeuvres.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "routing/network/router.h"
+#include "tracks/route_legs.h"
+#include "tracks/track_collections.h"
+#include "waypoints/waypoint.h"
 
 namespace {
 
@@ -106,6 +110,48 @@ class NavigationPacks : public test_support::TempFolderTest {
 protected:
     AjustesGuia ajustes;
 };
+
+// After the night view is switched, the points of the calculated road routes get the other pack's symbols
+// and load their icons again; other routes and other symbols are left alone.
+TEST_F(NavigationPacks, NightSwitchChangesTheSymbolsOfCalculatedRoutesOnly) {
+    TVecRutas rutas(nullptr);
+    auto* calculada = new TRuta(nullptr);
+    calculada->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    auto* propia = new TRuta(nullptr);
+    rutas.Anyade(calculada, -1, true);
+    rutas.Anyade(propia, -1, true);
+    TDibIG cargado;
+    const auto punto = [&cargado](TRuta& r, const char* simbolo, const char* superpuesto) {
+        TBaliza* b = r.Nuevo_Punto(TPuntoCoord(), "p");
+        r.Anyade_Punto_Ruta(b);
+        b->SetSimbolo(simbolo);
+        b->SetSubString(TBaliza::kOverlay, superpuesto);
+        b->icono = &cargado;
+        b->PonBit(TBaliza::kAtrIconoFallido, true);
+        return b;
+    };
+    TBaliza* giro = punto(*calculada, "/x/navigation.zip/right.png", "/x/navigation.zip/exit2.png");
+    TBaliza* bandera = punto(*calculada, "Flag", "");
+    TBaliza* ajeno = punto(*propia, "/x/navigation.zip/right.png", "");
+
+    Config().Vision_Nocturna = 1;
+    EXPECT_EQ(Routing_SimbolosDiaNoche(rutas), 1);
+    EXPECT_STREQ(giro->GetSubString(TBaliza::kSimbolo).c_str(), "/x/navigation_night.zip/right.png");
+    EXPECT_STREQ(giro->GetSubString(TBaliza::kOverlay).c_str(), "/x/navigation_night.zip/exit2.png");
+    EXPECT_EQ(giro->icono, nullptr);
+    EXPECT_FALSE(giro->TieneBit(TBaliza::kAtrIconoFallido));
+    for (TBaliza* b : {bandera, ajeno}) {
+        EXPECT_EQ(b->icono, &cargado);
+        EXPECT_TRUE(b->TieneBit(TBaliza::kAtrIconoFallido));
+    }
+    EXPECT_STREQ(ajeno->GetSubString(TBaliza::kSimbolo).c_str(), "/x/navigation.zip/right.png");
+    EXPECT_EQ(Routing_SimbolosDiaNoche(rutas), 0) << "already night";
+
+    Config().Vision_Nocturna = 0;
+    EXPECT_EQ(Routing_SimbolosDiaNoche(rutas), 1);
+    EXPECT_STREQ(giro->GetSubString(TBaliza::kSimbolo).c_str(), "/x/navigation.zip/right.png");
+    EXPECT_STREQ(giro->GetSubString(TBaliza::kOverlay).c_str(), "/x/navigation.zip/exit2.png");
+}
 
 TEST_F(NavigationPacks, NightSwitchSwapsThePackNameBothWays) {
     TStringNomFitx f("/x/navigation.zip/right.png");
