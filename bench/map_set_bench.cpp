@@ -24,6 +24,7 @@
 #include "maps/map_index.h"
 #include "maps/map_set.h"
 #include "maps/relief.h"
+#include "model/dataset/loaded_elements.h"
 #include "settings/config.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
@@ -113,6 +114,16 @@ struct Monaco {
         set.Vacia();
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
+    // Pixels of the frame that differ from the map background: a frame with Monaco's streets has many.
+    int Pintados() {
+        TColorIG fondo;
+        Config().MapBackgroundColor(fondo);
+        int n = 0;
+        for (int y = 0; y < kAlto; y += 2)
+            for (int x = 0; x < kAncho; x += 2)
+                n += imagen.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565() != fondo.Col16bits_565();
+        return n * 4;
+    }
     void Pinta() {
         TParamsPintaMapas params;
         params.flag1 = true; // the background first
@@ -128,9 +139,13 @@ void BM_MonacoFrame_Warm(benchmark::State& state) {
         return;
     }
     m.Pinta();
+    if (m.Pintados() < kAncho * kAlto / 50) {
+        state.SkipWithError("the frame shows too little of Monaco");
+        return;
+    }
     for (auto _ : state)
         m.Pinta();
-    state.SetLabel("no peer");
+    state.SetLabel("no peer; " + std::to_string(m.Pintados()) + " pixels drawn");
 }
 
 void BM_MonacoFrame_Cold(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,12 +24,14 @@
 #include "app/pages/page_menu_address.h"
 #include "app/pages/page_menu_pois.h"
 #include "app/pages/search_services.h"
+#include "app/uiengine/core/element_factory.h"
 #include "base/program_language.h"
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
 #include "model/dataset/geocode_results.h"
 #include "settings/config.h"
 #include "skin_page_scene.h"
+#include "vectormaps/address_index.h"
 #include "vectormaps/vector_map_fast.h"
 
 namespace {
@@ -114,7 +117,12 @@ const TServiciosBusqueda& Servicios() {
     return s;
 }
 
-struct Scene : orvan_bench::SkinPageScene {
+// The UI engine's hooks, before the scene's skin is loaded.
+struct Hooks {
+    Hooks() { RegistraHooksUiEngine(); }
+};
+
+struct Scene : Hooks, orvan_bench::SkinPageScene {
     Scene() {
         SetServiciosBusqueda(&Servicios());
         Config().Recent_Cities.Clear();
@@ -129,6 +137,7 @@ struct Scene : orvan_bench::SkinPageScene {
         SetServiciosBusqueda(nullptr);
     }
     TPageMenuAddress* Direccion() {
+        Config().Recent_Cities.Clear(); // every page starts from the city step without recent cities
         TPDAUIEngineElementPage* p = CreaPagina(app, "TPageMenuAddress", {std::string(), int64_t(0)});
         app.MuestraPagina(p, nullptr, nullptr, false, false);
         auto* d = dynamic_cast<TPageMenuAddress*>(engine.TopPage());
@@ -242,9 +251,11 @@ orvan_bench::Verdict MismasFilas() {
     TPageMenuAddress* p = s.Direccion();
     if (!p) return {false, "no address page"};
     std::vector<std::string> ciudades;
+    if (!p->ltbResult || !p->txtValue) return {false, "the skin's address page has no result list"};
     for (const char* t : kCiudad)
         s.Tecla(p, t);
     ciudades = Scene::Filas(p);
+    if (ciudades.empty()) return {false, "no city row for MON"};
     p->ltbResult->selectedIndex = 0;
     Scene::Envia(p, "resultListElementSelected");
     if (p->step != TPageMenuAddress::kCalle) return {false, "Monaco was not chosen"};
@@ -259,8 +270,20 @@ orvan_bench::Verdict MismasFilas() {
     std::string detalle;
     if (ours.empty()) return {false, "no street rows"};
     const std::set<std::string> p_set(peer.begin(), peer.end());
-    for (const std::string& f : ours)
-        if (f != "..." && !p_set.count(f)) detalle += "ours only: " + f + "; ";
+    // Our index finds the text anywhere in a name ("Escalier Malbousquet" for "BO"), FTS5's prefix query only
+    // at the start of a word: rows of ours where no word begins with it are checked to hold it.
+    int dentro = 0;
+    for (const std::string& f : ours) {
+        if (f == "..." || p_set.count(f)) continue;
+        std::string m = f;
+        for (char& c : m)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (m.find(kCalle[1]) != std::string::npos) {
+            ++dentro;
+            continue;
+        }
+        detalle += "ours only: " + f + "; ";
+    }
     // The city rows name the city and its postcode ("Monaco (98000)"): each begins with a name of the peer.
     for (const std::string& c : ciudades) {
         bool hallada = false;
@@ -270,7 +293,8 @@ orvan_bench::Verdict MismasFilas() {
     }
     if (!detalle.empty()) return {false, detalle};
     return {true, std::to_string(ciudades.size()) + " city rows and " + std::to_string(ours.size()) +
-                      " street rows, each among the peer's"};
+                      " street rows, each among the peer's (" + std::to_string(dentro) +
+                      " holding BO inside a word)"};
 }
 
 const bool kPairs = orvan_bench::Pair("Address page: M, MO, MON, then B, BO in Monaco, each to its painted rows; "
@@ -281,13 +305,17 @@ const bool kPairs = orvan_bench::Pair("Address page: M, MO, MON, then B, BO in M
                                       "BM_Sqlite_Keystrokes_Warm", "sqlite3 FTS5", MismasFilas);
 
 // The five keystrokes (and the choice of Monaco between them) with the page painted after each.
-void Teclas(Scene& s, TPageMenuAddress* p, benchmark::State& state) {
-    if (!s.EligeMonaco(p)) {
-        state.SkipWithError("Monaco was not listed for MON");
-        return;
+bool Teclas(Scene& s, TPageMenuAddress* p, benchmark::State& state) {
+    if (!p || !s.EligeMonaco(p)) {
+        const std::string e = p ? "Monaco was not chosen after MON: step " + std::to_string(p->step) + ", " +
+                                      std::to_string(Scene::Filas(p).size()) + " rows"
+                                : std::string("no address page");
+        state.SkipWithError(e.c_str());
+        return false;
     }
     for (const char* t : kCalle)
         s.Tecla(p, t);
+    return true;
 }
 
 void BM_AddressKeystrokes_First(benchmark::State& state) {
@@ -297,7 +325,7 @@ void BM_AddressKeystrokes_First(benchmark::State& state) {
         AbreMapa();
         TPageMenuAddress* p = s.Direccion();
         state.ResumeTiming();
-        Teclas(s, p, state);
+        if (!Teclas(s, p, state)) break;
         state.PauseTiming();
         s.DropAll();
         state.ResumeTiming();
@@ -309,14 +337,14 @@ void BM_AddressKeystrokes_Warm(benchmark::State& state) {
     Scene s;
     {
         TPageMenuAddress* p = s.Direccion();
-        Teclas(s, p, state);
+        if (!Teclas(s, p, state)) return;
         s.DropAll();
     }
     for (auto _ : state) {
         state.PauseTiming();
         TPageMenuAddress* p = s.Direccion();
         state.ResumeTiming();
-        Teclas(s, p, state);
+        if (!Teclas(s, p, state)) break;
         state.PauseTiming();
         s.DropAll();
         state.ResumeTiming();
