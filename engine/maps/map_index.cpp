@@ -13,6 +13,7 @@
 #include "maps/map_memory_budget.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
+#include "model/elements/element_selection.h"
 #include "settings/config.h"
 
 namespace {
@@ -71,6 +72,10 @@ void TChartIndex::PonFichero(const TStringNomFitx& fichero) {
 
 void TChartIndex::Hint_Elemento(THintElementoParams& params) {
     params.texto = Nombre().nom_fitx_sinext();
+}
+
+void TChartIndex::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* /*sub*/, TTElementoGPS_Sels* sels) {
+    Pinta_Borde(dc, sels ? sels->flags : 0u);
 }
 
 bool TChartIndex::Load() {

@@ -28,6 +28,8 @@ class TChartIndex : public TMapa {
 public:
     explicit TChartIndex(TElementoGPS* padre = nullptr);
     void Hint_Elemento(THintElementoParams& params) override;
+    // The entry's outline (the map's border drawing) with the selection's flags, 0 without a selection.
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
     const char* StrForComparations() const override { return nombre_ext_.c_str(); }
     bool Load() override;
     bool UnLoad() override;

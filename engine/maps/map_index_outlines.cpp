@@ -97,3 +97,18 @@ void BuscaMarcoIndice(TElementoGPS& elemento, const TPointIG& pantalla, float& m
         }
     }
 }
+
+void PintaMarcosIndice(TElementoGPS& elemento, IDCcoord& dc) {
+    auto* indice = dynamic_cast<TIndiceMapas*>(&elemento);
+    if (indice == nullptr || indice->ocupado) return;
+    const std::string carpeta = Config().Dir_Mapas_Marcos.d_str().c_str();
+    for (int i = 0; i < indice->NumMapas(); ++i) {
+        const std::shared_ptr<TChartIndex> e = indice->EntradaMapa(i);
+        if (!e || !EnCarpeta(e->Nombre(), carpeta)) continue;
+        try {
+            e->Pinta_Elemento(dc, nullptr, nullptr);
+        } catch (...) {
+            // A damaged entry is skipped.
+        }
+    }
+}

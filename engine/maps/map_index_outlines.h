@@ -1,5 +1,5 @@
-// The outlines of the map index's entries under a screen point: what the data set's Busca_Marco_Mapa asks
-// the maps (registered by maps_hooks.cpp).
+// The outlines of the map index's entries: their painting and the one under a screen point, what the data
+// set's Pinta_Marcos_Mapas and Busca_Marco_Mapa ask the maps (registered by maps_hooks.cpp).
 #pragma once
 
 class IDCcoord;
@@ -13,3 +13,7 @@ struct TPointIG;
 // to an edge. The best and the entry are left as they are when none comes nearer; a damaged entry is
 // skipped.
 void BuscaMarcoIndice(TElementoGPS& indice, const TPointIG& pantalla, float& mejor, int& entrada, IDCcoord& dc);
+
+// Paints the outline of every index entry whose file lies in the folder "Dir_Mapas_Marcos" (every entry when
+// it is empty); nothing while the index is being loaded or scanned. A damaged entry is skipped.
+void PintaMarcosIndice(TElementoGPS& indice, IDCcoord& dc);

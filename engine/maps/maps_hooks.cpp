@@ -27,6 +27,7 @@ void RegistraHooksMaps() {
         if (auto* cjto = dynamic_cast<TCjtoCharts*>(&mapas)) cjto->Lista_Paises(lista, buscado, alternativo);
     });
     SetMarcosMapas(&BuscaMarcoIndice);
+    SetPintaMarcosMapas(&PintaMarcosIndice);
 }
 
 void TerminaHooksMaps() {
@@ -34,4 +35,5 @@ void TerminaHooksMaps() {
     SetLectorPlugInBalizas(nullptr);
     SetPaisesMapas(nullptr);
     SetMarcosMapas(nullptr);
+    SetPintaMarcosMapas(nullptr);
 }

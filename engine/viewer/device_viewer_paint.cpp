@@ -200,6 +200,7 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     if (int(Config().Modo_Proto) != 0) params.numero4 = kNumeroProto;
     dc.antialias_lineas = bool(Config().AntiAliasing);
     datos.Mapas().Pinta_Mapas(dc, params);
+    datos.Pinta_Marcos_Mapas(dc);
     Marca_Etapa(2);
     const bool muestra_balizas =
         !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));

@@ -182,6 +182,9 @@ public:
     // The outline of an indexed map under the screen point: index -1 and distance -1 when none is
     // near or the outlines are not drawn ("Mapa"/"Pintar_RecuadrosMapas").
     void Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc);
+    // The outlines of the indexed maps inside "Directorios"/"Dir_Mapas_Marcos" (all when it is empty), when
+    // the context has a projection, "Mapa"/"Pintar_RecuadrosMapas" is on and the index is not being rebuilt.
+    void Pinta_Marcos_Mapas(IDCcoord& dc);
     // The address of a place from the map set (a new geocoding result the caller owns); null when there
     // is none, and when the search fails (warning 12001).
     static constexpr int kWarningGeocode = 12001;

@@ -166,6 +166,7 @@ namespace {
 TPaisesMapas g_paises_mapas = nullptr;
 TDireccionesMapas g_direcciones_mapas = nullptr;
 TMarcosMapas g_marcos_mapas = nullptr;
+TPintaMarcosMapas g_pinta_marcos_mapas = nullptr;
 // The routing map's keyboard as GetCountryMapKeyboard last handed it out (user-interface thread).
 std::u16string g_teclado_mapa;
 } // namespace
@@ -180,6 +181,15 @@ TDireccionesMapas SetDireccionesMapas(TDireccionesMapas funcion) {
 
 TMarcosMapas SetMarcosMapas(TMarcosMapas funcion) {
     return std::exchange(g_marcos_mapas, funcion);
+}
+
+TPintaMarcosMapas SetPintaMarcosMapas(TPintaMarcosMapas funcion) {
+    return std::exchange(g_pinta_marcos_mapas, funcion);
+}
+
+void TDatos_Orvandal::Pinta_Marcos_Mapas(IDCcoord& dc) {
+    if (dc.GetProyeccion() == nullptr || !Config().Pintar_RecuadrosMapas) return;
+    if (g_pinta_marcos_mapas != nullptr) g_pinta_marcos_mapas(*indice_, dc);
 }
 
 void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc) {

@@ -1,4 +1,5 @@
-// What the data set's calls (GetCountryList, GetAdvGeocodingCaps, GetCountryMapKeyboard, Busca_Marco_Mapa)
+// What the data set's calls (GetCountryList, GetAdvGeocodingCaps, GetCountryMapKeyboard, Busca_Marco_Mapa,
+// Pinta_Marcos_Mapas)
 // ask the maps: the raster maps register the country list and the outlines of the map index, the vector
 // maps the routing map's address data, when the library loads (maps_hooks.cpp, vectormaps_hooks.cpp);
 // until then the maps have none. Each setter answers the function it replaces.
@@ -31,3 +32,7 @@ TDireccionesMapas SetDireccionesMapas(TDireccionesMapas funcion);
 using TMarcosMapas = void (*)(TElementoGPS& indice, const TPointIG& pantalla, float& mejor, int& entrada,
                               IDCcoord& dc);
 TMarcosMapas SetMarcosMapas(TMarcosMapas funcion);
+
+// Paints the map index's outlines into the view's context.
+using TPintaMarcosMapas = void (*)(TElementoGPS& indice, IDCcoord& dc);
+TPintaMarcosMapas SetPintaMarcosMapas(TPintaMarcosMapas funcion);

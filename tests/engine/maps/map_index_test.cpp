@@ -23,9 +23,13 @@
 #include "maps/map_index.h"
 #include "maps/map_index_outlines.h"
 #include "model/dataset/commands.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/data_set_double.h"
+#include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "test_support/tm_view.h"
 
@@ -513,6 +517,68 @@ TEST_F(MapIndex, AMapOutlineWithinNinePixelsOfThePointIsPicked) {
         EXPECT_EQ(entrada, numero("other.imp"));
         EXPECT_NEAR(mejor, k.mejor, 0.6f);
     }
+    c.Dir_Mapas_Marcos = carpeta_antes.c_str();
+}
+
+// The data set paints the outlines of the indexed maps inside the outline folder into the view (golden
+// image tests/data/raster/map_index_outlines.png: the image rectangle of "rect" and the polygon of "poly",
+// not "other", which lies outside the folder); nothing with the outlines switched off or while the index is
+// being rebuilt.
+TEST_F(MapIndex, TheDataSetPaintsTheOutlinesOfTheIndexedMapsInsideTheOutlineFolder) {
+    fs::create_directories(M("outlines"));
+    Spit(M("outlines/rect.imp"), ImpEn("rect.png", 0.0, 0.0, 0.5, 0.5));
+    Spit(M("outlines/poly.imp"), ImpEn("poly.png", 1.0, 0.0, 1.5, 0.5, {{1.0, 0.0}, {1.5, 0.1}, {1.5, 0.5}, {1.0, 0.5}}));
+    Spit(M("other.imp"), ImpEn("other.png", 3.0, 0.0, 3.5, 0.5));
+    TElementoRaiz raiz;
+    TDatosSinVista datos(&raiz);
+    auto* ix = dynamic_cast<TIndiceMapas*>(&datos.Indice());
+    ASSERT_NE(ix, nullptr);
+    ix->Carga(nullptr, true);
+    ASSERT_EQ(ix->NumMapas(), 3);
+
+    TConfig& c = Config();
+    const DString carpeta_antes = c.Dir_Mapas_Marcos.d_str();
+    const bool recuadros_antes = c.Pintar_RecuadrosMapas;
+    const TColorIG blanco(255, 255, 255);
+    struct Caso {
+        const char* que;
+        bool recuadros;
+        uint8_t ocupado;
+        bool pinta;
+    } casos[] = {
+        {"outlines on", true, 0, true},
+        {"outlines off", false, 0, false},
+        {"index being rebuilt", true, 1, false},
+    };
+    c.Dir_Mapas_Marcos = M("outlines").c_str();
+    for (const Caso& k : casos) {
+        c.Pintar_RecuadrosMapas = k.recuadros;
+        ix->ocupado = k.ocupado;
+        // The view of the outline pick test, (0, 0) at (10, 120): about 1.1 pixels a hundredth of a degree.
+        rastertest::DispositivoDe<IDCcoord> v(420, 160, blanco);
+        ASSERT_TRUE(test_support::VistaTM(v.dc, 0.001f, 10.0f, 120.0f));
+        v.dc.BeginPaint(v.img, nullptr);
+        datos.Pinta_Marcos_Mapas(v.dc);
+        const auto en = [&](double lon, double lat) {
+            TPuntoCoord p;
+            p.De_Doubles(lon, lat);
+            TPointIG s;
+            EXPECT_TRUE(v.dc.GeoToScreen(p, s));
+            return v.at(s.x, s.y);
+        };
+        const uint16_t fondo = blanco.Col16bits_565();
+        if (!k.pinta) {
+            EXPECT_EQ(v.Distintos(fondo), 0) << k.que;
+            continue;
+        }
+        EXPECT_NE(en(0.0, 0.25), fondo) << "the left edge of rect";
+        EXPECT_NE(en(1.5, 0.3), fondo) << "the right edge of poly";
+        EXPECT_EQ(en(3.0, 0.25), fondo) << "other lies outside the outline folder";
+        EXPECT_EQ(en(0.25, 0.25), fondo) << "inside an outline nothing is drawn";
+        rastertest::CompruebaDorada("map_index_outlines", v);
+    }
+    ix->ocupado = 0;
+    c.Pintar_RecuadrosMapas = recuadros_antes;
     c.Dir_Mapas_Marcos = carpeta_antes.c_str();
 }
 
