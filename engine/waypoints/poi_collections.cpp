@@ -171,6 +171,21 @@ bool TBalizasPOIs::Prepara_Radar(TMonitorProc* monitor) {
     return true;
 }
 
+namespace {
+
+// A position the latitude order can place (a POI without one measures -1 and is always taken).
+bool ConPosicion(const TPuntoCoord& p) {
+    return p.Rellenado() && std::fabs(p.Latitud()) <= 90.0;
+}
+
+} // namespace
+
+void TBalizasPOIs::TeModifique(TeModifiqueParam param) {
+    por_latitud_cuenta = -1;
+    por_latitud.clear();
+    TBalizas::TeModifique(param);
+}
+
 void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const {
     // Only the nearest 50 can stay in the list: they are chosen first (ties kept in the file's order),
     // so that a file of thousands of POIs makes 50 results, not thousands.
@@ -182,36 +197,59 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
     };
     const size_t maximo = size_t(TGeoCode::kMaxResultados);
-    auto distancia = [&](int i) { return float(punto.Distancia(At(i)->punto, 1)); };
     std::vector<TCandidato> c;
-    bool ordenada = Count() > int(maximo);
-    for (int i = 0; i < Count() && ordenada; ++i)
-        ordenada = At(i) != nullptr && (i == 0 || At(i - 1)->punto.Latitud() <= At(i)->punto.Latitud());
-    if (!ordenada) {
+    if (Count() <= int(maximo)) {
         c.reserve(size_t(Count()));
         for (int i = 0; i < Count(); ++i)
-            if (At(i) != nullptr) c.push_back({distancia(i), i});
+            if (At(i) != nullptr) c.push_back({float(punto.Distancia(At(i)->punto, 1)), i});
     } else {
-        // Sorted by latitude (as loaded files are): the scan goes out from the point's latitude and stops
-        // once the latitude alone puts every further POI beyond the 50th nearest. The metres of a degree
-        // of latitude are taken a little short, so the bound never exceeds a real distance.
+        // The positions sorted by latitude (ties in the file's order), copied once: the scan goes out
+        // from the point's latitude and stops once the latitude alone puts every further POI beyond the
+        // 50th nearest. The metres of a degree of latitude are taken a little short, so the bound never
+        // exceeds a real distance.
+        const TBaliza* primero = At(0);
+        const TBaliza* ultimo = At(Count() - 1);
+        if (por_latitud_cuenta != Count() || por_latitud_extremos[0] != primero || por_latitud_extremos[1] != ultimo) {
+            // Those without a valid position come first, outside the order: each is always measured.
+            por_latitud.clear();
+            por_latitud.reserve(size_t(Count()));
+            for (int i = 0; i < Count(); ++i)
+                if (const TBaliza* b = At(i); b != nullptr && !ConPosicion(b->punto))
+                    por_latitud.push_back({0.0, 0.0, b->punto, i});
+            por_latitud_sin_posicion = int(por_latitud.size());
+            for (int i = 0; i < Count(); ++i)
+                if (const TBaliza* b = At(i); b != nullptr && ConPosicion(b->punto))
+                    por_latitud.push_back({b->punto.Latitud(), b->punto.Longitud(), b->punto, i});
+            std::stable_sort(por_latitud.begin() + por_latitud_sin_posicion, por_latitud.end(),
+                             [](const TEntradaLatitud& x, const TEntradaLatitud& y) { return x.lat < y.lat; });
+            por_latitud_cuenta = Count();
+            por_latitud_extremos[0] = primero;
+            por_latitud_extremos[1] = ultimo;
+        }
+        const int total = int(por_latitud.size());
+        auto punto_de = [&](int k) -> const TPuntoCoord& { return por_latitud[size_t(k)].punto; };
         constexpr double kMetrosGradoMinimo = 111000.0;
         const double lat = punto.Latitud();
-        int arriba = 0;
-        {
-            int lo = 0, hi = Count();
-            while (lo < hi) {
-                const int m = (lo + hi) / 2;
-                if (At(m)->punto.Latitud() < lat)
-                    lo = m + 1;
-                else
-                    hi = m;
-            }
-            arriba = lo;
-        }
+        int arriba = int(std::lower_bound(por_latitud.begin() + por_latitud_sin_posicion, por_latitud.end(), lat,
+                                          [](const TEntradaLatitud& x, double l) { return x.lat < l; }) -
+                         por_latitud.begin());
         int abajo = arriba - 1;
         std::vector<TCandidato> mejores; // a max-heap of the best found so far
         mejores.reserve(maximo + 1);
+        auto considera = [&](const TCandidato& cand) {
+            if (mejores.size() < maximo) {
+                mejores.push_back(cand);
+                std::push_heap(mejores.begin(), mejores.end(), antes);
+                return true;
+            }
+            if (!antes(cand, mejores.front())) return false;
+            std::pop_heap(mejores.begin(), mejores.end(), antes);
+            mejores.back() = cand;
+            std::push_heap(mejores.begin(), mejores.end(), antes);
+            return true;
+        };
+        for (int k = 0; k < por_latitud_sin_posicion; ++k)
+            considera({float(punto.Distancia(punto_de(k), 1)), por_latitud[size_t(k)].indice});
         // Once the heap is full, a POI further in longitude than this cannot be nearer than its worst:
         // by the haversine, sin^2(d/2R) >= cos(lat1) cos(lat2) sin^2(dlon/2), with cos(lat2) bounded below
         // over the latitudes still in reach. The bound is widened by a margin, and left out at the short
@@ -234,30 +272,23 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             if (s < 1.0) lon_maxima = 2.0 * std::asin(s) / kGradosARadianes * (1.0 + 1e-9);
         };
         const double lon = punto.Longitud();
-        while (abajo >= 0 || arriba < Count()) {
-            const double da = arriba < Count() ? At(arriba)->punto.Latitud() - lat : 1e300;
-            const double db = abajo >= 0 ? lat - At(abajo)->punto.Latitud() : 1e300;
+        acota_longitud();
+        while (abajo >= por_latitud_sin_posicion || arriba < total) {
+            const double da = arriba < total ? por_latitud[size_t(arriba)].lat - lat : 1e300;
+            const double db = abajo >= por_latitud_sin_posicion ? lat - por_latitud[size_t(abajo)].lat : 1e300;
             const bool sube = da <= db;
             const double cota = (sube ? da : db) * kMetrosGradoMinimo;
             if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
-            const int i = sube ? arriba++ : abajo--;
-            const TPuntoCoord& q = At(i)->punto;
-            // (A POI without a valid position measures -1 and is always taken.)
-            if (lon_maxima < 360.0 && q.Rellenado() && std::fabs(q.Latitud()) <= 90.0) {
-                const double dl = std::fabs(std::remainder(q.Longitud() - lon, 360.0));
+            const int k = sube ? arriba++ : abajo--;
+            const TEntradaLatitud& e = por_latitud[size_t(k)];
+            if (lon_maxima < 360.0) {
+                // The longitude difference folded into 0..180; a longitude outside -180..180 may fold
+                // below its true difference, which only keeps the POI for measuring.
+                double dl = std::fabs(e.lon - lon);
+                if (dl > 180.0) dl = 360.0 - dl;
                 if (dl > lon_maxima) continue;
             }
-            const TCandidato k{distancia(i), i};
-            if (mejores.size() < maximo) {
-                mejores.push_back(k);
-                std::push_heap(mejores.begin(), mejores.end(), antes);
-                acota_longitud();
-            } else if (antes(k, mejores.front())) {
-                std::pop_heap(mejores.begin(), mejores.end(), antes);
-                mejores.back() = k;
-                std::push_heap(mejores.begin(), mejores.end(), antes);
-                acota_longitud();
-            }
+            if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
         }
         c.swap(mejores);
     }
