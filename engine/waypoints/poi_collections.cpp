@@ -173,9 +173,9 @@ bool TBalizasPOIs::Prepara_Radar(TMonitorProc* monitor) {
 
 namespace {
 
-// A position the latitude order can place (a POI without one measures -1 and is always taken).
+// A position the strips can place (the others are always measured; a POI without one measures -1).
 bool ConPosicion(const TPuntoCoord& p) {
-    return p.Rellenado() && std::fabs(p.Latitud()) <= 90.0;
+    return p.Rellenado() && std::fabs(p.Latitud()) <= 90.0 && std::fabs(p.Longitud()) <= 180.0;
 }
 
 } // namespace
@@ -220,20 +220,37 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             for (int i = 0; i < Count(); ++i)
                 if (const TBaliza* b = At(i); b != nullptr && ConPosicion(b->punto))
                     por_latitud.push_back({b->punto.Latitud(), b->punto.Longitud(), b->punto, i});
-            std::stable_sort(por_latitud.begin() + por_latitud_sin_posicion, por_latitud.end(),
-                             [](const TEntradaLatitud& x, const TEntradaLatitud& y) { return x.lat < y.lat; });
+            // Strips of equal height in latitude, about 8 x strips POIs each on average, each sorted by
+            // longitude (ties in the file's order).
+            franjas.clear();
+            const auto ini = por_latitud.begin() + por_latitud_sin_posicion;
+            if (ini != por_latitud.end()) {
+                const auto [menor, mayor] =
+                    std::minmax_element(ini, por_latitud.end(), [](const TEntradaLatitud& x, const TEntradaLatitud& y) {
+                        return x.lat < y.lat;
+                    });
+                const int n = int(por_latitud.end() - ini);
+                const int num = std::max(1, int(std::sqrt(n / 8.0)));
+                franja_lat0 = menor->lat;
+                franja_alto = std::max((mayor->lat - menor->lat) / num, 1e-9);
+                auto franja = [&](double l) { return std::clamp(int((l - franja_lat0) / franja_alto), 0, num - 1); };
+                std::stable_sort(ini, por_latitud.end(), [&](const TEntradaLatitud& x, const TEntradaLatitud& y) {
+                    const int fx = franja(x.lat), fy = franja(y.lat);
+                    return fx < fy || (fx == fy && x.lon < y.lon);
+                });
+                franjas.assign(size_t(num) + 1, int(por_latitud.size()));
+                for (int k = int(por_latitud.size()); k-- > por_latitud_sin_posicion;)
+                    franjas[size_t(franja(por_latitud[size_t(k)].lat))] = k;
+                for (int f = num; f-- > 0;)
+                    franjas[size_t(f)] = std::min(franjas[size_t(f)], franjas[size_t(f) + 1]);
+            }
             por_latitud_cuenta = Count();
             por_latitud_extremos[0] = primero;
             por_latitud_extremos[1] = ultimo;
         }
-        const int total = int(por_latitud.size());
         auto punto_de = [&](int k) -> const TPuntoCoord& { return por_latitud[size_t(k)].punto; };
         constexpr double kMetrosGradoMinimo = 111000.0;
         const double lat = punto.Latitud();
-        int arriba = int(std::lower_bound(por_latitud.begin() + por_latitud_sin_posicion, por_latitud.end(), lat,
-                                          [](const TEntradaLatitud& x, double l) { return x.lat < l; }) -
-                         por_latitud.begin());
-        int abajo = arriba - 1;
         std::vector<TCandidato> mejores; // a max-heap of the best found so far
         mejores.reserve(maximo + 1);
         auto considera = [&](const TCandidato& cand) {
@@ -271,24 +288,68 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             const double s = std::sin(std::min(d / (2.0 * kRadioEsfera), M_PI / 2.0)) / std::sqrt(producto);
             if (s < 1.0) lon_maxima = 2.0 * std::asin(s) / kGradosARadianes * (1.0 + 1e-9);
         };
-        const double lon = punto.Longitud();
+        const double lon = std::remainder(punto.Longitud(), 360.0);
         acota_longitud();
-        while (abajo >= por_latitud_sin_posicion || arriba < total) {
-            const double da = arriba < total ? por_latitud[size_t(arriba)].lat - lat : 1e300;
-            const double db = abajo >= por_latitud_sin_posicion ? lat - por_latitud[size_t(abajo)].lat : 1e300;
-            const bool sube = da <= db;
-            const double cota = (sube ? da : db) * kMetrosGradoMinimo;
-            if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
-            const int k = sube ? arriba++ : abajo--;
-            const TEntradaLatitud& e = por_latitud[size_t(k)];
-            if (lon_maxima < 360.0) {
-                // The longitude difference folded into 0..180; a longitude outside -180..180 may fold
-                // below its true difference, which only keeps the POI for measuring.
-                double dl = std::fabs(e.lon - lon);
-                if (dl > 180.0) dl = 360.0 - dl;
-                if (dl > lon_maxima) continue;
+        // The strips go out from the point's strip, nearest first, until the latitude alone puts a strip
+        // beyond the 50th nearest; within a strip the scan goes east and west from the point's longitude
+        // (round the strip's end across 180 degrees) until the longitude bound is passed both ways.
+        const int num = int(franjas.size()) - 1;
+        auto distancia_franja = [&](int f) {
+            const double bajo = franja_lat0 + f * franja_alto, alto = bajo + franja_alto;
+            // The first and last strips reach beyond their nominal edges (rounding): they are open there.
+            // A margin covers the rounding of the strip a POI was put in.
+            if ((f == 0 && lat <= alto) || (f == num - 1 && lat >= bajo)) return 0.0;
+            return std::max(0.0, std::max(bajo - lat, lat - alto) - 1e-9);
+        };
+        auto recorre_franja = [&](int f) {
+            const int desde = franjas[size_t(f)], hasta = franjas[size_t(f) + 1];
+            const int n = hasta - desde;
+            if (n <= 0) return;
+            const int medio = int(std::lower_bound(por_latitud.begin() + desde, por_latitud.begin() + hasta, lon,
+                                                   [](const TEntradaLatitud& x, double l) { return x.lon < l; }) -
+                                  por_latitud.begin()) -
+                              desde;
+            int este = medio, oeste = medio - 1, vistos = 0;
+            bool sigue_este = true, sigue_oeste = true;
+            while (vistos < n && (sigue_este || sigue_oeste)) {
+                if (sigue_este) {
+                    const TEntradaLatitud& e = por_latitud[size_t(desde + ((este % n) + n) % n)];
+                    double al_este = e.lon - lon;
+                    if (al_este < 0.0) al_este += 360.0;
+                    if (lon_maxima < 360.0 && al_este > lon_maxima) {
+                        sigue_este = false;
+                    } else {
+                        ++este;
+                        ++vistos;
+                        if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+                    }
+                }
+                if (vistos >= n) break;
+                if (sigue_oeste) {
+                    const TEntradaLatitud& e = por_latitud[size_t(desde + ((oeste % n) + n) % n)];
+                    double al_oeste = lon - e.lon;
+                    if (al_oeste < 0.0) al_oeste += 360.0;
+                    if (lon_maxima < 360.0 && al_oeste > lon_maxima) {
+                        sigue_oeste = false;
+                    } else {
+                        --oeste;
+                        ++vistos;
+                        if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+                    }
+                }
             }
-            if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+        };
+        if (num > 0) {
+            const int propia = std::clamp(int(std::floor((lat - franja_lat0) / franja_alto)), 0, num - 1);
+            int arriba = propia, abajo = propia - 1;
+            while (abajo >= 0 || arriba < num) {
+                const double da = arriba < num ? distancia_franja(arriba) : 1e300;
+                const double db = abajo >= 0 ? distancia_franja(abajo) : 1e300;
+                const bool sube = da <= db;
+                const double cota = (sube ? da : db) * kMetrosGradoMinimo;
+                if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
+                recorre_franja(sube ? arriba++ : abajo--);
+            }
         }
         c.swap(mejores);
     }

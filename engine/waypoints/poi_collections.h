@@ -55,6 +55,10 @@ private:
     mutable std::vector<TEntradaLatitud> por_latitud;
     mutable int por_latitud_cuenta = -1;
     mutable int por_latitud_sin_posicion = 0; // the first entries, without a valid position, unsorted
+    // The rest in strips of latitude from franja_lat0, franja_alto degrees high: strip f holds the entries
+    // franjas[f] to franjas[f + 1], sorted by longitude.
+    mutable std::vector<int> franjas;
+    mutable double franja_lat0 = 0.0, franja_alto = 1.0;
     mutable const TBaliza* por_latitud_extremos[2] = {nullptr, nullptr};
 };
 

@@ -277,7 +277,7 @@ TEST(FileDownloadInstance, AForkedChildDownloadsThroughAnInstanceOfItsOwn) {
             if (pid == 0) {
                 TThreadFileDownload* propia = TThreadFileDownload::GetInst();
                 bool ok = heredada != nullptr && propia != nullptr && propia != heredada;
-                test_support::LoopbackHttpServer server({{"/a", "hello"}});
+                test_support::LoopbackHttpServer server(Docs{{"/a", "hello"}});
                 static std::atomic<int> fin{0};
                 if (ok)
                     propia->DownLoadFile(

@@ -479,4 +479,53 @@ TEST(PoiNearby, TheNearestFollowTheFileAsItChanges) {
     comprueba("removed");
 }
 
+// Many queries anywhere over clusters, a band along the antimeridian and a few points near the poles: the
+// distances of the 50 found are those of a search of every POI.
+TEST(PoiNearby, RandomQueriesGiveWhatAFullSearchGives) {
+    TBalizasPOIs f(nullptr);
+    uint32_t semilla = 31337;
+    auto aleatorio = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        auto* b = new TBaliza(&f);
+        switch (i % 4) {
+        case 0:
+            b->punto.De_Doubles(-180.0 + 360.0 * aleatorio(), -89.0 + 178.0 * aleatorio());
+            break;
+        case 1:
+            b->punto.De_Doubles(2.0 + 0.01 * aleatorio(), 41.0 + 0.01 * aleatorio());
+            break;
+        case 2:
+            b->punto.De_Doubles(aleatorio() < 0.5 ? 179.9 + 0.1 * aleatorio() : -180.0 + 0.1 * aleatorio(),
+                                -60.0 + 120.0 * aleatorio());
+            break;
+        default:
+            b->punto.De_Doubles(-180.0 + 360.0 * aleatorio(), 88.0 + 1.9 * aleatorio());
+            break;
+        }
+        b->SetSubString(TBaliza::kNombre, std::to_string(i).c_str());
+        f.Inserta(b, -1, false);
+    }
+    for (int q = 0; q < 200; ++q) {
+        TPuntoCoord p;
+        if (q % 5 == 0)
+            p.De_Doubles(2.0 + 0.01 * aleatorio(), 41.0 + 0.01 * aleatorio());
+        else if (q % 5 == 1)
+            p.De_Doubles(aleatorio() < 0.5 ? 179.95 : -179.95, -60.0 + 120.0 * aleatorio());
+        else
+            p.De_Doubles(-180.0 + 360.0 * aleatorio(), -90.0 + 180.0 * aleatorio());
+        std::vector<float> todas;
+        for (int i = 0; i < f.Count(); ++i)
+            todas.push_back(float(p.Distancia(f.At(i)->punto, 1)));
+        std::sort(todas.begin(), todas.end());
+        VectorP<TGeoCode> r;
+        f.Lista_Cercanos(p, r);
+        ASSERT_EQ(r.Count(), 50);
+        for (int k = 0; k < 50; ++k)
+            ASSERT_EQ(r[k]->distancia, todas[size_t(k)]) << p.Longitud() << " " << p.Latitud() << " " << k;
+    }
+}
+
 } // namespace
