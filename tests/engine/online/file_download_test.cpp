@@ -275,6 +275,7 @@ TEST(FileDownloadInstance, AForkedChildDownloadsThroughAnInstanceOfItsOwn) {
             TThreadFileDownload* heredada = TThreadFileDownload::GetInst();
             const pid_t pid = ::fork();
             if (pid == 0) {
+                ::alarm(30); // not inherited: a hang here ends the child, not the test
                 TThreadFileDownload* propia = TThreadFileDownload::GetInst();
                 bool ok = heredada != nullptr && propia != nullptr && propia != heredada;
                 test_support::LoopbackHttpServer server(Docs{{"/a", "hello"}});
