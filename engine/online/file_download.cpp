@@ -1,6 +1,8 @@
 // The download thread and its registration as the downloader of graphics' images by address.
 #include "online/file_download.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -17,6 +19,25 @@ namespace {
 std::mutex g_instLock;
 TThreadFileDownload* g_inst = nullptr;
 bool g_instDeleted = false;
+// The parent's instance in a forked child: its thread did not come along and its locks may be held for
+// ever, so it is neither used nor deleted there (kept here so that it stays reachable).
+TThreadFileDownload* g_instHeredada = nullptr;
+
+void AntesDeFork() {
+    g_instLock.lock();
+}
+
+void TrasForkPadre() {
+    g_instLock.unlock();
+}
+
+// A forked child makes an instance of its own on first use, and its DeleteGlobals waits for no thread
+// that lives only in the parent.
+void TrasForkHijo() {
+    if (g_inst) g_instHeredada = g_inst;
+    g_inst = nullptr;
+    g_instLock.unlock();
+}
 
 std::atomic<int> g_esperas{TThreadFileDownload::kEsperasCancel};
 std::atomic<int> g_esperaMs{TThreadFileDownload::kEsperaCancelMs};
@@ -60,6 +81,8 @@ void TThreadFileDownload::SetEsperaCancel(int rounds, int ms) {
 }
 
 TThreadFileDownload* TThreadFileDownload::GetInst() {
+    static const bool vigilaForks = pthread_atfork(AntesDeFork, TrasForkPadre, TrasForkHijo) == 0;
+    (void)vigilaForks;
     std::lock_guard<std::mutex> l(g_instLock);
     if (!g_inst && !g_instDeleted) {
         g_inst = new TThreadFileDownload();

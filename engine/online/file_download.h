@@ -45,7 +45,8 @@ public:
     ~TThreadFileDownload() override;
 
     // The process's instance, made and started on first use; null once DeleteGlobals has stopped it, joined
-    // its thread (gone wholly when DeleteGlobals returns) and deleted it.
+    // its thread (gone wholly when DeleteGlobals returns) and deleted it. A forked child does not use the
+    // parent's (whose thread stayed behind): it makes its own.
     static TThreadFileDownload* GetInst();
     static void Init();
     static void DeleteGlobals();

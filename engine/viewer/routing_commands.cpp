@@ -23,6 +23,7 @@
 #include "base/string_format.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
+#include "maps/map.h"
 #include "maps/map_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
@@ -163,20 +164,48 @@ void TVisor_Orvandal_Comun::Conmuta_TMC() {
     // sees the flag at the next fix.
 }
 
+namespace {
+
+// Takes out of the set the loaded maps that are (routing) or are not (!routing) road maps, a vector map
+// with a usable road network; the blank map and a map with unsaved changes stay.
+void QuitaMapasSegunRouting(TCjtoCharts& mapas, bool routing) {
+    for (int i = mapas.NumMapas(); i-- > 0;) {
+        auto* m = dynamic_cast<TMapa*>(mapas.Mapa(i));
+        if (m == nullptr || m->mapa_blanco != 0 || m->Modificado()) continue;
+        const bool de_carreteras = m->vectorial != nullptr && m->vectorial->TieneRedUtilizable();
+        if (de_carreteras == routing) mapas.QuitaMapa(m);
+    }
+}
+
+} // namespace
+
 void TVisor_Orvandal_Comun::Cambia_Modo_OnRoad() {
     auto& piel = Callbacks().skin_changed;
     if (piel) piel.funcion(piel.app);
-    // On the roads the route needs a road map at the position now; the rest of the maps are the automatic
-    // maps' (they follow the position at the next fix).
     auto* mapas = Datos() ? dynamic_cast<TCjtoCharts*>(&Datos()->Mapas()) : nullptr;
-    if (mapas != nullptr && int(Config().OffRoadOnRoadMode2) == kModoEnCarretera && bool(Config().AutomapasON) &&
-        mapas->MapaParaServicio(TCjtoCharts::kServicioRed) == nullptr) {
+    if (mapas != nullptr && bool(Config().AutomapasON)) {
         TControlFlotaBase& flota = Datos()->Flota();
         TPuntoCoord posicion;
         float rumbo = 0.0f;
         int fuente = 0;
-        if (flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente) && posicion.Rellenado())
-            Carga_Mapa_Automatico(posicion, true, nullptr, kModoAutomapasRutas, false);
+        const bool con_posicion = flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente) && posicion.Rellenado();
+        if (int(Config().OffRoadOnRoadMode2) == kModoEnCarretera) {
+            // On the roads: the road map at the position now (the search at the position, not a map name),
+            // then the relief follows the maps (outside the 3D view over terrain) and the other maps leave.
+            bool con_red = mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;
+            if (!con_red && con_posicion)
+                con_red = Carga_Mapa_Automatico(posicion, true, nullptr, kModoAutomapasRutas, false) &&
+                          mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;
+            if (con_red) {
+                if (ModoVista() != 2) mapas->Sincroniza_Relieves();
+                QuitaMapasSegunRouting(*mapas, false);
+            }
+        } else {
+            // Off the roads: the best picture map at the position, and the road maps leave (a road search
+            // in progress ends first: the set takes the routing lock for each map it drops).
+            if (con_posicion) Carga_Mapa_Automatico(posicion, true, nullptr, kModoAutomapasImagen, false);
+            QuitaMapasSegunRouting(*mapas, true);
+        }
     }
     Actu_Checks();
 }

@@ -171,6 +171,21 @@ bool TBalizasPOIs::Prepara_Radar(TMonitorProc* monitor) {
     return true;
 }
 
+namespace {
+
+// A position the strips can place (the others are always measured; a POI without one measures -1).
+bool ConPosicion(const TPuntoCoord& p) {
+    return p.Rellenado() && std::fabs(p.Latitud()) <= 90.0 && std::fabs(p.Longitud()) <= 180.0;
+}
+
+} // namespace
+
+void TBalizasPOIs::TeModifique(TeModifiqueParam param) {
+    por_latitud_cuenta = -1;
+    por_latitud.clear();
+    TBalizas::TeModifique(param);
+}
+
 void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const {
     // Only the nearest 50 can stay in the list: they are chosen first (ties kept in the file's order),
     // so that a file of thousands of POIs makes 50 results, not thousands.
@@ -182,36 +197,76 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
     };
     const size_t maximo = size_t(TGeoCode::kMaxResultados);
-    auto distancia = [&](int i) { return float(punto.Distancia(At(i)->punto, 1)); };
     std::vector<TCandidato> c;
-    bool ordenada = Count() > int(maximo);
-    for (int i = 0; i < Count() && ordenada; ++i)
-        ordenada = At(i) != nullptr && (i == 0 || At(i - 1)->punto.Latitud() <= At(i)->punto.Latitud());
-    if (!ordenada) {
+    if (Count() <= int(maximo)) {
         c.reserve(size_t(Count()));
         for (int i = 0; i < Count(); ++i)
-            if (At(i) != nullptr) c.push_back({distancia(i), i});
+            if (At(i) != nullptr) c.push_back({float(punto.Distancia(At(i)->punto, 1)), i});
     } else {
-        // Sorted by latitude (as loaded files are): the scan goes out from the point's latitude and stops
-        // once the latitude alone puts every further POI beyond the 50th nearest. The metres of a degree
-        // of latitude are taken a little short, so the bound never exceeds a real distance.
+        // The positions sorted by latitude (ties in the file's order), copied once: the scan goes out
+        // from the point's latitude and stops once the latitude alone puts every further POI beyond the
+        // 50th nearest. The metres of a degree of latitude are taken a little short, so the bound never
+        // exceeds a real distance.
+        const TBaliza* primero = At(0);
+        const TBaliza* ultimo = At(Count() - 1);
+        if (por_latitud_cuenta != Count() || por_latitud_extremos[0] != primero || por_latitud_extremos[1] != ultimo) {
+            // Those without a valid position come first, outside the order: each is always measured.
+            por_latitud.clear();
+            por_latitud.reserve(size_t(Count()));
+            for (int i = 0; i < Count(); ++i)
+                if (const TBaliza* b = At(i); b != nullptr && !ConPosicion(b->punto))
+                    por_latitud.push_back({0.0, 0.0, b->punto, i});
+            por_latitud_sin_posicion = int(por_latitud.size());
+            for (int i = 0; i < Count(); ++i)
+                if (const TBaliza* b = At(i); b != nullptr && ConPosicion(b->punto))
+                    por_latitud.push_back({b->punto.Latitud(), b->punto.Longitud(), b->punto, i});
+            // Strips of equal height in latitude, about 8 x strips POIs each on average, each sorted by
+            // longitude (ties in the file's order).
+            franjas.clear();
+            const auto ini = por_latitud.begin() + por_latitud_sin_posicion;
+            if (ini != por_latitud.end()) {
+                const auto [menor, mayor] =
+                    std::minmax_element(ini, por_latitud.end(), [](const TEntradaLatitud& x, const TEntradaLatitud& y) {
+                        return x.lat < y.lat;
+                    });
+                const int n = int(por_latitud.end() - ini);
+                const int num = std::max(1, int(std::sqrt(n / 8.0)));
+                franja_lat0 = menor->lat;
+                franja_alto = std::max((mayor->lat - menor->lat) / num, 1e-9);
+                auto franja = [&](double l) { return std::clamp(int((l - franja_lat0) / franja_alto), 0, num - 1); };
+                std::stable_sort(ini, por_latitud.end(), [&](const TEntradaLatitud& x, const TEntradaLatitud& y) {
+                    const int fx = franja(x.lat), fy = franja(y.lat);
+                    return fx < fy || (fx == fy && x.lon < y.lon);
+                });
+                franjas.assign(size_t(num) + 1, int(por_latitud.size()));
+                for (int k = int(por_latitud.size()); k-- > por_latitud_sin_posicion;)
+                    franjas[size_t(franja(por_latitud[size_t(k)].lat))] = k;
+                for (int f = num; f-- > 0;)
+                    franjas[size_t(f)] = std::min(franjas[size_t(f)], franjas[size_t(f) + 1]);
+            }
+            por_latitud_cuenta = Count();
+            por_latitud_extremos[0] = primero;
+            por_latitud_extremos[1] = ultimo;
+        }
+        auto punto_de = [&](int k) -> const TPuntoCoord& { return por_latitud[size_t(k)].punto; };
         constexpr double kMetrosGradoMinimo = 111000.0;
         const double lat = punto.Latitud();
-        int arriba = 0;
-        {
-            int lo = 0, hi = Count();
-            while (lo < hi) {
-                const int m = (lo + hi) / 2;
-                if (At(m)->punto.Latitud() < lat)
-                    lo = m + 1;
-                else
-                    hi = m;
-            }
-            arriba = lo;
-        }
-        int abajo = arriba - 1;
         std::vector<TCandidato> mejores; // a max-heap of the best found so far
         mejores.reserve(maximo + 1);
+        auto considera = [&](const TCandidato& cand) {
+            if (mejores.size() < maximo) {
+                mejores.push_back(cand);
+                std::push_heap(mejores.begin(), mejores.end(), antes);
+                return true;
+            }
+            if (!antes(cand, mejores.front())) return false;
+            std::pop_heap(mejores.begin(), mejores.end(), antes);
+            mejores.back() = cand;
+            std::push_heap(mejores.begin(), mejores.end(), antes);
+            return true;
+        };
+        for (int k = 0; k < por_latitud_sin_posicion; ++k)
+            considera({float(punto.Distancia(punto_de(k), 1)), por_latitud[size_t(k)].indice});
         // Once the heap is full, a POI further in longitude than this cannot be nearer than its worst:
         // by the haversine, sin^2(d/2R) >= cos(lat1) cos(lat2) sin^2(dlon/2), with cos(lat2) bounded below
         // over the latitudes still in reach. The bound is widened by a margin, and left out at the short
@@ -233,30 +288,67 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             const double s = std::sin(std::min(d / (2.0 * kRadioEsfera), M_PI / 2.0)) / std::sqrt(producto);
             if (s < 1.0) lon_maxima = 2.0 * std::asin(s) / kGradosARadianes * (1.0 + 1e-9);
         };
-        const double lon = punto.Longitud();
-        while (abajo >= 0 || arriba < Count()) {
-            const double da = arriba < Count() ? At(arriba)->punto.Latitud() - lat : 1e300;
-            const double db = abajo >= 0 ? lat - At(abajo)->punto.Latitud() : 1e300;
-            const bool sube = da <= db;
-            const double cota = (sube ? da : db) * kMetrosGradoMinimo;
-            if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
-            const int i = sube ? arriba++ : abajo--;
-            const TPuntoCoord& q = At(i)->punto;
-            // (A POI without a valid position measures -1 and is always taken.)
-            if (lon_maxima < 360.0 && q.Rellenado() && std::fabs(q.Latitud()) <= 90.0) {
-                const double dl = std::fabs(std::remainder(q.Longitud() - lon, 360.0));
-                if (dl > lon_maxima) continue;
+        const double lon = std::remainder(punto.Longitud(), 360.0);
+        acota_longitud();
+        // The strips go out from the point's strip, nearest first, until the latitude alone puts a strip
+        // beyond the 50th nearest; within a strip the scan goes east and west from the point's longitude
+        // (round the strip's end across 180 degrees) until the longitude bound is passed both ways.
+        const int num = int(franjas.size()) - 1;
+        auto distancia_franja = [&](int f) {
+            const double bajo = franja_lat0 + f * franja_alto, alto = bajo + franja_alto;
+            // The first and last strips reach beyond their nominal edges (rounding): they are open there.
+            // A margin covers the rounding of the strip a POI was put in.
+            if ((f == 0 && lat <= alto) || (f == num - 1 && lat >= bajo)) return 0.0;
+            return std::max(0.0, std::max(bajo - lat, lat - alto) - 1e-9);
+        };
+        auto recorre_franja = [&](int f) {
+            const int desde = franjas[size_t(f)], hasta = franjas[size_t(f) + 1];
+            const int n = hasta - desde;
+            if (n <= 0) return;
+            const int medio = int(std::lower_bound(por_latitud.begin() + desde, por_latitud.begin() + hasta, lon,
+                                                   [](const TEntradaLatitud& x, double l) { return x.lon < l; }) -
+                                  por_latitud.begin()) -
+                              desde;
+            int este = medio, oeste = medio - 1, vistos = 0;
+            bool sigue_este = true, sigue_oeste = true;
+            while (vistos < n && (sigue_este || sigue_oeste)) {
+                if (sigue_este) {
+                    const TEntradaLatitud& e = por_latitud[size_t(desde + ((este % n) + n) % n)];
+                    double al_este = e.lon - lon;
+                    if (al_este < 0.0) al_este += 360.0;
+                    if (lon_maxima < 360.0 && al_este > lon_maxima) {
+                        sigue_este = false;
+                    } else {
+                        ++este;
+                        ++vistos;
+                        if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+                    }
+                }
+                if (vistos >= n) break;
+                if (sigue_oeste) {
+                    const TEntradaLatitud& e = por_latitud[size_t(desde + ((oeste % n) + n) % n)];
+                    double al_oeste = lon - e.lon;
+                    if (al_oeste < 0.0) al_oeste += 360.0;
+                    if (lon_maxima < 360.0 && al_oeste > lon_maxima) {
+                        sigue_oeste = false;
+                    } else {
+                        --oeste;
+                        ++vistos;
+                        if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+                    }
+                }
             }
-            const TCandidato k{distancia(i), i};
-            if (mejores.size() < maximo) {
-                mejores.push_back(k);
-                std::push_heap(mejores.begin(), mejores.end(), antes);
-                acota_longitud();
-            } else if (antes(k, mejores.front())) {
-                std::pop_heap(mejores.begin(), mejores.end(), antes);
-                mejores.back() = k;
-                std::push_heap(mejores.begin(), mejores.end(), antes);
-                acota_longitud();
+        };
+        if (num > 0) {
+            const int propia = std::clamp(int(std::floor((lat - franja_lat0) / franja_alto)), 0, num - 1);
+            int arriba = propia, abajo = propia - 1;
+            while (abajo >= 0 || arriba < num) {
+                const double da = arriba < num ? distancia_franja(arriba) : 1e300;
+                const double db = abajo >= 0 ? distancia_franja(abajo) : 1e300;
+                const bool sube = da <= db;
+                const double cota = (sube ? da : db) * kMetrosGradoMinimo;
+                if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
+                recorre_franja(sube ? arriba++ : abajo--);
             }
         }
         c.swap(mejores);

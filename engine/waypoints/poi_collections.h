@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/vectors.h"
 #include "waypoints/layer_set.h"
@@ -31,8 +32,11 @@ public:
     // sound and pictures as attachments. False when the monitor asked to stop.
     bool Prepara_Radar(TMonitorProc* monitor);
     // Appends the file's POIs as search results around the point, then keeps the nearest 50 of the
-    // list, nearest first.
+    // list, nearest first. A file of more than 50 is searched outward from the point's latitude over a
+    // copy of its positions sorted by latitude, made at the first search and kept until the file changes
+    // (a change marked through TeModifique, another count, another first or last waypoint).
     void Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const;
+    void TeModifique(TeModifiqueParam param) override;
 
     TCapaPolilineas* capa = nullptr; // not owned: a layer of one of the collection's trees
     uint8_t radar = 0;
@@ -40,6 +44,22 @@ public:
     int posicion_categoria = 255;
     // The icon of the first waypoint once it was loaded (the layer takes it as its own).
     TDibIG* icono_recordado = nullptr;
+
+private:
+    struct TEntradaLatitud {
+        double lat, lon; // degrees, the point's
+        TPuntoCoord punto;
+        int indice;
+    };
+    // Lista_Cercanos' copy of the positions by latitude, for the file of that count, first and last.
+    mutable std::vector<TEntradaLatitud> por_latitud;
+    mutable int por_latitud_cuenta = -1;
+    mutable int por_latitud_sin_posicion = 0; // the first entries, without a valid position, unsorted
+    // The rest in strips of latitude from franja_lat0, franja_alto degrees high: strip f holds the entries
+    // franjas[f] to franjas[f + 1], sorted by longitude.
+    mutable std::vector<int> franjas;
+    mutable double franja_lat0 = 0.0, franja_alto = 1.0;
+    mutable const TBaliza* por_latitud_extremos[2] = {nullptr, nullptr};
 };
 
 // The data set's POI and speed-camera collection ("POIs"); owns its files and its two layer trees

@@ -69,10 +69,17 @@ inline const TServiciosChat& ChatPrueba() {
     return s;
 }
 
+// The process's download thread ends once, after the last test, before the process does, as at engine
+// shutdown: it never comes back once deleted, so a suite that ended it would leave the next without it.
+class DownloadThreadEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { TThreadFileDownload::DeleteGlobals(); }
+};
+inline const ::testing::Environment* const kDownloadThreadEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DownloadThreadEnvironment);
+
 class Online : public dialogtest::Dialogs {
 protected:
-    // The process's download thread ends before the process does, as at engine shutdown.
-    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     void SetUp() override {
         Dialogs::SetUp();
         RegisterNavPages();

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -261,6 +262,40 @@ TEST(FileDownloadInstance, NothingIsQueuedAfterDeleteGlobals) {
             TThreadFileDownload::Init();
             ok = ok && TThreadFileDownload::GetInst() == nullptr;
             std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(FileDownloadInstance, AForkedChildDownloadsThroughAnInstanceOfItsOwn) {
+    // The parent's download thread stays in the parent: a child that used the parent's instance would queue
+    // jobs no thread runs, and its DeleteGlobals would wait for that thread for ever.
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            TThreadFileDownload* heredada = TThreadFileDownload::GetInst();
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::alarm(30); // not inherited: a hang here ends the child, not the test
+                TThreadFileDownload* propia = TThreadFileDownload::GetInst();
+                bool ok = heredada != nullptr && propia != nullptr && propia != heredada;
+                test_support::LoopbackHttpServer server(Docs{{"/a", "hello"}});
+                static std::atomic<int> fin{0};
+                if (ok)
+                    propia->DownLoadFile(
+                        TStringNomFitx(), server.Url("/a").c_str(), "",
+                        [](void*, TDownloadData& d, const char*, bool bien) {
+                            fin = bien && std::string(d.respuesta.c_str()) == "hello" ? 1 : 2;
+                        },
+                        nullptr);
+                ok = ok && test_support::WaitUntil([] { return fin != 0; }) && fin == 1;
+                TThreadFileDownload::DeleteGlobals();
+                std::_Exit(ok ? 0 : 1);
+            }
+            int estado = 0;
+            const bool hijoBien =
+                pid > 0 && ::waitpid(pid, &estado, 0) == pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+            TThreadFileDownload::DeleteGlobals();
+            std::_Exit(hijoBien ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 // the view kept when the current map changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -248,6 +249,52 @@ TEST_F(AutoMaps, GoingOnTheRoadsLoadsTheRoadMapAtThePosition) {
         }
         EXPECT_TRUE(visor_->errores.empty());
     }
+}
+
+// Switching between the roads and open country swaps the maps at the position: on the roads the road map
+// comes and the picture map leaves, off the roads the picture map comes and the road map leaves. A map with
+// unsaved changes is never dropped.
+TEST_F(AutoMaps, SwitchingRoadModeSwapsTheRoadAndPictureMaps) {
+    AnyadeRaster();
+    struct Restaura {
+        ~Restaura() { Config().SetValorDefault("TiempoReal", "OffRoadOnRoadMode2"); }
+    } restaura;
+    auto* flota = dynamic_cast<TControlFlota*>(&datos->Flota());
+    ASSERT_NE(flota, nullptr);
+    TDatosGPSActual d;
+    d.posicion = Punto(kMonacoLon, kMonacoLat);
+    d.horaValida = d.fechaValida = d.fixValido = true;
+    d.satelites = 8;
+    d.hdop = 1.0f;
+    d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
+    bool cambiado = false;
+    flota->RecibePosicion(0, d, cambiado);
+    flota->SetIndiceMovilActual(0);
+    auto modo = [&](int m) {
+        Config().OffRoadOnRoadMode2 = m;
+        visor_->Cambia_Modo_OnRoad();
+    };
+    modo(1);
+    EXPECT_EQ(Cargados(), std::vector<std::string>{"monaco.mpvf"});
+    modo(0);
+    EXPECT_EQ(Cargados(), std::vector<std::string>{"monaco_ll.map"});
+    modo(1);
+    EXPECT_EQ(Cargados(), std::vector<std::string>{"monaco.mpvf"});
+    EXPECT_NE(Mapas().MapaParaServicio(TCjtoCharts::kServicioRed), nullptr);
+    // The picture map with unsaved changes stays on the roads.
+    modo(0);
+    ASSERT_EQ(Cargados(), std::vector<std::string>{"monaco_ll.map"});
+    TElementoGPS* raster = nullptr;
+    for (int i = 0; i < Mapas().NumMapas(); ++i)
+        if (auto* m = dynamic_cast<TMapa*>(Mapas().Mapa(i)); m && !m->mapa_blanco) raster = m;
+    ASSERT_NE(raster, nullptr);
+    raster->TeModifique(static_cast<TeModifiqueParam>(0));
+    ASSERT_TRUE(raster->Modificado());
+    modo(1);
+    std::vector<std::string> cargados = Cargados();
+    std::sort(cargados.begin(), cargados.end());
+    EXPECT_EQ(cargados, (std::vector<std::string>{"monaco.mpvf", "monaco_ll.map"}));
+    EXPECT_TRUE(visor_->errores.empty());
 }
 
 // Commands 330 and 331 take the view centre and look among the raster maps for the next more (330) or less

@@ -431,4 +431,101 @@ TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGivesAcrossTheGlobe) {
     }
 }
 
+// The latitude order is copied once per file: an unsorted file, a POI without a position, a moved POI, a
+// new one and a removed one still give what a search of every POI gives.
+TEST(PoiNearby, TheNearestFollowTheFileAsItChanges) {
+    TBalizasPOIs f(nullptr);
+    uint32_t semilla = 4242;
+    auto aleatorio = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 400; ++i) {
+        auto* b = new TBaliza(&f);
+        if (i != 7) b->punto.De_Doubles(2.0 + aleatorio(), 41.0 + aleatorio());
+        b->SetSubString(TBaliza::kNombre, std::to_string(i).c_str());
+        f.Inserta(b, -1, false);
+    }
+    TPuntoCoord p;
+    p.De_Doubles(2.5, 41.5);
+    auto comprueba = [&](const char* paso) {
+        std::vector<std::pair<float, int>> todas;
+        for (int i = 0; i < f.Count(); ++i)
+            todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
+        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        VectorP<TGeoCode> r;
+        f.Lista_Cercanos(p, r);
+        ASSERT_EQ(r.Count(), 50) << paso;
+        for (int k = 0; k < 50; ++k) {
+            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << paso << " " << k;
+            EXPECT_STREQ(r[k]->A_StrCurt().c_str(),
+                         f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str())
+                << paso << " " << k;
+        }
+    };
+    comprueba("unsorted, one without a position");
+    TBaliza* lejana = f.At(300);
+    lejana->punto.De_Doubles(2.5001, 41.5001);
+    lejana->TeModifique(static_cast<TeModifiqueParam>(0));
+    comprueba("moved next to the point");
+    auto* nueva = new TBaliza(&f);
+    nueva->punto.De_Doubles(2.4999, 41.4999);
+    nueva->SetSubString(TBaliza::kNombre, "new");
+    f.Inserta(nueva, 100, false);
+    comprueba("inserted");
+    f.Ordena(TBalizasBase::CompararLatitud);
+    comprueba("sorted");
+    ASSERT_TRUE(f.Elimina_SubObjeto(f.Busca(nueva)));
+    comprueba("removed");
+}
+
+// Many queries anywhere over clusters, a band along the antimeridian and a few points near the poles: the
+// distances of the 50 found are those of a search of every POI.
+TEST(PoiNearby, RandomQueriesGiveWhatAFullSearchGives) {
+    TBalizasPOIs f(nullptr);
+    uint32_t semilla = 31337;
+    auto aleatorio = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        auto* b = new TBaliza(&f);
+        switch (i % 4) {
+        case 0:
+            b->punto.De_Doubles(-180.0 + 360.0 * aleatorio(), -89.0 + 178.0 * aleatorio());
+            break;
+        case 1:
+            b->punto.De_Doubles(2.0 + 0.01 * aleatorio(), 41.0 + 0.01 * aleatorio());
+            break;
+        case 2:
+            b->punto.De_Doubles(aleatorio() < 0.5 ? 179.9 + 0.1 * aleatorio() : -180.0 + 0.1 * aleatorio(),
+                                -60.0 + 120.0 * aleatorio());
+            break;
+        default:
+            b->punto.De_Doubles(-180.0 + 360.0 * aleatorio(), 88.0 + 1.9 * aleatorio());
+            break;
+        }
+        b->SetSubString(TBaliza::kNombre, std::to_string(i).c_str());
+        f.Inserta(b, -1, false);
+    }
+    for (int q = 0; q < 200; ++q) {
+        TPuntoCoord p;
+        if (q % 5 == 0)
+            p.De_Doubles(2.0 + 0.01 * aleatorio(), 41.0 + 0.01 * aleatorio());
+        else if (q % 5 == 1)
+            p.De_Doubles(aleatorio() < 0.5 ? 179.95 : -179.95, -60.0 + 120.0 * aleatorio());
+        else
+            p.De_Doubles(-180.0 + 360.0 * aleatorio(), -90.0 + 180.0 * aleatorio());
+        std::vector<float> todas;
+        for (int i = 0; i < f.Count(); ++i)
+            todas.push_back(float(p.Distancia(f.At(i)->punto, 1)));
+        std::sort(todas.begin(), todas.end());
+        VectorP<TGeoCode> r;
+        f.Lista_Cercanos(p, r);
+        ASSERT_EQ(r.Count(), 50);
+        for (int k = 0; k < 50; ++k)
+            ASSERT_EQ(r[k]->distancia, todas[size_t(k)]) << p.Longitud() << " " << p.Latitud() << " " << k;
+    }
+}
+
 } // namespace
