@@ -99,8 +99,7 @@ struct Altitudes {
             Falla("qdem writer:", texto.c_str());
         modelo = std::make_unique<Tdem>();
         DString error;
-        if (!modelo->LeeEx(TStringNomFitx(qdem.c_str()), error, nullptr, false, nullptr))
-            Falla("qdem:", error.c_str());
+        if (!modelo->LeeEx(TStringNomFitx(qdem.c_str()), error, nullptr, false, nullptr)) Falla("qdem:", error.c_str());
 
         GDALAllRegister();
         gdal = GDALOpen(Datos("monaco.bil").c_str(), GA_ReadOnly);
@@ -243,8 +242,8 @@ struct Sombreado {
         GDALSetRasterNoDataValue(b, kVacio);
         if (GDALRasterIO(b, GF_Write, 0, 0, kLado, kLado, muestras.data(), kLado, kLado, GDT_Int16, 0, 0) != CE_None)
             Falla("GDAL cannot fill the in-memory tile");
-        char* sombra[] = {const_cast<char*>("-of"), const_cast<char*>("MEM"), const_cast<char*>("-compute_edges"),
-                          const_cast<char*>("-s"), const_cast<char*>("111120"), nullptr};
+        char* sombra[] = {const_cast<char*>("-of"), const_cast<char*>("MEM"),    const_cast<char*>("-compute_edges"),
+                          const_cast<char*>("-s"),  const_cast<char*>("111120"), nullptr};
         char* color[] = {const_cast<char*>("-of"), const_cast<char*>("MEM"), nullptr};
         opciones_sombra = GDALDEMProcessingOptionsNew(sombra, nullptr);
         opciones_color = GDALDEMProcessingOptionsNew(color, nullptr);
@@ -322,8 +321,8 @@ orvan_bench::Verdict ColoresComoGdal() {
     for (size_t i = 0; i < n; ++i) {
         if (s.muestras[i] == kVacio) continue;
         const TColorIG c = rampa.ColorDeValor(double(s.muestras[i]));
-        peor = std::max({peor, std::abs(c.Red() - rgb[i]), std::abs(c.Green() - rgb[n + i]),
-                         std::abs(c.Blue() - rgb[2 * n + i])});
+        peor = std::max(
+            {peor, std::abs(c.Red() - rgb[i]), std::abs(c.Green() - rgb[n + i]), std::abs(c.Blue() - rgb[2 * n + i])});
         ++comparados;
     }
     char t[160];

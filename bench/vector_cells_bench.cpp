@@ -253,10 +253,12 @@ orvan_bench::Verdict MismasVias() {
     return {total > 0 && distintas == 0, t};
 }
 
-const bool kParFrio = orvan_bench::Pair("Monaco's detailed cells, cold: read and decoded (OGR GeoPackage opened, spatial filter per cell)",
-                                        "BM_CellsCold_Ours", "BM_CellsCold_Ogr", "OGR", MismasVias);
-const bool kParCaliente = orvan_bench::Pair("Monaco's detailed cells, warm: decoded (OGR GeoPackage open, spatial filter per cell)",
-                                            "BM_CellsWarm_Ours", "BM_CellsWarm_Ogr", "OGR", MismasVias);
+const bool kParFrio = orvan_bench::Pair(
+    "Monaco's detailed cells, cold: read and decoded (OGR GeoPackage opened, spatial filter per cell)",
+    "BM_CellsCold_Ours", "BM_CellsCold_Ogr", "OGR", MismasVias);
+const bool kParCaliente =
+    orvan_bench::Pair("Monaco's detailed cells, warm: decoded (OGR GeoPackage open, spatial filter per cell)",
+                      "BM_CellsWarm_Ours", "BM_CellsWarm_Ogr", "OGR", MismasVias);
 
 void BM_CellsCold_Ours(benchmark::State& state) {
     Escena& e = E();

@@ -99,8 +99,8 @@ struct Vista {
 };
 
 struct Escena {
-    std::unique_ptr<Vista> vista;   // the program's styles
-    std::unique_ptr<Vista> calles;  // the road layers one pixel wide in black
+    std::unique_ptr<Vista> vista;  // the program's styles
+    std::unique_ptr<Vista> calles; // the road layers one pixel wide in black
     std::string estilos_calles;
 
     Escena() {

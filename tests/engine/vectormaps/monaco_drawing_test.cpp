@@ -228,7 +228,8 @@ TEST_F(MonacoDrawing, PerspectiveViewWithBuildingsMatchesTheGoldenImage) {
         std::string linea;
         while (std::getline(f, linea)) {
             const std::string edificios = "L32=1280,Building,13226201,13226201,1,5,";
-            if (linea.rfind(edificios, 0) == 0) linea = "L32=1280,Building,13226201,13226201,1,0," + linea.substr(edificios.size());
+            if (linea.rfind(edificios, 0) == 0)
+                linea = "L32=1280,Building,13226201,13226201,1,0," + linea.substr(edificios.size());
             estilos += linea + "\n";
         }
     }
