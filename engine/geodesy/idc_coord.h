@@ -151,6 +151,13 @@ public:
     // The single-pass switch of vector map painting: 0 both passes; 1 areas only, in one pass; 2 lines
     // and the areas of layers with area flags.
     int una_pasada = 0;
+    // The view's zoom factor: vector map painting multiplies the view's ground distance per pixel by it
+    // before choosing a level (1.0 plain).
+    float factor_zoom = 1.0f;
+    // The cache-only state: while on, map cells are taken from the caches only and never read from
+    // their files (vector map painting then tries a coarser level when none is cached).
+    bool solo_cache = false;
+    virtual bool SoloCeldasCache(int32_t /*fila*/, int32_t /*columna*/) const { return solo_cache; }
 
     // ---- Camera and view (written by the map view context)
     TAltServer* altServer = nullptr; // not owned

@@ -454,6 +454,14 @@ public:
     static bool stereo_on;
     static int charset_idc;
 
+    // Drawing counters for painting statistics: polylines drawn and their points, polygons drawn and their
+    // points (Polyline, Polygon and their variants count them; whoever reports them resets them).
+    int32_t polilineas = 0;
+    int32_t puntslinea = 0;
+    int32_t poligonos = 0;
+    int32_t puntsgonos = 0;
+    void ReiniciaContadores() { polilineas = puntslinea = poligonos = puntsgonos = 0; }
+
     // ---- State (see InitNULL for the initial values)
     float screen_scale;
     float width, height;
@@ -542,6 +550,8 @@ private:
     void PreparaRasterDispositivo(TRasterizerZVK16s& r) const;
     // Shapes (idc_shapes.cpp).
     void PolylineDIR(const TPointIG* pts, int n, const TColorIG* colours, bool antialias);
+    // Counts k polygons of the given point counts.
+    void CuentaPoligonos(const int* counts, int k);
     void PasadaPolyline(const TPointIG* pts, int n, TColorIG colour, int width, bool antialias);
     void DecoraPolyline(const TPointIG* pts, int n, int style, int width, TColorIG colour);
     // n + 1 points of a circle in the point buffer; null when the buffer cannot be had.

@@ -204,6 +204,8 @@ void IDC::DecoraPolyline(const TPointIG* pts, int n, int style, int a, TColorIG 
 
 void IDC::Polyline(const TPointIG* pts, int n, const TColorIG* colours, int a, bool antialias) {
     if (!pts || n < 2) return;
+    ++polilineas;
+    puntslinea += n;
     const int estilo = extended_line_style;
     const bool soloAncho = estilo == 6 || estilo == 7 || estilo == 8 || estilo == 10;
     if (estilo != 0 && (a > 2 || !soloAncho)) {
@@ -380,8 +382,16 @@ void IDC::Borra_Fondo(TColorIG colour) {
 
 // ---- Polygons ------------------------------------------------------------------------------------------
 
+void IDC::CuentaPoligonos(const int* counts, int k) {
+    poligonos += k;
+    for (int i = 0; i < k; ++i)
+        puntsgonos += counts[i];
+}
+
 int IDC::Polygon(const TPointIG* pts, int n, bool antialias) {
     if (!pts || n < 1) return 0;
+    ++poligonos;
+    puntsgonos += n;
     if (UsandoIDC3D()) {
         idc3d->Polygon(pts, n, nullptr);
     } else if (rasterizer) {
@@ -400,6 +410,8 @@ int IDC::Polygon(const TPointIG* pts, int n, bool antialias) {
 
 int IDC::AlphaBlend_Polygon_i(const TPointIG* pts, int n, int alpha, const void* data, int flag) {
     if (!pts || n < 1) return 0;
+    ++poligonos;
+    puntsgonos += n;
     if (UsandoIDC3D()) {
         const bool mezcla = alpha > 0 && alpha < 255;
         if (mezcla) {
@@ -421,6 +433,7 @@ void IDC::AlphaBlend_PolyPolygon_i(const TPointIG* pts, const int* counts, int k
     if (UsandoIDC3D() || !rasterizer || !pts || !counts || k < 1) return;
     for (int i = 0; i < k; ++i)
         if (counts[i] < 0) return;
+    CuentaPoligonos(counts, k);
     rasterizer->PolyPolygonY(pts, counts, k, brush_color.Col16bits_565(), alpha);
 }
 
@@ -429,6 +442,7 @@ void IDC::PolyPolygon(const TPointIG* pts, const int* counts, int k) {
     for (int i = 0; i < k; ++i)
         if (counts[i] < 0) return;
     if (rasterizer) {
+        CuentaPoligonos(counts, k);
         rasterizer->PolyPolygonY(pts, counts, k, brush_color.Col16bits_565(), 255);
         return;
     }

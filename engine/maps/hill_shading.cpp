@@ -90,6 +90,23 @@ public:
         return Desplaza(a - b, n);
     }
 
+    // Diferencia of every column of row t into salida (the row's width), reading each row once.
+    void DiferenciasFila(int t, int* salida) const {
+        if (direccion_ <= 2) {
+            const int tp = t > 0 ? t - 1 : t, tn = t < filas_ - 1 ? t + 1 : t;
+            const int n = (tp == t || tn == t) ? n_ - 1 : n_;
+            const uint16_t* fp = Fila16(origen_, tp);
+            const uint16_t* fn = Fila16(origen_, tn);
+            for (int i = 0; i < ancho_; ++i) {
+                const int prev = Muestra(fp, i), next = Muestra(fn, i);
+                salida[i] = direccion_ == 1 ? Desplaza(prev - next, n) : Desplaza(next - prev, n);
+            }
+            return;
+        }
+        for (int i = 0; i < ancho_; ++i)
+            salida[i] = Diferencia(t, i);
+    }
+
 private:
     const TFiltroDibDemBase& filtro_;
     const TDibIG& origen_;
@@ -128,10 +145,12 @@ bool TFiltroDibDemBase::Sombras_Grises(const TDibIG& origen, TDibIG& destino, do
     if (!destino.Crea(origen.Width(), origen.Height(), 8, 256, grises)) return false;
     const TPendiente pendiente(*this, origen, escala, LeeAjustes().direccion);
     const int ancho = origen.Width(), filas = std::abs(origen.Height());
+    std::vector<int> diferencias(static_cast<size_t>(ancho));
     for (int t = 0; t < filas; ++t) {
         uint8_t* salida = destino.GetBits() + size_t(t) * size_t(destino.LineSizeBytes());
+        pendiente.DiferenciasFila(t, diferencias.data());
         for (int i = 0; i < ancho; ++i)
-            salida[i] = uint8_t(std::clamp(kGrisPlano - pendiente.Diferencia(t, i), kGrisMinimo, 255));
+            salida[i] = uint8_t(std::clamp(kGrisPlano - diferencias[size_t(i)], kGrisMinimo, 255));
     }
     return true;
 }
@@ -156,8 +175,10 @@ bool TFiltroDibDemBase::Colores_Sombras(const TDibIG& origen, TDibIG& destino, c
     // The tables are built and used under the ramp's lock, so no change of the ramp frees them mid-tile.
     std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
     rampa.Prepara_Tablas();
+    std::vector<int> diferencias(static_cast<size_t>(ancho));
     for (int t = 0; t < filas; ++t) {
         const uint16_t* fila = Fila16(origen, t);
+        if (sombra) pendiente.DiferenciasFila(t, diferencias.data());
         uint16_t* salida = reinterpret_cast<uint16_t*>(destino.GetBits() + size_t(t) * size_t(destino.LineSizeBytes()));
         for (int i = 0; i < ancho; ++i) {
             int muestra = Valor(fila[i]);
@@ -166,7 +187,7 @@ bool TFiltroDibDemBase::Colores_Sombras(const TDibIG& origen, TDibIG& destino, c
             const TColorIG c = rampa.ColorDeValorEntero(q);
             int v = kFactorSinSombra;
             if (sombra) {
-                v = kGrisPlano - pendiente.Diferencia(t, i);
+                v = kGrisPlano - diferencias[size_t(i)];
                 if (v <= kFactorMinimo) v = kFactorMinimo;
             }
             if (curvas) celda(t + 1, i + 1) = int16_t(q);

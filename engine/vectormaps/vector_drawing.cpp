@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
+#include "base/time_values.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
@@ -12,6 +15,7 @@
 #include "graphics/idc_opengl.h"
 #include "graphics/matrix.h"
 #include "graphics/symbol_cache.h"
+#include "model/interfaces/alt_server.h"
 #include "settings/config.h"
 #include "vectormaps/vector_cell.h"
 #include "waypoints/polyline_layer.h"
@@ -28,6 +32,8 @@ constexpr int kFlagArea3D = 1, kFlagAreaOpaca = 2, kFlagAreaTranslucida = 4;
 constexpr int kAnchoIconoMinimo = 3;
 constexpr int kAltoIconoMinimo = 6;
 const TColorIG kBlanco(255, 255, 255);
+// Spot heights and contour lines: their name is their height.
+constexpr int32_t kTipoCota = 63, kTipoCurvaNivel = 1061, kTipoCurvaMaestra = 1062;
 const TColorIG kGrisClaro(192, 192, 192);
 
 TColorIG De565(uint16_t c) {
@@ -141,6 +147,60 @@ int TStackBocaTunel::Pinta(IDC& dc) {
     }
     bocas.clear();
     return dibujadas;
+}
+
+// ---- Ground heights
+
+double TDatosDibujoCelda::SueloMedio(int32_t primero, int32_t n) const {
+    if (alturas_suelo.empty() || n < 1) return 0.0;
+    double suma = 0;
+    for (int32_t j = 0; j < n; ++j)
+        suma += Suelo(primero + j);
+    return suma / n;
+}
+
+void dibujo_vectorial::PideAlturasSuelo(TDibVect& c, IDCcoord& dc, const TMatriz3* a_vista, uint32_t ahora) {
+    if (!c.dibujo) c.dibujo = std::make_unique<TDatosDibujoCelda>();
+    TDatosDibujoCelda& d = *c.dibujo;
+    if (!dc.altServer || !d.alturas_suelo.empty() || c.NumPuntos() <= 0) return;
+    if (d.suelo_no_antes != 0 && int32_t(ahora - d.suelo_no_antes) < 0) return;
+    std::vector<int16_t> alturas(size_t(c.NumPuntos()), 0);
+    int pendiente = 0;
+    for (int32_t i = 0; i < c.NumObjetos(); ++i) {
+        const TObjetoCelda& o = c.Objeto(i);
+        const int32_t tipo = o.Tipo();
+        if (tipo == kTipoCota || tipo == kTipoCurvaNivel || tipo == kTipoCurvaMaestra) {
+            const char* nombre = c.GetNombre(i);
+            char* fin = nullptr;
+            const long h = nombre ? std::strtol(nombre, &fin, 10) : 0;
+            if (nombre && fin != nombre && (*fin == 0 || *fin == '|')) {
+                for (int32_t j = 0; j < o.NumPuntos(); ++j)
+                    alturas[size_t(o.primer_punto + j)] = int16_t(std::clamp(h, -32767L, 32767L));
+                continue;
+            }
+        }
+        for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+            const int32_t k = o.primer_punto + j;
+            double x = 0, y = 0;
+            c.GetPuntoMapa(k, x, y);
+            if (a_vista) {
+                const TMatriz3& t = *a_vista;
+                const double vx = t.m[0][0] * x + t.m[0][1] * y + t.m[0][2];
+                y = t.m[1][0] * x + t.m[1][1] * y + t.m[1][2];
+                x = vx;
+            }
+            vector3D v(x, y, 0.0);
+            int espera = 0;
+            if (dc.altServer->FillAltitude(v, 0, &espera) && std::isfinite(v.z))
+                alturas[size_t(k)] = int16_t(std::clamp(std::lround(v.z), -32767L, 32767L));
+            pendiente = std::max(pendiente, espera);
+        }
+    }
+    if (pendiente > 0) {
+        d.suelo_no_antes = (ahora + TDatosDibujoCelda::kEsperaSueloMs) | 1u;
+        return;
+    }
+    d.alturas_suelo = std::move(alturas);
 }
 
 // ---- The cell
@@ -306,8 +366,8 @@ private:
                 int32_t gx = 0, gy = 0;
                 c.GetPuntoRejilla(o.primer_punto + j, gx, gy);
                 float v[3];
-                AVista(gx, gy, 0.0, v);
-                arriba[size_t(j)] = vector3D(v[0], v[1], 0.0);
+                AVista(gx, gy, d.Suelo(o.primer_punto + j), v);
+                arriba[size_t(j)] = vector3D(v[0], v[1], v[2]);
             }
             dc.Get3D()->Polygon3D(arriba.data(), np, colores_techo.data());
             return;
@@ -407,7 +467,9 @@ private:
         IDCbase3D* g = dc.Get3D();
         const TObjetoCelda& o = c.Objeto(i);
         const int32_t n = o.NumPuntos();
-        const double techo = double(r.altura), suelo = double(r.base);
+        // On the mean ground height of its points (flat ground without heights).
+        const double base = d.SueloMedio(o.primer_punto, n);
+        const double techo = base + double(r.altura), suelo = base + double(r.base);
         arriba.resize(size_t(n));
         abajo.resize(size_t(n));
         for (int32_t j = 0; j < n; ++j) {
@@ -481,7 +543,7 @@ private:
         if (medio < 1) {
             xyz.resize(size_t(n) * 3);
             for (int32_t j = 0; j < n; ++j)
-                AVista(gx[size_t(j)], gy[size_t(j)], 0.0, &xyz[size_t(j) * 3]);
+                AVista(gx[size_t(j)], gy[size_t(j)], d.Suelo(o.primer_punto + j), &xyz[size_t(j) * 3]);
             gl->DrawFloatArray3D(xyz.data(), GL_LINE_STRIP, n);
             return;
         }
@@ -494,8 +556,9 @@ private:
             const int32_t nx = l > 0 ? int32_t(std::lround(-dy * medio / l)) : 0;
             const int32_t ny = l > 0 ? int32_t(std::lround(dx * medio / l)) : 0;
             const size_t k = size_t(j);
-            AVista(gx[k] + nx, gy[k] + ny, 0.0, &xyz[k * 6]);
-            AVista(gx[k] - nx, gy[k] - ny, 0.0, &xyz[k * 6 + 3]);
+            const double z = d.Suelo(o.primer_punto + j);
+            AVista(gx[k] + nx, gy[k] + ny, z, &xyz[k * 6]);
+            AVista(gx[k] - nx, gy[k] - ny, z, &xyz[k * 6 + 3]);
         }
         gl->DrawFloatArray3D(xyz.data(), GL_TRIANGLE_STRIP, 2 * n);
     }
@@ -531,6 +594,7 @@ bool TDibVect::Pinta(IDCcoord& dc, TParamsPintaCelda& p) {
         d.preparado = false;
     }
     if (d.visible.size() != objetos.size()) d.visible.assign(objetos.size(), 0);
+    if (p.pasada == 0 && dc.mode == 2) dibujo_vectorial::PideAlturasSuelo(*this, dc, p.a_vista, GetTickCountAdv());
     if (p.pasada == 0 || !d.preparado) ProyectaObjetos(dc, p);
     d.tira.Reinicia();
     TPintorCelda pintor(*this, dc, p);

@@ -19,6 +19,7 @@
 class IDC;
 class IDCcoord;
 class TCapaPolilineas;
+class TDibVect;
 class TStackBocaTunel;
 struct TMatriz3;
 
@@ -93,6 +94,17 @@ struct TDatosDibujoCelda {
     TTiraNombre tira;
     std::vector<uint32_t> colores_paredes; // one per wall of every object with walls
     std::vector<uint8_t> direcciones;      // the query direction table (vector_queries.cpp)
+    // The ground height of every point (metres), asked of the context's elevation service in the OpenGL
+    // path; empty until it answered. While the service is still loading, not asked again before the tick
+    // suelo_no_antes.
+    std::vector<int16_t> alturas_suelo;
+    uint32_t suelo_no_antes = 0;
+    static constexpr uint32_t kEsperaSueloMs = 3000;
+    // The mean ground height of n points from the first one (0 without heights).
+    double SueloMedio(int32_t primero, int32_t n) const;
+    double Suelo(int32_t punto) const {
+        return size_t(punto) < alturas_suelo.size() ? double(alturas_suelo[size_t(punto)]) : 0.0;
+    }
 };
 
 namespace dibujo_vectorial {
@@ -100,6 +112,11 @@ namespace dibujo_vectorial {
 // The detail factor of the layer scale test: 1; in perspective, the object count x 0.0002 above 5000
 // objects; doubled while the view moves.
 float FactorDetalle(int32_t objetos, bool perspectiva, bool moviendo);
+// Asks the context's elevation service (IDCcoord::altServer) for the ground height of every point of the
+// cell once, in view units (a_vista takes map units there; null when they are the same): spot heights and
+// contour lines (types 63, 1061 and 1062) whose name is a number stand at that height. While the service
+// says a cell of its data is still loading, nothing is kept and the question waits kEsperaSueloMs.
+void PideAlturasSuelo(TDibVect& celda, IDCcoord& dc, const TMatriz3* a_vista, uint32_t ahora);
 // The pen of a line of a layer style in a pass (width from the style's ground width at the pixels per
 // map unit, or 1 in perspective; never below the odd minimum width).
 TPlumaLinea PlumaLinea(const TCapaPolilineas* capa, bool tunel, int pasada, bool plano, float pixels_por_unidad);

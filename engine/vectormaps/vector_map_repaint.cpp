@@ -92,6 +92,7 @@ bool TMapaVectorialFast::Pinta_Mapa(IDCcoord& dc, int pasada, int& nivel) {
     const TRectIG r = dc.GetClientRect();
     const float pixels_metro = dc.GetRowScale((r.top + r.bottom) / 2);
     double S = pixels_metro > 0 ? 1.0 / double(pixels_metro) : 0.0;
+    S *= double(dc.factor_zoom);
     if (dc.mode != 0) S *= 2.0;
     const int inicio = nivel > 0 ? nivel : 0;
     texto_pintado = "";
@@ -194,6 +195,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
               << "MPVF ncells=" << N << "\r\n"
               << "MPVF ncpp  =" << int(elegidas.size()) << "\r\n"
               << "MPVF reads =" << CacheCeldasMPVF::Lecturas() << "\r\n";
+        dc.ReiniciaContadores();
     }
     const uint32_t t1 = Ahora();
     if (!mapa.bocas) mapa.bocas = std::make_unique<TStackBocaTunel>();
@@ -220,7 +222,11 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
     if (TMapaVectorialFast::modo_diagnostico) {
         texto << "temps=" << int(t2 - t1) << "," << int(t1 - t0) << "\r\n"
               << "pasos=0," << ultima_pasada << "\r\n"
-              << "ncells_ok=" << pintadas << "\r\n";
+              << "ncells_ok=" << pintadas << "\r\n"
+              << "polilineas=" << int(dc.polilineas) << "\r\n"
+              << "puntslinea=" << int(dc.puntslinea) << "\r\n"
+              << "poligonos=" << int(dc.poligonos) << "\r\n"
+              << "puntsgonos=" << int(dc.puntsgonos) << "\r\n";
         if (t2 - t0 > kPintadoLentoMs && g_lineas_lentas.load() < kMaxLineasPintadoLento) {
             ++g_lineas_lentas;
             DString linea("SlowRepaintMPVF: ");
@@ -228,14 +234,16 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
             RegistraComun(linea.c_str(), true);
         }
     }
-    // Without a cache-only state on the view every level that got this far counts as painted.
-    return true;
+    // Outside the cache-only state every level that got this far counts as painted; in it, a level without
+    // cached cells lets the map try the next one.
+    return pintadas > 0 || !dc.solo_cache;
 }
 
 bool TLevelVectorialFast::Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& dc, const TRectIG& cliente,
                                       const double vista[4], int pasada) {
     TBlockerCelda holder;
-    TCeldaMPVF* celda = CacheCeldasMPVF::Busca_o_Lee(*this, fila, columna, holder);
+    TCeldaMPVF* celda = dc.SoloCeldasCache(fila, columna) ? CacheCeldasMPVF::Busca(*this, fila, columna, holder)
+                                                          : CacheCeldasMPVF::Busca_o_Lee(*this, fila, columna, holder);
     if (!celda) return false;
     TDibVect& d = celda->dib;
     if (d.NumObjetos() == 0 || d.NumPuntos() == 0) return true;

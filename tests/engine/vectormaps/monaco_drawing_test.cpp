@@ -4,14 +4,18 @@
 // ORVAN_REGEN_GOLDEN=1; look at them before committing new ones).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
+#include "graphics/dib.h"
+#include "graphics/idc_opengl.h"
 #include "graphics/symbol_cache.h"
 #include "maps/map.h"
 #include "settings/config.h"
@@ -22,6 +26,12 @@
 #include "vectormaps/vector_map_fast.h"
 #include "waypoints/layer_set.h"
 #include "waypoints/polyline_layer.h"
+#include "../graphics/opengl_test_support.h"
+
+// Allocations the Mesa driver keeps for the life of the process (the perspective view's real context).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
 
 namespace {
 
@@ -186,6 +196,136 @@ TEST_F(MonacoDrawing, RoadsAgreeWithGdalRasterizeOfTheSameWays) {
     ASSERT_GT(suyos, 1000);
     EXPECT_GE(suyos_cerca, kAcuerdo * suyos) << suyos_cerca << " of " << suyos << " GDAL road pixels";
     EXPECT_GE(nuestros_cerca, kAcuerdo * nuestros) << nuestros_cerca << " of " << nuestros << " road pixels";
+}
+
+// A map context in paint mode 2 with an OpenGL driver of its own.
+struct IDCcoordGL : IDCcoord {
+    void Pon3D(IDCbase3D* driver) { idc3d = driver; }
+};
+
+// The read-back frame as RGB565 pixels for the golden-image helpers.
+struct Marco {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// The perspective view (paint mode 2) on a real OpenGL context (Mesa llvmpipe): the port and the Rocher seen
+// from 600 m south, 350 m up, looking 30 degrees down: areas of 3D layers on the ground, roads as ribbons,
+// buildings with walls and roofs from their 3D records. Compared with tests/data/raster/
+// monaco_perspective_day.png with the tolerance of the other llvmpipe pictures (edges a pixel apart, colours a
+// few levels).
+TEST_F(MonacoDrawing, PerspectiveViewWithBuildingsMatchesTheGoldenImage) {
+    TMapaVectorialFast mapa;
+    DString error;
+    TPolilineaCoords borde;
+    ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Monaco().c_str()), error, nullptr, borde, false)) << error.c_str();
+    // The map's styles with the buildings shown at every scale (the perspective path judges layers at 10 m a
+    // pixel; the shipped styles hide buildings beyond 5).
+    std::string estilos;
+    {
+        std::ifstream f(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.qlay");
+        std::string linea;
+        while (std::getline(f, linea)) {
+            const std::string edificios = "L32=1280,Building,13226201,13226201,1,5,";
+            if (linea.rfind(edificios, 0) == 0)
+                linea = "L32=1280,Building,13226201,13226201,1,0," + linea.substr(edificios.size());
+            estilos += linea + "\n";
+        }
+    }
+    ASSERT_NE(estilos.find("L32=1280,Building,13226201,13226201,1,0,"), std::string::npos);
+    std::ofstream(tmp.Path("perspective.qlay")) << estilos;
+    ASSERT_TRUE(mapa.Carga_Estilos(TStringNomFitx(tmp.Path("perspective.qlay").c_str()), error)) << error.c_str();
+    Config().Vision_Nocturna = 0;
+
+    auto* gl = new IDCOpenGL;
+    std::string why;
+    if (!gl_test::ContextoReal(*gl, kAncho, kAlto, why)) {
+        delete gl;
+        GTEST_SKIP() << "no OpenGL ES context: " << why;
+    }
+    rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
+    l.dc.Pon3D(gl); // owned by the context from here
+    IDCcoordGL& dc = l.dc;
+    dc.width = float(kAncho);
+    dc.height = float(kAlto);
+    dc.SetProyeccion(mapa.proyeccion);
+    TPuntoCoord centro;
+    centro.De_Doubles(kCentroLon, kCentroLat);
+    vector3D v;
+    ASSERT_TRUE(mapa.proyeccion.Proyecta(centro, v, mapa.datum));
+    // The scale of the rows: 0.4 m a pixel (doubled in perspective, it chooses the detailed level), as the
+    // plane under the view gives it.
+    const double cx = v.x, cy = v.y, s = 1.0 / 0.4;
+    TMatriz3 m;
+    m.m[0][0] = s, m.m[0][2] = kAncho / 2.0 - s * cx;
+    m.m[1][1] = -s, m.m[1][2] = kAlto / 2.0 + s * cy;
+    dc.SetScale(float(s));
+    ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    dc.UpdateRowScale();
+    dc.mode = 2;
+
+    // The camera: 45 degrees of field, the eye 600 m south of the centre and 350 m up, pitched 30 degrees
+    // down (so it looks at the centre); the ground it sees runs from about 270 m to 2.6 km ahead.
+    const double ex = cx, ey = cy - 600.0, ez = 350.0;
+    dc.camera = vector3D(ex, ey, ez);
+    dc.groundQuad[0] = vector2D(cx - 1800.0, ey + 2600.0);
+    dc.groundQuad[1] = vector2D(cx + 1800.0, ey + 2600.0);
+    dc.groundQuad[2] = vector2D(cx + 300.0, ey + 270.0);
+    dc.groundQuad[3] = vector2D(cx - 300.0, ey + 270.0);
+    const TColorIG suelo(236, 232, 224);
+    gl->SetDepthTest(true);
+    gl->Clear(&suelo);
+    const TFuncionesOpenGL* t = gl->Tabla();
+    const float cerca = 20.0f, lejos = 6000.0f, alto = cerca * 0.41421356f, ancho = alto * kAncho / kAlto;
+    t->glMatrixMode(GL_PROJECTION);
+    t->glLoadIdentity();
+    t->glFrustumf(-ancho, ancho, -alto, alto, cerca, lejos);
+    t->glMatrixMode(GL_MODELVIEW);
+    t->glLoadIdentity();
+    t->glRotatef(-60.0f, 1.0f, 0.0f, 0.0f);
+    t->glTranslatef(float(-ex), float(-ey), float(-ez));
+
+    int nivel = -1;
+    ASSERT_TRUE(mapa.Pinta_Mapa(dc, 0, nivel)) << mapa.texto_pintado.c_str();
+    EXPECT_EQ(nivel, ~0) << mapa.texto_pintado.c_str();
+    EXPECT_GT(mapa.caras_edificios, 100) << "buildings drawn";
+    t->glFinish();
+
+    TDibIG out;
+    ASSERT_TRUE(gl->ReadPixels(out));
+    Marco marco;
+    marco.w = kAncho;
+    marco.h = kAlto;
+    for (int y = 0; y < kAlto; ++y)
+        for (int x = 0; x < kAncho; ++x) {
+            const TColorIG c = out.GetPixel(x, y);
+            marco.px.push_back(uint16_t(((c.Red() >> 3) << 11) | ((c.Green() >> 2) << 5) | (c.Blue() >> 3)));
+        }
+    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/monaco_perspective_day.png";
+    const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
+    if (regen && std::string(regen) == "1") {
+        ASSERT_TRUE(rastertest::EscribePNG(ruta, marco)) << ruta;
+        return;
+    }
+    int w = 0, h = 0;
+    std::vector<uint16_t> esperado;
+    ASSERT_TRUE(rastertest::LeePNG(ruta, w, h, esperado)) << ruta;
+    ASSERT_EQ(w, kAncho);
+    ASSERT_EQ(h, kAlto);
+    const uint16_t fondo = uint16_t(((suelo.Red() >> 3) << 11) | ((suelo.Green() >> 2) << 5) | (suelo.Blue() >> 3));
+    int iguales = 0, pintados = 0;
+    for (int y = 0; y < kAlto; ++y)
+        for (int x = 0; x < kAncho; ++x) {
+            const uint16_t a = esperado[size_t(y) * size_t(w) + size_t(x)], b = marco.at(x, y);
+            const int dr = std::abs(int(a >> 11) - int(b >> 11));
+            const int dg = std::abs(int((a >> 5) & 63) - int((b >> 5) & 63));
+            const int db = std::abs(int(a & 31) - int(b & 31));
+            if (dr <= 2 && dg <= 4 && db <= 2) ++iguales;
+            if (b != fondo) ++pintados;
+        }
+    EXPECT_GE(iguales, kAncho * kAlto * 98 / 100) << iguales << " of " << kAncho * kAlto;
+    EXPECT_GT(pintados, kAncho * kAlto / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MonacoGolden,

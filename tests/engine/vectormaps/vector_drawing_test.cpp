@@ -7,6 +7,7 @@
 #include <set>
 
 #include "geodesy/idc_coord.h"
+#include "model/interfaces/alt_server.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "vector_test_maps.h"
@@ -498,3 +499,91 @@ TEST(VectorCellDrawing, AreasOfThreeDLayersLieOnTheGroundInThePerspectivePath) {
 }
 
 } // namespace
+
+namespace {
+
+// An elevation service whose ground rises one metre a unit east of x = 1000 (view units); it says its
+// data is still loading as long as `cargando` is set.
+struct SueloInclinado : TAltServer {
+    bool cargando = false;
+    int preguntas = 0;
+    bool GetAltitude(TPuntoCoord&, int&) override { return false; }
+    bool FillAltitude(vector3D& punto, int, int* pendiente) override {
+        ++preguntas;
+        if (cargando) {
+            if (pendiente) *pendiente = 1;
+            return false;
+        }
+        punto.z = punto.x - 1000.0;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(VectorCellDrawing, BuildingsOfThePerspectivePathStandOnTheMeanGroundOfTheirPoints) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kZona, kGris, kRojo}});
+    orvan_vmap::Celda c = Celda(1000, 2000, 4091); // one map unit a grid unit; grid 100 is x = 1098
+    orvan_vmap::Objeto casa = Area(kZona, {{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+    casa.tiene3d = true;
+    casa.altura = 30;
+    casa.color = 0xF800;
+    c.objetos = {casa};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+    SueloInclinado suelo;
+
+    // The heights of the walls' bottom and top of one paint in both passes.
+    auto pinta = [&](double& abajo, double& arriba) {
+        gl_test::G().Limpia();
+        rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
+        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+        l.dc.width = float(kAncho);
+        l.dc.height = float(kAlto);
+        TMatriz3 m;
+        m.m[0][0] = 0.1, m.m[0][2] = -100.0;
+        m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
+        l.dc.SetScale(0.1f);
+        ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
+        l.dc.mode = 2;
+        l.dc.altServer = &suelo;
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            TParamsPintaCelda p;
+            p.cliente = TRectIG(0, 0, kAncho, kAlto);
+            p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
+            p.pasada = pasada;
+            p.escala = 0.1f;
+            d.Pinta(l.dc, p);
+        }
+        const auto& dib = gl_test::G().dibujos;
+        ASSERT_EQ(dib.size(), 5u); // four walls and the roof
+        abajo = dib[0].v[2];
+        arriba = dib[0].v[8];
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(dib[4].v[size_t(3 * j + 2)], arriba) << "roof corner " << j;
+    };
+
+    // While the service is loading the building stands on flat ground, and the cell does not ask again
+    // at once.
+    suelo.cargando = true;
+    double abajo = -1, arriba = -1;
+    pinta(abajo, arriba);
+    EXPECT_EQ(abajo, 0.0);
+    EXPECT_EQ(arriba, 30.0);
+    const int preguntas = suelo.preguntas;
+    EXPECT_EQ(preguntas, 4);
+    pinta(abajo, arriba);
+    EXPECT_EQ(suelo.preguntas, preguntas);
+
+    // Once answered (a fresh cell): its corners at 98 and 198 m, so the walls rise from 148 to 178.
+    suelo.cargando = false;
+    d.dibujo.reset();
+    pinta(abajo, arriba);
+    EXPECT_NEAR(abajo, 148.0, 0.01);
+    EXPECT_NEAR(arriba, 178.0, 0.01);
+    EXPECT_EQ(suelo.preguntas, preguntas + 4);
+    // Asked once: the next paint keeps the heights.
+    pinta(abajo, arriba);
+    EXPECT_EQ(suelo.preguntas, preguntas + 4);
+}

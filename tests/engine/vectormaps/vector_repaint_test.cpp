@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,5 +301,94 @@ TEST_F(VectorRepaint, PerspectiveViewsPaintTheCellsNearestTheEyeUpToTheirLimit) 
         ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << modo;
         EXPECT_EQ(nivel, ~1) << modo;
         EXPECT_NE(std::string(mapa->texto_pintado.c_str()).find("ncells>maxcells\r\n "), std::string::npos) << modo;
+    }
+}
+
+TEST_F(VectorRepaint, ZoomFactorScalesTheViewBeforeTheLevelIsChosen) {
+    // 20 m a pixel: the 40 m level plainly; a factor of 2.5 makes it 50 m (the 80 m level), 0.4 makes it 8 m.
+    auto mapa = Abre(Cuadricula({{2, 2, 10}, {1, 1, 40}, {1, 1, 80}}));
+    const struct {
+        float factor;
+        int nivel;
+    } casos[] = {{1.0f, 1}, {2.5f, 2}, {0.4f, 0}};
+    for (const auto& c : casos) {
+        Vista v(*mapa, 200, 200, kIzquierda + 100, kArriba - 100, 0.05);
+        v.dc.factor_zoom = c.factor;
+        int nivel = -1;
+        EXPECT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << c.factor;
+        EXPECT_EQ(nivel, ~c.nivel) << c.factor;
+    }
+}
+
+TEST_F(VectorRepaint, CacheOnlyStateReadsNoCellAndGivesWayToALevelWithCachedCells) {
+    auto mapa = Abre(Cuadricula({{2, 2, 10}, {1, 1, 40}}));
+    // 400 m around the middle of the square, where the roads of both levels cross.
+    auto pinta = [&](bool solo_cache, int& nivel, int& distintos) {
+        Vista v(*mapa, 200, 200, kIzquierda + 1800, kArriba - 1800, 0.5);
+        v.dc.solo_cache = solo_cache;
+        nivel = -1;
+        const bool ok = mapa->Pinta_Mapa(v.dc, 0, nivel);
+        distintos = v.Distintos(0xFFFF);
+        return ok;
+    };
+    int nivel = 0, distintos = 0;
+    const int lecturas = CacheCeldasMPVF::Lecturas();
+    // Nothing cached: no level paints and no cell is read.
+    EXPECT_FALSE(pinta(true, nivel, distintos));
+    EXPECT_EQ(distintos, 0);
+    EXPECT_EQ(CacheCeldasMPVF::Lecturas(), lecturas);
+    EXPECT_EQ(CacheCeldasMPVF::NumCeldas(), 0);
+    EXPECT_NE(std::string(mapa->texto_pintado.c_str()).find("ncells_ok==0 "), std::string::npos);
+    // With the coarse level's cell cached, the fine level (chosen by scale) gives way to it.
+    {
+        TBlockerCelda holder;
+        ASSERT_NE(CacheCeldasMPVF::Busca_o_Lee(*mapa->niveles[1], 0, 0, holder), nullptr);
+    }
+    EXPECT_TRUE(pinta(true, nivel, distintos));
+    EXPECT_EQ(nivel, ~1);
+    EXPECT_GT(distintos, 0);
+    EXPECT_FALSE(CacheCeldasMPVF::Contiene(*mapa->niveles[0], 0, 0));
+    // Outside the state the level of the view's scale reads its cells.
+    EXPECT_TRUE(pinta(false, nivel, distintos));
+    EXPECT_EQ(nivel, ~0);
+    EXPECT_TRUE(CacheCeldasMPVF::Contiene(*mapa->niveles[0], 0, 0));
+}
+
+TEST_F(VectorRepaint, DiagnosticModeReportsTheContextsDrawingCounters) {
+    constexpr int32_t kZona = 0x1500;
+    orvan_vmap::Mapa m = Cuadricula({{1, 1, 0}});
+    m.capas = BloqueCapas({{kCalle, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}, {kZona, 0x0000FF, 0x00FF00}});
+    orvan_vmap::Celda celda = Celda(float(kIzquierda), float(kArriba - kLado), float(kLado));
+    celda.objetos = {Area(kZona, {{100, 100}, {2000, 100}, {2000, 2000}, {100, 2000}}),
+                     Linea(kCalle, {{100, 3500}, {2000, 3000}, {4000, 3500}})};
+    m.niveles[0].celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};
+    auto mapa = Abre(m);
+    TMapaVectorialFast::modo_diagnostico = true;
+    auto contador = [](const std::string& texto, const std::string& nombre) {
+        const size_t p = texto.find(nombre + "=");
+        return p == std::string::npos ? -1 : std::atoi(texto.c_str() + p + nombre.size() + 1);
+    };
+    std::string anterior;
+    for (int vez = 0; vez < 2; ++vez) {
+        Vista v(*mapa, 400, 400, kIzquierda, kArriba, 400.0 / kLado);
+        // Counts from before the repaint are not reported.
+        v.dc.polilineas = 1000, v.dc.poligonos = 1000;
+        int nivel = -1;
+        ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel));
+        const std::string texto = mapa->texto_pintado.c_str();
+        const int polilineas = contador(texto, "polilineas"), puntos = contador(texto, "puntslinea");
+        const int poligonos = contador(texto, "poligonos"), puntos_poligonos = contador(texto, "puntsgonos");
+        EXPECT_GE(polilineas, 1) << texto;
+        EXPECT_LT(polilineas, 1000) << texto;
+        EXPECT_GE(puntos, 2 * polilineas) << texto;
+        EXPECT_GE(poligonos, 1) << texto;
+        EXPECT_LT(poligonos, 1000) << texto;
+        EXPECT_GE(puntos_poligonos, 3 * poligonos) << texto;
+        // The same view counts the same.
+        const std::string cuentas = texto.substr(texto.find("polilineas="));
+        if (vez == 1) {
+            EXPECT_EQ(cuentas, anterior);
+        }
+        anterior = cuentas;
     }
 }
