@@ -117,6 +117,14 @@ bool TBalizasBase::LeeBaliza(int indice, TDatosBaliza& baliza) const {
     return true;
 }
 
+bool TBalizasBase::LeeAlarma(int indice, TPuntoCoord& punto, uint16_t& radio_alarma) const {
+    const TBaliza* b = At(indice);
+    if (b == nullptr) return false;
+    punto = b->punto;
+    radio_alarma = b->radio_alarma;
+    return true;
+}
+
 void TBalizasBase::AnyadeBaliza(const TDatosBaliza& baliza) {
     auto* b = new TBaliza(this);
     b->punto = baliza.punto;

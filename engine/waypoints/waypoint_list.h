@@ -115,6 +115,7 @@ public:
     // ---- TAccesoBalizas ----
     int NumBalizas() const override { return Count(); }
     bool LeeBaliza(int indice, TDatosBaliza& baliza) const override;
+    bool LeeAlarma(int indice, TPuntoCoord& punto, uint16_t& radio_alarma) const override;
     void AnyadeBaliza(const TDatosBaliza& baliza) override;
     int BuscaBaliza(const char* nombre) const override { return Busca_Nombre(nombre); }
     bool MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) override;

@@ -312,10 +312,11 @@ bool EnAlarma(const TListaFicheros& coleccion, const TPuntoCoord& lugar, float m
         const auto* lista = dynamic_cast<const TAccesoBalizas*>(coleccion[l]);
         if (lista == nullptr) continue;
         for (int i = 0; i < lista->NumBalizas(); ++i) {
-            TDatosBaliza b;
-            if (!lista->LeeBaliza(i, b) || b.radio_alarma == 0 || !b.punto.Rellenado()) continue;
-            const double d = lugar.Distancia(b.punto, kDistanciaCirculoMaximo);
-            if (d < 0.0 || d > double(b.radio_alarma) + double(margen)) continue;
+            TPuntoCoord punto;
+            uint16_t radio = 0;
+            if (!lista->LeeAlarma(i, punto, radio) || radio == 0 || !punto.Rellenado()) continue;
+            const double d = lugar.Distancia(punto, kDistanciaCirculoMaximo);
+            if (d < 0.0 || d > double(radio) + double(margen)) continue;
             if (encontradas.Count() == antes) distancia = float(d);
             encontradas.Inserta(lista->ElementoBaliza(i));
             if (una) return true;

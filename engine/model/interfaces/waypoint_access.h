@@ -27,6 +27,15 @@ public:
     virtual int NumBalizas() const = 0;
     // False for an index outside 0..NumBalizas()-1.
     virtual bool LeeBaliza(int indice, TDatosBaliza& baliza) const = 0;
+    // Only the position and the proximity-alarm radius, for the checks run on every fix over every waypoint;
+    // false outside the list. By default through LeeBaliza.
+    virtual bool LeeAlarma(int indice, TPuntoCoord& punto, uint16_t& radio_alarma) const {
+        TDatosBaliza b;
+        if (!LeeBaliza(indice, b)) return false;
+        punto = b.punto;
+        radio_alarma = b.radio_alarma;
+        return true;
+    }
     // Appends a new waypoint made from the values and marks the list modified.
     virtual void AnyadeBaliza(const TDatosBaliza& baliza) = 0;
     // The index of the first waypoint with the name (letter case ignored); -1 when none.
