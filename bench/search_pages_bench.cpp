@@ -25,6 +25,7 @@
 #include "app/pages/page_menu_pois.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/element_factory.h"
+#include "base/known_folders.h"
 #include "base/program_language.h"
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
@@ -45,6 +46,9 @@ const char* const kCalle[] = {"B", "BO"};
 std::unique_ptr<TMapaVectorialFast> g_mapa;
 
 void AbreMapa() {
+    // The program's folder is the build's data folder, as for the program: the result rows' symbols come
+    // from its symbol packs.
+    TCarpetasConocidas::Set_this_Path_Exe((std::string(ORVAN_DATA_DIR) + "/program").c_str());
     DString error;
     if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error, ORVAN_DATA_DIR)) {
         std::fprintf(stderr, "datum table: %s\n", error.c_str());
