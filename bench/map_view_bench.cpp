@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -21,6 +22,7 @@
 #include "geodesy/transverse_mercator.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
+#include "graphics/rasterizer16.h"
 #include "model/dataset/device_data_set.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
@@ -61,7 +63,6 @@ struct Escena {
         IDC_RazudiRAZ& dc = visor.Contexto();
         dc.width = kAncho;
         dc.height = kAlto;
-        dc.BindWindow(nullptr, nullptr);
         Centra();
         std::mt19937 azar(105);
         std::uniform_real_distribution<double> paso(-4.0, 4.0);
@@ -91,6 +92,8 @@ struct Escena {
         Centra();
         imagen.CreaCompatible(kAncho, -kAlto, 16);
         destino.Set_hDC(imagen.RetornaHDC());
+        destino.width = kAncho;
+        destino.height = kAlto;
     }
     void Centra() {
         TProyeccion tm;
@@ -107,6 +110,17 @@ void BM_FullRepaint(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["points"] = double(kTracks) * kPuntosTrack + kBalizas;
+    // How much of the frame the data covers (pixels unlike the most common one, the background), to show
+    // that it was drawn.
+    TRasterizerZVK16s* r = escena.imagen.GetRasterizer();
+    std::map<uint16_t, int> colores;
+    for (int y = 0; y < kAlto; y += 2)
+        for (int x = 0; x < kAncho; x += 2)
+            ++colores[r->GetPixel(TPointIG(x, y)).Col16bits_565()];
+    int fondo = 0;
+    for (const auto& [color, n] : colores)
+        fondo = std::max(fondo, n);
+    state.counters["drawn_pct"] = 100.0 * (1.0 - double(fondo) / ((kAncho / 2) * (kAlto / 2)));
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
