@@ -262,8 +262,7 @@ const bool kProyeccion = orvan_bench::Pair(
             esperado.push_back(kAncho / 2.0 + kEscala * (metros[i] - metros[0]));
             esperado.push_back(kAlto / 2.0 - kEscala * (metros[i + 1] - metros[1]));
         }
-        return orvan_bench::SameValues("screen position", nuestro.data(), esperado.data(), nuestro.size(), 0.01,
-                                       "px");
+        return orvan_bench::SameValues("screen position", nuestro.data(), esperado.data(), nuestro.size(), 0.01, "px");
     });
 
 } // namespace

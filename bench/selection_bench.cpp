@@ -129,8 +129,8 @@ bool AnyadeMonaco(TDatos_Orvandal& datos) {
     auto lector = std::make_unique<TDibIGformat>();
     if (!lector->Crea(kAncho, -kAlto, 16)) return false;
     for (int r = 0; r < kAlto; ++r)
-        std::memcpy(lector->GetBits() + size_t(r) * size_t(lector->LineSizeBytes()), bil.data() + size_t(r) * kAncho * 2,
-                    size_t(kAncho) * 2);
+        std::memcpy(lector->GetBits() + size_t(r) * size_t(lector->LineSizeBytes()),
+                    bil.data() + size_t(r) * kAncho * 2, size_t(kAncho) * 2);
     auto modelo = std::make_unique<Tdem>();
     DString error;
     const std::string cabecera = Lee(kTerreno + "monaco.hdr") + "|Projection GEOGRAPHIC\nDatum WGS84\n";
@@ -166,7 +166,8 @@ std::string FicheroPuntos() {
     return fichero;
 }
 
-const std::string kTile = "/vsizip/" + std::string(ORVAN_SOURCE_DIR) + "/tests/data/terrain/N43E007.hgt.zip/N43E007.hgt";
+const std::string kTile =
+    "/vsizip/" + std::string(ORVAN_SOURCE_DIR) + "/tests/data/terrain/N43E007.hgt.zip/N43E007.hgt";
 
 bool AlturasNuestras(std::vector<double>& alturas) {
     TVisor_OrvandalDuvari visor;
@@ -232,13 +233,15 @@ void BM_Altitudes_Gdallocationinfo(benchmark::State& state) {
 }
 BENCHMARK(BM_Altitudes_Gdallocationinfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const bool kAlturas = orvan_bench::Pair(
-    "altitudes of 100,000 points over the SRTM tile", "BM_Altitudes_Ours", "BM_Altitudes_Gdallocationinfo",
-    "gdallocationinfo", [] {
-        std::vector<double> nuestras, gdal;
-        if (!AlturasNuestras(nuestras)) return orvan_bench::Verdict{false, "our altitudes failed"};
-        if (!AlturasGdal(gdal)) return orvan_bench::Verdict{false, "gdallocationinfo failed"};
-        return orvan_bench::SameValues("altitude", nuestras.data(), gdal.data(), nuestras.size(), 0.0, "m");
-    });
+const bool kAlturas = orvan_bench::Pair("altitudes of 100,000 points over the SRTM tile", "BM_Altitudes_Ours",
+                                        "BM_Altitudes_Gdallocationinfo", "gdallocationinfo", [] {
+                                            std::vector<double> nuestras, gdal;
+                                            if (!AlturasNuestras(nuestras))
+                                                return orvan_bench::Verdict{false, "our altitudes failed"};
+                                            if (!AlturasGdal(gdal))
+                                                return orvan_bench::Verdict{false, "gdallocationinfo failed"};
+                                            return orvan_bench::SameValues("altitude", nuestras.data(), gdal.data(),
+                                                                           nuestras.size(), 0.0, "m");
+                                        });
 
 } // namespace

@@ -65,8 +65,8 @@ void TVisor_OrvandalDuvari::Ciclo_Ahorro_GPS() {
     const int modo = en_segundo_plano ? int(c.KeepGPSRunningHomeButton) : int(c.Modo_Precision_GPS);
     const uint32_t ahora = GetTickCountAdv();
     // Only what the cycle itself stopped is started again: a restart tick set at or after the stop.
-    const bool parado_por_ciclo = parada_ahorro_ != 0 && arranque_ahorro_ != 0 &&
-                                  int32_t(arranque_ahorro_ - parada_ahorro_) >= 0;
+    const bool parado_por_ciclo =
+        parada_ahorro_ != 0 && arranque_ahorro_ != 0 && int32_t(arranque_ahorro_ - parada_ahorro_) >= 0;
     if (modo < kModoAhorroGPS) {
         if (parado_por_ciclo) {
             parada_ahorro_ = 0;

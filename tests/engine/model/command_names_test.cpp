@@ -89,15 +89,15 @@ TEST_F(CommandNames, TheMovingMapTogglesNameTheirSetting) {
         const char* espanol;
     };
     const Caso casos[] = {
-        {206, "Automatic maps", "Mapas automáticos"},                              // AutomapasON
-        {212, "Fixed ring", "Anillo fijo"},                                        // Usar_Anillo_Fijo2
+        {206, "Automatic maps", "Mapas automáticos"}, // AutomapasON
+        {212, "Fixed ring", "Anillo fijo"},           // Usar_Anillo_Fijo2
         {213, "Speed and acceleration vectors", "Vectores de velocidad y aceleración"},
-        {216, "Always centre", "Centrar siempre"},                                 // CenterMode_MovingMap 3
-        {219, "No centring", "Sin centrar"},                                       // CenterMode_MovingMap 0
-        {222, "Heading line", "Línea de proa"},                                    // Usar_Linea_Proa2
+        {216, "Always centre", "Centrar siempre"}, // CenterMode_MovingMap 3
+        {219, "No centring", "Sin centrar"},       // CenterMode_MovingMap 0
+        {222, "Heading line", "Línea de proa"},    // Usar_Linea_Proa2
         {226, "Elastic line", "Línea elástica"},
-        {260, "Send positions", "Enviar posiciones"},                              // GPRS_Sending_Enabled
-        {2536, "Fastest or shortest route", "Ruta más rápida o más corta"},        // Algorithm_Shortest_Route
+        {260, "Send positions", "Enviar posiciones"},                       // GPRS_Sending_Enabled
+        {2536, "Fastest or shortest route", "Ruta más rápida o más corta"}, // Algorithm_Shortest_Route
     };
     for (int idioma : {0, 1}) {
         DString error;

@@ -187,8 +187,8 @@ TEST_F(MapOperations, ListPagesTakeTheKindTheModeStandsFor) {
     static std::vector<int> tipos;
     tipos.clear();
     visor.Callbacks().listas.Set(
-        [](void*, TElementoGPS*, int tipo, const TTipoObjetoGPS* aceptados, EFlagsContextMenuElemGPS flags,
-           const char*, TFuncEvent*) {
+        [](void*, TElementoGPS*, int tipo, const TTipoObjetoGPS* aceptados, EFlagsContextMenuElemGPS flags, const char*,
+           TFuncEvent*) {
             EXPECT_EQ(aceptados, nullptr);
             EXPECT_EQ(int(flags), 2);
             tipos.push_back(tipo);
