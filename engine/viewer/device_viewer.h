@@ -326,8 +326,36 @@ public:
     // empty argument or "/start" takes "TiempoReal" / "Default_Navigation".
     void Navega_Objetivo(const char* argumento);
 
+    // ---- The moving map's state and the GPS power-saving cycle (moving_map_state.cpp) ----
+    // The replay state code: 3 without a running replay; with one, 2 paused and 3 otherwise while the
+    // full-processor mode is off; else 0 during a tilt animation, 5 rewinding, 2 paused, 4 winding forward,
+    // 1 playing.
+    int Estado_GPS();
+    // Mode 1 on, 0 off, -1 toggles. Refused unless Estado_GPS is 0 or 3. With a position source running, 1
+    // does nothing and 0 or -1 cancel the moving map; without one, 0 does nothing and the others start the
+    // own mobile's source. With actu_checks the tool bars' marks are refreshed.
+    void Set_MovingMap(int modo, bool actu_checks);
+    // Stops the GPS link's source (kind 0) and repaints.
+    void CancelMovingMap();
+    // After a transfer that stopped the GPS link: the moving map toggles back and the power-saving cycle
+    // forgets its times.
+    bool Reanuda_MovingMap() override;
+    // One step of the GPS power-saving cycle (every timer beat). From "Com"/"Modo_Precision_GPS" 10 up
+    // ("Windows"/"KeepGPSRunningHomeButton" while in the background): "StopGPS_After_Start" seconds after
+    // the first fix the moving map goes off, "StartGPS_After_Stop" seconds later on again. Below 10 the
+    // moving map the cycle stopped goes on again.
+    void Ciclo_Ahorro_GPS();
+    static constexpr int kModoAhorroGPS = 10;
+    uint32_t ParadaAhorroGPS() const { return parada_ahorro_; }
+    uint32_t ArranqueAhorroGPS() const { return arranque_ahorro_; }
+    // The program runs in the background (the program sets it).
+    bool en_segundo_plano = false;
+
 
 private:
+    // The power-saving cycle's stop and restart ticks (0: unset).
+    uint32_t parada_ahorro_ = 0;
+    uint32_t arranque_ahorro_ = 0;
     // The content paint: layers with stage timings, the pointer cross and the mobiles.
     int Pinta_Contenido();
     void Pinta_Capas();

@@ -76,6 +76,12 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
             Notifica(nullptr);
             break;
         }
+        case 201:
+        case 1011:
+            // The moving map on or off (the data set has no moving-map handler of its own).
+            Set_MovingMap(-1, false);
+            Actu_Checks();
+            break;
         case 2425:
             Config().SetValorStr("General", "ExecCommand_at_Start", "-1");
             break;

@@ -286,6 +286,7 @@ int TVisor_OrvandalDuvari::MsgTiempoReal(int tipo, intptr_t parametro) {
 }
 
 void TVisor_OrvandalDuvari::Msg_Timer_Play() {
+    Ciclo_Ahorro_GPS();
     if (!cpu100_) return;
     if (GetTickCountAdv() - tick_ultimo_pintado > kPausaTimerPlayMs) {
         bool repinta = false;
@@ -366,5 +367,7 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t /*transcurrido*/, bo
     }
     const bool vuela = Paso_Transicion();
     if (vuela) repinta = true;
-    return dc.flinging || dc.IsAnimating() || vuela;
+    const bool repite = ComandaRepetida() != -1;
+    if (repite) Repite_Comanda();
+    return dc.flinging || dc.IsAnimating() || vuela || repite;
 }

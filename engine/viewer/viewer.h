@@ -1150,6 +1150,28 @@ public:
     };
     static void SetAmigosNotificacion(TAmigosNotificacion* amigos);
 
+    // ---- Held buttons and small map-view operations (repeating_commands.cpp) ----
+    // A button of a repeating command was pressed (comanda) or released (-1). Pressing stores the command
+    // with the data word, switches the full-processor mode on and stops any animation; the timed view step
+    // then repeats it (Repite_Comanda). Releasing within kPulsacionCortaMs of the press runs the command once
+    // with the number -1.0; the repetition stops in every case.
+    void StartComandaRepetitiva(int comanda, int32_t dato);
+    static constexpr uint32_t kPulsacionCortaMs = 100;
+    // One repetition: the record's number is the milliseconds since the last one. With a data word the
+    // record goes to continuacion_repetida (Dispara with the data word; value2 the command, value3 the
+    // milliseconds) instead of running the command, which runs only when more than 1 ms passed.
+    void Repite_Comanda();
+    // The command that repeats (-1 when none).
+    int ComandaRepetida() const { return repetida_.comanda; }
+    TFuncEvent continuacion_repetida;
+    // Whether the element's centre lies away from the view's camera target: more than 1 px (squared
+    // screen distance above 2). False without a map view, an extent or a plausible target.
+    bool isObjectCentered(TElementoGPS* elemento);
+    // Asks the program's list page for the element's children. Kind -1 takes 136 for mode 2 and 131
+    // otherwise. False when the program registered no list page.
+    virtual bool Muestra_Lista(TElementoGPS* elemento, const char* titulo, int modo, int tipo,
+                               TFuncEvent* continuacion);
+
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
@@ -1242,4 +1264,8 @@ private:
     void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
     // Online requests (online_requests.cpp).
     bool login_cancelado_ = false;
+    // The held button's command (repeating_commands.cpp): the record, the press and the last step's ticks.
+    TCommandOrvandaladv repetida_;
+    uint32_t tick_pulsacion_ = 0;
+    uint32_t tick_repeticion_ = 0;
 };

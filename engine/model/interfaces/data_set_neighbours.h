@@ -96,6 +96,8 @@ public:
     TControlFlotaBase(TElementoGPS* padre, TDatos_Orvandal* datos) : TElementoGPS(OBJ_SINGLETON, padre), datos(datos) {}
     // Some mobile is active.
     virtual bool EsActivo() const { return false; }
+    // The GPS state code: 0 no source, 2 connecting, 3 not connected, 4 no fix, 5 a fix, 6 a replay.
+    virtual int EstadoGPS() const { return 0; }
     // An element of the data is being deleted: whatever navigates towards it forgets it.
     virtual void Elemento_Destruido(const TElementoGPS* /*elemento*/) {}
     // Stops a position source kind (all when negative) and deactivates its mobiles.

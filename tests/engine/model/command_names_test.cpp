@@ -80,4 +80,34 @@ TEST_F(CommandNames, NamesOfTheElementMenus) {
     }
 }
 
+// The setting toggles of the moving map name the setting they switch (the command state reads the same
+// setting for the check mark).
+TEST_F(CommandNames, TheMovingMapTogglesNameTheirSetting) {
+    struct Caso {
+        int comanda;
+        const char* ingles;
+        const char* espanol;
+    };
+    const Caso casos[] = {
+        {206, "Automatic maps", "Mapas automáticos"}, // AutomapasON
+        {212, "Fixed ring", "Anillo fijo"},           // Usar_Anillo_Fijo2
+        {213, "Speed and acceleration vectors", "Vectores de velocidad y aceleración"},
+        {216, "Always centre", "Centrar siempre"}, // CenterMode_MovingMap 3
+        {219, "No centring", "Sin centrar"},       // CenterMode_MovingMap 0
+        {222, "Heading line", "Línea de proa"},    // Usar_Linea_Proa2
+        {226, "Elastic line", "Línea elástica"},
+        {260, "Send positions", "Enviar posiciones"},                       // GPRS_Sending_Enabled
+        {2536, "Fastest or shortest route", "Ruta más rápida o más corta"}, // Algorithm_Shortest_Route
+    };
+    for (int idioma : {0, 1}) {
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
+        for (const Caso& k : casos) {
+            DString t;
+            NomComanda(k.comanda, t, "");
+            EXPECT_STREQ(t.c_str(), idioma == 0 ? k.ingles : k.espanol) << "command " << k.comanda;
+        }
+    }
+}
+
 } // namespace
