@@ -301,6 +301,7 @@ void TVisor_Orvandal_Comun::VisionNocturna(const char* texto) {
         c.Vision_Nocturna = int(c.Vision_Nocturna) != 0 ? 0 : 1;
     else
         c.Vision_Nocturna = std::atoi(texto);
+    if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Simbolos_Dia_Noche();
     auto& piel = Callbacks().skin_changed;
     if (piel) piel.funcion(piel.app);
     Repinta_Visor();

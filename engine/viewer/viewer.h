@@ -531,6 +531,9 @@ public:
         // destination as its last point) is searched off the user-interface thread from the position and
         // handed over at a later fix. False when no road routing is registered (the default).
         virtual bool Calcula_Ruta_Movil(TElementoGPS* /*movil*/, TElementoGPS* /*ruta*/) { return false; }
+        // The night view was switched: the turn symbols of the calculated road routes follow it. Nothing
+        // by default.
+        virtual void Simbolos_Dia_Noche() {}
     };
     // Not owned; null unregisters.
     static void SetPasosPosicionViva(TPasosPosicionViva* pasos);

@@ -11,8 +11,10 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_block.h"
+#include "routing/guidance/spoken_instructions.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/track_collections.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -48,6 +50,13 @@ TVisor_Orvandal_Comun* TRoutingVivo::Visor() const {
 TThreadRouting& TRoutingVivo::Hilo() {
     if (!hilo_) hilo_ = std::make_unique<TThreadRouting>(servicios_);
     return *hilo_;
+}
+
+void TRoutingVivo::Simbolos_Dia_Noche() {
+    if (Visor() == nullptr || Visor()->Datos() == nullptr) return;
+    if (auto* rutas = dynamic_cast<TVecRutas*>(&Visor()->Datos()->Rutas())) {
+        if (Routing_SimbolosDiaNoche(*rutas) > 0) Visor()->Repinta_Visor();
+    }
 }
 
 void TRoutingVivo::Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) {

@@ -40,6 +40,8 @@ public:
     // the thread cannot take it now, the next fix asks again. Should the search fail, a later fix shows its
     // message (text 192 of "MovingMap" when it has none). False for no mobile, no route or no position.
     bool Calcula_Ruta_Movil(TElementoGPS* movil, TElementoGPS* ruta) override;
+    // The turn symbols of the data set's calculated road routes swap between the day and night packs.
+    void Simbolos_Dia_Noche() override;
 
     // The next fix of the mobile recalculates its route at once (command 2426).
     static void Pide_Recalculo(TDatosMovilMovingMap& movil);

@@ -22,6 +22,8 @@
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
+#include "tracks/track_collections.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 
@@ -328,3 +330,28 @@ TEST_F(RoutingVivo, RouteDeletedWhileRecalculatedIsNotHandedOver) {
     ASSERT_TRUE(test_support::WaitUntil([&] { return !vivo.HiloRouting()->Ocupado(); }));
     EXPECT_FALSE(vivo.HiloRouting()->ResultadoListo());
 }
+
+namespace {
+
+// The viewer's night-view command reaches the registered steps: the turn symbols of the data set's
+// calculated road routes swap to the night pack and back.
+TEST_F(RoutingVivo, TheNightViewSwitchSwapsTheTurnSymbolsOfTheDataSetsRoadRoutes) {
+    auto* rutas = dynamic_cast<TVecRutas*>(&datos.Rutas());
+    ASSERT_NE(rutas, nullptr);
+    auto* calculada = new TRuta(nullptr);
+    calculada->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    TBaliza* giro = calculada->Nuevo_Punto(TPuntoCoord(), "p");
+    calculada->Anyade_Punto_Ruta(giro);
+    giro->SetSimbolo("/x/navigation.zip/right.png");
+    rutas->Anyade(calculada, -1, true);
+    TVisor_Orvandal_Comun::TPasosPosicionViva* antes = TVisor_Orvandal_Comun::PasosPosicionViva();
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&vivo);
+    Ajuste noche(Config().Vision_Nocturna, 0);
+    visor.VisionNocturna("1");
+    EXPECT_STREQ(giro->GetSubString(TBaliza::kSimbolo).c_str(), "/x/navigation_night.zip/right.png");
+    visor.VisionNocturna("0");
+    EXPECT_STREQ(giro->GetSubString(TBaliza::kSimbolo).c_str(), "/x/navigation.zip/right.png");
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(antes);
+}
+
+} // namespace
