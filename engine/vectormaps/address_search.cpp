@@ -122,11 +122,11 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
         const DString& S = g->distrito.IsEmpty() ? g->ciudad : g->distrito;
         const int base = g->distrito.IsEmpty() ? 0 : 3;
         int grupo;
-        if (S.strstrpos(T.c_str(), 0, false, true, true) == 0) {
+        if (S.strstrpos(T.c_str(), 0, false, true, true, S.GetCodepage()) == 0) {
             grupo = base;
         } else {
             const int w = S.Obten_Siguiente_Palabra(" ");
-            grupo = w > 0 && S.strstrpos(T.c_str(), w, false, true, true) == w ? base + 1 : base + 2;
+            grupo = w > 0 && S.strstrpos(T.c_str(), w, false, true, true, S.GetCodepage()) == w ? base + 1 : base + 2;
         }
         auto& v = grupos[grupo];
         v.insert(v.begin(), std::move(g));
@@ -159,12 +159,10 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
                 if (Normaliza(g->pais, codepage) != C) continue;
                 const DString& S = g->distrito.IsEmpty() ? g->ciudad : g->distrito;
                 const int w = S.Obten_Siguiente_Palabra(" ");
-                const bool segunda = w > 0 && S.strstrpos(T.c_str(), w, false, true, true) == w &&
-                                     S.strstrpos(T.c_str(), 0, false, true, true) != 0;
-                auto& v =
-                    grupos[(g->distrito.IsEmpty() ? 0 : 3) + (S.strstrpos(T.c_str(), 0, false, true, true) == 0 ? 0
-                                                              : segunda                                         ? 1
-                                                                                                                : 2)];
+                const bool primera = S.strstrpos(T.c_str(), 0, false, true, true, S.GetCodepage()) == 0;
+                const bool segunda =
+                    w > 0 && S.strstrpos(T.c_str(), w, false, true, true, S.GetCodepage()) == w && !primera;
+                auto& v = grupos[(g->distrito.IsEmpty() ? 0 : 3) + (primera ? 0 : segunda ? 1 : 2)];
                 if (segunda)
                     v.insert(v.begin(), std::move(g));
                 else
