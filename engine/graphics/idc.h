@@ -560,6 +560,9 @@ private:
     void SetClipRect(const TRectIG& r);
     bool StretchDIBits_Simple(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, uint32_t rop);
     bool StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, const TColorIG* key);
+    // The transparency plane of a 16-bit bitmap with key's pixels transparent over src and one pixel around
+    // (plano, the bitmap's own plane or null, elsewhere), in the work buffer; null when it cannot be had.
+    const uint8_t* PlanoDeClave(const TDibIG& bmp, const TRectIG& src, TColorIG key, const uint8_t* plano);
     // The rasterizer that bitmaps are drawn into: the attached one, or one over the device's pixels for
     // the duration of draw. False when there is neither.
     bool DibujaBitmap(const TRectIG& changed, const std::function<bool(TRasterizerZVK16s&)>& draw);

@@ -202,29 +202,31 @@ bool IDC::StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& srcP
     TRasterizerZVK16 origen;
     if (!Envuelve(bmp, origen)) return false;
     const uint8_t* plano = bmp.GetAlphaBuffer();
-    if (key) {
-        // The key colour becomes transparent through a plane of the bitmap's layout, filled only over the
-        // source rectangle and the one pixel around it that the blitter may reach: the patches of a
-        // nine-slice background then cost the bitmap's area once, not nine times.
-        const int w = bmp.Width(), h = bmp.AHeight(), stride = TDibIG::ScanBytes(w, 16) / 2;
-        const int64_t bytes = int64_t(stride) * h;
-        if (bytes > INT32_MAX - 16) return false;
-        uint8_t* nuevo = SetBufferAuxW(int(bytes));
-        if (!nuevo) return false;
-        TRectIG zona = src;
-        zona.Normalize();
-        const int x0 = std::max(zona.left - 1, 0), x1 = std::min(zona.right + 1, w);
-        const int y0 = std::max(zona.top - 1, 0), y1 = std::min(zona.bottom + 1, h);
-        const uint16_t clave = key->Col16bits_565();
-        const uint16_t* px = reinterpret_cast<const uint16_t*>(bmp.GetBits());
-        for (int y = y0; y < y1; ++y) {
-            const int64_t fila = int64_t(y) * stride;
-            for (int64_t i = fila + x0; i < fila + x1; ++i)
-                nuevo[i] = px[i] == clave ? kTransparente : (plano ? plano[i] : 0);
-        }
-        plano = nuevo;
-    }
+    if (key && !(plano = PlanoDeClave(bmp, src, *key, plano))) return false;
     return DibujaBitmap(dst, [&](TRasterizerZVK16s& r) { return r.Blt(dst, src, origen, plano); });
+}
+
+const uint8_t* IDC::PlanoDeClave(const TDibIG& bmp, const TRectIG& src, TColorIG key, const uint8_t* plano) {
+    // The key colour becomes transparent through a plane of the bitmap's layout, filled only over the
+    // source rectangle and the one pixel around it that the blitter may reach: the patches of a
+    // nine-slice background then cost the bitmap's area once, not nine times.
+    const int w = bmp.Width(), h = bmp.AHeight(), stride = TDibIG::ScanBytes(w, 16) / 2;
+    const int64_t bytes = int64_t(stride) * h;
+    if (bmp.Bits_Per_Pixel() != 16 || !bmp.GetBits() || bytes > INT32_MAX - 16) return nullptr;
+    uint8_t* nuevo = SetBufferAuxW(int(bytes));
+    if (!nuevo) return nullptr;
+    TRectIG zona = src;
+    zona.Normalize();
+    const int x0 = std::max(zona.left - 1, 0), x1 = std::min(zona.right + 1, w);
+    const int y0 = std::max(zona.top - 1, 0), y1 = std::min(zona.bottom + 1, h);
+    const uint16_t clave = key.Col16bits_565();
+    const uint16_t* px = reinterpret_cast<const uint16_t*>(bmp.GetBits());
+    for (int y = y0; y < y1; ++y) {
+        const int64_t fila = int64_t(y) * stride;
+        for (int64_t i = fila + x0; i < fila + x1; ++i)
+            nuevo[i] = px[i] == clave ? kTransparente : (plano ? plano[i] : 0);
+    }
+    return nuevo;
 }
 
 bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG& bmp,
@@ -260,7 +262,8 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG
         }
         return true;
     }
-    if (flags == TAdvStetchDIBitsData::kTransparente && !bmp.Tiene_Alphas())
+    // Without a matrix the software blit keys the colour out; it has no opacity of its own.
+    if ((flags & TAdvStetchDIBitsData::kTransparente) && !matriz && !data->matrix_int && !tinta && !bmp.Tiene_Alphas())
         return StretchDIBits_Transparent_PRIV(dst, src, bmp, &data->key_color);
     if (!matriz && !data->matrix_int && !tinta) return StretchDIBits_Simple(dst, src, bmp, kRopCopia);
 
@@ -294,6 +297,10 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG
         if (!Envuelve(bmp, origen)) return false;
         plano = bmp.GetAlphaBuffer();
         if (bmp.mask && tinta) origen.SetTextColor(tinte, true);
+        // The key colour is keyed out under a matrix or an opacity too, as the plain transparent draw does.
+        if ((flags & TAdvStetchDIBitsData::kTransparente) && !bmp.Tiene_Alphas() && !bmp.mask &&
+            !(plano = PlanoDeClave(bmp, matriz || data->matrix_int ? bmp.Rect() : src, data->key_color, plano)))
+            return false;
     }
     const TMatriz3int* entera = data->matrix_int;
     return DibujaBitmap(matriz || entera ? kTodo : dst, [&](TRasterizerZVK16s& r) {

@@ -148,8 +148,16 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
                     }
                 }
                 std::lock_guard<std::mutex> pix(celda->pixeles);
-                const TDibIG& bm =
-                    *celda->Dib_Para_Pintar(params.opcion_bitmap, params.monitor, con_vecinos ? vecinos : nullptr);
+                const TDibIG* pintar =
+                    celda->Dib_Para_Pintar(params.opcion_bitmap, params.monitor, con_vecinos ? vecinos : nullptr);
+                // The rows are copied in memory order: a cell whose row order differs from the target's
+                // (a target the caller made) is turned over first, or it would land upside down.
+                TDibIG vuelta;
+                if ((pintar->Height() > 0) != (params.dib->Height() > 0) && vuelta.Asigna(*pintar)) {
+                    vuelta.FlipY();
+                    pintar = &vuelta;
+                }
+                const TDibIG& bm = *pintar;
                 // Cells at the image's right and bottom edges are narrower than the cell size: the part
                 // of the zone beyond them is left unpainted.
                 TRectIG s = src, d = dst;
@@ -163,8 +171,8 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
                     s.bottom = bh;
                 }
                 // Zones and cells are measured in picture lines from the top; a bitmap of positive height
-                // stores its bottom line first, so its lines are turned into memory rows (cells and the
-                // target of a file share their row order).
+                // stores its bottom line first, so its lines are turned into memory rows (the cell now
+                // has the target's row order).
                 if (bm.Height() > 0) s = TRectIG(s.left, bh - s.bottom, s.right, bh - s.top);
                 if (params.dib->Height() > 0) {
                     const int32_t alto_destino = params.dib->AHeight();

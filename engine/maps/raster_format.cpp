@@ -57,14 +57,6 @@ void ErrorCreandoBmp() {
 
 } // namespace
 
-void IntercambiaBytesCeldaRaster(uint8_t* data, size_t length) {
-    for (size_t i = 0; i + 1 < length; i += 2) {
-        const uint8_t t = data[i];
-        data[i] = data[i + 1];
-        data[i + 1] = t;
-    }
-}
-
 int ErroresCreandoBmpRmap() {
     const int n = g_errores_bmp.load();
     return n < kMaxLineasErrorBmp ? n : kMaxLineasErrorBmp;

@@ -12,6 +12,7 @@
 #include "base/buffered_file.h"
 #include "base/threads.h"
 #include "graphics/large_bitmaps.h"
+#include "maps/raster_cell_exchange.h"
 
 // The first bytes of every file of the format.
 inline constexpr char kMagicOrvandalRaster[] = "OrvandalRasterImage";
@@ -23,10 +24,6 @@ inline constexpr int32_t kCeldaZlibIntercambiada = 4;
 inline constexpr int32_t kCeldaJpeg = 7;
 inline constexpr int32_t kCeldaVacia = 8;
 inline constexpr int32_t kCeldaDem9 = 9;
-
-// The byte exchange of kind 4 cells, shared by every reader and writer of the format: fixed, keyless
-// and its own inverse (each even byte trades places with the byte after it; an odd last byte stays).
-void IntercambiaBytesCeldaRaster(uint8_t* data, size_t length);
 
 // Lines "ErrorCreandoBMP en RMAP" written to the program log in this run (at most 10 are written).
 int ErroresCreandoBmpRmap();

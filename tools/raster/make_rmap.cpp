@@ -1,6 +1,7 @@
 // make_rmap: writes a picture as the program's own raster map file, a pyramid of zlib cells with the
 // picture's calibration (a sectioned IMP text) as its extra data.
-// Usage: make_rmap picture.png calibration.imp out.rmap [cell side, default 256] [jpeg: JPEG cells]
+// Usage: make_rmap picture.png calibration.imp out.rmap [cell side, default 256]
+//                  [cells: zlib (kind 2, default), swapped (kind 4) or jpeg (kind 7)] [version 4-10, default 10]
 #include <png.h>
 
 #include <cstdio>
@@ -37,14 +38,25 @@ bool LeePng(const std::string& ruta, rmap_writer::TImagenRGB& out, std::string& 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 6 || (argc == 6 && std::string(argv[5]) != "jpeg")) {
-        std::cerr << "usage: make_rmap picture.png calibration.imp out.rmap [cell side] [jpeg]\n";
+    const std::string celdas = argc >= 6 ? argv[5] : "zlib";
+    const int32_t tipo = celdas == "jpeg"      ? rmap_writer::kCeldaJpeg
+                         : celdas == "swapped" ? rmap_writer::kCeldaZlibIntercambiada
+                         : celdas == "zlib"    ? rmap_writer::kCeldaZlib
+                                               : -1;
+    if (argc < 4 || argc > 7 || tipo < 0) {
+        std::cerr
+            << "usage: make_rmap picture.png calibration.imp out.rmap [cell side] [zlib|swapped|jpeg] [version]\n";
         return 2;
     }
     const int lado = argc >= 5 ? std::atoi(argv[4]) : 256;
-    const int32_t tipo = argc == 6 ? rmap_writer::kCeldaJpeg : rmap_writer::kCeldaZlib;
     if (lado < 8 || lado > 4096) {
         std::cerr << "make_rmap: the cell side must be 8 to 4096\n";
+        return 2;
+    }
+    orvan_contenedor::TOpciones opciones;
+    opciones.version = argc == 7 ? std::atoi(argv[6]) : orvan_contenedor::kVersion;
+    if (opciones.version < orvan_contenedor::kVersionMinima || opciones.version > orvan_contenedor::kVersion) {
+        std::cerr << "make_rmap: the version must be 4 to 10\n";
         return 2;
     }
     std::string error;
@@ -60,7 +72,7 @@ int main(int argc, char** argv) {
     }
     std::ostringstream texto;
     texto << f.rdbuf();
-    if (!rmap_writer::EscribeRmap(argv[3], imagen, texto.str(), lado, error, tipo)) {
+    if (!rmap_writer::EscribeRmap(argv[3], imagen, texto.str(), lado, error, tipo, opciones)) {
         std::cerr << "make_rmap: " << error << "\n";
         return 1;
     }

@@ -4,9 +4,12 @@
 // sectioned IMP file) as its extra data. Header only and independent of the engine, so the engine's readers
 // are tested against it; used by make_rmap and by the map tests.
 //
-// Cells written (the container's header, tables and extra text are the shared writer's, bits 24):
+// Cells written (the container's header, tables and extra text are the shared writer's, bits 24, any
+// version 4-10, layers absent and empty cells (kind 8) as its options say):
 //   int32 kind 2 | int32 width | int32 -height | int32 length | zlib stream of the cell's rows
 //              (blue, green, red per pixel as in device-independent bitmaps, each row padded to 4 bytes)
+//   or:        int32 kind 4 | the same, the rows' bytes exchanged in pairs before compression
+//              (engine/maps/raster_cell_exchange.h, the reader's own definition)
 //   or:        int32 kind 7 | int32 length | a whole JPEG file of the cell (quality kCalidadJpeg)
 // Layer n is layer 0 sampled every 2^n pixels (its sides halve, rounding down); layers are added while
 // the last one has more than one column or row of cells, and never past a side of one pixel.
@@ -22,11 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "maps/raster_cell_exchange.h"
 #include "raster_container/raster_container_writer.h"
 
 namespace rmap_writer {
 
 inline constexpr int32_t kCeldaZlib = 2;
+inline constexpr int32_t kCeldaZlibIntercambiada = 4;
 inline constexpr int32_t kCeldaJpeg = 7;
 inline constexpr int kCalidadJpeg = 95;
 
@@ -60,13 +65,16 @@ inline std::vector<TImagenRGB> Piramide(const TImagenRGB& p, int32_t lado) {
 }
 
 // The cell of w x h pixels at (x0, y0) as rows padded to 4 bytes, compressed; false when zlib fails.
-inline bool CeldaZlib(const TImagenRGB& p, int32_t x0, int32_t y0, int32_t w, int32_t h, std::vector<uint8_t>& out) {
+// With intercambia, the rows' bytes are exchanged in pairs first (kind 4).
+inline bool CeldaZlib(const TImagenRGB& p, int32_t x0, int32_t y0, int32_t w, int32_t h, std::vector<uint8_t>& out,
+                      bool intercambia = false) {
     const size_t fila = (size_t(w) * 3 + 3) / 4 * 4;
     std::vector<uint8_t> raw(fila * size_t(h), 0);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             for (int k = 0; k < 3; ++k)
                 raw[size_t(y) * fila + size_t(x) * 3 + size_t(k)] = p.Pixel(x0 + x, y0 + y)[2 - k];
+    if (intercambia) IntercambiaBytesCeldaRaster(raw.data(), raw.size());
     uLongf n = compressBound(uLong(raw.size()));
     out.resize(n);
     if (compress2(out.data(), &n, raw.data(), uLong(raw.size()), 9) != Z_OK) return false;
@@ -105,11 +113,14 @@ inline bool CeldaJpeg(const TImagenRGB& p, int32_t x0, int32_t y0, int32_t w, in
     return !out.empty();
 }
 
-// The whole file in memory: the picture's pyramid in cells of lado x lado pixels and the calibration text.
+// The whole file in memory: the picture's pyramid in cells of lado x lado pixels of kind tipo (2, 4 or 7)
+// and the calibration text, laid out as opciones says.
 inline bool ComponeRmap(const TImagenRGB& imagen, const std::string& calibracion, int32_t lado,
-                        std::vector<uint8_t>& salida, int32_t tipo = kCeldaZlib) {
+                        std::vector<uint8_t>& salida, int32_t tipo = kCeldaZlib,
+                        const orvan_contenedor::TOpciones& opciones = orvan_contenedor::TOpciones()) {
     if (imagen.ancho < 1 || imagen.alto < 1 || lado < 1 ||
-        imagen.rgb.size() != size_t(imagen.ancho) * size_t(imagen.alto) * 3)
+        imagen.rgb.size() != size_t(imagen.ancho) * size_t(imagen.alto) * 3 ||
+        (tipo != kCeldaZlib && tipo != kCeldaZlibIntercambiada && tipo != kCeldaJpeg))
         return false;
     const std::vector<TImagenRGB> capas = Piramide(imagen, lado);
     std::vector<orvan_contenedor::TLado> lados;
@@ -124,23 +135,24 @@ inline bool ComponeRmap(const TImagenRGB& imagen, const std::string& calibracion
             f.Anade(z.data(), z.size());
             return true;
         }
-        if (!CeldaZlib(capas[capa], x0, y0, w, h, z)) return false;
-        f.I32(kCeldaZlib);
+        if (!CeldaZlib(capas[capa], x0, y0, w, h, z, tipo == kCeldaZlibIntercambiada)) return false;
+        f.I32(tipo);
         f.I32(w);
-        f.I32(-h);
+        f.I32(opciones.altos_positivos ? h : -h);
         f.I32(int32_t(z.size()));
         f.Anade(z.data(), z.size());
         return true;
     };
-    return orvan_contenedor::Compone(lados, 24, lado, celda, calibracion, salida);
+    return orvan_contenedor::Compone(lados, 24, lado, celda, calibracion, salida, opciones);
 }
 
 // Writes the file through a temporary file renamed over the target; false with the reason.
 inline bool EscribeRmap(const std::string& ruta, const TImagenRGB& imagen, const std::string& calibracion, int32_t lado,
-                        std::string& error, int32_t tipo = kCeldaZlib) {
+                        std::string& error, int32_t tipo = kCeldaZlib,
+                        const orvan_contenedor::TOpciones& opciones = orvan_contenedor::TOpciones()) {
     std::vector<uint8_t> bytes;
-    if (!ComponeRmap(imagen, calibracion, lado, bytes, tipo)) {
-        error = "picture or cell size not usable";
+    if (!ComponeRmap(imagen, calibracion, lado, bytes, tipo, opciones)) {
+        error = "picture, cell size, cell kind or version not usable";
         return false;
     }
     return orvan_contenedor::Escribe(ruta, bytes, error);

@@ -2,7 +2,8 @@
 // rows north first, -32768 where the radar saw nothing; the tile's name gives its south-west corner,
 // "N43E007" for 43 N 7 E, and its samples lie on whole arc-second multiples from that corner to one
 // degree north and east). The build makes the demonstration relief "maps/N43E007.qdem" with it.
-//   make_qdem TILE.hgt OUTPUT.qdem
+//   make_qdem TILE.hgt OUTPUT.qdem [version 4-10, default 10; version 4 writes its heights positive, as
+//   the old elevation files did]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +34,12 @@ bool Esquina(const std::string& ruta, int& lat, int& lon) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TILE.hgt OUTPUT.qdem\n", argv[0]);
+    orvan_contenedor::TOpciones opciones;
+    if (argc == 4) opciones.version = std::atoi(argv[3]);
+    opciones.altos_positivos = opciones.version == 4;
+    if (argc < 3 || argc > 4 || opciones.version < orvan_contenedor::kVersionMinima ||
+        opciones.version > orvan_contenedor::kVersion) {
+        std::fprintf(stderr, "usage: %s TILE.hgt OUTPUT.qdem [version 4-10]\n", argv[0]);
         return 2;
     }
     int lat = 0, lon = 0;
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
     const double paso = 1.0 / double(lado - 1);
     const std::string metadatos = orvan_qdem::MetadatosGeograficos(g, lon, lat + 1, paso, kVacioSrtm);
     std::string error;
-    if (!orvan_qdem::EscribeQdem(argv[2], g, metadatos, error)) {
+    if (!orvan_qdem::EscribeQdem(argv[2], g, metadatos, error, 256, opciones)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

@@ -202,7 +202,8 @@ inline TRejilla Reduce(const TRejilla& g) {
 }
 
 // The whole file in memory: the grid's pyramid in cells of lado x lado samples and the metadata text.
-inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string& metadatos, int32_t lado = 256) {
+inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string& metadatos, int32_t lado = 256,
+                                        const orvan_contenedor::TOpciones& opciones = orvan_contenedor::TOpciones()) {
     std::vector<TRejilla> capas{grid};
     while ((capas.back().ancho - 1) / lado + 1 > 1 && capas.back().ancho >= 2 && capas.back().alto >= 2)
         capas.push_back(Reduce(capas.back()));
@@ -215,19 +216,20 @@ inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string&
             CodificaDEM9(c.muestras.data() + size_t(y0) * c.ancho + size_t(x0), w, h, c.ancho);
         f.I32(kCeldaDem9);
         f.I32(w);
-        f.I32(-h);
+        f.I32(opciones.altos_positivos ? h : -h);
         f.I32(int32_t(tile.size()));
         f.Anade(tile.data(), tile.size());
         return true;
     };
     std::vector<uint8_t> salida;
-    orvan_contenedor::Compone(lados, 16, lado, celda, metadatos, salida);
+    orvan_contenedor::Compone(lados, 16, lado, celda, metadatos, salida, opciones);
     return salida;
 }
 
 // Writes the file through a temporary file renamed over the target; false with the reason.
 inline bool EscribeQdem(const std::string& ruta, const TRejilla& grid, const std::string& metadatos, std::string& error,
-                        int32_t lado = 256) {
+                        int32_t lado = 256,
+                        const orvan_contenedor::TOpciones& opciones = orvan_contenedor::TOpciones()) {
     if (grid.ancho < 1 || grid.alto < 1 || grid.muestras.size() != size_t(grid.ancho) * size_t(grid.alto)) {
         error = "the grid is empty or its samples do not fill it";
         return false;
@@ -236,7 +238,12 @@ inline bool EscribeQdem(const std::string& ruta, const TRejilla& grid, const std
         error = "the cell side must be at least 1";
         return false;
     }
-    return orvan_contenedor::Escribe(ruta, ComponeQdem(grid, metadatos, lado), error);
+    const std::vector<uint8_t> bytes = ComponeQdem(grid, metadatos, lado, opciones);
+    if (bytes.empty()) {
+        error = "the version is not 4-10";
+        return false;
+    }
+    return orvan_contenedor::Escribe(ruta, bytes, error);
 }
 
 // The metadata text of a geographic grid: (lon0, lat0) the first sample's place, step in degrees.

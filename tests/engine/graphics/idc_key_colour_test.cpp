@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics/dib.h"
 #include "graphics/idc.h"
+#include "graphics/matrix.h"
 #include "test_support/rasterizer_test_canvas.h"
 
 namespace {
@@ -87,6 +89,53 @@ TEST(IDCKeyColour, NineSlicePatchesDoNotDependOnEarlierDrawings) {
                     }
         }
         EXPECT_EQ(vistos[0], vistos[1]) << "patch at " << t.src.left << "," << t.src.top;
+    }
+}
+
+// The key colour stays transparent when the bitmap is drawn through a matrix or with an opacity (a map
+// with a transparent colour and an opacity draws so): those paths used to ignore it and paint the key.
+TEST(IDCKeyColour, KeyColourIsKeyedOutUnderAMatrixAndAnOpacity) {
+    struct Caso {
+        const char* nombre;
+        bool matriz;
+        int alpha; // -1: no opacity flag
+    } casos[] = {{"matrix", true, -1}, {"opacity 128", false, 128}, {"matrix and opacity 128", true, 128}};
+    for (const Caso& c : casos) {
+        Lienzo l(kLado, kLado, kFondo);
+        IDC dc;
+        TDibIG b;
+        Llena(b, false, false);
+        TMatriz3 identidad;
+        TAdvStetchDIBitsData d;
+        d.flags = TAdvStetchDIBitsData::kTransparente;
+        d.key_color = kClave;
+        if (c.matriz) d.matrix = &identidad;
+        if (c.alpha >= 0) {
+            d.flags |= TAdvStetchDIBitsData::kAlpha;
+            d.alpha = c.alpha;
+        }
+        dc.BeginPaintRasterizer(&l.r);
+        ASSERT_TRUE(dc.StretchDIBits_Adv(b.Rect(), b.Rect(), b, &d)) << c.nombre;
+        dc.EndPaint();
+        int claves = 0;
+        for (int y = 1; y < kLado - 1; ++y)
+            for (int x = 1; x < kLado - 1; ++x) {
+                const TColorIG m = Muestra(x, y);
+                if (m.col == kClave.col) {
+                    ++claves;
+                    // Under an opacity the blend of the background with itself may lose a step to rounding;
+                    // the key colour itself must not show.
+                    const int v = l.at(x, y), tol = c.alpha < 0 ? 0 : 2;
+                    EXPECT_LE(std::abs((v >> 11) - (kFondo >> 11)), tol) << c.nombre << " key pixel " << x << "," << y;
+                    EXPECT_LE(std::abs(((v >> 5) & 63) - ((kFondo >> 5) & 63)), tol) << c.nombre << " key pixel";
+                    EXPECT_LE(std::abs((v & 31) - (kFondo & 31)), tol) << c.nombre << " key pixel " << x << "," << y;
+                } else if (c.alpha < 0) {
+                    EXPECT_EQ(l.at(x, y), m.Col16bits_565()) << c.nombre << " pixel " << x << "," << y;
+                } else {
+                    EXPECT_NE(l.at(x, y), kFondo) << c.nombre << " pixel " << x << "," << y;
+                }
+            }
+        EXPECT_GT(claves, 20) << c.nombre;
     }
 }
 

@@ -18,7 +18,9 @@
 #include "geodesy/projection.h"
 #include "graphics/image_format.h"
 #include "maps/map.h"
+#include "maps/map_set.h"
 #include "maps/raster_cache.h"
+#include "model/dataset/loaded_elements.h"
 #include "model/elements/element_selection.h"
 #include "raster_file_writer.h"
 #include "rmap_writer.h"
@@ -116,6 +118,37 @@ TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
     EXPECT_LT(m.nivel_forzado, 0); // the automatic level chosen, as its complement
 }
 
+// The set of loaded maps paints a raster map through the map's own painting: the four cells land where
+// the calibration puts them, as when the map paints alone.
+TEST_F(MapPaint, TheSetOfLoadedMapsPaintsARasterMapWhereItsCalibrationPutsIt) {
+    TRelieves relieves{nullptr};
+    TCjtoCharts set{nullptr};
+    set.relieves = &relieves;
+    relieves.mapas = &set;
+    auto* m = new TMapa;
+    Abre(*m);
+    DString error;
+    ASSERT_TRUE(set.Anyade_Mapa(m, "", 0, 0, error)) << error.c_str();
+    Vista v;
+    TParamsPintaMapas params;
+    bool pintado = false;
+    for (int i = 0; i < 500 && !pintado; ++i) {
+        set.PintaMapas(v.dc, params, nullptr);
+        pintado = m->factor_pintado[0] > 0.99f;
+        if (!pintado) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(pintado) << m->texto_aviso.c_str();
+    const TColorIG rojo = v.En(Grados(7.25, 43.75)), verde = v.En(Grados(7.75, 43.75));
+    const TColorIG amarillo = v.En(Grados(7.75, 43.25));
+    EXPECT_GT(rojo.Red(), 200);
+    EXPECT_LT(rojo.Green() + rojo.Blue(), 40);
+    EXPECT_GT(verde.Green(), 200);
+    EXPECT_LT(verde.Red() + verde.Blue(), 40);
+    EXPECT_GT(amarillo.Red() + amarillo.Green(), 400);
+    EXPECT_LT(amarillo.Blue(), 40);
+    set.Vacia();
+}
+
 // A file whose cells hold value a in their first four rows in memory and b in the last four: with a
 // positive height the first rows are the bottom lines, with a negative one the top lines.
 TEST_F(MapPaint, ZonesReadThroughTheCacheKeepThePicturesRowOrder) {
@@ -153,6 +186,51 @@ TEST_F(MapPaint, ZonesReadThroughTheCacheKeepThePicturesRowOrder) {
         EXPECT_EQ(linea(7), abajo0) << signo;
         EXPECT_EQ(linea(8), arriba1) << signo;
         EXPECT_EQ(linea(15), abajo1) << signo;
+    }
+}
+
+// A target the caller made keeps its own row order: a file of either order read into a target of either
+// order shows the picture the right way up (the rows of a cell were copied in memory order, so a target
+// whose order differed from the file's got each cell upside down).
+TEST_F(MapPaint, ZonesReadIntoACallersTargetOfTheOtherRowOrderAreNotUpsideDown) {
+    for (int signo : {1, -1}) {
+        for (int destino : {1, -1}) {
+            Fichero f = Piramide();
+            f.alto = 16 * signo;
+            auto celda = [&](uint8_t a, uint8_t b) {
+                std::string raw(8 * 8, char(a));
+                std::fill(raw.begin() + 32, raw.end(), char(b));
+                return Celda{kCeldaZlib, 8, 8 * signo, Zlib(raw)};
+            };
+            f.capas[0].alto = 16 * signo;
+            f.capas[0].celdas = {celda(10, 20), celda(10, 20), celda(30, 40), celda(30, 40)};
+            for (size_t i = 1; i < f.capas.size(); ++i) {
+                f.capas[i].alto *= signo;
+                for (Celda& c : f.capas[i].celdas)
+                    c.alto *= signo;
+            }
+            const std::string nombre = signo > 0 ? "arriba.rmap" : "abajo.rmap";
+            Spit(P(nombre), f.Escribe());
+            TDibIGformat imagen;
+            DString error;
+            ASSERT_TRUE(imagen.Lee(TStringNomFitx(P(nombre).c_str()), error, nullptr, "/forcetiles")) << error.c_str();
+            ASSERT_NE(imagen.Visor(), nullptr);
+            TDibIGformat zona;
+            ASSERT_TRUE(zona.Crea(16, 16 * destino, 24));
+            TParamsSubTDib params(&zona);
+            params.multithread = false;
+            TRectIG origen(0, 0, 16, 16);
+            ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, 16, 16), origen, params)) << params.error.c_str();
+            ASSERT_EQ(zona.Height(), 16 * destino);
+            auto linea = [&](int y) { return zona.GetPixel(0, zona.Height() > 0 ? zona.AHeight() - 1 - y : y).Red(); };
+            const int arriba0 = signo > 0 ? 20 : 10, abajo0 = signo > 0 ? 10 : 20;
+            const int arriba1 = signo > 0 ? 40 : 30, abajo1 = signo > 0 ? 30 : 40;
+            const std::string caso = "file " + std::to_string(signo) + ", target " + std::to_string(destino);
+            EXPECT_EQ(linea(0), arriba0) << caso;
+            EXPECT_EQ(linea(7), abajo0) << caso;
+            EXPECT_EQ(linea(8), arriba1) << caso;
+            EXPECT_EQ(linea(15), abajo1) << caso;
+        }
     }
 }
 

@@ -521,4 +521,51 @@ TEST_F(RasterCache, ImageCutIntoCellsReadsBackEqualToThePicture) {
     }
 }
 
+// Four views panning at once over one picture cut into cells, each reading its zones synchronously through
+// the shared cache while a fifth thread empties the cache now and then: every zone equals the picture.
+TEST_F(RasterCache, FourThreadsPanningAtOnceReadThePictureWhileTheCacheEmpties) {
+    TDibIGformat imagen;
+    ASSERT_TRUE(imagen.Crea(2048, -1536, 24, TDibIG::kOrdenBGR));
+    for (int y = 0; y < 1536; y++)
+        for (int x = 0; x < 2048; x++)
+            imagen.SetPixel(x, y, TColorIG(uint8_t(x * 5), uint8_t(y * 3), uint8_t((x + 2 * y) / 7)), -1);
+    TDibIG original;
+    ASSERT_TRUE(original.Asigna(imagen));
+    ASSERT_TRUE(imagen.FragmentaEnCeldas());
+    TVisorGrandesBitmaps* visor = imagen.Visor();
+    ASSERT_NE(visor, nullptr);
+    std::atomic<int> distintos{0}, fallidas{0};
+    std::atomic<bool> fin{false};
+    std::thread vaciador([&] {
+        while (!fin.load()) {
+            VaciaCacheRaster();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::thread> vistas;
+    for (int t = 0; t < 4; ++t)
+        vistas.emplace_back([&, t] {
+            for (int i = 0; i < 24; ++i) {
+                const int x = (t * 300 + i * 61) % 1700, y = (t * 200 + i * 37) % 1250;
+                const TRectIG zona(x, y, x + 320, y + 240);
+                TDibIGformat parte;
+                TParamsSubTDib params(&parte);
+                params.multithread = false;
+                if (!visor->Lee_Zona_Ex(zona, TRectIG(0, 0, 320, 240), params)) {
+                    fallidas++;
+                    continue;
+                }
+                for (int yy = 0; yy < 240; yy += 3)
+                    for (int xx = 0; xx < 320; xx += 3)
+                        if (parte.GetPixel(xx, yy) != original.GetPixel(x + xx, y + yy)) distintos++;
+            }
+        });
+    for (std::thread& v : vistas)
+        v.join();
+    fin = true;
+    vaciador.join();
+    EXPECT_EQ(fallidas.load(), 0);
+    EXPECT_EQ(distintos.load(), 0);
+}
+
 } // namespace

@@ -1,0 +1,216 @@
+// Raster pan: milliseconds per frame of a view moving over a large raster map file, each frame a zone of
+// the picture drawn reduced four times into the view, read through the program's cell cache (levels and
+// cells, synchronous reads), cold (cache emptied before each frame) and warm (a pan over cells already
+// read), against GDAL's GDALDatasetRasterIO with the same downsampling on a deflate-compressed tiled
+// GeoTIFF with overviews (GDALBuildOverviews, nearest) of the same picture, the dataset reopened for each
+// cold frame. The picture: the colour relief of the SRTM tile of Monaco (tests/data/terrain) enlarged
+// by nearest neighbour to ORVAN_PAN_SIDE pixels a side (20000 unless set; the whole picture and its
+// pyramid are held in memory while the files are written). Frames are 1024 x 768 and 800 x 480.
+// Needs GDAL (libgdal-dev) and unzip.
+#include <benchmark/benchmark.h>
+#include <gdal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_pairs.h"
+#include "charts/engine_hooks.h"
+#include "graphics/image_format.h"
+#include "maps/raster_cache.h"
+#include "rmap_writer.h"
+
+namespace {
+
+constexpr int kLadoSrtm = 1201; // a 3-arc-second tile
+constexpr int kReduccion = 4;   // image pixels per view pixel
+constexpr int kPaso = 64;       // view pixels the view moves each frame
+constexpr int kFotogramas = 16;
+
+int Lado() {
+    const char* v = std::getenv("ORVAN_PAN_SIDE");
+    const int n = v ? std::atoi(v) : 0;
+    return n >= 4096 ? n : 20000;
+}
+
+[[noreturn]] void Falla(const char* por_que) {
+    std::fprintf(stderr, "raster pan benchmark: %s\n", por_que);
+    std::exit(1);
+}
+
+struct Datos {
+    int lado = Lado();
+    std::string rmap, tiff;
+    TDibIGformat imagen;
+
+    Datos() {
+        RegistraHooksMotor();
+        std::string hgt;
+        const std::string zip = std::string(ORVAN_SOURCE_DIR) + "/tests/data/terrain/N43E007.hgt.zip";
+        if (!orvan_bench::CommandOutput("unzip -p '" + zip + "' N43E007.hgt", hgt) ||
+            hgt.size() != size_t(kLadoSrtm) * kLadoSrtm * 2)
+            Falla("the SRTM tile could not be read");
+        rmap_writer::TImagenRGB p;
+        p.ancho = p.alto = lado;
+        p.rgb.resize(size_t(lado) * size_t(lado) * 3);
+        for (int y = 0; y < lado; ++y) {
+            const int sy = int(int64_t(y) * (kLadoSrtm - 1) / lado);
+            for (int x = 0; x < lado; ++x) {
+                const int sx = int(int64_t(x) * (kLadoSrtm - 1) / lado);
+                const size_t i = (size_t(sy) * kLadoSrtm + size_t(sx)) * 2;
+                const int h = int16_t(uint16_t(uint8_t(hgt[i]) << 8 | uint8_t(hgt[i + 1])));
+                uint8_t* q = &p.rgb[(size_t(y) * size_t(lado) + size_t(x)) * 3];
+                if (h <= 0) {
+                    q[0] = 20, q[1] = 60, q[2] = 140;
+                } else {
+                    const int t = std::min(h, 1500) * 255 / 1500;
+                    q[0] = uint8_t(60 + t * 195 / 255), q[1] = uint8_t(140 + (t - 128) * (t - 128) / 200),
+                    q[2] = uint8_t(60 + t * 150 / 255);
+                }
+            }
+        }
+        std::string error;
+        rmap = orvan_bench::TempFile("pan.rmap");
+        if (!rmap_writer::EscribeRmap(rmap, p, "", 256, error)) Falla(error.c_str());
+        tiff = orvan_bench::TempFile("pan.tif");
+        GDALAllRegister();
+        GDALDriverH drv = GDALGetDriverByName("GTiff");
+        const char* opciones[] = {"TILED=YES", "COMPRESS=DEFLATE", "BIGTIFF=IF_SAFER", nullptr};
+        GDALDatasetH ds =
+            drv ? GDALCreate(drv, tiff.c_str(), lado, lado, 3, GDT_Byte, const_cast<char**>(opciones)) : nullptr;
+        if (!ds) Falla("GDALCreate");
+        int bandas[3] = {1, 2, 3};
+        if (GDALDatasetRasterIO(ds, GF_Write, 0, 0, lado, lado, p.rgb.data(), lado, lado, GDT_Byte, 3, bandas, 3,
+                                GSpacing(lado) * 3, 1) != CE_None)
+            Falla("GDALDatasetRasterIO");
+        int niveles[] = {2, 4, 8, 16, 32, 64};
+        if (GDALBuildOverviews(ds, "NEAREST", 6, niveles, 0, nullptr, nullptr, nullptr) != CE_None)
+            Falla("GDALBuildOverviews");
+        GDALClose(ds);
+        DString e;
+        if (!imagen.Lee(TStringNomFitx(rmap.c_str()), e, nullptr, "/forcetiles") || !imagen.Visor()) Falla(e.c_str());
+    }
+};
+
+Datos& D() {
+    static Datos d;
+    return d;
+}
+
+// The image zone of frame i of a w x h view: a diagonal pan from the picture's top-left quarter.
+TRectIG Zona(int i, int w, int h) {
+    const int x = D().lado / 4 + i * kPaso * kReduccion, y = D().lado / 4 + i * kPaso * kReduccion / 2;
+    return TRectIG(x, y, x + w * kReduccion, y + h * kReduccion);
+}
+
+bool FotogramaNuestro(int i, int w, int h, TDibIGformat& vista) {
+    TParamsSubTDib params(&vista);
+    params.multithread = false;
+    TRectIG zona = Zona(i, w, h);
+    return D().imagen.Genera_SubTdib2(TRectIG(0, 0, w, h), zona, params);
+}
+
+bool FotogramaGdal(GDALDatasetH ds, int i, int w, int h, std::vector<uint8_t>& rgb) {
+    const TRectIG z = Zona(i, w, h);
+    rgb.resize(size_t(w) * size_t(h) * 3);
+    int bandas[3] = {1, 2, 3};
+    return GDALDatasetRasterIO(ds, GF_Read, z.left, z.top, z.right - z.left, z.bottom - z.top, rgb.data(), w, h,
+                               GDT_Byte, 3, bandas, 3, GSpacing(w) * 3, 1) == CE_None;
+}
+
+// Frame 0 of both within 2 levels a channel on 99 % of the pixels or more (the two pyramids sample
+// different pixels of each 4 x 4 block, so edges between colours may differ).
+orvan_bench::Verdict Mismo() {
+    const int w = 1024, h = 768;
+    TDibIGformat vista;
+    if (!FotogramaNuestro(0, w, h, vista)) return {false, "our frame failed"};
+    GDALDatasetH ds = GDALOpen(D().tiff.c_str(), GA_ReadOnly);
+    std::vector<uint8_t> rgb;
+    const bool ok = ds && FotogramaGdal(ds, 0, w, h, rgb);
+    if (ds) GDALClose(ds);
+    if (!ok) return {false, "GDAL's frame failed"};
+    int64_t cerca = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TColorIG c = vista.GetPixel(x, vista.Height() > 0 ? h - 1 - y : y);
+            const uint8_t* g = &rgb[(size_t(y) * w + size_t(x)) * 3];
+            if (std::abs(c.Red() - g[0]) <= 2 && std::abs(c.Green() - g[1]) <= 2 && std::abs(c.Blue() - g[2]) <= 2)
+                ++cerca;
+        }
+    const double parte = double(cerca) / (double(w) * h);
+    return {parte >= 0.99, std::to_string(int(parte * 1000) / 10.0) + " % of pixels within 2 levels"};
+}
+
+const bool kFrio = orvan_bench::Pair("Raster pan, 1024 x 768 frame, cold cache", "BM_Engine_Pan/w:1024/warm:0",
+                                     "BM_Gdal_Pan/w:1024/warm:0", "GDAL", Mismo);
+const bool kCaliente = orvan_bench::Pair("Raster pan, 1024 x 768 frame, warm cache", "BM_Engine_Pan/w:1024/warm:1",
+                                         "BM_Gdal_Pan/w:1024/warm:1", "GDAL", Mismo);
+const bool kCaliente800 = orvan_bench::Pair("Raster pan, 800 x 480 frame, warm cache", "BM_Engine_Pan/w:800/warm:1",
+                                            "BM_Gdal_Pan/w:800/warm:1", "GDAL", Mismo);
+
+void BM_Engine_Pan(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w == 1024 ? 768 : 480;
+    const bool caliente = state.range(1) != 0;
+    D();
+    TDibIGformat vista;
+    if (caliente)
+        for (int i = 0; i < kFotogramas; ++i)
+            FotogramaNuestro(i, w, h, vista);
+    int i = 0;
+    for (auto _ : state) {
+        if (!caliente) {
+            state.PauseTiming();
+            VaciaCacheRasterTodo();
+            state.ResumeTiming();
+        }
+        if (!FotogramaNuestro(i, w, h, vista)) {
+            state.SkipWithError("frame failed");
+            break;
+        }
+        i = (i + 1) % kFotogramas;
+    }
+}
+
+void BM_Gdal_Pan(benchmark::State& state) {
+    const int w = int(state.range(0)), h = w == 1024 ? 768 : 480;
+    const bool caliente = state.range(1) != 0;
+    D();
+    GDALDatasetH ds = GDALOpen(D().tiff.c_str(), GA_ReadOnly);
+    std::vector<uint8_t> rgb;
+    if (caliente)
+        for (int i = 0; i < kFotogramas; ++i)
+            FotogramaGdal(ds, i, w, h, rgb);
+    int i = 0;
+    for (auto _ : state) {
+        if (!caliente) {
+            state.PauseTiming();
+            GDALClose(ds);
+            ds = GDALOpen(D().tiff.c_str(), GA_ReadOnly);
+            state.ResumeTiming();
+        }
+        if (!ds || !FotogramaGdal(ds, i, w, h, rgb)) {
+            state.SkipWithError("frame failed");
+            break;
+        }
+        i = (i + 1) % kFotogramas;
+    }
+    if (ds) GDALClose(ds);
+}
+
+} // namespace
+
+BENCHMARK(BM_Engine_Pan)
+    ->ArgNames({"w", "warm"})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
+    ->Args({800, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gdal_Pan)
+    ->ArgNames({"w", "warm"})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
+    ->Args({800, 1})
+    ->Unit(benchmark::kMillisecond);
