@@ -19,6 +19,7 @@
 #include "graphics/large_bitmaps.h"
 #include "maps/hill_shading.h"
 #include "maps/map.h"
+#include "maps/map_index.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
@@ -568,6 +569,28 @@ bool Tdem::Guarda_Indice(TFicheroZVK& f) const {
         nombre_datum = DString(kPrefijoDatumDesconocido) + std::to_string(datum).c_str();
     f << int(kVersionIndice) << int(filas) << int(columnas) << double(paso_x) << double(paso_y) << izquierda << arriba
       << derecha << abajo << definicion << nombre_datum << int(reservado1) << int(reservado2);
+    return true;
+}
+
+bool LeeCabeceraDemIndice(TDemIndex& entrada, const TStringNomFitx& fichero, DString& error) {
+    Tdem dem;
+    if (!dem.Lee_Solo_Cabecera(fichero, error)) return false;
+    entrada.filas = dem.filas;
+    entrada.columnas = dem.columnas;
+    entrada.paso_x = dem.paso_x;
+    entrada.paso_y = dem.paso_y;
+    entrada.x1 = dem.izquierda;
+    entrada.y1 = dem.arriba;
+    entrada.x2 = dem.derecha;
+    entrada.y2 = dem.abajo;
+    // As the model's own index record names them (Guarda_Indice).
+    dem.proyeccion.Guarda_Definicion(entrada.proyeccion);
+    if (DatumExiste(dem.datum))
+        ListaDatums().Nombre(entrada.datum, dem.datum);
+    else
+        entrada.datum = DString(kPrefijoDatumDesconocido) + std::to_string(dem.datum).c_str();
+    entrada.reservado1 = dem.reservado1;
+    entrada.reservado2 = dem.reservado2;
     return true;
 }
 

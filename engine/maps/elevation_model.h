@@ -156,3 +156,9 @@ private:
     std::unique_ptr<TFiltroDibDem> filtro_;
     std::unique_ptr<TDibIGformat> lector_;
 };
+
+class TDemIndex;
+// The map index's record of an elevation file (the map index's header reader): the grid header as the
+// model reads it alone, in the index record's form (the projection's definition, the datum's name). False,
+// with error, when the file is no elevation file the model reads.
+bool LeeCabeceraDemIndice(TDemIndex& entrada, const TStringNomFitx& fichero, DString& error);

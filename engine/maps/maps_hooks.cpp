@@ -2,6 +2,8 @@
 #include "maps/maps_hooks.h"
 
 #include "graphics/raster_map_services.h"
+#include "maps/elevation_model.h"
+#include "maps/map_index.h"
 #include "maps/map_index_outlines.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
@@ -28,6 +30,8 @@ void RegistraHooksMaps() {
     });
     SetMarcosMapas(&BuscaMarcoIndice);
     SetPintaMarcosMapas(&PintaMarcosIndice);
+    // A scanned elevation file's index entry carries its grid header.
+    SetLectorCabeceraDem(&LeeCabeceraDemIndice);
 }
 
 void TerminaHooksMaps() {
@@ -36,4 +40,5 @@ void TerminaHooksMaps() {
     SetPaisesMapas(nullptr);
     SetMarcosMapas(nullptr);
     SetPintaMarcosMapas(nullptr);
+    SetLectorCabeceraDem(nullptr);
 }

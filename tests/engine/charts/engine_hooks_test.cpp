@@ -35,6 +35,7 @@
 #include "model/dataset/route_conversion.h"
 #include "online/mail_sending.h"
 #include "settings/config.h"
+#include "maps/map_index.h"
 #include "maps/map_set.h"
 #include "test_support/engine_hooks.h"
 #include "vectormaps/vector_map_fast.h"
@@ -177,6 +178,7 @@ std::vector<THook> HooksDelPrograma() {
              SetMarcosMapas(f);
              return f != nullptr;
          }},
+        {"SetLectorCabeceraDem", [] { SetLectorCabeceraDem(nullptr); }, [] { return LectorCabeceraDem() != nullptr; }},
         {"SetCreadorPlanificadorRutas", [] { SetCreadorPlanificadorRutas(nullptr); },
          [] { return CreadorPlanificadorRutas() != nullptr; }},
         {"SetCreadorGraficoElemento", [] { SetCreadorGraficoElemento(nullptr); },

@@ -15,7 +15,9 @@
 #include "graphics/color_ramp.h"
 #include "graphics/image_format.h"
 #include "maps/dem9.h"
+#include "maps/elevation_model.h"
 #include "maps/hill_shading.h"
+#include "maps/map_index.h"
 #include "maps/raster_cache.h"
 #include "maps/relief.h"
 #include "model/dataset/commands.h"
@@ -145,6 +147,32 @@ TEST_F(ElevationFiles, TheFileOpensWithItsHeaderAndPyramid) {
     ASSERT_TRUE(cabecera.Lee_Solo_Cabecera(TStringNomFitx(P("monaco.qdem").c_str()), error)) << error.c_str();
     EXPECT_FALSE(cabecera.BitsLoaded());
     EXPECT_EQ(cabecera.columnas, TMonaco::kAncho);
+}
+
+// A scanned elevation file's index entry: its grid header as the model reads it; a file of another kind
+// gives no entry header.
+TEST_F(ElevationFiles, TheIndexReaderGivesTheEntryTheGridHeader) {
+    Tdem dem;
+    DString error;
+    ASSERT_TRUE(dem.Lee_Solo_Cabecera(TStringNomFitx(P("monaco.qdem").c_str()), error)) << error.c_str();
+    TDemIndex entrada;
+    ASSERT_TRUE(LeeCabeceraDemIndice(entrada, TStringNomFitx(P("monaco.qdem").c_str()), error)) << error.c_str();
+    EXPECT_TRUE(entrada.Tiene_Cabecera());
+    EXPECT_EQ(entrada.columnas, TMonaco::kAncho);
+    EXPECT_EQ(entrada.filas, TMonaco::kAlto);
+    EXPECT_DOUBLE_EQ(entrada.x1, dem.izquierda);
+    EXPECT_DOUBLE_EQ(entrada.y1, dem.arriba);
+    EXPECT_DOUBLE_EQ(entrada.x2, dem.derecha);
+    EXPECT_DOUBLE_EQ(entrada.y2, dem.abajo);
+    EXPECT_FLOAT_EQ(float(entrada.paso_x), dem.paso_x);
+    EXPECT_FALSE(entrada.datum.IsEmpty());
+    EXPECT_TRUE(entrada.Contiene(Grados(7.42, 43.73)));
+    EXPECT_FALSE(entrada.Contiene(Grados(2.0, 41.0)));
+
+    test_support::Spit(P("not_a_grid.qdem"), "not an elevation file");
+    TDemIndex otra;
+    EXPECT_FALSE(LeeCabeceraDemIndice(otra, TStringNomFitx(P("not_a_grid.qdem").c_str()), error));
+    EXPECT_FALSE(otra.Tiene_Cabecera());
 }
 
 TEST_F(ElevationFiles, TheCellsOwnSampleEqualsGdallocationinfo) {
