@@ -25,7 +25,6 @@
 //   [42] 4  text length including its zero (versions 2, 3)
 //   [46] 1  premultiplied flag (version 3)
 //   ..  4   pixel bytes (BitsSize), 4 compressed size, then the zlib stream of the buffer as in memory
-//           (24 and 32 bits: blue first, as they have always been drawn)
 //   [..]    with a plane: plane bytes, compressed size, zlib stream of the plane
 //   [..]    the trailing text and its zero
 // Every size read from a file is checked against the bitmap's own sizes and the bytes left in the
@@ -370,7 +369,7 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
     }
     if (imageBytes < 0 || size != imageBytes || packed < 0 || packed > Quedan(file) ||
         int64_t(size) > int64_t(packed) * kZlibMaxRatio + 64 ||
-        !Crea(w, h, bits, bits <= 8 ? 0 : bits == 16 ? kFormato565 : kOrdenBGR, nullptr, false)) {
+        !Crea(w, h, bits, bits <= 8 ? 0 : kFormato565, nullptr, false)) {
         error = "Error reading the QBMP file: bad image size";
         return false;
     }
