@@ -14,6 +14,7 @@
 #include "base/program_log.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/geocode_results.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/fields/field_values.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -136,9 +137,9 @@ bool FilaMenu(TContexto& c, int n) {
         }
     };
     const bool rootFirst = c.pages() > 0 && c.engine()->pages[0] == c.app.rootPage && c.app.rootPage;
-    if (n == 12 || n == 3007) {
+    if (n == COMANDA_NUEVA_BALIZA_AQUI || n == COMANDA_MENU_PRINCIPAL) {
         if (c.pages() == 1 && rootFirst) {
-            abre(n == 12 ? -1 : n);
+            abre(n == COMANDA_NUEVA_BALIZA_AQUI ? -1 : n);
         } else if (c.pages() > 1) {
             if (EsPaginaDeClase(c.top(), "TPageShowInMap")) {
                 TSarvikApp::EnviaComando(c.top(), "ok");
@@ -167,28 +168,28 @@ bool FilaArbol(TContexto& c, int n) {
     int64_t op1 = 0, ultimo = 0;
     std::string titulo = NombreComanda(n).c_str();
     switch (n) {
-    case 126:
+    case COMANDA_ARBOL_DATOS:
         raiz = v ? Elem(v) : nullptr, ultimo = 1, titulo.clear();
         break;
-    case 247:
+    case COMANDA_CENTRAR_MOVIL:
         raiz = d ? Elem(&d->Flota()) : nullptr, op1 = 1;
         break;
-    case 405:
+    case COMANDA_ARBOL_BALIZAS:
         raiz = d ? Elem(&d->Balizas()) : nullptr;
         break;
-    case 578:
+    case COMANDA_ARBOL_ABIERTOS:
         raiz = d ? Elem(d->LoadedElements()) : nullptr;
         break;
-    case 702:
+    case COMANDA_ARBOL_TRACKS:
         raiz = d ? Elem(&d->Tracks()) : nullptr;
         break;
-    case 802:
+    case COMANDA_ARBOL_RUTAS:
         raiz = d ? Elem(&d->Rutas()) : nullptr;
         break;
-    case 2302:
+    case COMANDA_ARBOL_FOTOS:
         raiz = d ? Elem(d->Fotos()) : nullptr;
         break;
-    case 2452:
+    case COMANDA_ARBOL_PERFILES:
         raiz = v ? Elem(&v->Perfiles()) : nullptr;
         break;
     default:
@@ -204,33 +205,34 @@ bool FilaRouting(TContexto& c, int n) {
         c.MessageBoxPage(kind, c.app.engineInterface.Get_Idioma_Movingmap(kSinMapaRouting), 0, false);
     };
     switch (n) {
-    case 272:
-    case 278:
+    case COMANDA_BUSCAR_DIRECCION:
+    case COMANDA_BUSCAR_DIRECCION_2:
         if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAviso), false;
-        c.Push("TPageMenuAddress", {std::string(), int64_t(n == 278 ? 1 : 0)}, true, n == 272);
+        c.Push("TPageMenuAddress", {std::string(), int64_t(n == COMANDA_BUSCAR_DIRECCION_2 ? 1 : 0)}, true,
+               n == COMANDA_BUSCAR_DIRECCION);
         return false;
-    case 2465:
+    case COMANDA_ITINERARIO:
         if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAviso), false;
         // An empty itinerary starts with the destination of the current navigation.
         c.app.engineInterface.PrepareItinerary();
         c.Push("TPageMenuItinerary", {int64_t(1)}, true, true);
         return false;
-    case 807:
+    case COMANDA_SIMULADOR_RUTA:
         if (Config().AutoRouting && !c.app.LoadRoutingMap(1, "")) return falla(kCajaAviso), true;
         c.Push("TPageRouteSimulator", {}, true, true);
         return true;
-    case 312:
+    case COMANDA_LISTA_CAPAS_POLILINEA:
         if (!c.app.LoadRoutingMap(0, "")) return falla(kCajaMensaje), false;
         c.command.elemento = c.app.SelectedElement();
         return c.app.RunViewerCommand(c.command);
-    case 2508: {
+    case COMANDA_PDI_POR_MAPA: {
         if (!c.app.LoadRoutingMap(2, c.text().c_str())) return falla(kCajaMensaje), false;
         DString titulo = c.engine() ? c.engine()->TranslateText("{E223}") : DString("{E223}");
         titulo << " / " << (c.engine() ? c.engine()->TranslateText("{Y9}") : DString("{Y9}"));
         c.Push("TPageMenuPOIS", {std::string(titulo.c_str()), int64_t(0), c.text(), std::string()}, true, false);
         return false;
     }
-    case 2528: {
+    case COMANDA_PDI_POR_NOMBRE: {
         if (!c.app.LoadRoutingMap(4, c.text().c_str())) return falla(kCajaMensaje), false;
         if (c.text() == kMapaBdTulv) {
             c.Push("TPageMenuPOISBdTulv", {std::string(), int64_t(0), c.text()}, true, false);
@@ -247,8 +249,10 @@ bool FilaRouting(TContexto& c, int n) {
 
 bool FilaGrupoAjustes(TContexto& c, int n) {
     DString error;
-    if (n == 187 || n == 562 || n == 596) {
-        const char* grupo = n == 187 ? "brightness" : n == 562 ? "audio" : "autonomy";
+    if (n == COMANDA_BRILLO_PANTALLA || n == COMANDA_OPCIONES_AUDIO || n == COMANDA_OPCIONES_BATERIA) {
+        const char* grupo = n == COMANDA_BRILLO_PANTALLA  ? "brightness"
+                            : n == COMANDA_OPCIONES_AUDIO ? "audio"
+                                                          : "autonomy";
         TElementoGPS* manager = c.app.GetConfigManager(n, grupo, error);
         if (manager) {
             c.app.ShowProperties(manager, 2, c.reply, nullptr, nullptr);
@@ -275,25 +279,25 @@ bool FilaBloqueo(TContexto& c, int n) {
         c.Push("TPageBlocker", {int64_t(mode), c.text(), lockText, int64_t(c.option), int64_t(c.context)}, true, true);
     };
     switch (n) {
-    case 547:
+    case COMANDA_BLOQUEO:
         if (c.screenOff()) {
-            c.app.ExecuteCommandById(549);
+            c.app.ExecuteCommandById(COMANDA_BLOQUEO_PANTALLA_APAGADA);
             c.app.engineInterface.WakeUpClick();
         } else if (!c.lockActive()) {
             c.app.engineInterface.WakeUpClick();
         } else {
-            c.app.ExecuteCommandById(551);
+            c.app.ExecuteCommandById(COMANDA_BLOQUEO_TECLAS_PANTALLA);
             c.app.engineInterface.WakeUpClick();
         }
         return false;
-    case 548:
+    case COMANDA_BLOQUEO_TECLAS:
         if (c.lockActive() && !EsPaginaDeClase(c.top(), "TPageBlocker")) blocker(2, c.engine()->screenLockText.c_str());
         return false;
-    case 549:
+    case COMANDA_BLOQUEO_PANTALLA_APAGADA:
         if (c.locked() && !c.screenOff()) return false;
         blocker(c.lockActive() ? 4 : 1, texto);
         return false;
-    case 551:
+    case COMANDA_BLOQUEO_TECLAS_PANTALLA:
         if (c.screenOff()) return false;
         if (c.lockActive()) {
             blocker(3, texto);
@@ -319,7 +323,7 @@ bool FilaCaptura(TContexto& c) {
     }
     const bool written = c.engine() && c.engine()->SaveScreenshot(fichero.c_str(), 0);
     if (cfg.Attach_Screenshot_WPT) {
-        TCommandOrvandaladv photo(205, written ? fichero.c_str() : "");
+        TCommandOrvandaladv photo(COMANDA_MARCAR_BALIZA, written ? fichero.c_str() : "");
         c.app.RunViewerCommand(photo);
     }
     if (written) {
@@ -396,64 +400,64 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
     const int n = command.comanda;
     result = false;
     switch (n) {
-    case 11:
+    case COMANDA_NUEVA_BALIZA:
         if (c.top()) TSarvikApp::EnviaComando(c.top(), "cancel");
         result = true;
         return true;
-    case 12:
-    case 3007:
-    case 3001:
-    case 3014:
+    case COMANDA_NUEVA_BALIZA_AQUI:
+    case COMANDA_MENU_PRINCIPAL:
+    case COMANDA_MENU_NAVEGAR:
+    case COMANDA_MENU_ACERCAR:
         result = FilaMenu(c, n);
         return true;
-    case 115:
+    case COMANDA_BARRA_DATOS:
         if (app.mapPage) TSarvikApp::EnviaComando(app.mapPage, "changeView");
         return true;
-    case 3068:
+    case COMANDA_CAMBIAR_VISTA_MAPA:
         TSarvikApp::EnviaComando(app.rootPage, "switchMapView");
         return true;
-    case 136:
+    case COMANDA_ATRAS:
         if (c.pages() > 0 && app.rootPage && c.engine()->pages[0] == app.rootPage)
             TSarvikApp::EnviaComando(app.rootPage, "showFullScreenSoft");
         Responde(app, reply, false);
         return true;
-    case 2445:
+    case COMANDA_MENU_HERRAMIENTAS:
         TSarvikApp::EnviaComando(c.top(), "showToolsMenu");
         return true;
-    case 2447:
+    case COMANDA_CENTRAR_O_DATOS:
         TSarvikApp::EnviaComando(c.top(), "centerOrShowDataPage");
         return true;
-    case 2437:
+    case COMANDA_FILTRO_ARBOL:
         if (TPDAUIEngineElementPage* tree = app.BuscaPaginaClase("TPageArbolDeDatos")) {
             TPDAUIEngineCommand filter(nullptr, "filterSelect", reply ? reply->target : nullptr);
             tree->OnCommand(filter);
         }
         result = true;
         return true;
-    case 126:
-    case 247:
-    case 405:
-    case 578:
-    case 702:
-    case 802:
-    case 2302:
-    case 2438:
-    case 2452:
+    case COMANDA_ARBOL_DATOS:
+    case COMANDA_CENTRAR_MOVIL:
+    case COMANDA_ARBOL_BALIZAS:
+    case COMANDA_ARBOL_ABIERTOS:
+    case COMANDA_ARBOL_TRACKS:
+    case COMANDA_ARBOL_RUTAS:
+    case COMANDA_ARBOL_FOTOS:
+    case COMANDA_ARBOL_AUDIO:
+    case COMANDA_ARBOL_PERFILES:
         result = FilaArbol(c, n);
         return true;
-    case 272:
-    case 278:
-    case 2465:
-    case 807:
-    case 312:
-    case 2508:
-    case 2528:
+    case COMANDA_BUSCAR_DIRECCION:
+    case COMANDA_BUSCAR_DIRECCION_2:
+    case COMANDA_ITINERARIO:
+    case COMANDA_SIMULADOR_RUTA:
+    case COMANDA_LISTA_CAPAS_POLILINEA:
+    case COMANDA_PDI_POR_MAPA:
+    case COMANDA_PDI_POR_NOMBRE:
         result = FilaRouting(c, n);
         return true;
-    case 2463:
+    case COMANDA_PDI_POR_CATEGORIA:
         c.Push("TPageMenuPOIS", {std::string(), int64_t(4), std::string(), c.text()}, true, false);
         return true;
-    case 185:
+    case COMANDA_CASA_EN_MAPA:
         // The home place on its own map; without one, the question whether to set it.
         if (TGeoCode* casa = app.engineInterface.GetHomeGeocode()) {
             TElementoGPS* elemento = casa;
@@ -461,34 +465,34 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
             return true;
         }
         [[fallthrough]];
-    case 271: {
+    case COMANDA_IR_A_CASA: {
         // With a home place the viewer goes there; without one, the question whether to set it (367).
-        if (n == 271 && app.engineInterface.GetHomeGeocode()) return false;
+        if (n == COMANDA_IR_A_CASA && app.engineInterface.GetHomeGeocode()) return false;
         c.MessageBoxPage(kCajaPregunta, app.engineInterface.Get_Idioma_Movingmap(kSinCasa), 367, true);
         return true;
     }
-    case 1101:
+    case COMANDA_NUEVO_FAVORITO:
         NuevoFavoritoEnCursor(c);
         return true;
-    case 187:
-    case 562:
-    case 596:
-    case 501:
-    case 561:
-    case 1013:
+    case COMANDA_BRILLO_PANTALLA:
+    case COMANDA_OPCIONES_AUDIO:
+    case COMANDA_OPCIONES_BATERIA:
+    case COMANDA_OPCIONES:
+    case COMANDA_CAMPO_AJUSTE:
+    case COMANDA_AJUSTES_GPS:
         result = FilaGrupoAjustes(c, n);
         return true;
-    case 401:
-        app.ExecuteCommandById(561, nullptr, -1.0, "mapelements");
+    case COMANDA_OPCIONES_ELEMENTOS_MAPA:
+        app.ExecuteCommandById(COMANDA_CAMPO_AJUSTE, nullptr, -1.0, "mapelements");
         return true;
-    case 151:
-    case 354:
-    case 451:
-    case 751:
-    case 851:
+    case COMANDA_PROPIEDADES:
+    case COMANDA_PROPIEDADES_MAPA:
+    case COMANDA_PROPIEDADES_BALIZA:
+    case COMANDA_PROPIEDADES_TRACK:
+    case COMANDA_PROPIEDADES_RUTA:
         result = FilaPropiedades(c);
         return true;
-    case 193:
+    case COMANDA_PAGINA_DATOS:
         if (c.pages() == 0) {
         } else if (EsPaginaDeClase(c.top(), "TPagePolivalentData")) {
             TSarvikApp::EnviaComando(c.top(), "changeView");
@@ -497,9 +501,9 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         }
         result = true;
         return true;
-    case 2634:
+    case COMANDA_TEXTO_ELEMENTO:
         return Fila2634(c), true;
-    case 600:
+    case COMANDA_MENU_TRACKLOG:
         if (app.newStyleSkin) {
             TPDAUIEngineElementPage* page = CreaPagina(app, "TPageStatus3");
             if (reply) page->closeCommand.name = "refresh";
@@ -508,16 +512,16 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
             c.Push("TPageStatus", {}, true, true);
         }
         return true;
-    case 615:
+    case COMANDA_PAGINA_CONTROL:
         c.Push(app.newStyleSkin ? "TPageControl3" : "TPageStatus", {}, true, true);
         return true;
-    case 755:
-    case 865: {
+    case COMANDA_MOSTRAR_EN_LISTA:
+    case COMANDA_PERFIL_RUTA: {
         TElementoGPS* sel = app.SelectedElement();
         if (dynamic_cast<TTrackRutaBase*>(sel)) c.Push("TPageTrackGraph", {Elem(sel)}, true, true);
         return true;
     }
-    case 502:
+    case COMANDA_GUARDAR_FICHEROS:
         c.Push("TPageInputSaveFiles",
                {int64_t(c.text() == "saveAndQuit"    ? 2
                         : c.text() == "saveAndClose" ? 1
@@ -525,10 +529,10 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
                 int64_t(0), int64_t(0)},
                true, true);
         return true;
-    case 503:
+    case COMANDA_CERRAR_TODO:
         c.Push("TPageInputSaveFiles", {int64_t(1), int64_t(0), int64_t(0)}, true, true);
         return true;
-    case 506: {
+    case COMANDA_SALIR: {
         TPDAUIEngineElementPage* top = c.top();
         bool exitShown = false;
         if (auto* p = dynamic_cast<TPaginaProvisional*>(top)) {
@@ -543,14 +547,14 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         c.MessageBoxPage(kCajaSalir, app.engineInterface.Get_Idioma_GPS(kPreguntaSalir), 0, false);
         return true;
     }
-    case 545: {
+    case COMANDA_LOGIN: {
         TPDAUIEngineElementPage* page = CreaPagina(app, "TPageLoginPasswordInputBox", {c.text()});
-        page->closeCommand.name = ComandaTexto(675).c_str();
+        page->closeCommand.name = ComandaTexto(COMANDA_SALIR_YA).c_str();
         app.MuestraPagina(page, nullptr, host, false, false);
         return true;
     }
-    case 2434:
-    case 2435: {
+    case COMANDA_VOLUMEN_MAS:
+    case COMANDA_VOLUMEN_MENOS: {
         DString error;
         TElementoGPS* manager = app.GetConfigManager(562, "audio", error);
         TPDAUIEngineElementPage* volume = EsPaginaDeClase(c.top(), "TPageVolume") ? c.top() : nullptr;
@@ -559,97 +563,97 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
             app.MuestraPagina(volume, reply, host, false, false);
         }
         if (app.engine && app.engine->pages.Busca(volume) >= 0)
-            TSarvikApp::EnviaComando(volume, n == 2434 ? "volumeUp" : "volumeDown");
+            TSarvikApp::EnviaComando(volume, n == COMANDA_VOLUMEN_MAS ? "volumeUp" : "volumeDown");
         if (c.engine()) c.engine()->PlaySound("soundClick", 0, 0);
         return true;
     }
-    case 2439:
+    case COMANDA_PAGINA_APAGADO:
         if (c.lockActive()) {
             if (c.engine()) c.engine()->ClosePageById("pageShutdown", 0);
-            app.ExecuteCommandById(547);
+            app.ExecuteCommandById(COMANDA_BLOQUEO);
         } else {
             c.Push("TPageShutdown", {}, false, false, true);
         }
         return true;
-    case 4700: {
+    case COMANDA_ALERTA_DESCARGA: {
         // The download alert shows the names the engine gives; here it has none.
         result = app.MuestraPagina(CreaPagina(app, "TPageAlertDownload", {std::string(), std::string()}), nullptr,
                                    nullptr, false, true) != 0;
         return true;
     }
-    case 547:
-    case 548:
-    case 549:
-    case 551:
+    case COMANDA_BLOQUEO:
+    case COMANDA_BLOQUEO_TECLAS:
+    case COMANDA_BLOQUEO_PANTALLA_APAGADA:
+    case COMANDA_BLOQUEO_TECLAS_PANTALLA:
         result = FilaBloqueo(c, n);
         return true;
-    case 671: {
+    case COMANDA_BATERIA_BAJA: {
         app.engineInterface.WakeUpClick();
         if (c.engine() && c.engine()->GetBrightness() > 30) c.engine()->SetBrightness(30);
         if (c.engine()) c.engine()->PlaySound("soundMessageBox.wav", 0, 0);
         c.Push("TPageBatteryLow", {}, true, true);
         return true;
     }
-    case 672:
+    case COMANDA_DESENCHUFAR:
         if (!cfg.BatteryManagementON || int(cfg.BatteryType) != 0) return true;
         WakeAndSound(c);
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoBateriaFuera),
                            app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushEnergia, 1800, nullptr, nullptr, 0,
-                           nullptr, ComandaTexto(675).c_str());
+                           nullptr, ComandaTexto(COMANDA_SALIR_YA).c_str());
         return true;
-    case 673:
+    case COMANDA_BATERIA_AVISO:
         WakeAndSound(c);
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoBateria268),
                            app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPush, 10, nullptr,
-                           ComandaTexto(675).c_str());
+                           ComandaTexto(COMANDA_SALIR_YA).c_str());
         return true;
-    case 674:
+    case COMANDA_BATERIA_CARGADA:
         if (int(cfg.BatteryType) != 0) return true;
         WakeAndSound(c);
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoBateria270),
                            app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushEnergia, 10, nullptr,
-                           ComandaTexto(675).c_str());
+                           ComandaTexto(COMANDA_SALIR_YA).c_str());
         return true;
-    case 680:
+    case COMANDA_AVISO_TEXTO:
         WakeAndSound(c);
         app.ShowMessageBox(command.argumento.c_str(), app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPush, 0,
                            nullptr);
         return true;
-    case 675:
+    case COMANDA_SALIR_YA:
         if (c.engine()) c.engine()->ClosePagesAbove(0, "");
         if (app.StopRealTime() && c.engine()) c.engine()->Quit();
         return true;
-    case 2611:
+    case COMANDA_ALMACENAMIENTO_CAMBIADO:
         app.StorageChanged(data == 32772);
         app.BroadcastDataModified(nullptr, 0);
         return true;
-    case 128: {
+    case COMANDA_PANTALLA_COMPLETA: {
         const int mode = int(cfg.WindowsMaximizeMode) == 3 ? 1 : 3;
         if (c.engine()) c.engine()->SetWindowStatus(mode, false);
         cfg.WindowsMaximizeMode = mode;
         Responde(app, reply, true);
         return true;
     }
-    case 564:
+    case COMANDA_MINIMIZAR:
         if (c.engine()) c.engine()->SetWindowStatus(4, false);
         Responde(app, reply, true);
         return true;
-    case 184: {
+    case COMANDA_GIRAR_PANTALLA: {
         int orientation = c.text().empty() ? -1 : std::atoi(c.text().c_str()), current = 0;
         if (c.engine() && c.engine()->SetDisplayOrientation(&orientation, &current))
             cfg.WindowsScreenRotation = orientation;
         return true;
     }
-    case 194:
+    case COMANDA_ESCALA_INTERFAZ:
         if (c.engine()) c.engine()->SetScreenScale(float(cfg.WindowsScale3));
         return true;
-    case 197:
+    case COMANDA_TECLADO_LETRAS:
         if (c.engine()) c.engine()->skin.keyboardLetterLayout = cfg.UIKeyboardlayout;
         return true;
-    case 169:
+    case COMANDA_APLICAR_TEMA:
         app.ApplyTheme();
         return true;
-    case 183: {
+    case COMANDA_CALIBRAR_PANTALLA: {
         if (c.text() != "force") {
             app.ShowMessageBox("{H296}", app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushSiNo, 0, nullptr,
                                nullptr, 183, "force");
@@ -666,11 +670,11 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         Responde(app, reply, calibrated);
         return true;
     }
-    case 129:
-    case 2451:
+    case COMANDA_MODO_NOCTURNO:
+    case COMANDA_PERFILES:
         result = FilaDiaNoche(c);
         return true;
-    case 198: {
+    case COMANDA_AVISO_ROADBOOK: {
         DString texto;
         if (c.engine()) {
             DString nombre("roadbookAlarm_"), error;
@@ -688,8 +692,8 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         c.Push("TPageMessageBox", ArgsCajaMensaje(kCajaMensaje, texto.c_str(), 0, "{E1}"), false, false);
         return true;
     }
-    case 205: {
-        TCommandOrvandaladv photo(205, "");
+    case COMANDA_MARCAR_BALIZA: {
+        TCommandOrvandaladv photo(COMANDA_MARCAR_BALIZA, "");
         if (app.RunViewerCommand(photo) && photo.elemento) {
             DString nombre;
             photo.elemento->GetTitulo(nombre);
@@ -702,9 +706,9 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         }
         return true;
     }
-    case 550:
+    case COMANDA_CAPTURA_PANTALLA:
         return FilaCaptura(c), true;
-    case 3304: {
+    case COMANDA_CAPTURA_AL_MURO: {
         // Posting to a social network is the user's choice: ask first, and post no text of ours.
         DString pregunta = NombreComanda(n);
         pregunta << "?";
@@ -719,37 +723,37 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         app.RunViewerCommand(command);
         return true;
     }
-    case 240:
+    case COMANDA_CAMPO_MENU_240:
         result = FilaQuitaCampo(c);
         return true;
-    case 595:
-    case 612: {
+    case COMANDA_RESETEAR_MENUS:
+    case COMANDA_RESETEAR_MENUS_2: {
         if (c.text() != "force") {
             app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoResetMenus),
                                app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushSiNo, 0, nullptr, nullptr, n,
                                "force");
             return true;
         }
-        if (n == 595) app.RunViewerCommand(command);
+        if (n == COMANDA_RESETEAR_MENUS) app.RunViewerCommand(command);
         if (c.engine()) c.engine()->ClosePagesAbove(0, "");
         TSarvikApp::EnviaComando(app.rootPage, "orvanEngine_datosModificados");
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoMenusReseteados),
                            app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPush, 0, nullptr, "");
         return true;
     }
-    case 2486: {
-        TCommandOrvandaladv tick(2486);
+    case COMANDA_TICK_TIEMPO_REAL: {
+        TCommandOrvandaladv tick(COMANDA_TICK_TIEMPO_REAL);
         app.RunViewerCommand(tick);
         return true;
     }
-    case 2443: {
+    case COMANDA_PROPIEDADES_CAMPO_356: {
         TValCampo valor;
         if (app.ReadGlobalField(356, valor) && valor.objeto)
             app.ShowProperties(static_cast<TElementoGPS*>(valor.objeto), 0, reply,
                                app.engineInterface.Get_Idioma_Menu(1011), nullptr);
         return true;
     }
-    case 3204: {
+    case COMANDA_LISTA_AMIGOS: {
         const bool active = app.FriendsActive();
         if (!active && !cfg.GPRS_Sending_Config_Ok) {
             if (app.MuestraPagina(CreaPagina(app, "TPageAdviceFriends", {int64_t(16)}), nullptr, nullptr, false,
@@ -759,10 +763,10 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         app.RunViewerCommand(command);
         return true;
     }
-    case 3214:
+    case COMANDA_AMIGOS_DESCONECTAR:
         app.RunViewerCommand(command);
         return true;
-    case 4701: {
+    case COMANDA_PAGINA_VOLUMEN: {
         DString error;
         c.Push("TPageVolume",
                {int64_t(0), static_cast<const void*>(reinterpret_cast<void*>(data)),
@@ -770,7 +774,7 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
                true, true);
         return true;
     }
-    case 4702: {
+    case COMANDA_PAGINA_BRILLO: {
         DString error;
         c.Push("TPageBrightness",
                {static_cast<const void*>(reinterpret_cast<void*>(data)),
@@ -778,7 +782,7 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
                true, true);
         return true;
     }
-    case 4703:
+    case COMANDA_PAGINA_TRANSPARENCIA:
         c.Push("TPageTranspOpacity",
                {static_cast<const void*>(reinterpret_cast<void*>(data)),
                 static_cast<const void*>(reinterpret_cast<void*>(context)), int64_t(option != 0)},

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "base/program_log.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -46,52 +47,53 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         if (!EstaEn(kPropiasGeneral, r.comanda)) return TVisor_Orvandal_Comun::Ejecuta_Comanda(r);
         if (EstaEn(kSinEfecto, r.comanda)) return true;
         switch (r.comanda) {
-        case 143:
+        case COMANDA_PULSACION_LARGA:
             SetPeticionRedibujado(true);
             Actu_Checks();
             break;
-        case 169:
+        case COMANDA_APLICAR_TEMA:
             CambiaTemaUI(r.argumento.c_str());
             break;
-        case 275:
+        case COMANDA_PUNTO_EN_MAPA:
             SetEstado(19);
             break;
-        case 1903:
+        case COMANDA_ESTADO_NORMAL:
             SetEstado(kEstadoNormal);
             break;
-        case 1904:
+        case COMANDA_SELECCION_ZONA:
             SetEstado(18);
             break;
-        case 1905:
+        case COMANDA_ARRASTRAR_OBJETOS:
             // Written directly: the base's store, not an override's SetEstado.
             TVisor_Orvandal_Comun::SetEstado(EstadoWinMapa() == kEstadoArrastre ? kEstadoNormal : kEstadoArrastre);
             break;
-        case 343:
-        case 344:
-        case 345: {
+        case COMANDA_MOSTRAR_MAPAS_CONMUTA:
+        case COMANDA_MOSTRAR_MAPAS_SI:
+        case COMANDA_MOSTRAR_MAPAS_NO: {
             DString t;
             Config().GetValorStr("Mapa", "Show_All_Maps", t);
-            const bool v = r.comanda == 343 ? t.atoi() == 0 : r.comanda == 344;
+            const bool v =
+                r.comanda == COMANDA_MOSTRAR_MAPAS_CONMUTA ? t.atoi() == 0 : r.comanda == COMANDA_MOSTRAR_MAPAS_SI;
             Config().SetValorStr("Mapa", "Show_All_Maps", v ? "1" : "0");
             Notifica(nullptr);
             break;
         }
-        case 201:
-        case 1011:
+        case COMANDA_CONECTAR_GPS:
+        case COMANDA_CONECTAR_GPS_2:
             // The moving map on or off (the data set has no moving-map handler of its own).
             Set_MovingMap(-1, false);
             Actu_Checks();
             break;
-        case 2425:
+        case COMANDA_SIN_THREAD_ARRANQUE:
             Config().SetValorStr("General", "ExecCommand_at_Start", "-1");
             break;
-        case 2485:
+        case COMANDA_TRACKBACK:
             TrackBack();
             break;
-        case 2480:
+        case COMANDA_NAVEGAR_OBJETIVO:
             Navega_Objetivo(r.argumento.c_str());
             break;
-        case 3219:
+        case COMANDA_TOKEN_PUSH:
             Config().SetValorStr("GPRS", "GPRS_iOS_pushToken", r.argumento.c_str());
             break;
         default:

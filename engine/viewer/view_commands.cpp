@@ -10,6 +10,7 @@
 #include "geodesy/projection.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
@@ -159,30 +160,30 @@ void TVisor_Orvandal_Comun::GiraVista(int comanda, int cantidad) {
         angulo *= float(cantidad) / kDivisorCantidad;
     }
     switch (comanda) {
-    case 145:
-    case 1326:
+    case COMANDA_GIRA_IZQUIERDA:
+    case COMANDA_GIRA_IZQUIERDA_2:
         dc->RotateHeading(rumbo);
         dc->MarkUserChange(4);
         break;
-    case 146:
-    case 1327:
+    case COMANDA_GIRA_DERECHA:
+    case COMANDA_GIRA_DERECHA_2:
         dc->RotateHeading(-rumbo);
         dc->MarkUserChange(4);
         break;
-    case 1337:
-    case 1336:
-        dc->TiltBy(comanda == 1337 ? angulo : -angulo);
+    case COMANDA_INCLINA_MAS:
+    case COMANDA_INCLINA_MENOS:
+        dc->TiltBy(comanda == COMANDA_INCLINA_MAS ? angulo : -angulo);
         dc->MarkUserChange(8);
         break;
-    case 1344:
-    case 1345:
-        dc->RollBy(comanda == 1344 ? angulo : -angulo);
+    case COMANDA_ALABEO_MAS:
+    case COMANDA_ALABEO_MENOS:
+        dc->RollBy(comanda == COMANDA_ALABEO_MAS ? angulo : -angulo);
         dc->MarkUserChange(8);
         break;
-    case 1357:
-    case 1358: {
+    case COMANDA_CAMARA_BAJA:
+    case COMANDA_CAMARA_SUBE: {
         const float h = float(cantidad < 1 ? kAlturaDefecto : cantidad) * kFactorAltura;
-        dc->ScrollBy3D(vector3D(0.0, 0.0, comanda == 1358 ? h : -h), false, nullptr);
+        dc->ScrollBy3D(vector3D(0.0, 0.0, comanda == COMANDA_CAMARA_SUBE ? h : -h), false, nullptr);
         dc->EndPan(true);
         break;
     }
@@ -322,72 +323,72 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Vista(TCommandOrvandaladv& r) {
     const char* arg = r.argumento.c_str();
     const int cantidad = r.valor_numero >= 0.0f && std::isfinite(r.valor_numero) ? int(r.valor_numero) : -1;
     switch (r.comanda) {
-    case 101:
-    case 1324:
+    case COMANDA_ACERCAR:
+    case COMANDA_ACERCAR_2:
         ZoomInCmd(nullptr, false, -1.0f, 0.0f);
         break;
-    case 102:
-    case 1325:
+    case COMANDA_ALEJAR:
+    case COMANDA_ALEJAR_2:
         ZoomOutCmd(nullptr, false, -1.0f, 0.0f);
         break;
-    case 104:
+    case COMANDA_HERRAMIENTA_ZOOM:
         HerramientaZoomRect();
         return true;
-    case 105:
+    case COMANDA_HERRAMIENTA_PAN:
         HerramientaPan();
         return true;
-    case 142:
+    case COMANDA_HERRAMIENTA_GIRO:
         HerramientaGiro();
         return true;
-    case 119:
+    case COMANDA_ZOOM_200:
         EscalaAlMapa(2.0);
         break;
-    case 120:
+    case COMANDA_ZOOM_100:
         EscalaAlMapa(1.0);
         break;
-    case 121:
+    case COMANDA_ZOOM_50:
         EscalaAlMapa(0.5);
         break;
-    case 122:
+    case COMANDA_ZOOM_25:
         EscalaAlMapa(0.25);
         break;
-    case 124:
+    case COMANDA_ZOOM_75:
         EscalaAlMapa(0.75);
         break;
-    case 129:
+    case COMANDA_MODO_NOCTURNO:
         VisionNocturna(arg);
         return true;
-    case 166:
+    case COMANDA_VISION_NOCTURNA_REAPLICA:
         ReaplicaVisionNocturna();
         return true;
-    case 145:
-    case 146:
-    case 1326:
-    case 1327:
-    case 1336:
-    case 1337:
-    case 1344:
-    case 1345:
-    case 1357:
-    case 1358:
+    case COMANDA_GIRA_IZQUIERDA:
+    case COMANDA_GIRA_DERECHA:
+    case COMANDA_GIRA_IZQUIERDA_2:
+    case COMANDA_GIRA_DERECHA_2:
+    case COMANDA_INCLINA_MENOS:
+    case COMANDA_INCLINA_MAS:
+    case COMANDA_ALABEO_MAS:
+    case COMANDA_ALABEO_MENOS:
+    case COMANDA_CAMARA_BAJA:
+    case COMANDA_CAMARA_SUBE:
         GiraVista(r.comanda, cantidad);
         return true;
-    case 221:
+    case COMANDA_NORTE_ARRIBA:
         NorteArriba();
         return true;
-    case 270:
+    case COMANDA_AUTOZOOM:
         ConmutaAutozoom();
         return true;
-    case 1306:
+    case COMANDA_SOMBREADO:
         ConmutaSombreado();
         return true;
-    case 308:
+    case COMANDA_RELIEVE:
         ConmutaRelieve(arg);
         return true;
-    case 1310:
+    case COMANDA_MODO_RENDER_3D:
         ModoRender3D(arg);
         return true;
-    case 1315:
+    case COMANDA_PROPORCION_Z:
         ProporcionZ3D(arg);
         return true;
     default:
@@ -401,40 +402,40 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Ajuste(TCommandOrvandaladv& r) {
     const int cantidad = r.valor_numero >= 0.0f && std::isfinite(r.valor_numero) ? int(r.valor_numero) : -1;
     constexpr int kArriba = 38, kAbajo = 40, kIzquierda = 37, kDerecha = 39;
     switch (r.comanda) {
-    case 106:
+    case COMANDA_VER_TODO:
         Ajusta_Vista_Datos(true, true);
         return true;
-    case 130:
+    case COMANDA_CURSOR_TECLAS:
         Conmuta_Cursor_Teclas();
         return true;
-    case 132:
+    case COMANDA_CURSOR_ARRIBA:
         Tecla_Cursor(kArriba, 0, cantidad);
         return true;
-    case 133:
+    case COMANDA_CURSOR_ABAJO:
         Tecla_Cursor(kAbajo, 0, cantidad);
         return true;
-    case 134:
+    case COMANDA_CURSOR_IZQUIERDA:
         Tecla_Cursor(kIzquierda, 0, cantidad);
         return true;
-    case 135:
+    case COMANDA_CURSOR_DERECHA:
         Tecla_Cursor(kDerecha, 0, cantidad);
         return true;
-    case 158:
+    case COMANDA_CURSOR_ARRIBA_IZQUIERDA:
         Tecla_Cursor(kArriba, kIzquierda, cantidad);
         return true;
-    case 159:
+    case COMANDA_CURSOR_ABAJO_IZQUIERDA:
         Tecla_Cursor(kAbajo, kIzquierda, cantidad);
         return true;
-    case 160:
+    case COMANDA_CURSOR_ARRIBA_DERECHA:
         Tecla_Cursor(kArriba, kDerecha, cantidad);
         return true;
-    case 161:
+    case COMANDA_CURSOR_ABAJO_DERECHA:
         Tecla_Cursor(kAbajo, kDerecha, cantidad);
         return true;
-    case 2551:
-    case 2552:
-    case 2553:
-    case 2554:
+    case COMANDA_ZOOM_TRACK_GRABADO:
+    case COMANDA_ZOOM_RUTA_PENDIENTE:
+    case COMANDA_ZOOM_INICIO:
+    case COMANDA_ZOOM_FIN:
         Zoom_Movil_Actual(r.comanda);
         return true;
     default:

@@ -14,7 +14,7 @@
 #include "graphics/idc.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
-#include "model/interfaces/system_numbers.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
@@ -518,66 +518,67 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         ConmutaAjuste(c.seccion, c.clave);
         if (c.repinta) Repinta_Visor();
         if (c.checks) Actu_Checks();
-        if (r.comanda == 329) Notifica(nullptr);
+        if (r.comanda == COMANDA_RECUADROS_MAPAS) Notifica(nullptr);
         return true;
     }
     switch (r.comanda) {
-    case 206:
-    case 231: {
-        const int preferencia = r.comanda == 206 ? 1 : 2;
+    case COMANDA_MAPAS_AUTOMATICOS:
+    case COMANDA_MAPAS_AUTOMATICOS_2: {
+        const int preferencia = r.comanda == COMANDA_MAPAS_AUTOMATICOS ? 1 : 2;
         if (LeeAjuste("TiempoReal", "AutomapasPreference") != preferencia)
             EscribeAjuste("TiempoReal", "AutomapasPreference", preferencia);
         ConmutaAjuste("TiempoReal", "AutomapasON");
         Actu_Checks();
         return true;
     }
-    case 216:
-    case 217: {
-        const int modo = r.comanda == 216 ? 3 : 2;
+    case COMANDA_CENTRAR_SIEMPRE:
+    case COMANDA_CENTRAR_ADELANTADO: {
+        const int modo = r.comanda == COMANDA_CENTRAR_SIEMPRE ? 3 : 2;
         EscribeAjuste("TiempoReal", "CenterMode_MovingMap",
                       LeeAjuste("TiempoReal", "CenterMode_MovingMap") == modo ? 0 : modo);
         Actu_Checks();
         return true;
     }
-    case 2482:
+    case COMANDA_MODO_EMERGENCIA:
         if (r.argumento.IsEmpty())
             ConmutaAjuste("TiempoReal", "Modo_Emergencia");
         else
             EscribeAjuste("TiempoReal", "Modo_Emergencia", r.argumento.atoi());
         Repinta_Visor();
         return true;
-    case 176:
+    case COMANDA_BENCHMARK_PINTADO:
         benchmark_pintado_ = !benchmark_pintado_;
         return true;
-    case 233: {
+    case COMANDA_LOG_NMEA: {
         const bool on = !Config().log_nmea.load();
         Config().log_nmea.store(on);
         RegistraComun(on ? "Log NMEA on" : "Log NMEA off", true);
         return true;
     }
-    case 1305:
+    case COMANDA_VISTA_ESTEREO:
         IDC::stereo_on = !IDC::stereo_on;
         return true;
-    case 2434:
-    case 2435: {
-        const int v = LeeAjuste("Vistas", "Volumen") + (r.comanda == 2434 ? kPasoVolumen : -kPasoVolumen);
+    case COMANDA_VOLUMEN_MAS:
+    case COMANDA_VOLUMEN_MENOS: {
+        const int v =
+            LeeAjuste("Vistas", "Volumen") + (r.comanda == COMANDA_VOLUMEN_MAS ? kPasoVolumen : -kPasoVolumen);
         EscribeAjuste("Vistas", "Volumen", std::clamp(v, 0, kVolumenMax));
-        TCommandOrvandaladv prueba(2433, nullptr, nullptr);
+        TCommandOrvandaladv prueba(COMANDA_PRUEBA_CLICK, nullptr, nullptr);
         Ejecuta_Grupo_Comanda(G::kSonido, prueba);
         Notifica(nullptr);
         return true;
     }
-    case 2603:
+    case COMANDA_DEBUG_TEXTO:
         PideTexto(kPeticionDebug, nullptr, IdiomaGPS().gps[kTextoTitulo].c_str(), kTextoDebug, "");
         return true;
-    case 3027:
+    case COMANDA_ABRIR_DIRECCION:
         Abre_URL(arg);
         return true;
-    case 3060:
+    case COMANDA_BORRAR_RECIENTES:
         Config().Recent_Cities.Clear();
         Config().RecentFiles.Recent.Clear();
         return true;
-    case 566:
+    case COMANDA_CONMUTA_AJUSTE:
         Conmuta_Ajuste_Comanda(arg);
         Repinta_Visor();
         Actu_Checks();
@@ -586,21 +587,24 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(TCommandOrvandaladv& r) {
     case COMANDA_FOTO_GENERAL:
         PideFoto(kFotoFichero, nullptr);
         return true;
-    case 132:
-    case 133:
-    case 134:
-    case 135:
-    case 158:
-    case 159:
-    case 160:
-    case 161:
+    case COMANDA_CURSOR_ARRIBA:
+    case COMANDA_CURSOR_ABAJO:
+    case COMANDA_CURSOR_IZQUIERDA:
+    case COMANDA_CURSOR_DERECHA:
+    case COMANDA_CURSOR_ARRIBA_IZQUIERDA:
+    case COMANDA_CURSOR_ABAJO_IZQUIERDA:
+    case COMANDA_CURSOR_ARRIBA_DERECHA:
+    case COMANDA_CURSOR_ABAJO_DERECHA:
         return Ejecuta_Grupo_Comanda(G::kAjuste, r), true;
     default:
         break;
     }
     if (fila->grupo == kPropio) return true; // accepted without effect
     const bool hecho = Ejecuta_Grupo_Comanda(fila->grupo, r);
-    return r.comanda == 205 || r.comanda == 214 || r.comanda == 249 ? hecho : true;
+    return r.comanda == COMANDA_MARCAR_BALIZA || r.comanda == COMANDA_CERRAR_ULTIMO_TRAMO ||
+                   r.comanda == COMANDA_CERRAR_AQUI_ULTIMO_TRAMO
+               ? hecho
+               : true;
 }
 
 void TVisor_Orvandal_Comun::Conmuta_Ajuste_Comanda(const char* argumento) {
@@ -629,22 +633,22 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
     if (!fila) return Ejecuta_Comanda(r);
     error_comanda_.Vacia();
     switch (r.comanda) {
-    case 123:
-    case 157:
+    case COMANDA_MOSTRAR_ELEMENTO:
+    case COMANDA_CENTRAR:
         Zoom_To_Elemento_Ex(e, -1.0, 100.0, std::strcmp(r.argumento.c_str(), kArgumentoAnimacion) == 0);
         break;
-    case 396:
+    case COMANDA_TESELAS_MAPA:
         Dibuja_Tiles_Mapa(e, -1);
         Ejecuta_Grupo_Comanda(G::kFicheros, r); // the map becomes the active one
         break;
-    case 597:
+    case COMANDA_CARGAR_ELEMENTO:
         e->Load();
         Ejecuta_Grupo_Comanda(G::kVisor, r);
         break;
-    case 683:
+    case COMANDA_REFRESCAR_ELEMENTO:
         if (e->Refresh()) Notifica(e);
         break;
-    case 2636: {
+    case COMANDA_COPIAR_RUTA_FICHERO: {
         const TElementoGPS* p = e->GetPersistentElem();
         if (!p) break;
         DString texto;
@@ -652,7 +656,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
         Clipboard_SetTextBuf(texto);
         break;
     }
-    case 3208: {
+    case COMANDA_ENVIAR_MENSAJE: {
         const bool ok = Envia_Mensaje(e, r.argumento.c_str(), error_comanda_);
         if (!ok && !error_comanda_.IsEmpty() && Datos())
             Datos()->MessageBox(error_comanda_.c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(), MENSAJE_ERROR);

@@ -11,6 +11,7 @@
 
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct TablaNombrada {
 
 const TablaNombrada kTablas[] = {
     {"commands", kNombresComandas},
+    {"dispatch commands", kNombresComandasDespacho},
     {"menu switches", kNombresFlagsMenu},
     {"message box buttons", kNombresBotonesMensaje},
     {"message box answers", kNombresRespuestasMensaje},
@@ -43,6 +45,21 @@ TEST_P(SystemNumbers, EachNumberHasOneNameAndEachNameOneNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SystemNumbers, ::testing::ValuesIn(kTablas),
                          [](const ::testing::TestParamInfo<TablaNombrada>& i) { return std::to_string(i.index); });
+
+// The commands of the dispatch switches are the commands' table's second part: no number and no name in both.
+TEST(SystemNumbers, TheDispatchCommandsAreNamedOnlyThere) {
+    std::map<int64_t, std::string> por_numero;
+    std::set<std::string> nombres;
+    for (const TNumeroNombrado& n : kNombresComandas) {
+        por_numero.emplace(n.valor, n.nombre);
+        nombres.insert(n.nombre);
+    }
+    for (const TNumeroNombrado& n : kNombresComandasDespacho) {
+        const auto it = por_numero.find(n.valor);
+        EXPECT_TRUE(it == por_numero.end()) << n.valor << " is both " << it->second << " and " << n.nombre;
+        EXPECT_EQ(nombres.count(n.nombre), 0u) << n.nombre << " names two numbers";
+    }
+}
 
 TEST(SystemNumbers, MenuSwitchesAreSingleBits) {
     for (const TNumeroNombrado& n : kNombresFlagsMenu)

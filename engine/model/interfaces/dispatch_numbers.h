@@ -1,0 +1,164 @@
+// The command numbers that only the command switches of the viewers and the program's executor rows answer
+// by number, named once: the second part of the commands' table of model/interfaces/system_numbers.h (which
+// the field identifiers, and so nearly every file, include). No number here has a name there too; the
+// table test reads both.
+#pragma once
+
+#include "model/interfaces/system_numbers.h"
+
+// clang-format off
+#define ORVAN_COMANDAS_DESPACHO(X)                                                                                    \
+    X(COMANDA_NUEVA_BALIZA, 11)                  /* a new waypoint (the open page cancelled first) */               \
+    X(COMANDA_NUEVA_BALIZA_AQUI, 12)             /* a new waypoint here (the main menu's row) */                    \
+    X(COMANDA_ACERCAR, 101)                      /* zoom in */                                                      \
+    X(COMANDA_ALEJAR, 102)                       /* zoom out */                                                     \
+    X(COMANDA_HERRAMIENTA_ZOOM, 104)             /* the zoom rectangle tool */                                      \
+    X(COMANDA_HERRAMIENTA_PAN, 105)              /* the pan tool */                                                 \
+    X(COMANDA_VER_TODO, 106)                     /* fit the view to all data */                                     \
+    X(COMANDA_BARRA_DATOS, 115)                  /* the data bar: the map page changes its view */                  \
+    X(COMANDA_ZOOM_200, 119)                     /* the map at 200 % */                                             \
+    X(COMANDA_ZOOM_100, 120)                     /* the map at 100 % */                                             \
+    X(COMANDA_ZOOM_50, 121)                      /* the map at 50 % */                                              \
+    X(COMANDA_ZOOM_25, 122)                      /* the map at 25 % */                                              \
+    X(COMANDA_ZOOM_75, 124)                      /* the map at 75 % */                                              \
+    X(COMANDA_ARBOL_DATOS, 126)                  /* the data tree on the viewer */                                  \
+    X(COMANDA_PANTALLA_COMPLETA, 128)            /* full screen or the window back */                               \
+    X(COMANDA_MODO_NOCTURNO, 129)                /* the night view switch */                                        \
+    X(COMANDA_CURSOR_TECLAS, 130)                /* the map cursor keys on or off */                                \
+    X(COMANDA_CURSOR_ARRIBA, 132)                /* the map cursor, or the view, up */                              \
+    X(COMANDA_CURSOR_ABAJO, 133)                 /* the map cursor, or the view, down */                            \
+    X(COMANDA_CURSOR_IZQUIERDA, 134)             /* the map cursor, or the view, left */                            \
+    X(COMANDA_CURSOR_DERECHA, 135)               /* the map cursor, or the view, right */                           \
+    X(COMANDA_ATRAS, 136)                        /* back; the root page shows full screen */                        \
+    X(COMANDA_HERRAMIENTA_GIRO, 142)             /* the rotation tool */                                            \
+    X(COMANDA_PULSACION_LARGA, 143)              /* the long press: a repaint and the checks */                     \
+    X(COMANDA_GIRA_IZQUIERDA, 145)               /* turn the heading left */                                        \
+    X(COMANDA_GIRA_DERECHA, 146)                 /* turn the heading right */                                       \
+    X(COMANDA_CURSOR_ARRIBA_IZQUIERDA, 158)      /* the map cursor, or the view, up and left */                     \
+    X(COMANDA_CURSOR_ABAJO_IZQUIERDA, 159)       /* the map cursor, or the view, down and left */                   \
+    X(COMANDA_CURSOR_ARRIBA_DERECHA, 160)        /* the map cursor, or the view, up and right */                    \
+    X(COMANDA_CURSOR_ABAJO_DERECHA, 161)         /* the map cursor, or the view, down and right */                  \
+    X(COMANDA_VISION_NOCTURNA_REAPLICA, 166)     /* the night view applied again */                                 \
+    X(COMANDA_BENCHMARK_PINTADO, 176)            /* the viewer's paint benchmark on or off */                       \
+    X(COMANDA_CALIBRAR_PANTALLA, 183)            /* calibrate the touch screen, asking first */                     \
+    X(COMANDA_GIRAR_PANTALLA, 184)               /* the display orientation */                                      \
+    X(COMANDA_CASA_EN_MAPA, 185)                 /* the home place on its own map */                                \
+    X(COMANDA_BRILLO_PANTALLA, 187)              /* the screen brightness options */                                \
+    X(COMANDA_PAGINA_DATOS, 193)                 /* the data page (polyvalent data) */                              \
+    X(COMANDA_ESCALA_INTERFAZ, 194)              /* the user interface's scale */                                   \
+    X(COMANDA_TECLADO_LETRAS, 197)               /* the keyboard's letter layout */                                 \
+    X(COMANDA_AVISO_ROADBOOK, 198)               /* the road book alarm text with field 19 */                       \
+    X(COMANDA_CONECTAR_GPS, 201)                 /* the moving map on or off (GPS connect) */                       \
+    X(COMANDA_MARCAR_BALIZA, 205)                /* mark a waypoint (with its photo) */                             \
+    X(COMANDA_MAPAS_AUTOMATICOS, 206)            /* automatic maps, preference 1 */                                 \
+    X(COMANDA_CERRAR_ULTIMO_TRAMO, 214)          /* close the live track's last leg */                              \
+    X(COMANDA_CENTRAR_SIEMPRE, 216)              /* moving-map centring mode 3 */                                   \
+    X(COMANDA_CENTRAR_ADELANTADO, 217)           /* moving-map centring mode 2 (ahead) */                           \
+    X(COMANDA_NORTE_ARRIBA, 221)                 /* north up */                                                     \
+    X(COMANDA_MAPAS_AUTOMATICOS_2, 231)          /* automatic maps, preference 2 */                                 \
+    X(COMANDA_LOG_NMEA, 233)                     /* NMEA logging on or off */                                       \
+    X(COMANDA_CERRAR_AQUI_ULTIMO_TRAMO, 249)     /* close the live track's last leg here */                         \
+    X(COMANDA_AUTOZOOM, 270)                     /* the automatic zoom on or off */                                 \
+    X(COMANDA_IR_A_CASA, 271)                    /* go home, or ask to set the home place */                        \
+    X(COMANDA_BUSCAR_DIRECCION, 272)             /* the address search (routing map needed) */                      \
+    X(COMANDA_PUNTO_EN_MAPA, 275)                /* map window state 19: a point on the map */                      \
+    X(COMANDA_BUSCAR_DIRECCION_2, 278)           /* the address search, second entry */                             \
+    X(COMANDA_RELIEVE, 308)                      /* the relief on or off */                                         \
+    X(COMANDA_LISTA_CAPAS_POLILINEA, 312)        /* the polyline-layer list (a routing map first) */                \
+    X(COMANDA_RECUADROS_MAPAS, 329)              /* the map outlines on or off */                                   \
+    X(COMANDA_MOSTRAR_MAPAS_CONMUTA, 343)        /* all maps shown: toggle */                                       \
+    X(COMANDA_MOSTRAR_MAPAS_SI, 344)             /* all maps shown: on */                                           \
+    X(COMANDA_MOSTRAR_MAPAS_NO, 345)             /* all maps shown: off */                                          \
+    X(COMANDA_PROPIEDADES_MAPA, 354)             /* the map's property page */                                      \
+    X(COMANDA_OPCIONES_ELEMENTOS_MAPA, 401)      /* the options of the map's elements */                            \
+    X(COMANDA_ARBOL_BALIZAS, 405)                /* the data tree on the waypoints */                               \
+    X(COMANDA_OPCIONES, 501)                     /* the options */                                                  \
+    X(COMANDA_GUARDAR_FICHEROS, 502)             /* save files (and quit, or close) */                              \
+    X(COMANDA_CERRAR_TODO, 503)                  /* close all files */                                              \
+    X(COMANDA_SALIR, 506)                        /* exit the program, asking first */                               \
+    X(COMANDA_LOGIN, 545)                        /* the login page with the option text */                          \
+    X(COMANDA_BLOQUEO, 547)                      /* the key lock's main command */                                  \
+    X(COMANDA_CAPTURA_PANTALLA, 550)             /* a screenshot */                                                 \
+    X(COMANDA_OPCIONES_AUDIO, 562)               /* the audio options */                                            \
+    X(COMANDA_MINIMIZAR, 564)                    /* the window minimised */                                         \
+    X(COMANDA_ARBOL_ABIERTOS, 578)               /* the data tree on the open elements */                           \
+    X(COMANDA_RESETEAR_MENUS, 595)               /* reset the menus, asking first */                                \
+    X(COMANDA_OPCIONES_BATERIA, 596)             /* the battery options */                                          \
+    X(COMANDA_CARGAR_ELEMENTO, 597)              /* load the element */                                             \
+    X(COMANDA_MENU_TRACKLOG, 600)                /* the track-log menu page */                                      \
+    X(COMANDA_RESETEAR_MENUS_2, 612)             /* reset the menus, asking first (without the viewer) */           \
+    X(COMANDA_PAGINA_CONTROL, 615)               /* the control or status page */                                   \
+    X(COMANDA_BATERIA_BAJA, 671)                 /* the battery is low */                                           \
+    X(COMANDA_DESENCHUFAR, 672)                  /* the external power can be unplugged */                          \
+    X(COMANDA_BATERIA_AVISO, 673)                /* the battery warning */                                          \
+    X(COMANDA_BATERIA_CARGADA, 674)              /* the battery is charged */                                       \
+    X(COMANDA_SALIR_YA, 675)                     /* exit now */                                                     \
+    X(COMANDA_AVISO_TEXTO, 680)                  /* a message box with the command's text */                        \
+    X(COMANDA_REFRESCAR_ELEMENTO, 683)           /* refresh the element */                                          \
+    X(COMANDA_ARBOL_TRACKS, 702)                 /* the data tree on the tracks */                                  \
+    X(COMANDA_ARBOL_RUTAS, 802)                  /* the data tree on the routes */                                  \
+    X(COMANDA_SIMULADOR_RUTA, 807)               /* the route simulator */                                          \
+    X(COMANDA_CONECTAR_GPS_2, 1011)              /* the moving map on or off (device entry) */                      \
+    X(COMANDA_AJUSTES_GPS, 1013)                 /* the GPS options */                                              \
+    X(COMANDA_NUEVO_FAVORITO, 1101)              /* a new favourite at the cursor */                                \
+    X(COMANDA_VISTA_ESTEREO, 1305)               /* the stereo view switch */                                       \
+    X(COMANDA_SOMBREADO, 1306)                   /* the relief shading on or off */                                 \
+    X(COMANDA_MODO_RENDER_3D, 1310)              /* the 3D render mode */                                           \
+    X(COMANDA_PROPORCION_Z, 1315)                /* the 3D height proportion */                                     \
+    X(COMANDA_ACERCAR_2, 1324)                   /* zoom in (second entry) */                                       \
+    X(COMANDA_ALEJAR_2, 1325)                    /* zoom out (second entry) */                                      \
+    X(COMANDA_GIRA_IZQUIERDA_2, 1326)            /* turn the heading left (second entry) */                         \
+    X(COMANDA_GIRA_DERECHA_2, 1327)              /* turn the heading right (second entry) */                        \
+    X(COMANDA_INCLINA_MENOS, 1336)               /* tilt the camera down */                                         \
+    X(COMANDA_INCLINA_MAS, 1337)                 /* tilt the camera up */                                           \
+    X(COMANDA_ALABEO_MAS, 1344)                  /* roll the camera one way */                                      \
+    X(COMANDA_ALABEO_MENOS, 1345)                /* roll the camera the other way */                                \
+    X(COMANDA_CAMARA_BAJA, 1357)                 /* the 3D camera down */                                           \
+    X(COMANDA_CAMARA_SUBE, 1358)                 /* the 3D camera up */                                             \
+    X(COMANDA_ESTADO_NORMAL, 1903)               /* map window state 0 */                                           \
+    X(COMANDA_SELECCION_ZONA, 1904)              /* map window state 18: select by zone */                          \
+    X(COMANDA_ARRASTRAR_OBJETOS, 1905)           /* map window state 21: dragging objects, toggled */               \
+    X(COMANDA_ARBOL_FOTOS, 2302)                 /* the data tree on the photos */                                  \
+    X(COMANDA_SIN_THREAD_ARRANQUE, 2425)         /* the stored start command back to none */                        \
+    X(COMANDA_PRUEBA_CLICK, 2433)                /* the click sound played as a test */                             \
+    X(COMANDA_VOLUMEN_MAS, 2434)                 /* volume up */                                                    \
+    X(COMANDA_VOLUMEN_MENOS, 2435)               /* volume down */                                                  \
+    X(COMANDA_FILTRO_ARBOL, 2437)                /* the data tree's filter */                                       \
+    X(COMANDA_ARBOL_AUDIO, 2438)                 /* the data tree on the sounds */                                  \
+    X(COMANDA_PROPIEDADES_CAMPO_356, 2443)       /* the property page of the object field 356 gives */              \
+    X(COMANDA_MENU_HERRAMIENTAS, 2445)           /* the tools menu */                                               \
+    X(COMANDA_CENTRAR_O_DATOS, 2447)             /* centre, or the data page */                                     \
+    X(COMANDA_PERFILES, 2451)                    /* the user profiles (day and night rows) */                       \
+    X(COMANDA_ARBOL_PERFILES, 2452)              /* the data tree on the user profiles */                           \
+    X(COMANDA_PDI_POR_CATEGORIA, 2463)           /* points of interest by category */                               \
+    X(COMANDA_ITINERARIO, 2465)                  /* the itinerary (routing map needed) */                           \
+    X(COMANDA_NAVEGAR_OBJETIVO, 2480)            /* navigate to the argument's target */                            \
+    X(COMANDA_MODO_EMERGENCIA, 2482)             /* the emergency mode: "0" writes 0, empty toggles */              \
+    X(COMANDA_TRACKBACK, 2485)                   /* back along the recorded track */                                \
+    X(COMANDA_TICK_TIEMPO_REAL, 2486)            /* the viewer's real-time tick */                                  \
+    X(COMANDA_PDI_POR_MAPA, 2508)                /* points of interest of a map (routing map needed) */             \
+    X(COMANDA_PDI_POR_NOMBRE, 2528)              /* points of interest by name (routing map needed) */              \
+    X(COMANDA_ZOOM_TRACK_GRABADO, 2551)          /* fit the view to the recorded track */                           \
+    X(COMANDA_ZOOM_RUTA_PENDIENTE, 2552)         /* fit the view to the route still to go */                        \
+    X(COMANDA_ZOOM_INICIO, 2553)                 /* fit the view to the start */                                    \
+    X(COMANDA_ZOOM_FIN, 2554)                    /* fit the view to the end */                                      \
+    X(COMANDA_DEBUG_TEXTO, 2603)                 /* the debug text input */                                         \
+    X(COMANDA_ALMACENAMIENTO_CAMBIADO, 2611)     /* the storage card changed */                                     \
+    X(COMANDA_COPIAR_RUTA_FICHERO, 2636)         /* copy the element's file path */                                 \
+    X(COMANDA_MENU_NAVEGAR, 3001)                /* the navigate-to menu */                                         \
+    X(COMANDA_MENU_PRINCIPAL, 3007)              /* the main menu */                                                \
+    X(COMANDA_MENU_ACERCAR, 3014)                /* the zoom-to menu */                                             \
+    X(COMANDA_BORRAR_RECIENTES, 3060)            /* clear the recent files and cities */                            \
+    X(COMANDA_CAMBIAR_VISTA_MAPA, 3068)          /* switch the map view */                                          \
+    X(COMANDA_ENVIAR_MENSAJE, 3208)              /* send the element a message; a failure's text shown once */      \
+    X(COMANDA_TOKEN_PUSH, 3219)                  /* the push token of the device */                                 \
+    X(COMANDA_CAPTURA_AL_MURO, 3304)             /* a screenshot to the wall */                                     \
+    X(COMANDA_ALERTA_DESCARGA, 4700)             /* the download alert */                                           \
+    X(COMANDA_PAGINA_VOLUMEN, 4701)              /* the volume page */                                              \
+    X(COMANDA_PAGINA_BRILLO, 4702)               /* the brightness page */                                          \
+    X(COMANDA_PAGINA_TRANSPARENCIA, 4703)        /* the transparency page */
+// clang-format on
+
+enum TComandasDespacho : int32_t { ORVAN_COMANDAS_DESPACHO(ORVAN_NUMERO_ENUM) };
+
+inline constexpr TNumeroNombrado kNombresComandasDespacho[] = {ORVAN_COMANDAS_DESPACHO(ORVAN_NUMERO_TABLA)};
