@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,26 @@ protected:
         IdiomaGPS().Init2(0, error);
     }
 };
+
+// A command and its name as a menu shows it in English and in Spanish.
+struct NombreEsperado {
+    int comanda;
+    const char* ingles;
+    const char* espanol;
+};
+
+// Each command of the table named as it says, in both languages.
+void CompruebaNombres(std::initializer_list<NombreEsperado> casos) {
+    for (int idioma : {0, 1}) {
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
+        for (const NombreEsperado& k : casos) {
+            DString t;
+            NomComanda(k.comanda, t, "");
+            EXPECT_STREQ(t.c_str(), idioma == 0 ? k.ingles : k.espanol) << "command " << k.comanda;
+        }
+    }
+}
 
 TEST_F(CommandNames, EveryNamedCommandResolvesInEnglishAndSpanish) {
     for (int idioma : {0, 1}) {
@@ -56,39 +77,20 @@ TEST_F(CommandNames, EveryNamedCommandResolvesInEnglishAndSpanish) {
 
 // A few names as a menu shows them, so that a text moved to another number or section is caught.
 TEST_F(CommandNames, NamesOfTheElementMenus) {
-    struct Caso {
-        int comanda;
-        const char* ingles;
-        const char* espanol;
-    };
-    const Caso casos[] = {
+    CompruebaNombres({
         {151, "Properties", "Propiedades"},
         {403, "Close waypoints", "Cerrar balizas"},
         {452, "Delete waypoint", "Borrar baliza"},
         {854, "Reverse route", "Invertir ruta"},
         {2215, "Reverse track", "Invertir track"},
         {2101, "Horizontal axis: Distance", "Eje horizontal: Distancia"}, // a composition of two texts
-    };
-    for (int idioma : {0, 1}) {
-        DString error;
-        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
-        for (const Caso& k : casos) {
-            DString t;
-            NomComanda(k.comanda, t, "");
-            EXPECT_STREQ(t.c_str(), idioma == 0 ? k.ingles : k.espanol) << "command " << k.comanda;
-        }
-    }
+    });
 }
 
-// The setting toggles of the moving map name the setting they switch (the command state reads the same
-// setting for the check mark).
+// The setting toggles of the moving map and the map set name the setting they switch (the command state
+// reads the same setting for the check mark).
 TEST_F(CommandNames, TheMovingMapTogglesNameTheirSetting) {
-    struct Caso {
-        int comanda;
-        const char* ingles;
-        const char* espanol;
-    };
-    const Caso casos[] = {
+    CompruebaNombres({
         {206, "Automatic maps", "Mapas automáticos"}, // AutomapasON
         {212, "Fixed ring", "Anillo fijo"},           // Usar_Anillo_Fijo2
         {213, "Speed and acceleration vectors", "Vectores de velocidad y aceleración"},
@@ -98,16 +100,20 @@ TEST_F(CommandNames, TheMovingMapTogglesNameTheirSetting) {
         {226, "Elastic line", "Línea elástica"},
         {260, "Send positions", "Enviar posiciones"},                       // GPRS_Sending_Enabled
         {2536, "Fastest or shortest route", "Ruta más rápida o más corta"}, // Algorithm_Shortest_Route
-    };
-    for (int idioma : {0, 1}) {
-        DString error;
-        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
-        for (const Caso& k : casos) {
-            DString t;
-            NomComanda(k.comanda, t, "");
-            EXPECT_STREQ(t.c_str(), idioma == 0 ? k.ingles : k.espanol) << "command " << k.comanda;
-        }
-    }
+        {343, "Show all maps", "Mostrar todos los mapas"},                  // Show_All_Maps
+    });
+}
+
+// The cursor and pan commands name the direction they move: 132-135 straight, 158-161 diagonal.
+TEST_F(CommandNames, TheCursorMovesNameTheirDirection) {
+    CompruebaNombres({
+        {132, "Move up", "Mover arriba"},
+        {135, "Move right", "Mover a la derecha"},
+        {158, "Move up and left", "Mover arriba a la izquierda"},
+        {159, "Move down and left", "Mover abajo a la izquierda"},
+        {160, "Move up and right", "Mover arriba a la derecha"},
+        {161, "Move down and right", "Mover abajo a la derecha"},
+    });
 }
 
 } // namespace
