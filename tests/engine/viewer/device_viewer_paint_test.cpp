@@ -16,20 +16,9 @@
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
+#include "viewer_test_clock.h"
 
 namespace {
-
-uint32_t g_tick = 1000;
-uint32_t Reloj() {
-    return g_tick;
-}
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-const TPuntoCoord kMonaco = Punto(7.4246, 43.7347);
 
 // An element whose painting takes a given time on the stepped clock, or fails.
 class ElementoLento : public TElementoGPS {

@@ -15,22 +15,9 @@
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/map_view_context.h"
+#include "viewer_test_clock.h"
 
 namespace {
-
-uint32_t g_tick = 1000;
-uint32_t Reloj() {
-    return g_tick;
-}
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-
-// Monaco's harbour.
-const TPuntoCoord kMonaco = Punto(7.4246, 43.7347);
 
 // An 800 x 480 device context on a transverse Mercator through Monaco, 1 pixel per metre, with a
 // stepped clock; it counts its repaint requests.

@@ -16,20 +16,9 @@
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
+#include "viewer_test_clock.h"
 
 namespace {
-
-uint32_t g_tick = 1000;
-uint32_t Reloj() {
-    return g_tick;
-}
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-const TPuntoCoord kMonaco = Punto(7.4246, 43.7347);
 
 // A fleet whose GPS link runs while started and reports the state the test gives it.
 class FlotaPrueba : public TControlFlotaBase {

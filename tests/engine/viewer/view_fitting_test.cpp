@@ -25,6 +25,7 @@
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
+#include "viewer_test_clock.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ constexpr double kGrado = 3.14159265358979323846 / 180.0;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-uint32_t g_tick = 1000;
-uint32_t Reloj() {
-    return g_tick;
-}
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
 
 // A map calibrated over Monaco, 0.04 by 0.03 degrees on 6440 by 6680 pixels, that reads no image.
 class MapaBlanco : public TMapa {

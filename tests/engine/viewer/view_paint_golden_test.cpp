@@ -1,0 +1,86 @@
+// The device viewer's whole paint of an 800 x 480 view over Monaco, with the demonstration's drive (a
+// track), its places (waypoints) and a route through the harbour, compared pixel for pixel with committed
+// golden images (tests/data/raster/view_paint_*.png; ORVAN_REGEN_GOLDEN=1 writes them): the plan view and
+// the perspective view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "geodesy/datums.h"
+#include "graphics/idc.h"
+#include "model/dataset/device_data_set.h"
+#include "test_support/build_paths.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
+#include "viewer/device_viewer.h"
+#include "viewer_test_clock.h"
+
+namespace {
+
+void CargaDatums() {
+    if (ListaDatums().Numero() > 0) return;
+    DString error;
+    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+}
+
+// A route of five points through the harbour.
+constexpr char kRuta[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
+<rte><name>harbour</name>
+<rtept lat="43.7330" lon="7.4190"><name>R1</name></rtept>
+<rtept lat="43.7352" lon="7.4215"><name>R2</name></rtept>
+<rtept lat="43.7360" lon="7.4262"><name>R3</name></rtept>
+<rtept lat="43.7395" lon="7.4270"><name>R4</name></rtept>
+<rtept lat="43.7420" lon="7.4310"><name>R5</name></rtept>
+</rte></gpx>
+)";
+
+class ViewPaint : public ::testing::Test {
+protected:
+    ViewPaint() : datos(&visor), pantalla(800, 480, TColorIG(0, 0, 0)) {}
+    void SetUp() override {
+        g_tick = 1000;
+        GetTickCountAdv_SetSource(Reloj);
+        CargaDatums();
+        visor.SetDatos(&datos);
+        pantalla.dc.width = 800;
+        pantalla.dc.height = 480;
+        IDC_RazudiRAZ& dc = visor.Contexto();
+        dc.width = 800;
+        dc.height = 480;
+        const std::string demo = std::string(test_support::BuildDataFolder()) + "/demo/";
+        test_support::Spit(tmp.Path("harbour.gpx"), kRuta);
+        for (const std::string& f : {demo + "monaco_drive.gpx", demo + "monaco_pois.gpx", tmp.Path("harbour.gpx")})
+            ASSERT_NE(visor.Abre_Archivo_SinThread(f.c_str(), "/norecent /noShowError"), nullptr) << f;
+        ASSERT_EQ(datos.Tracks().Count(), 1);
+        ASSERT_EQ(datos.Balizas().Count(), 1);
+        ASSERT_EQ(datos.Rutas().Count(), 1);
+        TProyeccion tm;
+        tm.Crea_TM(7.4246);
+        dc.SetProyeccion(tm);
+        dc.CenterOn(kMonaco, 0.5f);
+    }
+    void TearDown() override { GetTickCountAdv_SetSource(nullptr); }
+
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+    rastertest::DispositivoDe<IDC> pantalla;
+    test_support::TempFolder tmp;
+};
+
+TEST_F(ViewPaint, ThePlanViewMatchesItsGoldenImage) {
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    goldenimage::CompruebaDorada("view_paint_plan", pantalla);
+}
+
+TEST_F(ViewPaint, ThePerspectiveViewMatchesItsGoldenImage) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    ASSERT_TRUE(dc.SetCamera(1, kMonaco, kMonaco, 0.0f, 0.9f));
+    dc.cameraDistance = 1500.0f;
+    dc.ScaleFromDistance();
+    dc.UpdateCamera();
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    goldenimage::CompruebaDorada("view_paint_perspective", pantalla);
+}
+
+} // namespace
