@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "viewer_scene.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection.h"
 #include "geodesy/transverse_mercator.h"
@@ -31,19 +32,9 @@
 
 namespace {
 
-// The shipped datum table of the build's data folder, loaded once.
-void Carga_Tabla_Datums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    if (!ListaDatums().Lee(error, ORVAN_DATA_DIR)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-}
-
-TPuntoCoord Grados(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-const TPuntoCoord kMonaco = Grados(7.4246, 43.7347);
+using bench_viewer::Carga_Tabla_Datums;
+using bench_viewer::Grados;
+using bench_viewer::kMonaco;
 constexpr int kAncho = 800, kAlto = 480;
 
 // ---- The scene: the device viewer over Monaco at 1 px per metre ------------------------------------------
@@ -55,8 +46,7 @@ constexpr int kBalizas = 2000;
 struct Escena {
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos{&visor};
-    TImagenIG imagen;
-    IDC destino;
+    bench_viewer::Destino destino{kAncho, kAlto};
     Escena() {
         Carga_Tabla_Datums();
         visor.SetDatos(&datos);
@@ -90,10 +80,6 @@ struct Escena {
         datos.Anyade_Objeto(lista, error);
         visor.Actu_Rect_Datos(true, nullptr, 0);
         Centra();
-        imagen.CreaCompatible(kAncho, -kAlto, 16);
-        destino.Set_hDC(imagen.RetornaHDC());
-        destino.width = kAncho;
-        destino.height = kAlto;
     }
     void Centra() {
         TProyeccion tm;
@@ -106,13 +92,13 @@ struct Escena {
 void BM_FullRepaint(benchmark::State& state) {
     Escena escena;
     for (auto _ : state) {
-        escena.visor.RepintateI(escena.destino, nullptr, false);
+        escena.visor.RepintateI(escena.destino.dc, nullptr, false);
         benchmark::ClobberMemory();
     }
     state.counters["points"] = double(kTracks) * kPuntosTrack + kBalizas;
     // How much of the frame the data covers (pixels unlike the most common one, the background), to show
     // that it was drawn.
-    TRasterizerZVK16s* r = escena.imagen.GetRasterizer();
+    TRasterizerZVK16s* r = escena.destino.imagen.GetRasterizer();
     std::map<uint16_t, int> colores;
     for (int y = 0; y < kAlto; y += 2)
         for (int x = 0; x < kAncho; x += 2)
@@ -138,7 +124,7 @@ void BM_PanLatency(benchmark::State& state) {
         if (x > 600 || x < 200) paso = -paso;
         t += 16;
         escena.visor.MouseMove(x, 240, 1, t);
-        escena.visor.RepintateI(escena.destino, nullptr, true);
+        escena.visor.RepintateI(escena.destino.dc, nullptr, true);
         const std::chrono::duration<double> d = std::chrono::steady_clock::now() - inicio;
         state.SetIterationTime(d.count());
         ms.push_back(d.count() * 1000.0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "viewer_scene.h"
 #include "geodesy/datums.h"
 #include "graphics/image_format.h"
 #include "maps/elevation_model.h"
@@ -27,24 +28,14 @@
 
 namespace {
 
-// The shipped datum table of the build's data folder, loaded once.
-void Carga_Tabla_Datums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    if (!ListaDatums().Lee(error, ORVAN_DATA_DIR)) std::fprintf(stderr, "datum table: %s\n", error.c_str());
-}
-
-TPuntoCoord Grados(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
+using bench_viewer::Carga_Tabla_Datums;
+using bench_viewer::Grados;
+using bench_viewer::kMonaco;
 
 // ---- A tap to the selection callback --------------------------------------------------------------------
 
 constexpr int kTracks = 5;
 constexpr int kPuntosTrack = 200000;
-const TPuntoCoord kMonaco = Grados(7.4246, 43.7347);
 
 int g_selecciones = 0;
 void OyeSeleccion(void*) {
