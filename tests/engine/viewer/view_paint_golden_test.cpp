@@ -12,6 +12,7 @@
 #include "test_support/build_paths.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
+#include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "viewer_test_clock.h"
 
@@ -55,6 +56,11 @@ protected:
         ASSERT_EQ(datos.Tracks().Count(), 1);
         ASSERT_EQ(datos.Balizas().Count(), 1);
         ASSERT_EQ(datos.Rutas().Count(), 1);
+        // A new track takes the next colour of the default sequence, which the tracks opened before in the
+        // process have moved on: the drive gets a fixed one.
+        auto* drive = dynamic_cast<TTrack*>(datos.Tracks()[0]);
+        ASSERT_NE(drive, nullptr);
+        drive->color = TColorIG(200, 90, 90);
         TProyeccion tm;
         tm.Crea_TM(7.4246);
         dc.SetProyeccion(tm);
