@@ -3,11 +3,15 @@
 // pan latency while dragging, pointer event to finished frame, as p50/p95 counters (aim: p95 under 16 ms),
 // and geographic-to-screen conversions of 100,000 Monaco points in the plan view on UTM zone 32 against
 // PROJ's cct on the same points (same places within 0.01 px first; aim: at least as fast; cct runs as a
-// process over a file of the points, as a user runs it).
+// process over a file of the points, as a user runs it); and the start to the first frame: the engine
+// interface's constructor to the end of the viewer's first RepintateI, in a fresh process each time (aim:
+// under 1 s; no peer).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <cstdio>
 #include <memory>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "facade/engine_interface.h"
 #include "viewer_scene.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection.h"
@@ -25,6 +30,7 @@
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
 #include "model/dataset/device_data_set.h"
+#include "platform/ui_message_queue.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
@@ -137,6 +143,48 @@ void BM_PanLatency(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ---- Start to the first frame ----------------------------------------------------------------------------
+
+// In the fresh process: the engine started on an empty home (the argument) and the build's data, then the
+// viewer's first paint of an 800 x 480 view; answers the microseconds from the constructor to the painted
+// frame, -1 when the engine did not start.
+const bool kArranque = orvan_bench::FreshWork("start_to_first_frame", [](const std::string& home) -> int64_t {
+    ::setenv("ORVAN_HOME", home.c_str(), 1);
+    const auto inicio = std::chrono::steady_clock::now();
+    auto* motor = new TOrvandalEngineInterface;
+    motor->Inicializa0();
+    motor->Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+    DString error;
+    if (!motor->Inicializa(error) || !motor->Inicializa2(error) || !motor->Visor()) {
+        std::fprintf(stderr, "engine start: %s\n", error.c_str());
+        return -1;
+    }
+    motor->Visor()->Contexto().width = kAncho;
+    motor->Visor()->Contexto().height = kAlto;
+    bench_viewer::Destino destino(kAncho, kAlto);
+    motor->Visor()->RepintateI(destino.dc, nullptr, false);
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+    // The engine's end before the process's: its threads must not outlive what static destructors free.
+    motor->Close();
+    delete motor;
+    return us.count();
+});
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const std::string home = orvan_bench::TempFile("home");
+    std::filesystem::create_directories(home);
+    for (auto _ : state) {
+        const int64_t us = orvan_bench::RunFresh("start_to_first_frame", home);
+        if (us < 0) {
+            state.SkipWithError("the engine did not start on the build's data");
+            return;
+        }
+        state.SetIterationTime(double(us) / 1e6);
+    }
+    state.SetLabel("no peer: nothing else starts this engine");
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- Geographic to screen against cct --------------------------------------------------------------------
 
