@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm_settings.h"
 #include "base/time_values.h"
 #include "gps/live/fleet.h"
 #include "model/dataset/device_data_set.h"
@@ -92,13 +93,7 @@ void Carga_Alarmas(TDatos_Orvandal_Duvari& datos) {
         semilla = semilla * 1664525u + 1013904223u;
         return (semilla >> 8) / 16777216.0;
     };
-    TConfig& c = Config();
-    c.Waypoint_Alarm = true;
-    c.PlayRADAR_alert = true;
-    c.SaveNearWaypoints = false;
-    c.AskForPlayAttached = false;
-    c.Nombre_Fitx_Alarma_Radar = "";
-    c.Nombre_Fitx_Alarma2 = "";
+    bench_alarms::Alarmas_Sin_Sonido();
     auto* camaras = new TBalizasPOIs(nullptr, true);
     for (int i = 0; i < kCamaras; ++i) {
         auto* b = new TBaliza(camaras);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm_settings.h"
 #include "geodesy/datums.h"
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
@@ -58,13 +59,7 @@ struct Escena {
         }
         datos = std::make_unique<TDatos_Orvandal_Duvari>(&visor);
         visor.SetDatos(datos.get());
-        TConfig& c = Config();
-        c.Waypoint_Alarm = true;
-        c.PlayRADAR_alert = true;
-        c.SaveNearWaypoints = false;
-        c.AskForPlayAttached = false;
-        c.Nombre_Fitx_Alarma_Radar = "";
-        c.Nombre_Fitx_Alarma2 = "";
+        bench_alarms::Alarmas_Sin_Sonido();
         auto* camaras = new TBalizasPOIs(nullptr, true);
         const double largo = (kPuntosRuta - 1) * kPaso / kMetrosGrado;
         const double lateral = 2000.0 / (kMetrosGrado * std::cos(kLat0 * M_PI / 180.0));
