@@ -8,6 +8,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/forms/options_model.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 
@@ -135,23 +136,23 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         return true;
     }
     switch (c) {
-    case 101:
+    case COMANDA_ACERCAR:
         habilitado = lista && PuedeAcercar();
         break;
-    case 102:
+    case COMANDA_ALEJAR:
         habilitado = lista && PuedeAlejar();
         break;
-    case 104:
-    case 105:
-    case 142:
-        Marca(tipo, valor, ModoPuntero() == (c == 104 ? 1 : c == 105 ? 2 : 5));
+    case COMANDA_HERRAMIENTA_ZOOM:
+    case COMANDA_HERRAMIENTA_PAN:
+    case COMANDA_HERRAMIENTA_GIRO:
+        Marca(tipo, valor, ModoPuntero() == (c == COMANDA_HERRAMIENTA_ZOOM ? 1 : c == COMANDA_HERRAMIENTA_PAN ? 2 : 5));
         habilitado = lista;
         break;
-    case 192:
+    case COMANDA_GIRAR_VISTA:
         Marca(tipo, valor, ModoPuntero() != 2);
         habilitado = lista;
         break;
-    case 106: {
+    case COMANDA_VER_TODO: {
         habilitado = lista;
         tipo = 2;
         const int n = r.argumento.atoi();
@@ -163,68 +164,68 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         }
         break;
     }
-    case 343:
+    case COMANDA_MOSTRAR_MAPAS_CONMUTA:
         Marca(tipo, valor, Numero("Mapa", "Show_All_Maps") == 0);
         break;
-    case 339:
+    case COMANDA_RECUADROS_MAPAS_VISIBLE:
         visible = Numero("Mapa", "Pintar_RecuadrosMapas") != 0;
         break;
-    case 3061:
+    case COMANDA_ANT_PLUS:
         visible = Numero("General", "IsANTPlus") != 0;
         break;
-    case 111:
-    case 116:
-    case 550:
-    case 119:
-    case 120:
-    case 121:
-    case 122:
-    case 124:
-    case 140:
-    case 323:
-    case 327:
-    case 330:
-    case 331:
-    case 809:
+    case COMANDA_MAPA_GENERAL:
+    case COMANDA_GIRAR_MAPA:
+    case COMANDA_CAPTURA_PANTALLA:
+    case COMANDA_ZOOM_200:
+    case COMANDA_ZOOM_100:
+    case COMANDA_ZOOM_50:
+    case COMANDA_ZOOM_25:
+    case COMANDA_ZOOM_75:
+    case COMANDA_CARPETA_MAPAS:
+    case COMANDA_ABRIR_MAPA_INDICE:
+    case COMANDA_BUSCAR_MAPAS:
+    case COMANDA_MAPA_AUTOMATICO:
+    case COMANDA_TODOS_MAPAS_AQUI:
+    case COMANDA_NUEVA_RUTA:
         habilitado = lista;
         break;
-    case 112:
-    case 269:
+    case COMANDA_VISTA_3D_2:
+    case COMANDA_VISTA_3D:
         Marca(tipo, valor, ModoVista() != 0);
         habilitado = estado_win_mapa_ != 25;
         break;
-    case 129:
+    case COMANDA_MODO_NOCTURNO:
         Marca(tipo, valor, Numero("Windows", "Vision_Nocturna") != 0);
         visible = Numero("Windows", "Vision_Nocturna__Auto") == 0;
         break;
-    case 130:
+    case COMANDA_CURSOR_TECLAS:
         Marca(tipo, valor, CursorMapaVisible());
         habilitado = lista;
         break;
-    case 143:
+    case COMANDA_PULSACION_LARGA:
         Marca(tipo, valor, redibujado_);
         break;
-    case 316:
+    case COMANDA_CUADRICULA_MAPA:
         visible = habilitado = false;
         break;
-    case 190:
-    case 191:
+    case COMANDA_BUSCAR_3D:
+    case COMANDA_PANORAMA_FUERA:
         visible = habilitado = ModoVista() != 0;
         break;
-    case 504:
-    case 505:
+    case COMANDA_ESPACIO_TRABAJO_504:
+    case COMANDA_GUARDAR_ESPACIO_TRABAJO:
         habilitado = lista && ModoVista() == 0;
         break;
-    case 1336:
-    case 1337:
+    case COMANDA_INCLINA_MENOS:
+    case COMANDA_INCLINA_MAS:
         tipo = 1;
         habilitado = ModoVista() != 0;
         break;
-    case 1306:
+    case COMANDA_SOMBREADO:
         Marca(tipo, valor, Numero("3D", "Shading") != 0);
         habilitado = ModoVista() == 2;
         break;
-    case 1315: {
+    case COMANDA_PROPORCION_Z: {
         visible = ModoVista() == 2;
         tipo = 2;
         if (!r.argumento.IsEmpty()) {
@@ -235,77 +236,82 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         }
         break;
     }
-    case 1009:
+    case COMANDA_ENVIAR_FECHA_GPS:
         visible = Modo_Prototipo();
         break;
-    case 1904:
+    case COMANDA_SELECCION_ZONA:
         Marca(tipo, valor, estado_win_mapa_ == 18);
         habilitado = lista;
         break;
-    case 202:
+    case COMANDA_REGISTRO_TRACK:
         Marca(tipo, valor, Es("TiempoReal", "GravarTrack_MovingMap", 1));
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva);
         break;
-    case 290:
+    case COMANDA_TRACKLOG_GRABAR:
         valor = Es("TiempoReal", "GravarTrack_MovingMap", 1) ? 1 : 0;
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva) && !valor;
         break;
-    case 292:
+    case COMANDA_TRACKLOG_PAUSAR:
         valor = Es("TiempoReal", "GravarTrack_MovingMap", -1) ? 1 : 0;
         break;
-    case 615:
+    case COMANDA_PAGINA_CONTROL:
         if (std::strcmp(r.argumento.c_str(), "mainmenu") == 0) visible = !Es("TiempoReal", "GravarTrack_MovingMap", 0);
         break;
-    case 3001:
+    case COMANDA_MENU_NAVEGAR:
         if (std::strcmp(r.argumento.c_str(), "mainmenu") == 0) visible = Es("TiempoReal", "GravarTrack_MovingMap", 0);
         break;
-    case 211:
-    case 212:
-    case 213:
-    case 226: {
+    case COMANDA_ANILLO_VARIABLE:
+    case COMANDA_ANILLO_FIJO:
+    case COMANDA_VECTORES_VELOCIDAD:
+    case COMANDA_LINEA_ELASTICA: {
         static const char* const kClaves[] = {"Usar_Anillo_Variable2", "Usar_Anillo_Fijo2",
                                               "Mostrar_Vectores_Vel_Accel", "Elastic_Line"};
-        const int i = c == 211 ? 0 : c == 212 ? 1 : c == 213 ? 2 : 3;
+        const int i = c == COMANDA_ANILLO_VARIABLE      ? 0
+                      : c == COMANDA_ANILLO_FIJO        ? 1
+                      : c == COMANDA_VECTORES_VELOCIDAD ? 2
+                                                        : 3;
         Marca(tipo, valor, Numero("TiempoReal", kClaves[i]) != 0);
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva);
         break;
     }
-    case 223:
+    case COMANDA_NAVEGACION:
         Marca(tipo, valor, true);
         break;
-    case 233:
+    case COMANDA_LOG_NMEA:
         Marca(tipo, valor, Config().log_nmea.load());
         break;
-    case 263:
-    case 2529:
+    case COMANDA_DONDE_ESTOY:
+    case COMANDA_PARAR_REGISTRO_TRACK:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva);
         break;
-    case 2503:
-    case 2504:
-    case 2505: {
-        const int bit = c == 2503 ? 0x1 : c == 2504 ? 0x2 : 0x10;
+    case COMANDA_EVITAR_AUTOPISTAS:
+    case COMANDA_EVITAR_PEAJES:
+    case COMANDA_RUTA_CARRETERA: {
+        const int bit = c == COMANDA_EVITAR_AUTOPISTAS ? 0x1 : c == COMANDA_EVITAR_PEAJES ? 0x2 : 0x10;
         Marca(tipo, valor, (Numero("Rutas", "Params_Shortest_Route") & bit) != 0);
-        if (c == 2503) visible = Numero("TiempoReal", "Modo_Emergencia") == 0;
+        if (c == COMANDA_EVITAR_AUTOPISTAS) visible = Numero("TiempoReal", "Modo_Emergencia") == 0;
         break;
     }
-    case 2530:
-    case 2531:
-    case 2532:
-    case 2533:
-    case 2534:
-    case 2535: {
-        const int vehiculo = (c == 2530 || c == 2533) ? 1 : (c == 2531 || c == 2534) ? 2 : 0;
-        const int modo = c <= 2532 ? 1 : 0;
+    case COMANDA_VEHICULO_1_MODO_1:
+    case COMANDA_VEHICULO_2_MODO_1:
+    case COMANDA_VEHICULO_0_MODO_1:
+    case COMANDA_VEHICULO_1_MODO_0:
+    case COMANDA_VEHICULO_2_MODO_0:
+    case COMANDA_VEHICULO_0_MODO_0: {
+        const int vehiculo = (c == COMANDA_VEHICULO_1_MODO_1 || c == COMANDA_VEHICULO_1_MODO_0)   ? 1
+                             : (c == COMANDA_VEHICULO_2_MODO_1 || c == COMANDA_VEHICULO_2_MODO_0) ? 2
+                                                                                                  : 0;
+        const int modo = c <= COMANDA_VEHICULO_0_MODO_1 ? 1 : 0;
         Marca(tipo, valor, Es("TiempoReal", "Vehicle_Type", vehiculo) && Es("TiempoReal", "OffRoadOnRoadMode2", modo));
         break;
     }
-    case 2541:
+    case COMANDA_BUSCAR_TRAFICO_AHORA:
         Marca(tipo, valor, Numero("TiempoReal", "AutoSearch_TMC") == 0);
         break;
-    case 3203:
+    case COMANDA_MOSTRAR_AMIGOS:
         Marca(tipo, valor, false);
         break;
-    case 566: {
+    case COMANDA_CONMUTA_AJUSTE: {
         tipo = 1;
         DString a(r.argumento);
         VectorS<DString> partes;
@@ -315,37 +321,37 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         valor = partes.Count() > 2 ? (std::strcmp(texto.c_str(), partes[2]->c_str()) == 0 ? 1 : 0) : texto.atoi();
         break;
     }
-    case 711:
+    case COMANDA_COLOREAR_TRACK:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
         tipo = 1;
         valor = !r.argumento.IsEmpty() ? (r.argumento.atoi() == Numero("Campos", "Colorear") ? 1 : 0)
                                        : (Numero("Campos", "Colorear") != -1 ? 1 : 0);
         break;
-    case 732:
+    case COMANDA_MODO_TRAMOS:
         Marca(tipo, valor, r.argumento.atoi() == Numero("Tracks", "TrackLegMode2"));
         break;
-    case 768:
-    case 769:
-    case 788:
-    case 789:
-    case 790:
-    case 791:
-    case 792:
-    case 793:
-    case 797:
+    case COMANDA_PARTIR_TRACK:
+    case COMANDA_BORRAR_TRAMO:
+    case COMANDA_GUARDAR_TRAMO:
+    case COMANDA_ESTADISTICAS_VUELTA:
+    case COMANDA_TRAMOS_790:
+    case COMANDA_TRAMOS_791:
+    case COMANDA_TRAMOS_792:
+    case COMANDA_TRAMOS_793:
+    case COMANDA_TRAMOS_797:
         habilitado = Numero("Tracks", "TrackLegMode2") == 0;
         break;
-    case 709:
+    case COMANDA_CERRAR_TODOS_TRACKS:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
         break;
-    case 359:
-    case 365:
-    case 389:
+    case COMANDA_INDICE_MAPAS:
+    case COMANDA_BUSQUEDA_MAPA:
+    case COMANDA_MAPA_REAL_389:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kMapaReal) && libre;
         break;
-    case 658:
-    case 659:
-    case 661:
+    case COMANDA_CAPAS_RELIEVE:
+    case COMANDA_PERFIL_RELIEVE:
+    case COMANDA_AJUSTES_RELIEVE:
         habilitado = libre;
         break;
     default:

@@ -15,7 +15,10 @@
     X(COMANDA_HERRAMIENTA_ZOOM, 104)             /* the zoom rectangle tool */                                      \
     X(COMANDA_HERRAMIENTA_PAN, 105)              /* the pan tool */                                                 \
     X(COMANDA_VER_TODO, 106)                     /* fit the view to all data */                                     \
+    X(COMANDA_MAPA_GENERAL, 111)                 /* the overview map */                                             \
+    X(COMANDA_VISTA_3D_2, 112)                   /* the 3D view switch (second entry) */                            \
     X(COMANDA_BARRA_DATOS, 115)                  /* the data bar: the map page changes its view */                  \
+    X(COMANDA_GIRAR_MAPA, 116)                   /* the map turned */                                               \
     X(COMANDA_ZOOM_200, 119)                     /* the map at 200 % */                                             \
     X(COMANDA_ZOOM_100, 120)                     /* the map at 100 % */                                             \
     X(COMANDA_ZOOM_50, 121)                      /* the map at 50 % */                                              \
@@ -30,6 +33,7 @@
     X(COMANDA_CURSOR_IZQUIERDA, 134)             /* the map cursor, or the view, left */                            \
     X(COMANDA_CURSOR_DERECHA, 135)               /* the map cursor, or the view, right */                           \
     X(COMANDA_ATRAS, 136)                        /* back; the root page shows full screen */                        \
+    X(COMANDA_CARPETA_MAPAS, 140)                /* the maps folder */                                              \
     X(COMANDA_HERRAMIENTA_GIRO, 142)             /* the rotation tool */                                            \
     X(COMANDA_PULSACION_LARGA, 143)              /* the long press: a repaint and the checks */                     \
     X(COMANDA_GIRA_IZQUIERDA, 145)               /* turn the heading left */                                        \
@@ -44,20 +48,30 @@
     X(COMANDA_GIRAR_PANTALLA, 184)               /* the display orientation */                                      \
     X(COMANDA_CASA_EN_MAPA, 185)                 /* the home place on its own map */                                \
     X(COMANDA_BRILLO_PANTALLA, 187)              /* the screen brightness options */                                \
+    X(COMANDA_BUSCAR_3D, 190)                    /* search, in the 3D views only */                                 \
+    X(COMANDA_PANORAMA_FUERA, 191)               /* the panorama out, in the 3D views only */                       \
+    X(COMANDA_GIRAR_VISTA, 192)                  /* the view turned by the pointer (unless pointer mode 2) */       \
     X(COMANDA_PAGINA_DATOS, 193)                 /* the data page (polyvalent data) */                              \
     X(COMANDA_ESCALA_INTERFAZ, 194)              /* the user interface's scale */                                   \
     X(COMANDA_TECLADO_LETRAS, 197)               /* the keyboard's letter layout */                                 \
     X(COMANDA_AVISO_ROADBOOK, 198)               /* the road book alarm text with field 19 */                       \
     X(COMANDA_CONECTAR_GPS, 201)                 /* the moving map on or off (GPS connect) */                       \
+    X(COMANDA_REGISTRO_TRACK, 202)               /* the moving map's track log on or off */                         \
     X(COMANDA_MARCAR_BALIZA, 205)                /* mark a waypoint (with its photo) */                             \
     X(COMANDA_MAPAS_AUTOMATICOS, 206)            /* automatic maps, preference 1 */                                 \
+    X(COMANDA_ANILLO_VARIABLE, 211)              /* the variable ring on or off */                                  \
+    X(COMANDA_ANILLO_FIJO, 212)                  /* the fixed ring on or off */                                     \
+    X(COMANDA_VECTORES_VELOCIDAD, 213)           /* the speed and acceleration vectors on or off */                 \
     X(COMANDA_CERRAR_ULTIMO_TRAMO, 214)          /* close the live track's last leg */                              \
     X(COMANDA_CENTRAR_SIEMPRE, 216)              /* moving-map centring mode 3 */                                   \
     X(COMANDA_CENTRAR_ADELANTADO, 217)           /* moving-map centring mode 2 (ahead) */                           \
     X(COMANDA_NORTE_ARRIBA, 221)                 /* north up */                                                     \
+    X(COMANDA_NAVEGACION, 223)                   /* the navigation entry (always checked) */                        \
+    X(COMANDA_LINEA_ELASTICA, 226)               /* the elastic line on or off */                                   \
     X(COMANDA_MAPAS_AUTOMATICOS_2, 231)          /* automatic maps, preference 2 */                                 \
     X(COMANDA_LOG_NMEA, 233)                     /* NMEA logging on or off */                                       \
     X(COMANDA_CERRAR_AQUI_ULTIMO_TRAMO, 249)     /* close the live track's last leg here */                         \
+    X(COMANDA_DONDE_ESTOY, 263)                  /* where am I (with an active fleet) */                            \
     X(COMANDA_AUTOZOOM, 270)                     /* the automatic zoom on or off */                                 \
     X(COMANDA_IR_A_CASA, 271)                    /* go home, or ask to set the home place */                        \
     X(COMANDA_BUSCAR_DIRECCION, 272)             /* the address search (routing map needed) */                      \
@@ -65,16 +79,27 @@
     X(COMANDA_BUSCAR_DIRECCION_2, 278)           /* the address search, second entry */                             \
     X(COMANDA_RELIEVE, 308)                      /* the relief on or off */                                         \
     X(COMANDA_LISTA_CAPAS_POLILINEA, 312)        /* the polyline-layer list (a routing map first) */                \
+    X(COMANDA_CUADRICULA_MAPA, 316)              /* the map grid (hidden) */                                        \
+    X(COMANDA_ABRIR_MAPA_INDICE, 323)            /* open the index map */                                           \
+    X(COMANDA_BUSCAR_MAPAS, 327)                 /* search for maps */                                              \
     X(COMANDA_RECUADROS_MAPAS, 329)              /* the map outlines on or off */                                   \
+    X(COMANDA_MAPA_AUTOMATICO, 330)              /* the automatic map */                                            \
+    X(COMANDA_TODOS_MAPAS_AQUI, 331)             /* all the maps here */                                            \
+    X(COMANDA_RECUADROS_MAPAS_VISIBLE, 339)      /* shown while the map outlines are painted */                     \
     X(COMANDA_MOSTRAR_MAPAS_CONMUTA, 343)        /* all maps shown: toggle */                                       \
     X(COMANDA_MOSTRAR_MAPAS_SI, 344)             /* all maps shown: on */                                           \
     X(COMANDA_MOSTRAR_MAPAS_NO, 345)             /* all maps shown: off */                                          \
     X(COMANDA_PROPIEDADES_MAPA, 354)             /* the map's property page */                                      \
+    X(COMANDA_INDICE_MAPAS, 359)                 /* the map index (a real map, nothing running) */                  \
+    X(COMANDA_BUSQUEDA_MAPA, 365)                /* search in the map (a real map, nothing running) */              \
+    X(COMANDA_MAPA_REAL_389, 389)                /* a map command (a real map, nothing running) */                  \
     X(COMANDA_OPCIONES_ELEMENTOS_MAPA, 401)      /* the options of the map's elements */                            \
     X(COMANDA_ARBOL_BALIZAS, 405)                /* the data tree on the waypoints */                               \
     X(COMANDA_OPCIONES, 501)                     /* the options */                                                  \
     X(COMANDA_GUARDAR_FICHEROS, 502)             /* save files (and quit, or close) */                              \
     X(COMANDA_CERRAR_TODO, 503)                  /* close all files */                                              \
+    X(COMANDA_ESPACIO_TRABAJO_504, 504)          /* a workspace command (the plan view with a list) */              \
+    X(COMANDA_GUARDAR_ESPACIO_TRABAJO, 505)      /* save the workspace (the plan view with a list) */               \
     X(COMANDA_SALIR, 506)                        /* exit the program, asking first */                               \
     X(COMANDA_LOGIN, 545)                        /* the login page with the option text */                          \
     X(COMANDA_BLOQUEO, 547)                      /* the key lock's main command */                                  \
@@ -88,6 +113,9 @@
     X(COMANDA_MENU_TRACKLOG, 600)                /* the track-log menu page */                                      \
     X(COMANDA_RESETEAR_MENUS_2, 612)             /* reset the menus, asking first (without the viewer) */           \
     X(COMANDA_PAGINA_CONTROL, 615)               /* the control or status page */                                   \
+    X(COMANDA_CAPAS_RELIEVE, 658)                /* the relief layers */                                            \
+    X(COMANDA_PERFIL_RELIEVE, 659)               /* the relief profile */                                           \
+    X(COMANDA_AJUSTES_RELIEVE, 661)              /* the relief settings */                                          \
     X(COMANDA_BATERIA_BAJA, 671)                 /* the battery is low */                                           \
     X(COMANDA_DESENCHUFAR, 672)                  /* the external power can be unplugged */                          \
     X(COMANDA_BATERIA_AVISO, 673)                /* the battery warning */                                          \
@@ -96,8 +124,18 @@
     X(COMANDA_AVISO_TEXTO, 680)                  /* a message box with the command's text */                        \
     X(COMANDA_REFRESCAR_ELEMENTO, 683)           /* refresh the element */                                          \
     X(COMANDA_ARBOL_TRACKS, 702)                 /* the data tree on the tracks */                                  \
+    X(COMANDA_CERRAR_TODOS_TRACKS, 709)          /* close all tracks (with tracks open) */                          \
+    X(COMANDA_MODO_TRAMOS, 732)                  /* the track leg mode the argument names */                        \
+    X(COMANDA_ESTADISTICAS_VUELTA, 789)          /* the lap statistics */                                           \
+    X(COMANDA_TRAMOS_790, 790)                   /* a leg command (leg mode 0 only) */                              \
+    X(COMANDA_TRAMOS_791, 791)                   /* a leg command (leg mode 0 only) */                              \
+    X(COMANDA_TRAMOS_792, 792)                   /* a leg command (leg mode 0 only) */                              \
+    X(COMANDA_TRAMOS_793, 793)                   /* a leg command (leg mode 0 only) */                              \
+    X(COMANDA_TRAMOS_797, 797)                   /* a leg command (leg mode 0 only) */                              \
     X(COMANDA_ARBOL_RUTAS, 802)                  /* the data tree on the routes */                                  \
     X(COMANDA_SIMULADOR_RUTA, 807)               /* the route simulator */                                          \
+    X(COMANDA_NUEVA_RUTA, 809)                   /* a new empty route */                                            \
+    X(COMANDA_ENVIAR_FECHA_GPS, 1009)            /* send the date to the GPS (prototype mode only) */               \
     X(COMANDA_CONECTAR_GPS_2, 1011)              /* the moving map on or off (device entry) */                      \
     X(COMANDA_AJUSTES_GPS, 1013)                 /* the GPS options */                                              \
     X(COMANDA_NUEVO_FAVORITO, 1101)              /* a new favourite at the cursor */                                \
@@ -136,8 +174,19 @@
     X(COMANDA_MODO_EMERGENCIA, 2482)             /* the emergency mode: "0" writes 0, empty toggles */              \
     X(COMANDA_TRACKBACK, 2485)                   /* back along the recorded track */                                \
     X(COMANDA_TICK_TIEMPO_REAL, 2486)            /* the viewer's real-time tick */                                  \
+    X(COMANDA_EVITAR_AUTOPISTAS, 2503)           /* avoid motorways (route parameter bit 0x1) */                    \
+    X(COMANDA_EVITAR_PEAJES, 2504)               /* avoid tolls (route parameter bit 0x2) */                        \
+    X(COMANDA_RUTA_CARRETERA, 2505)              /* road route (route parameter bit 0x10) */                        \
     X(COMANDA_PDI_POR_MAPA, 2508)                /* points of interest of a map (routing map needed) */             \
     X(COMANDA_PDI_POR_NOMBRE, 2528)              /* points of interest by name (routing map needed) */              \
+    X(COMANDA_PARAR_REGISTRO_TRACK, 2529)        /* stop the track log (with an active fleet) */                    \
+    X(COMANDA_VEHICULO_1_MODO_1, 2530)           /* vehicle type 1, routing mode 1 */                               \
+    X(COMANDA_VEHICULO_2_MODO_1, 2531)           /* vehicle type 2, routing mode 1 */                               \
+    X(COMANDA_VEHICULO_0_MODO_1, 2532)           /* vehicle type 0, routing mode 1 */                               \
+    X(COMANDA_VEHICULO_1_MODO_0, 2533)           /* vehicle type 1, routing mode 0 */                               \
+    X(COMANDA_VEHICULO_2_MODO_0, 2534)           /* vehicle type 2, routing mode 0 */                               \
+    X(COMANDA_VEHICULO_0_MODO_0, 2535)           /* vehicle type 0, routing mode 0 */                               \
+    X(COMANDA_BUSCAR_TRAFICO_AHORA, 2541)        /* search the traffic now */                                       \
     X(COMANDA_ZOOM_TRACK_GRABADO, 2551)          /* fit the view to the recorded track */                           \
     X(COMANDA_ZOOM_RUTA_PENDIENTE, 2552)         /* fit the view to the route still to go */                        \
     X(COMANDA_ZOOM_INICIO, 2553)                 /* fit the view to the start */                                    \
@@ -149,7 +198,9 @@
     X(COMANDA_MENU_PRINCIPAL, 3007)              /* the main menu */                                                \
     X(COMANDA_MENU_ACERCAR, 3014)                /* the zoom-to menu */                                             \
     X(COMANDA_BORRAR_RECIENTES, 3060)            /* clear the recent files and cities */                            \
+    X(COMANDA_ANT_PLUS, 3061)                    /* shown with ANT+ sensors */                                      \
     X(COMANDA_CAMBIAR_VISTA_MAPA, 3068)          /* switch the map view */                                          \
+    X(COMANDA_MOSTRAR_AMIGOS, 3203)              /* the friends (never checked) */                                  \
     X(COMANDA_ENVIAR_MENSAJE, 3208)              /* send the element a message; a failure's text shown once */      \
     X(COMANDA_TOKEN_PUSH, 3219)                  /* the push token of the device */                                 \
     X(COMANDA_CAPTURA_AL_MURO, 3304)             /* a screenshot to the wall */                                     \
