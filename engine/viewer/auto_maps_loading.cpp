@@ -17,6 +17,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/dataset/file_types_table.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
@@ -366,16 +367,16 @@ void TVisor_Orvandal_Comun::Mapa_Al_Fondo(TElementoGPS* elemento) {
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Automapas(TCommandOrvandaladv& comanda) {
     switch (comanda.comanda) {
-    case 323:
+    case COMANDA_ABRIR_MAPA_INDICE:
         Carga_Mapa_Vista();
         return true;
-    case 330:
+    case COMANDA_MAPA_AUTOMATICO:
         Carga_Mapas_Centro();
         return true;
-    case 331:
+    case COMANDA_TODOS_MAPAS_AQUI:
         Carga_Mapas_Centro_Todas();
         return true;
-    case 351:
+    case COMANDA_MAPA_EN_PUNTO:
         Carga_Mapa_Punto(punto_pulsado_);
         Actu_Checks();
         return true;

@@ -9,6 +9,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
@@ -163,46 +164,46 @@ bool TVisor_Orvandal_Comun::WaitForRemoteDataDownloaded() {
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {
     TElementoGPS* e = r.elemento;
     switch (r.comanda) {
-    case 454:
+    case COMANDA_ENVIAR_BALIZAS_GPS:
         Envia_Balizas_GPS(e);
         return true;
-    case 855:
+    case COMANDA_ENVIAR_RUTA_GPS:
         Envia_Ruta_GPS(e);
         return true;
-    case 756:
+    case COMANDA_ENVIAR_TRACK_GPS:
         Envia_Track_GPS(e);
         return true;
-    case 153: {
+    case COMANDA_CACHE_TESELAS_TRACK: {
         DString error;
         if (!Cache_Mapas_Track(e, error) && !error.IsEmpty()) ShowError(error.c_str());
         return true;
     }
-    case 174: {
+    case COMANDA_TIEMPO_METEOROLOGICO: {
         TPuntoCoord centro;
         if (GetCoordProximityCenter(centro) && centro.Rellenado())
             Tiempo_Punto(r.argumento.c_str(), centro.Latitud(), centro.Longitud());
         return true;
     }
-    case 2609: {
+    case COMANDA_MOSTRAR_EN_EXPLORADOR: {
         if (!r.argumento.IsEmpty()) Show_File_Explorer(r.argumento.c_str());
         if (e) {
             if (const TElementoGPS* p = e->GetPersistentElem()) Show_File_Explorer(p->Nombre().c_str());
         }
         return true;
     }
-    case 258:
+    case COMANDA_CANALES_BROADCAST:
         Canales_Broadcast();
         return true;
-    case 580: {
+    case COMANDA_ENVIAR_CORREO: {
         // The element's file as a mail attachment, saved first.
         auto* p = e ? const_cast<TElementoGPS*>(e->GetPersistentElem()) : nullptr;
         if (p && Asegura_Guardado(p) && Datos()) Datos()->Envia_Por_Mail(p->Nombre().c_str());
         return true;
     }
-    case 1517:
+    case COMANDA_CAMBIA_IDIOMA:
         Descarga_Fuente_Idioma(r.argumento.c_str());
         return true;
-    case 3221:
+    case COMANDA_NOTIFICACION_AMIGO:
         Notificacion_Amigo(r.argumento.c_str());
         return true;
     default:

@@ -43,6 +43,7 @@
     X(COMANDA_CURSOR_ARRIBA_DERECHA, 160)        /* the map cursor, or the view, up and right */                    \
     X(COMANDA_CURSOR_ABAJO_DERECHA, 161)         /* the map cursor, or the view, down and right */                  \
     X(COMANDA_VISION_NOCTURNA_REAPLICA, 166)     /* the night view applied again */                                 \
+    X(COMANDA_TIEMPO_METEOROLOGICO, 174)         /* the weather at the proximity centre */                          \
     X(COMANDA_BENCHMARK_PINTADO, 176)            /* the viewer's paint benchmark on or off */                       \
     X(COMANDA_CALIBRAR_PANTALLA, 183)            /* calibrate the touch screen, asking first */                     \
     X(COMANDA_GIRAR_PANTALLA, 184)               /* the display orientation */                                      \
@@ -71,6 +72,7 @@
     X(COMANDA_MAPAS_AUTOMATICOS_2, 231)          /* automatic maps, preference 2 */                                 \
     X(COMANDA_LOG_NMEA, 233)                     /* NMEA logging on or off */                                       \
     X(COMANDA_CERRAR_AQUI_ULTIMO_TRAMO, 249)     /* close the live track's last leg here */                         \
+    X(COMANDA_CANALES_BROADCAST, 258)            /* the position broadcast channels */                              \
     X(COMANDA_DONDE_ESTOY, 263)                  /* where am I (with an active fleet) */                            \
     X(COMANDA_AUTOZOOM, 270)                     /* the automatic zoom on or off */                                 \
     X(COMANDA_IR_A_CASA, 271)                    /* go home, or ask to set the home place */                        \
@@ -89,12 +91,14 @@
     X(COMANDA_MOSTRAR_MAPAS_CONMUTA, 343)        /* all maps shown: toggle */                                       \
     X(COMANDA_MOSTRAR_MAPAS_SI, 344)             /* all maps shown: on */                                           \
     X(COMANDA_MOSTRAR_MAPAS_NO, 345)             /* all maps shown: off */                                          \
+    X(COMANDA_MAPA_EN_PUNTO, 351)                /* the automatic map at the last tapped point */                   \
     X(COMANDA_PROPIEDADES_MAPA, 354)             /* the map's property page */                                      \
     X(COMANDA_INDICE_MAPAS, 359)                 /* the map index (a real map, nothing running) */                  \
     X(COMANDA_BUSQUEDA_MAPA, 365)                /* search in the map (a real map, nothing running) */              \
     X(COMANDA_MAPA_REAL_389, 389)                /* a map command (a real map, nothing running) */                  \
     X(COMANDA_OPCIONES_ELEMENTOS_MAPA, 401)      /* the options of the map's elements */                            \
     X(COMANDA_ARBOL_BALIZAS, 405)                /* the data tree on the waypoints */                               \
+    X(COMANDA_ENVIAR_BALIZAS_GPS, 454)           /* send the waypoints to the receiver */                           \
     X(COMANDA_OPCIONES, 501)                     /* the options */                                                  \
     X(COMANDA_GUARDAR_FICHEROS, 502)             /* save files (and quit, or close) */                              \
     X(COMANDA_CERRAR_TODO, 503)                  /* close all files */                                              \
@@ -126,6 +130,7 @@
     X(COMANDA_ARBOL_TRACKS, 702)                 /* the data tree on the tracks */                                  \
     X(COMANDA_CERRAR_TODOS_TRACKS, 709)          /* close all tracks (with tracks open) */                          \
     X(COMANDA_MODO_TRAMOS, 732)                  /* the track leg mode the argument names */                        \
+    X(COMANDA_ENVIAR_TRACK_GPS, 756)             /* send the track to the receiver */                               \
     X(COMANDA_ESTADISTICAS_VUELTA, 789)          /* the lap statistics */                                           \
     X(COMANDA_TRAMOS_790, 790)                   /* a leg command (leg mode 0 only) */                              \
     X(COMANDA_TRAMOS_791, 791)                   /* a leg command (leg mode 0 only) */                              \
@@ -135,6 +140,7 @@
     X(COMANDA_ARBOL_RUTAS, 802)                  /* the data tree on the routes */                                  \
     X(COMANDA_SIMULADOR_RUTA, 807)               /* the route simulator */                                          \
     X(COMANDA_NUEVA_RUTA, 809)                   /* a new empty route */                                            \
+    X(COMANDA_ENVIAR_RUTA_GPS, 855)              /* send the route to the receiver */                               \
     X(COMANDA_ENVIAR_FECHA_GPS, 1009)            /* send the date to the GPS (prototype mode only) */               \
     X(COMANDA_CONECTAR_GPS_2, 1011)              /* the moving map on or off (device entry) */                      \
     X(COMANDA_AJUSTES_GPS, 1013)                 /* the GPS options */                                              \
@@ -203,6 +209,7 @@
     X(COMANDA_MOSTRAR_AMIGOS, 3203)              /* the friends (never checked) */                                  \
     X(COMANDA_ENVIAR_MENSAJE, 3208)              /* send the element a message; a failure's text shown once */      \
     X(COMANDA_TOKEN_PUSH, 3219)                  /* the push token of the device */                                 \
+    X(COMANDA_NOTIFICACION_AMIGO, 3221)          /* a friend notification with the argument */                      \
     X(COMANDA_CAPTURA_AL_MURO, 3304)             /* a screenshot to the wall */                                     \
     X(COMANDA_ALERTA_DESCARGA, 4700)             /* the download alert */                                           \
     X(COMANDA_PAGINA_VOLUMEN, 4701)              /* the volume page */                                              \
