@@ -112,7 +112,11 @@ struct Monaco {
             if (relieve->Lee(indice.FicheroDem(dem), error, nullptr) && relieves.Anyade_Propio(relieve.get())) {
                 relieve.release();
                 set.Sincroniza_Relieves();
+            } else {
+                std::fprintf(stderr, "relief: %s\n", error.c_str());
             }
+        } else {
+            std::fprintf(stderr, "relief: none of %d elevation files indexed covers the centre\n", indice.NumDems());
         }
         imagen.CreaCompatible(kAncho, -kAlto, 16);
         dc.width = float(kAncho);
