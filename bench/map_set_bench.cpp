@@ -1,6 +1,7 @@
 // The set of loaded maps and the map index at their pace, pinned to two cores (taskset -c 0,1):
 // - a full frame of Monaco at 800 x 480 painted by the set of loaded maps (the build's demonstration vector
-//   map, opened from the index as the program opens it, with the background first), warm (aim under 16 ms)
+//   map over its relief, both opened from the index as the program opens them, with the background first
+//   and the shading pass), warm (aim under 16 ms)
 //   and cold (the vector cells' cache emptied before each frame);
 // - the map index over a folder of 500 map files (250 names of the Monaco vector map, hard links of one
 //   file, and 250 calibration files of images): the scan that indexes them all afresh, and the read of the
@@ -79,6 +80,7 @@ struct Monaco {
     TImagenIG imagen;
     IDCcoord dc;
     bool listo = false;
+    bool sombreado_antes = false, relieves_antes = false;
 
     Monaco() {
         Datums();
@@ -95,6 +97,27 @@ struct Monaco {
         auto* mapa = dynamic_cast<TMapa*>(set.AbreMapaIndice(false, mejor));
         auto* v = mapa ? dynamic_cast<TMapaVectorialFast*>(mapa->vectorial.get()) : nullptr;
         if (!v) return;
+        // The relief under it, the index's best elevation file for the centre, opened as the program
+        // opens it (a relief layer of the set's own), shaded over the maps.
+        TConfig& c = Config();
+        sombreado_antes = bool(c.DrawMapsShadingRelief);
+        relieves_antes = bool(c.Pintar_Grid_Todo__DEM);
+        c.DrawMapsShadingRelief = true;
+        c.Pintar_Grid_Todo__DEM = true;
+        relieves.mapas = &set;
+        const int dem = indice.MejorDemEnPunto(centro, true);
+        if (dem >= 0) {
+            auto relieve = std::make_unique<TRelieve>(nullptr);
+            DString error;
+            if (relieve->Lee(indice.FicheroDem(dem), error, nullptr) && relieves.Anyade_Propio(relieve.get())) {
+                relieve.release();
+                set.Sincroniza_Relieves();
+            } else {
+                std::fprintf(stderr, "relief: %s\n", error.c_str());
+            }
+        } else {
+            std::fprintf(stderr, "relief: none of %d elevation files indexed covers the centre\n", indice.NumDems());
+        }
         imagen.CreaCompatible(kAncho, -kAlto, 16);
         dc.width = float(kAncho);
         dc.height = float(kAlto);
@@ -112,6 +135,9 @@ struct Monaco {
     }
     ~Monaco() {
         set.Vacia();
+        relieves.Vacia();
+        Config().DrawMapsShadingRelief = sombreado_antes;
+        Config().Pintar_Grid_Todo__DEM = relieves_antes;
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
     // Pixels of the frame that differ from the map background: a frame with Monaco's streets has many.
@@ -145,7 +171,8 @@ void BM_MonacoFrame_Warm(benchmark::State& state) {
     }
     for (auto _ : state)
         m.Pinta();
-    state.SetLabel("no peer; " + std::to_string(m.Pintados()) + " pixels drawn");
+    state.SetLabel("no peer; " + std::to_string(m.Pintados()) + " pixels drawn, " +
+                   std::to_string(m.relieves.NumRelieves()) + " relief shaded");
 }
 
 void BM_MonacoFrame_Cold(benchmark::State& state) {
@@ -160,7 +187,8 @@ void BM_MonacoFrame_Cold(benchmark::State& state) {
         state.ResumeTiming();
         m.Pinta();
     }
-    state.SetLabel("no peer; the vector cells read and decoded again");
+    state.SetLabel("no peer; the vector cells read and decoded again, " + std::to_string(m.relieves.NumRelieves()) +
+                   " relief shaded");
 }
 
 // A calibration file of an image map over a small rectangle near Monaco.

@@ -10,6 +10,7 @@
 #include "model/elements/model_hooks.h"
 #include "online/online_hooks.h"
 #include "routing/routing_hooks.h"
+#include "routing/network_hooks.h"
 #include "settings/settings_hooks.h"
 #include "tracks/tracks_hooks.h"
 #include "vectormaps/vectormaps_hooks.h"
@@ -29,9 +30,12 @@ void RegistraHooksMotor() {
     RegistraHooksGps();
     RegistraHooksOnline();
     RegistraHooksCharts();
+    // The road networks' answers to the vector maps' address and road searches.
+    RegistraHooksRedesBusqueda();
 }
 
 void TerminaHooksMotor() {
+    TerminaHooksRedesBusqueda();
     TerminaHooksOnline();
     TerminaHooksRouting();
     TerminaHooksVectormaps();

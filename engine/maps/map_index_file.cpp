@@ -17,13 +17,16 @@
 // A string is a 16-bit length n, n bytes and a zero byte; a date is 28 bytes: 4 reserved, day, month,
 // year, hour, minute (int32) and the seconds (float32). Every count and length is checked against the
 // bytes that are really left before anything is made for it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
 #include "base/known_folders.h"
+#include "base/memory_file.h"
 #include "base/program_language.h"
 #include "maps/map_index.h"
 
@@ -37,12 +40,15 @@ constexpr int64_t kBytesMinimosMapa = 3 + 4 + kBytesFecha;
 constexpr int64_t kBytesMinimosPais = 3 * 3 + 8;
 // The smallest elevation entry: an empty path, the fixed part of its record, two empty strings, a date.
 constexpr int64_t kBytesMinimosDem = 3 + 12 + 48 + 6 + kBytesFecha;
+// The largest index file read (it is read whole into memory).
+constexpr int64_t kMaxTamanyoIndice = 512 * 1024 * 1024;
 
 // A bounded little-endian reader over the open file: every value checks the bytes left; once one
 // fails, every later one fails too.
 class TLector {
 public:
-    explicit TLector(TFicheroZVK& f) : f_(f), tamanyo_(f.FileSize64()) {}
+    // A file in memory answers its size through FileSize alone.
+    explicit TLector(TFicheroZVK& f) : f_(f), tamanyo_(std::max<int64_t>(f.FileSize64(), f.FileSize())) {}
     bool Roto() const { return roto_; }
     int64_t Quedan() { return tamanyo_ - f_.PosActual64(); }
     bool Bytes(void* b, int n) {
@@ -177,11 +183,27 @@ bool TIndiceMapas::LeeIndice(DString& error, TMonitorProc* /*monitor*/) {
 
 bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
     const TStringNomFitx ruta = FicheroIndice();
-    TFicheroZVK f;
-    if (!f.Abre(ruta, TFicheroZVK::kLee | TFicheroZVK::kBinario, nullptr)) {
-        error = "Error opening index file";
-        return false;
+    // The file is read whole and parsed from memory: its records are many small values, and reading
+    // them one by one from the file costs a seek and a read each.
+    std::vector<uint8_t> bytes;
+    {
+        TFicheroZVK disco;
+        if (!disco.Abre(ruta, TFicheroZVK::kLee | TFicheroZVK::kBinario, nullptr)) {
+            error = "Error opening index file";
+            return false;
+        }
+        const int64_t tam = disco.FileSize64();
+        if (tam < 0 || tam > kMaxTamanyoIndice) {
+            error = "Error opening index file";
+            return false;
+        }
+        bytes.resize(size_t(tam));
+        if (tam > 0 && !disco.LeeBytes(bytes.data(), int32_t(tam))) {
+            error = "Error opening index file";
+            return false;
+        }
     }
+    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(), int32_t(bytes.size()));
     TLector r(f);
     const int32_t version = r.Int();
     if (r.Roto() || version != kVersion) {
@@ -232,7 +254,6 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
     const uint32_t c = uint32_t(r.Int());
     if (r.Roto()) return false;
     if (c > kMaxPaises) {
-        f.Cierra();
         error << " fails, npaises=" << int64_t(c);
         TFitxUtils::Delete_File(ruta);
         return false;

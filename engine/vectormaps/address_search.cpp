@@ -410,16 +410,19 @@ bool TIndiceGeoCodesMPVF::Posicion_Casa(const uint8_t* s, float fraccion, int k,
     if (datos == nullptr) return false;
     std::vector<TPuntoCoord> linea;
     const int32_t clave = int32_t(LoadLE32(s));
-    bool ok;
-    if (datos->NumRedes() == 0) {
+    bool ok = false;
+    TPuntoCoord nodo;
+    if (datos->NumRedes() != 0 && datos->PosicionNodo(int32_t(LoadLE32(s + 4)), nodo))
+        ok = datos->Polilinea(clave, 1, nodo, nodo, linea);
+    // Without a network, or for a road the network does not hold (a footway has no node), the road
+    // line is looked for inside the municipality's rectangle.
+    if (!ok) {
         const TRectCoordF r = RectArea(k);
         TPuntoCoord a, b;
         a.De_Floats(r.x1, r.y1);
         b.De_Floats(r.x2, r.y2);
+        linea.clear();
         ok = datos->Polilinea(clave, 2, a, b, linea);
-    } else {
-        TPuntoCoord nodo;
-        ok = datos->PosicionNodo(int32_t(LoadLE32(s + 4)), nodo) && datos->Polilinea(clave, 1, nodo, nodo, linea);
     }
     if (!ok || linea.empty()) return false;
     double total = 0;

@@ -30,8 +30,9 @@ int64_t Quedan(TFicheroZVK& f) {
 }
 
 // Reads up to n bytes at the position; the count read (0 at or past the end).
-int LeeHasta(TFicheroZVK& f, int64_t pos, uint8_t* buffer, int n) {
-    const int64_t tam = TamanyoFicheroIndice(f);
+// tam: the file's size when the caller knows it (asking the file costs system calls), else -1.
+int LeeHasta(TFicheroZVK& f, int64_t pos, uint8_t* buffer, int n, int64_t tam = -1) {
+    if (tam < 0) tam = TamanyoFicheroIndice(f);
     if (pos < 0 || pos >= tam) return 0;
     const int k = int(std::min<int64_t>(n, tam - pos));
     if (!SituaFicheroIndice(f, pos) || !f.LeeBytes(buffer, k)) return 0;
@@ -164,6 +165,7 @@ void TArbolNombres::Busca_Patron(const char* patron, TBusquedaArbol& b, bool emp
         return;
     }
     raiz = r;
+    b.tamanyo = TamanyoFicheroIndice(b.fichero);
     patron_ = patron ? patron : "";
     longitud_patron = int(patron_.size());
     empaquetado_ = empaquetado;
@@ -177,7 +179,7 @@ void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d
         return;
     }
     uint8_t bytes[kLecturaNodo] = {};
-    const int leidos = LeeHasta(b.fichero, nodo, bytes, kLecturaNodo);
+    const int leidos = LeeHasta(b.fichero, nodo, bytes, kLecturaNodo, b.tamanyo);
     if (leidos < kBytesNodo) {
         b.danyado = true;
         return;
@@ -220,7 +222,7 @@ void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d
                     int64_t n = siguiente;
                     for (int i = 0; i < niveles; ++i) {
                         uint8_t h[kLecturaNodo] = {};
-                        const int l = LeeHasta(b.fichero, n, h, kLecturaNodo);
+                        const int l = LeeHasta(b.fichero, n, h, kLecturaNodo, b.tamanyo);
                         if (l < kBytesNodo) break;
                         if ((h[0] & 0xC0) == 0x80) s += char(h[0]);
                         const bool m = h[1] & 0x02, M = h[1] & 0x04;

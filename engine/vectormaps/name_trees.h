@@ -79,6 +79,7 @@ public:
     std::vector<TstItem> prefijos;
     std::vector<TstItem> exactas;
     bool danyado = false; // the walk met a node or list it could not read, or hit a limit
+    int64_t tamanyo = -1; // the file's size, taken once per search
 
     // The next characters joined in their order.
     DString Siguientes() const;

@@ -333,7 +333,9 @@ int main(int argc, char** argv) {
     }
     set.Graba_Fichero(m.capas, 18, "");
 
-    // The road network block, its edges naming the road lines of their ways.
+    // The road network block, its edges naming the road lines of their ways. The address index's
+    // street segments name the network node their way starts at.
+    std::unordered_map<int64_t, int32_t> nodo_red;
     {
         orvan_roadnet::DatosOsm red_osm;
         std::string error_red;
@@ -363,6 +365,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         m.red.assign(bloque.begin(), bloque.end());
+        for (size_t k = 0; k < red.nodo_osm.size(); ++k)
+            nodo_red.emplace(red.nodo_osm[k].id, int32_t(k));
         std::printf("make_vmap: road network of %zu nodes, %zu edges\n", red.nodo_osm.size(), tramo);
     }
 
@@ -450,7 +454,7 @@ int main(int argc, char** argv) {
         std::unordered_map<int64_t, int32_t> link_de_via;
         for (size_t k = 0; k < vias_link.size(); ++k)
             link_de_via.emplace(vias_link[k], int32_t(k));
-        const vmap_indice::Indice x = ConstruyeIndice(osm, capas, link_de_via, version_indice);
+        const vmap_indice::Indice x = ConstruyeIndice(osm, capas, link_de_via, version_indice, nodo_red);
         calles = x.calles.size();
         pois = x.pois.size();
         m.tipo_indice = 2;

@@ -182,9 +182,12 @@ inline std::string ClaveDeBusqueda(const std::string& nombre) {
     return t.c_str();
 }
 
-// The index of the extract. link_de_via: the link id of each way drawn as a road line.
+// The index of the extract. link_de_via: the link id of each way drawn as a road line; nodo_red: the
+// road network's node index of each OSM node it holds (none: every segment's node is 0). A segment's
+// node is the network node of its way's first node, 0 for a way the network does not hold.
 inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Capa>& capas,
-                                           const std::unordered_map<int64_t, int32_t>& link_de_via, int version) {
+                                           const std::unordered_map<int64_t, int32_t>& link_de_via, int version,
+                                           const std::unordered_map<int64_t, int32_t>& nodo_red = {}) {
     using namespace indice_osm;
     vmap_indice::Indice x;
     x.version = version;
@@ -486,6 +489,10 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
                 if (link == link_de_via.end()) continue;
                 vmap_indice::Segmento s;
                 s.clave = link->second;
+                if (!t.via->nodos.empty()) {
+                    auto n = nodo_red.find(t.via->nodos.front());
+                    if (n != nodo_red.end()) s.nodo = n->second;
+                }
                 lado(t.numeros, 1, s.a1, s.a2);
                 lado(t.numeros, 0, s.b1, s.b2);
                 c.segmentos.push_back(s);

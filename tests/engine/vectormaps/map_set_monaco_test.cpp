@@ -17,9 +17,11 @@
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
+#include "graphics/color_ramp.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
 #include "maps/raster_cache.h"
+#include "maps/relief.h"
 #include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/elements/element_root.h"
@@ -76,6 +78,7 @@ TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
     DString error;
     plugins.Init(error);
     EXPECT_TRUE(plugins.HayPlugInPNG());
+    ColoresHipsometricos().Carga_Config(); // the global ramp (its default without a file of the data root)
     TIndiceMapas indice(nullptr);
     std::thread arranque([&] {
         TMonitorProc monitor;
@@ -102,6 +105,16 @@ TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
     auto* mapa = dynamic_cast<TMapa*>(abierto);
     auto* v = dynamic_cast<TMapaVectorialFast*>(mapa->vectorial.get());
     ASSERT_NE(v, nullptr);
+    // The relief under it: the index's best elevation file for the centre, opened as the program opens
+    // it (a relief layer of the set's own), shaded over the maps.
+    const int dem = indice.MejorDemEnPunto(centro, true);
+    ASSERT_GE(dem, 0);
+    EXPECT_STREQ(indice.FicheroDem(dem).nom_fitx_ext(), "N43E007.qdem");
+    auto relieve = std::make_unique<TRelieve>(nullptr);
+    ASSERT_TRUE(relieve->Lee(indice.FicheroDem(dem), error, nullptr)) << error.c_str();
+    relieves.mapas = &set;
+    ASSERT_TRUE(relieves.Anyade_Propio(relieve.release()));
+    set.Sincroniza_Relieves();
 
     TColorIG fondo;
     Config().MapBackgroundColor(fondo);
