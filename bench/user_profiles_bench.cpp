@@ -1,6 +1,6 @@
 // Switching the active user profile through the viewer, as the profiles menu does: the profile's own
 // settings read again and the view's mode applied (aim under 100 ms). Two profiles with the settings of
-// the demonstration's gps.ini, differing in their names and units, in a home folder of their own; the
+// the demonstration's gps.ini, differing in their names and activities, in a home folder of their own; the
 // program folder links the build's data (ORVAN_DATA_DIR). No peer switches these profiles: our time is
 // reported alone.
 #include <benchmark/benchmark.h>
@@ -41,8 +41,7 @@ struct Profiles {
             fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
         const std::string demo = Read(std::string(ORVAN_DATA_DIR) + "/demo/gps.ini");
         Write(casa + "/gps01.default", demo + "[TiempoReal]\r\nProfileDefinition=Car\r\nProfileActivity=4\r\n");
-        Write(casa + "/gps02.default",
-              demo + "[TiempoReal]\r\nProfileDefinition=Walk\r\nProfileActivity=1\r\n[Unidades]\r\nUnits=1\r\n");
+        Write(casa + "/gps02.default", demo + "[TiempoReal]\r\nProfileDefinition=Walk\r\nProfileActivity=1\r\n");
         Write(casa + "/gps.ini", "[TiempoReal]\r\nProfile=1\r\n");
         ::setenv("ORVAN_DATA_DIR", programa.c_str(), 1);
         ::setenv("ORVAN_HOME", casa.c_str(), 1);
@@ -63,7 +62,8 @@ void BM_ProfileSwitch(benchmark::State& state) {
     int next = 2;
     for (auto _ : state) {
         p.visor.Selecciona_Perfil(std::to_string(next).c_str());
-        if (int(Config().Profile) != next) {
+        // The profile's own settings were read: its name is the file's.
+        if (int(Config().Profile) != next || Config().ProfileDefinition.d_str() != (next == 1 ? "Car" : "Walk")) {
             state.SkipWithError("the profile did not switch");
             return;
         }
