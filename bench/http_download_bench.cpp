@@ -15,8 +15,8 @@
 #include <string>
 
 #include "bench_pairs.h"
+#include "loopback_download.h"
 #include "online/http_client.h"
-#include "test_support/loopback_http_server.h"
 
 namespace {
 
@@ -24,35 +24,17 @@ constexpr size_t kBytes = 200u * 1024 * 1024;
 constexpr size_t kHalf = kBytes / 2;
 
 const std::string& Body() {
-    static const std::string body = [] {
-        std::string s(kBytes, '\0');
-        uint32_t x = 2463534242u;
-        for (char& c : s) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            c = char(x);
-        }
-        return s;
-    }();
+    static const std::string body = orvan_bench::GeneratedBytes(kBytes);
     return body;
 }
 
-test_support::LoopbackHttpServer& Server() {
-    static test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/big.bin", Body()}});
-    return server;
-}
-
 std::string Url() {
-    return Server().Url("/big.bin");
+    return orvan_bench::DocumentServer("/big.bin", Body()).Url("/big.bin");
 }
 
 // The first half of the body as the partial file of a resumed download.
 void WritePartial(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(Body().data(), 1, kHalf, f);
-    std::fclose(f);
+    orvan_bench::WritePrefix(path, Body(), kHalf);
 }
 
 bool Ours(const std::string& target, bool resume) {
@@ -63,15 +45,11 @@ bool Ours(const std::string& target, bool resume) {
 }
 
 bool Curl(const std::string& target, bool resume) {
-    const std::string command =
-        std::string("curl -s ") + (resume ? "-C - " : "") + "-o '" + target + "' '" + Url() + "' > /dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    return orvan_bench::CurlGet(Url(), target, resume);
 }
 
 std::string Sha256(const std::string& path) {
-    std::string out;
-    if (!orvan_bench::CommandOutput("sha256sum '" + path + "'", out)) return "(failed)";
-    return out.substr(0, 64);
+    return orvan_bench::FileDigest("sha256sum", path);
 }
 
 void Download(benchmark::State& state, bool curl, bool resume) {

@@ -165,6 +165,10 @@ void TClienteHttp::SetForcedOpenError(int error) {
     orvan_platform::SetHttpForcedError(error);
 }
 
+void TClienteHttp::SetTrustedAuthorities(const char* pemFile) {
+    orvan_platform::SetHttpTrustedAuthorities(pemFile ? pemFile : "");
+}
+
 bool TClienteHttp::SetProgressTexts(const char* kb_format, const char* of_format) {
     if (!kb_format || !of_format || Conversions(kb_format) != "d" || Conversions(of_format) != "ssss") return false;
     std::lock_guard<std::mutex> guard(g_texts_lock);

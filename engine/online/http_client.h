@@ -98,6 +98,9 @@ public:
 
     // Tests: every request of the HTTP library fails at once with this number (0: normal work).
     static void SetForcedOpenError(int error);
+    // The certificate authorities https servers are checked against (a PEM file; empty or null: the
+    // system's). The check itself is never switched off.
+    static void SetTrustedAuthorities(const char* pemFile);
 
 private:
     bool OpenSession(DString& error);

@@ -20,6 +20,14 @@ constexpr long kLowSpeedTimeSeconds = 60;
 
 std::atomic<int> g_forcedError{kHttpOk};
 
+std::mutex g_authoritiesLock;
+std::string g_authorities; // PEM file of the trusted authorities; empty: the system's
+
+std::string TrustedAuthorities() {
+    std::lock_guard<std::mutex> lock(g_authoritiesLock);
+    return g_authorities;
+}
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -231,7 +239,9 @@ bool HttpSession::Perform(HttpExchange& x) {
     e.x = &x;
     e.curl = curl;
     char curlError[CURL_ERROR_SIZE] = {0};
+    const std::string authorities = TrustedAuthorities();
     curl_easy_setopt(curl, CURLOPT_URL, x.url.c_str());
+    if (!authorities.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never leaves https.
@@ -309,6 +319,11 @@ bool HttpSession::Perform(HttpExchange& x) {
         return false;
     }
     return true;
+}
+
+void SetHttpTrustedAuthorities(const std::string& pemFile) {
+    std::lock_guard<std::mutex> lock(g_authoritiesLock);
+    g_authorities = pemFile;
 }
 
 } // namespace orvan_platform

@@ -85,4 +85,8 @@ private:
 // Tests: every exchange fails at once with this error number (kHttpOk: normal work again).
 void SetHttpForcedError(int error);
 
+// The certificate authorities https servers are checked against, a PEM file; empty: the system's.
+// Certificates are always checked; this only says whom to trust (a test authority, a company's own).
+void SetHttpTrustedAuthorities(const std::string& pemFile);
+
 } // namespace orvan_platform

@@ -17,6 +17,7 @@
 #include "online/file_download.h"
 #include "online/status_information.h"
 #include "online/track_upload.h"
+#include "download_thread_end.h"
 #include "test_support/loopback_http_server.h"
 
 namespace {
@@ -100,7 +101,6 @@ protected:
         Abre();
         SetBaseUrlOrvanWeb(nullptr);
     }
-    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     void Cierra() {
         std::lock_guard<std::mutex> l(puerta_m);
         abierta = false;

@@ -25,6 +25,7 @@
 #include "base/known_folders.h"
 #include "base/program_log.h"
 #include "graphics/image_url.h"
+#include "download_thread_end.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
@@ -307,9 +308,6 @@ double g_clock = 0;
 
 class ImageByAddress : public test_support::TempFolderTest {
 protected:
-    // The process's download thread ends before the process does, as at engine shutdown: DeleteGlobals
-    // joins it, so the TLS library's clean-up of the thread is over before the process's own.
-    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     void SetUp() override {
         TCarpetasConocidas::Set_this_Path_Temp(dir.c_str());
         g_warnings.clear();

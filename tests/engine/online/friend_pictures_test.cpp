@@ -22,16 +22,11 @@
 #include "online/friends_list.h"
 #include "settings/config.h"
 #include "test_support/golden_image.h"
+#include "download_thread_end.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/wait_until.h"
 
 namespace {
-
-// The process's download thread ends before the process does, as at engine shutdown.
-class DownloadThreadEnds : public ::testing::Environment {
-    void TearDown() override { TThreadFileDownload::DeleteGlobals(); }
-};
-const ::testing::Environment* const g_downloadThreadEnds = ::testing::AddGlobalTestEnvironment(new DownloadThreadEnds);
 
 double Now() {
     TTemps64_UTC t;

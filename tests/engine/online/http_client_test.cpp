@@ -23,6 +23,7 @@
 #include "graphics/image_url.h"
 #include "model/dataset/shell_services.h"
 #include "platform/http_transfer.h"
+#include "test_support/build_paths.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 
@@ -158,54 +159,82 @@ TEST(HttpClient, OpeningFailuresCarryTheirNumbers) {
     EXPECT_STREQ(error.c_str(), "Error opening URL 12006");
 }
 
-// An https server on the loopback interface with a self-signed certificate: the client refuses it (the
-// certificate is checked), while curl told to skip the check reaches it, so the server itself works.
-TEST(HttpClient, AnHttpsServerWithAnUntrustedCertificateIsRefused) {
-    if (std::system("command -v openssl >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1 && "
-                    "command -v curl >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "openssl, python3 or curl is not installed";
-    test_support::TempFolder folder;
-    const std::string key = folder.Path("key.pem"), cert = folder.Path("cert.pem");
-    const std::string port = folder.Path("port"), log = folder.Path("log");
-    const std::string certificado = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                    key + "' -out '" + cert + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(certificado.c_str()), 0);
-    // Serves "secret" to every GET, one log line per request, until its standard input closes.
-    const std::string script = R"PY(
-import http.server, ssl, sys, threading
-cert, key, port, log = sys.argv[1:5]
+// An https server on the loopback interface, python3's, with the certificate and key given. Every GET is
+// logged (its path, one line each); "/to-https" redirects to this server's "/f", "/to-http" to the address
+// given, every other path answers "secret". It ends when the object goes.
+class TlsServer {
+public:
+    TlsServer(const std::string& cert, const std::string& key, const std::string& httpTarget = "") {
+        const std::string programa = folder.Path("tls_server.py");
+        Spit(programa, R"PY(
+import http.server, os, ssl, sys, threading
+cert, key, port, log, target = sys.argv[1:6]
 class H(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(log, "a") as f: f.write(self.path + "\n")
+        if self.path in ("/to-https", "/to-http"):
+            self.send_response(302)
+            where = target if self.path == "/to-http" else "https://127.0.0.1:%d/f" % s.server_address[1]
+            self.send_header("Location", where); self.send_header("Content-Length", "5"); self.end_headers()
+            self.wfile.write(b"moved")
+            return
         self.send_response(200); self.send_header("Content-Length", "6"); self.end_headers()
         self.wfile.write(b"secret")
     def log_message(self, *a): pass
-s = http.server.HTTPServer(("127.0.0.1", 0), H)
+s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
 c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(cert, key)
 s.socket = c.wrap_socket(s.socket, server_side=True)
 threading.Thread(target=s.serve_forever, daemon=True).start()
 open(port + ".tmp", "w").write(str(s.server_address[1]))
-import os; os.rename(port + ".tmp", port)
+os.rename(port + ".tmp", port)
 sys.stdin.read()
-)PY";
-    const std::string programa = folder.Path("tls_server.py");
-    Spit(programa, script);
-    const std::string orden =
-        "python3 '" + programa + "' '" + cert + "' '" + key + "' '" + port + "' '" + log + "' 2>/dev/null";
-    FILE* servidor = ::popen(orden.c_str(), "w");
-    ASSERT_NE(servidor, nullptr);
-    for (int i = 0; i < 200 && !Exists(port); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(Exists(port));
-    const std::string url = "https://127.0.0.1:" + Slurp(port) + "/f";
+)PY");
+        const std::string orden = "python3 '" + programa + "' '" + cert + "' '" + key + "' '" + PortFile() +
+                                  "' '" + Log() + "' '" + httpTarget + "' 2>/dev/null";
+        server = ::popen(orden.c_str(), "w");
+        for (int i = 0; server && i < 200 && !Exists(PortFile()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~TlsServer() {
+        if (server) ::pclose(server);
+    }
+    bool Ok() const { return server && Exists(PortFile()); }
+    std::string Url(const std::string& path) const { return "https://127.0.0.1:" + Slurp(PortFile()) + path; }
+    // The paths requested so far, one line each.
+    std::string Requests() const { return Exists(Log()) ? Slurp(Log()) : ""; }
+    static bool ToolsInstalled() {
+        return std::system("command -v openssl >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1") == 0;
+    }
+
+private:
+    std::string PortFile() const { return folder.Path("port"); }
+    std::string Log() const { return folder.Path("log"); }
+    test_support::TempFolder folder;
+    FILE* server = nullptr;
+};
+
+// Trusts the test authority (tests/data/online/tls, tools/tls/make_test_ca.sh) while it lives.
+struct TestAuthorityTrusted {
+    TestAuthorityTrusted() { TClienteHttp::SetTrustedAuthorities(TlsData("ca.pem").c_str()); }
+    ~TestAuthorityTrusted() { TClienteHttp::SetTrustedAuthorities(nullptr); }
+    static std::string TlsData(const char* name) { return std::string(ORVAN_TEST_DATA) + "/online/tls/" + name; }
+};
+
+// The client refuses an https server whose certificate no trusted authority signed (the certificate is
+// checked), while curl told to skip the check reaches it, so the server itself works.
+TEST(HttpClient, AnHttpsServerWithAnUntrustedCertificateIsRefused) {
+    if (!TlsServer::ToolsInstalled() || std::system("command -v curl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "openssl, python3 or curl is not installed";
+    TlsServer server(TestAuthorityTrusted::TlsData("server.pem"), TestAuthorityTrusted::TlsData("server.key"));
+    ASSERT_TRUE(server.Ok());
+    const std::string url = server.Url("/f");
 
     TClienteHttp client("", "", 0);
     DString answer, error;
     EXPECT_FALSE(client.Get(url.c_str(), answer, &error, nullptr));
     EXPECT_GT(error.strlen(), 0);
     EXPECT_EQ(answer.strlen(), 0);
-    EXPECT_FALSE(Exists(log)) << "no request reached the server";
+    EXPECT_EQ(server.Requests(), "") << "no request reached the server";
 
     std::string peer;
     if (FILE* p = ::popen(("curl -sk '" + url + "'").c_str(), "r")) {
@@ -216,8 +245,33 @@ sys.stdin.read()
         ::pclose(p);
     }
     EXPECT_EQ(peer, "secret");
-    EXPECT_EQ(Slurp(log), "/f\n");
-    ::pclose(servidor);
+    EXPECT_EQ(server.Requests(), "/f\n");
+}
+
+// With the test authority trusted, the https server is reached and its redirects to https are followed,
+// but a redirect from https to http is not: the plain http server never gets the request.
+TEST(HttpClient, ARedirectFromHttpsToHttpIsNotFollowed) {
+    if (!TlsServer::ToolsInstalled()) GTEST_SKIP() << "openssl or python3 is not installed";
+    LoopbackHttpServer plain(std::map<std::string, std::string>{{"/there", "in the clear"}});
+    ASSERT_TRUE(plain.Ok());
+    TlsServer server(TestAuthorityTrusted::TlsData("server.pem"), TestAuthorityTrusted::TlsData("server.key"),
+                     plain.Url("/there"));
+    ASSERT_TRUE(server.Ok());
+    TestAuthorityTrusted trusted;
+
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    EXPECT_TRUE(client.Get(server.Url("/f").c_str(), answer, &error, nullptr)) << error.c_str();
+    EXPECT_STREQ(answer.c_str(), "secret");
+    EXPECT_TRUE(client.Get(server.Url("/to-https").c_str(), answer, &error, nullptr)) << error.c_str();
+    EXPECT_STREQ(answer.c_str(), "secret");
+
+    answer = "";
+    EXPECT_FALSE(client.Get(server.Url("/to-http").c_str(), answer, &error, nullptr));
+    EXPECT_GT(error.strlen(), 0);
+    EXPECT_EQ(std::string(answer.c_str()).find("in the clear"), std::string::npos);
+    EXPECT_EQ(plain.Requests(), 0) << "the redirect to http was followed";
+    EXPECT_EQ(server.Requests(), "/f\n/to-https\n/f\n/to-http\n");
 }
 
 // A redirect is followed to another web address only: never to a local file or another scheme.

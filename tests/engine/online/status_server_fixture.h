@@ -11,6 +11,7 @@
 #include "base/ciphers.h"
 #include "online/file_download.h"
 #include "online/status_information.h"
+#include "download_thread_end.h"
 #include "test_support/loopback_http_server.h"
 #include "viewer/web_addresses.h"
 
@@ -76,8 +77,6 @@ protected:
         StatusInformationClientBase::SetReloj(nullptr);
         SetBaseUrlOrvanWeb(nullptr);
     }
-    // The download thread ends before the process does, as at engine shutdown.
-    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
 
     test_support::LoopbackHttpServer servidor{{}};
 };
