@@ -1,7 +1,8 @@
 // Terrain against GDAL over the SRTM tile of Monaco (tests/data/terrain, public domain).
 //
-// Altitudes: 1,000,000 bilinear altitudes (Tdem::Altitud_XY, mode 0) at random points of the Monaco
-// window (241 x 181 samples) from a "qdem" made by our writer, its cells warm in the raster cache, against
+// Altitudes: 1,000,000 bilinear altitudes (Tdem::Altitud_XY, mode 0, point by point; and Tdem::Altitudes_XY,
+// the same points as one batch) at random points of the Monaco window (241 x 181 samples) from a "qdem"
+// made by our writer, its cells warm in the raster cache, against
 // GDAL reading the same window's ESRI grid (monaco.bil) with one GDALRasterIO of the 2 x 2 samples around
 // each point (GDAL's block cache warm) and interpolating them the same way. Points whose four samples hold
 // a void are left out on both sides. Before timing, every altitude of both is compared (within 0.01 m).
@@ -182,6 +183,40 @@ void BM_Altitudes_Gdal(benchmark::State& state) {
             suma += a.DeGdal(i);
         benchmark::DoNotOptimize(suma);
     }
+    state.SetItemsProcessed(state.iterations() * int64_t(a.lon.size()));
+}
+
+// The same altitudes asked as one batch (Tdem::Altitudes_XY), as a track's or a profile's points are:
+// the samples of the window the batch covers are read once.
+std::vector<float> LoteNuestro() {
+    const Altitudes& a = A();
+    std::vector<float> salida(a.lon.size());
+    a.modelo->Altitudes_XY(a.lon.data(), a.lat.data(), a.lon.size(), Tdem::kModoBilineal, -9999.0f, salida.data());
+    return salida;
+}
+
+orvan_bench::Verdict MismasAltitudesLote() {
+    const Altitudes& a = A();
+    const std::vector<float> lote = LoteNuestro();
+    std::vector<double> nuestras(lote.begin(), lote.end()), suyas;
+    suyas.reserve(a.lon.size());
+    for (size_t i = 0; i < a.lon.size(); ++i) {
+        if (lote[i] != a.Nuestra(i)) return {false, "a batch altitude differs from the point's own"};
+        suyas.push_back(a.DeGdal(i));
+    }
+    return orvan_bench::SameValues("batch altitudes", nuestras.data(), suyas.data(), nuestras.size(), 0.01, " m");
+}
+
+const bool kParAltitudesLote =
+    orvan_bench::Pair("1,000,000 bilinear altitudes over Monaco as one batch, warm (GDALRasterIO 2 x 2 and interpolation)",
+                      "BM_AltitudesBatch_Ours", "BM_Altitudes_Gdal", "GDAL", MismasAltitudesLote);
+
+void BM_AltitudesBatch_Ours(benchmark::State& state) {
+    const Altitudes& a = A();
+    for (size_t i = 0; i < 1000; ++i) // the cells into the cache
+        benchmark::DoNotOptimize(a.Nuestra(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoteNuestro());
     state.SetItemsProcessed(state.iterations() * int64_t(a.lon.size()));
 }
 
@@ -384,6 +419,7 @@ void BM_ReliefView_Ours(benchmark::State& state) {
 
 BENCHMARK(BM_Altitudes_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Altitudes_Gdal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AltitudesBatch_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadeTile_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShadeTile_Gdal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColourShadeTile_Ours)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,8 @@
 #include "gps/live/live_routing.h"
 #include "gps/live/route_planner.h"
 #include "gps/live/scale_choices.h"
+#include "gps/live/terrain_query.h"
+#include "gps/live/terrain_query_maps.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/real_time_thread.h"
@@ -72,4 +74,7 @@ void RegistraHooksGps() {
     TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
     // The engine interface's route planning and itinerary legs, over the same maps.
     SetCreadorPlanificadorRutas(&CreaPlanificadorRutasMapas);
+
+    // The live depth fields 385 to 387 ask the chart maps of the mobile's data set.
+    SetConsultaTerreno(&ConsultaTerrenoMapas);
 }

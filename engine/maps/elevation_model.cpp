@@ -459,7 +459,10 @@ float Tdem::Muestra(int columna, int fila, int /*resolucion*/, int* niveles) con
     if (!lector_) return -1.0f;
     // Samples are read at full resolution: the source never goes to a coarser level here.
     if (niveles) *niveles = 0;
-    const int crudo = MuestraCruda(columna, fila);
+    return ValorMuestra(MuestraCruda(columna, fila));
+}
+
+float Tdem::ValorMuestra(int crudo) const {
     if (crudo == kSinMuestra) return float(nodata);
     uint16_t u = uint16_t(crudo);
     if (!little_endian) u = uint16_t((u >> 8) | (u << 8));
@@ -473,15 +476,22 @@ float Tdem::Altitud(const TPuntoCoord& punto, int modo, float defecto, int* nive
 }
 
 float Tdem::Altitud_XY(double x, double y, int modo, float defecto, int resolucion, int* niveles) const {
+    return Interpola(x, y, modo, defecto, resolucion, niveles,
+                     [this](int c, int f, int r, int* n) { return Muestra(c, f, r, n); });
+}
+
+template <class TLeeMuestra>
+float Tdem::Interpola(double x, double y, int modo, float defecto, int resolucion, int* niveles,
+                      TLeeMuestra&& muestra) const {
     float columna, fila;
     XY_a_Celda(x, y, columna, fila);
     if (!(columna >= -1.0f) || !(fila >= -1.0f) || columna > float(columnas) || fila > float(filas)) return defecto;
-    if (modo == kModoMuestra) return Muestra(int(columna), int(fila), resolucion, niveles);
+    if (modo == kModoMuestra) return muestra(int(columna), int(fila), resolucion, niveles);
     columna = std::max(columna, 0.0f);
     fila = std::max(fila, 0.0f);
     if (columna >= float(columnas)) columna = float(columnas - 1);
     if (fila >= float(filas)) fila = float(filas - 1);
-    if (float(resolucion >> 1) > tam_celda) return Muestra(int(columna), int(fila), resolucion, niveles);
+    if (float(resolucion >> 1) > tam_celda) return muestra(int(columna), int(fila), resolucion, niveles);
 
     // The next column and row are c0 + 1 and r0 + 1: in float, a value just below a whole number plus
     // 1.0 rounds up to the next but one, which made the last row read the row above it.
@@ -492,7 +502,7 @@ float Tdem::Altitud_XY(double x, double y, int modo, float defecto, int resoluci
     const int celdas[4][2] = {{c0, r0}, {c1, r0}, {c1, r1}, {c0, r1}};
     for (int k = 0; k < 4; ++k) {
         int n = 0;
-        e[k] = Muestra(celdas[k][0], celdas[k][1], 0, niveles ? &n : nullptr);
+        e[k] = muestra(celdas[k][0], celdas[k][1], 0, niveles ? &n : nullptr);
         if (n < 0) n = 0;
         contador = std::max(contador, n);
         hay[k] = e[k] > float(nodata);
@@ -518,6 +528,45 @@ float Tdem::Altitud_XY(double x, double y, int modo, float defecto, int resoluci
     const float T2 = fy < gx ? L + (A - e[0]) : R + (B - e[2]);
     if (modo == 2) return T2;
     return T1 > T2 ? T1 : T2;
+}
+
+void Tdem::Altitudes_XY(const double* x, const double* y, size_t n, int modo, float defecto, float* salida) const {
+    if (n == 0) return;
+    // The rectangle of samples the points need: each point's cell and the next column and row.
+    int c0 = columnas, c1 = -1, f0 = filas, f1 = -1;
+    for (size_t i = 0; i < n; ++i) {
+        float columna, fila;
+        XY_a_Celda(x[i], y[i], columna, fila);
+        if (!(columna >= -1.0f) || !(fila >= -1.0f) || columna > float(columnas) || fila > float(filas)) continue;
+        const int c = std::clamp(int(std::max(columna, 0.0f)), 0, std::max(columnas - 1, 0));
+        const int f = std::clamp(int(std::max(fila, 0.0f)), 0, std::max(filas - 1, 0));
+        c0 = std::min(c0, c);
+        c1 = std::max(c1, c + 1);
+        f0 = std::min(f0, f);
+        f1 = std::max(f1, f + 1);
+    }
+    const int64_t ancho = int64_t(c1) - c0 + 1, alto = int64_t(f1) - f0 + 1;
+    // A block far larger than the batch (points strewn over a big grid) is not worth reading whole: each
+    // point then reads its own samples.
+    const bool bloque = lector_ && c1 >= c0 && f1 >= f0 && ancho * alto <= kMuestrasBloque &&
+                        ancho * alto <= std::max<int64_t>(int64_t(n) * 4, kMuestrasBloqueMinimo);
+    if (!bloque) {
+        for (size_t i = 0; i < n; ++i)
+            salida[i] = Altitud_XY(x[i], y[i], modo, defecto, -1);
+        return;
+    }
+    // Each sample of the block read once, as the point-by-point reads give it.
+    std::vector<float> valores(size_t(ancho * alto));
+    for (int f = f0; f <= f1; ++f)
+        for (int c = c0; c <= c1; ++c)
+            valores[size_t(f - f0) * size_t(ancho) + size_t(c - c0)] = ValorMuestra(MuestraCruda(c, f));
+    const auto del_bloque = [&](int c, int f, int, int* niveles) {
+        if (niveles) *niveles = 0;
+        if (c < c0 || c > c1 || f < f0 || f > f1) return ValorMuestra(MuestraCruda(c, f));
+        return valores[size_t(f - f0) * size_t(ancho) + size_t(c - c0)];
+    };
+    for (size_t i = 0; i < n; ++i)
+        salida[i] = Interpola(x[i], y[i], modo, defecto, -1, nullptr, del_bloque);
 }
 
 bool Tdem::MinMax_Zona(float& minimo, float& maximo, const TRectCoord& zona) const {

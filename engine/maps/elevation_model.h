@@ -21,6 +21,7 @@
 // other corner of its edge; with all four missing the caller's default is returned.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -53,6 +54,10 @@ public:
     static constexpr int64_t kMuestrasMaximas = int64_t(1) << 40;
     // Smallest step size of the grid.
     static constexpr double kPasoMinimo = 1e-6;
+    // Samples a batch of altitudes reads as one block: at most this many, and at most four per point
+    // unless the block is this small.
+    static constexpr int64_t kMuestrasBloque = int64_t(1) << 22;
+    static constexpr int64_t kMuestrasBloqueMinimo = 4096;
 
     static constexpr const char* kErrorSeparador = "Error reading metadata of qdem, separator not found";
     static constexpr const char* kErrorLinea = "Error 1 in DEM HDR";
@@ -92,6 +97,10 @@ public:
     // Queries.
     float Altitud(const TPuntoCoord& punto, int modo, float defecto, int* niveles = nullptr) const;
     float Altitud_XY(double x, double y, int modo, float defecto, int resolucion, int* niveles = nullptr) const;
+    // The altitudes of n points (projected coordinates) into salida, each as Altitud_XY at full
+    // resolution gives it: the samples of the rectangle the batch covers are read once, unless that
+    // rectangle is far larger than the batch needs.
+    void Altitudes_XY(const double* x, const double* y, size_t n, int modo, float defecto, float* salida) const;
     bool MinMax_Zona(float& minimo, float& maximo, const TRectCoord& zona) const;
     bool Tiene_Datos(const TPuntoCoord& punto, bool ampliar, bool prueba_nodata) const;
     bool Tiene_Datos_XY(double x, double y, bool ampliar, bool prueba_nodata) const;
@@ -152,6 +161,12 @@ private:
     void Copia_Esquinas();
     void Recalcula_Geometria();
     int MuestraCruda(int columna, int fila) const;
+    // A raw sample as Muestra answers it.
+    float ValorMuestra(int crudo) const;
+    // The interpolation of Altitud_XY over a sample reader (column, row, resolution, levels out).
+    template <class TLeeMuestra>
+    float Interpola(double x, double y, int modo, float defecto, int resolucion, int* niveles,
+                    TLeeMuestra&& muestra) const;
 
     std::unique_ptr<TFiltroDibDem> filtro_;
     std::unique_ptr<TDibIGformat> lector_;

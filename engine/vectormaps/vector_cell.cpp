@@ -106,6 +106,7 @@ void TDibVect::Vacia() {
     alturas.clear();
     plano_3d = false;
     paredes = 0;
+    registros_de_capas = registros_probados = false;
     entradas.clear();
     bitmap.reset();
     texto = "";

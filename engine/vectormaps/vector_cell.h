@@ -150,8 +150,15 @@ public:
     bool Pinta(IDCcoord& dc, TParamsPintaCelda& p);
     // Visibility of every object at the parameters' view and scale, and the screen points of the visible.
     void ProyectaObjetos(IDCcoord& dc, const TParamsPintaCelda& p);
-    // The wall colours of every object whose 3D record has walls, into the drawing data.
+    // The wall colours of every object whose 3D record has walls (every object with a record when the
+    // records were made from layer heights), into the drawing data.
     void ColoresParedes();
+    // In the perspective path, a cell without 3D records gets a zeroed record for every object whose
+    // layer has a 3D height above 0 (TCapaPolilineas::altitud), once; its buildings then rise 100 times
+    // that height with walls in the layer's line colour.
+    void RegistrosDeCapas();
+    // Multiplier of a layer's 3D height for the buildings of layer-made records.
+    static constexpr double kFactorAlturaCapa = 100.0;
     std::unique_ptr<TDatosDibujoCelda> dibujo; // made on the first paint
 
     // ---- Queries (vector_queries.cpp); points and radii in map units, searches in grid units
@@ -212,6 +219,9 @@ public:
     std::vector<uint16_t> alturas;
     bool plano_3d = false;
     int32_t paredes = 0; // wall colour entries prepared for drawing
+    // The 3D records were made from layer heights (RegistrosDeCapas); registros_probados: that was tried.
+    bool registros_de_capas = false;
+    bool registros_probados = false;
     std::vector<TEntradaAtributo> entradas;
     std::unique_ptr<TDibIG> bitmap;
     DString texto;

@@ -240,23 +240,40 @@ void TDibVect::ProyectaObjetos(IDCcoord& dc, const TParamsPintaCelda& p) {
     d.preparado = true;
 }
 
+void TDibVect::RegistrosDeCapas() {
+    if (registros_probados || !datos_3d.empty()) return;
+    registros_probados = true;
+    for (TObjetoCelda& o : objetos) {
+        if (!o.capa || !(o.capa->altitud > 0.0f)) continue;
+        TDatos3DObjeto r;
+        r.altura = r.color = r.base = r.extra = r.textura = 0;
+        o.datos3d = int32_t(datos_3d.size());
+        datos_3d.push_back(r);
+    }
+    if (datos_3d.empty()) return;
+    registros_de_capas = true;
+    ColoresParedes();
+}
+
 void TDibVect::ColoresParedes() {
     if (!dibujo) dibujo = std::make_unique<TDatosDibujoCelda>();
     TDatosDibujoCelda& d = *dibujo;
+    const auto con_paredes = [this](const TDatos3DObjeto* r) { return r && (registros_de_capas || TieneParedes(*r)); };
     // Sized for every object with walls, whatever its kind.
     size_t total = 0;
     for (const TObjetoCelda& o : objetos)
-        if (const TDatos3DObjeto* r = Datos3D(int32_t(&o - objetos.data())); r && TieneParedes(*r))
-            total += size_t(o.NumPuntos());
+        if (con_paredes(Datos3D(int32_t(&o - objetos.data())))) total += size_t(o.NumPuntos());
     d.colores_paredes.assign(total, 0);
     size_t libre = 0;
     for (int32_t i = 0; i < NumObjetos(); ++i) {
         const TDatos3DObjeto* r = Datos3D(i);
-        if (!r || !TieneParedes(*r)) continue;
+        if (!con_paredes(r)) continue;
         TDatos3DObjeto& w = datos_3d[size_t(objetos[size_t(i)].datos3d)];
         w.color_paredes = uint16_t(1 + libre);
         const TObjetoCelda& o = objetos[size_t(i)];
-        const TColorIG base = De565(r->color);
+        // Layer-made records take the layer's line colour.
+        const TEstiloPolilinea* estilo = registros_de_capas ? EstiloDe(o.capa) : nullptr;
+        const TColorIG base = estilo ? estilo->color_linea : De565(r->color);
         for (int32_t j = 0; j < o.NumPuntos() && libre < total; ++j) {
             int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             GetPuntoRejilla(o.primer_punto + j, x0, y0);
@@ -289,7 +306,9 @@ public:
         const TObjetoCelda& o = c.Objeto(i);
         if (abierto_3d && o.NumPuntos() > 1) {
             // In the OpenGL path an object whose 3D record gives it a height is a building, drawn in pass 1.
-            if (const TDatos3DObjeto* r = c.Datos3D(i); r && (r->altura > 1 || r->extra != 0)) {
+            // A layer whose 3D height (whole units) is above 1 makes a building of every record too.
+            if (const TDatos3DObjeto* r = c.Datos3D(i);
+                r && (r->altura > 1 || r->extra != 0 || (o.capa && int(o.capa->altitud) > 1))) {
                 if (p.pasada == 1 && p.una_pasada != TParamsPintaCelda::kSoloAreas) Edificio(i, *r);
                 return;
             }
@@ -306,6 +325,9 @@ public:
     }
 
 private:
+    // The object's 3D record when its colour is the object's own (not a layer-made record), else null.
+    const TDatos3DObjeto* ColorDelRegistro(int32_t i) const { return c.registros_de_capas ? nullptr : c.Datos3D(i); }
+
     // The visible projected points of an object into the work buffer.
     int Puntos(const TObjetoCelda& o) {
         buffer.clear();
@@ -358,7 +380,7 @@ private:
             // The OpenGL path lays an area of a 3D-flagged layer on the ground as one polygon.
             const int32_t np = o.NumPuntos();
             if (!rellena || np < 3) return;
-            const TDatos3DObjeto* r = c.Datos3D(i);
+            const TDatos3DObjeto* r = ColorDelRegistro(i);
             const TColorIG color = r ? De565(r->color) : TColorIG(e->color_relleno.col & 0xFFFFFF);
             arriba.resize(size_t(np));
             colores_techo.assign(size_t(np), color);
@@ -375,7 +397,7 @@ private:
         const int n = Puntos(o);
         if (n < 2) return;
         if (rellena) {
-            const TDatos3DObjeto* r = c.Datos3D(i);
+            const TDatos3DObjeto* r = ColorDelRegistro(i);
             const TColorIG color = r ? De565(r->color) : TColorIG(e->color_relleno.col & 0xFFFFFF);
             if (alfa < 1 || alfa > 254 || n < 3) alfa = 255;
             if (alfa != 255) {
@@ -469,7 +491,10 @@ private:
         const int32_t n = o.NumPuntos();
         // On the mean ground height of its points (flat ground without heights).
         const double base = d.SueloMedio(o.primer_punto, n);
-        const double techo = base + double(r.altura), suelo = base + double(r.base);
+        const bool de_capa = c.registros_de_capas && o.capa;
+        const double techo = de_capa ? base + TDibVect::kFactorAlturaCapa * double(o.capa->altitud)
+                                     : base + double(r.altura);
+        const double suelo = de_capa ? base : base + double(r.base);
         arriba.resize(size_t(n));
         abajo.resize(size_t(n));
         for (int32_t j = 0; j < n; ++j) {
@@ -485,10 +510,12 @@ private:
             abajo[size_t(j)] = vector3D(x, y, suelo);
         }
         if (r.tejado == 1 && n == 4) arriba[2].z = arriba[3].z = suelo;
-        const TColorIG color = De565(r.color);
+        // A layer-made record has no colour of its own: its building takes the layer's line colour.
+        const TEstiloPolilinea* estilo = de_capa ? EstiloDe(o.capa) : nullptr;
+        const TColorIG color = estilo ? TColorIG(estilo->color_linea.col & 0xFFFFFF) : De565(r.color);
         int caras = 0;
         if (techo - suelo >= kAlturaMinimaParedes && r.tejado == 0) {
-            if (c.TieneParedes(r) && d.colores_paredes.empty()) c.ColoresParedes();
+            if ((c.TieneParedes(r) || c.registros_de_capas) && d.colores_paredes.empty()) c.ColoresParedes();
             for (int32_t j = 0; j < n; ++j) {
                 const size_t a = size_t(j), b = size_t((j + 1) % n);
                 const size_t k = size_t(r.color_paredes) - 1 + a;
@@ -595,6 +622,7 @@ bool TDibVect::Pinta(IDCcoord& dc, TParamsPintaCelda& p) {
     }
     if (d.visible.size() != objetos.size()) d.visible.assign(objetos.size(), 0);
     if (p.pasada == 0 && dc.mode == 2) dibujo_vectorial::PideAlturasSuelo(*this, dc, p.a_vista, GetTickCountAdv());
+    if (dc.mode == 2) RegistrosDeCapas();
     if (p.pasada == 0 || !d.preparado) ProyectaObjetos(dc, p);
     d.tira.Reinicia();
     TPintorCelda pintor(*this, dc, p);

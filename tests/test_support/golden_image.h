@@ -103,4 +103,54 @@ template <class Superficie> inline void CompruebaDorada(const std::string& nombr
     EXPECT_EQ(distintos, 0) << nombre;
 }
 
+// ---- Frames of the OpenGL library (Mesa's llvmpipe), whose edges may move by a pixel between versions
+// and colours by a few 5-6-5 levels.
+
+// A frame read back from an OpenGL context (any bitmap with GetPixel(x, y) giving a colour with Red,
+// Green and Blue) as RGB565 pixels.
+struct MarcoGL {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+template <class Mapa> inline MarcoGL LeeMarcoGL(const Mapa& leido, int w, int h) {
+    MarcoGL m;
+    m.w = w;
+    m.h = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto c = leido.GetPixel(x, y);
+            m.px.push_back(uint16_t(((c.Red() >> 3) << 11) | ((c.Green() >> 2) << 5) | (c.Blue() >> 3)));
+        }
+    return m;
+}
+
+// The golden image check of such a frame (ORVAN_REGEN_GOLDEN=1 rewrites it): at least 98 % of the pixels
+// agree within 2, 4 and 2 levels, and more than a tenth differ from the background (the scene is not blank).
+inline void CompruebaDoradaGL(const std::string& nombre, const MarcoGL& l, uint16_t fondo) {
+    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/" + nombre + ".png";
+    const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
+    if (regen && std::string(regen) == "1") {
+        ASSERT_TRUE(EscribePNG(ruta, l)) << ruta;
+        return;
+    }
+    int w = 0, h = 0;
+    std::vector<uint16_t> esperado;
+    ASSERT_TRUE(LeePNG(ruta, w, h, esperado)) << "missing or unreadable golden image " << ruta;
+    ASSERT_EQ(w, l.w);
+    ASSERT_EQ(h, l.h);
+    int iguales = 0, pintados = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint16_t a = esperado[size_t(y) * size_t(w) + size_t(x)], b = l.at(x, y);
+            const int dr = std::abs(int(a >> 11) - int(b >> 11));
+            const int dg = std::abs(int((a >> 5) & 63) - int((b >> 5) & 63));
+            const int db = std::abs(int(a & 31) - int(b & 31));
+            if (dr <= 2 && dg <= 4 && db <= 2) ++iguales;
+            if (b != fondo) ++pintados;
+        }
+    EXPECT_GE(iguales, w * h * 98 / 100) << nombre << ": " << iguales << " of " << w * h;
+    EXPECT_GT(pintados, w * h / 10) << nombre;
+}
+
 } // namespace goldenimage

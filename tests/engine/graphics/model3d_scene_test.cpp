@@ -39,13 +39,6 @@ const char* const kEscena = "COLOR=(200,60,40)\n"
                             "POP\n"
                             "POP\n";
 
-// The read-back frame as RGB565 pixels for the golden-image helpers.
-struct Marco {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
 TEST(Model3DScene, LlvmpipeRenderingMatchesTheGoldenImage) {
     const int W = 160, H = 120;
     IDCOpenGL ctx;
@@ -68,40 +61,8 @@ TEST(Model3DScene, LlvmpipeRenderingMatchesTheGoldenImage) {
 
     TDibIG out;
     ASSERT_TRUE(ctx.ReadPixels(out));
-    Marco marco;
-    marco.w = W;
-    marco.h = H;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const TColorIG c = out.GetPixel(x, y);
-            marco.px.push_back(uint16_t(((c.Red() >> 3) << 11) | ((c.Green() >> 2) << 5) | (c.Blue() >> 3)));
-        }
-
-    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/model3d_scene.png";
-    const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
-    if (regen && std::string(regen) == "1") {
-        ASSERT_TRUE(rastertest::EscribePNG(ruta, marco)) << ruta;
-        return;
-    }
-    int w = 0, h = 0;
-    std::vector<uint16_t> esperado;
-    ASSERT_TRUE(rastertest::LeePNG(ruta, w, h, esperado)) << ruta;
-    ASSERT_EQ(w, W);
-    ASSERT_EQ(h, H);
-    // Tolerance: edges may move by a pixel between Mesa versions, colours by a few 5-6-5 levels; at
-    // least 98 % of the pixels agree within 2, 4 and 2 levels, and the scene is not blank.
-    int iguales = 0, pintados = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const uint16_t a = esperado[size_t(y) * size_t(W) + size_t(x)], b = marco.at(x, y);
-            const int dr = std::abs(int(a >> 11) - int(b >> 11));
-            const int dg = std::abs(int((a >> 5) & 63) - int((b >> 5) & 63));
-            const int db = std::abs(int(a & 31) - int(b & 31));
-            if (dr <= 2 && dg <= 4 && db <= 2) ++iguales;
-            if (b != 0xFFFF) ++pintados;
-        }
-    EXPECT_GE(iguales, W * H * 98 / 100) << iguales << " of " << W * H;
-    EXPECT_GT(pintados, W * H / 10);
+    // Tolerance: edges may move by a pixel between Mesa versions, colours by a few 5-6-5 levels.
+    goldenimage::CompruebaDoradaGL("model3d_scene", goldenimage::LeeMarcoGL(out, W, H), 0xFFFF);
 }
 
 } // namespace

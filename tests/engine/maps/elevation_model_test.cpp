@@ -9,8 +9,10 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/memory_file.h"
@@ -245,30 +247,47 @@ TEST(ElevationModelMonaco, BilinearAltitudesEqualAnIndependentReadingWithin1Cm) 
 
 TEST(ElevationModelMonaco, RangesAndVoidsComeFromTheSamples) {
     TMonaco monaco;
-    // A rectangle over the cells of columns 100..139 and rows 50..89 (its corners a quarter cell inside).
-    TRectCoord zona(Grados(7.35 + 100.25 / 1200.0, 43.80 - 89.75 / 1200.0),
-                    Grados(7.35 + 139.75 / 1200.0, 43.80 - 50.25 / 1200.0));
-    float mn = 0, mx = 0;
-    ASSERT_TRUE(monaco.modelo->MinMax_Zona(mn, mx, zona));
-    int emn = 32767, emx = 0;
-    for (int r = 50; r < 90; ++r)
-        for (int c = 100; c < 140; ++c) {
-            emn = std::min(emn, monaco.En(c, r));
-            emx = std::max(emx, monaco.En(c, r));
-        }
-    EXPECT_EQ(mn, float(emn));
-    EXPECT_EQ(mx, float(emx));
-    // Every void of the window reads as no data.
-    int vacios = 0;
+    // The cells of columns 100..139 and rows 50..89; the voids.
+    monaco.CompruebaRangoYVacios(*monaco.modelo, 100, 140, 50, 90);
+    EXPECT_NEAR(monaco.modelo->tam_celda, 78.0, 12.0); // 3 arc-seconds at 43.7 N: about 67 x 93 m
+}
+
+TEST(ElevationModelMonaco, ABatchOfAltitudesEqualsThePointByPointAnswers) {
+    TMonaco monaco;
+    // Points over the window and past its sides (half a cell, one and a half cells, far away), on its last
+    // row and column and next to its voids; and two points at opposite corners, a batch whose block would
+    // be far larger than it needs.
+    std::vector<double> x, y;
+    std::mt19937 azar(77);
+    std::uniform_real_distribution<double> columna(-2.0, TMonaco::kAncho + 1.0), fila(-2.0, TMonaco::kAlto + 1.0);
+    for (int i = 0; i < 5000; ++i) {
+        x.push_back(7.35 + columna(azar) / 1200.0);
+        y.push_back(43.80 - fila(azar) / 1200.0);
+    }
     for (int r = 0; r < TMonaco::kAlto; ++r)
         for (int c = 0; c < TMonaco::kAncho; ++c)
-            if (monaco.En(c, r) == -32768) {
-                ++vacios;
-                EXPECT_FALSE(monaco.modelo->Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0),
-                                                        false, true));
-            }
-    EXPECT_EQ(vacios, 19);
-    EXPECT_NEAR(monaco.modelo->tam_celda, 78.0, 12.0); // 3 arc-seconds at 43.7 N: about 67 x 93 m
+            if (monaco.En(c, r) == -32768)
+                for (double d : {-0.75, -0.25, 0.25, 0.75}) {
+                    x.push_back(7.35 + (c + d) / 1200.0);
+                    y.push_back(43.80 - (r - d) / 1200.0);
+                }
+    for (double c : {-1.5, -0.5, double(TMonaco::kAncho - 1), TMonaco::kAncho - 0.5, 900.0})
+        for (double r : {-1.5, -0.5, double(TMonaco::kAlto - 1), TMonaco::kAlto - 0.5}) {
+            x.push_back(7.35 + c / 1200.0);
+            y.push_back(43.80 - r / 1200.0);
+        }
+    std::vector<double> x2{7.35, 7.35 + 240.0 / 1200.0}, y2{43.80, 43.80 - 180.0 / 1200.0};
+    using Lote = std::pair<const std::vector<double>*, const std::vector<double>*>;
+    for (int modo = Tdem::kModoBilineal; modo <= Tdem::kModoMuestra; ++modo)
+        for (const auto& [xs, ys] : {Lote{&x, &y}, Lote{&x2, &y2}}) {
+            std::vector<float> lote(xs->size());
+            monaco.modelo->Altitudes_XY(xs->data(), ys->data(), xs->size(), modo, -9999.0f, lote.data());
+            int distintos = 0;
+            for (size_t i = 0; i < xs->size(); ++i)
+                if (lote[i] != monaco.modelo->Altitud_XY((*xs)[i], (*ys)[i], modo, -9999.0f, -1) && ++distintos <= 5)
+                    ADD_FAILURE() << "mode " << modo << " at " << (*xs)[i] << " " << (*ys)[i] << ": " << lote[i];
+            EXPECT_EQ(distintos, 0) << "mode " << modo << ", " << xs->size() << " points";
+        }
 }
 
 } // namespace

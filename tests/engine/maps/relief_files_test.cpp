@@ -192,6 +192,7 @@ TEST_F(ElevationFiles, BilinearAltitudesEqualAnIndependentReadingWithin1Cm) {
     std::ifstream f(std::string(ORVAN_TEST_DATA) + "/terrain/monaco_bilinear.txt");
     double lon, lat, valor;
     int comparados = 0;
+    std::vector<double> xs, ys;
     while (f >> lon >> lat >> valor) {
         const int c = int((lon - 7.35) * 1200.0), r = int((43.80 - lat) * 1200.0);
         if (monaco.En(c, r) == -32768 || monaco.En(c + 1, r) == -32768 || monaco.En(c, r + 1) == -32768 ||
@@ -199,34 +200,27 @@ TEST_F(ElevationFiles, BilinearAltitudesEqualAnIndependentReadingWithin1Cm) {
             continue;
         ++comparados;
         EXPECT_NEAR(m->Altitud_XY(lon, lat, Tdem::kModoBilineal, -9999.0f, -1), valor, 0.01) << lon << " " << lat;
+        xs.push_back(lon);
+        ys.push_back(lat);
     }
     EXPECT_GT(comparados, 990);
+    // The same points as one batch, its block read through the file's cells, give the same altitudes
+    // (the points twelve times over: a batch dense enough for the window's block to be read whole).
+    const std::vector<double> x1 = xs, y1 = ys;
+    for (int k = 1; k < 12; ++k) {
+        xs.insert(xs.end(), x1.begin(), x1.end());
+        ys.insert(ys.end(), y1.begin(), y1.end());
+    }
+    std::vector<float> lote(xs.size());
+    m->Altitudes_XY(xs.data(), ys.data(), xs.size(), Tdem::kModoBilineal, -9999.0f, lote.data());
+    for (size_t i = 0; i < xs.size(); ++i)
+        ASSERT_EQ(lote[i], m->Altitud_XY(xs[i], ys[i], Tdem::kModoBilineal, -9999.0f, -1)) << xs[i] << " " << ys[i];
 }
 
 TEST_F(ElevationFiles, RangesVoidsAndTheEdgesComeFromTheSamples) {
     auto m = Abre();
     // Columns 50..129 and rows 40..99: the rectangle crosses cell borders of the file.
-    TRectCoord zona(Grados(7.35 + 50.25 / 1200.0, 43.80 - 99.75 / 1200.0),
-                    Grados(7.35 + 129.75 / 1200.0, 43.80 - 40.25 / 1200.0));
-    float mn = 0, mx = 0;
-    ASSERT_TRUE(m->MinMax_Zona(mn, mx, zona));
-    int emn = 32767, emx = 0;
-    for (int r = 40; r < 100; ++r)
-        for (int c = 50; c < 130; ++c) {
-            emn = std::min(emn, monaco.En(c, r));
-            emx = std::max(emx, monaco.En(c, r));
-        }
-    EXPECT_EQ(mn, float(emn));
-    EXPECT_EQ(mx, float(emx));
-    int vacios = 0;
-    for (int r = 0; r < TMonaco::kAlto; ++r)
-        for (int c = 0; c < TMonaco::kAncho; ++c)
-            if (monaco.En(c, r) == -32768) {
-                ++vacios;
-                EXPECT_FALSE(
-                    m->Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false, true));
-            }
-    EXPECT_EQ(vacios, 19);
+    monaco.CompruebaRangoYVacios(*m, 50, 130, 40, 100);
     // The last column and row (in the narrow cells at the file's right and bottom edges).
     for (int r : {0, 100, TMonaco::kAlto - 1})
         EXPECT_FLOAT_EQ(m->Muestra(TMonaco::kAncho - 1, r, -1), float(monaco.En(TMonaco::kAncho - 1, r))) << r;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -77,6 +78,33 @@ struct TMonaco {
             << error.c_str();
     }
     int En(int c, int r) const { return muestras[size_t(r * kAncho + c)]; }
+
+    // A model of the window's samples: MinMax_Zona over columns c0..c1 - 1 and rows f0..f1 - 1 (its
+    // corners a quarter cell inside) gives the samples' range, and each of the window's 19 voids reads as
+    // no data.
+    void CompruebaRangoYVacios(const Tdem& m, int c0, int c1, int f0, int f1) const {
+        TRectCoord zona(Grados(7.35 + (c0 + 0.25) / 1200.0, 43.80 - (f1 - 0.25) / 1200.0),
+                        Grados(7.35 + (c1 - 0.25) / 1200.0, 43.80 - (f0 + 0.25) / 1200.0));
+        float mn = 0, mx = 0;
+        ASSERT_TRUE(m.MinMax_Zona(mn, mx, zona));
+        int emn = 32767, emx = 0;
+        for (int r = f0; r < f1; ++r)
+            for (int c = c0; c < c1; ++c) {
+                emn = std::min(emn, En(c, r));
+                emx = std::max(emx, En(c, r));
+            }
+        EXPECT_EQ(mn, float(emn));
+        EXPECT_EQ(mx, float(emx));
+        int vacios = 0;
+        for (int r = 0; r < kAlto; ++r)
+            for (int c = 0; c < kAncho; ++c)
+                if (En(c, r) == -32768) {
+                    ++vacios;
+                    EXPECT_FALSE(m.Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false,
+                                               true));
+                }
+        EXPECT_EQ(vacios, 19);
+    }
 };
 
 } // namespace terrain_test

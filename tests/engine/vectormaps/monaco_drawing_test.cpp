@@ -203,13 +203,6 @@ struct IDCcoordGL : IDCcoord {
     void Pon3D(IDCbase3D* driver) { idc3d = driver; }
 };
 
-// The read-back frame as RGB565 pixels for the golden-image helpers.
-struct Marco {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
 // The perspective view (paint mode 2) on a real OpenGL context (Mesa llvmpipe): the port and the Rocher seen
 // from 600 m south, 350 m up, looking 30 degrees down: areas of 3D layers on the ground, roads as ribbons,
 // buildings with walls and roofs from their 3D records. Compared with tests/data/raster/
@@ -294,38 +287,8 @@ TEST_F(MonacoDrawing, PerspectiveViewWithBuildingsMatchesTheGoldenImage) {
 
     TDibIG out;
     ASSERT_TRUE(gl->ReadPixels(out));
-    Marco marco;
-    marco.w = kAncho;
-    marco.h = kAlto;
-    for (int y = 0; y < kAlto; ++y)
-        for (int x = 0; x < kAncho; ++x) {
-            const TColorIG c = out.GetPixel(x, y);
-            marco.px.push_back(uint16_t(((c.Red() >> 3) << 11) | ((c.Green() >> 2) << 5) | (c.Blue() >> 3)));
-        }
-    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/monaco_perspective_day.png";
-    const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
-    if (regen && std::string(regen) == "1") {
-        ASSERT_TRUE(rastertest::EscribePNG(ruta, marco)) << ruta;
-        return;
-    }
-    int w = 0, h = 0;
-    std::vector<uint16_t> esperado;
-    ASSERT_TRUE(rastertest::LeePNG(ruta, w, h, esperado)) << ruta;
-    ASSERT_EQ(w, kAncho);
-    ASSERT_EQ(h, kAlto);
     const uint16_t fondo = uint16_t(((suelo.Red() >> 3) << 11) | ((suelo.Green() >> 2) << 5) | (suelo.Blue() >> 3));
-    int iguales = 0, pintados = 0;
-    for (int y = 0; y < kAlto; ++y)
-        for (int x = 0; x < kAncho; ++x) {
-            const uint16_t a = esperado[size_t(y) * size_t(w) + size_t(x)], b = marco.at(x, y);
-            const int dr = std::abs(int(a >> 11) - int(b >> 11));
-            const int dg = std::abs(int((a >> 5) & 63) - int((b >> 5) & 63));
-            const int db = std::abs(int(a & 31) - int(b & 31));
-            if (dr <= 2 && dg <= 4 && db <= 2) ++iguales;
-            if (b != fondo) ++pintados;
-        }
-    EXPECT_GE(iguales, kAncho * kAlto * 98 / 100) << iguales << " of " << kAncho * kAlto;
-    EXPECT_GT(pintados, kAncho * kAlto / 10);
+    goldenimage::CompruebaDoradaGL("monaco_perspective_day", goldenimage::LeeMarcoGL(out, kAncho, kAlto), fondo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MonacoGolden,

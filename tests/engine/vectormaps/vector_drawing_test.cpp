@@ -301,6 +301,43 @@ struct IDCcoordGL : IDCcoord {
     void Pon3D(IDCbase3D* driver) { idc3d = driver; }
 };
 
+// The perspective path's context on a white canvas: paint mode 2, the recording OpenGL driver, map units
+// (x, y) at (0.1 x / paso - 100, 680 - 0.1 y / paso), so that a cell at (1000, 2000) of paso map units a
+// grid unit is on the canvas.
+struct VistaGL {
+    explicit VistaGL(double paso = 1.0) : l(kAncho, kAlto, TColorIG(255, 255, 255)), escala(float(0.1 / paso)) {
+        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+        l.dc.width = float(kAncho);
+        l.dc.height = float(kAlto);
+        TMatriz3 m;
+        m.m[0][0] = 0.1 / paso, m.m[0][2] = -100.0;
+        m.m[1][1] = -0.1 / paso, m.m[1][2] = kAlto + 200.0;
+        l.dc.SetScale(escala);
+        EXPECT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
+        l.dc.mode = 2;
+    }
+    TParamsPintaCelda Parametros(int pasada) const {
+        TParamsPintaCelda p;
+        p.cliente = TRectIG(0, 0, kAncho, kAlto);
+        p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
+        p.pasada = pasada;
+        p.escala = escala;
+        return p;
+    }
+    // Both passes of the cell (faces counted into caras when given).
+    void Pinta(TDibVect& d, int* caras = nullptr, const TMatriz3* a_vista = nullptr) {
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            TParamsPintaCelda p = Parametros(pasada);
+            p.caras = caras;
+            p.a_vista = a_vista;
+            d.Pinta(l.dc, p);
+        }
+    }
+    int Distintos(uint16_t fondo) const { return l.Distintos(fondo); }
+    rastertest::DispositivoDe<IDCcoordGL> l;
+    float escala;
+};
+
 TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFaceLimit) {
     struct Limite {
         int antes;
@@ -330,32 +367,17 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFace
     for (const auto& k : casos) {
         Limite limite(k.limite);
         gl_test::G().Limpia();
-        rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
-        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
-        l.dc.width = float(kAncho);
-        l.dc.height = float(kAlto);
-        TMatriz3 m;
-        m.m[0][0] = 0.1, m.m[0][2] = -100.0;
-        m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
-        l.dc.SetScale(0.1f);
-        ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
-        l.dc.mode = 2;
+        VistaGL l;
         int caras = 0;
         TMatriz3 a_vista;
         a_vista.m[0][2] = k.dx;
-        for (int pasada = 0; pasada < 2; ++pasada) {
-            TParamsPintaCelda p;
-            p.cliente = TRectIG(0, 0, kAncho, kAlto);
-            p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
-            p.pasada = pasada;
-            p.escala = 0.1f;
-            p.caras = &caras;
-            if (k.dx != 0.0) p.a_vista = &a_vista;
-            d.Pinta(l.dc, p);
-            if (pasada == 0) {
-                EXPECT_TRUE(gl_test::G().dibujos.empty()) << "buildings wait for pass 1";
-            }
-        }
+        TParamsPintaCelda p = l.Parametros(0);
+        p.caras = &caras;
+        if (k.dx != 0.0) p.a_vista = &a_vista;
+        d.Pinta(l.l.dc, p);
+        EXPECT_TRUE(gl_test::G().dibujos.empty()) << "buildings wait for pass 1";
+        p.pasada = 1;
+        d.Pinta(l.l.dc, p);
         const auto& dib = gl_test::G().dibujos;
         ASSERT_EQ(dib.size(), k.dibujos) << k.limite;
         for (const auto& f : dib)
@@ -419,25 +441,13 @@ TEST(VectorCellDrawing, RoadsOfThePerspectivePathAreRibbonsOnTheGround) {
         c.objetos = {Linea(kCalle, {{100, 300}, {4000, 300}})};
         TDibVect d;
         ASSERT_TRUE(Decodifica(d, c, &capas));
-        rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
-        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
-        l.dc.width = float(kAncho);
-        l.dc.height = float(kAlto);
-        TMatriz3 m;
-        m.m[0][0] = 0.1 / k.paso, m.m[0][2] = -100.0;
-        m.m[1][1] = -0.1 / k.paso, m.m[1][2] = kAlto + 200.0;
-        ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
-        l.dc.mode = 2;
+        VistaGL l(k.paso);
         std::vector<Dibujo> vistos;
         std::vector<std::vector<double>> vertices;
         for (int pasada = 0; pasada < 2; ++pasada) {
             gl_test::G().Limpia();
-            TParamsPintaCelda p;
-            p.cliente = TRectIG(0, 0, kAncho, kAlto);
-            p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
-            p.pasada = pasada;
-            p.escala = 0.1f / k.paso;
-            d.Pinta(l.dc, p);
+            TParamsPintaCelda p = l.Parametros(pasada);
+            d.Pinta(l.l.dc, p);
             for (const auto& f : gl_test::G().dibujos) {
                 vistos.push_back({pasada, f.modo, f.n, f.n == 4 ? (f.v[1] - f.v[4]) / 2 : 0.0});
                 vertices.push_back(f.v);
@@ -470,23 +480,8 @@ TEST(VectorCellDrawing, AreasOfThreeDLayersLieOnTheGroundInThePerspectivePath) {
     TDibVect d;
     ASSERT_TRUE(Decodifica(d, c, &capas));
     gl_test::G().Limpia();
-    rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
-    l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
-    l.dc.width = float(kAncho);
-    l.dc.height = float(kAlto);
-    TMatriz3 m;
-    m.m[0][0] = 0.1, m.m[0][2] = -100.0;
-    m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
-    ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
-    l.dc.mode = 2;
-    for (int pasada = 0; pasada < 2; ++pasada) {
-        TParamsPintaCelda p;
-        p.cliente = TRectIG(0, 0, kAncho, kAlto);
-        p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
-        p.pasada = pasada;
-        p.escala = 0.1f;
-        d.Pinta(l.dc, p);
-    }
+    VistaGL l;
+    l.Pinta(d);
     const auto& dib = gl_test::G().dibujos;
     ASSERT_EQ(dib.size(), 1u) << "one polygon, in pass 0";
     EXPECT_EQ(dib[0].modo, GLenum(GL_TRIANGLE_FAN));
@@ -496,6 +491,65 @@ TEST(VectorCellDrawing, AreasOfThreeDLayersLieOnTheGroundInThePerspectivePath) {
     for (size_t z = 2; z < dib[0].v.size(); z += 3)
         EXPECT_EQ(dib[0].v[z], 0.0);
     EXPECT_EQ(l.Distintos(kBlanco565), 0) << "nothing through the 2D path";
+}
+
+TEST(VectorCellDrawing, LayerHeightsRaiseBuildingsInCellsWithoutThreeDRecords) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kZona, kRojo, kGris}, {kCalle, kGris, kAmarillo}});
+    capas.Busca_Capa(kZona)->altitud = 2.5f;
+    const std::vector<std::pair<int32_t, int32_t>> cuadrado = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+    orvan_vmap::Celda c = Celda(1000, 2000, 4091);
+    c.objetos = {Area(kZona, cuadrado), Linea(kCalle, {{100, 300}, {4000, 300}})};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+
+    // The flat path makes no records.
+    Vista plana(0.1, -100.0, kAlto + 200.0);
+    plana.Pinta(d);
+    EXPECT_TRUE(d.datos_3d.empty());
+
+    // In perspective the area of the layer with a height is a building 100 x 2.5 units high, its walls in
+    // the layer's line colour lit by their direction; the street's layer has none and stays a ribbon.
+    gl_test::G().Limpia();
+    VistaGL l;
+    l.Pinta(d);
+    EXPECT_TRUE(d.registros_de_capas);
+    ASSERT_NE(d.Datos3D(0), nullptr);
+    EXPECT_EQ(d.Datos3D(1), nullptr);
+    int paredes = 0, techos = 0;
+    for (const auto& f : gl_test::G().dibujos) {
+        if (f.modo != GLenum(GL_TRIANGLE_FAN) || f.n != 4) continue;
+        if (f.v[2] != f.v[8]) {
+            ++paredes;
+            EXPECT_EQ(f.v[2], 0.0);
+            EXPECT_EQ(f.v[8], 250.0);
+        } else {
+            ++techos;
+            EXPECT_EQ(f.v[2], 250.0);
+        }
+    }
+    EXPECT_EQ(paredes, 4);
+    EXPECT_EQ(techos, 1);
+    ASSERT_TRUE(d.dibujo);
+    ASSERT_EQ(d.dibujo->colores_paredes.size(), 4u);
+    for (uint32_t k : d.dibujo->colores_paredes) {
+        const TColorIG pared(k);
+        EXPECT_GE(pared.Red(), 150);
+        EXPECT_EQ(pared.Green(), 0);
+        EXPECT_EQ(pared.Blue(), 0);
+    }
+
+    // A cell with 3D records of its own keeps them: the layer's height makes no others.
+    orvan_vmap::Objeto casa = Area(kZona, cuadrado);
+    casa.tiene3d = true;
+    casa.altura = 30;
+    c.objetos = {casa, Area(kZona, {{300, 100}, {400, 100}, {400, 200}})};
+    TDibVect propia;
+    ASSERT_TRUE(Decodifica(propia, c, &capas));
+    VistaGL l2;
+    l2.Pinta(propia);
+    EXPECT_FALSE(propia.registros_de_capas);
+    EXPECT_EQ(propia.Datos3D(1), nullptr);
 }
 
 } // namespace
@@ -537,25 +591,9 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathStandOnTheMeanGroundOfTheir
     // The heights of the walls' bottom and top of one paint in both passes.
     auto pinta = [&](double& abajo, double& arriba) {
         gl_test::G().Limpia();
-        rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
-        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
-        l.dc.width = float(kAncho);
-        l.dc.height = float(kAlto);
-        TMatriz3 m;
-        m.m[0][0] = 0.1, m.m[0][2] = -100.0;
-        m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
-        l.dc.SetScale(0.1f);
-        ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
-        l.dc.mode = 2;
-        l.dc.altServer = &suelo;
-        for (int pasada = 0; pasada < 2; ++pasada) {
-            TParamsPintaCelda p;
-            p.cliente = TRectIG(0, 0, kAncho, kAlto);
-            p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
-            p.pasada = pasada;
-            p.escala = 0.1f;
-            d.Pinta(l.dc, p);
-        }
+        VistaGL l;
+        l.l.dc.altServer = &suelo;
+        l.Pinta(d);
         const auto& dib = gl_test::G().dibujos;
         ASSERT_EQ(dib.size(), 5u); // four walls and the roof
         abajo = dib[0].v[2];
