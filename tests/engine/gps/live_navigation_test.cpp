@@ -286,10 +286,9 @@ TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
     }
 }
 
-// Following a track: every fix places the mobile on it and the target point moves along with it. Disabled:
-// a track (timed points and marks) goes to the locator by legs, which places the mobile on none of its legs, so
-// the position parameter stays -1 from the first fix on.
-TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
+// Following a track: every fix places the mobile on it and the target point moves along with it, from the
+// first fix on, though nothing has drawn (projected) the track.
+TEST_F(LiveNavigation, FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
     // Timed points every 10 m, a mark every 100 m.
     auto track = std::make_unique<TTrack>(nullptr);
     for (int i = 0; i <= 190; ++i) {
@@ -303,6 +302,7 @@ TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTarge
         b->punto = Norte(i * 100.0);
         track->Inserta(b, -1, false);
     }
+    ASSERT_EQ(track->proyeccion_stock, 0);
     TDatosMovilMovingMap m(nullptr, nullptr);
     double t = kT0;
     Situa(m, 0.0, 0.0, t);
