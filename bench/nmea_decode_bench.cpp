@@ -16,6 +16,7 @@
 
 #include "bench_pairs.h"
 #include "bench_results.h"
+#include "gpsdecode_runs.h"
 #include "geodesy/datums.h"
 #include "geodesy/point.h"
 #include "gps/gps_state.h"
@@ -93,15 +94,6 @@ int64_t Decodifica(const std::string& texto, std::set<Sitio>* sitios, std::set<S
     return fijos;
 }
 
-// Runs gpsdecode over the file; its JSON output, or empty when it failed.
-bool Gpsdecode(const std::string& fichero, std::string* salida) {
-    std::string out;
-    const std::string cmd = "gpsdecode -j < '" + fichero + "'" + (salida ? "" : " > /dev/null");
-    if (!orvan_bench::CommandOutput(cmd, out)) return false;
-    if (salida) *salida = out;
-    return true;
-}
-
 bool Cerca(const std::set<Sitio>& sitios, const Sitio& s) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
@@ -113,7 +105,7 @@ orvan_bench::Verdict MismasPosiciones() {
     std::set<Sitio> nuestros, sin_fix;
     Decodifica(D().uno, &nuestros, &sin_fix);
     std::string json;
-    if (!Gpsdecode(D().fichero_uno, &json)) return {false, "gpsdecode did not run"};
+    if (!orvan_bench::Gpsdecode(D().fichero_uno, &json)) return {false, "gpsdecode did not run"};
     std::set<Sitio> suyos;
     std::istringstream in(json);
     std::string l;
@@ -144,13 +136,7 @@ void BM_NmeaDecode20MB(benchmark::State& state) {
 }
 
 void BM_Gpsdecode20MB(benchmark::State& state) {
-    D();
-    for (auto _ : state)
-        if (!Gpsdecode(D().fichero, nullptr)) {
-            state.SkipWithError("gpsdecode failed");
-            return;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(D().todo.size()));
+    orvan_bench::CorreGpsdecode(state, D().fichero, D().todo.size());
 }
 
 BENCHMARK(BM_NmeaDecode20MB)->Unit(benchmark::kMillisecond);

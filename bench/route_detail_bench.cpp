@@ -1,10 +1,11 @@
 // Route detailing: one call of the detail thread (ten more legs: their geometry, road names,
 // manoeuvres, merging, turn arrows and announcements) on road routes over Monaco's network (our writer,
 // from tests/data/routing/monaco.osm.gz) between the junction pairs of tests/data/routing/routino_pairs.txt.
-// Aim: under 20 ms per call (each call details ten legs before their points are merged). Installing the shipped English voice pack (en1.tar: emptying the current
-// voice folder, unpacking, converting its Ogg members to WAV, the marker). Aim: under 2 s. No peer library
-// details routes into manoeuvres and spoken announcements or installs voice packs, so the run reports our
-// times alone, with the files the pack leaves as a counter (the Ogg decoder itself is compared with oggdec in its own benchmark).
+// Aim: under 20 ms per call (each call details ten legs before their points are merged). Installing the shipped English
+// voice pack (en1.tar: emptying the current voice folder, unpacking, converting its Ogg members to WAV, the marker).
+// Aim: under 2 s. No peer library details routes into manoeuvres and spoken announcements or installs voice packs, so
+// the run reports our times alone, with the files the pack leaves as a counter (the Ogg decoder itself is compared with
+// oggdec in its own benchmark).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,7 +20,7 @@
 #include "base/memory_file.h"
 #include "geodesy/datums.h"
 #include "bench_pairs.h"
-#include "osm_road_network.h"
+#include "monaco_network.h"
 #include "routing/guidance/route_detail.h"
 #include "routing/guidance/voice_packs.h"
 #include "routing/network/road_network.h"
@@ -31,66 +32,15 @@
 
 namespace {
 
-namespace rn = orvan_roadnet;
-
-// The maps the router sees: Monaco's network only.
-struct FuenteFija : TFuenteRedes {
-    std::vector<TRedesMapa*> en_uso;
-    int32_t NumMapasEnUso() override { return int32_t(en_uso.size()); }
-    TRedesMapa* RedesMapaEnUso(int32_t i) override { return en_uso[size_t(i)]; }
-    TRedesMapa* CargaMapaDeRed(int32_t, int32_t) override { return nullptr; }
-};
-
-struct Monaco {
-    rn::RedOsm red;
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<TFicheroZVKdatos> fichero;
-    TRedesMapa redes;
-    FuenteFija fuente;
-    std::unique_ptr<TRouterRedes> router;
-    std::vector<std::pair<TPuntoCoord, TPuntoCoord>> pares;
-
-    Monaco() {
-        // Bearings and distances on the ellipsoid need the datum list.
-        DString e;
-        if (ListaDatums().Numero() == 0) ListaDatums().Lee(e, ORVAN_DATA_DIR);
-        const std::string datos = std::string(ORVAN_SOURCE_DIR) + "/tests/data/routing/";
-        rn::DatosOsm osm;
-        std::string error;
-        rn::LeeOsm(datos + "monaco.osm.gz", osm, error);
-        red = rn::ConstruyeRed(osm, rn::OpcionesRed{});
-        bytes = rn::EscribeBloque({red.red});
-        fichero = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(),
-                                                     int32_t(bytes.size()));
-        redes.Lee_Redes(*fichero, 1, 0, nullptr, e);
-        fuente.en_uso = {&redes};
-        router = std::make_unique<TRouterRedes>(&fuente);
-        router->Routing_RecogeRedes();
-        std::map<int64_t, const rn::NodoOsm*> por_id;
-        for (const rn::NodoOsm& n : red.nodo_osm)
-            por_id[n.id] = &n;
-        std::ifstream f(datos + "routino_pairs.txt");
-        for (std::string linea; std::getline(f, linea);) {
-            if (linea.empty() || linea[0] == '#') continue;
-            std::istringstream in(linea);
-            int64_t a = 0, b = 0;
-            std::string corto;
-            in >> a >> b >> corto;
-            if (corto == "-" || !por_id.count(a) || !por_id.count(b)) continue;
-            TPuntoCoord pa, pb;
-            pa.De_Doubles(por_id[a]->lon, por_id[a]->lat);
-            pb.De_Doubles(por_id[b]->lon, por_id[b]->lat);
-            pares.emplace_back(pa, pb);
-        }
-    }
-
+// Monaco's network with a road route per pair.
+struct Monaco : bench_monaco::RedMonaco {
     // The road route of pair i with only its first leg and its last detailed, as the route finishing
     // leaves a route whose detailing goes on in the background; false when it is not found.
     bool Ruta(size_t i, TRuta& ruta) {
         TPeticionRuta p;
         p.ruta = &ruta;
-        p.inicio = pares[i].first;
-        p.fin = pares[i].second;
+        p.inicio.De_Doubles(pares[i].lon_a, pares[i].lat_a);
+        p.fin.De_Doubles(pares[i].lon_b, pares[i].lat_b);
         p.tramos_detalle = 1;
         TBusquedaRuta b(router.get());
         return Routing_CalculaRuta(b, p, 1e-6, nullptr, 0, false) && ruta.Get_Tramos_OnRoad() != nullptr;
@@ -141,8 +91,8 @@ void BM_InstallVoicePackEn1(benchmark::State& state) {
             state.SkipWithError(mensaje.c_str());
             break;
         }
-        ficheros = int64_t(std::distance(fs::directory_iterator(raiz / "symbols/sounds/current"),
-                                         fs::directory_iterator()));
+        ficheros =
+            int64_t(std::distance(fs::directory_iterator(raiz / "symbols/sounds/current"), fs::directory_iterator()));
     }
     TCarpetasConocidas::Set_this_Path_de_AppData(anterior.c_str());
     fs::remove_all(raiz);

@@ -28,7 +28,7 @@
 #include "base/memory_file.h"
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
-#include "osm_road_network.h"
+#include "monaco_network.h"
 #include "routing/network/road_network.h"
 #include "routing/network/router.h"
 #include "routing/search/path_search.h"
@@ -36,8 +36,6 @@
 #include "tracks/route.h"
 
 namespace {
-
-namespace rn = orvan_roadnet;
 
 // The speeds both sides drive (km/h), as routino_common.py gives them.
 struct Velocidad {
@@ -48,57 +46,10 @@ constexpr Velocidad kVelocidades[] = {{"motorway", 110},   {"trunk", 95},    {"p
                                       {"secondary", 90},   {"tertiary", 80}, {"unclassified", 65},
                                       {"residential", 50}, {"service", 30},  {"track", 15}};
 
-// The maps the router sees: Monaco's network only.
-struct FuenteFija : TFuenteRedes {
-    std::vector<TRedesMapa*> en_uso;
-    int32_t NumMapasEnUso() override { return int32_t(en_uso.size()); }
-    TRedesMapa* RedesMapaEnUso(int32_t i) override { return en_uso[size_t(i)]; }
-    TRedesMapa* CargaMapaDeRed(int32_t, int32_t) override { return nullptr; }
-};
+using bench_monaco::Par;
 
-struct Par {
-    double lon_a, lat_a, lon_b, lat_b;
-};
-
-struct Monaco {
-    rn::RedOsm red;
-    std::vector<uint8_t> bytes;
-    std::unique_ptr<TFicheroZVKdatos> fichero;
-    TRedesMapa redes;
-    FuenteFija fuente;
-    std::unique_ptr<TRouterRedes> router;
-    std::vector<Par> pares;
-    std::string datos = std::string(ORVAN_SOURCE_DIR) + "/tests/data/routing/";
-
-    Monaco() {
-        DString e;
-        if (ListaDatums().Numero() == 0) ListaDatums().Lee(e, ORVAN_DATA_DIR);
-        rn::DatosOsm osm;
-        std::string error;
-        rn::LeeOsm(datos + "monaco.osm.gz", osm, error);
-        red = rn::ConstruyeRed(osm, rn::OpcionesRed{});
-        bytes = rn::EscribeBloque({red.red});
-        fichero = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(),
-                                                     int32_t(bytes.size()));
-        redes.Lee_Redes(*fichero, 1, 0, nullptr, e);
-        fuente.en_uso = {&redes};
-        router = std::make_unique<TRouterRedes>(&fuente);
-        router->Routing_RecogeRedes();
-        std::map<int64_t, const rn::NodoOsm*> por_id;
-        for (const rn::NodoOsm& n : red.nodo_osm)
-            por_id[n.id] = &n;
-        std::ifstream f(datos + "routino_pairs.txt");
-        for (std::string linea; std::getline(f, linea);) {
-            if (linea.empty() || linea[0] == '#') continue;
-            std::istringstream in(linea);
-            int64_t a = 0, b = 0;
-            std::string corto;
-            in >> a >> b >> corto;
-            if (corto == "-" || !por_id.count(a) || !por_id.count(b)) continue;
-            pares.push_back({por_id[a]->lon, por_id[a]->lat, por_id[b]->lon, por_id[b]->lat});
-        }
-    }
-
+// Monaco's network with our shortest route per pair.
+struct Monaco : bench_monaco::RedMonaco {
     // Our shortest route of pair i; its length in metres, -1 when none is found.
     double Ruta(size_t i) {
         const Par& par = pares[i];

@@ -18,6 +18,7 @@
 
 #include "bench_pairs.h"
 #include "bench_results.h"
+#include "gpsdecode_runs.h"
 #include "geodesy/datums.h"
 #include "geodesy/point.h"
 #include "gps/gps_state.h"
@@ -97,15 +98,6 @@ int64_t Decodifica(const std::string& texto, std::vector<Sitio>* sitios) {
     return fijos;
 }
 
-// Runs gpsdecode over the file; its JSON output, or empty when it failed.
-bool Gpsdecode(const std::string& fichero, std::string* salida) {
-    std::string out;
-    const std::string cmd = "gpsdecode -j < '" + fichero + "'" + (salida ? "" : " > /dev/null");
-    if (!orvan_bench::CommandOutput(cmd, out)) return false;
-    if (salida) *salida = out;
-    return true;
-}
-
 double Numero(const std::string& l, const char* clave, bool& hay) {
     const std::string k = std::string("\"") + clave + "\":";
     const size_t i = l.find(k);
@@ -126,7 +118,7 @@ orvan_bench::Verdict MismasPosiciones() {
     std::vector<Sitio> nuestros;
     const int64_t fijos = Decodifica(D().uno, &nuestros);
     std::string json;
-    if (!Gpsdecode(D().fichero_uno, &json)) return {false, "gpsdecode did not run"};
+    if (!orvan_bench::Gpsdecode(D().fichero_uno, &json)) return {false, "gpsdecode did not run"};
     std::vector<Sitio> suyos;
     std::istringstream in(json);
     for (std::string l; std::getline(in, l);) {
@@ -149,8 +141,8 @@ orvan_bench::Verdict MismasPosiciones() {
     });
 }
 
-const bool kPar = orvan_bench::Pair("Decode a 20 MB SiRF binary log (gpsdecode -j, whole process)",
-                                    "BM_SirfDecode20MB", "BM_GpsdecodeSirf20MB", "gpsdecode", MismasPosiciones);
+const bool kPar = orvan_bench::Pair("Decode a 20 MB SiRF binary log (gpsdecode -j, whole process)", "BM_SirfDecode20MB",
+                                    "BM_GpsdecodeSirf20MB", "gpsdecode", MismasPosiciones);
 
 void BM_SirfDecode20MB(benchmark::State& state) {
     D();
@@ -160,13 +152,7 @@ void BM_SirfDecode20MB(benchmark::State& state) {
 }
 
 void BM_GpsdecodeSirf20MB(benchmark::State& state) {
-    D();
-    for (auto _ : state)
-        if (!Gpsdecode(D().fichero, nullptr)) {
-            state.SkipWithError("gpsdecode failed");
-            return;
-        }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(D().todo.size()));
+    orvan_bench::CorreGpsdecode(state, D().fichero, D().todo.size());
 }
 
 BENCHMARK(BM_SirfDecode20MB)->Unit(benchmark::kMillisecond);

@@ -4,9 +4,24 @@
 #include "facade/command_lists.h"
 #include "facade/program_log_gps.h"
 #include "model/dataset/commands.h"
+#include "tracks/igc_writer.h"
+
+namespace {
+
+// The bare version text ("3.0") that the IGC logs this program writes carry in their version record.
+DString VersionIGC() {
+    return DString(GetVersionAppDll(true));
+}
+
+void RegistraVersionIGC() {
+    Pon_Version_IGC(&VersionIGC);
+}
+
+} // namespace
 
 void RegistraHooksFacade() {
     SetVersionProgramaComandas(&GetVersionNumberApp);
+    RegistraVersionIGC();
     Crea_Listas_Comandas();
 }
 

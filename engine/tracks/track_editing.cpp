@@ -306,6 +306,7 @@ bool TTrack::Clonate(TParamsClonate& params) const {
 void TTrack::Borra_Punto(int indice, bool termina, bool compacta) {
     const int n = NumPuntos();
     if (indice < 0 || indice >= n) return;
+    Olvida_Asentados(indice);
     {
         TThreadBlockElem bloqueo(this, true, "TTrack::Borra_Punto");
         TPuntVol& p = puntos_[size_t(indice)];

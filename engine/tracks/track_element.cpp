@@ -62,6 +62,7 @@ void TTrack::Proyecta_Stock(TPuntVol& p) const {
 
 int TTrack::Anyade_Punto(const TPuntVol& punto, int indice, bool actualiza) {
     if (indice < 0 || indice > NumPuntos()) indice = NumPuntos();
+    Olvida_Asentados(indice);
     puntos_.insert(puntos_.begin() + indice, punto);
     TPuntVol& p = puntos_[size_t(indice)];
     Proyecta_Stock(p);

@@ -2,10 +2,12 @@
 // (Localiza_En_Tramo, called by Localiza_Posicion in track_route_base.cpp), the distance between two
 // marks and the time still to go. The slopes ahead are in track_summary.cpp.
 //
-// Method: the leg's points are projected into the search record's stock projection and the position is
-// compared there, first with the points, then with the links between them (perpendicular foot inside
-// the link). Squared planar distances are compared, so the metre limits below hold in metric
-// projections; in a geographic one the maximum distance is converted to degrees of latitude.
+// Method: the leg's points are projected into the search record's stock projection (the track's own when
+// the record names none; a transverse Mercator of the track's zone when nothing has projected the track
+// yet) and the position is compared there, first with the points, then with the links between them
+// (perpendicular foot inside the link). Squared planar distances are compared, so the metre limits below
+// hold in metric projections; in a geographic one the maximum distance is converted to degrees of
+// latitude.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -33,6 +35,20 @@ constexpr float kCercaRumboEnlace = 30.0f;
 constexpr int kPuntosMaximosEnlaces = 1000;
 // A foot this little outside a link still counts as on it.
 constexpr double kToleranciaPie = -0.0001;
+// Width in degrees of longitude of the zones whose central meridians the locator's own projection uses.
+constexpr double kAnchoZona = 6.0;
+
+// The stock code of a transverse Mercator on the central meridian of the point's 6-degree zone (metres,
+// true to scale near the track); 0 for a point without a position.
+uint16_t Proyeccion_Localizacion(const TPuntoCoord& p) {
+    if (!p.Rellenado()) return 0;
+    const double lon = p.Longitud();
+    if (!std::isfinite(lon)) return 0;
+    const double zona = std::floor((std::clamp(lon, -180.0, 179.999999) + 180.0) / kAnchoZona);
+    TProyeccion proy;
+    proy.Crea_TM(zona * kAnchoZona - 180.0 + kAnchoZona / 2.0);
+    return proy.GetCodigo();
+}
 
 bool Rumbo_Coincide(float direccion, float rumbo) {
     return direccion >= 0.0f && std::fabs(AngleDifference(direccion, rumbo)) < float(std::numbers::pi / 2.0);
@@ -50,6 +66,8 @@ bool TTrack::Localiza_En_Tramo(int posicion, const TPuntoCoord& punto, TDatosPos
     datos.ultimo_punto = ultimo;
     if (Punto(primero) == nullptr || Punto(ultimo) == nullptr) return false;
     if (datos.proyeccion == 0) datos.proyeccion = proyeccion_stock;
+    // A track nothing has projected yet (not drawn) is projected here, so that it can be followed at once.
+    if (datos.proyeccion == 0) datos.proyeccion = Proyeccion_Localizacion(puntos_[size_t(primero)].punto);
     if (datos.proyeccion == 0) return false;
     const float total = Distancia_En_Perfil(ultimo_activo);
     const float d0 = Distancia_En_Perfil(primero);

@@ -11,7 +11,9 @@
 // timed. The full statistics pass (speeds through the aberration cache, stopped and ascending time,
 // energy, slopes) runs for tracks under 1000 points or when asked, since it costs several times the
 // main pass.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <vector>
 
@@ -49,6 +51,16 @@ constexpr double kDuracionMismoTiempo = 0.1; // s
 constexpr const char* kClaveVelocidadCadencia = "TrkPnt:velcad";
 constexpr int kMagnitudVelocidadCadencia = 21;
 
+// Track segment modes that cut laps (Config TrackLegMode2).
+constexpr int kModoVueltasDistancia = 2;
+constexpr int kModoVueltasTiempo = 3;
+
+void Registra_Velocidad_Cadencia() {
+    DString titulo;
+    Nombre_Campo(TEnumCampo(CAMPO_CADENCIA), titulo);
+    RegistraCampo(kClaveVelocidadCadencia, titulo.c_str(), TEnumTipoMagnitudes(kMagnitudVelocidadCadencia), -1, -1, 1);
+}
+
 } // namespace
 
 // The sums of the pass over the points that the averages are made of.
@@ -61,6 +73,7 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
     if (!recalcular) return;
     // Points, marks and the segment table change here while the drawing thread may read them.
     TThreadBlockElem bloqueo(this, true, "TTrack::Recalculate");
+    asentados_.puntos = -1;
     int etapa = kEtapaInicio;
     try {
         const bool vivo = EsTrackLog();
@@ -84,6 +97,7 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
 
         etapa = kEtapaFinal;
         Final_Recalculo(rehace_tramos, vivo, con_cadencia);
+        if (vivo && rehace_tramos) Asienta_Tras_Recalculo();
     } catch (const std::exception&) {
         DString texto;
         texto.Dsprintf("Exception in TTrack::Recalculate() tr=%d", etapa);
@@ -304,12 +318,166 @@ void TTrack::Final_Recalculo(bool rehace_tramos, bool vivo, bool con_cadencia) {
     Recalcula_Extension();
     if (rehace_tramos) Rehace_Tramos(vivo);
     if (!vivo) Marca_Tramos_Visibles();
-    if (con_cadencia) {
-        DString titulo;
-        Nombre_Campo(TEnumCampo(CAMPO_CADENCIA), titulo);
-        RegistraCampo(kClaveVelocidadCadencia, titulo.c_str(), TEnumTipoMagnitudes(kMagnitudVelocidadCadencia), -1, -1,
-                      1);
+    if (con_cadencia) Registra_Velocidad_Cadencia();
+}
+
+// ---- A live recording's appended points ----
+//
+// The recalculation of a track log (no per-point work, no end flags, no visible-segment bits) reads, of
+// the points before the newest, only what the sums below keep: their rectangle, their timed counts,
+// links, segment data and marks, and over the last segment the vertical speeds and the climb steps.
+// Appending at the end leaves all of that as it was, so only the appended points are read. The whole
+// recalculation stays for what it alone handles: missing times to interpolate, points without any link,
+// segment data on almost every point, segment data on the new points, and tracks under the size of the
+// full statistics pass.
+
+void TTrack::Asienta_Tras_Recalculo() {
+    asentados_ = TPuntosAsentados();
+    asentados_.puntos = 0;
+    asentados_.umbral = double(float(Config().Minumum_Altitude_Acumulation));
+    const int n = NumPuntos();
+    Asienta_Puntos(n - 1, false);
+    // The marks of the settled points are the first ones the pass listed.
+    size_t k = 0;
+    while (k < marcas.size() && marcas[k].indice < asentados_.puntos)
+        ++k;
+    asentados_.marcas = k;
+}
+
+void TTrack::Asienta_Puntos(int hasta, bool marcas_nuevas) {
+    TPuntosAsentados& a = asentados_;
+    for (int j = std::max(a.puntos, 0); j < hasta; ++j) {
+        TPuntVol& p = puntos_[size_t(j)];
+        if (marcas_nuevas) p.Verifica_Rango();
+        if (p.tiempo < kInicio1990 || !p.Tiene_Flag(kPuntoTiempoMedido))
+            ++a.sin_tiempo;
+        else
+            ++a.con_tiempo;
+        if (Punto_Con_Tiempo(j))
+            ++a.cronometrados;
+        else
+            ++a.sin_cronometro;
+        if (j >= 1 && puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado)) ++a.enlaces;
+        if (p.tramo) {
+            ++a.datos_tramo;
+            if (p.tramo->nombre.c_str()[0] != 0) a.tramo_con_nombre = true;
+            if (j >= 1) {
+                a.inicio_tramo = j;
+                a.vz_maxima = -1000.0;
+                a.vz_minima = 1000.0;
+                a.subida = TAcumuladoAltura(true);
+                a.bajada = TAcumuladoAltura(false);
+            }
+        }
+        if (marcas_nuevas && p.baliza) {
+            // Not an end of the track: an automatic flag goes, a mark is listed.
+            if (p.baliza->EsBanderaTrack()) {
+                p.Elimina_Baliza();
+            } else {
+                p.baliza->SetPadre(this);
+                marcas.push_back(TMarcaTrack{j, p.baliza.get()});
+                ++a.marcas;
+            }
+        }
+        if (p.punto.Rellenado()) a.extension.Incrementa(p.punto);
+        if (j >= 1 && j - 1 >= a.inicio_tramo) {
+            const double vz = Velocidad_Vertical_Punto(j - 1);
+            a.vz_maxima = std::max(a.vz_maxima, vz);
+            a.vz_minima = std::min(a.vz_minima, vz);
+        }
+        a.subida.Anyade(p.tiempo, p.distancia, p.punto.altitude, p.Con_Altitud(), a.umbral);
+        a.bajada.Anyade(p.tiempo, p.distancia, p.punto.altitude, p.Con_Altitud(), a.umbral);
     }
+    if (hasta > a.puntos) {
+        a.puntos = hasta;
+        a.tiempo_ultimo = hasta > 0 ? puntos_[size_t(hasta - 1)].tiempo : 0.0;
+        a.punto_ultimo = hasta > 0 ? puntos_[size_t(hasta - 1)].punto : TPuntoCoord();
+    }
+}
+
+bool TTrack::Recalcula_Anyadidos() {
+    TPuntosAsentados& a = asentados_;
+    const int n = NumPuntos();
+    const int p0 = a.puntos;
+    // Settled points, unchanged, and appended ones after them.
+    if (!EsTrackLog() || p0 < 1 || n <= p0 || n < kPuntosEstadisticaCompleta) return false;
+    const TPuntVol& ultimo_asentado = puntos_[size_t(p0 - 1)];
+    if (ultimo_asentado.tiempo != a.tiempo_ultimo || !(ultimo_asentado.punto == a.punto_ultimo)) return false;
+    if (double(float(Config().Minumum_Altitude_Acumulation)) != a.umbral) return false;
+    int cronometrados = a.cronometrados, sin_cronometro = a.sin_cronometro, enlaces = a.enlaces;
+    for (int j = p0; j < n; ++j) {
+        if (puntos_[size_t(j)].tramo) return false;
+        if (Punto_Con_Tiempo(j))
+            ++cronometrados;
+        else
+            ++sin_cronometro;
+        if (j < n - 1 && puntos_[size_t(j)].Tiene_Flag(kPuntoEnlazado)) ++enlaces;
+    }
+    if (puntos_[size_t(p0 - 1)].Tiene_Flag(kPuntoEnlazado)) ++enlaces;
+    // Times to interpolate, a track without links or with segment data on almost every point.
+    if ((cronometrados >= 2 && sin_cronometro > 0) || enlaces == 0 || double(a.datos_tramo) * 1.1 > double(n))
+        return false;
+    const int modo = int(Config().TrackLegMode2);
+    const bool vueltas = modo == kModoVueltasDistancia || modo == kModoVueltasTiempo;
+    TTramoTrack* ultimo_tramo = nullptr;
+    if (!vueltas && a.datos_tramo >= 1) {
+        if (tramos.empty() || !tramos.back() || tramos.back()->primero != a.inicio_tramo ||
+            tramos.back()->tipo != TTramoTrack::kTramo)
+            return false;
+        ultimo_tramo = tramos.back().get();
+    }
+    if (marcas.size() < a.marcas) return false;
+
+    const std::vector<TMarcaTrack> asentadas(marcas.begin(), marcas.begin() + std::ptrdiff_t(a.marcas));
+    const bool con_cadencia = Reinicia_Recalculo(false, false);
+    marcas = asentadas;
+    Asienta_Puntos(n - 1, true);
+
+    // The newest point, an end of the track.
+    TPuntVol& p = puntos_[size_t(n - 1)];
+    p.Verifica_Rango();
+    TSumasRecalculo sumas;
+    sumas.con_tiempo = a.con_tiempo;
+    sumas.sin_tiempo = a.sin_tiempo;
+    if (p.tiempo < kInicio1990 || !p.Tiene_Flag(kPuntoTiempoMedido))
+        ++sumas.sin_tiempo;
+    else
+        ++sumas.con_tiempo;
+    if (p.baliza) {
+        p.baliza->SetPadre(this);
+        marcas.push_back(TMarcaTrack{n - 1, p.baliza.get()});
+    }
+    tramo_con_nombre = a.tramo_con_nombre ? 1 : 0;
+    Medias_Recalculo(false, sumas);
+
+    if (con_posicion_valida) {
+        extension = a.extension;
+        if (p.punto.Rellenado()) extension.Incrementa(p.punto);
+    }
+    if (vueltas) {
+        Rehace_Tramos(true);
+    } else {
+        varios_datos_tramo = a.datos_tramo > 1;
+        if (ultimo_tramo == nullptr) {
+            tramos.clear();
+        } else {
+            TTramoTrack::TSumasTramo s;
+            s.vz_maxima = a.vz_maxima;
+            s.vz_minima = a.vz_minima;
+            for (int i = std::max(a.inicio_tramo, n - 2); i < n; ++i) {
+                const double vz = Velocidad_Vertical_Punto(i);
+                s.vz_maxima = std::max(s.vz_maxima, vz);
+                s.vz_minima = std::min(s.vz_minima, vz);
+            }
+            if (n - 1 > a.inicio_tramo) {
+                s.ascenso = a.subida.Total(p.tiempo, p.distancia, p.punto.altitude, p.Con_Altitud(), a.umbral);
+                s.descenso = a.bajada.Total(p.tiempo, p.distancia, p.punto.altitude, p.Con_Altitud(), a.umbral);
+            }
+            ultimo_tramo->Calcula_Tramo(a.inicio_tramo, n - 1, ultimo_tramo->numero, s);
+        }
+    }
+    if (con_cadencia) Registra_Velocidad_Cadencia();
+    return true;
 }
 
 void TTrack::Recalcula_Tras_Cargar(TMonitorProc* monitor) {

@@ -64,6 +64,8 @@ void TCacheAberracion::Reset() {
 
 int TTrack::Anyade_Punt(std::unique_ptr<TPuntVol> punto, int /*ignorado*/, bool recalcula) {
     if (!punto) return 1;
+    // A recalculation someone else asked for is done whole.
+    const bool pedido = recalcular != 0;
     {
         TThreadBlockElem bloqueo(this, true, "TTrack::Anyade_Punt");
         puntos_.push_back(std::move(*punto));
@@ -83,7 +85,18 @@ int TTrack::Anyade_Punt(std::unique_ptr<TPuntVol> punto, int /*ignorado*/, bool 
         TeModifique(static_cast<TeModifiqueParam>(0));
         recalcular = 1;
         estadisticas_pendientes = 1;
-        Recalculate(true, false, true, nullptr);
+        bool hecho = false;
+        if (!pedido) {
+            // A recording's newest point: recalculated from the settled points' sums.
+            TThreadBlockElem bloqueo(this, true, "TTrack::Anyade_Punt recalcula");
+            try {
+                hecho = Recalcula_Anyadidos();
+            } catch (...) {
+                asentados_.puntos = -1;
+                recalcular = 1;
+            }
+        }
+        if (!hecho) Recalculate(true, false, true, nullptr);
     }
     return 1;
 }
@@ -334,6 +347,7 @@ void TTrack::Cache_Aberracion_Calcula_Velocidad(float& velocidad, int j, int& ti
 }
 
 void TTrack::Filtra_Aberrantes() {
+    asentados_.puntos = -1;
     std::vector<int> lista;
     Lista_Aberrantes(lista);
     {

@@ -486,6 +486,7 @@ int TTrack::Reduce_Puntos_Memoria(int mantener) {
         }
         puntos_.resize(destino);
         if (con_nombres) nombres_puntos_.resize(std::min(nombres_puntos_.size(), destino));
+        if (quitados > 0) Olvida_Asentados(limite_reducido + 1);
     }
     if (quitados > 0 && (con_baliza || !tramos.empty() || !marcas.empty())) {
         // The marks and segments refer to point indexes that moved.

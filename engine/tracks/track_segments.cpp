@@ -100,6 +100,22 @@ TDatosTramoTrack* TTramoTrack::Datos() const {
 }
 
 void TTramoTrack::Calcula_Tramo(int a, int b, int n) {
+    TSumasTramo sumas;
+    if (track != nullptr && track->Punto(a) != nullptr && track->Punto(b) != nullptr) {
+        for (int i = a; i <= b; ++i) {
+            const double vz = track->Velocidad_Vertical_Punto(i);
+            sumas.vz_maxima = std::max(sumas.vz_maxima, vz);
+            sumas.vz_minima = std::min(sumas.vz_minima, vz);
+        }
+        if (b > a) {
+            sumas.ascenso = track->Acumulado_Altura(a, b, true);
+            sumas.descenso = track->Acumulado_Altura(a, b, false);
+        }
+    }
+    Calcula_Tramo(a, b, n, sumas);
+}
+
+void TTramoTrack::Calcula_Tramo(int a, int b, int n, const TSumasTramo& sumas) {
     PonFlag(kFlagSoloLectura, false);
     primero = a;
     ultimo = b;
@@ -120,17 +136,11 @@ void TTramoTrack::Calcula_Tramo(int a, int b, int n) {
         velocidad_vertical = desnivel / duracion;
     }
     planeo = std::fabs(desnivel) > kDesnivelMinimo ? std::fabs(distancia_recta / desnivel) : 0.0;
-    double maxima = -1000.0, minima = 1000.0;
-    for (int i = a; i <= b; ++i) {
-        const double vz = track->Velocidad_Vertical_Punto(i);
-        maxima = std::max(maxima, vz);
-        minima = std::min(minima, vz);
-    }
-    velocidad_vertical_maxima = maxima <= -999.0 || b < a ? 0.0 : maxima;
-    velocidad_vertical_minima = minima >= 1000.0 ? 0.0 : minima;
+    velocidad_vertical_maxima = sumas.vz_maxima <= -999.0 || b < a ? 0.0 : sumas.vz_maxima;
+    velocidad_vertical_minima = sumas.vz_minima >= 1000.0 ? 0.0 : sumas.vz_minima;
     if (b > a) {
-        ascenso = track->Acumulado_Altura(a, b, true);
-        descenso = track->Acumulado_Altura(a, b, false);
+        ascenso = sumas.ascenso;
+        descenso = sumas.descenso;
     }
     posicion_inicio = pa->punto;
     posicion_fin = pb->punto;

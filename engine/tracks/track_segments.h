@@ -26,8 +26,16 @@ public:
     explicit TTramoTrack(TTrack* track);
     ~TTramoTrack() override = default;
 
+    // What Calcula_Tramo sums over the points: the extremes of their vertical speeds (-1000 and 1000
+    // before any) and the climb and descent (TTrack::Acumulado_Altura).
+    struct TSumasTramo {
+        double vz_maxima = -1000.0, vz_minima = 1000.0;
+        double ascenso = 0.0, descenso = 0.0;
+    };
     // Recomputes everything for the points a..b with the number; clears the read-only flag.
     void Calcula_Tramo(int a, int b, int numero);
+    // The same with the sums over the points given (a growing recording keeps them as it goes).
+    void Calcula_Tramo(int a, int b, int numero, const TSumasTramo& sumas);
     // The segment data of the first point, null without one.
     TDatosTramoTrack* Datos() const;
     // The segment without data of its own that starts the track speaks for the whole track's style.

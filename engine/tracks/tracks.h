@@ -1055,6 +1055,45 @@ private:
     void Medias_Recalculo(bool por_punto, const TSumasRecalculo& sumas);
     void Final_Recalculo(bool rehace_tramos, bool vivo, bool con_cadencia);
 
+    // A live recording's settled points (track_recalculation.cpp): what the recalculation of a track log
+    // found over its points before the newest one, which the recording's later steps (the tip replaced,
+    // points appended at the end) leave as they are. A point appended at the end is then recalculated
+    // from these sums and the new points alone, with the results of the whole recalculation. Points
+    // inserted or removed before the settled end drop the sums (puntos -1), and so does any edit
+    // that asks for a recalculation; the next whole recalculation settles the points again.
+    struct TPuntosAsentados {
+        int puntos = -1; // the points 0..puntos-1 are settled; -1 none
+        // Their fingerprint: the last settled point as it was.
+        double tiempo_ultimo = 0.0;
+        TPuntoCoord punto_ultimo;
+        TRectCoord extension;                      // grown over them in order from empty
+        int con_tiempo = 0, sin_tiempo = 0;        // as the recalculation's pass counts them
+        int cronometrados = 0, sin_cronometro = 0; // Punto_Con_Tiempo
+        int enlaces = 0;                           // linked points among 0..puntos-2
+        int datos_tramo = 0;
+        bool tramo_con_nombre = false;
+        size_t marcas = 0; // marks on them (the first entries of marcas)
+        // The last segment (from the last point with segment data after the first, else 0): the
+        // extremes of the vertical speeds of its points up to puntos-2 (the speed of puntos-1 needs the
+        // next point), and the climb and descent sums over its points up to puntos-1.
+        int inicio_tramo = 0;
+        double vz_maxima = -1000.0, vz_minima = 1000.0;
+        TAcumuladoAltura subida{true}, bajada{false};
+        double umbral = 0.0;
+    };
+    TPuntosAsentados asentados_;
+    // Settles the points from the settled end up to hasta (excluded); with marcas_nuevas their marks
+    // are listed as the recalculation's pass lists them.
+    void Asienta_Puntos(int hasta, bool marcas_nuevas);
+    // The whole settling after a recalculation of a track log (none for other tracks).
+    void Asienta_Tras_Recalculo();
+    // The recalculation of a track log after points were appended at its end, from the settled sums;
+    // false (nothing changed) when it cannot stand for the whole recalculation.
+    bool Recalcula_Anyadidos();
+    void Olvida_Asentados(int desde) {
+        if (desde < asentados_.puntos) asentados_.puntos = -1;
+    }
+
     // The steps of Pinta_Tramo_Continuo (track_drawing.cpp): the run's shared values, its drawing in the
     // 3D view or in 2D, and the selection and marker icons over it.
     struct TTramoPintado;

@@ -42,6 +42,34 @@ constexpr double kAltitudObjetivoMinima = -1000.0;
 constexpr double kPlaneoLlano = 100.0;
 // The signal quality from the satellite count: six satellites are 100 %.
 constexpr int kSatelitesPlenos = 6;
+
+// The fields that show one trip counter's value (Valor_Contador): those of table A, answered in any state,
+// and those of table C.
+struct TCampoContador {
+    int campo;
+    int contador;
+};
+constexpr TCampoContador kContadoresTablaA[] = {
+    {CAMPO_CONTADOR, 0}, {CAMPO_ODOMETRO_PARCIAL, 0},         {CAMPO_CONTADOR_TOTAL1, 1}, {CAMPO_CONTADOR_TOTAL2, 2},
+    {CAMPO_MENU_325, 7}, {CAMPO_ENERGIA_ODOMETRO_PARCIAL, 7}, {CAMPO_MENU_326, 8},        {CAMPO_MENU_357, 16},
+};
+constexpr TCampoContador kContadoresTablaC[] = {
+    {CAMPO_SUBIDA, 3},
+    {CAMPO_BAJADA, 4},
+    {CAMPO_MENU_342, 11},
+    {CAMPO_MENU_344, 12},
+    {CAMPO_DISTANCIA_SEGMENTO, 13},
+    {CAMPO_VUELTA_DISTANCIA, 13},
+    {CAMPO_SUBIDA_SEGMENTO, 14},
+    {CAMPO_BAJADA_SEGMENTO, 15},
+};
+
+// The counter of the field in the table, -1 when it has none.
+template <size_t N> int Contador_Del_Campo(const TCampoContador (&tabla)[N], int campo) {
+    for (const TCampoContador& e : tabla)
+        if (e.campo == campo) return e.contador;
+    return -1;
+}
 // Two days: an older fix age is shown in days.
 constexpr double kSegundosDosDias = 2.0 * 86400.0;
 // The text of "days" for a fix age.
@@ -53,7 +81,6 @@ constexpr int kBitVisionNocturnaCarretera = 2;
 constexpr double kSinManiobra = -1000.0;
 // The text of an unanswered exception.
 constexpr const char* kErrorCampo = "Undef Error in TDatosMovilMovingMap::Retorna_Val_Campo_Global2";
-
 
 void SinDatos(TValCampo& v, double numero = 0.0) {
     v.valor = numero;
@@ -220,28 +247,8 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
     bool respuesta = true;
     // Table A: answered in any state.
     switch (c) {
-    case CAMPO_CONTADOR:
-    case CAMPO_ODOMETRO_PARCIAL:
-        v.valor = Valor_Contador(0);
-        break;
-    case CAMPO_CONTADOR_TOTAL1:
-        v.valor = Valor_Contador(1);
-        break;
-    case CAMPO_CONTADOR_TOTAL2:
-        v.valor = Valor_Contador(2);
-        break;
-    case CAMPO_MENU_325:
-    case CAMPO_ENERGIA_ODOMETRO_PARCIAL:
-        v.valor = Valor_Contador(7);
-        break;
-    case CAMPO_MENU_326:
-        v.valor = Valor_Contador(8);
-        break;
     case CAMPO_MENU_327:
         v.valor = Velocidad_Media_Contador(9, false);
-        break;
-    case CAMPO_MENU_357:
-        v.valor = Valor_Contador(16);
         break;
     case CAMPO_TIEMPO_CONTADOR:
     case CAMPO_TIEMPO_ODOMETRO_PARCIAL:
@@ -269,7 +276,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         v.objeto = track_grabacion;
         break;
     default:
-        formatea = false;
+        if (const int k = Contador_Del_Campo(kContadoresTablaA, c); k >= 0)
+            v.valor = Valor_Contador(k);
+        else
+            formatea = false;
         break;
     }
     if (formatea) {
@@ -499,10 +509,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         case CAMPO_ANGULO_VIENTO:
         case CAMPO_VIENTO_RELATIVO: {
             const bool hay = gps.presencias[TDatosGPSActual::kPresVientoRelativo];
-            v.valor = !hay                ? 0.0
+            v.valor = !hay                               ? 0.0
                       : c == CAMPO_VELOCIDAD_VIENTO_REAL ? gps.vientoRelativoVelocidad
-                      : c == CAMPO_ANGULO_VIENTO ? gps.vientoRelativoAngulo
-                                          : gps.vientoRelativoAngulo - Rumbo_Mostrado();
+                      : c == CAMPO_ANGULO_VIENTO         ? gps.vientoRelativoAngulo
+                                                         : gps.vientoRelativoAngulo - Rumbo_Mostrado();
             break;
         }
         case CAMPO_NAUTICO_FIJO_1:
@@ -520,29 +530,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = gps.presencias[TDatosGPSActual::kPresViento] ? gps.instrumentos[TDatosGPSActual::kVientoDireccion]
                                                                    : g_maxima;
             break;
-        // ---- Table C ----
-        case CAMPO_SUBIDA:
-            v.valor = Valor_Contador(3);
-            break;
-        case CAMPO_BAJADA:
-            v.valor = Valor_Contador(4);
-            break;
-        case CAMPO_MENU_342:
-            v.valor = Valor_Contador(11);
-            break;
-        case CAMPO_MENU_344:
-            v.valor = Valor_Contador(12);
-            break;
-        case CAMPO_DISTANCIA_SEGMENTO:
-        case CAMPO_VUELTA_DISTANCIA:
-            v.valor = Valor_Contador(13);
-            break;
-        case CAMPO_SUBIDA_SEGMENTO:
-            v.valor = Valor_Contador(14);
-            break;
-        case CAMPO_BAJADA_SEGMENTO:
-            v.valor = Valor_Contador(15);
-            break;
+        // ---- Table C (the plain counters are in kContadoresTablaC) ----
         case CAMPO_TIEMPO_SEGMENTO:
         case CAMPO_VUELTA_TIEMPO:
             HorasMinutos(v, Tiempo_Total(13), true);
@@ -649,10 +637,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         case CAMPO_TIEMPO_FINAL:
         case CAMPO_TIEMPO_CRUCERO_SIGUIENTE:
         case CAMPO_TIEMPO_CRUCERO_FINAL: {
-            const double t = c == CAMPO_TIEMPO_SIGUIENTE    ? tiempo_siguiente
-                             : c == CAMPO_TIEMPO_FINAL  ? tiempo_final
+            const double t = c == CAMPO_TIEMPO_SIGUIENTE           ? tiempo_siguiente
+                             : c == CAMPO_TIEMPO_FINAL             ? tiempo_final
                              : c == CAMPO_TIEMPO_CRUCERO_SIGUIENTE ? tiempo_crucero_siguiente
-                                             : tiempo_crucero_final;
+                                                                   : tiempo_crucero_final;
             if (!(t > 0.0)) {
                 SinDatos(v);
                 return true;
@@ -968,7 +956,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = track_grabacion->IsVisible() ? 1 : 0;
             break;
         default:
-            formatea = false;
+            if (const int k = Contador_Del_Campo(kContadoresTablaC, c); k >= 0)
+                v.valor = Valor_Contador(k);
+            else
+                formatea = false;
             break;
         }
         if (formatea) {

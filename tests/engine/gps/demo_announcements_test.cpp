@@ -46,7 +46,9 @@
 
 namespace {
 
+using demo_test::Frase;
 using demo_test::Fuente;
+using demo_test::GradosNMEA;
 using demo_test::Lee;
 using demo_test::LeeRoutino;
 using demo_test::Punto;
@@ -67,26 +69,6 @@ constexpr float kDistanciaEntonces = 250.0f;
 constexpr float kDistanciaConPalabras = 100.0f;
 // Points nearer than this to the route's start may be announced while the mobile still stands there.
 constexpr float kInicio = 200.0f;
-
-// A sentence with its "*hh" checksum and line end.
-std::string Frase(const std::string& cuerpo) {
-    unsigned suma = 0;
-    for (char c : cuerpo)
-        suma ^= static_cast<unsigned char>(c);
-    char cola[8];
-    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
-    return "$" + cuerpo + cola;
-}
-
-// Degrees as NMEA "(d)ddmm.mmmmmm" and the hemisphere.
-std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
-    const char hemisferio = grados < 0 ? negativo : positivo;
-    grados = std::fabs(grados);
-    const int g = int(grados);
-    char t[32];
-    std::snprintf(t, sizeof t, "%0*d%09.6f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
-    return t;
-}
 
 // The places every kVelocidad metres along a line, with the course at each (degrees).
 struct Paso {
@@ -125,7 +107,9 @@ std::string LogConduccion(const std::vector<Paso>& pasos) {
         char hora[32];
         std::snprintf(hora, sizeof hora, "22%02d%02d.00", (30 + s / 60) % 60, s % 60);
         const TPuntoCoord& p = pasos[i].punto;
-        const std::string lugar = GradosNMEA(p.Latitud(), 2, 'N', 'S') + "," + GradosNMEA(p.Longitud(), 3, 'E', 'W');
+        // Minutes with six decimals: the drive keeps to the route's shape within centimetres.
+        const std::string lugar =
+            GradosNMEA(p.Latitud(), 2, 'N', 'S', 6) + "," + GradosNMEA(p.Longitud(), 3, 'E', 'W', 6);
         char movimiento[32];
         std::snprintf(movimiento, sizeof movimiento, "%.2f,%.1f", kVelocidad / kNudo, pasos[i].rumbo);
         log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");

@@ -97,13 +97,13 @@ inline std::string Frase(const std::string& cuerpo) {
     return "$" + cuerpo + cola;
 }
 
-// Degrees as NMEA "(d)ddmm.mmmm" and the hemisphere.
-inline std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
+// Degrees as NMEA "(d)ddmm.mmmm" (or more decimals of the minutes) and the hemisphere.
+inline std::string GradosNMEA(double grados, int digitos, char positivo, char negativo, int decimales = 4) {
     const char hemisferio = grados < 0 ? negativo : positivo;
     grados = std::fabs(grados);
     const int g = int(grados);
-    char t[32];
-    std::snprintf(t, sizeof t, "%0*d%07.4f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
+    char t[40];
+    std::snprintf(t, sizeof t, "%0*d%0*.*f,%c", digitos, g, decimales + 3, decimales, (grados - g) * 60.0, hemisferio);
     return t;
 }
 

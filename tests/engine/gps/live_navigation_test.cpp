@@ -287,8 +287,9 @@ TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
 }
 
 // Following a track: every fix places the mobile on it and the target point moves along with it. Disabled:
-// a track (timed points and marks) goes to the locator by legs, which places the mobile on none of its legs, so
-// the position parameter stays -1 from the first fix on.
+// the locator by legs walks the track's list of marks (Count, At) while a leg of a track is found between
+// the recalculated point marks (marcas); a track's list and its point marks are not one yet, so the
+// position parameter stays -1. (A track not drawn yet is projected by the leg locator: track_legs_test.)
 TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
     // Timed points every 10 m, a mark every 100 m.
     auto track = std::make_unique<TTrack>(nullptr);
@@ -303,6 +304,7 @@ TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTarge
         b->punto = Norte(i * 100.0);
         track->Inserta(b, -1, false);
     }
+    ASSERT_EQ(track->proyeccion_stock, 0);
     TDatosMovilMovingMap m(nullptr, nullptr);
     double t = kT0;
     Situa(m, 0.0, 0.0, t);

@@ -2,6 +2,8 @@
 // their log lines, names, segments, recording switched off and on) and its trip counters.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,63 @@ TEST_F(LiveTrackLog, SegmentsColoursStylesAndRecordingSwitchedOffAndOn) {
     movil.Cambia_Modo_Grabacion(1);
     EXPECT_NEAR(track.Punto(track.NumPuntos() - 1)->punto.Latitud(), movil.Ultimo_Punto().punto.Latitud(), 1e-9);
     // The marks the segments made go while their track is whole.
+    track.Vacia();
+}
+
+// What the recalculation of a track derives from its points, as text to compare.
+std::string Derivado(const TTrack& t) {
+    std::ostringstream o;
+    o.precision(17);
+    o << "n=" << t.NumPuntos() << " d=" << t.distancia_2d << "," << t.distancia_3d << " sin=" << int(t.sin_tiempos)
+      << " mismo=" << int(t.mismo_tiempo) << " nombre=" << int(t.tramo_con_nombre)
+      << " varios=" << int(t.varios_datos_tramo) << " medias=" << t.tiempo_medio_puntos << ","
+      << t.distancia_media_puntos << " vz=" << t.velocidad_vertical_minima << "," << t.velocidad_vertical_maxima
+      << " alt=" << t.altitud_minima << "," << t.altitud_maxima << " proy=" << t.proyeccion_stock
+      << " rec=" << int(t.recalcular) << " ext=" << t.extension.estado << ":" << t.extension.esquina1.x << ","
+      << t.extension.esquina1.y << "," << t.extension.esquina2.x << "," << t.extension.esquina2.y << "\n";
+    for (const TTrack::TMarcaTrack& m : t.marcas)
+        o << "mark " << m.indice << "\n";
+    for (const auto& s : t.tramos)
+        o << "segment " << s->tipo << " " << s->primero << "-" << s->ultimo << " #" << s->numero << " "
+          << s->velocidad_vertical << " " << s->velocidad_vertical_maxima << " " << s->velocidad_vertical_minima << " "
+          << s->planeo << " " << s->duracion << " " << s->distancia << " " << s->distancia_recta << " "
+          << s->velocidad_media << " " << s->desnivel << " " << s->rumbo << " " << s->ascenso << " " << s->descenso
+          << "\n";
+    for (int i = 0; i < t.NumPuntos(); ++i) {
+        const TPuntVol& p = *t.Punto(i);
+        o << i << " " << p.tiempo << " " << int(p.flags) << " " << p.distancia << " " << (p.baliza != nullptr) << "\n";
+    }
+    return o.str();
+}
+
+// A long recording (past the size where the whole statistics are made) recalculates its newest point from
+// what it kept of the points before: after every fix the track holds what a whole recalculation gives,
+// through climbs and descents, a gap that breaks the line, a mark, a new segment command and a save.
+TEST_F(LiveTrackLog, EveryFixLeavesWhatAWholeRecalculationGives) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
+    Ajuste<TfloatConfig, float> umbral(Config().Minumum_Altitude_Acumulation, 5.0f);
+    Ajuste<TintConfig, int> completos(Config().ViewTrackRecordingPoints, 100);
+    Ajuste<TintConfig, int> reduccion(Config().Track_Reduction, 80);
+    double t = kT0;
+    for (int s = 0; s < 1400; ++s) {
+        // Waves of climbs and descents with small steps on them.
+        const float alt = 50.0f + 20.0f * float(std::sin(s / 40.0)) + (s % 7 == 0 ? 1.5f : 0.0f);
+        t += s == 1100 ? 1000.0 : 1.0; // a gap past the limit: the line breaks
+        if (s == 1200) AdelantaReloj(61.0);
+        movil.Anyade(true, FixNorte(3.0 * s, t, alt), true);
+        if (s == 1120) movil.Marca_Ultimo_Punto();
+        if (s == 1150) {
+            EXPECT_TRUE(movil.Cambia_Ploteo());
+        }
+        if (s < 990 || s % 13 != 0) continue;
+        SCOPED_TRACE(s);
+        const std::string por_punto = Derivado(track);
+        track.recalcular = 1;
+        track.Recalculate(true, false, true, nullptr);
+        ASSERT_EQ(por_punto, Derivado(track));
+    }
+    EXPECT_FALSE(track.marcas.empty()) << "the mark is listed";
     track.Vacia();
 }
 

@@ -46,6 +46,17 @@ TPuntoCoord Punto(double lon, double lat) {
     return p;
 }
 
+// The map file opened and added to the set (which then owns it); null with a failure.
+TMapa* AbreEnSet(TCjtoCharts& set, const std::string& fichero) {
+    auto mapa = std::make_unique<TMapa>(&set);
+    DString error;
+    if (!mapa->Lee(TStringNomFitx(fichero.c_str()), error, nullptr) || !set.Anyade_Mapa(mapa.get(), error)) {
+        ADD_FAILURE() << fichero << ": " << error.c_str();
+        return nullptr;
+    }
+    return mapa.release();
+}
+
 class MapSetRouting : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,15 +71,7 @@ protected:
     }
     void TearDown() override { CacheCeldasMPVF::Vacia(); }
 
-    TMapa* Abre(const std::string& fichero) {
-        auto mapa = std::make_unique<TMapa>(&set);
-        DString error;
-        if (!mapa->Lee(TStringNomFitx(fichero.c_str()), error, nullptr) || !set.Anyade_Mapa(mapa.get(), error)) {
-            ADD_FAILURE() << fichero << ": " << error.c_str();
-            return nullptr;
-        }
-        return mapa.release();
-    }
+    TMapa* Abre(const std::string& fichero) { return AbreEnSet(set, fichero); }
 
     AjustesRuta ajustes;
     TCjtoCharts set{nullptr};
@@ -121,13 +124,7 @@ protected:
     TMapa* Abre(const std::string& bytes) {
         const std::string ruta = tmp.Path("m" + std::to_string(++ficheros) + ".mpvf");
         vmaptest::Escribe(ruta, bytes);
-        auto mapa = std::make_unique<TMapa>(&set);
-        DString error;
-        if (!mapa->Lee(TStringNomFitx(ruta.c_str()), error, nullptr) || !set.Anyade_Mapa(mapa.get(), error)) {
-            ADD_FAILURE() << ruta << ": " << error.c_str();
-            return nullptr;
-        }
-        return mapa.release();
+        return AbreEnSet(set, ruta);
     }
 
     AjustesRuta ajustes;

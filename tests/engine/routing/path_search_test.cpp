@@ -359,10 +359,9 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnGeneratedGraphs) {
 
 TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
     AjustesRuta ajustes;
-    orvan_roadnet::DatosOsm datos;
+    orvan_roadnet::RedOsm red;
     std::string error;
-    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
-    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
     // Junctions (three links or more) spread over the node indexes.
     std::vector<int32_t> cruces;
@@ -387,14 +386,11 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
 // 0.02 min of slack.
 TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
     AjustesRuta ajustes;
-    orvan_roadnet::DatosOsm datos;
+    orvan_roadnet::RedOsm red;
     std::string error;
-    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
-    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
-    std::map<int64_t, int32_t> indice;
-    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
-        indice[red.nodo_osm[n].id] = int32_t(n);
+    std::map<int64_t, int32_t> indice = IndicesOsm(red);
     int32_t pares = 0;
     for (const ParRoutino& par : ParesRoutino()) {
         const int64_t a = par.a, b = par.b;
@@ -429,14 +425,11 @@ TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
 // routes into it for the script.
 TEST(BuscaCamino, RoutinoTimesOurFastestRoutesAsOurLegsDo) {
     AjustesRuta ajustes;
-    orvan_roadnet::DatosOsm datos;
+    orvan_roadnet::RedOsm red;
     std::string error;
-    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
-    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
-    std::map<int64_t, int32_t> indice;
-    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
-        indice[red.nodo_osm[n].id] = int32_t(n);
+    std::map<int64_t, int32_t> indice = IndicesOsm(red);
     // The fixture: a, b, routino's minutes ("-" none), then the route's OSM nodes.
     struct Cronometrada {
         std::string minutos;

@@ -283,14 +283,11 @@ TEST(ThreadDetallado, DetailsLegByLegUntilDone) {
 // extract) gives routino's shortest length for a pair of its junctions.
 TEST(ThreadRouting, RerouteOverMonacoAgreesWithRoutino) {
     AjustesRuta ajustes;
-    orvan_roadnet::DatosOsm datos;
+    orvan_roadnet::RedOsm red;
     std::string error;
-    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
-    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
-    std::map<int64_t, int32_t> indice;
-    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
-        indice[red.nodo_osm[n].id] = int32_t(n);
+    std::map<int64_t, int32_t> indice = IndicesOsm(red);
     int pares = 0;
     TServiciosRoutingRed servicios(e.router.get(), nullptr);
     TThreadRouting hilo(&servicios);

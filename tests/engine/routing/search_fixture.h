@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -129,6 +130,23 @@ struct ParRoutino {
     int64_t a = 0, b = 0;
     std::string corto, rapidoKm, rapidoMin, linea;
 };
+
+// The Monaco extract (tests/data/routing/monaco.osm.gz) read and built into our network; false with the
+// reader's error.
+inline bool LeeRedMonaco(orvan_roadnet::RedOsm& red, std::string& error) {
+    orvan_roadnet::DatosOsm datos;
+    if (!orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) return false;
+    red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    return true;
+}
+
+// The index in the built network of each OSM node id.
+inline std::map<int64_t, int32_t> IndicesOsm(const orvan_roadnet::RedOsm& red) {
+    std::map<int64_t, int32_t> indice;
+    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
+        indice[red.nodo_osm[n].id] = int32_t(n);
+    return indice;
+}
 
 // The file's pairs in order; comment and empty lines are passed over.
 inline std::vector<ParRoutino> ParesRoutino() {

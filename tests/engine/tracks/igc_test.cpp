@@ -11,6 +11,7 @@
 #include "base/progress_monitor.h"
 #include "base/vectors.h"
 #include "base/zip_utils.h"
+#include "facade/program_log_gps.h"
 #include "geodesy/datums.h"
 #include "model/fields/field_catalogue.h"
 #include "settings/config.h"
@@ -572,6 +573,16 @@ TEST_F(IgcTest, WrittenRecordsReadBack) {
     EXPECT_FALSE(r.Punto(2)->Tiene_Flag(kPuntoEnlazado));
     // Written again, the V fix stays V.
     EXPECT_NE(Escribe(r).find("B1000104630000S00715000WV"), std::string::npos);
+}
+
+// The version record carries the program's bare version, as the engine's start-up registers it.
+TEST_F(IgcTest, TheVersionRecordCarriesTheProgramsVersion) {
+    TTrack t;
+    t.Anyade_Punto(Punto(46.5, 7.25, 1415145600.0, 1200.0f), -1);
+    const std::string version = GetVersionAppDll(true);
+    ASSERT_FALSE(version.empty());
+    const std::string s = Escribe(t);
+    EXPECT_NE(s.find("\r\nLXOV     VERSION:" + version + "\r\n"), std::string::npos) << s;
 }
 
 TEST_F(IgcTest, DateRecordsAcrossMidnightAndLongGaps) {

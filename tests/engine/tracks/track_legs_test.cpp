@@ -142,15 +142,25 @@ TEST_F(TrackLegs, OnAClosedLoopThePointsNearTheEndAreNotTakenAtTheStart) {
     EXPECT_NE(d.punto_encontrado, ultimo);
 }
 
-TEST_F(TrackLegs, MissingMarksOrNoProjectionAnswerFalse) {
+// Missing marks answer false. A track nothing has drawn (projected) yet is projected by the locator itself,
+// so that it can be followed at once; the track keeps that projection.
+TEST_F(TrackLegs, MissingMarksAnswerFalseAndAnUndrawnTrackIsProjectedHere) {
     TTrack t;
     Recta(t);
     TDatosPosicionTrack d = Peticion(TDatosPosicionTrack::kBuscaPuntos, 50.0f);
     EXPECT_FALSE(t.Localiza_En_Tramo(2, En(0.0, 0.0), d));
     EXPECT_FALSE(t.Localiza_En_Tramo(-1, En(0.0, 0.0), d));
+    ASSERT_EQ(t.proyeccion_stock, 0) << "the recalculated track has no projection";
     TDatosPosicionTrack sin = Peticion(TDatosPosicionTrack::kBuscaPuntos, 50.0f);
     sin.proyeccion = 0;
-    EXPECT_FALSE(t.Localiza_En_Tramo(0, En(0.0, 0.0), sin)) << "the recalculated track has no projection";
+    ASSERT_TRUE(t.Localiza_En_Tramo(0, En(40.0, 500.0), sin));
+    EXPECT_EQ(sin.punto_encontrado, 5);
+    EXPECT_NE(t.proyeccion_stock, 0);
+    EXPECT_EQ(sin.proyeccion, t.proyeccion_stock);
+    // 50 m off (in true metres near the track) is beyond the 50 m limit.
+    TDatosPosicionTrack lejos = Peticion(TDatosPosicionTrack::kBuscaPuntos, 50.0f);
+    lejos.proyeccion = 0;
+    EXPECT_FALSE(t.Localiza_En_Tramo(0, En(51.0, 500.0), lejos));
 }
 
 TEST_F(TrackLegs, DistancesBetweenMarks) {
