@@ -276,11 +276,12 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
     int32_t w = 0, h = 0, largo = 0;
     if (!LeeI32(fichero, w) || !LeeI32(fichero, h) || !LeeI32(fichero, largo)) return false;
     if (h == INT32_MIN || largo < 0) return false;
+    // The cell's sides are bounded first: its pixel count times the bytes a pixel may take then fits.
+    if (w < 0 || w > ancho_celda || std::abs(h) > alto_celda) return false;
     const int64_t pixeles = int64_t(std::abs(h)) * int64_t(w);
     const int64_t limite = pixeles * kBytesPorPixelMax;
     if (largo > limite && (tipo == kCeldaDem9 || largo > kBytesCeldaPequena)) return false;
     if (largo > tamano - fichero.PosActual64()) return false;
-    if (w < 0 || w > ancho_celda || std::abs(h) > alto_celda) return false;
     if (alto < 0 && invierte_filas && h > 0) h = -h;
     std::vector<uint8_t> datos(static_cast<size_t>(largo));
     if (largo > 0 && !fichero.LeeBytes(datos.data(), largo)) return false;

@@ -469,7 +469,9 @@ int TIndiceGeoCodesMPVF::NivelArea(int i) const {
 
 int TIndiceGeoCodesMPVF::NivelEfectivo(int i) const {
     const int n = NivelArea(i);
-    if (version >= 4 && n <= 7 && !(EntradaArea(i)[5] & 1)) return kNivelMunicipio;
+    const uint8_t* e = EntradaArea(i);
+    if (e == nullptr) return n; // no such area
+    if (version >= 4 && n <= 7 && !(e[5] & 1)) return kNivelMunicipio;
     return n;
 }
 

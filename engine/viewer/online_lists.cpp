@@ -228,6 +228,7 @@ bool Lee_Notificacion_Amigo(const std::string& texto, TNotificacionAmigo& n) {
     if (principal.size() <= 1) return false;
     const size_t coma = principal.find(',');
     const std::string cabeza = principal.substr(0, coma);
+    if (cabeza.empty()) return false; // no letter before the message
     if (coma != std::string::npos) n.mensaje = principal.substr(coma + 1);
     n.letra = cabeza[0];
     n.id = int32_t(std::strtol(cabeza.c_str() + 1, nullptr, 10));

@@ -66,8 +66,10 @@ bool Campo(const std::string& s, size_t desde, size_t hasta, int64_t& valor) {
     if (i < hasta && (s[i] == '-' || s[i] == '+')) negativo = s[i++] == '-';
     int64_t v = 0;
     size_t digitos = 0;
-    for (; i < hasta && s[i] >= '0' && s[i] <= '9'; ++i, ++digitos)
+    for (; i < hasta && s[i] >= '0' && s[i] <= '9'; ++i, ++digitos) {
+        if (v > (INT64_MAX - (s[i] - '0')) / 10) return false; // past 64 bits
         v = v * 10 + (s[i] - '0');
+    }
     while (i < hasta && s[i] == ' ')
         ++i;
     if (digitos == 0 || i != hasta) return false;

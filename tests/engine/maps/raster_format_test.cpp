@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -196,17 +197,19 @@ TEST_F(RasterFormat, EachCellKindDecodesOrFailsAloneLeavingTheFileUsable) {
     }
 }
 
-TEST_F(RasterFormat, WidthZeroAndCellTallerThanTheFilesCellAreChecked) {
+TEST_F(RasterFormat, WidthZeroHugeSizesAndCellTallerThanTheFilesCellAreChecked) {
     Fichero f;
     f.colores = Grises();
     // Width 0 passes the length test at 100 bytes (and then fails to make a bitmap), never for kind 9.
-    f.capas.push_back({16, 16, 3, 1,
+    // Sizes near the 32-bit limit fail before their pixel count is multiplied (it would overflow).
+    f.capas.push_back({16, 16, 5, 1,
                        {Celda{kCeldaZlib, 0, 2, std::string(100, 'x')}, Celda{kCeldaDem9, 0, 2, "x"},
-                        CeldaGris(8, 9, 1)}});
+                        CeldaGris(8, 9, 1), Celda{kCeldaZlib, INT32_MAX, INT32_MAX, "x"},
+                        Celda{kCeldaDem9, INT32_MAX, -INT32_MAX, "x"}}});
     TVisorOrvandalFormat r;
     DString error;
     ASSERT_TRUE(Abre(r, f, error));
-    for (int col = 0; col < 3; ++col) {
+    for (int col = 0; col < 5; ++col) {
         TDibIG dib;
         EXPECT_FALSE(r.LeeCelda(*r.capas[0], col, 0, dib, error)) << col;
     }

@@ -159,6 +159,7 @@ TEST(OnlineLists, FriendNotificationsSplitLetterIdMessageAndOption) {
     EXPECT_FALSE(Lee_Notificacion_Amigo("C", n));
     EXPECT_FALSE(Lee_Notificacion_Amigo("", n));
     EXPECT_FALSE(Lee_Notificacion_Amigo("|actv=1", n));
+    EXPECT_FALSE(Lee_Notificacion_Amigo(",hre|actv=17%", n)); // a message with no letter before it
     ASSERT_TRUE(Lee_Notificacion_Amigo("Dxyz", n));
     EXPECT_EQ(n.id, 0);
 }
