@@ -26,6 +26,7 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/workspace_files.h"
+#include "model/fields/field_ids.h"
 
 namespace {
 
@@ -38,7 +39,6 @@ constexpr int kComandaArbol = 126;     // the data tree
 constexpr int kComandaAbrir = 554;     // open file
 constexpr int kComandaSalir = 506;     // quit
 constexpr int kSubmenu = -1;           // an entry that opens a submenu
-// The data bar's speed field.
 
 struct Entrada {
     int comanda;
