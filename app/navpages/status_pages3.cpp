@@ -86,7 +86,7 @@ void TPageStatus3::BuildItems() {
         if (!row) continue;
         row->id = "";
         filas->AddChild(row);
-        if (f == kCampoSensores) {
+        if (f == CAMPO_ANT) {
             const char* imagenes[] = {"imgStatusItemHeart", "imgStatusItemCad", "imgStatusItemSpeed"};
             for (int k = 0; k < 3; ++k)
                 if (TPDAUIEngineElement* img = En(row, imagenes[k]))
@@ -203,7 +203,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         PonImagen(icono, engine && engine->GetSoundMute() ? kIconoSilencio : Icono(field).c_str());
         break;
     }
-    case kCampoSensores: {
+    case CAMPO_ANT: {
         row->onCommand = "showPageANT";
         Muestra(En(row, "boxStatusItemUp"), false);
         Muestra(En(row, "boxStat"), false);
