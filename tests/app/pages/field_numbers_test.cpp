@@ -30,7 +30,7 @@ TEST(FieldNumbers, NoPageOrControlNamesAFieldTheCatalogueNames) {
             ++leidos;
             const std::string texto = test_support::Slurp(e.path().string());
             for (std::sregex_iterator m(texto.begin(), texto.end(), constante), fin; m != fin; ++m) {
-                const auto hallado = catalogo.find(std::stoll((*m)[2]));
+                const auto hallado = catalogo.find(std::stoll((*m)[2].str()));
                 if (hallado != catalogo.end())
                     propias += e.path().lexically_relative(test_support::SourceFolder()).string() + ": " +
                                (*m)[1].str() + " = " + (*m)[2].str() + " is " + hallado->second + "\n";
