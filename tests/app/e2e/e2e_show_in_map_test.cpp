@@ -8,6 +8,7 @@
 #include "app/application/page_makers.h"
 #include "app/pages/page_show_in_map.h"
 #include "e2e_program.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
@@ -20,10 +21,14 @@ constexpr char kBaliza[] = "Brasserie de Monaco";
 TElementoGPS* BuscaBaliza(TSarvikApp& app, const char* nombre) {
     TDatos_Orvandal* d = app.engineInterface.Datos();
     for (int i = 0; d && i < d->Balizas().Count(); ++i) {
-        TVectorElementosGPS hijos(16, 16, false);
-        if (d->Balizas()[i]->ObtenHijos_Adv(hijos, nullptr) < 0) continue;
-        for (int j = 0; j < hijos.Count(); ++j)
-            if (hijos[j] && std::string(hijos[j]->Nombre().c_str()) == nombre) return hijos[j];
+        auto* lista = dynamic_cast<TBalizas*>(d->Balizas()[i]);
+        for (int j = 0; lista && j < lista->Count(); ++j) {
+            DString n;
+            if (TBaliza* b = lista->At(j)) {
+                b->Nom__Elemento(n);
+                if (std::string(n.c_str()) == nombre) return b;
+            }
+        }
     }
     return nullptr;
 }

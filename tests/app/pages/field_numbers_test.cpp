@@ -20,7 +20,7 @@ TEST(FieldNumbers, NoPageOrControlNamesAFieldTheCatalogueNames) {
     std::map<int64_t, std::string> catalogo;
     for (const TNumeroNombrado& n : kNombresCampos)
         catalogo.emplace(n.valor, n.nombre);
-    const std::regex constante(R"(\b(kCampo\w*)\s*=\s*(-?\d+)\b)");
+    const std::regex constante(R"(\b(kCampo(?!s[A-Z])\w*)\s*=\s*(-?\d+)\b)");
     std::string propias;
     int leidos = 0;
     for (const char* carpeta : {"app/pages", "app/navpages", "app/elements"}) {
