@@ -10,7 +10,10 @@
 //     painted (aim: under 100 ms);
 //   - the data tree of a GPX of 1,000 waypoints (bench/data/monaco_nodes_1000.gpx, opened at the start in
 //     place of the town's waypoints): a tap on the list's expand image to its 1,000 rows painted (aim:
-//     under 150 ms). The tap is handed to the page as the list's image message, as the list box sends it.
+//     under 150 ms). The tap is handed to the page as the list's image message, as the list box sends it;
+//   - the POI list of 1,000 results: the POI page of one category opened to its 1,000 rows painted (aim:
+//     under 150 ms). The map's ring search answers at most 50 POIs, so the program's search services are
+//     kept but for the category search, which answers 1,000 POIs as the engine would hand them over.
 // Pin it to two cores (taskset -c 0,1). No peer draws these pages, so the rows have no ratio; the address
 // index's peer is sqlite in the search benchmarks.
 //
@@ -32,15 +35,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/application/page_makers.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/text_box.h"
 #include "app/pages/page_data_tree.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_menu_address.h"
+#include "app/pages/page_menu_pois.h"
+#include "app/pages/search_services.h"
 #include "app/platform/ui_services.h"
 #include "gps/live/fleet.h"
 #include "model/dataset/data_set.h"
 #include "tests/app/e2e/e2e_program.h"
+#include "thousand_pois.h"
 
 namespace {
 
@@ -52,6 +59,8 @@ constexpr int kComandaArbol = 126;
 // The GPX of 1,000 waypoints and the rows its list shows open.
 constexpr char kMilPuntos[] = "monaco_nodes_1000";
 constexpr int kFilasMilPuntos = 1000;
+// The POI list's category.
+constexpr char kCategoria[] = "4619";
 // The key typed in the address search: "M" (Monaco's cities).
 constexpr int kTecla = 'M';
 // A sample that takes longer than this is a failure, not a time.
@@ -255,7 +264,35 @@ std::vector<double> ArbolMilPuntos(e2e::Programa& p, int64_t origen) {
     return v;
 }
 
-enum class Caso { kMenu, kDireccion, kArbol };
+// ---- The POI list of 1,000 results
+
+std::vector<double> ListaPois(e2e::Programa& p, int64_t origen) {
+    static TServiciosBusqueda servicios;
+    p.EnUI([](TSarvikApp&) {
+        servicios = ServiciosBusqueda();
+        servicios.poisNumero = &orvan_bench::MilPois;
+        SetServiciosBusqueda(&servicios);
+    });
+    std::vector<double> v;
+    for (int i = 0; i < kMuestras; ++i) {
+        const int64_t t0 = AhoraMotor(origen);
+        p.EnUI([](TSarvikApp& app) {
+            TPDAUIEngineElementPage* pagina =
+                CreaPagina(app, "TPageMenuPOIS", {std::string(), int64_t(4), std::string(), std::string(kCategoria)});
+            if (pagina != nullptr) app.MuestraPagina(pagina, nullptr, nullptr, false, false);
+        });
+        const double ms = HastaPintada<TPageMenuPOIS>(p, t0, [](TPageMenuPOIS& l) {
+            return l.lstItems != nullptr && l.lstItems->items.Count() == orvan_bench::kMilPois;
+        });
+        if (ms < 0) return {};
+        v.push_back(ms);
+        p.EnUI([](TSarvikApp& app) { app.engine->TopPage()->Close(0); });
+        if (!RaizEncima(p)) return {};
+    }
+    return v;
+}
+
+enum class Caso { kMenu, kDireccion, kArbol, kPois };
 
 // Runs the program in a child with the case's script; the samples come back through a pipe.
 std::vector<double> EnHijo(Caso caso) {
@@ -296,7 +333,8 @@ std::vector<double> EnHijo(Caso caso) {
                 p.EnUI([&](TSarvikApp& app) { origen = app.engine->startTick; });
                 v = caso == Caso::kMenu        ? MenuPrincipal(p, origen)
                     : caso == Caso::kDireccion ? TeclaDireccion(p, origen)
-                                               : ArbolMilPuntos(p, origen);
+                    : caso == Caso::kArbol     ? ArbolMilPuntos(p, origen)
+                                               : ListaPois(p, origen);
             });
             fin = true;
             replay.join();
@@ -353,5 +391,13 @@ void BM_TapToDataTreeOfThousandWaypointsFrame(benchmark::State& state) {
     Informa(state, v, "under 150 ms", "the data tree did not list and open the 1,000 waypoints within the bounds");
 }
 BENCHMARK(BM_TapToDataTreeOfThousandWaypointsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PoiListOfThousandResultsFrame(benchmark::State& state) {
+    std::vector<double> v;
+    for (auto _ : state)
+        v = EnHijo(Caso::kPois);
+    Informa(state, v, "under 150 ms", "the POI page did not list the 1,000 POIs within the bounds");
+}
+BENCHMARK(BM_PoiListOfThousandResultsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

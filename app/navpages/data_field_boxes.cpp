@@ -8,6 +8,7 @@
 #include "app/navpages/data_field_item.h"
 #include "app/uiengine/element_base/box.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 
 namespace data_field_boxes {
 
@@ -106,16 +107,16 @@ TPDAUIEngineElement* CreaCajaCampo(TSarvikApp& app, TPDAUIEngineElement* fieldTe
             Oculta(units);
     }
     if (style.camposEspeciales) {
-        if (field == kCampoNinguno || field == kCampoBrujula) {
+        if (field == CAMPO_NINGUNO || field == CAMPO_RUMBO_GPS_2) {
             Oculta(title);
             Oculta(units);
         }
-        if (field == kCampoBrujula) {
+        if (field == CAMPO_RUMBO_GPS_2) {
             box->background[kStateNormal].kind = kBackgroundColour;
             box->background[kStateNormal].colour = TColorIG(kFondoBrujula);
             box->background[kStateNormal].alpha = kAlfaBrujula;
         }
-        if (field == kCampoPrincipal) Oculta(units);
+        if (field == CAMPO_MENU_346) Oculta(units);
     }
     return box;
 }
@@ -156,7 +157,7 @@ std::vector<int> ListaCampos(const char* text, int count) {
         inicio = coma + 1;
     }
     while (int(campos.size()) < count)
-        campos.push_back(kCampoNinguno);
+        campos.push_back(CAMPO_NINGUNO);
     return campos;
 }
 

@@ -13,11 +13,8 @@ class TSarvikApp;
 
 namespace data_field_boxes {
 
-// Fields with a look of their own: none (an empty box), the compass (no title, no units, a transparent
-// background), the main value (no units).
-constexpr int kCampoNinguno = -1;
-constexpr int kCampoBrujula = 47;
-constexpr int kCampoPrincipal = 346;
+// Fields with a look of their own: none (CAMPO_NINGUNO, an empty box), the compass (CAMPO_RUMBO_GPS_2: no
+// title, no units, a transparent background), the main value (CAMPO_MENU_346: no units).
 
 // How a page builds its boxes.
 struct TEstiloCaja {

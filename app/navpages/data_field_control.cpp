@@ -28,21 +28,20 @@
 #include "app/uiengine/skin/ui_xml.h"
 #include "geodesy/units.h"
 #include "graphics/color.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 
 namespace {
 
-constexpr int kCampoPosicion = 19, kCampoRumbo = 47, kCampoBateria = 98, kCampoLimite = 99;
 constexpr int kCampoGrafica = 66, kCampoGraficaPropia = 339;
-constexpr int kCampoFlecha = 313, kCampoManiobra = 314, kCampoCalle = 318, kCampoManiobra319 = 319;
-constexpr int kCampoManiobra372 = 372, kCampoEscala = 805, kCampoEscala1502 = 1502, kCampoEscala1503 = 1503;
+constexpr int kCampoEscala = 805;
 constexpr int kCampoProgreso = 2103;
 // The level form: the label's smallest font and side paddings, the bar's start value, height and margins.
 constexpr int kFuenteMinima = 12, kPadding = 2, kValorInicial = 50, kAltoBarra = 16, kMargenBarra = 5;
 constexpr int kFuenteCalle = 16;
 
 bool EsNivel(int f) {
-    return f == kCampoBateria || f == kCampoProgreso;
+    return f == CAMPO_BATERIA || f == kCampoProgreso;
 }
 
 } // namespace
@@ -81,14 +80,14 @@ void TUserControlPolivalentDataItem::BuildInner() {
     const float s = widgets::SkinScale();
     TPDAUIEngineElement* e = nullptr;
     switch (field) {
-    case kCampoRumbo: {
+    case CAMPO_RUMBO_GPS_2: {
         auto* c = new TUserControlCompass(app);
         c->foreground[kStateNormal] = fg;
         c->minimumWidth = c->minimumHeight = c->minimumWidthWritten = c->minimumHeightWritten = 0;
         e = c;
         break;
     }
-    case kCampoBateria:
+    case CAMPO_BATERIA:
     case kCampoProgreso: {
         margin.Clear();
         auto* l = new TPDAUIEngineElementAutoFitLabel();
@@ -120,24 +119,24 @@ void TUserControlPolivalentDataItem::BuildInner() {
         layoutRows = 2;
         return;
     }
-    case kCampoLimite: {
+    case CAMPO_VELOCIDAD: {
         auto* c = new TUserControlMaxVelocity(sarvik);
         c->id = "usercontrolMaxVelocity";
         c->minimumWidth = c->minimumHeight = c->minimumWidthWritten = c->minimumHeightWritten = 0;
         e = c;
         break;
     }
-    case kCampoFlecha:
+    case CAMPO_RUMBO_OBJETIVO:
         e = new TGadgetArrowGoto(app);
         e->foreground[kStateNormal] = fg;
         break;
-    case kCampoManiobra:
-    case kCampoManiobra319:
-    case kCampoManiobra372:
+    case CAMPO_IMAGEN_BALIZA:
+    case CAMPO_INFO_BALIZA_ACTUAL:
+    case CAMPO_IMAGEN_SEGUNDO_PUNTO:
         e = new TGadgetNextManuobre(app, field);
         e->foreground[kStateNormal] = fg;
         break;
-    case kCampoCalle: {
+    case CAMPO_COMENTARIO_SIGUIENTE: {
         auto* c = new TUserControlMapInfoNext(sarvik);
         c->font.size = kFuenteCalle;
         c->font.bold = true;
@@ -149,8 +148,8 @@ void TUserControlPolivalentDataItem::BuildInner() {
         break;
     }
     case kCampoEscala:
-    case kCampoEscala1502:
-    case kCampoEscala1503: {
+    case CAMPO_ESCALA:
+    case CAMPO_METROS_PIXEL: {
         auto* c = new TUserControlMapScale(app);
         AddChild(c);
         inner = c;
@@ -161,7 +160,7 @@ void TUserControlPolivalentDataItem::BuildInner() {
         l->label = "";
         l->foreground[kStateNormal] = fg;
         l->font = font;
-        if (field != kCampoPosicion) l->minimumFontSize = font.size;
+        if (field != CAMPO_POSICION) l->minimumFontSize = font.size;
         e = l;
         break;
     }
@@ -171,7 +170,7 @@ void TUserControlPolivalentDataItem::BuildInner() {
     AddChild(e);
     e->flex = 1;
     e->foreground[kStateNormal] = color;
-    if (field == kCampoRumbo || field == kCampoLimite)
+    if (field == CAMPO_RUMBO_GPS_2 || field == CAMPO_VELOCIDAD)
         e->minimumWidth = e->minimumHeight = e->minimumWidthWritten = e->minimumHeightWritten = 0;
     inner = e;
 }
@@ -183,18 +182,18 @@ void TUserControlPolivalentDataItem::Refresh() {
     sarvik.ReadGlobalField(field, value);
     const TColorIG colour = value.reservado != 0 ? TColoresIG::F_LtRed() : foreground[kStateNormal];
     switch (field) {
-    case kCampoRumbo:
+    case CAMPO_RUMBO_GPS_2:
     case kCampoGrafica:
-    case kCampoLimite:
-    case kCampoFlecha:
-    case kCampoManiobra:
-    case kCampoCalle:
-    case kCampoManiobra319:
+    case CAMPO_VELOCIDAD:
+    case CAMPO_RUMBO_OBJETIVO:
+    case CAMPO_IMAGEN_BALIZA:
+    case CAMPO_COMENTARIO_SIGUIENTE:
+    case CAMPO_INFO_BALIZA_ACTUAL:
     case kCampoGraficaPropia:
-    case kCampoManiobra372:
+    case CAMPO_IMAGEN_SEGUNDO_PUNTO:
     case kCampoEscala:
-    case kCampoEscala1502:
-    case kCampoEscala1503:
+    case CAMPO_ESCALA:
+    case CAMPO_METROS_PIXEL:
         return;
     default:
         break;

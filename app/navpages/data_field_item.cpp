@@ -41,6 +41,7 @@
 #include "charts/chart_facade.h"
 #include "geodesy/units.h"
 #include "graphics/color.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -157,25 +158,25 @@ void TGadgetPolivalentDataItem::BuildContent() {
     GetFont(); // the labels take the gadget's font as resolved for the skin
     const TColorIG fg = foreground[kStateNormal];
     switch (field) {
-    case kCampoFlechaDestino: {
+    case CAMPO_RUMBO_OBJETIVO: {
         auto* a = new TGadgetArrowGoto(app);
         a->flex = 1;
         Para(*a, kStateNormal, fg);
         AddChild(a);
         return;
     }
-    case kCampoSiguienteManiobra:
-    case kCampoManiobra319:
-    case kCampoManiobra372: {
+    case CAMPO_IMAGEN_BALIZA:
+    case CAMPO_INFO_BALIZA_ACTUAL:
+    case CAMPO_IMAGEN_SEGUNDO_PUNTO: {
         auto* g = new TGadgetNextManuobre(app, field);
         g->flex = 1;
         Para(*g, kStateNormal, fg);
         AddChild(g);
         return;
     }
-    case kCampoRumbo:
-    case kCampoRadar: {
-        TPDAUIEngineElement* c = field == kCampoRumbo ? static_cast<TPDAUIEngineElement*>(new TUserControlCompass(app))
+    case CAMPO_RUMBO_GPS_2:
+    case CAMPO_DISTANCIA_RADAR: {
+        TPDAUIEngineElement* c = field == CAMPO_RUMBO_GPS_2 ? static_cast<TPDAUIEngineElement*>(new TUserControlCompass(app))
                                                       : new TUserControlDistNextRadar(app);
         AddChild(c);
         // After the load: the control's fragment sets sizes and colours of its own.
@@ -184,7 +185,7 @@ void TGadgetPolivalentDataItem::BuildContent() {
         SinMinimos(*c);
         return;
     }
-    case kCampoCalleSiguiente: {
+    case CAMPO_COMENTARIO_SIGUIENTE: {
         auto* caja = new TPDAUIEngineElementBox();
         caja->layout = kLayoutVerticalScroll;
         caja->flex = 1;
@@ -209,7 +210,7 @@ void TGadgetPolivalentDataItem::BuildContent() {
     case kCampoGraficaPropia:
         AddChild(new TUserControlGraficas_2011B(app, nullptr, kVistaSimple, 0, nullptr));
         return;
-    case kCampoGraficaTrack: {
+    case CAMPO_GRAFICO_PERFIL: {
         TUserControlGraficas_2011B* mapa = GraficaMapa(app);
         if (!mapa || !mapa->chart) return;
         VectorS<TElementoGPS*> tracks;
@@ -220,7 +221,7 @@ void TGadgetPolivalentDataItem::BuildContent() {
         AddChild(new TUserControlGraficas_2011B(app, track, vista, titleLabel, mapa->chart));
         return;
     }
-    case kCampoVelocidad: {
+    case CAMPO_VELOCIDAD_MOVIL: {
         TPDAUIEngineElementUserControl* c = app.CreateUserControlByName(large ? "usercontrol/usercontrolVelocityBig"
                                                                               : "usercontrol/usercontrolVelocity");
         if (!c) return;
@@ -240,8 +241,8 @@ void TGadgetPolivalentDataItem::BuildContent() {
         return;
     }
     case kCampoEscala:
-    case kCampoEscala1502:
-    case kCampoEscala1503: {
+    case CAMPO_ESCALA:
+    case CAMPO_METROS_PIXEL: {
         auto* c = new TUserControlMapScale(app);
         AddChild(c);
         c->flex = 0;
@@ -250,11 +251,11 @@ void TGadgetPolivalentDataItem::BuildContent() {
     case kCampoProgreso:
         BuildProgress();
         return;
-    case kCampoPosicion:
+    case CAMPO_POSICION:
         AddValueLabel(kLineasPosicion, false);
         return;
     default:
-        if (field == kCampoBateria && large) {
+        if (field == CAMPO_BATERIA && large) {
             auto* c = new TUserControlBattery(app);
             AddChild(c);
             c->id = "usercontrolBattery";
@@ -325,20 +326,20 @@ void TGadgetPolivalentDataItem::Refresh() {
         foreground[kStatePressed] = foreground[kStateNormal];
     }
     switch (field) {
-    case kCampoRumbo:
+    case CAMPO_RUMBO_GPS_2:
     case kCampoGrafica:
-    case kCampoFlechaDestino:
-    case kCampoSiguienteManiobra:
-    case kCampoCalleSiguiente:
-    case kCampoManiobra319:
+    case CAMPO_RUMBO_OBJETIVO:
+    case CAMPO_IMAGEN_BALIZA:
+    case CAMPO_COMENTARIO_SIGUIENTE:
+    case CAMPO_INFO_BALIZA_ACTUAL:
     case kCampoGraficaPropia:
-    case kCampoRadar:
-    case kCampoManiobra372:
+    case CAMPO_DISTANCIA_RADAR:
+    case CAMPO_IMAGEN_SEGUNDO_PUNTO:
     case kCampoEscala:
-    case kCampoEscala1502:
-    case kCampoEscala1503:
+    case CAMPO_ESCALA:
+    case CAMPO_METROS_PIXEL:
         return;
-    case kCampoVelocidad: {
+    case CAMPO_VELOCIDAD_MOVIL: {
         // Until the speed control has its class, its fragment's label shows the value.
         TPDAUIEngineElement* c = Primero(*this);
         auto* provisional = EsControlProvisional(c) ? static_cast<TPDAUIEngineElementBox*>(c) : nullptr;
@@ -351,7 +352,7 @@ void TGadgetPolivalentDataItem::Refresh() {
     case kCampoProgreso:
         RefreshProgress(value, colour);
         return;
-    case kCampoPosicion: {
+    case CAMPO_POSICION: {
         TPDAUIEngineElement* l = Primero(*this);
         if (!l) return;
         const DString t = value.AsString();
@@ -361,7 +362,7 @@ void TGadgetPolivalentDataItem::Refresh() {
     default:
         break;
     }
-    if (field == kCampoBateria && large) return;
+    if (field == CAMPO_BATERIA && large) return;
     TPDAUIEngineElement* l = Primero(*this);
     if (!l) return;
     // The gadget's font size is known once the skin has resolved it: the label never shrinks below it.

@@ -21,23 +21,10 @@ class TValCampo;
 class TGadgetPolivalentDataItem : public TPDAUIEngineElementBox {
 public:
     // Fields with a content of their own.
-    static constexpr int kCampoPosicion = 19;
-    static constexpr int kCampoVelocidad = 21;
-    static constexpr int kCampoRumbo = 47;
     static constexpr int kCampoGrafica = 66;
-    static constexpr int kCampoBateria = 98;
-    static constexpr int kCampoFlechaDestino = 313;
-    static constexpr int kCampoSiguienteManiobra = 314;
-    static constexpr int kCampoCalleSiguiente = 318;
-    static constexpr int kCampoManiobra319 = 319;
     static constexpr int kCampoGraficaPropia = 339;
-    static constexpr int kCampoRadar = 351;
-    static constexpr int kCampoManiobra372 = 372;
-    static constexpr int kCampoGraficaTrack = 373;
     static constexpr int kCampoSatelites = 379;
     static constexpr int kCampoEscala = 805;
-    static constexpr int kCampoEscala1502 = 1502;
-    static constexpr int kCampoEscala1503 = 1503;
     static constexpr int kCampoProgreso = 2103;
     // The coordinate system whose position text is a grid reference shown in four groups.
     static constexpr int kSistemaRejilla = 32;

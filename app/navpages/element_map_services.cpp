@@ -7,6 +7,7 @@
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element.h"
 #include "geodesy/rect_coord.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"
@@ -18,10 +19,6 @@ TServiciosMapaElemento* instalados = nullptr;
 
 constexpr int64_t kDistanciaCentrado2 = 2;
 // The radar record's fields: the speed, the reference value, the camera's value and its text.
-constexpr int kCampoVelocidad = 21;
-constexpr int kCampoReferencia = 99;
-constexpr int kCampoMarca = 352;
-constexpr int kCampoTextoMarca = 351;
 // The map window state of a point being picked on the map: no bar then.
 constexpr int kEstadoEligePunto = 19;
 
@@ -125,12 +122,12 @@ bool TServiciosMapaElemento::BarraRadar(TSarvikApp& app, TRegistroBarraRadar& re
         TValCampo v;
         return visor->Retorna_Val_Campo_Global2(TEnumCampo(campo), v, params) ? v.AsInteger() : 0;
     };
-    registro.puntero = entero(kCampoVelocidad);
-    registro.referencia = entero(kCampoReferencia);
-    registro.marca = entero(kCampoMarca);
+    registro.puntero = entero(CAMPO_VELOCIDAD_MOVIL);
+    registro.referencia = entero(CAMPO_VELOCIDAD);
+    registro.marca = entero(CAMPO_VELOCIDAD_BALIZA_ACTUAL);
     TValCampo texto;
     registro.texto =
-        visor->Retorna_Val_Campo_Global2(TEnumCampo(kCampoTextoMarca), texto, params) ? texto.texto : DString();
+        visor->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_DISTANCIA_RADAR), texto, params) ? texto.texto : DString();
     if (visor->EstadoWinMapa() == kEstadoEligePunto) return false;
     return bool(c.UseSpeedGadget_p);
 }

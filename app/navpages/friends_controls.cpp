@@ -10,6 +10,7 @@
 #include "graphics/app_icon.h"
 #include "graphics/idc.h"
 #include "model/elements/element.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "online/friend_chat.h"
 
@@ -69,7 +70,7 @@ bool TUserControlFriends::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDA
 
 void TUserControlFriends::Refresh() {
     int estado = 0;
-    if (!Entero(sarvik, kCampoEstado, estado)) estado = 0;
+    if (!Entero(sarvik, CAMPO_ESTADO_AMIGOS, estado)) estado = 0;
     if (estado != 0) {
         DString nombre(kImagenEstado);
         nombre << estado;
@@ -77,7 +78,7 @@ void TUserControlFriends::Refresh() {
         if (Show(imlFriends, true)) RequestRelayout();
         unread = 0;
         int n = 0;
-        if (Entero(sarvik, kCampoNoLeidos, n)) unread = n;
+        if (Entero(sarvik, CAMPO_MENSAJES_AMIGOS, n)) unread = n;
     } else if (Show(imlFriends, false)) {
         RequestRelayout();
     }

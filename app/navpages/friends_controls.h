@@ -18,8 +18,6 @@ class TSarvikApp;
 
 class TUserControlFriends : public TUserControlOrvan {
 public:
-    static constexpr int kCampoEstado = 391;
-    static constexpr int kCampoNoLeidos = 394;
     static constexpr uint32_t kColorBadge = 0x0000FF; // light red, Windows byte order
     static constexpr int kBadgeMinimo = 18;           // pixels: the badge's smallest side
     static constexpr char kImagenEstado[] = "Amigos_Status\\pagemainFriendsStatus";

@@ -14,6 +14,7 @@
 #include "app/uiengine/text/font_manager.h"
 #include "graphics/idc.h"
 #include "model/elements/element.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -60,7 +61,7 @@ void TUserControlMapInfoCurrent::Refresh() {
     const bool labelBefore = lblValue && lblValue->visible;
     const bool buttonBefore = btnMore && btnMore->visible;
     TConfig& c = Config();
-    if (TElementoGPS* objeto = ObjetoCampo(sarvik, kCampoObjeto)) {
+    if (TElementoGPS* objeto = ObjetoCampo(sarvik, CAMPO_BALIZA_ACTUAL)) {
         if (TieneAdjuntos(objeto)) Show(btnMore, true);
         if (bool(c.UIPageMapHideAttachmentButtons)) Show(btnMore, false);
         DString nombre;
@@ -68,7 +69,7 @@ void TUserControlMapInfoCurrent::Refresh() {
         if (lblValue) lblValue->label = nombre;
         Show(lblValue, true);
     } else if (bool(c.AutoRouting)) {
-        if (lblValue) lblValue->label = TextoCampo(sarvik, kCampoCalle);
+        if (lblValue) lblValue->label = TextoCampo(sarvik, CAMPO_DIRECCION);
         Show(lblValue, true);
         Show(btnMore, false);
     } else {
@@ -100,7 +101,7 @@ void TUserControlMapInfoCurrent::OnMouseUp(int x, int y, int button, bool& handl
 
 void TUserControlMapInfoCurrent::OnCommand(TPDAUIEngineCommand& command) {
     if (command.name == "showMore") {
-        TElementoGPS* objeto = ObjetoCampo(sarvik, kCampoObjeto);
+        TElementoGPS* objeto = ObjetoCampo(sarvik, CAMPO_BALIZA_ACTUAL);
         if (objeto && TieneAdjuntos(objeto))
             ServiciosControlesMapa().AbreAdjuntos(sarvik, objeto);
         else
@@ -237,18 +238,18 @@ void TUserControlMapInfoNext::NextState(const DString& text, IDC* dc) {
         Show(lblText, false);
         Show(signpost, true);
     }
-    TElementoGPS* delante = ObjetoCampo(sarvik, kCampoObjetoDelante);
+    TElementoGPS* delante = ObjetoCampo(sarvik, CAMPO_PUNTO_SIGUIENTE);
     const bool adjuntos = TieneAdjuntos(delante) && !bool(Config().UIPageMapHideAttachmentButtons);
     if (Show(boxbtnShowAttachments, adjuntos)) RequestRelayout();
 }
 
 void TUserControlMapInfoNext::Refresh(IDC* dc) {
     if (engine) lastRefresh = engine->GetTime();
-    const DString next = TextoCampo(sarvik, kCampoSiguiente);
+    const DString next = TextoCampo(sarvik, CAMPO_COMENTARIO_SIGUIENTE);
     if (!next.IsEmpty()) {
         NextState(next, dc);
     } else {
-        const DString text = TextoCampo(sarvik, kCampoTextoSiguiente);
+        const DString text = TextoCampo(sarvik, CAMPO_NOMBRE_SIGUIENTE);
         if (!text.IsEmpty())
             TextState(text);
         else
@@ -310,7 +311,7 @@ void TUserControlMapInfoNext::OnMouseUp(int x, int y, int button, bool& handled)
 
 void TUserControlMapInfoNext::OnCommand(TPDAUIEngineCommand& command) {
     if (command.name == "showAttachments") {
-        TElementoGPS* delante = ObjetoCampo(sarvik, kCampoObjetoDelante);
+        TElementoGPS* delante = ObjetoCampo(sarvik, CAMPO_PUNTO_SIGUIENTE);
         if (TieneAdjuntos(delante)) ServiciosControlesMapa().AbreAdjuntos(sarvik, delante);
         return;
     }

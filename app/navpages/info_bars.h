@@ -18,8 +18,6 @@ class TUserControlSignpost;
 
 class TUserControlMapInfoCurrent : public TUserControlOrvan {
 public:
-    static constexpr int kCampoObjeto = 374;
-    static constexpr int kCampoCalle = 46;
     static constexpr int64_t kIntervaloRefresco = 1000; // ms between refreshes while painting
 
     explicit TUserControlMapInfoCurrent(TSarvikApp& app);
@@ -40,9 +38,6 @@ public:
 
 class TUserControlMapInfoNext : public TUserControlOrvan {
 public:
-    static constexpr int kCampoSiguiente = 318;
-    static constexpr int kCampoTextoSiguiente = 308;
-    static constexpr int kCampoObjetoDelante = 380;
     static constexpr int64_t kIntervaloRefresco = 1000;
     // Modes: nothing, field 318 (text or signpost), field 308 text.
     static constexpr int kModoVacio = 0, kModoSiguiente = 1, kModoTexto = 3;

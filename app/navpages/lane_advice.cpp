@@ -8,6 +8,7 @@
 #include "app/uiengine/core/engine.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -61,14 +62,14 @@ void TUserControlLanes::Paint(IDC& dc, int x, int y) {
     if (!bool(Config().Draw_Lane_Info)) return;
     TServiciosControlesMapa& servicios = ServiciosControlesMapa();
     TValCampo distancia;
-    const bool hayDistancia = servicios.Campo(sarvik, kCampoDistancia, distancia, true);
+    const bool hayDistancia = servicios.Campo(sarvik, CAMPO_DISTANCIA_SIGUIENTE, distancia, true);
     const double d = distancia.valor;
     if (!hayDistancia || !std::isfinite(d) || d < kDistanciaMinima || d > kDistanciaMaxima) {
         shown = false;
         return;
     }
     TValCampo carriles;
-    servicios.Campo(sarvik, kCampoCarriles, carriles, false);
+    servicios.Campo(sarvik, CAMPO_COMENTARIO_SIGUIENTE_2, carriles, false);
     if (carriles.texto.IsEmpty()) {
         shown = false;
         return;

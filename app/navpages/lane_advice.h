@@ -15,8 +15,6 @@ class TSarvikApp;
 
 class TUserControlLanes : public TUserControlOrvan {
 public:
-    static constexpr int kCampoDistancia = 300;
-    static constexpr int kCampoCarriles = 364;
     static constexpr double kDistanciaMinima = 0.0001; // metres: below it the manoeuvre is behind
     static constexpr double kDistanciaMaxima = 1000.0; // metres: beyond it no lanes show
     static constexpr int kAltoMinimo = 40;             // times the UI scale

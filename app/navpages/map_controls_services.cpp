@@ -4,13 +4,13 @@
 #include "app/application/sarvik_app.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "routing/guidance/signposts.h"
 #include "viewer/device_viewer.h"
 
 namespace {
 
-constexpr int kCampoAdjuntos = 742;
 constexpr int kComandaAdjuntos = 150;
 constexpr char kArgumentoAdjuntos[] = "-2";
 
@@ -75,6 +75,6 @@ void SetServiciosControlesMapa(TServiciosControlesMapa* servicios) {
 bool TieneAdjuntos(TElementoGPS* objeto) {
     if (!objeto) return false;
     TValCampo v;
-    return objeto->Retorna_Val_Campo_Global2(TEnumCampo(kCampoAdjuntos), v, TParamsRetValCampo()) &&
+    return objeto->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_OTROS_ADJUNTOS), v, TParamsRetValCampo()) &&
            v.objeto != nullptr;
 }

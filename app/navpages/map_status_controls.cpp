@@ -16,6 +16,7 @@
 #include "geodesy/units.h"
 #include "graphics/color.h"
 #include "graphics/idc.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -87,8 +88,8 @@ TPDAUIEngineElement* TUserControlVelocity::UnitsLabel() {
 }
 
 void TUserControlVelocity::Paint(IDC& dc, int x, int y) {
-    const TValCampo speed = Lee(sarvik, kCampoVelocidad);
-    const TValCampo limit = Lee(sarvik, kCampoLimite);
+    const TValCampo speed = Lee(sarvik, CAMPO_VELOCIDAD_MOVIL);
+    const TValCampo limit = Lee(sarvik, CAMPO_VELOCIDAD_BALIZA_ACTUAL);
     if (!lblValue) return TUserControlOrvan::Paint(dc, x, y);
     lblValue->label = speed.texto;
     const char* unidad = Unidades().Nombre_Unidad(TEnumUnidades(speed.unidad));
@@ -117,8 +118,8 @@ bool TUserControlVelocityBig::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, 
 }
 
 void TUserControlVelocityBig::Paint(IDC& dc, int x, int y) {
-    const TValCampo speed = Lee(sarvik, kCampoVelocidad);
-    const TValCampo limit = Lee(sarvik, kCampoLimite);
+    const TValCampo speed = Lee(sarvik, CAMPO_VELOCIDAD_MOVIL);
+    const TValCampo limit = Lee(sarvik, CAMPO_VELOCIDAD_BALIZA_ACTUAL);
     if (!lblValue) return TUserControlOrvan::Paint(dc, x, y);
     lblValue->label = speed.texto;
     const int h = Highlight(speed.valor, speed.reservado, limit.valor);
@@ -256,7 +257,7 @@ bool TUserControlSatellites::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, T
 }
 
 void TUserControlSatellites::Refresh() {
-    level = Lee(sarvik, kCampoNivel).AsInteger();
+    level = Lee(sarvik, CAMPO_ESTADO_GPS).AsInteger();
     if (imlSatellite) imlSatellite->SetSelectedIndex(level);
     if (imlSatellite3) {
         DString nombre(kPrefijoImagen);

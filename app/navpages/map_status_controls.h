@@ -18,8 +18,6 @@ class TSarvikApp;
 // form appends the unit when no units label is found and shows other alert states in blue.
 class TUserControlVelocity : public TUserControlOrvan {
 public:
-    static constexpr int kCampoVelocidad = 21;
-    static constexpr int kCampoLimite = 352;
     // Warning red (253, 3, 20) and the second highlight (blue), in the colour word's byte order 0x00BBGGRR.
     static constexpr uint32_t kRojoAviso = 0x001403FDu;
     static constexpr uint32_t kAzul = 0x00FF0000u;
@@ -92,7 +90,6 @@ public:
 // second; while the track records at level 5 the strip's tenth cell goes over the control (classic skins).
 class TUserControlSatellites : public TUserControlOrvan {
 public:
-    static constexpr int kCampoNivel = 330;
     static constexpr uint32_t kIntervalo = 1000;
     static constexpr const char* kPrefijoImagen = "GPS_Status/pagemainSatelliteLevel";
     explicit TUserControlSatellites(TSarvikApp& app);

@@ -22,13 +22,12 @@
 #include "facade/command_lists.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 
 namespace {
 
 // The next-manoeuvre gadget's field and the distance gadget's field.
-constexpr int kCampoManiobra = 314;
-constexpr int kCampoDistanciaManiobra = 300;
 // The flags of the short message box: shown over the page, not modal; and how long it stays.
 constexpr uint32_t kEstiloMensajeCorto = 0x1000;
 constexpr int kSegundosMensajeCorto = 2;
@@ -244,7 +243,7 @@ bool TPageMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, T
     sitio->AddChild(visor);
     // The next-manoeuvre gadget and the distance to it.
     if (auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(boxNextManuobre)) {
-        auto* g = new TGadgetNextManuobre(app, kCampoManiobra);
+        auto* g = new TGadgetNextManuobre(app, CAMPO_IMAGEN_BALIZA);
         g->flex = 1;
         g->foreground[kStateNormal] = caja->foreground[kStateNormal];
         g->align = caja->align;
@@ -252,7 +251,7 @@ bool TPageMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, T
         caja->AddChild(g);
     }
     if (auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(boxNavigationNextDistanceGadget)) {
-        auto* g = new TGadgetPolivalentDataItem(app, kCampoDistanciaManiobra, false, 0);
+        auto* g = new TGadgetPolivalentDataItem(app, CAMPO_DISTANCIA_SIGUIENTE, false, 0);
         g->flex = 1;
         g->foreground[kStateNormal] = caja->foreground[kStateNormal];
         g->pack = caja->pack;
@@ -363,7 +362,7 @@ void TPageMap::LoadDataFieldStrip(bool upper) {
                     g->flex = v->flex;
                     g->font = v->font;
                 }
-                if (f == kCampoSinTitulo) {
+                if (f == CAMPO_RUMBO_GPS_2) { // the compass field: no title, no units, margins of its own
                     Visible(titulo, false);
                     Visible(unidades, false);
                     g->margin = TPDAUIEngineMargin();

@@ -31,8 +31,6 @@ public:
     static constexpr int64_t kEsperaOcultarBarrasMs = 3000;
     // The top margin (times the UI scale) of the lower data-field strip in landscape under the distance box.
     static constexpr int kMargenSuperiorApaisado = 89;
-    // The data field that shows without title and units, with its own margins.
-    static constexpr int kCampoSinTitulo = 47;
 
     explicit TPageMap(TSarvikApp& app);
     ~TPageMap() override;

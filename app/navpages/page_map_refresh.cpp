@@ -12,15 +12,13 @@
 #include "app/navpages/profile_chart.h"
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/commands.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
 namespace {
 
 // Global fields the refresh reads: speed, time of day, friends.
-constexpr int kCampoVelocidad = 21;
-constexpr int kCampoHora = 86;
-constexpr int kCampoAmigos = 391;
 // The screen lock and its end.
 constexpr int kComandaBloqueo = 551;
 constexpr int kComandaFinBloqueo = 547;
@@ -36,7 +34,7 @@ void TPageMap::RefreshScreenLock() {
     const float umbral = c.BlockingSpeed;
     if (!(umbral > 0.0f) || !engine) return;
     TValCampo velocidad;
-    const bool valida = app.ReadGlobalField(kCampoVelocidad, velocidad) && std::isfinite(velocidad.valor);
+    const bool valida = app.ReadGlobalField(CAMPO_VELOCIDAD_MOVIL, velocidad) && std::isfinite(velocidad.valor);
     const DString texto = engine->TranslateText(DString("{H301}"));
     const int v = valida ? int(velocidad.valor) : 0;
     if (valida && v > 0 && int(umbral) > 0 && v >= int(umbral)) {
@@ -216,7 +214,7 @@ void TPageMap::RefreshPage() {
     }
     if (imlFriends) {
         TValCampo amigos;
-        imlFriends->visible = app.ReadGlobalField(kCampoAmigos, amigos) ? 1 : 0;
+        imlFriends->visible = app.ReadGlobalField(CAMPO_ESTADO_AMIGOS, amigos) ? 1 : 0;
     }
     Visible(boxPolivalentDataTemplate, !fullScreenMode);
     Visible(boxPolivalentDataTemplateContainer, showTemplate);
@@ -224,7 +222,7 @@ void TPageMap::RefreshPage() {
     Visible(btnTMCEventsOff, false);
     Visible(btnShowPageRadars, false);
     TValCampo hora;
-    const bool hayHora = app.ReadGlobalField(kCampoHora, hora);
+    const bool hayHora = app.ReadGlobalField(CAMPO_HORA_PC, hora);
     if (lblTime) lblTime->label = hayHora ? hora.AsString() : DString();
     Visible(btnMute, true);
     if (btnChangeView) {

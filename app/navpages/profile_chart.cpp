@@ -14,6 +14,7 @@
 #include "graphics/idc.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kCampoAltura = 14;
-constexpr int kCampoDistancia = 6;
 constexpr char kColorFondo[] = "chart.background";
 constexpr char kTextoSinTrack[] = "{H865}";
 // Font sizes handed to the chart: its labels and its titles.
@@ -55,9 +54,9 @@ void Eje(int field, DString& out) {
 
 DString TextoEjesGrafico() {
     DString texto;
-    Eje(kCampoAltura, texto);
+    Eje(CAMPO_DISTANCIA_RECORRIDA, texto);
     texto << "/";
-    Eje(kCampoDistancia, texto);
+    Eje(CAMPO_ALTITUD, texto);
     return texto;
 }
 
@@ -156,13 +155,13 @@ void TUserControlGraficas_2011B::SyncTrack(bool& valid, double& animationTime, d
     double tiempo = -1.0;
     TElementoGPS* animado = ServiciosControlesMapa().PistaAnimacion(sarvik, animando, tiempo);
     if (animando) animationTime = tiempo;
-    TTrackRutaBase* a = TrackCampo(sarvik, kCampoTrackDelante);
+    TTrackRutaBase* a = TrackCampo(sarvik, CAMPO_ELEMENTO_OBJETIVO);
     TValCampo v;
-    if (ServiciosControlesMapa().Campo(sarvik, kCampoCursor, v, false) && std::isfinite(v.valor)) {
+    if (ServiciosControlesMapa().Campo(sarvik, CAMPO_DISTANCIA_HECHA, v, false) && std::isfinite(v.valor)) {
         cursor = v.valor;
         valid = true;
     }
-    TTrackRutaBase* b = TrackCampo(sarvik, kCampoTrackNavegado);
+    TTrackRutaBase* b = TrackCampo(sarvik, CAMPO_TRACK_GRABACION);
     if (fixedTrack) return;
     if (!animando) {
         if (a && a != track) {
@@ -298,7 +297,7 @@ void TUserControlGraficas_2011B::Paint(IDC& dc, int x, int y) {
         chart->setDeslizador(track, valid ? cursor : time, !valid);
         TValCampo extra;
         const bool hayExtra =
-            ServiciosControlesMapa().Campo(sarvik, kCampoMarcaExtra, extra, false) && std::isfinite(extra.valor);
+            ServiciosControlesMapa().Campo(sarvik, CAMPO_DISTANCIA_HECHA_SIMULACION, extra, false) && std::isfinite(extra.valor);
         chart->updateAdditionalDeslizador(true, hayExtra ? extra.valor : 0.0, hayExtra ? kIdMarcaExtra : -1,
                                           TColorIG(kColorMarcaExtra));
         chart->setViewMode(viewMode);

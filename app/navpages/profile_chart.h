@@ -19,10 +19,6 @@ class TTrackRutaBase;
 
 class TUserControlGraficas_2011B : public TUserControlOrvan {
 public:
-    static constexpr int kCampoTrackDelante = 355;
-    static constexpr int kCampoCursor = 309;
-    static constexpr int kCampoTrackNavegado = 356;
-    static constexpr int kCampoMarcaExtra = 324;
     static constexpr int kIdMarcaExtra = 24;
     static constexpr uint32_t kColorMarcaExtra = 0x00FF00; // green
     static constexpr int kPasoClic = 5;                    // zoom of one click on a zoom button

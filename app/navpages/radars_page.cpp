@@ -6,6 +6,7 @@
 #include "app/navpages/data_field_boxes.h"
 #include "app/navpages/status_common.h"
 #include "app/uiengine/core/engine.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 
 using namespace data_field_boxes;
@@ -68,7 +69,7 @@ void TPageRadars::FillDataFields() {
 
 bool TPageRadars::UpdateBistables() {
     TValCampo v;
-    const bool objeto = status_pages::LeeCampo(app, kCampoBiestable, v) && v.objeto != nullptr;
+    const bool objeto = status_pages::LeeCampo(app, CAMPO_INFO_BALIZA_ACTUAL, v) && v.objeto != nullptr;
     const uint8_t antes1 = boxBiestable1 ? boxBiestable1->visible : 0;
     const uint8_t antes2 = boxBiestable2 ? boxBiestable2->visible : 0;
     status_pages::Muestra(boxBiestable1, !objeto);

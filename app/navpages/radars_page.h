@@ -16,8 +16,6 @@ public:
     static constexpr uint32_t kIntervalo = 500;
     // The fields shown, in slot order.
     static constexpr char kCampos[] = "47,352,351,319,21,98,379,306,41,86";
-    // The field whose attached object switches the two boxes.
-    static constexpr int kCampoBiestable = 319;
     // The status page, the exit question, the main menu's kind.
     static constexpr int kComandaEstado = 600, kComandaSalir = 506, kMenuOpciones = 3059;
 

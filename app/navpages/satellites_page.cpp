@@ -12,6 +12,7 @@
 #include "app/uiengine/core/engine.h"
 #include "geodesy/units.h"
 #include "gps/sky_view.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -189,10 +190,10 @@ void TPageSatellites::Refresh() {
     Muestra(lblBattery, nivel);
     // The GPS state and the satellites of its last sentences.
     TValCampo estado;
-    const int s = LeeCampo(app, kCampoEstadoGPS, estado) ? Recorta(estado.valor, -1, kUltimoEstado + 1) : -1;
+    const int s = LeeCampo(app, CAMPO_ESTADO_GPS, estado) ? Recorta(estado.valor, -1, kUltimoEstado + 1) : -1;
     TValCampo frases, dop;
-    LeeCampo(app, kCampoFrases, frases);
-    const bool hayDop = LeeCampo(app, kCampoHDOP, dop) && std::isfinite(dop.valor);
+    LeeCampo(app, CAMPO_FRASES_SATELITES, frases);
+    const bool hayDop = LeeCampo(app, CAMPO_HDOP, dop) && std::isfinite(dop.valor);
     sky->Lee_Satelites(frases.texto, s == kEstadoConFix, s >= kPrimerEstadoRecibiendo && s <= kUltimoEstado,
                        hayDop ? float(dop.valor) : 0.0f);
     const VectorP<TInfoSatelite>& lista = sky->Satelites();
@@ -246,7 +247,7 @@ void TPageSatellites::Refresh() {
     const double hdop = sky->hdop > 0.0 ? sky->hdop : (hayDop ? dop.valor : 0.0);
     PonTexto(lblStatusPrecisionValue, s == kEstadoConFix ? TextoPrecision(hdop) : DString());
     TValCampo recepcion;
-    PonTexto(lblSatellitePercentage, LeeCampo(app, kCampoRecepcion, recepcion) ? recepcion.AsString() : DString());
+    PonTexto(lblSatellitePercentage, LeeCampo(app, CAMPO_CALIDAD_SENAL, recepcion) ? recepcion.AsString() : DString());
     DString n1, v1, n2, v2;
     if (textosPosicion(app, n1, v1, n2, v2)) {
         PonTexto(lblPositionVariable1Name, n1 << ":");
@@ -255,13 +256,13 @@ void TPageSatellites::Refresh() {
         PonTexto(lblPositionVariable2Value, v2);
     }
     TValCampo altitud, hora, fecha;
-    if (LeeCampo(app, kCampoAltitud, altitud)) {
+    if (LeeCampo(app, CAMPO_ALTITUD_FIX, altitud)) {
         PonTexto(lblAltitudeValue, altitud.AsString());
         const char* unidad = altitud.unidad > 0 ? Unidades().Nombre_Unidad(TEnumUnidades(altitud.unidad)) : nullptr;
         PonTexto(lblAltitudeUnits, DString(unidad ? unidad : ""));
     }
-    if (LeeCampo(app, kCampoHora, hora)) PonTexto(lblDateHour, hora.AsString());
-    if (LeeCampo(app, kCampoFecha, fecha)) PonTexto(lblDateDay, fecha.AsString());
+    if (LeeCampo(app, CAMPO_HORA_PC_SEGUNDOS, hora)) PonTexto(lblDateHour, hora.AsString());
+    if (LeeCampo(app, CAMPO_FECHA_PC, fecha)) PonTexto(lblDateDay, fecha.AsString());
     RequestRelayout();
     RequestRepaint();
 }

@@ -28,9 +28,6 @@ public:
     static constexpr int kNiveles = 20;
     // Skins of this title have room for more bars.
     static constexpr int kNivelesZunda = 24;
-    // The data fields the page reads besides the status ones: the satellite sentences, HDOP, altitude,
-    // time and date.
-    static constexpr int kCampoFrases = 49, kCampoHDOP = 350, kCampoAltitud = 41, kCampoHora = 366, kCampoFecha = 349;
     // The commands of its buttons: connect the GPS, the GPS settings.
     static constexpr int kComandaConectar = 201, kComandaAjustes = 1013;
     // The state strip's cells for a fix and for anything else.

@@ -7,6 +7,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/navpages/map_controls_services.h"
 #include "app/uiengine/core/engine.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -68,7 +69,7 @@ void TUserControlMaxVelocity::Update() {
     if (tipo != kSinAlerta) shown = hayLimite && limite >= 1.0;
     const int limit = hayLimite ? Trunca(limite + 0.5) : 0;
     double velocidad = 0.0;
-    const int speed = Numero(sarvik, kCampoVelocidad, velocidad) ? Trunca(velocidad) : 0;
+    const int speed = Numero(sarvik, CAMPO_VELOCIDAD_MOVIL, velocidad) ? Trunca(velocidad) : 0;
     DString texto;
     if (limit > 0) texto << limit;
     for (TPDAUIEngineElement* l : {lblMaxVelocityValue, lblMaxVelocityBigValue})

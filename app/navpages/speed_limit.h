@@ -9,14 +9,13 @@
 #include <cstdint>
 
 #include "app/elements/user_controls.h"
+#include "model/fields/field_ids.h"
 
 class TSarvikApp;
 class TPDAUIEngineElementPage;
 
 class TUserControlMaxVelocity : public TUserControlOrvan {
 public:
-    static constexpr int kCampoLimite = 99;
-    static constexpr int kCampoVelocidad = 21;
     // "SpeedAlertType" values: no alert; the sign restyled; the alert page.
     static constexpr int kSinAlerta = 0, kAlertaEstilo = 2, kAlertaEstilo2 = 3, kAlertaPagina = 4;
     static constexpr uint32_t kIntervaloAlerta = 250; // ms between checks while the alert page is open
@@ -33,7 +32,7 @@ public:
     void Update();
 
     TSarvikApp& sarvik;
-    int32_t limitField = kCampoLimite;
+    int32_t limitField = CAMPO_VELOCIDAD;
     bool shown = false;
     bool exceeded = false;
     TPDAUIEngineElementPage* alertPage = nullptr; // owned here until shown, then by the engine's stack

@@ -10,6 +10,7 @@
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -35,7 +36,7 @@ bool LeeCampo(TSarvikApp& app, int field, TValCampo& value) {
 TBateria LeeBateria(TSarvikApp& app) {
     TBateria b;
     TValCampo v;
-    if (!LeeCampo(app, kCampoBateria, v) || !std::isfinite(v.valor)) return b;
+    if (!LeeCampo(app, CAMPO_BATERIA, v) || !std::isfinite(v.valor)) return b;
     if (v.valor == 0.0 && v.texto == kSinLectura) return b;
     b.legible = true;
     b.externa = v.valor < 0.0;

@@ -17,10 +17,6 @@ class TValCampo;
 
 namespace status_pages {
 
-// Data fields the pages read.
-constexpr int kCampoBateria = 98;
-constexpr int kCampoEstadoGPS = 330;
-constexpr int kCampoRecepcion = 363;
 // The commands of the live track log: record, stop (both sent with the text "0"), pause.
 constexpr int kComandaGrabar = 290;
 constexpr int kComandaParar = 291;

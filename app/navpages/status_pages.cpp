@@ -13,6 +13,7 @@
 #include "app/navpages/status_common.h"
 #include "app/navpages/trip_pages.h"
 #include "app/uiengine/core/engine.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -126,7 +127,7 @@ void TPageStatus::Refresh() {
     }
     // Reception.
     TValCampo recepcion;
-    const int r = LeeCampo(app, kCampoRecepcion, recepcion) ? Recorta(recepcion.valor, 0, 100) : 0;
+    const int r = LeeCampo(app, CAMPO_CALIDAD_SENAL, recepcion) ? Recorta(recepcion.valor, 0, 100) : 0;
     PonValorBarra(pgbSatellite, r);
     PonTexto(lblSatellite, ConSufijo(r, kPorCiento));
     // The track log, and its state in the title.

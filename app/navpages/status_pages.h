@@ -44,8 +44,6 @@ public:
     static constexpr uint32_t kIntervaloAnimacion = 10;
     static constexpr int kPasoAnimacion = 2;
     static constexpr uint32_t kFlagsHerramientas = 0x8000;
-    // The three-sensor row and its sensor fields.
-    static constexpr int kCampoSensores = 557;
 
     explicit TPageStatus3(TSarvikApp& app);
     void Paint(IDC& dc, int x, int y) override;

@@ -8,6 +8,7 @@
 #include "app/navpages/status_common.h"
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
@@ -23,8 +24,8 @@ constexpr char kTextoAmigos[] = "{R89}";
 constexpr char kIconoAmigos[] = "Amigos_Status/pagemainFriendsStatus";
 constexpr char kIconoActividad[] = "sports-activity/activity";
 constexpr char kIconoSilencio[] = "Other_Status/pagemainAudioStatus1";
-constexpr int kCampoAmigos = 391, kCampoControl = 550, kCampoApagar = 551, kCampoBrillo = 552, kCampoVolumen = 553,
-              kCampoBluetooth = 560, kCampoPerfil = 561;
+// The Bluetooth state (the catalogue gives it no name).
+constexpr int kCampoBluetooth = 560;
 constexpr int kCamposSensores[] = {554, 555, 556};
 constexpr int kEstadoConFix = 5;
 constexpr int kComandaBateria = 596, kComandaControl = 615, kComandaAmigos = 3204, kComandaApagar = 506,
@@ -85,7 +86,7 @@ void TPageStatus3::BuildItems() {
         if (!row) continue;
         row->id = "";
         filas->AddChild(row);
-        if (f == kCampoSensores) {
+        if (f == CAMPO_ANT) {
             const char* imagenes[] = {"imgStatusItemHeart", "imgStatusItemCad", "imgStatusItemSpeed"};
             for (int k = 0; k < 3; ++k)
                 if (TPDAUIEngineElement* img = En(row, imagenes[k]))
@@ -119,7 +120,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
     TPDAUIEngineElement* pgbStatus = En(row, "pgbStatus");
     TPDAUIEngineElement* titulo = En(row, "lblStatusItemTitle");
     switch (field) {
-    case kCampoBateria: {
+    case CAMPO_BATERIA: {
         row->onCommand = "showPageBattery";
         PonImagen(icono, Icono(field).c_str());
         const TBateria b = LeeBateria(app);
@@ -137,17 +138,17 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         }
         break;
     }
-    case kCampoRecepcion: {
+    case CAMPO_CALIDAD_SENAL: {
         row->onCommand = "showPageSatellites";
         PonImagen(icono, Icono(field).c_str());
         Muestra(pgbStatus, false);
         TValCampo estado;
-        const int s = LeeCampo(app, kCampoEstadoGPS, estado) ? Recorta(estado.valor, -1, 7) : -1;
+        const int s = LeeCampo(app, CAMPO_ESTADO_GPS, estado) ? Recorta(estado.valor, -1, 7) : -1;
         DString texto;
         TextoEstadoGPS(engine, s, texto);
         if (s == kEstadoConFix) {
             TValCampo r;
-            const int recepcion = LeeCampo(app, kCampoRecepcion, r) ? Recorta(r.valor, 0, 100) : 0;
+            const int recepcion = LeeCampo(app, CAMPO_CALIDAD_SENAL, r) ? Recorta(r.valor, 0, 100) : 0;
             Muestra(pgbStatus, true);
             PonValorBarra(pgbStatus, recepcion);
             texto = ConSufijo(recepcion, " %");
@@ -156,13 +157,13 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         PonTexto(titulo, Traduce(engine, kTituloRecepcion));
         break;
     }
-    case kCampoAmigos: {
+    case CAMPO_ESTADO_AMIGOS: {
         row->onCommand = "showPageAmigos";
         Muestra(boxStatus, false);
         Muestra(titulo, false);
         TValCampo v;
         DString nombre(kIconoAmigos);
-        if (LeeCampo(app, kCampoAmigos, v) && v.valor != 0.0)
+        if (LeeCampo(app, CAMPO_ESTADO_AMIGOS, v) && v.valor != 0.0)
             nombre << v.AsString().c_str();
         else
             nombre << "1";
@@ -170,7 +171,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         PonTexto(valor, Traduce(engine, kTextoAmigos));
         break;
     }
-    case kCampoControl: {
+    case CAMPO_ESTADO_CONTROL: {
         row->onCommand = "showPageControl";
         Muestra(boxStatus, false);
         if (const TVistaGrabacion* vista = VistaGrabacion(Config().GravarTrack_MovingMap.GetValor())) {
@@ -179,14 +180,14 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         }
         break;
     }
-    case kCampoApagar:
+    case CAMPO_ESTADO_APAGAR:
         row->onCommand = "showPagePower";
         PonImagen(icono, Icono(field).c_str());
         Muestra(icono, true);
         Muestra(boxStatus, false);
         Muestra(valor, false);
         break;
-    case kCampoBrillo: {
+    case CAMPO_ESTADO_BRILLO: {
         row->onCommand = "showPageBrightness";
         PonImagen(icono, Icono(field).c_str());
         const int b = engine ? engine->GetBrightness() : -1;
@@ -194,7 +195,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         PonValorBarra(pgbStatus, Recorta(b, 0, 100));
         break;
     }
-    case kCampoVolumen: {
+    case CAMPO_ESTADO_VOLUMEN: {
         row->onCommand = "showPageVolume";
         const int v = engine ? Recorta(engine->GetSoundVolume(), 0, 100) : 0;
         PonTexto(valor, ConSufijo(v, "%"));
@@ -202,7 +203,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         PonImagen(icono, engine && engine->GetSoundMute() ? kIconoSilencio : Icono(field).c_str());
         break;
     }
-    case kCampoSensores: {
+    case CAMPO_ANT: {
         row->onCommand = "showPageANT";
         Muestra(En(row, "boxStatusItemUp"), false);
         Muestra(En(row, "boxStat"), false);
@@ -221,7 +222,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         PonValorBarra(onOff, Numero(app, kCampoBluetooth));
         break;
     }
-    case kCampoPerfil: {
+    case CAMPO_ESTADO_PERFIL: {
         row->onCommand = "goToProfilePage";
         Muestra(pgbStatus, false);
         Muestra(valor, false);

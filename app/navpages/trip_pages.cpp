@@ -7,6 +7,7 @@
 #include "app/navpages/data_field_boxes.h"
 #include "app/navpages/status_common.h"
 #include "app/uiengine/core/engine.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 
 using namespace status_pages;
@@ -93,12 +94,12 @@ void TPageControl3::Refresh() {
     RefreshRow(boxField);
     RefreshRow(boxFieldTrack);
     TValCampo destino;
-    if (LeeCampo(app, kCampoDestino, destino) && destino.valido) {
+    if (LeeCampo(app, CAMPO_PREVIEW_PRIMERO, destino) && destino.valido) {
         PonTexto(lblDestination, destino.AsString());
         Muestra(boxField, true);
     }
     TValCampo principal;
-    if (LeeCampo(app, kCampoPrincipal, principal)) PonTexto(lblMainField, principal.AsString());
+    if (LeeCampo(app, CAMPO_MENU_346, principal)) PonTexto(lblMainField, principal.AsString());
     // The track log: record while stopped, pause while recording or paused.
     const TVistaGrabacion* vista = nullptr;
     if (RefrescaFilaGrabacion(app, engine, {boxTrack, btnTrackRecord, btnTrackPause, btnTrackStop, lblTrackStatus},

@@ -21,8 +21,6 @@ public:
     // The upper row's fields, the lower row's, the destination and the main value.
     static constexpr int kCamposArriba[] = {301, 303};
     static constexpr int kCamposAbajo[] = {112, 124};
-    static constexpr int kCampoDestino = 329;
-    static constexpr int kCampoPrincipal = 346;
     // The field boxes' text while a field has no value.
     static constexpr char kSinValor[] = "N/A";
     // The tools menu's option value.

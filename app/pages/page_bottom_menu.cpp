@@ -234,8 +234,6 @@ void TPageMenuTalvex::FillItem(const DString& label, const DString& image, const
         lbl->label = t;
         lbl->ClearSizeCache();
     }
-    Remember(box, entry);
-    box->onCommand = commandName;
     const bool offRoad = int(Config().OffRoadOnRoadMode2) == 0;
     auto pon = [&](const DString& nombre) {
         if (!img) return;
@@ -250,19 +248,10 @@ void TPageMenuTalvex::FillItem(const DString& label, const DString& image, const
         }
         if (!img->imageBitmap) pon(image);
     }
-    box->visible = 1;
-    box->isFocusable = 1;
-    int estilo = 0;
-    bool marcado = false;
-    if (entry) {
-        const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
-        box->visible = estado.visible ? 1 : 0;
-        box->enabled = estado.enabled ? 1 : 0;
-        estilo = estado.estilo;
-        marcado = estado.marcado;
-    }
+    const TEstadoComandaMenu estado = MuestraEntrada(commandName, entry, box);
+    const bool marcado = estado.marcado;
     if (!check || !uncheck) return;
-    if (estilo == 1) {
+    if (estado.estilo == 1) {
         Muestra(check, marcado);
         Muestra(uncheck, !marcado);
         if (checkedImage.IsEmpty()) return;

@@ -88,6 +88,7 @@ bool TPageInputOptionsBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage
         rbt->onCommand = "optionSelected";
         rbt->visible = 1;
         caja->AddChild(rbt);
+        if (i == 0 && focusToFirstVisibleElementOnLoad) SetFocus(rbt, true);
         if (int64_t(i) == selected) {
             if (auto* r = dynamic_cast<TPDAUIEngineElementRadioButton*>(rbt)) r->checked = 1;
             if (btnOk) btnOk->enabled = 1;

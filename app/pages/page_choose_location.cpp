@@ -12,6 +12,7 @@
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/command_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -153,7 +154,7 @@ void TPageChooseLocation::AbreCoordenadas() {
     TGeoCode aqui;
     if (ServiciosBusqueda().geocodeDeTipo(app, aqui, kTipoPosicion) && aqui.coord.Rellenado())
         baliza->punto = aqui.coord;
-    TElementoGPS* campo = baliza->Retorna_Val_Campo_Elemento(TEnumCampo(kCampoCoordenada));
+    TElementoGPS* campo = baliza->Retorna_Val_Campo_Elemento(TEnumCampo(CAMPO_PUNTO_BALIZA));
     coordinateField = campo;
     AbreFuente(CreaPagina(app, "TPageProperties3",
                           {static_cast<const void*>(campo ? campo : baliza), int64_t(kModoPropiedadCampo)}),

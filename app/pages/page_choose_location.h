@@ -31,8 +31,7 @@ public:
         kFavorito = 8
     };
     static constexpr int kTeclaAbajo = 0x28, kTeclaArriba = 0x26;
-    // The field of a waypoint that holds its coordinate, and the properties page's mode that edits one field.
-    static constexpr int kCampoCoordenada = 705;
+    // The properties page's mode that edits one field.
     static constexpr int kModoPropiedadCampo = 5;
     // The numbered command whose name titles the waypoint chooser.
     static constexpr int kComandaBalizas = 405;

@@ -81,6 +81,8 @@ void TPageInputSaveFiles::Lista() {
         if (auto* c = dynamic_cast<TPDAUIEngineElementCheckBox*>(chk)) c->checked = 1;
         o.casilla = chk;
     }
+    if (focusToFirstVisibleElementOnLoad && !objects.empty() && objects.front().casilla)
+        SetFocus(objects.front().casilla, true);
     if (objects.empty()) {
         TPDAUIEngineCommand no(nullptr, "no");
         OnCommand(no);

@@ -401,21 +401,10 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
         lbl->label = EtiquetaMenu(label);
         lbl->ClearSizeCache();
     }
-    Remember(box, entry);
-    box->onCommand = commandName;
     PonImagen(*this, img, image);
-    box->visible = 1;
-    box->isFocusable = 1;
-    int estilo = 0;
-    bool marcado = false;
-    if (entry) {
-        const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
-        box->visible = estado.visible ? 1 : 0;
-        box->enabled = estado.enabled ? 1 : 0;
-        estilo = estado.estilo;
-        marcado = estado.marcado;
-    }
-    if (estilo == 1) {
+    const TEstadoComandaMenu estado = MuestraEntrada(commandName, entry, box);
+    const bool marcado = estado.marcado;
+    if (estado.estilo == 1) {
         Muestra(check, marcado);
         Muestra(uncheck, !marcado);
         TDibIG* bitmap = checkedImage.IsEmpty() ? nullptr : resources.GetBitmap(checkedImage.c_str());
@@ -434,6 +423,19 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
         if (modo == 1) PonImagen(*this, img, variante << "Checked");
         if (modo == 2) PonImagen(*this, img, variante << "Checked2");
     }
+}
+
+TEstadoComandaMenu TPageMenu::MuestraEntrada(const char* commandName, const TItemComanda* entry,
+                                             TPDAUIEngineElement* box) {
+    Remember(box, entry);
+    box->onCommand = commandName;
+    box->visible = 1;
+    box->isFocusable = 1;
+    if (!entry) return {};
+    const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
+    box->visible = estado.visible ? 1 : 0;
+    box->enabled = estado.enabled ? 1 : 0;
+    return estado;
 }
 
 void TPageMenu::OnKeyDown(int key, bool& handled, bool& suppressed) {
@@ -700,15 +702,9 @@ void TPageMenu3::FillItem(const DString& label, const DString& image, const DStr
         lbl->label = EtiquetaMenu(label);
         lbl->ClearSizeCache();
     }
-    Remember(box, entry);
-    box->onCommand = commandName;
     PonImagen(*this, img, image);
-    box->visible = 1;
-    box->isFocusable = 1;
+    const TEstadoComandaMenu estado = MuestraEntrada(commandName, entry, box);
     if (!entry) return;
-    const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
-    box->visible = estado.visible ? 1 : 0;
-    box->enabled = estado.enabled ? 1 : 0;
     const bool marcado = estado.marcado;
     if (estado.estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
         resources.GetBitmap(checkedImage.c_str()))

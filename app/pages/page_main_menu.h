@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "app/pages/menu_services.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 
@@ -90,6 +91,9 @@ protected:
     bool RootChanged() const;
     TPDAUIEngineElement* NewItemBox(TPDAUIEngineElement* templ);
     void Remember(const TPDAUIEngineElement* box, const TItemComanda* entry) { boxEntries[box] = entry; }
+    // What every item box gets: it is remembered for the entry, takes the command, is shown and focusable, then
+    // shown and enabled as the engine states the entry's command; that state (the default one without entry).
+    TEstadoComandaMenu MuestraEntrada(const char* commandName, const TItemComanda* entry, TPDAUIEngineElement* box);
     void ForgetBoxes(TPDAUIEngineElement* container);
 
     std::map<const TPDAUIEngineElement*, const TItemComanda*> boxEntries;

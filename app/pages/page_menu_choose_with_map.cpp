@@ -14,6 +14,7 @@
 #include "app/pages/place_pick_services.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -170,7 +171,7 @@ void TPageMenuChooseWithMap::Ok() {
         busqueda.fijaCasa(app, point);
     } else if (mode == kModoRumbo) {
         TValCampo v;
-        const bool hay = ServiciosMapaElemento().Campo(app, kCampoRumbo, v);
+        const bool hay = ServiciosMapaElemento().Campo(app, CAMPO_RUMBO_GPS_2, v);
         const double grados = v.AsDouble();
         // A bearing the field cannot give (none, not a number, out of the integer's range) reads as 0.
         bearing = hay && std::isfinite(grados) && std::fabs(grados) < 2147483647.0 ? int32_t(grados) : 0;

@@ -24,8 +24,6 @@ public:
     // The viewer's map window states while the page is shown.
     static constexpr int kEstadoElegirPunto = 19;
     static constexpr int kEstadoElegirRumbo = 24;
-    // The global data field whose value is the bearing picked in the bearing mode.
-    static constexpr int kCampoRumbo = 47;
     // Automatic centring of the map (a toggle).
     static constexpr int kComandaAutoCentro = 2512;
 

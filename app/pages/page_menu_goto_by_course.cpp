@@ -11,6 +11,7 @@
 #include "app/pages/place_pick_services.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "tracks/route.h"
 
@@ -134,7 +135,7 @@ void TPageMenuGotoByCourseAndDistance::OnCommand(TPDAUIEngineCommand& command) {
         RequestRepaint();
     } else if (n == "setCurrentBearing") {
         TValCampo v;
-        ServiciosMapaElemento().Campo(app, TPageMenuChooseWithMap::kCampoRumbo, v);
+        ServiciosMapaElemento().Campo(app, CAMPO_RUMBO_GPS_2, v);
         SetBearingText(v.texto);
     } else if (n == "setBearingByMap") {
         auto* p = new TPageMenuChooseWithMap(app, DString(), TPageMenuChooseWithMap::kModoRumbo);

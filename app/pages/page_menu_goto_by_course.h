@@ -16,8 +16,6 @@ class TPageMenuGotoByCourseAndDistance : public TPDAUIEngineElementPage {
 public:
     static constexpr int kModoNavegar = 0;
     static constexpr int kModoDevolver = 1;
-    // The global data field whose text gives the current bearing.
-    static constexpr int kCampoRumbo = 47;
     // Degrees to radians in single precision, as the course always was computed.
     static constexpr float kGradoARadian = 0.017453292f;
 

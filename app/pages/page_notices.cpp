@@ -10,6 +10,7 @@
 #include "app/pages/dialog_frame.h"
 #include "app/uiengine/core/engine.h"
 #include "base/program_language.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -301,7 +302,7 @@ bool TPageBatteryLow::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
 void TPageBatteryLow::Refresh() {
     if (closing) return;
     TValCampo nivel;
-    const bool leido = app.ReadGlobalField(kCampoBateria, nivel) && std::isfinite(nivel.valor);
+    const bool leido = app.ReadGlobalField(CAMPO_BATERIA, nivel) && std::isfinite(nivel.valor);
     const double v = nivel.valor;
     critical = leido && v >= 0 && v <= kCritica;
     Muestra(imgImageCritical, critical);

@@ -94,8 +94,6 @@ public:
 
 class TPageBatteryLow : public TPDAUIEngineElementPage {
 public:
-    // The global field of the battery level in percent (negative while charging).
-    static constexpr int kCampoBateria = 98;
     static constexpr double kCritica = 5, kBaja = 10;
 
     explicit TPageBatteryLow(TSarvikApp& app);

@@ -17,6 +17,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr char kClaseRanura[] = "fieldContainer";
 constexpr char kTagGrafica[] = "usercontrol/usercontrolGraficas_2011B";
 constexpr char kTituloDefecto[] = "{H166}";
 // Fields whose items show no units label; the compass field's item is drawn on yellow.
-constexpr int kCampoRumbo = 47, kCampoSinUnidades = 346;
 const TColorIG kAmarillo(255, 255, 0);
 
 int64_t Int(const TArgsPagina& a, size_t i) {
@@ -224,12 +224,12 @@ void TPagePolivalentData::BuildCards() {
             if (f == kCampoVacio) {
                 Oculta(titulo);
                 Oculta(unidades);
-            } else if (f == kCampoRumbo) {
+            } else if (f == CAMPO_RUMBO_GPS_2) {
                 Oculta(unidades);
                 r->background[kStateNormal].kind = kBackgroundColour;
                 r->background[kStateNormal].colour = kAmarillo;
                 r->background[kStateNormal].alpha = 1;
-            } else if (f == kCampoSinUnidades) {
+            } else if (f == CAMPO_MENU_346) {
                 Oculta(unidades);
             }
             r->tagValue = f;

@@ -58,7 +58,9 @@ int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* c
         }
         pages.Inserta(page);
         page->Load(this, nullptr, nullptr);
-        if (page->focusToFirstVisibleElementOnLoad) page->FocusNext();
+        // A page that gave the focus to an element of its own while loading keeps it; otherwise the first
+        // focusable one takes it.
+        if (page->focusToFirstVisibleElementOnLoad && !page->focused) page->FocusNext();
         TPDAUIEngineCommand load(nullptr, kLoadCommand);
         page->OnCommand(load);
         waitCursor.reset();

@@ -26,6 +26,7 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/workspace_files.h"
+#include "model/fields/field_ids.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ constexpr int kComandaArbol = 126;     // the data tree
 constexpr int kComandaAbrir = 554;     // open file
 constexpr int kComandaSalir = 506;     // quit
 constexpr int kSubmenu = -1;           // an entry that opens a submenu
-// The data bar's speed field.
-constexpr int kCampoVelocidad = TGadgetPolivalentDataItem::kCampoVelocidad;
 
 struct Entrada {
     int comanda;
@@ -138,7 +137,7 @@ std::string VelocidadBarra(TSarvikApp& app) {
                 continue;
             }
             auto* g = dynamic_cast<TGadgetPolivalentDataItem*>(todos[i]);
-            if (!g || g->field != kCampoVelocidad) continue;
+            if (!g || g->field != CAMPO_VELOCIDAD_MOVIL) continue;
             g->Refresh();
             // An item that holds the speed control shows the value there.
             if (TPDAUIEngineElement* l = g->FindElementById("lblValue", false); l && !l->label.IsEmpty())

@@ -11,7 +11,7 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/list_box.h"
-#include "tests/app/uiengine/core/engine_fixture.h"
+#include "tests/app/elements/input_loop_fixture.h"
 
 namespace {
 
@@ -25,31 +25,7 @@ std::vector<std::string> CommandNames(const RecordingPage& page) {
     return names;
 }
 
-class ListInputLoop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Settle(engine, true);
-        engine.ShowPage(&page, nullptr, false);
-        page.layout = kLayoutAbsolute;
-        page.left = page.top = 0;
-        page.width = engine.skin.width;
-        page.height = engine.skin.height;
-        id = WindowId(engine);
-        engine.keysEnabled = 1;
-    }
-    void Tap(int x, int y) {
-        PushMouseButton(id, true, SDL_BUTTON_LEFT, x, y);
-        PushMouseButton(id, false, SDL_BUTTON_LEFT, x, y);
-    }
-    void Key(SDL_Keycode key) {
-        PushKey(id, true, key);
-        PushKey(id, false, key);
-    }
-
-    RecordingPage page;
-    RecordingEngine engine;
-    uint32_t id = 0;
-};
+class ListInputLoop : public InputLoopTest {};
 
 TEST_F(ListInputLoop, TapsDragsAndKeysReachTheList) {
     auto* list = new TPDAUIEngineElementListBox;

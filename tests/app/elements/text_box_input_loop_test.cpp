@@ -8,24 +8,14 @@
 #include <vector>
 
 #include "app/elements/text_box.h"
-#include "tests/app/uiengine/core/engine_fixture.h"
+#include "tests/app/elements/input_loop_fixture.h"
 
 namespace {
 
 using namespace uiengine_test;
 
-class TextBoxInputLoop : public ::testing::Test {
+class TextBoxInputLoop : public InputLoopTest {
 protected:
-    void SetUp() override {
-        Settle(engine, true);
-        engine.ShowPage(&page, nullptr, false);
-        page.layout = kLayoutAbsolute;
-        page.left = page.top = 0;
-        page.width = engine.skin.width;
-        page.height = engine.skin.height;
-        id = WindowId(engine);
-        engine.keysEnabled = 1;
-    }
     TPDAUIEngineElementTextBox* Add(int y, std::initializer_list<std::pair<const char*, const char*>> attributes) {
         auto* box = new TPDAUIEngineElementTextBox;
         for (const auto& a : attributes)
@@ -41,19 +31,7 @@ protected:
         box->SetBounds(10, y, 200, 40);
         return box;
     }
-    void Tap(int x, int y) {
-        PushMouseButton(id, true, SDL_BUTTON_LEFT, x, y);
-        PushMouseButton(id, false, SDL_BUTTON_LEFT, x, y);
-    }
-    void Key(SDL_Keycode key) {
-        PushKey(id, true, key);
-        PushKey(id, false, key);
-    }
     void Text(const char* text) { ASSERT_TRUE(test_support::PushText(id, text)); }
-
-    RecordingPage page;
-    RecordingEngine engine;
-    uint32_t id = 0;
 };
 
 TEST_F(TextBoxInputLoop, TypedTextFollowsTheNumberRulesAndTheBoxCommitsWhenTheFocusLeaves) {

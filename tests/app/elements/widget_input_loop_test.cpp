@@ -9,7 +9,7 @@
 
 #include "app/elements/button.h"
 #include "app/elements/check_box.h"
-#include "tests/app/uiengine/core/engine_fixture.h"
+#include "tests/app/elements/input_loop_fixture.h"
 
 namespace {
 
@@ -22,15 +22,9 @@ std::vector<std::string> CommandNames(const RecordingPage& page) {
     return names;
 }
 
-TEST(WidgetInputLoop, TapsReachButtonAndCheckBoxAndADragOutRaisesNothing) {
-    RecordingPage page;
-    RecordingEngine engine;
-    Settle(engine, true);
-    engine.ShowPage(&page, nullptr, false);
-    page.layout = kLayoutAbsolute;
-    page.left = page.top = 0;
-    page.width = engine.skin.width;
-    page.height = engine.skin.height;
+class WidgetInputLoop : public InputLoopTest {};
+
+TEST_F(WidgetInputLoop, TapsReachButtonAndCheckBoxAndADragOutRaisesNothing) {
     auto* button = new TPDAUIEngineElementButton;
     page.AddChild(button);
     button->SetAttribute("onCommand", "ok");
@@ -46,7 +40,6 @@ TEST(WidgetInputLoop, TapsReachButtonAndCheckBoxAndADragOutRaisesNothing) {
     page.onCommand = [&](TPDAUIEngineCommand& command) {
         if (command.name == "option") checkedAtCommand = box->checked;
     };
-    const uint32_t id = WindowId(engine);
     // A tap on the button, a tap on the check box's text.
     PushMouseButton(id, true, SDL_BUTTON_LEFT, 50, 30);
     PushMouseButton(id, false, SDL_BUTTON_LEFT, 50, 30);

@@ -26,10 +26,10 @@
 #endif
 #include "tests/app/application/program_fixture.h"
 #include "tests/app/application/window_frames.h"
+#include "tests/app/pages/dialog_window.h"
 
 namespace {
 
-using app_test::EnHijo;
 using app_test::Instalacion;
 
 TDatos_Orvandal* datosFrames = nullptr;
@@ -38,13 +38,7 @@ class DialogFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
 TEST_P(DialogFrames, MatchTheGoldenImages) {
     const app_test::Tamanyo& t = GetParam();
-    Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        RegisterElementMakers();
-        RegisterDialogPages();
-        TSarvikApp app;
-        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
+    app_test::EnVentanaDeDialogos(t.w, t.h, [&](TSarvikApp& app, const Instalacion& inst) {
         DString error;
         // Three modified files for the save-files page, in a data set of the test's.
         ASSERT_TRUE(ListaDatums().Numero() > 0 || ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
@@ -99,9 +93,7 @@ TEST_P(DialogFrames, MatchTheGoldenImages) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DialogFrames,
-                         ::testing::Values(app_test::Tamanyo{"480x272", 480, 272},
-                                           app_test::Tamanyo{"800x480", 800, 480}),
+INSTANTIATE_TEST_SUITE_P(Screens, DialogFrames, ::testing::ValuesIn(app_test::kPantallasDialogo),
                          app_test::NombreTamanyo);
 
 } // namespace

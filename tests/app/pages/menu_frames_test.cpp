@@ -26,10 +26,10 @@
 #endif
 #include "tests/app/application/program_fixture.h"
 #include "tests/app/application/window_frames.h"
+#include "tests/app/pages/dialog_window.h"
 
 namespace {
 
-using app_test::EnHijo;
 using app_test::Instalacion;
 
 TVectorComandas* principalFrames = nullptr;
@@ -39,13 +39,7 @@ class MenuFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
 TEST_P(MenuFrames, MatchTheGoldenImages) {
     const app_test::Tamanyo& t = GetParam();
-    Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        RegisterElementMakers();
-        RegisterDialogPages();
-        TSarvikApp app;
-        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
+    app_test::EnVentanaDeDialogos(t.w, t.h, [&](TSarvikApp& app, const Instalacion& inst) {
         // Twenty entries of commands the default menu holds (their icons are in the skin), the last a submenu.
         const int comandas[] = {554, 502, 506, 101, 102, 105, 106, 269, 2512, 202, 229, 2451, 501};
         TVectorComandas principal;
@@ -134,9 +128,7 @@ TEST_P(MenuFrames, MatchTheGoldenImages) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenuFrames,
-                         ::testing::Values(app_test::Tamanyo{"480x272", 480, 272},
-                                           app_test::Tamanyo{"800x480", 800, 480}),
+INSTANTIATE_TEST_SUITE_P(Screens, MenuFrames, ::testing::ValuesIn(app_test::kPantallasDialogo),
                          app_test::NombreTamanyo);
 
 } // namespace

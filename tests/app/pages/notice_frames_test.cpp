@@ -28,10 +28,10 @@
 #endif
 #include "tests/app/application/program_fixture.h"
 #include "tests/app/application/window_frames.h"
+#include "tests/app/pages/dialog_window.h"
 
 namespace {
 
-using app_test::EnHijo;
 using app_test::Instalacion;
 
 const char* IdiomaIngles(TSarvikApp&) {
@@ -40,13 +40,7 @@ const char* IdiomaIngles(TSarvikApp&) {
 
 TEST(NoticeFrames, MatchTheGoldenImages) {
     constexpr int kW = 480, kH = 272;
-    Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        RegisterElementMakers();
-        RegisterDialogPages();
-        TSarvikApp app;
-        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, kW, kH));
+    app_test::EnVentanaDeDialogos(kW, kH, [&](TSarvikApp& app, const Instalacion& inst) {
         app.engine->skin.productName = "OrvanDuvari";
         app.engine->getBrightnessHook = [](TPDAUIEngineApplication*) { return 60; };
         static const TServiciosAvisos avisos{[](TSarvikApp&, int, int, TFuncEvent*) {}, &IdiomaIngles};

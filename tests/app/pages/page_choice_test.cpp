@@ -119,6 +119,21 @@ TEST_F(Choice, NoIconHidesItAndGivesPaddingsOfTen) {
     EXPECT_EQ(p->padding.bottomPixels, 10);
 }
 
+TEST_F(Choice, UnderKeyboardNavigationTheFirstRadioButtonHasTheFocus) {
+    for (const int selected : {-1, 2}) {
+        for (const bool teclado : {true, false}) {
+            auto* p = new TPageInputOptionsBox(App(), "Question", "", {"Walk", "Bike", "Car"}, selected, false, false,
+                                               nullptr);
+            if (teclado) p->SetAttribute("focusToFirstVisibleElementOnLoad", "true");
+            engine->ShowPage(p, nullptr, false);
+            ASSERT_NE(Radio(p, 0), nullptr);
+            EXPECT_EQ(p->focused, teclado ? Radio(p, 0) : nullptr) << "selected " << selected;
+            Envia(p, "cancel");
+            Tick();
+        }
+    }
+}
+
 TEST_F(Choice, ManyAndHugeOptionsOpenAndAnswer) {
     std::vector<std::string> muchas(1000, "x");
     TPageInputOptionsBox* p = Pregunta(muchas, "Many", 999);

@@ -154,6 +154,23 @@ TEST_F(Historic, ModeZeroMovesTheMapAndModeOneHandsTheEntryBack) {
     }
 }
 
+TEST_F(Historic, TheListOrWithoutRowsCancelKeepsTheFocusThePageGaveIt) {
+    for (const bool filas : {true, false}) {
+        if (filas) {
+            List({{4, "A", "", "", "", -1, "", true}, {4, "B", "", "", "", -1, "", true}});
+        } else {
+            List({});
+        }
+        TPageMenuHistoric* p = Open(0);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->focusToFirstVisibleElementOnLoad) << "the page file asks for keyboard navigation";
+        EXPECT_EQ(p->focused, filas ? static_cast<TPDAUIEngineElement*>(p->lstItems) : p->barCancel)
+            << (filas ? "with rows" : "without rows");
+        Send(p, "cancel");
+        engine->CloseMarkedPages(false);
+    }
+}
+
 TEST_F(Historic, ArrowsWrapAroundTheRows) {
     List({{4, "A", "", "", "", -1, "", true}, {4, "B", "", "", "", -1, "", true}, {4, "C", "", "", "", -1, "", true}});
     TPageMenuHistoric* p = Open(1);

@@ -245,7 +245,7 @@ TEST_F(Advice, TheStartUpShowsTheAdviceUntilItIsTurnedOffAndItsCancelEndsTheProg
 class BatteryLow : public Notices {
 protected:
     TPageBatteryLow* Abre(double level) {
-        App().fields[TPageBatteryLow::kCampoBateria] = level;
+        App().fields[CAMPO_BATERIA] = level;
         App().ExecuteCommandById(671);
         return Arriba<TPageBatteryLow>();
     }
@@ -274,7 +274,7 @@ TEST_F(BatteryLow, TheLevelChoosesTheLookAndAboveTenPercentCloses) {
 }
 
 TEST_F(BatteryLow, AnUnreadableBatteryIsNotLow) {
-    App().fields.erase(TPageBatteryLow::kCampoBateria);
+    App().fields.erase(CAMPO_BATERIA);
     App().ExecuteCommandById(671);
     TPageBatteryLow* p = Arriba<TPageBatteryLow>();
     ASSERT_NE(p, nullptr);
@@ -290,7 +290,7 @@ TEST_F(BatteryLow, FallingToCriticalSwitchesTheLook) {
     TPageBatteryLow* p = Abre(8);
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->critical);
-    App().fields[TPageBatteryLow::kCampoBateria] = 4;
+    App().fields[CAMPO_BATERIA] = 4;
     Tick();
     EXPECT_TRUE(p->critical);
     EXPECT_TRUE(Visible(p->lblSubMessageCritical));

@@ -151,6 +151,20 @@ TEST_F(QuitFlow, TheCommandsOpenTheirModes) {
     EXPECT_EQ(g->mode, TPageInputSaveFiles::kSoloGuardar);
 }
 
+TEST_F(QuitFlow, UnderKeyboardNavigationTheFirstCheckBoxHasTheFocus) {
+    Modificado("24173415.gpx", "track.gpx");
+    Modificado("24173415.gpx", "second.gpx");
+    App().ExecuteCommandById(502, nullptr, -1.0, "x");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->focused, nullptr) << "without keyboard navigation nothing takes the focus";
+    g->SetAttribute("focusToFirstVisibleElementOnLoad", "true");
+    Envia(g, "load");
+    ASSERT_EQ(g->objects.size(), 2u);
+    ASSERT_NE(Casilla(g, 0), nullptr);
+    EXPECT_EQ(g->focused, Casilla(g, 0));
+}
+
 TEST_F(QuitFlow, AFailedSaveKeepsThePageOpenAndRunsNothing) {
     TElementoGPS* track = Modificado("24173415.gpx", "track.gpx");
     ASSERT_NE(track, nullptr);

@@ -512,6 +512,25 @@ public:
     }
 };
 
+// A page that gives the focus to an element of its own while loading (the last of its children).
+class OwnFocusPage : public FocusPage {
+public:
+    bool Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parent, const TPDAUIEngineXml* node,
+              TFicheroZVK* stream) override {
+        FocusPage::Load(e, p, parent, node, stream);
+        if (focusToFirstVisibleElementOnLoad) SetFocus(ChildAt(3), true);
+        return true;
+    }
+};
+
+TEST_F(PageStackTest, AFocusThePageGaveWhileLoadingIsKept) {
+    OwnFocusPage page;
+    page.keep = 1;
+    page.SetAttribute("focusToFirstVisibleElementOnLoad", "true");
+    engine.ShowPage(&page, nullptr, false);
+    EXPECT_EQ(page.focused, page.ChildAt(3)) << "the focus the page chose was moved on";
+}
+
 TEST_F(PageStackTest, FirstFocusableShownElementTakesTheFocusWhenThePageAsks) {
     FocusPage asks;
     asks.keep = 1;

@@ -1,0 +1,78 @@
+// The show-in-map page in the program on the demonstration home: a waypoint of Monaco's list on its own map
+// over the vector map and the relief, the viewer in the page's state while it shows and back to the normal
+// one after "ok". The frame is a golden one (tests/data/e2e).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/application/page_makers.h"
+#include "app/pages/page_show_in_map.h"
+#include "e2e_program.h"
+#include "waypoints/waypoint_list.h"
+
+namespace {
+
+using e2e::Programa;
+
+// The waypoint shown: one of the demonstration's, in the middle of the town.
+constexpr char kBaliza[] = "Brasserie de Monaco";
+
+// The waypoint of the loaded waypoint lists named so; null when none is. UI thread.
+TElementoGPS* BuscaBaliza(TSarvikApp& app, const char* nombre) {
+    TDatos_Orvandal* d = app.engineInterface.Datos();
+    for (int i = 0; d && i < d->Balizas().Count(); ++i) {
+        auto* lista = dynamic_cast<TBalizas*>(d->Balizas()[i]);
+        for (int j = 0; lista && j < lista->Count(); ++j) {
+            DString n;
+            if (TBaliza* b = lista->At(j)) {
+                b->Nom__Elemento(n);
+                if (std::string(n.c_str()) == nombre) return b;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int EstadoVisor(TSarvikApp& app) {
+    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+    return v ? v->EstadoWinMapa() : -1;
+}
+
+TEST(E2eShowInMap, AMonacoWaypointOnItsOwnMap) {
+    e2e::CasaDemo casa;
+    app_test::EnHijo([&] {
+        // A receiver that is there and silent: the position stays where the profile left it.
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea"));
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            bool abierta = false;
+            ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
+                TElementoGPS* baliza = BuscaBaliza(app, kBaliza);
+                ASSERT_NE(baliza, nullptr) << kBaliza << " is not among the loaded waypoints";
+                TPDAUIEngineElementPage* pagina =
+                    CreaPagina(app, "TPageShowInMap", {static_cast<const void*>(baliza)});
+                ASSERT_NE(pagina, nullptr);
+                app.engine->ShowPage(pagina, nullptr, false);
+                abierta = true;
+            }));
+            ASSERT_TRUE(abierta);
+            int estado = -1;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                estado = EstadoVisor(app);
+                return dynamic_cast<TPageShowInMap*>(app.engine->TopPage()) && estado == 20;
+            })) << "viewer state " << estado;
+            p.Dorada("e2e_show_in_map_waypoint");
+            ASSERT_TRUE(p.TocaComando("ok")) << "the page shows no ok button";
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                estado = EstadoVisor(app);
+                return app.engine->TopPage() == app.rootPage && estado == 0;
+            })) << "after ok: viewer state " << estado;
+            p.Cierra();
+            EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
+        });
+    });
+}
+
+} // namespace
