@@ -137,14 +137,14 @@ TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
 
     const TColorIG rojo = v.En(Grados(7.25, 43.75)), verde = v.En(Grados(7.75, 43.75));
     const TColorIG negro = v.En(Grados(7.25, 43.25)), amarillo = v.En(Grados(7.75, 43.25));
-    EXPECT_LT(rojo.Green(), 40);
-    EXPECT_GT(rojo.Red() + rojo.Blue(), 200);
+    EXPECT_LT(rojo.Green() + rojo.Blue(), 40);
+    EXPECT_GT(rojo.Red(), 200);
     EXPECT_GT(verde.Green(), 200);
     EXPECT_LT(verde.Red() + verde.Blue(), 40);
     EXPECT_LT(negro.Red() + negro.Green() + negro.Blue(), 40);
     EXPECT_GT(amarillo.Green(), 200);
-    EXPECT_GT(amarillo.Red() + amarillo.Blue(), 200);
-    EXPECT_LT(std::min(amarillo.Red(), amarillo.Blue()), 40);
+    EXPECT_GT(amarillo.Red(), 200);
+    EXPECT_LT(amarillo.Blue(), 40);
     // Outside the map the view keeps its background.
     for (const TPuntoCoord& fuera : {Grados(6.9, 43.5), Grados(8.1, 43.5), Grados(7.5, 44.03), Grados(7.5, 42.97)})
         EXPECT_EQ(v.En(fuera), fondo);
@@ -174,13 +174,13 @@ TEST_F(MapPaint, TheSetOfLoadedMapsPaintsARasterMapWhereItsCalibrationPutsIt) {
     ASSERT_TRUE(pintado) << m->texto_aviso.c_str();
     const TColorIG rojo = v.En(Grados(7.25, 43.75)), verde = v.En(Grados(7.75, 43.75));
     const TColorIG amarillo = v.En(Grados(7.75, 43.25));
-    // As when the map paints alone (above), red and blue are not told apart here.
-    EXPECT_LT(rojo.Green(), 40);
-    EXPECT_GT(rojo.Red() + rojo.Blue(), 200);
+    EXPECT_LT(rojo.Green() + rojo.Blue(), 40);
+    EXPECT_GT(rojo.Red(), 200);
     EXPECT_GT(verde.Green(), 200);
     EXPECT_LT(verde.Red() + verde.Blue(), 40);
     EXPECT_GT(amarillo.Green(), 200);
-    EXPECT_LT(std::min(amarillo.Red(), amarillo.Blue()), 40);
+    EXPECT_GT(amarillo.Red(), 200);
+    EXPECT_LT(amarillo.Blue(), 40);
     set.Vacia();
 }
 
