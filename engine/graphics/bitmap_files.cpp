@@ -288,9 +288,15 @@ bool TDibIG::Lee_Cabecera_File_BMP(const TStringNomFitx& name, int& width, int& 
 }
 
 bool TDibIG::Save_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, TMonitorProc* monitor) const {
-    if (!nativeInfo || !hBitmap || mem) {
+    // 24-bit BMP pixels are blue first: a red-first bitmap is written from a swapped copy.
+    const bool redFirst24 = Bits_Per_Pixel() == 24 && !bgrOrder;
+    if (!nativeInfo || !hBitmap || mem || redFirst24) {
         TDibIG temp;
         if (!temp.Asigna(*this, true)) return false;
+        if (redFirst24) {
+            temp.Invierte_Rojo_Azul();
+            temp.SetBGR(true);
+        }
         if (temp.Bits_Per_Pixel() == 16) {
             // BMP readers expect 24-bit pixels from us; the converted copy is made native again below.
             temp.ConvertDIB_16_24(-1);

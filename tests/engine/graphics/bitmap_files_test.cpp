@@ -98,6 +98,25 @@ TEST(BitmapFiles, Read24BitSaysItsPixelsAreBlueFirst) {
     EXPECT_EQ(d.GetPixel(1, 0).col, Bgr(d, 1, 0).col);
 }
 
+// A red-first 24-bit bitmap is written blue first, as the format says, so its colours read back (its
+// bytes were written as in memory and came back with red and blue exchanged).
+TEST(BitmapFiles, A24BitRedFirstBitmapIsWrittenBlueFirst) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(3, -2, 24, TDibIG::kOrdenRGB));
+    d.SetAllPixels(TColorIG(240, 100, 8));
+    TFicheroZVKdatos out(TFicheroZVK::kEscribe | TFicheroZVK::kBinario, 0);
+    ASSERT_TRUE(d.Save_BMP_FicheroZVK(out, true, nullptr));
+    int32_t len = 0;
+    uint8_t* bytes = out.Cierra_Retornando_Ptr(len);
+    const std::vector<uint8_t> file(bytes, bytes + len);
+    std::free(bytes);
+    TDibIG back;
+    DString error;
+    ASSERT_TRUE(ReadBmpBytes(back, file, error)) << error.c_str();
+    EXPECT_EQ(back.GetPixel(2, 1).col, TColorIG(240, 100, 8).col);
+    EXPECT_EQ(d.GetBits()[0], 240); // the bitmap written is left as it was
+}
+
 // A 32-bit file without masks holds blue, green, red, unused: the bitmap says blue first, so its colour
 // reads back (it said red first and drew with red and blue exchanged).
 TEST(BitmapFiles, Read32BitWithoutMasksSaysItsPixelsAreBlueFirst) {
