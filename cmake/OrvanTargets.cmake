@@ -20,7 +20,7 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
 # Each header compiled on its own (orvan_<folder>_headers) proves it includes what it uses. That needs no
 # sanitizer: the sanitized and fuzz builds leave the checks out, the release build of run.sh makes them,
 # and .ci/run builds them once without sanitizers (target orvan_header_checks).
-if(ORVAN_SANITIZE OR ORVAN_FUZZ)
+if(ORVAN_SANITIZE OR ORVAN_FUZZ OR ORVAN_TSAN)
     set(orvan_header_checks_default OFF)
 else()
     set(orvan_header_checks_default ON)

@@ -25,6 +25,7 @@
 //   [42] 4  text length including its zero (versions 2, 3)
 //   [46] 1  premultiplied flag (version 3)
 //   ..  4   pixel bytes (BitsSize), 4 compressed size, then the zlib stream of the buffer as in memory
+//           (24 and 32 bits: blue first, as they have always been drawn)
 //   [..]    with a plane: plane bytes, compressed size, zlib stream of the plane
 //   [..]    the trailing text and its zero
 // Every size read from a file is checked against the bitmap's own sizes and the bytes left in the
@@ -253,8 +254,9 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     if (!file.LeeTokenBin(nativePixels, int32_t(imageSize), monitor, kBloqueProgreso))
         return Falla(error, "Could not read DIB bits");
     // 24-bit BMP pixels are blue first, and the bitmap says so. A 32-bit file keeps its flag from the
-    // masks: the flag decides the header a re-save writes.
+    // masks (the header a re-save writes follows the masks); without masks its pixels are blue first too.
     Calc_rgbOrder(bits == 24 ? kOrdenBGR : -1);
+    if (bits == 32 && info.header.compression == orvan_platform::kBiRgb) bgrOrder = true;
     SetYDirection(false, int(h));
     return true;
 }
@@ -286,9 +288,15 @@ bool TDibIG::Lee_Cabecera_File_BMP(const TStringNomFitx& name, int& width, int& 
 }
 
 bool TDibIG::Save_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, TMonitorProc* monitor) const {
-    if (!nativeInfo || !hBitmap || mem) {
+    // 24-bit BMP pixels are blue first: a red-first bitmap is written from a swapped copy.
+    const bool redFirst24 = Bits_Per_Pixel() == 24 && !bgrOrder;
+    if (!nativeInfo || !hBitmap || mem || redFirst24) {
         TDibIG temp;
         if (!temp.Asigna(*this, true)) return false;
+        if (redFirst24) {
+            temp.Invierte_Rojo_Azul();
+            temp.SetBGR(true);
+        }
         if (temp.Bits_Per_Pixel() == 16) {
             // BMP readers expect 24-bit pixels from us; the converted copy is made native again below.
             temp.ConvertDIB_16_24(-1);
@@ -369,7 +377,7 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
     }
     if (imageBytes < 0 || size != imageBytes || packed < 0 || packed > Quedan(file) ||
         int64_t(size) > int64_t(packed) * kZlibMaxRatio + 64 ||
-        !Crea(w, h, bits, bits <= 8 ? 0 : kFormato565, nullptr, false)) {
+        !Crea(w, h, bits, bits <= 8 ? 0 : bits == 16 ? kFormato565 : kOrdenBGR, nullptr, false)) {
         error = "Error reading the QBMP file: bad image size";
         return false;
     }
@@ -421,6 +429,17 @@ bool TDibIG::Guarda_QBMP(TFicheroZVK& file, DString& error, const DString* text)
     if (!ok) {
         error = "Error writing the QBMP file";
         return false;
+    }
+    // The file holds 24- and 32-bit pixels blue first: a red-first bitmap is written from a swapped copy.
+    std::vector<uint8_t> swapped;
+    if ((bits == 24 || bits == 32) && !bgrOrder) {
+        swapped.assign(px, px + BitsSize());
+        const int step = bits / 8, w = Width(), stride = LineSizeBytes();
+        for (int y = 0; y < AHeight(); y++)
+            for (int x = 0; x < w; x++)
+                std::swap(swapped[size_t(y) * size_t(stride) + size_t(x) * size_t(step)],
+                          swapped[size_t(y) * size_t(stride) + size_t(x) * size_t(step) + 2]);
+        px = swapped.data();
     }
     if (!GuardaBloqueZlib(file, px, BitsSize(), error)) return false;
     if (alphaPlane && !GuardaBloqueZlib(file, alphaPlane.get(), PlaneBytes(), error)) return false;

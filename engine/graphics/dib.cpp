@@ -651,21 +651,26 @@ void TDibIG::SetAllPixels(TColorIG color) {
     int64_t avail = BufferBytes();
     if (depth == 32) {
         int64_t n = std::min<int64_t>(int64_t(h) * stride, avail) / 4;
+        // In the order the channel flag names; the alpha byte is the colour's high byte.
+        const uint8_t first = uint8_t(bgrOrder ? color.Blue() : color.Red());
+        const uint8_t third = uint8_t(bgrOrder ? color.Red() : color.Blue());
         for (int64_t i = 0; i < n; i++) {
             uint8_t* p = bits + i * 4;
-            p[0] = uint8_t(color.col);
-            p[1] = uint8_t(color.col >> 8);
-            p[2] = uint8_t(color.col >> 16);
+            p[0] = first;
+            p[1] = uint8_t(color.Green());
+            p[2] = third;
             p[3] = uint8_t(color.col >> 24);
         }
     } else if (depth == 24) {
+        const uint8_t first = uint8_t(bgrOrder ? color.Blue() : color.Red());
+        const uint8_t third = uint8_t(bgrOrder ? color.Red() : color.Blue());
         for (int y = 0; y < h; y++) {
             if (int64_t(y) * stride + int64_t(w) * 3 > avail) break;
             uint8_t* p = bits + int64_t(y) * stride;
             for (int x = 0; x < w; x++, p += 3) {
-                p[0] = uint8_t(color.Blue());
+                p[0] = first;
                 p[1] = uint8_t(color.Green());
-                p[2] = uint8_t(color.Red());
+                p[2] = third;
             }
         }
     } else if (depth == 16) {

@@ -2,9 +2,9 @@
 // with a transparency plane for software drawing, grey and coverage masks, alpha clean-up and the
 // exchange of red and blue.
 //
-// Conversions to and from 16 bits take the first byte of a 24- or 32-bit pixel as blue whatever the
-// BGR flag says. Each in-place converter copies the pixels aside, empties the storage through the
-// virtual Deletea and builds the new own-memory storage row by row, so a bitmap is never left half
+// Conversions to 16 bits read a 24- or 32-bit pixel in the order its BGR flag names; conversions from 16
+// bits write blue first and mark the new storage so. Each in-place converter copies the pixels aside, empties the
+// storage through the virtual Deletea and builds the new own-memory storage row by row, so a bitmap is never left half
 // converted; the name and the premultiplied flag survive.
 #include <algorithm>
 #include <cstring>
@@ -26,11 +26,11 @@ int MediaGris(int r, int g, int b) {
     return int(0.30 * r) + int(0.59 * g) + int(0.11 * b);
 }
 
-uint16_t Word565(const uint8_t* p) {
-    return uint16_t(((p[2] & 0xF8) << 8) | ((p[1] >> 2) << 5) | (p[0] >> 3));
-}
-uint16_t Word555(const uint8_t* p) {
-    return uint16_t(((p[2] & 0xF8) << 7) | ((p[1] >> 3) << 5) | (p[0] >> 3));
+// A 24- or 32-bit pixel packed into 16 bits; blueFirst says which of its first and third bytes is blue.
+uint16_t Word16(const uint8_t* p, bool blueFirst, bool f555) {
+    int r = blueFirst ? p[2] : p[0], g = p[1], b = blueFirst ? p[0] : p[2];
+    if (f555) return uint16_t(((r & 0xF8) << 7) | ((g >> 3) << 5) | (b >> 3));
+    return uint16_t(((r & 0xF8) << 8) | ((g >> 2) << 5) | (b >> 3));
 }
 
 // The converters' pixel walk: w x h pixels from src (rows srcStride apart, srcBytes a pixel) into dst (rows
@@ -187,10 +187,11 @@ void TDibIG::ConvertDIB_32_24(const TColorIG* bg) {
                      q[1] = p[1];
                      q[2] = p[2];
                  } else {
-                     int a = p[3];
-                     q[0] = uint8_t((a * p[0] + (256 - a) * bg->Blue()) >> 8);
+                     // The background's channels in the pixels' own order.
+                     int a = p[3], first = s.bgr ? bg->Blue() : bg->Red(), third = s.bgr ? bg->Red() : bg->Blue();
+                     q[0] = uint8_t((a * p[0] + (256 - a) * first) >> 8);
                      q[1] = uint8_t((a * p[1] + (256 - a) * bg->Green()) >> 8);
-                     q[2] = uint8_t((a * p[2] + (256 - a) * bg->Red()) >> 8);
+                     q[2] = uint8_t((a * p[2] + (256 - a) * third) >> 8);
                  }
              });
 }
@@ -217,7 +218,8 @@ void TDibIG::ConvertDIB_16_24(int format) {
 void TDibIG::ConvertDIB_16_32(int) {
     TScratch s;
     if (!TomaScratch(16, s, false)) return;
-    if (!CreaDesdeScratch(s, 32, 0)) return;
+    // The pixels are written blue first: the new storage says so.
+    if (!CreaDesdeScratch(s, 32, kOrdenBGR)) return;
     uint8_t* dst = GetBits();
     int dstStride = ScanBytes(s.width, 32), w = s.width, h = std::abs(s.height);
     for (int y = 0; y < h; y++) {
@@ -242,8 +244,10 @@ void TDibIG::ConvertDIB_16_32b(TDibIG& target, int) const {
     const uint8_t* src = GetBits();
     if (!src || Bits_Per_Pixel() != 16) return;
     int w = Width(), h = AHeight();
-    if (!target.GetBits() && !target.Crea(w, Height(), 32, 0, nullptr, false)) return;
+    if (!target.GetBits() && !target.Crea(w, Height(), 32, kOrdenBGR, nullptr, false)) return;
     if (target.Bits_Per_Pixel() != 32) return;
+    // A target given by the caller keeps its channel order.
+    const int rojo = target.GetBGR() ? 2 : 0, azul = 2 - rojo;
     int srcStride = ScanBytes(w, 16);
     int cw = std::min(w, target.Width()), ch = std::min(h, target.AHeight());
     for (int y = 0; y < ch; y++) {
@@ -252,9 +256,9 @@ void TDibIG::ConvertDIB_16_32b(TDibIG& target, int) const {
             uint8_t* q = target.PixelPtr(x, y, 4);
             if (!q) continue;
             uint16_t v = LoadLE16(p);
-            q[0] = uint8_t((v & 0x1F) << 3);
+            q[azul] = uint8_t((v & 0x1F) << 3);
             q[1] = uint8_t(((v >> 5) & 0x3F) << 2);
-            q[2] = uint8_t((v >> 11) << 3);
+            q[rojo] = uint8_t((v >> 11) << 3);
             q[3] = 0;
         }
     }
@@ -264,8 +268,9 @@ void TDibIG::ConvertDIB_24_16(int format) {
     TScratch s;
     if (!TomaScratch(24, s, false)) return;
     if (!CreaDesdeScratch(s, 16, format == -1 ? kFormato565 : format)) return;
+    const bool f555 = format == kFormato555;
     PorPixel(s.pixels.get(), s.stride, 3, GetBits(), ScanBytes(s.width, 16), 2, s.width, std::abs(s.height),
-             [&](const uint8_t* p, uint8_t* q) { StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p)); });
+             [&](const uint8_t* p, uint8_t* q) { StoreLE16(q, Word16(p, s.bgr, f555)); });
 }
 
 void TDibIG::ConvertDIB_24_32(uint8_t alpha) {
@@ -285,8 +290,9 @@ void TDibIG::ConvertDIB_32_16(int format, const TColorIG*) {
     TScratch s;
     if (!TomaScratch(32, s, false)) return;
     if (!CreaDesdeScratch(s, 16, 0)) return;
+    const bool f555 = format == kFormato555;
     PorPixel(s.pixels.get(), s.stride, 4, GetBits(), ScanBytes(s.width, 16), 2, s.width, std::abs(s.height),
-             [&](const uint8_t* p, uint8_t* q) { StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p)); });
+             [&](const uint8_t* p, uint8_t* q) { StoreLE16(q, Word16(p, s.bgr, f555)); });
 }
 
 void TDibIG::ConvertDIB_48_24() {

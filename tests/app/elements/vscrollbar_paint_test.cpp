@@ -35,7 +35,8 @@ std::unique_ptr<TDibIG> Shadow(int w, int h) {
     auto bmp = Solid(w, h, TColorIG(0, 0, 0));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            bmp->SetPixel(x, y, y < h / 2 ? TColorIG(255, 0, 0) : TColorIG(0, 0, 255), 0);
+            // Row y of the buffer is picture line h - 1 - y: the bitmap is stored bottom row first.
+            bmp->SetPixel(x, y, h - 1 - y < h / 2 ? TColorIG(255, 0, 0) : TColorIG(0, 0, 255), 0);
     return bmp;
 }
 

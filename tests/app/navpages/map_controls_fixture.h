@@ -93,9 +93,10 @@ public:
     ServiciosPrueba() {
         EXPECT_TRUE(ancho.Crea(8, 24, 24));
         EXPECT_TRUE(estrecho.Crea(4, 24, 24));
+        // A wide lane blue between white edges, a narrow one white.
         for (int y = 0; y < 24; ++y) {
             for (int x = 0; x < 8; ++x)
-                ancho.SetPixel(x, y, TColorIG(x == 0 || x == 7 ? 0xF0F0F0u : 0x3080F0u), -1);
+                ancho.SetPixel(x, y, x == 0 || x == 7 ? TColorIG(0xF0, 0xF0, 0xF0) : TColorIG(0x30, 0x80, 0xF0), -1);
             for (int x = 0; x < 4; ++x)
                 estrecho.SetPixel(x, y, TColorIG(0xF0F0F0u), -1);
         }

@@ -98,6 +98,51 @@ TEST(BitmapFiles, Read24BitSaysItsPixelsAreBlueFirst) {
     EXPECT_EQ(d.GetPixel(1, 0).col, Bgr(d, 1, 0).col);
 }
 
+// A red-first 24-bit bitmap is written blue first, as the format says, so its colours read back (its
+// bytes were written as in memory and came back with red and blue exchanged).
+TEST(BitmapFiles, A24BitRedFirstBitmapIsWrittenBlueFirst) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(3, -2, 24, TDibIG::kOrdenRGB));
+    d.SetAllPixels(TColorIG(240, 100, 8));
+    TFicheroZVKdatos out(TFicheroZVK::kEscribe | TFicheroZVK::kBinario, 0);
+    ASSERT_TRUE(d.Save_BMP_FicheroZVK(out, true, nullptr));
+    int32_t len = 0;
+    uint8_t* bytes = out.Cierra_Retornando_Ptr(len);
+    const std::vector<uint8_t> file(bytes, bytes + len);
+    std::free(bytes);
+    TDibIG back;
+    DString error;
+    ASSERT_TRUE(ReadBmpBytes(back, file, error)) << error.c_str();
+    EXPECT_EQ(back.GetPixel(2, 1).col, TColorIG(240, 100, 8).col);
+    EXPECT_EQ(d.GetBits()[0], 240); // the bitmap written is left as it was
+}
+
+// A 32-bit file without masks holds blue, green, red, unused: the bitmap says blue first, so its colour
+// reads back (it said red first and drew with red and blue exchanged).
+TEST(BitmapFiles, Read32BitWithoutMasksSaysItsPixelsAreBlueFirst) {
+    std::vector<uint8_t> b(54 + 8, 0);
+    auto le32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    le32(2, uint32_t(b.size()));
+    le32(10, 54);
+    le32(14, 40);
+    le32(18, 2);            // width
+    le32(22, 1);            // height
+    b[26] = 1, b[28] = 32;  // planes, bits; compression 0 (no masks)
+    le32(34, 8);
+    const uint8_t px[8] = {10, 20, 230, 0, 200, 100, 5, 0}; // blue, green, red, unused
+    std::copy(px, px + 8, b.begin() + 54);
+    TDibIG d;
+    DString error;
+    ASSERT_TRUE(ReadBmpBytes(d, b, error)) << error.c_str();
+    EXPECT_TRUE(d.GetBGR());
+    EXPECT_EQ(d.GetPixel(0, 0).col, TColorIG(230, 20, 10).col);
+    EXPECT_EQ(d.GetPixel(1, 0).col, TColorIG(5, 100, 200).col);
+}
+
 // Marking 24-bit pixels blue first changes nothing a BMP file gets: files read, and 16-bit bitmaps
 // widened for writing, are written byte for byte as before.
 TEST(BitmapFiles, RewrittenBmpIsByteIdentical) {
@@ -355,7 +400,36 @@ TEST(BitmapFiles, QbmpRoundTrips16And32WithText) {
         EXPECT_STREQ(backText.c_str(), c.text ? c.text : "");
         // Version 3 carries the flag; versions 1 and 2 always read back premultiplied.
         EXPECT_EQ(back.premultiplied, c.version != 3);
-        EXPECT_FALSE(back.GetBGR());
+        // 24- and 32-bit pixels are stored blue first and read back so: the colours survive.
+        EXPECT_EQ(back.GetBGR(), c.bits != 16);
+        EXPECT_EQ(back.GetPixel(5, 2).col, d.GetPixel(5, 2).col);
+        std::free(bytes);
+    }
+}
+
+// The file holds 24- and 32-bit pixels blue first: a red-first bitmap is written swapped, so its colours
+// come back (it was written as in memory and came back with red and blue exchanged).
+TEST(BitmapFiles, QbmpOfARedFirstBitmapKeepsItsColours) {
+    for (int bits : {24, 32}) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(5, -3, bits, TDibIG::kOrdenRGB));
+        ASSERT_FALSE(d.GetBGR());
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 5; x++)
+                d.SetPixel(x, y, TColorIG(200, 40 * y, 10 * x), 255);
+        TFicheroZVKdatos out(TFicheroZVK::kEscribe | TFicheroZVK::kBinario, 0);
+        DString error;
+        ASSERT_TRUE(d.Guarda_QBMP(out, error, nullptr)) << error.c_str();
+        int32_t len = 0;
+        uint8_t* bytes = out.Cierra_Retornando_Ptr(len);
+        TFicheroZVKdatos in(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes, len);
+        TDibIG back;
+        ASSERT_TRUE(back.Lee_QBMP(in, error, nullptr)) << error.c_str();
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 5; x++)
+                EXPECT_EQ(back.GetPixel(x, y).col, d.GetPixel(x, y).col) << bits << " bits at " << x << "," << y;
+        // The bitmap written is left as it was.
+        EXPECT_EQ(d.GetBits()[0], 200);
         std::free(bytes);
     }
 }

@@ -308,3 +308,57 @@ TEST(DibConvert, WidenedPixelsReadBackTheirColour) {
         EXPECT_EQ(result->GetPixel(2, 1).col, colour.col) << c.name;
     }
 }
+
+// Every conversion to or from 16 bits keeps red red, whichever channel order the 24- or 32-bit side has:
+// red-first bitmaps (the order a PNG or JPEG decoder gives) used to come out with red and blue swapped.
+TEST(DibConvert, SixteenBitConversionsFollowTheChannelOrder) {
+    const TColorIG colour(248, 128, 8); // exact in RGB565 and RGB555
+    struct Case {
+        const char* name;
+        int from, to;
+        int order; // of the 24/32-bit source; 0 for a 16-bit source
+        int how;   // 0: in place, 1: into a new bitmap, 2: into a red-first bitmap of the caller
+    } cases[] = {
+        {"24 red first to 16", 24, 16, TDibIG::kOrdenRGB, 0},
+        {"24 blue first to 16", 24, 16, TDibIG::kOrdenBGR, 0},
+        {"32 red first to 16", 32, 16, TDibIG::kOrdenRGB, 0},
+        {"32 blue first to 16", 32, 16, TDibIG::kOrdenBGR, 0},
+        {"24 red first to 16 into another", 24, 16, TDibIG::kOrdenRGB, 1},
+        {"16 to 32 in place", 16, 32, 0, 0},
+        {"16 to 32 into another", 16, 32, 0, 1},
+        {"16 to 32 into a red-first bitmap", 16, 32, 0, 2},
+    };
+    for (const Case& c : cases) {
+        for (int f : {kFormato565, kFormato555}) {
+            if ((c.to != 16 || c.how != 0) && f == kFormato555) continue; // the format is given in place only
+            TDibIG d;
+            ASSERT_TRUE(d.Crea(3, -2, c.from, c.from == 16 ? kFormato565 : c.order)) << c.name;
+            for (int y = 0; y < 2; y++)
+                for (int x = 0; x < 3; x++)
+                    d.SetPixel(x, y, colour, 255);
+            TDibIG other;
+            TDibIG* result = &d;
+            if (c.how == 0) {
+                d.ConvertDIB_Bits(c.to, f);
+            } else {
+                if (c.how == 2) {
+                    ASSERT_TRUE(other.Crea(3, -2, 32, TDibIG::kOrdenRGB));
+                }
+                d.ConvertDIB_Bits(c.to, other);
+                result = &other;
+            }
+            ASSERT_EQ(result->Bits_Per_Pixel(), c.to) << c.name;
+            for (int y = 0; y < 2; y++)
+                for (int x = 0; x < 3; x++) {
+                    TColorIG got = f == kFormato555 ? TColorIG(0u) : result->GetPixel(x, y);
+                    if (f == kFormato555) {
+                        uint32_t w = result->GetPixelIndex(x, y);
+                        got = TColorIG(int((w >> 10) & 0x1F) << 3, int((w >> 5) & 0x1F) << 3, int(w & 0x1F) << 3);
+                    }
+                    EXPECT_EQ(got.Red(), colour.Red()) << c.name << " format " << f << " at " << x << "," << y;
+                    EXPECT_EQ(got.Green(), colour.Green()) << c.name << " format " << f;
+                    EXPECT_EQ(got.Blue(), colour.Blue()) << c.name << " format " << f;
+                }
+        }
+    }
+}

@@ -185,6 +185,29 @@ TEST(Dib, GetAllPixelsColor) {
     EXPECT_FALSE(d.GetAllPixelsColor(c));
 }
 
+// A fill writes each pixel in the channel order the bitmap names, as SetPixel does: the 24-bit fill
+// wrote blue first and the 32-bit one red first whatever the flag said.
+TEST(Dib, FillFollowsTheChannelOrder) {
+    const TColorIG colour(200, 100, 8, 77);
+    for (int bits : {24, 32})
+        for (int order : {TDibIG::kOrdenRGB, TDibIG::kOrdenBGR}) {
+            TDibIG d;
+            ASSERT_TRUE(d.Crea(3, -2, bits, order));
+            d.SetAllPixels(colour);
+            const uint8_t* p = d.GetBits() + d.LineSizeBytes() + (bits / 8) * 2;
+            EXPECT_EQ(p[0], order == TDibIG::kOrdenBGR ? 8 : 200) << bits << " " << order;
+            EXPECT_EQ(p[1], 100) << bits << " " << order;
+            EXPECT_EQ(d.GetPixel(2, 1).col & 0xFFFFFFu, colour.col & 0xFFFFFFu) << bits << " " << order;
+            if (bits == 32) {
+                EXPECT_EQ(p[3], 77) << order;
+            }
+            // Drawn in 16 bits, red stays red.
+            d.ConvertDIB_Bits(16, kFormato565);
+            EXPECT_EQ(d.GetPixel(2, 1).Red(), 200 & 0xF8) << bits << " " << order;
+            EXPECT_EQ(d.GetPixel(2, 1).Blue(), 8) << bits << " " << order;
+        }
+}
+
 TEST(Dib, AsignaCopiesPixelsPlaneFlagsNameAndExif) {
     TDibIG a;
     ASSERT_TRUE(a.Crea(5, -4, 16));

@@ -245,7 +245,7 @@ TEST(DibTransform, AlphasRightBottomRefusesWideIcons) {
 TEST(DibTransform, EsMonocromo) {
     TDibIG d;
     ASSERT_TRUE(d.Crea(2, 1, 32, TDibIG::kOrdenBGR));
-    d.SetAllPixels(TColorIG(40, 40, 200, 255)); // the word as bytes: blue 40, green 40, red 200, alpha 255
+    d.SetAllPixels(TColorIG(200, 40, 40, 255)); // red 200, green 40, blue 40, alpha 255
     EXPECT_TRUE(d.EsMonocromo(TColorIG(200, 40, 40)));
     EXPECT_FALSE(d.EsMonocromo(TColorIG(40, 200, 40)));
     d.SetAllAlphas(0);

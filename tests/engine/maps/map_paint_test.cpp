@@ -85,6 +85,40 @@ protected:
         ASSERT_TRUE(m.LeeImagen(true, error, nullptr, nullptr)) << error.c_str();
         ASSERT_NE(m.Imagen(), nullptr);
     }
+    // A 16 x 16 file of the row order signo (1: positive height) whose cells hold value a in their
+    // first four rows in memory and b in the last four (10/20 in the first cell row, 30/40 in the
+    // second), opened by cells.
+    void AbreFicheroDeFilas(TDibIGformat& imagen, int signo) {
+        Fichero f = Piramide();
+        f.alto = 16 * signo;
+        auto celda = [&](uint8_t a, uint8_t b) {
+            std::string raw(8 * 8, char(a));
+            std::fill(raw.begin() + 32, raw.end(), char(b));
+            return Celda{kCeldaZlib, 8, 8 * signo, Zlib(raw)};
+        };
+        f.capas[0].alto = 16 * signo;
+        f.capas[0].celdas = {celda(10, 20), celda(10, 20), celda(30, 40), celda(30, 40)};
+        for (size_t i = 1; i < f.capas.size(); ++i) {
+            f.capas[i].alto *= signo;
+            for (Celda& c : f.capas[i].celdas)
+                c.alto *= signo;
+        }
+        const std::string nombre = signo > 0 ? "arriba.rmap" : "abajo.rmap";
+        Spit(P(nombre), f.Escribe());
+        DString error;
+        ASSERT_TRUE(imagen.Lee(TStringNomFitx(P(nombre).c_str()), error, nullptr, "/forcetiles")) << error.c_str();
+        ASSERT_NE(imagen.Visor(), nullptr);
+    }
+    // That file's picture read into zona, the right way up: with a positive height the first rows in
+    // memory are the bottom lines, with a negative one the top lines.
+    static void CompruebaFilas(const TDibIG& zona, int signo, const std::string& caso) {
+        // Picture line y (from the top) as the bitmap stores it.
+        auto linea = [&](int y) { return zona.GetPixel(0, zona.Height() > 0 ? zona.AHeight() - 1 - y : y).Red(); };
+        EXPECT_EQ(linea(0), signo > 0 ? 20 : 10) << caso;
+        EXPECT_EQ(linea(7), signo > 0 ? 10 : 20) << caso;
+        EXPECT_EQ(linea(8), signo > 0 ? 40 : 30) << caso;
+        EXPECT_EQ(linea(15), signo > 0 ? 30 : 40) << caso;
+    }
 };
 
 TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
@@ -103,14 +137,14 @@ TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
 
     const TColorIG rojo = v.En(Grados(7.25, 43.75)), verde = v.En(Grados(7.75, 43.75));
     const TColorIG negro = v.En(Grados(7.25, 43.25)), amarillo = v.En(Grados(7.75, 43.25));
-    EXPECT_LT(rojo.Green(), 40);
-    EXPECT_GT(rojo.Red() + rojo.Blue(), 200);
+    EXPECT_LT(rojo.Green() + rojo.Blue(), 40);
+    EXPECT_GT(rojo.Red(), 200);
     EXPECT_GT(verde.Green(), 200);
     EXPECT_LT(verde.Red() + verde.Blue(), 40);
     EXPECT_LT(negro.Red() + negro.Green() + negro.Blue(), 40);
     EXPECT_GT(amarillo.Green(), 200);
-    EXPECT_GT(amarillo.Red() + amarillo.Blue(), 200);
-    EXPECT_LT(std::min(amarillo.Red(), amarillo.Blue()), 40);
+    EXPECT_GT(amarillo.Red(), 200);
+    EXPECT_LT(amarillo.Blue(), 40);
     // Outside the map the view keeps its background.
     for (const TPuntoCoord& fuera : {Grados(6.9, 43.5), Grados(8.1, 43.5), Grados(7.5, 44.03), Grados(7.5, 42.97)})
         EXPECT_EQ(v.En(fuera), fondo);
@@ -140,13 +174,13 @@ TEST_F(MapPaint, TheSetOfLoadedMapsPaintsARasterMapWhereItsCalibrationPutsIt) {
     ASSERT_TRUE(pintado) << m->texto_aviso.c_str();
     const TColorIG rojo = v.En(Grados(7.25, 43.75)), verde = v.En(Grados(7.75, 43.75));
     const TColorIG amarillo = v.En(Grados(7.75, 43.25));
-    // As when the map paints alone (above), red and blue are not told apart here.
-    EXPECT_LT(rojo.Green(), 40);
-    EXPECT_GT(rojo.Red() + rojo.Blue(), 200);
+    EXPECT_LT(rojo.Green() + rojo.Blue(), 40);
+    EXPECT_GT(rojo.Red(), 200);
     EXPECT_GT(verde.Green(), 200);
     EXPECT_LT(verde.Red() + verde.Blue(), 40);
     EXPECT_GT(amarillo.Green(), 200);
-    EXPECT_LT(std::min(amarillo.Red(), amarillo.Blue()), 40);
+    EXPECT_GT(amarillo.Red(), 200);
+    EXPECT_LT(amarillo.Blue(), 40);
     set.Vacia();
 }
 
@@ -154,39 +188,14 @@ TEST_F(MapPaint, TheSetOfLoadedMapsPaintsARasterMapWhereItsCalibrationPutsIt) {
 // positive height the first rows are the bottom lines, with a negative one the top lines.
 TEST_F(MapPaint, ZonesReadThroughTheCacheKeepThePicturesRowOrder) {
     for (int signo : {1, -1}) {
-        Fichero f = Piramide();
-        f.alto = 16 * signo;
-        auto celda = [&](uint8_t a, uint8_t b) {
-            std::string raw(8 * 8, char(a));
-            std::fill(raw.begin() + 32, raw.end(), char(b));
-            return Celda{kCeldaZlib, 8, 8 * signo, Zlib(raw)};
-        };
-        f.capas[0].alto = 16 * signo;
-        f.capas[0].celdas = {celda(10, 20), celda(10, 20), celda(30, 40), celda(30, 40)};
-        for (size_t i = 1; i < f.capas.size(); ++i) {
-            f.capas[i].alto *= signo;
-            for (Celda& c : f.capas[i].celdas)
-                c.alto *= signo;
-        }
-        const std::string nombre = signo > 0 ? "arriba.rmap" : "abajo.rmap";
-        Spit(P(nombre), f.Escribe());
         TDibIGformat imagen;
-        DString error;
-        ASSERT_TRUE(imagen.Lee(TStringNomFitx(P(nombre).c_str()), error, nullptr, "/forcetiles")) << error.c_str();
-        ASSERT_NE(imagen.Visor(), nullptr);
+        AbreFicheroDeFilas(imagen, signo);
         TDibIGformat zona;
         TParamsSubTDib params(&zona);
         params.multithread = false;
         TRectIG origen(0, 0, 16, 16);
         ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, 16, 16), origen, params)) << params.error.c_str();
-        // Picture line y (from the top) as the bitmap stores it.
-        auto linea = [&](int y) { return zona.GetPixel(0, zona.Height() > 0 ? zona.AHeight() - 1 - y : y).Red(); };
-        const int arriba0 = signo > 0 ? 20 : 10, abajo0 = signo > 0 ? 10 : 20;
-        const int arriba1 = signo > 0 ? 40 : 30, abajo1 = signo > 0 ? 30 : 40;
-        EXPECT_EQ(linea(0), arriba0) << signo;
-        EXPECT_EQ(linea(7), abajo0) << signo;
-        EXPECT_EQ(linea(8), arriba1) << signo;
-        EXPECT_EQ(linea(15), abajo1) << signo;
+        CompruebaFilas(zona, signo, "file " + std::to_string(signo));
     }
 }
 
@@ -196,26 +205,8 @@ TEST_F(MapPaint, ZonesReadThroughTheCacheKeepThePicturesRowOrder) {
 TEST_F(MapPaint, ZonesReadIntoACallersTargetOfTheOtherRowOrderAreNotUpsideDown) {
     for (int signo : {1, -1}) {
         for (int destino : {1, -1}) {
-            Fichero f = Piramide();
-            f.alto = 16 * signo;
-            auto celda = [&](uint8_t a, uint8_t b) {
-                std::string raw(8 * 8, char(a));
-                std::fill(raw.begin() + 32, raw.end(), char(b));
-                return Celda{kCeldaZlib, 8, 8 * signo, Zlib(raw)};
-            };
-            f.capas[0].alto = 16 * signo;
-            f.capas[0].celdas = {celda(10, 20), celda(10, 20), celda(30, 40), celda(30, 40)};
-            for (size_t i = 1; i < f.capas.size(); ++i) {
-                f.capas[i].alto *= signo;
-                for (Celda& c : f.capas[i].celdas)
-                    c.alto *= signo;
-            }
-            const std::string nombre = signo > 0 ? "arriba.rmap" : "abajo.rmap";
-            Spit(P(nombre), f.Escribe());
             TDibIGformat imagen;
-            DString error;
-            ASSERT_TRUE(imagen.Lee(TStringNomFitx(P(nombre).c_str()), error, nullptr, "/forcetiles")) << error.c_str();
-            ASSERT_NE(imagen.Visor(), nullptr);
+            AbreFicheroDeFilas(imagen, signo);
             TDibIGformat zona;
             ASSERT_TRUE(zona.Crea(16, 16 * destino, 24));
             TParamsSubTDib params(&zona);
@@ -223,14 +214,7 @@ TEST_F(MapPaint, ZonesReadIntoACallersTargetOfTheOtherRowOrderAreNotUpsideDown) 
             TRectIG origen(0, 0, 16, 16);
             ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, 16, 16), origen, params)) << params.error.c_str();
             ASSERT_EQ(zona.Height(), 16 * destino);
-            auto linea = [&](int y) { return zona.GetPixel(0, zona.Height() > 0 ? zona.AHeight() - 1 - y : y).Red(); };
-            const int arriba0 = signo > 0 ? 20 : 10, abajo0 = signo > 0 ? 10 : 20;
-            const int arriba1 = signo > 0 ? 40 : 30, abajo1 = signo > 0 ? 30 : 40;
-            const std::string caso = "file " + std::to_string(signo) + ", target " + std::to_string(destino);
-            EXPECT_EQ(linea(0), arriba0) << caso;
-            EXPECT_EQ(linea(7), abajo0) << caso;
-            EXPECT_EQ(linea(8), arriba1) << caso;
-            EXPECT_EQ(linea(15), abajo1) << caso;
+            CompruebaFilas(zona, signo, "file " + std::to_string(signo) + ", target " + std::to_string(destino));
         }
     }
 }
@@ -360,34 +344,54 @@ constexpr const char* kCalibracionMonaco =
     "P1=96,60,A,7.459583333333334,43.710416666666664\r\nP2=96,0,A,7.459583333333334,43.760416666666664\r\n"
     "</Calibration>\r\n";
 
-TEST_F(MapPaint, TheMonacoReliefWrittenByOurWriterReadsBackPixelForPixelAtEveryLayer) {
-    const rmap_writer::TImagenRGB fuente = ReliveMonaco();
-    ASSERT_EQ(fuente.ancho, 96);
-    std::string e;
-    ASSERT_TRUE(rmap_writer::EscribeRmap(P("monaco.rmap"), fuente, kCalibracionMonaco, 32, e)) << e;
-    const std::vector<rmap_writer::TImagenRGB> capas = rmap_writer::Piramide(fuente, 32);
-    ASSERT_EQ(capas.size(), 3u); // 96 x 60, 48 x 30, 24 x 15
+// The picture enlarged n times, each pixel repeated n x n times.
+rmap_writer::TImagenRGB Agranda(const rmap_writer::TImagenRGB& p, int n) {
+    rmap_writer::TImagenRGB r;
+    r.ancho = p.ancho * n;
+    r.alto = p.alto * n;
+    r.rgb.resize(size_t(r.ancho) * size_t(r.alto) * 3);
+    for (int32_t y = 0; y < r.alto; ++y)
+        for (int32_t x = 0; x < r.ancho; ++x)
+            std::copy_n(p.Pixel(x / n, y / n), 3, &r.rgb[(size_t(y) * size_t(r.ancho) + size_t(x)) * 3]);
+    return r;
+}
 
-    TDibIGformat imagen;
-    DString error;
-    ASSERT_TRUE(imagen.Lee(TStringNomFitx(P("monaco.rmap").c_str()), error, nullptr, "/forcetiles")) << error.c_str();
-    ASSERT_NE(imagen.Visor(), nullptr);
-    for (size_t n = 0; n < capas.size(); ++n) {
-        const rmap_writer::TImagenRGB& capa = capas[n];
-        TDibIGformat zona;
-        TParamsSubTDib params(&zona);
-        params.multithread = false;
-        TRectIG origen(0, 0, fuente.ancho, fuente.alto);
-        ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, capa.ancho, capa.alto), origen, params))
-            << n << " " << params.error.c_str();
-        int distintos = 0;
-        for (int y = 0; y < capa.alto; ++y)
-            for (int x = 0; x < capa.ancho; ++x) {
-                const TColorIG c = zona.GetPixel(x, zona.Height() > 0 ? zona.AHeight() - 1 - y : y);
-                const uint8_t* p = capa.Pixel(x, y);
-                distintos += c.Red() != p[0] || c.Green() != p[1] || c.Blue() != p[2];
-            }
-        EXPECT_EQ(distintos, 0) << "layer " << n;
+// The relief as it is in cells of 32 pixels, and enlarged 8 times (768 x 480) in cells of 256 pixels,
+// read back at each of its three layers.
+TEST_F(MapPaint, TheMonacoReliefWrittenByOurWriterReadsBackPixelForPixelAtEveryLayer) {
+    const struct {
+        int aumento, lado;
+    } casos[] = {{1, 32}, {8, 256}};
+    for (const auto& caso : casos) {
+        const rmap_writer::TImagenRGB fuente = Agranda(ReliveMonaco(), caso.aumento);
+        ASSERT_EQ(fuente.ancho, 96 * caso.aumento);
+        const std::string nombre = P("monaco" + std::to_string(caso.lado) + ".rmap");
+        std::string e;
+        ASSERT_TRUE(rmap_writer::EscribeRmap(nombre, fuente, kCalibracionMonaco, caso.lado, e)) << e;
+        const std::vector<rmap_writer::TImagenRGB> capas = rmap_writer::Piramide(fuente, caso.lado);
+        ASSERT_EQ(capas.size(), 3u); // 96 x 60, 48 x 30, 24 x 15 times the enlargement
+
+        TDibIGformat imagen;
+        DString error;
+        ASSERT_TRUE(imagen.Lee(TStringNomFitx(nombre.c_str()), error, nullptr, "/forcetiles")) << error.c_str();
+        ASSERT_NE(imagen.Visor(), nullptr);
+        for (size_t n = 0; n < capas.size(); ++n) {
+            const rmap_writer::TImagenRGB& capa = capas[n];
+            TDibIGformat zona;
+            TParamsSubTDib params(&zona);
+            params.multithread = false;
+            TRectIG origen(0, 0, fuente.ancho, fuente.alto);
+            ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, capa.ancho, capa.alto), origen, params))
+                << n << " " << params.error.c_str();
+            int distintos = 0;
+            for (int y = 0; y < capa.alto; ++y)
+                for (int x = 0; x < capa.ancho; ++x) {
+                    const TColorIG c = zona.GetPixel(x, zona.Height() > 0 ? zona.AHeight() - 1 - y : y);
+                    const uint8_t* p = capa.Pixel(x, y);
+                    distintos += c.Red() != p[0] || c.Green() != p[1] || c.Blue() != p[2];
+                }
+            EXPECT_EQ(distintos, 0) << "cells of " << caso.lado << ", layer " << n;
+        }
     }
 }
 
