@@ -148,7 +148,12 @@ TDibVect::TResultadoBusqueda TDibVect::BuscaObjetoCerca(double x, double y, doub
         rumbo_g = int(rumbo * 180.0 / M_PI);
     }
     const int64_t alto = std::max<int64_t>(1, int64_t(max_y - min_y));
-    const int64_t R0 = (std::max<int64_t>(2, int64_t(radio)) * gmax) / alto;
+    // The radius comes from the caller's screen and scale: one that is not a number counts as the least, and
+    // one past 2^31 grid units is cut there, so the squares below stay in range (such a radius already takes
+    // in every object of the cell).
+    const double radio_max = 2147483648.0 * double(alto) / double(std::max(1, gmax));
+    const int64_t radio_u = radio >= 2.0 ? int64_t(std::min(radio, radio_max)) : 2;
+    const int64_t R0 = (radio_u * gmax) / alto;
     double mejor_lineas = double(R0 * R0), mejor_areas = double(R0 * R0), mejor_puntos = 4.0 * double(R0 * R0);
     int64_t R = R0;
     double gx = 0, gy = 0;

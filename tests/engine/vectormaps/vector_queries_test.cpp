@@ -89,6 +89,20 @@ TEST_F(CellQueries, PointObjectWithinTwiceTheRadiusBeatsACloserLine) {
     EXPECT_EQ(d.BuscaObjetoCerca(M(1010), M(1000), 100, 1.0f, false, 0.0, true).objeto, 0);
 }
 
+TEST_F(CellQueries, RadiiPastTheGridOrNotANumberStillSearch) {
+    Lee({Linea(kCamino, {{1000, 500}, {1000, 1500}}), Punto(kCafe, 3000, 3000)});
+    const auto grande = d.BuscaObjetoCerca(M(1010), M(1000), 1e6, 1.0f, false, 0.0, true);
+    ASSERT_GE(grande.objeto, 0);
+    for (double radio : {3.7e19, double(INFINITY), 1e300}) {
+        const auto r = d.BuscaObjetoCerca(M(1010), M(1000), radio, 1.0f, false, 0.0, true);
+        EXPECT_EQ(r.objeto, grande.objeto) << radio;
+        EXPECT_NEAR(r.x, grande.x, 1.0) << radio;
+    }
+    // Not a number, or below the least, is the least radius: nothing lies within two units of the query.
+    for (double radio : {double(NAN), -double(INFINITY), -5.0})
+        EXPECT_EQ(d.BuscaObjetoCerca(M(1500), M(2500), radio, 1.0f, false, 0.0, true).objeto, -1) << radio;
+}
+
 TEST_F(CellQueries, RoadsOnlyNeverAnswersAreasPointsOrLinesWithoutLink) {
     Lee({Area(kParque, {{900, 900}, {1100, 900}, {1100, 1100}, {900, 1100}}), Linea(kCamino, {{990, 500}, {990, 1500}}),
          Punto(kCafe, 1001, 1001)});
