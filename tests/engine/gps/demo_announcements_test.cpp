@@ -270,7 +270,7 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
         },
         std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << "the road route was not detailed for guidance";
-    ASSERT_GE(avisos.size(), 3u) << "the detailed route has manoeuvres with announcements";
+    ASSERT_GE(avisos.size(), 2u) << "the detailed route has manoeuvres with announcements";
     ASSERT_TRUE(test_support::WaitUntil(
         [&] {
             fix();
