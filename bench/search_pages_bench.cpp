@@ -32,13 +32,13 @@
 #include "model/dataset/geocode_results.h"
 #include "settings/config.h"
 #include "skin_page_scene.h"
+#include "thousand_pois.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/vector_map_fast.h"
 
 namespace {
 
 const std::string kMapa = std::string(ORVAN_SOURCE_DIR) + "/tests/data/vectormaps/monaco.mpvf";
-constexpr int kPois = 1000;
 const char* const kCiudad[] = {"M", "MO", "MON"};
 const char* const kCalle[] = {"B", "BO"};
 
@@ -70,21 +70,6 @@ int BuscaEnMapa(TSarvikApp&, TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n
     return g_mapa->cuenta_busqueda > 0 ? g_mapa->cuenta_busqueda : r.Count();
 }
 
-// 1,000 POIs of category 4619 at growing distances from the casino.
-bool MilPois(TSarvikApp&, int, int32_t categoria, int, const TGeoCode&, const char*, std::vector<TElementoGPS*>&,
-             VectorP<TGeoCode>& r) {
-    for (int i = 0; i < kPois; ++i) {
-        auto* g = new TGeoCode();
-        g->lugar = ("Station " + std::to_string(i)).c_str();
-        g->descripcion = "Boulevard Albert 1er";
-        g->categoria = categoria;
-        g->distancia = 15.0 * (i + 1);
-        g->coord.De_Doubles(7.4275 + i * 1e-5, 43.7399);
-        r.Inserta(g);
-    }
-    return true;
-}
-
 const TServiciosBusqueda& Servicios() {
     static const TServiciosBusqueda s = [] {
         TServiciosBusqueda t;
@@ -106,7 +91,7 @@ const TServiciosBusqueda& Servicios() {
         t.liberaGeocodes = [](TSarvikApp&) {};
         t.poisCategoria = [](TSarvikApp&, int, TElementoGPS*, int, const TGeoCode&, const char*,
                              std::vector<TElementoGPS*>&, VectorP<TGeoCode>&) { return true; };
-        t.poisNumero = &MilPois;
+        t.poisNumero = &orvan_bench::MilPois;
         t.geocodeDeTipo = [](TSarvikApp&, TGeoCode& g, int kind) {
             g.tipo_geocode = kind;
             if (kind != 0) return false;
@@ -381,7 +366,7 @@ void BM_PoiPageWithAThousandPoisToItsFrame(benchmark::State& state) {
             CreaPagina(s.app, "TPageMenuPOIS", {std::string(), int64_t(4), std::string(), std::string("4619")});
         s.app.MuestraPagina(p, nullptr, nullptr, false, false);
         auto* pois = dynamic_cast<TPageMenuPOIS*>(s.engine.TopPage());
-        if (!pois || !pois->lstItems || pois->lstItems->items.Count() != kPois) {
+        if (!pois || !pois->lstItems || pois->lstItems->items.Count() != orvan_bench::kMilPois) {
             state.SkipWithError("the POI page did not list the 1,000 POIs");
             return;
         }

@@ -79,7 +79,12 @@ inline bool LeePNG(const std::string& ruta, int& w, int& h, std::vector<uint16_t
     return true;
 }
 
-template <class Superficie> inline void CompruebaDorada(const std::string& nombre, const Superficie& l) {
+// The golden image of a frame: with ORVAN_REGEN_GOLDEN=1 the frame is written as it and nothing is compared
+// (comparar false); else the image is read into esperado, its size checked against the frame's.
+template <class Superficie>
+inline void LeeDorada(const std::string& nombre, const Superficie& l, std::vector<uint16_t>& esperado,
+                      bool& comparar) {
+    comparar = false;
     const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/" + nombre + ".png";
     const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
     if (regen && std::string(regen) == "1") {
@@ -87,10 +92,18 @@ template <class Superficie> inline void CompruebaDorada(const std::string& nombr
         return;
     }
     int w = 0, h = 0;
-    std::vector<uint16_t> esperado;
     ASSERT_TRUE(LeePNG(ruta, w, h, esperado)) << "missing or unreadable golden image " << ruta;
     ASSERT_EQ(w, l.w);
     ASSERT_EQ(h, l.h);
+    comparar = true;
+}
+
+template <class Superficie> inline void CompruebaDorada(const std::string& nombre, const Superficie& l) {
+    std::vector<uint16_t> esperado;
+    bool comparar = false;
+    LeeDorada(nombre, l, esperado, comparar);
+    if (!comparar) return;
+    const int w = l.w, h = l.h;
     int distintos = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -128,17 +141,11 @@ template <class Mapa> inline MarcoGL LeeMarcoGL(const Mapa& leido, int w, int h)
 // The golden image check of such a frame (ORVAN_REGEN_GOLDEN=1 rewrites it): at least 98 % of the pixels
 // agree within 2, 4 and 2 levels, and more than a tenth differ from the background (the scene is not blank).
 inline void CompruebaDoradaGL(const std::string& nombre, const MarcoGL& l, uint16_t fondo) {
-    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/" + nombre + ".png";
-    const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
-    if (regen && std::string(regen) == "1") {
-        ASSERT_TRUE(EscribePNG(ruta, l)) << ruta;
-        return;
-    }
-    int w = 0, h = 0;
     std::vector<uint16_t> esperado;
-    ASSERT_TRUE(LeePNG(ruta, w, h, esperado)) << "missing or unreadable golden image " << ruta;
-    ASSERT_EQ(w, l.w);
-    ASSERT_EQ(h, l.h);
+    bool comparar = false;
+    LeeDorada(nombre, l, esperado, comparar);
+    if (!comparar) return;
+    const int w = l.w, h = l.h;
     int iguales = 0, pintados = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
