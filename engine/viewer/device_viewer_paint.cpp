@@ -59,6 +59,53 @@ private:
     IDC& destino_;
 };
 
+// Puts the clip a surface had back on its drawing once the view has painted on it (the view's own clip goes
+// with the surface's rasterizer while they are swapped).
+class TRecorteDestino {
+public:
+    explicit TRecorteDestino(IDC& destino) : destino_(destino) { recortado_ = destino.GetClipRect(recorte_); }
+    ~TRecorteDestino() {
+        if (!recortado_) return;
+        destino_.PushClipRect(recorte_);
+        destino_.PopClipRect();
+    }
+    TRecorteDestino(const TRecorteDestino&) = delete;
+    TRecorteDestino& operator=(const TRecorteDestino&) = delete;
+    // The clip in force on the surface; false without one.
+    bool Recorte(TRectIG& r) const {
+        r = recorte_;
+        return recortado_;
+    }
+
+private:
+    IDC& destino_;
+    TRectIG recorte_;
+    bool recortado_ = false;
+};
+
+// While the view paints on a borrowed surface with a rectangle of its own (a map gadget smaller than the
+// window), it draws only inside that rectangle and the surface's clip: the page around it stays as painted.
+class TRecorteVista {
+public:
+    TRecorteVista(IDC& propio, const TRectIG* rect, const TRecorteDestino& destino) : propio_(propio) {
+        if (!rect) return;
+        activo_ = true;
+        propio_.ClearClipRect();
+        TRectIG fuera;
+        if (destino.Recorte(fuera)) propio_.PushClipRect(fuera);
+        propio_.PushClipRect(*rect);
+    }
+    ~TRecorteVista() {
+        if (activo_) propio_.ClearClipRect();
+    }
+    TRecorteVista(const TRecorteVista&) = delete;
+    TRecorteVista& operator=(const TRecorteVista&) = delete;
+
+private:
+    IDC& propio_;
+    bool activo_ = false;
+};
+
 } // namespace
 
 void TVisor_OrvandalDuvari::Marca_Etapa(int etapa) {
@@ -80,7 +127,9 @@ int TVisor_OrvandalDuvari::RepintateI(IDC& destino, const TRectIG* rect, bool pa
     }
     const float escala_pantalla = destino.screen_scale;
     {
+        TRecorteDestino recorte_destino(destino);
         TIntercambioSuperficies intercambio(dc, destino);
+        TRecorteVista recorte(dc, rect, recorte_destino);
         dc.screen_scale = escala_pantalla;
         if (test_lineas) {
             test_lineas = false;

@@ -685,10 +685,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
     return true;
 }
 
-void TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, double /*escala*/, double /*margen*/,
-                                                bool animado) {
-    TCommandOrvandaladv r(animado ? 157 : 123, animado ? kArgumentoAnimacion : "", elemento);
-    Ejecuta_Grupo_Comanda(G::kAjuste, r);
+void TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, double escala, double margen, bool animado) {
+    // The fit itself (element_fitting.cpp); the view keeps its heading.
+    Zoom_To_Elemento_Ex(elemento, float(escala), float(margen), animado, false);
 }
 
 bool TVisor_Orvandal_Comun::Envia_Mensaje(TElementoGPS* elemento, const char* texto, DString& error) {

@@ -7,6 +7,8 @@
 
 #include "app/application/page_makers.h"
 #include "app/pages/page_show_in_map.h"
+#include "app/uiengine/element_base/element.h"
+#include "viewer/map_view_context.h"
 #include "e2e_program.h"
 #include "waypoints/waypoint_list.h"
 
@@ -31,6 +33,15 @@ TElementoGPS* BuscaBaliza(TSarvikApp& app, const char* nombre) {
         }
     }
     return nullptr;
+}
+
+// The screen points of the element's centre and of the view's centre; false when either has none.
+bool PantallaDe(TSarvikApp& app, TElementoGPS* elemento, TPointIG& punto, TPointIG& centro) {
+    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+    TRectCoord r;
+    TPuntoCoord c, cv;
+    if (!v || !elemento || !elemento->Incre_Extremos(r) || !r.Centro(c) || !v->Centro_Vista(cv)) return false;
+    return v->ContextoMapa()->GeoToScreen(c, punto) && v->ContextoMapa()->GeoToScreen(cv, centro);
 }
 
 int EstadoVisor(TSarvikApp& app) {
@@ -63,7 +74,36 @@ TEST(E2eShowInMap, AMonacoWaypointOnItsOwnMap) {
                 estado = EstadoVisor(app);
                 return dynamic_cast<TPageShowInMap*>(app.engine->TopPage()) && estado == 20;
             })) << "viewer state " << estado;
+            // The waypoint sits at the centre of the map under the page's bar, and the auto-centre button
+            // stays hidden while it does.
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* pagina = dynamic_cast<TPageShowInMap*>(app.engine->TopPage());
+                TPointIG a, centro;
+                return pagina && PantallaDe(app, pagina->element, a, centro) && a.x == centro.x &&
+                       a.y == centro.y && pagina->btnAutoCenter && pagina->btnAutoCenter->visible == 0;
+            })) << "the waypoint is not centred, or the auto-centre button shows";
+            ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
+                // The map gadget paints under the page's bar, not over it.
+                const TRectIG r = app.engineInterface.Visor()->ContextoMapa()->GetDrawRect();
+                EXPECT_GT(r.top, 0);
+                EXPECT_EQ(r.bottom, 480);
+            }));
             p.Dorada("e2e_show_in_map_waypoint");
+            // Panned 3 pixels away, the button shows at the next paint.
+            ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
+                auto* pagina = dynamic_cast<TPageShowInMap*>(app.engine->TopPage());
+                IDC_Orvandal* dc = app.engineInterface.Visor()->ContextoMapa();
+                TPointIG a, centro;
+                ASSERT_TRUE(PantallaDe(app, pagina->element, a, centro));
+                TPuntoCoord nuevo;
+                ASSERT_TRUE(dc->ScreenToGeo(TPointIG(centro.x + 3, centro.y), nuevo));
+                dc->CenterOn(nuevo, dc->GetScale());
+                pagina->RequestRepaint();
+            }));
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* pagina = dynamic_cast<TPageShowInMap*>(app.engine->TopPage());
+                return pagina && pagina->btnAutoCenter && pagina->btnAutoCenter->visible != 0;
+            })) << "the auto-centre button stays hidden after a 3-pixel pan";
             ASSERT_TRUE(p.TocaComando("ok")) << "the page shows no ok button";
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 estado = EstadoVisor(app);

@@ -312,6 +312,24 @@ TEST_F(ViewFitting, ASingleWaypointIsShownAtOneMetrePerPixelOrMore) {
     EXPECT_LT(Centro().Distancia(b->punto, 1), 1.0);
 }
 
+// Commands 123 and 157 on an element (the show-in-map page's centring, the list's "show on map") fit the
+// view to it; before, they went round to a command group that answers neither and the view stayed put.
+TEST_F(ViewFitting, TheShowCommandsOnAnElementCentreTheViewOnIt) {
+    for (const char* argumento : {"", "forceAnimation"}) {
+        TBaliza* b = Baliza(7.42, 43.73);
+        visor.Actu_Rect_Datos(true, nullptr, 0);
+        dc().CenterOn(Punto(7.41, 43.725), 0.1f);
+        TCommandOrvandaladv r(123, argumento, b);
+        EXPECT_TRUE(visor.Ejecuta_Comanda_Elemento(r));
+        for (int i = 0; i < 100 && visor.Paso_Transicion(); ++i)
+            g_tick += 100;
+        g_tick += 10000;
+        visor.Paso_Transicion();
+        EXPECT_LT(Centro().Distancia(b->punto, 1), 1.0) << "argument '" << argumento << "'";
+        EXPECT_LE(dc().GetScale(), 1.0f + 1e-4f);
+    }
+}
+
 TEST_F(ViewFitting, SmallRectanglesGetTheMarginOnEverySide) {
     TProyeccion tm;
     tm.Crea_TM(7.42);
