@@ -9,6 +9,7 @@
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "graphics/color_ramp.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/dataset/shell_services.h"
@@ -16,6 +17,7 @@
 #include "model/forms/options_model.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "tracks/track_categories.h"
 #include "viewer/device_viewer.h"
 #include "viewer/options_pages.h"
 
@@ -63,10 +65,14 @@ constexpr int kComandaEscala = 194;
 constexpr int kComandaVehiculo = 2462;
 constexpr int kComandaLuz = 168;
 constexpr int kComandaListaMapas = 364;
+// The fleet's position source kind of the GPS link.
+constexpr int kFuenteGPS = 0;
 // Language texts: {H772} the language change's progress, {H547} take gps.default?, {E1} the caption.
 constexpr int kTextoCambioIdioma = 772;
 constexpr int kTextoDefectos = 547;
 constexpr int kTextoTitulo = 1;
+// {E245} "Not available": the text of the viewer options (kinds 104 and 106), which this viewer has not.
+constexpr int kTextoNoDisponible = 245;
 // The settings file's defaults file looked for in the first data folder.
 constexpr const char* kFicheroDefectos = "gps.default";
 
@@ -104,6 +110,28 @@ void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Ejecuta_Comanda(TElementoGP
                                                                      const char* argumento) {
     TCommandOrvandaladv r(comanda, argumento);
     if (!visor_->Ejecuta_Comanda(r)) visor_->Ejecuta_Comanda_Elemento(r);
+}
+
+void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Texto_Opcion_Visor(TElementoGPS* /*visor*/, int /*tipo*/,
+                                                                         TValCampo& valor) {
+    valor.texto = IdiomaGPS().gps[kTextoNoDisponible].c_str();
+}
+
+bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Nombre_Valor_Campo(TEnumCampo campo, int valor,
+                                                                        DString& texto) {
+    const int c = int(campo);
+    if (c < kPrimeraCategoria || c > kUltimaCategoria) return false;
+    TCategoriaTrack categoria;
+    categoria.Asigna(c, valor, true);
+    categoria.A_String(texto, false);
+    return true;
+}
+
+bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Valores_Campo(TEnumCampo campo, VectorP<TValCampo>& lista) {
+    const int c = int(campo);
+    if (c < kPrimeraCategoria || c > kUltimaCategoria) return false;
+    TCategoriaTrack::Lista_Valores(c, lista);
+    return true;
 }
 
 void TVisor_OrvandalDuvari::Registra_Servicios_Opciones() {
@@ -181,6 +209,24 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
     if (cambio("WindowsScale3")) {
         TCommandOrvandaladv r(kComandaEscala);
         Ejecuta_Comanda_UI(r, true);
+    }
+    // GPS settings the page marked as needing a restart, while the GPS link runs: it is stopped and the
+    // moving map toggled, which starts it again with the new settings.
+    if (opciones_ && opciones_->reinicio_gps && Datos() && Datos()->Flota().FuenteActiva(kFuenteGPS)) {
+        ParaGPS(false);
+        Set_MovingMap(-1, false);
+    }
+    // The relief is drawn again from its files with the new shading, colour steps, contours or ramp.
+    const bool colores = cambio("Hypsometric_Colors");
+    if (colores) ColoresHipsometricos().Carga_Config();
+    if ((colores || cambio("Sombreado_Todo_DEM") || cambio("Salto_Color_Todo_DEM") ||
+         cambio("Pintar_Curvas_Nivel_DEM")) &&
+        Datos())
+        Datos()->Relieves().LiberaDatos();
+    if (cambio("Show_Current_Track_In_Map") && Datos()) {
+        TControlFlotaBase& flota = Datos()->Flota();
+        if (TElementoGPS* log = flota.TrackDeMovil(flota.MovilActual()))
+            log->PonFlag(TElementoGPS::kFlagVisible, bool(c.Show_Current_Track_In_Map));
     }
     if (cambio("Advanced_Level")) refresca_menu_ = true;
     if (cambio("Metodo_Energia_Estimada")) Recalcula_Tracks();

@@ -14,6 +14,11 @@ public:
     void Reinicia_GPS(TElementoGPS* visor) override;
     void Aviso_Reinicio_Programa(TElementoGPS* visor) override;
     void Ejecuta_Comanda(TElementoGPS* visor, int comanda, const char* argumento) override;
+    // The viewer options of kinds 104 and 106 read "Not available"; their changes do nothing.
+    void Texto_Opcion_Visor(TElementoGPS* visor, int tipo, TValCampo& valor) override;
+    // The track categories' value names and lists (fields 401-407); false for any other field.
+    bool Nombre_Valor_Campo(TEnumCampo campo, int valor, DString& texto) override;
+    bool Valores_Campo(TEnumCampo campo, VectorP<TValCampo>& lista) override;
 
 private:
     TVisor_OrvandalDuvari* visor_;

@@ -10,13 +10,16 @@
 
 #include "base/deferred_calls.h"
 #include "base/known_folders.h"
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/units.h"
+#include "graphics/color_ramp.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/dataset/route_conversion.h"
+#include "model/forms/options_model.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
@@ -578,6 +581,8 @@ protected:
         Spit(carpeta.Path("options.qxml"), R"(<TConfigManager name="Options">
   <TConfigManager name="GPS"><Property name="Port" type="1" c1="Com" c2="Puerto"/></TConfigManager>
   <TConfigManager name="Maps"><TConfigManager name="Detail"/></TConfigManager>
+  <TConfigManager name="Tracks"><Property name="Language" extype="101" campo="401"/>
+    <Property name="Viewer" extype="104"/></TConfigManager>
 </TConfigManager>)");
     }
     void TearDown() override {
@@ -621,6 +626,57 @@ TEST_F(OptionsPages, AMissingSectionOrFileIsAnErrorAndTheNextCallReadsAgain) {
     EXPECT_EQ(otro.GetConfigManager(error, 1, "Maps"), nullptr);
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(otro.ModeloOpciones(), nullptr);
+}
+
+// The track category filters list the category's values and show the chosen one by its name; the viewer
+// options that this viewer has not read "Not available".
+TEST_F(OptionsPages, CategoryFiltersListAndNameTheirValues) {
+    DString error;
+    // The value names are the program's texts.
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    struct Idioma {
+        ~Idioma() { IdiomaGPS().Reinicia(); }
+    } idioma;
+    auto* pagina = dynamic_cast<TConfigManager*>(visor.GetConfigManager(error, 1, "Tracks"));
+    ASSERT_NE(pagina, nullptr) << error.c_str();
+    const int antes = Config().Filtro_Categoria_Idioma3;
+    VectorP<TValCampo> lista(10, 10, true);
+    ASSERT_TRUE(pagina->Campo(0)->GetLista(lista));
+    ASSERT_EQ(lista.Count(), 1 + IdiomaGPS().Numero_Idiomas()) << "'all', then the languages";
+    EXPECT_EQ(int(lista[0]->valor), -1);
+    for (int j = 1; j < lista.Count(); ++j)
+        EXPECT_FALSE(lista[j]->texto.IsEmpty()) << "choice " << j;
+    // The language filter set to the third choice (the second language) shows that choice's name.
+    ASSERT_GE(lista.Count(), 3);
+    Config().Filtro_Categoria_Idioma3 = int(lista[2]->valor);
+    TValCampo elegido;
+    ASSERT_TRUE(pagina->Campo(0)->GetValor(elegido, false));
+    EXPECT_EQ(int(elegido.valor), int(lista[2]->valor));
+    EXPECT_STREQ(elegido.texto.c_str(), lista[2]->texto.c_str());
+    Config().Filtro_Categoria_Idioma3 = antes;
+    TValCampo v;
+    ASSERT_TRUE(pagina->Campo(1)->GetValor(v, false));
+    EXPECT_EQ(int(v.valor), -1);
+    EXPECT_STREQ(v.texto.c_str(), IdiomaGPS().gps[245].c_str());
+    EXPECT_FALSE(v.texto.IsEmpty());
+}
+
+// A new hypsometric colour file chosen in the options is read when the page closes.
+TEST_F(OptionsPages, ANewHypsometricRampIsReadWhenThePageCloses) {
+    TCarpetasConocidas::Set_this_Path_de_AppData(carpeta.MakeFolder("app").c_str());
+    TColorVariableParams rampa;
+    rampa.SetRango(-120.0, 4321.0);
+    ASSERT_TRUE(rampa.Guarda(TStringNomFitx(carpeta.Path("app/prueba.hipcolrs").c_str())));
+    DString error;
+    TElementoGPS* modelo = visor.GetConfigManager(error, 0, "");
+    ASSERT_NE(modelo, nullptr) << error.c_str();
+    Config().Hypsometric_Colors = "prueba.hipcolrs";
+    visor.Respuesta_Propiedades_UI(modelo, 1, nullptr);
+    EXPECT_DOUBLE_EQ(ColoresHipsometricos().Maximo(), 4321.0);
+    EXPECT_DOUBLE_EQ(ColoresHipsometricos().Minimo(), -120.0);
+    Config().SetValorDefault("Colores", "Hypsometric_Colors");
+    ColoresHipsometricos().SetDefault();
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
 }
 
 } // namespace
