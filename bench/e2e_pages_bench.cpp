@@ -321,14 +321,18 @@ std::vector<double> EnHijo(Caso caso) {
             // The replay: one epoch a second, the last fix repeated once the log is over.
             std::thread replay([&] {
                 while (!fin) {
-                    if (!gps.Envia(1)) gps.Repite();
+                    // A program that stopped reading does not hold the replay (nor the end of the run).
+                    if (gps.ListoParaEnviar(100) && !gps.Envia(1)) gps.Repite();
                     for (int i = 0; i < 10 && !fin; ++i)
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
             });
             e2e::Programa programa(casa);
             programa.Corre([&](e2e::Programa& p) {
-                if (!p.EsperaArranque()) return;
+                if (!p.EsperaArranque()) {
+                    std::fprintf(stderr, "the program did not start: %s\n", p.estadoArranque.c_str());
+                    return;
+                }
                 int64_t origen = 0;
                 p.EnUI([&](TSarvikApp& app) { origen = app.engine->startTick; });
                 v = caso == Caso::kMenu        ? MenuPrincipal(p, origen)

@@ -26,6 +26,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -196,6 +197,13 @@ public:
             ++enviadas_;
         }
         return true;
+    }
+    // Whether the line takes bytes within ms milliseconds: a program that stopped reading leaves the line
+    // full, and a write to it would wait for ever.
+    bool ListoParaEnviar(int ms) const {
+        if (maestro_ < 0) return false;
+        pollfd p{maestro_, POLLOUT, 0};
+        return ::poll(&p, 1, ms) == 1 && (p.revents & POLLOUT) != 0;
     }
     // Epochs sent so far, and the last one (the log's first before any was sent).
     size_t Enviadas() const { return enviadas_; }
