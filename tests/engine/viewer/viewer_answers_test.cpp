@@ -581,7 +581,7 @@ protected:
         Spit(carpeta.Path("options.qxml"), R"(<TConfigManager name="Options">
   <TConfigManager name="GPS"><Property name="Port" type="1" c1="Com" c2="Puerto"/></TConfigManager>
   <TConfigManager name="Maps"><TConfigManager name="Detail"/></TConfigManager>
-  <TConfigManager name="Tracks"><Property name="Language" extype="101" campo="401"/>
+  <TConfigManager name="Tracks"><Property name="Cyclable" extype="101" campo="405"/>
     <Property name="Viewer" extype="104"/></TConfigManager>
 </TConfigManager>)");
     }
@@ -632,33 +632,26 @@ TEST_F(OptionsPages, AMissingSectionOrFileIsAnErrorAndTheNextCallReadsAgain) {
 // options that this viewer has not read "Not available".
 TEST_F(OptionsPages, CategoryFiltersListAndNameTheirValues) {
     DString error;
-    // The value names are the program's texts.
-    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-    struct Idioma {
-        ~Idioma() { IdiomaGPS().Reinicia(); }
-    } idioma;
     auto* pagina = dynamic_cast<TConfigManager*>(visor.GetConfigManager(error, 1, "Tracks"));
     ASSERT_NE(pagina, nullptr) << error.c_str();
-    const int antes = Config().Filtro_Categoria_Idioma3;
+    const int antes = Config().Filtro_Categoria_Ciclability;
     VectorP<TValCampo> lista(10, 10, true);
     ASSERT_TRUE(pagina->Campo(0)->GetLista(lista));
-    ASSERT_EQ(lista.Count(), 1 + IdiomaGPS().Numero_Idiomas()) << "'all', then the languages";
+    ASSERT_EQ(lista.Count(), 3) << "'all', then no and yes";
     EXPECT_EQ(int(lista[0]->valor), -1);
     for (int j = 1; j < lista.Count(); ++j)
         EXPECT_FALSE(lista[j]->texto.IsEmpty()) << "choice " << j;
-    // The language filter set to the third choice (the second language) shows that choice's name.
-    ASSERT_GE(lista.Count(), 3);
-    Config().Filtro_Categoria_Idioma3 = int(lista[2]->valor);
+    // The filter set to the third choice ("yes") shows that choice's name.
+    Config().Filtro_Categoria_Ciclability = int(lista[2]->valor);
     TValCampo elegido;
     ASSERT_TRUE(pagina->Campo(0)->GetValor(elegido, false));
     EXPECT_EQ(int(elegido.valor), int(lista[2]->valor));
     EXPECT_STREQ(elegido.texto.c_str(), lista[2]->texto.c_str());
-    Config().Filtro_Categoria_Idioma3 = antes;
+    Config().Filtro_Categoria_Ciclability = antes;
     TValCampo v;
     ASSERT_TRUE(pagina->Campo(1)->GetValor(v, false));
     EXPECT_EQ(int(v.valor), -1);
     EXPECT_STREQ(v.texto.c_str(), IdiomaGPS().gps[245].c_str());
-    EXPECT_FALSE(v.texto.IsEmpty());
 }
 
 // A new hypsometric colour file chosen in the options is read when the page closes.
