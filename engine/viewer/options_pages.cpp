@@ -235,6 +235,9 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
         Ejecuta_Comanda(r);
     }
     if (cambio("Profile")) c.ProfileId = int(c.Profile);
+    // Automatic routing switched on or off: the skin and maps of the mode, and the navigation taken up
+    // again, as command 2542 does.
+    if (cambio("AutoRouting")) Cambia_Modo_OnRoad();
     if (cambio("Vehicle_Type")) vehiculo_cambiado_ = true;
     if (cambio("Maps2") || cambio("Data")) {
         if (cambio("Data") && Datos()) Datos()->Vacia_Listas_Carpetas();

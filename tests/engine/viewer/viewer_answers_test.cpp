@@ -81,7 +81,9 @@ public:
     void Aplica_Modo_3D(const char* texto, bool animado) override {
         modos_3d.emplace_back(texto ? texto : "", animado);
     }
+    void Cambia_Modo_OnRoad() override { ++cambios_modo; }
     std::vector<std::pair<std::string, bool>> modos_3d;
+    int cambios_modo = 0;
 };
 
 class ViewerAnswers : public ::testing::Test {
@@ -337,6 +339,14 @@ TEST_F(ViewerAnswers, TheOptionsPageActsOnTheSettingsThatChanged) {
     EXPECT_EQ(visor.PeticionPendiente(), 0);
     EXPECT_TRUE(visor.RefreshMenu());
     EXPECT_FALSE(visor.RefreshMenu()) << "answered once";
+    EXPECT_EQ(visor.cambios_modo, 0);
+
+    // Automatic routing switched: the on-road mode is taken up again once.
+    modelo = visor.GetConfigManager(error, 0, "");
+    Config().AutoRouting = !bool(Config().AutoRouting);
+    visor.Respuesta_Propiedades_UI(modelo, 1, nullptr);
+    EXPECT_EQ(visor.cambios_modo, 1);
+    Config().SetValorDefault("TiempoReal", "AutoRouting");
 }
 
 // ---- Errors ----------------------------------------------------------------------------------------
