@@ -3,7 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build/asan"
-"$root/tools/setup.sh" "$build" Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF
+# The engine and program folders are compiled as unity sources (sixteen files to one compile): under the
+# sanitizers that takes about two fifths of the CPU time of compiling each file on its own.
+"$root/tools/setup.sh" "$build" Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF -DORVAN_UNITY=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"

@@ -30,23 +30,23 @@ constexpr uint32_t kCajaPush = 0x1000;        // pushed: the call returns withou
 constexpr uint32_t kCajaPushSiNo = 0x1001;    // pushed, yes/no
 constexpr uint32_t kCajaPushEnergia = 0x5000; // pushed, closes on external power
 // Kinds of TPageMessageBox used by the rows.
-constexpr int kCajaMensaje = 0, kCajaAviso = 1, kCajaPregunta = 3, kCajaSalir = 5, kCajaEspera = 6;
+constexpr int kCajaMensaje = 0, kCajaAvisoExecutorRows = 1, kCajaPregunta = 3, kCajaSalir = 5, kCajaEspera = 6;
 // Language texts: GPS 1 (title), GPS 2 (exit question), MM 105 (no routing map), MM 202 (no home).
 constexpr int kTituloGps = 1, kPreguntaSalir = 2, kSinMapaRouting = 105, kSinCasa = 202;
 constexpr int kTextoBateriaFuera = 260, kTextoBateria268 = 268, kTextoBateria270 = 270;
 constexpr int kTextoResetMenus = 243, kTextoMenusReseteados = 317;
-constexpr char kPrefijoComanda[] = "OrvanEngCommand:";
+constexpr char kPrefijoComandaExecutorRows[] = "OrvanEngCommand:";
 // The field a group without prefix left empty by 240 is given.
 constexpr char kCampoRelleno[] = "86";
 // The POI database map that has a page of its own.
-constexpr char kMapaBdTulv[] = "Noms de lieux IGN.vmap";
+constexpr char kMapaBdTulvExecutorRows[] = "Noms de lieux IGN.vmap";
 constexpr int kLimiteCapturas = 100000; // screenshot numbers tried before giving up
 
 std::string ComandaTexto(int numero) {
-    return std::string(kPrefijoComanda) + std::to_string(numero);
+    return std::string(kPrefijoComandaExecutorRows) + std::to_string(numero);
 }
 
-DString NombreComanda(int numero) {
+DString NombreComandaExecutorRows(int numero) {
     DString texto;
     NomComanda(numero, texto, nullptr);
     return texto;
@@ -166,7 +166,7 @@ bool FilaArbol(TContexto& c, int n) {
     TVisor_OrvandalDuvari* v = c.app.engineInterface.Visor();
     const void* raiz = nullptr;
     int64_t op1 = 0, ultimo = 0;
-    std::string titulo = NombreComanda(n).c_str();
+    std::string titulo = NombreComandaExecutorRows(n).c_str();
     switch (n) {
     case COMANDA_ARBOL_DATOS:
         raiz = v ? Elem(v) : nullptr, ultimo = 1, titulo.clear();
@@ -207,18 +207,18 @@ bool FilaRouting(TContexto& c, int n) {
     switch (n) {
     case COMANDA_BUSCAR_DIRECCION:
     case COMANDA_BUSCAR_DIRECCION_2:
-        if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAviso), false;
+        if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAvisoExecutorRows), false;
         c.Push("TPageMenuAddress", {std::string(), int64_t(n == COMANDA_BUSCAR_DIRECCION_2 ? 1 : 0)}, true,
                n == COMANDA_BUSCAR_DIRECCION);
         return false;
     case COMANDA_ITINERARIO:
-        if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAviso), false;
+        if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAvisoExecutorRows), false;
         // An empty itinerary starts with the destination of the current navigation.
         c.app.engineInterface.PrepareItinerary();
         c.Push("TPageMenuItinerary", {int64_t(1)}, true, true);
         return false;
     case COMANDA_SIMULADOR_RUTA:
-        if (Config().AutoRouting && !c.app.LoadRoutingMap(1, "")) return falla(kCajaAviso), true;
+        if (Config().AutoRouting && !c.app.LoadRoutingMap(1, "")) return falla(kCajaAvisoExecutorRows), true;
         c.Push("TPageRouteSimulator", {}, true, true);
         return true;
     case COMANDA_LISTA_CAPAS_POLILINEA:
@@ -234,7 +234,7 @@ bool FilaRouting(TContexto& c, int n) {
     }
     case COMANDA_PDI_POR_NOMBRE: {
         if (!c.app.LoadRoutingMap(4, c.text().c_str())) return falla(kCajaMensaje), false;
-        if (c.text() == kMapaBdTulv) {
+        if (c.text() == kMapaBdTulvExecutorRows) {
             c.Push("TPageMenuPOISBdTulv", {std::string(), int64_t(0), c.text()}, true, false);
         } else {
             DString titulo = c.engine() ? c.engine()->TranslateText("{E223}") : DString("{E223}");
@@ -710,7 +710,7 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         return FilaCaptura(c), true;
     case COMANDA_CAPTURA_AL_MURO: {
         // Posting to a social network is the user's choice: ask first, and post no text of ours.
-        DString pregunta = NombreComanda(n);
+        DString pregunta = NombreComandaExecutorRows(n);
         pregunta << "?";
         if (app.ShowMessageBox(pregunta.c_str(), app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaSiNo, 0,
                                nullptr) != 1)

@@ -12,9 +12,9 @@ namespace {
 
 constexpr char kTextoDescartar[] = "{E318}";
 // A message box's kind that warns.
-constexpr int kCajaAviso = 1;
+constexpr int kCajaAvisoListEditorPage = 1;
 
-void Muestra(TPDAUIEngineElement* e, bool visible) {
+void MuestraListEditorPage(TPDAUIEngineElement* e, bool visible) {
     if (e) e->visible = visible ? 1 : 0;
 }
 
@@ -34,8 +34,8 @@ void TPaginaEditorLista::AddTools() {
 void TPaginaEditorLista::Relayout() {
     TPDAUIEngineElementPage::Relayout();
     const bool barra = scrollContainer && scrollContainer->scrollBar && scrollContainer->scrollBar->visible;
-    Muestra(btnScrollUp, barra);
-    Muestra(btnScrollDown, barra);
+    MuestraListEditorPage(btnScrollUp, barra);
+    MuestraListEditorPage(btnScrollDown, barra);
     TPDAUIEngineElementPage::Relayout();
 }
 
@@ -46,8 +46,8 @@ void TPaginaEditorLista::Paint(IDC& dc, int x, int y) {
 
 void TPaginaEditorLista::ShowSaveError(const char* text) {
     lastError = engine ? engine->TranslateText(DString(text)) : DString(text);
-    app.MuestraPagina(CreaPagina(app, "TPageMessageBox", ArgsCajaMensaje(kCajaAviso, lastError.c_str())), nullptr,
-                      nullptr, false, false);
+    app.MuestraPagina(CreaPagina(app, "TPageMessageBox", ArgsCajaMensaje(kCajaAvisoListEditorPage, lastError.c_str())),
+                      nullptr, nullptr, false, false);
 }
 
 bool TPaginaEditorLista::OnEditorCommand(TPDAUIEngineCommand& command) {

@@ -18,7 +18,7 @@ TCreadorRejillaPropiedades g_creador_rejilla = nullptr;
 
 // The single-instance kind of properties pages: a new one closes the one open for the same object.
 constexpr int32_t kClavePropiedades = 18140;
-constexpr char kPagina[] = "pageProperties3";
+constexpr char kPaginaPageProperties[] = "pageProperties3";
 constexpr char kPrefijoElemento[] = "Element: ";
 
 } // namespace
@@ -42,7 +42,7 @@ TPageProperties3::TPageProperties3(TSarvikApp& app, TElementoGPS* object, int ki
 bool TPageProperties3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageProperties);
     lblTitle = BuscaElemento(*this, "lblTitle");
     lblCurrentElement = BuscaElemento(*this, "lblCurrentElement");
     btnTitleOk = BuscaElemento(*this, "btnTitleOk");

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuSkinManager";
+constexpr char kPaginaPageSkinManager[] = "pageMenuSkinManager";
 constexpr char kDescripcionSkin[] = "skin.xml";
 // A pack's member is reached through "!" after the pack's path.
 constexpr char kSeparadorMiembro[] = "!/";
@@ -72,7 +72,8 @@ std::unique_ptr<TDibIG> LeeVista(const std::string& path) {
 
 } // namespace
 
-TPageMenuSkinManager::TPageMenuSkinManager(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageMenuSkinManager::TPageMenuSkinManager(TSarvikApp& app)
+    : TPDAUIEngineElementPage(kPaginaPageSkinManager), app(app) {}
 
 TPageMenuSkinManager::~TPageMenuSkinManager() {
     // The list's items point at the previews: they go first.
@@ -103,7 +104,7 @@ bool TPageMenuSkinManager::ImagenEnPaquete(const std::string& image) {
 bool TPageMenuSkinManager::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                 TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageSkinManager);
     lblTitle = FindElementById("lblTitle", true);
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(FindElementById("lstItems", true));
     btnCancel = FindElementById("btnCancel", true);

@@ -15,19 +15,20 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageToolbarButtonsSelector";
-constexpr char kErrorGuardar[] = "{R5233}";
+constexpr char kPaginaPageToolbarButtons[] = "pageToolbarButtonsSelector";
+constexpr char kErrorGuardarPageToolbarButtons[] = "{R5233}";
 // The page's own queued command that rebuilds the rows.
 constexpr char kRelleno[] = "fillRows";
 
-TPDAUIEngineElement* En(TPDAUIEngineElement* row, const char* id) {
+TPDAUIEngineElement* EnPageToolbarButtons(TPDAUIEngineElement* row, const char* id) {
     auto* box = dynamic_cast<TPDAUIEngineElementBox*>(row);
     return box ? box->FindElementById(id, false) : nullptr;
 }
 
 } // namespace
 
-TPageToolbarButtonsSelector::TPageToolbarButtonsSelector(TSarvikApp& app) : TPaginaEditorLista(app, kPagina) {}
+TPageToolbarButtonsSelector::TPageToolbarButtonsSelector(TSarvikApp& app)
+    : TPaginaEditorLista(app, kPaginaPageToolbarButtons) {}
 
 TVectorComandas* TPageToolbarButtonsSelector::ToolbarList() {
     return ComandasToolBar();
@@ -37,7 +38,7 @@ bool TPageToolbarButtonsSelector::Load(TPDAUIEngine* newEngine, TPDAUIEngineElem
                                        TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
                                        TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageToolbarButtons);
     boxElements = FindElementById("boxElements", true);
     scrollContainer = dynamic_cast<TPDAUIEngineElementBox*>(FindElementById("boxBody", true));
     boxElementTemplate = FindElementById("boxElementTemplate", true);
@@ -82,7 +83,7 @@ void TPageToolbarButtonsSelector::FillRows(int focusCommand, int focusIndex, boo
         row->id = "";
         filas->AddChild(row);
         row->tagValue = c;
-        auto* chk = dynamic_cast<TPDAUIEngineElementCheckBox*>(En(row, "chkElement"));
+        auto* chk = dynamic_cast<TPDAUIEngineElementCheckBox*>(EnPageToolbarButtons(row, "chkElement"));
         if (chk) {
             NomComanda(c, chk->label, nullptr);
             chk->checked = checked ? 1 : 0;
@@ -90,7 +91,7 @@ void TPageToolbarButtonsSelector::FillRows(int focusCommand, int focusIndex, boo
             chk->tagValue = c;
         }
         for (const char* id : {"boxMoveUp", "boxMoveDown"}) {
-            TPDAUIEngineElement* flecha = En(row, id);
+            TPDAUIEngineElement* flecha = EnPageToolbarButtons(row, id);
             if (!flecha) continue;
             flecha->tagValue = c;
             flecha->visible = (id[7] == 'U' ? up : down) ? 1 : 0;
@@ -105,7 +106,7 @@ void TPageToolbarButtonsSelector::FillRows(int focusCommand, int focusIndex, boo
     RequestRelayout();
     if (focus) {
         auto enfoca = [this](TPDAUIEngineElement* row) {
-            TPDAUIEngineElement* chk = En(row, "chkElement");
+            TPDAUIEngineElement* chk = EnPageToolbarButtons(row, "chkElement");
             SetFocus(chk ? chk : row, true);
             Relayout();
             row->EnsureVisible(0, 0);
@@ -133,7 +134,7 @@ void TPageToolbarButtonsSelector::RequestFill(int focusCommand, bool focus) {
 bool TPageToolbarButtonsSelector::Save() {
     TVectorComandas* lista = ToolbarList();
     if (!lista) {
-        ShowSaveError(kErrorGuardar);
+        ShowSaveError(kErrorGuardarPageToolbarButtons);
         return false;
     }
     const TVectorComandas antes(*lista);
@@ -142,7 +143,7 @@ bool TPageToolbarButtonsSelector::Save() {
         lista->Anyade_Comanda(c, false, nullptr, nullptr, nullptr, -1, false);
     if (!lista->GuardaXML()) {
         lista->Asigna(antes);
-        ShowSaveError(kErrorGuardar);
+        ShowSaveError(kErrorGuardarPageToolbarButtons);
         return false;
     }
     lastError = "";

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageTranspOpacity";
+constexpr char kPaginaPageTranspOpacity[] = "pageTranspOpacity";
 constexpr int kMinimo = 0, kMaximo = 100;
 // A message box's kind that warns.
 constexpr int kCajaAviso = 1;
 
-void Habilita(TPDAUIEngineElement* e, bool enabled) {
+void HabilitaPageTranspOpacity(TPDAUIEngineElement* e, bool enabled) {
     if (e) e->enabled = enabled ? 1 : 0;
 }
 
@@ -53,7 +53,7 @@ int TPageTranspOpacity::PorCientoDe(int stored, bool inverted) {
 }
 
 TPageTranspOpacity::TPageTranspOpacity(TSarvikApp& app, int field, TElementoGPS* element, bool inverted)
-    : TPDAUIEngineElementPage(kPagina), app(app), element(element), inverted(inverted), field(field) {
+    : TPDAUIEngineElementPage(kPaginaPageTranspOpacity), app(app), element(element), inverted(inverted), field(field) {
     int percent = 0;
     if (element && field > 0) {
         TValCampo v;
@@ -70,7 +70,7 @@ int TPageTranspOpacity::Value() const {
 bool TPageTranspOpacity::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageTranspOpacity);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     pgbProgressBar = busca("pgbProgressBar");
     btnLess = busca("btnLess");
@@ -119,12 +119,12 @@ void TPageTranspOpacity::OnCommand(TPDAUIEngineCommand& command) {
         Relayout();
     } else if (n == "less") {
         const int v = Value();
-        Habilita(btnLess, v >= kPaso + 1);
+        HabilitaPageTranspOpacity(btnLess, v >= kPaso + 1);
         SetPercent(v >= kPaso + 1 ? v - kPaso : kMinimo);
         refresca();
     } else if (n == "more") {
         const int v = Value() + kPaso;
-        Habilita(btnMore, v < kMaximo);
+        HabilitaPageTranspOpacity(btnMore, v < kMaximo);
         SetPercent(v > kMaximo ? kMaximo : v);
         refresca();
     } else if (n == "trackBarValueChanged") {
@@ -139,11 +139,11 @@ void TPageTranspOpacity::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "refresh") {
         const int v = Value();
         if (v > kMinimo && v < kMaximo) {
-            Habilita(btnLess, true);
-            Habilita(btnMore, true);
+            HabilitaPageTranspOpacity(btnLess, true);
+            HabilitaPageTranspOpacity(btnMore, true);
         }
-        if (v >= kMaximo) Habilita(btnMore, false);
-        if (v <= kMinimo) Habilita(btnLess, false);
+        if (v >= kMaximo) HabilitaPageTranspOpacity(btnMore, false);
+        if (v <= kMinimo) HabilitaPageTranspOpacity(btnLess, false);
         if (TransparencyPercent) {
             DString t;
             t << v << " %";

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageUIEngineStatus";
+constexpr char kPaginaPageUiEngineStatus[] = "pageUIEngineStatus";
 
 // "* label: value" and a line break.
 template <class T> void Linea(DString& out, const char* label, const T& value) {
@@ -33,12 +33,13 @@ void RegistraPaginaEstadoUI() {
     RegistraCreadorPagina("TPageUIEngineStatus", &CreaEstadoUI);
 }
 
-TPageUIEngineStatus::TPageUIEngineStatus(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageUIEngineStatus::TPageUIEngineStatus(TSarvikApp& app)
+    : TPDAUIEngineElementPage(kPaginaPageUiEngineStatus), app(app) {}
 
 bool TPageUIEngineStatus::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageUiEngineStatus);
     lblMessage = FindElementById("lblMessage", true);
     if (lblMessage) lblMessage->label = Report();
     return loaded;

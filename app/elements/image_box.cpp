@@ -21,12 +21,12 @@ namespace {
 // imageScale values up to this one mean "the skin scale".
 constexpr float kScaleThreshold = 0.1f;
 
-bool Is(const char* a, const char* b) {
+bool IsImageBox(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
-uint8_t Flag(const char* value) {
-    return value && Is(value, "true") ? 1 : 0;
+uint8_t FlagImageBox(const char* value) {
+    return value && IsImageBox(value, "true") ? 1 : 0;
 }
 
 DString FlagText(uint8_t v) {
@@ -269,14 +269,14 @@ void TPDAUIEngineElementImageBox::Paint(IDC& dc, int x, int y) {
 
 void TPDAUIEngineElementImageBox::SetAttribute(const char* name, const char* value) {
     if (!name || !value) return;
-    if (Is(name, "maintainAspect")) {
-        maintainAspect = Flag(value);
-    } else if (Is(name, "imageScale")) {
+    if (IsImageBox(name, "maintainAspect")) {
+        maintainAspect = FlagImageBox(value);
+    } else if (IsImageBox(name, "imageScale")) {
         imageScale = Decimal(value);
-    } else if (Is(name, "maximizeImageSize")) {
-        maximizeImageSize = Flag(value);
-    } else if (Is(name, "avoidAutoCalculateMinimumSize")) {
-        avoidAutoCalculateMinimumSize = Flag(value);
+    } else if (IsImageBox(name, "maximizeImageSize")) {
+        maximizeImageSize = FlagImageBox(value);
+    } else if (IsImageBox(name, "avoidAutoCalculateMinimumSize")) {
+        avoidAutoCalculateMinimumSize = FlagImageBox(value);
     } else {
         TPDAUIEngineElement::SetAttribute(name, value);
     }
@@ -284,10 +284,10 @@ void TPDAUIEngineElementImageBox::SetAttribute(const char* name, const char* val
 
 DString TPDAUIEngineElementImageBox::GetAttribute(const char* name) {
     if (!name) return DString();
-    if (Is(name, "maintainAspect")) return FlagText(maintainAspect);
-    if (Is(name, "imageScale")) return DecimalText(imageScale);
-    if (Is(name, "maximizeImageSize")) return FlagText(maximizeImageSize);
-    if (Is(name, "avoidAutoCalculateMinimumSize")) return FlagText(avoidAutoCalculateMinimumSize);
+    if (IsImageBox(name, "maintainAspect")) return FlagText(maintainAspect);
+    if (IsImageBox(name, "imageScale")) return DecimalText(imageScale);
+    if (IsImageBox(name, "maximizeImageSize")) return FlagText(maximizeImageSize);
+    if (IsImageBox(name, "avoidAutoCalculateMinimumSize")) return FlagText(avoidAutoCalculateMinimumSize);
     return TPDAUIEngineElement::GetAttribute(name);
 }
 
@@ -382,9 +382,9 @@ void TPDAUIEngineElementImageList::Paint(IDC& dc, int x, int y) {
 
 void TPDAUIEngineElementImageList::SetAttribute(const char* name, const char* value) {
     if (!name || !value) return;
-    if (Is(name, "selectedIndex")) {
+    if (IsImageBox(name, "selectedIndex")) {
         selectedIndex = Integer(value);
-    } else if (Is(name, "imageScale")) {
+    } else if (IsImageBox(name, "imageScale")) {
         listScale = Decimal(value);
     } else {
         TPDAUIEngineElementImageBox::SetAttribute(name, value);
@@ -393,8 +393,8 @@ void TPDAUIEngineElementImageList::SetAttribute(const char* name, const char* va
 
 DString TPDAUIEngineElementImageList::GetAttribute(const char* name) {
     if (!name) return DString();
-    if (Is(name, "selectedIndex")) return IntegerText(selectedIndex);
-    if (Is(name, "imageScale")) return DecimalText(listScale);
+    if (IsImageBox(name, "selectedIndex")) return IntegerText(selectedIndex);
+    if (IsImageBox(name, "imageScale")) return DecimalText(listScale);
     return TPDAUIEngineElementImageBox::GetAttribute(name);
 }
 
@@ -482,11 +482,11 @@ void TPDAUIEngineElementImageAnimatedBox::Paint(IDC& dc, int x, int y) {
 
 void TPDAUIEngineElementImageAnimatedBox::SetAttribute(const char* name, const char* value) {
     if (!name || !value) return;
-    if (Is(name, "repeat")) {
-        repeat = Flag(value);
-    } else if (Is(name, "frames")) {
+    if (IsImageBox(name, "repeat")) {
+        repeat = FlagImageBox(value);
+    } else if (IsImageBox(name, "frames")) {
         frames = Integer(value);
-    } else if (Is(name, "imageScale")) {
+    } else if (IsImageBox(name, "imageScale")) {
         animationScale = Decimal(value);
     } else {
         TPDAUIEngineElementImageBox::SetAttribute(name, value);
@@ -495,9 +495,9 @@ void TPDAUIEngineElementImageAnimatedBox::SetAttribute(const char* name, const c
 
 DString TPDAUIEngineElementImageAnimatedBox::GetAttribute(const char* name) {
     if (!name) return DString();
-    if (Is(name, "repeat")) return FlagText(repeat);
-    if (Is(name, "frames")) return IntegerText(frames);
-    if (Is(name, "imageScale")) return DecimalText(animationScale);
+    if (IsImageBox(name, "repeat")) return FlagText(repeat);
+    if (IsImageBox(name, "frames")) return IntegerText(frames);
+    if (IsImageBox(name, "imageScale")) return DecimalText(animationScale);
     return TPDAUIEngineElementImageBox::GetAttribute(name);
 }
 

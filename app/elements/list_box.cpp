@@ -33,8 +33,8 @@ constexpr float kMaxListScale = 1.5f;
 constexpr int kVectorCheckBoxWidth = 23;
 constexpr char kExpanderImage[] = "tree_Expander_zq";
 // "fontItemDescription" prefixes a description font attribute.
-constexpr char kDescriptionFontPrefix[] = "fontItemDescription";
-constexpr size_t kDescriptionFontPrefixLength = sizeof kDescriptionFontPrefix - 1;
+constexpr char kDescriptionFontPrefixListBox[] = "fontItemDescription";
+constexpr size_t kDescriptionFontPrefixLength = sizeof kDescriptionFontPrefixListBox - 1;
 
 const TColorIG kListGrey(64, 64, 66);
 const TColorIG kListGreen(162, 189, 48);
@@ -276,7 +276,7 @@ void TPDAUIEngineElementListBox::SetAttribute(const char* n, const char* value) 
         minimumItemWidth = Scaled(Int(value), factor);
     } else if (Is(n, "itemWidth")) {
         itemWidth = Scaled(Int(value), factor);
-    } else if (std::strstr(n, kDescriptionFontPrefix)) {
+    } else if (std::strstr(n, kDescriptionFontPrefixListBox)) {
         descriptionFont.SetAttribute(
             std::strlen(n) > kDescriptionFontPrefixLength ? n + kDescriptionFontPrefixLength : "", value);
     } else {

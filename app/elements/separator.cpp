@@ -7,7 +7,7 @@
 namespace {
 
 // The minimum width and height, at skin scale 1.
-constexpr int kMinimumSide = 2;
+constexpr int kMinimumSideSeparator = 2;
 const TColorIG kSeparatorGrey(193, 193, 193);
 
 } // namespace
@@ -17,9 +17,9 @@ TPDAUIEngineElementSeparator::TPDAUIEngineElementSeparator() {
     align = kAlignStart;
     pack = kAlignCenter;
     const float scale = widgets::SkinScale();
-    minimumHeightWritten = minimumWidthWritten = kMinimumSide;
+    minimumHeightWritten = minimumWidthWritten = kMinimumSideSeparator;
     minimumHeightUnit = minimumWidthUnit = kSizePixels;
-    minimumHeight = minimumWidth = static_cast<int32_t>(kMinimumSide * scale);
+    minimumHeight = minimumWidth = static_cast<int32_t>(kMinimumSideSeparator * scale);
     foreground[kStateNormal] = kSeparatorGrey;
     margin.rightWritten = 1;
     margin.rightUnit = kSizePixels;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr char kImagenSatelite[] = "pageSatellitesSkySatellite";
-constexpr int kAnchoMedida = 100;
+constexpr int kAnchoMedidaSkyPlot = 100;
 constexpr uint32_t kBlanco = 0xFFFFFF;
 
 struct Sistema {
@@ -93,7 +93,7 @@ void TGadgetMapaSatelites::Paint(IDC& dc, int x, int y) {
         const int px = gadgets::ToInt(cx + d * std::sin(az));
         const int py = gadgets::ToInt(cy - d * std::cos(az));
         const DString label = Label(sat.numero);
-        const TSizeIG size = engine->MeasureText(font, label, kAnchoMedida, 0);
+        const TSizeIG size = engine->MeasureText(font, label, kAnchoMedidaSkyPlot, 0);
         const int q = px - size.cx / 2, m = py - size.cy / 2;
         if (marker && widgets::Drawable(*marker))
             gadgets::DrawPart(dc, TRectIG(q, m, q + marker->Width(), m + marker->AHeight()),

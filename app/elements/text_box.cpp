@@ -20,7 +20,7 @@ constexpr int kFocusBorderGrey = 100;
 // Normal background colour: the colour of selected and caret text.
 constexpr int kNormalBackgroundRed = 64, kNormalBackgroundGreen = 64, kNormalBackgroundBlue = 66;
 // Widest text the measurements look at.
-constexpr int kMeasureWidth = 10000;
+constexpr int kMeasureWidthTextBox = 10000;
 // Overwrite mode pads the value to maxLength; a page asking for more than this gets this many bytes.
 constexpr int kMaxPaddedLength = 65536;
 
@@ -445,7 +445,7 @@ int TPDAUIEngineElementTextBox::TextWidth(const DString& text, int from, int to)
     DString part;
     part.strncpy(text.c_str() + from, to - from);
     part.SetCodepage(text.GetCodepage());
-    return engine->MeasureText(font, part, kMeasureWidth, 0).cx;
+    return engine->MeasureText(font, part, kMeasureWidthTextBox, 0).cx;
 }
 
 // The widths of value[f, caret) shrink as f grows, and those of value[0, i) grow with i: both searches

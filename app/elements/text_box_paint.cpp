@@ -17,7 +17,7 @@ using namespace widgets;
 namespace {
 
 // The text measured for the height of a line, and the width it is measured within.
-constexpr char kHeightSample[] = "A";
+constexpr char kHeightSampleTextBoxPaint[] = "A";
 constexpr int kHeightSampleWidth = 1024;
 // The overwriteSimple bar lies between these distances above the text area's bottom.
 constexpr int kBarTop = 5;
@@ -38,7 +38,7 @@ int TPDAUIEngineElementTextBox::GetPreferredHeight(int availableWidth) {
     int cached = 0;
     if (CachedHeight(*this, availableWidth, cached)) return cached;
     if (!engine) return -1;
-    const int line = engine->MeasureText(font, DString(kHeightSample), kHeightSampleWidth, 0).cy;
+    const int line = engine->MeasureText(font, DString(kHeightSampleTextBoxPaint), kHeightSampleWidth, 0).cy;
     const int result =
         LimitHeight(*this, padding.topPixels + 2 * border[kStateNormal].width + padding.bottomPixels + line);
     RememberSize(*this, availableWidth, -1, result);

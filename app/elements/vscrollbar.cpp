@@ -69,13 +69,13 @@ constexpr char kScrollDown[] = "scrollDown";
 // Texts longer than this do not fit the record's length field.
 constexpr size_t kTextMax = 0xFFFF;
 
-bool Is(const char* a, const char* b) {
+bool IsVscrollbar(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
 int WordIndex(const char* word, const char* const* words, int count) {
     for (int i = 0; i < count; ++i)
-        if (Is(word, words[i])) return i;
+        if (IsVscrollbar(word, words[i])) return i;
     return -1;
 }
 
@@ -102,7 +102,7 @@ void DrawPart(IDC& dc, TDibIG* image, const TRectIG& to, const TRectIG& from) {
     dc.StretchDIBits(to, from, *image, IDC::kRopCopia);
 }
 
-float SkinScale() {
+float SkinScaleVscrollbar() {
     const TPDAUIEngineSkinSettings* s = TPDAUIEngineSkinSettings::Current();
     return s ? s->scale : 1.0f;
 }
@@ -233,7 +233,7 @@ void TPDAUIEngineElementVScrollBar::TakeImages() {
     up = upPressed = upLarge = upLargePressed = nullptr;
     down = downPressed = downLarge = downLargePressed = nullptr;
     inner = trackHeader = track = trackFooter = trackBack = trackSimple = transparentBorder = nullptr;
-    const float scale = SkinScale();
+    const float scale = SkinScaleVscrollbar();
     const auto scaled = [scale](int v) { return int(float(v) * scale); };
     const auto setBackground = [this](int kind, TDibIG* bitmap, const DString& name) {
         for (TPDAUIEngineBackground& bg : background) {
@@ -319,41 +319,42 @@ void TPDAUIEngineElementVScrollBar::TakeImages() {
 
 void TPDAUIEngineElementVScrollBar::SetAttribute(const char* name, const char* value) {
     if (!name || !value) return;
-    const bool flag = Is(value, "true");
-    if (Is(name, "showTrackBar") || Is(name, "scrollTrackVisible")) {
+    const bool flag = IsVscrollbar(value, "true");
+    if (IsVscrollbar(name, "showTrackBar") || IsVscrollbar(name, "scrollTrackVisible")) {
         trackVisible = flag;
-    } else if (Is(name, "autoScroll")) {
+    } else if (IsVscrollbar(name, "autoScroll")) {
         autoScroll = flag;
-    } else if (Is(name, "scrollmode")) {
+    } else if (IsVscrollbar(name, "scrollmode")) {
         const int i = WordIndex(value, kModeWords, kModeCount);
         if (i >= 0) mode = i;
-    } else if (Is(name, "forId")) {
+    } else if (IsVscrollbar(name, "forId")) {
         forId = value;
-    } else if (Is(name, "autoScrollPixelsPerSecond")) {
+    } else if (IsVscrollbar(name, "autoScrollPixelsPerSecond")) {
         autoScrollPixelsPerSecond = int32_t(std::strtol(value, nullptr, 10));
-    } else if (Is(name, "iscrollShadowMode")) {
+    } else if (IsVscrollbar(name, "iscrollShadowMode")) {
         const int i = WordIndex(value, kShadowWords, 3);
         if (i >= 0) shadowMode = i;
-    } else if (Is(name, "scrollShowFloating")) {
+    } else if (IsVscrollbar(name, "scrollShowFloating")) {
         showFloating = flag;
-    } else if (Is(name, "scrollTimeout")) {
+    } else if (IsVscrollbar(name, "scrollTimeout")) {
         timerInterval = uint32_t(std::strtoul(value, nullptr, 10));
-    } else if (Is(name, "smothScroll")) {
+    } else if (IsVscrollbar(name, "smothScroll")) {
         smoothScroll = flag;
-    } else if (Is(name, "scrollMargin") || Is(name, "scrollMarginTop") || Is(name, "scrollMarginLeft") ||
-               Is(name, "scrollMarginRight") || Is(name, "scrollMarginBottom")) {
-        const int32_t v = int32_t(float(std::strtol(value, nullptr, 10)) * SkinScale());
+    } else if (IsVscrollbar(name, "scrollMargin") || IsVscrollbar(name, "scrollMarginTop") ||
+               IsVscrollbar(name, "scrollMarginLeft") || IsVscrollbar(name, "scrollMarginRight") ||
+               IsVscrollbar(name, "scrollMarginBottom")) {
+        const int32_t v = int32_t(float(std::strtol(value, nullptr, 10)) * SkinScaleVscrollbar());
         const char* side = name + 12; // after "scrollMargin"
         TPDAUIEngineMargin& m = margin;
-        if (!*side || Is(side, "Left")) m.leftPixels = m.leftWritten = v;
-        if (!*side || Is(side, "Top")) m.topPixels = m.topWritten = v;
-        if (!*side || Is(side, "Right")) m.rightPixels = m.rightWritten = v;
-        if (!*side || Is(side, "Bottom")) m.bottomPixels = m.bottomWritten = v;
-    } else if (Is(name, "scrollAvoidMarginRescale")) {
+        if (!*side || IsVscrollbar(side, "Left")) m.leftPixels = m.leftWritten = v;
+        if (!*side || IsVscrollbar(side, "Top")) m.topPixels = m.topWritten = v;
+        if (!*side || IsVscrollbar(side, "Right")) m.rightPixels = m.rightWritten = v;
+        if (!*side || IsVscrollbar(side, "Bottom")) m.bottomPixels = m.bottomWritten = v;
+    } else if (IsVscrollbar(name, "scrollAvoidMarginRescale")) {
         avoidMarginRescale = flag;
-    } else if (Is(name, "scrollForeground")) {
+    } else if (IsVscrollbar(name, "scrollForeground")) {
         TPDAUIEngineElement::SetAttribute("foreground", value);
-    } else if (Is(name, "scrollBackground")) {
+    } else if (IsVscrollbar(name, "scrollBackground")) {
         TPDAUIEngineElement::SetAttribute("background", value);
     } else {
         TPDAUIEngineElement::SetAttribute(name, value);
@@ -364,30 +365,30 @@ DString TPDAUIEngineElementVScrollBar::GetAttribute(const char* name) {
     DString out;
     if (!name) return out;
     auto flag = [](bool v) { return DString(v ? "true" : "false"); };
-    if (Is(name, "showTrackBar")) return flag(trackVisible);
-    if (Is(name, "autoScroll")) return flag(autoScroll);
-    if (Is(name, "showFloating")) return flag(showFloating);
-    if (Is(name, "scrollAvoidMarginRescale")) return flag(avoidMarginRescale);
-    if (Is(name, "forId")) return forId;
-    if (Is(name, "scrollmode")) {
+    if (IsVscrollbar(name, "showTrackBar")) return flag(trackVisible);
+    if (IsVscrollbar(name, "autoScroll")) return flag(autoScroll);
+    if (IsVscrollbar(name, "showFloating")) return flag(showFloating);
+    if (IsVscrollbar(name, "scrollAvoidMarginRescale")) return flag(avoidMarginRescale);
+    if (IsVscrollbar(name, "forId")) return forId;
+    if (IsVscrollbar(name, "scrollmode")) {
         if (effectiveMode == 0) return DString("auto");
         if (mode == kScrollModeImages) return DString("image");
         if (mode > kScrollModeAuto && mode < kModeCount) out = kModeWords[mode];
         return out;
     }
-    if (Is(name, "autoScrollPixelsPerSecond")) {
+    if (IsVscrollbar(name, "autoScrollPixelsPerSecond")) {
         out << static_cast<int>(autoScrollPixelsPerSecond);
         return out;
     }
-    if (Is(name, "iscrollShadowMode")) {
+    if (IsVscrollbar(name, "iscrollShadowMode")) {
         out << static_cast<int>(shadowMode);
         return out;
     }
-    if (Is(name, "scrollForeground")) {
+    if (IsVscrollbar(name, "scrollForeground")) {
         out << static_cast<unsigned int>(foreground[kStateNormal].col);
         return out;
     }
-    if (Is(name, "scrollBackground")) return TPDAUIEngineElement::GetAttribute("background");
+    if (IsVscrollbar(name, "scrollBackground")) return TPDAUIEngineElement::GetAttribute("background");
     return TPDAUIEngineElement::GetAttribute(name);
 }
 
@@ -406,7 +407,7 @@ uint32_t TPDAUIEngineElementVScrollBar::Now() const {
 }
 
 float TPDAUIEngineElementVScrollBar::EngineScale() const {
-    return engine ? engine->skin.scale : SkinScale();
+    return engine ? engine->skin.scale : SkinScaleVscrollbar();
 }
 
 void TPDAUIEngineElementVScrollBar::Repaint() {
@@ -421,7 +422,7 @@ void TPDAUIEngineElementVScrollBar::Repaint() {
 bool TPDAUIEngineElementVScrollBar::InBigArrow(int x, int y, int direction) const {
     const TDibIG* image = direction < 0 ? upLarge : downLarge;
     if (!image) return false;
-    const float s = SkinScale();
+    const float s = SkinScaleVscrollbar();
     const int w = int(float(ImageWidth(image)) * s);
     const int h = int(float(ImageHeight(image)) * s);
     if (x < width - w || x > width) return false;
@@ -509,7 +510,7 @@ void TPDAUIEngineElementVScrollBar::DragThumb(int y) {
     const int up = UpButtonSize();
     const int L = height - 2 * bd.width - padding.topPixels - padding.bottomPixels - up - DownButtonSize();
     const float thumb = contentHeight > 0 ? float(L) * float(viewHeight) / float(contentHeight) : float(L);
-    const int T = int(std::max(kMinimumThumb * SkinScale(), thumb));
+    const int T = int(std::max(kMinimumThumb * SkinScaleVscrollbar(), thumb));
     const int p = y - dragOrigin - up;
     const int q = L > T ? p * 100 / (L - T) : 0;
     position = float(pressPosition) + float(contentHeight - viewHeight) * float(q) / 100.0f;
@@ -805,7 +806,7 @@ void TPDAUIEngineElementVScrollBar::PaintThumb(IDC& dc, TRectIG t, bool plainFal
     }
     if (trackBack) Draw(dc, trackBack, t);
     if (track) {
-        const float s = SkinScale();
+        const float s = SkinScaleVscrollbar();
         const int l = int(float(t.left + t.Width() / 2) - float(ImageWidth(track)) * s * 0.5f);
         const int tp = int(float(t.top + t.Height() / 2) - float(ImageHeight(track)) * s * 0.5f);
         Draw(dc, track,
@@ -829,7 +830,7 @@ void TPDAUIEngineElementVScrollBar::Paint(IDC& dc, int x, int y) {
                      outer.right - bw - padding.rightPixels,
                      outer.bottom - bw - padding.bottomPixels - padding.innerPixels);
     const int middle = in.top + in.Height() / 2;
-    const float s = SkinScale();
+    const float s = SkinScaleVscrollbar();
     const bool arrows = showArrows != 0;
     const auto thumbAt = [&](int trackTop, int L, bool touch) {
         const Thumb g = ThumbGeometry(L, contentHeight, viewHeight, position, s, touch);
@@ -937,7 +938,7 @@ void TPDAUIEngineElementVScrollBar::Paint(IDC& dc, int x, int y) {
 }
 
 void TPDAUIEngineElementVScrollBar::PaintTouch(IDC& dc, const TRectIG& outer, const TRectIG& in) {
-    const float s = SkinScale();
+    const float s = SkinScaleVscrollbar();
     const float e = EngineScale();
     const int middle = in.top + in.Height() / 2;
     const int L = in.Height();

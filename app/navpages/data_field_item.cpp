@@ -53,11 +53,11 @@ constexpr int kAlarmaAlta = 1, kAlarmaBaja = -1;
 // The progress form: the label's smallest font and side paddings, the bar's start value, height and margins
 // (skin units).
 constexpr int kFuenteMinimaProgreso = 12, kPaddingProgreso = 2, kValorInicialBarra = 50;
-constexpr int kAltoBarra = 16, kMargenBarra = 5;
+constexpr int kAltoBarraDataFieldItem = 16, kMargenBarraDataFieldItem = 5;
 constexpr char kImagenBarraLlena[] = "commonProgressBarFull";
 constexpr char kImagenBarra[] = "commonProgressBar";
 // The next-street bar's font.
-constexpr int kFuenteCalle = 16;
+constexpr int kFuenteCalleDataFieldItem = 16;
 // Profile chart view modes: without and with zoom buttons.
 constexpr int kVistaSimple = 0, kVistaInteractiva = 1;
 // Value labels: lines of the position field and of every other field.
@@ -142,8 +142,8 @@ void TGadgetPolivalentDataItem::BuildProgress() {
     b->image = kImagenBarraLlena;
     b->background[kStateNormal].kind = kBackgroundStretched;
     b->background[kStateNormal].image = kImagenBarra;
-    b->maximumHeight = b->maximumHeightWritten = int(kAltoBarra * s);
-    const int m = int(kMargenBarra * s);
+    b->maximumHeight = b->maximumHeightWritten = int(kAltoBarraDataFieldItem * s);
+    const int m = int(kMargenBarraDataFieldItem * s);
     b->margin.leftPixels = b->margin.topPixels = b->margin.rightPixels = b->margin.bottomPixels = m;
     b->margin.leftWritten = b->margin.topWritten = b->margin.rightWritten = b->margin.bottomWritten = m;
     AddChild(b);
@@ -191,7 +191,7 @@ void TGadgetPolivalentDataItem::BuildContent() {
         caja->flex = 1;
         AddChild(caja);
         auto* c = new TUserControlMapInfoNext(app);
-        c->font.size = kFuenteCalle;
+        c->font.size = kFuenteCalleDataFieldItem;
         c->font.bold = true;
         Para(*c, kStateNormal, fg);
         c->flex = 1;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kComandaAdjuntos = 150;
 constexpr char kArgumentoAdjuntos[] = "-2";
 
-TServiciosControlesMapa* instalados = nullptr;
+TServiciosControlesMapa* instaladosMapControlsServices = nullptr;
 
 } // namespace
 
@@ -65,11 +65,11 @@ void TServiciosControlesMapa::EstadoMapa(TSarvikApp& app, int estado) {
 
 TServiciosControlesMapa& ServiciosControlesMapa() {
     static TServiciosControlesMapa porDefecto;
-    return instalados ? *instalados : porDefecto;
+    return instaladosMapControlsServices ? *instaladosMapControlsServices : porDefecto;
 }
 
 void SetServiciosControlesMapa(TServiciosControlesMapa* servicios) {
-    instalados = servicios;
+    instaladosMapControlsServices = servicios;
 }
 
 bool TieneAdjuntos(TElementoGPS* objeto) {

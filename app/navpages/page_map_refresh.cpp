@@ -23,7 +23,7 @@ namespace {
 constexpr int kComandaBloqueo = 551;
 constexpr int kComandaFinBloqueo = 547;
 // Commands whose states the refresh shows.
-constexpr int kComandaZoomIn = 101, kComandaZoomOut = 102, kComandaAutoCentro = 2512, kComandaPausa = 292;
+constexpr int kComandaZoomIn = 101, kComandaZoomOut = 102, kComandaAutoCentroPageMapRefresh = 2512, kComandaPausa = 292;
 // The data bar's fixed cards by behaviour.
 constexpr int kComportamientoUnoODos = 1, kComportamientoUno = 2;
 
@@ -153,7 +153,7 @@ void TPageMap::RefreshPage() {
     }
     if (btnAutoCenter) {
         bool v, e, k;
-        if (estado(kComandaAutoCentro, v, e, k)) {
+        if (estado(kComandaAutoCentroPageMapRefresh, v, e, k)) {
             SetChecked(btnAutoCenter, k);
             btnAutoCenter->visible = v;
             btnAutoCenter->enabled = e;

@@ -84,7 +84,7 @@ std::string S(const DString& d) {
     return d.c_str() ? d.c_str() : "";
 }
 
-std::string Recorta(const std::string& s, const char* set = " \t") {
+std::string RecortaPropertiesControl(const std::string& s, const char* set = " \t") {
     const size_t a = s.find_first_not_of(set);
     if (a == std::string::npos) return std::string();
     const size_t b = s.find_last_not_of(set);
@@ -448,7 +448,7 @@ bool TUserControlProperties::Fila(int& i) {
     TPDAUIEngineElement* boxFieldBody = En(row, "boxFieldBody");
     auto* valueBox = dynamic_cast<TPDAUIEngineElementBox*>(boxFieldValue);
     Ver(lblFieldUnits, false);
-    const std::string titleText = Recorta(S(title), " ");
+    const std::string titleText = RecortaPropertiesControl(S(title), " ");
     Texto(lblFieldTitle, titleText);
 
     // Description. The value of an encrypted field is never shown in its row.
@@ -639,7 +639,7 @@ bool TUserControlProperties::Fila(int& i) {
             combo->hideImageInSelectedItem = 0;
             combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
             combo->onCommand = "comboBoxValueChanged";
-            combo->value = (" " + Recorta(valueText)).c_str();
+            combo->value = (" " + RecortaPropertiesControl(valueText)).c_str();
             combo->list->SetAttribute("paddingInner", std::to_string(kRellenoIcono).c_str());
             combo->list->SetAttribute("itemPadding", std::to_string(kRellenoIcono).c_str());
             TPDAUIEngineResourceCache* cache = ResourceContext();
@@ -663,7 +663,7 @@ bool TUserControlProperties::Fila(int& i) {
         gadget->mode = TPDAUIEngineElementComboBox::kModeWindow;
         gadget->beforeShowListCommand = "fillElementFieldOptionsComboAutoPintable";
         gadget->onCommand = "comboBoxValueChanged";
-        gadget->value = Recorta(valueText).c_str();
+        gadget->value = RecortaPropertiesControl(valueText).c_str();
         Coloca(gadget, "combobox");
         CaraBoton(gadget);
         Ver(boxTitleDesc, false);
@@ -681,7 +681,7 @@ bool TUserControlProperties::Fila(int& i) {
             combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
             combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
             combo->onCommand = "comboBoxValueChanged";
-            combo->value = Recorta(S(again.texto)).c_str();
+            combo->value = RecortaPropertiesControl(S(again.texto)).c_str();
             if (mag == kMagListaDoble) {
                 TValCampo segundo;
                 current->Retorna_Val_Campo_Global2(campo, segundo, TParamsRetValCampo(false, true, 1, 1, 0));
@@ -749,7 +749,7 @@ bool TUserControlProperties::Fila(int& i) {
                     ++i;
                 }
             }
-            label->label = Recorta(second).c_str();
+            label->label = RecortaPropertiesControl(second).c_str();
             Coloca(label, "label", false);
             label->enabled = 1;
             Ver(boxTitleDesc, false);
@@ -763,13 +763,13 @@ bool TUserControlProperties::Fila(int& i) {
             text->enabled = 1;
             text->onCommand = "textBoxValueChanged";
             if (mag == kMagNinguna || mag == kMagMemo || mag == kMagTexto) {
-                text->value = Recorta(valueText).c_str();
+                text->value = RecortaPropertiesControl(valueText).c_str();
                 text->onlyAcceptKeyCharNumbers = 0;
             } else {
                 const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(value.unidad), false);
                 Texto(lblFieldUnits, unit ? unit : "");
                 Ver(lblFieldUnits, true);
-                text->value = Recorta(valueText, " ").c_str();
+                text->value = RecortaPropertiesControl(valueText, " ").c_str();
                 text->onlyAcceptKeyCharNumbers = mag == kMagHora || mag == kMagFecha ? 0 : 1;
             }
             Coloca(text, "textbox", false);
@@ -792,7 +792,7 @@ bool TUserControlProperties::Fila(int& i) {
             const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(value.unidad), false);
             const std::string unitText = unit ? unit : "";
             if (mag != kMagNinguna && !unitText.empty()) shown += " " + unitText;
-            label->label = Recorta(shown, " ").c_str();
+            label->label = RecortaPropertiesControl(shown, " ").c_str();
             label->enabled = 1;
             if (lblFieldUnits && !lblFieldUnits->label.IsEmpty()) Ver(lblFieldUnits, true);
             if (btnButtonNoEdit) {

@@ -25,8 +25,10 @@
 
 namespace {
 
-constexpr int kMagHora = 10, kMagFecha = 16, kMagIcono = 19, kMagContenedor = 25, kMagCarpeta = 28, kMagFichero = 29,
-              kMagMemo = 32, kMagTexto = 49, kMagIdioma = 50, kMagTransparencia = 40, kMagListaDoble = 107;
+constexpr int kMagHoraPropertiesEditing = 10, kMagFechaPropertiesEditing = 16, kMagIconoPropertiesEditing = 19,
+              kMagContenedorPropertiesEditing = 25, kMagCarpetaPropertiesEditing = 28,
+              kMagFicheroPropertiesEditing = 29, kMagMemoPropertiesEditing = 32, kMagTextoPropertiesEditing = 49,
+              kMagIdioma = 50, kMagTransparenciaPropertiesEditing = 40, kMagListaDoblePropertiesEditing = 107;
 // The field whose list shows the language flags in the self-drawing list.
 constexpr int kCampoIdioma = 10021;
 // Cells of the language-flag strip.
@@ -47,11 +49,11 @@ constexpr int kRespuestaNo = 7, kRespuestaCancelar = 2;
 // The setting that chooses the single-field data chooser.
 constexpr char kListaUnCampo[] = "Fields_List_TrackLegChangeAlarm";
 
-std::string S(const DString& d) {
+std::string SPropertiesEditing(const DString& d) {
     return d.c_str() ? d.c_str() : "";
 }
 
-std::string Recorta(const std::string& s) {
+std::string RecortaPropertiesEditing(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) return std::string();
     return s.substr(a, s.find_last_not_of(" \t") - a + 1);
@@ -162,17 +164,18 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "textBoxValueChanged") {
         auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(command.sender);
         if (!entry || !box || !current) return;
-        const std::string text = S(box->value);
+        const std::string text = SPropertiesEditing(box->value);
         const int mag = int(current->Magnitud_Campo(TEnumCampo(field)));
         TValCampo value;
-        if (mag == 0 || mag == kMagContenedor || mag == kMagCarpeta || mag == kMagFichero || mag == kMagMemo ||
-            mag == kMagTexto) {
+        if (mag == 0 || mag == kMagContenedorPropertiesEditing || mag == kMagCarpetaPropertiesEditing ||
+            mag == kMagFicheroPropertiesEditing || mag == kMagMemoPropertiesEditing ||
+            mag == kMagTextoPropertiesEditing) {
             value.texto = text.c_str();
-        } else if (mag == kMagHora) {
+        } else if (mag == kMagHoraPropertiesEditing) {
             TTemps t(1970, 1, 1, 0, 0, 0);
             t.Lee_Hora(text.c_str());
             value.valor = t.Segs1970();
-        } else if (mag == kMagFecha) {
+        } else if (mag == kMagFechaPropertiesEditing) {
             TTemps t;
             t.Lee_Fecha_dd_mm_aaaa(text.c_str());
             value.valor = t.Segs1970();
@@ -230,7 +233,7 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         DString argument;
         const int id = current->GetComandaCampo(TEnumCampo(field), argument);
         std::string name = "OrvanEngCommand:" + std::to_string(id);
-        if (!argument.IsEmpty()) name += "," + S(argument);
+        if (!argument.IsEmpty()) name += "," + SPropertiesEditing(argument);
         if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
         BuildRows(field);
     } else if (n == "showStringEncriptValue") {
@@ -240,8 +243,9 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         current->Retorna_Val_Campo_Global1(TEnumCampo(field), value, false, false);
         DString title;
         Nombre_Campo(TEnumCampo(field), title, 0);
-        app.MuestraPagina(CreaPagina(app, "TPageTextViewer", {S(title), S(value.texto), int64_t(0)}), nullptr, nullptr,
-                          false, false);
+        app.MuestraPagina(CreaPagina(app, "TPageTextViewer",
+                                     {SPropertiesEditing(title), SPropertiesEditing(value.texto), int64_t(0)}),
+                          nullptr, nullptr, false, false);
     } else if (n == "showPageVolume" || n == "showPageBrightness" || n == "showPageTranspOpacity") {
         if (!entry || !current) return;
         TPDAUIEngineCommand reply(nullptr, "refresh");
@@ -250,7 +254,8 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         } else if (n == "showPageBrightness") {
             app.ExecuteCommandById(kComandaBrillo, &reply, -1.0, "");
         } else {
-            const int opacity = int(current->Magnitud_Campo(TEnumCampo(field))) == kMagTransparencia ? 0 : 1;
+            const int opacity =
+                int(current->Magnitud_Campo(TEnumCampo(field))) == kMagTransparenciaPropertiesEditing ? 0 : 1;
             app.ExecuteCommandById(kComandaTransparencia, &reply, -1.0, "", intptr_t(opacity), 0, nullptr,
                                    reinterpret_cast<intptr_t>(current));
         }
@@ -339,18 +344,18 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
     combo->list->items.Vacia();
     VectorP<TValCampo> values(10, 10, true);
     current->Get_Lista_Campo(nullptr, campo, values);
-    const std::string comboValue = Minusculas(S(combo->value));
+    const std::string comboValue = Minusculas(SPropertiesEditing(combo->value));
     bool selected = false;
     for (int i = 0; i < values.Count(); ++i) {
         const TValCampo* v = values[i + values.Base()];
         if (!v) continue;
         TDibIG* image = nullptr;
-        if (mag == kMagIcono) image = v->bitmap;
+        if (mag == kMagIconoPropertiesEditing) image = v->bitmap;
         if (mag == kMagIdioma && cache)
             image = cache->GetBitmapCell(kBanderas, int(v->valor), kCeldaBandera, kCeldaBandera);
         combo->list->items.Inserta(new TPDAUIEngineElementListBox::TListBoxItem(v->texto.c_str(), image, nullptr));
-        if (mag == kMagIcono) {
-            std::string t = Recorta(S(v->texto));
+        if (mag == kMagIconoPropertiesEditing) {
+            std::string t = RecortaPropertiesEditing(SPropertiesEditing(v->texto));
             const size_t slash = t.rfind('\\');
             if (slash != std::string::npos) t = t.substr(slash + 1, 999);
             if (" " + Minusculas(t) == comboValue) combo->SetSelectedIndex(i);
@@ -375,7 +380,7 @@ void TUserControlProperties::ValorCombo(TPDAUIEngineCommand& command) {
         current->Get_Lista_Campo(nullptr, entry->campo, values);
         bool write = false;
         TValCampo value;
-        if (int(current->Magnitud_Campo(entry->campo)) == kMagListaDoble) {
+        if (int(current->Magnitud_Campo(entry->campo)) == kMagListaDoblePropertiesEditing) {
             value.valor = -1;
             value.texto = combo->choiceText;
             write = true;
@@ -414,7 +419,7 @@ void TUserControlProperties::ValorTema(TPDAUIEngineCommand& command) {
     const TDatosCampo* entry = EntradaDe(command.sender);
     if (!combo || !entry || !current || !engine) return;
     const int j = combo->GetSelectedIndex();
-    const std::string themes = S(engine->skin.themeList);
+    const std::string themes = SPropertiesEditing(engine->skin.themeList);
     std::string item;
     size_t start = 0;
     for (int k = 0; start <= themes.size(); ++k) {
@@ -431,7 +436,7 @@ void TUserControlProperties::ValorTema(TPDAUIEngineCommand& command) {
     const std::string key = item.substr(0, eq);
     TValCampo now;
     current->Retorna_Val_Campo_Global1(entry->campo, now, false, false);
-    if (S(now.texto) == key) return;
+    if (SPropertiesEditing(now.texto) == key) return;
     TValCampo value;
     value.valor = j;
     value.texto = key.c_str();
@@ -453,7 +458,7 @@ void TUserControlProperties::AbreSelector(TPDAUIEngineCommand& command) {
     const TEnumCampo campo = entry->campo;
     DString title;
     Nombre_Campo(campo, title, 0);
-    const std::string comboValue = combo ? S(combo->value) : std::string();
+    const std::string comboValue = combo ? SPropertiesEditing(combo->value) : std::string();
     TPDAUIEngineElementPage* page = nullptr;
     const char* closeName = nullptr;
     if (n == "showFileOpen") {
@@ -471,10 +476,10 @@ void TUserControlProperties::AbreSelector(TPDAUIEngineCommand& command) {
         page = CreaPagina(app, "TPageFileOpen", {static_cast<const void*>(&request)});
         closeName = "showFileOpenEnd";
     } else if (n == "showFolderOpen") {
-        page = CreaPagina(app, "TPageFolderOpen", {comboValue, S(Config().Carpetas_Visibles.d_str())});
+        page = CreaPagina(app, "TPageFolderOpen", {comboValue, SPropertiesEditing(Config().Carpetas_Visibles.d_str())});
         closeName = "showFolderOpenEnd";
     } else if (n == "showCoordinatesInputBox") {
-        page = CreaPagina(app, "TPageCoordinatesInputBox", {S(title), comboValue});
+        page = CreaPagina(app, "TPageCoordinatesInputBox", {SPropertiesEditing(title), comboValue});
         closeName = "showCoordinatesInputBoxEnd";
     } else if (n == "showDataFieldChooser") {
         TstringConfig* list = nullptr;
@@ -483,7 +488,7 @@ void TUserControlProperties::AbreSelector(TPDAUIEngineCommand& command) {
         const std::string listKey = list->GetClau() ? list->GetClau() : "";
         const std::string choiceKey = choice->GetClau() ? choice->GetClau() : "";
         if (listKey == kListaUnCampo) {
-            const int first = std::atoi(S(choice->d_str()).c_str());
+            const int first = std::atoi(SPropertiesEditing(choice->d_str()).c_str());
             page = CreaPagina(app, "TPagePolivalentDataSelectorField",
                               {int64_t(first > 0 ? first : -1), listKey, choiceKey});
             closeName = "showDataFieldChooser1End";

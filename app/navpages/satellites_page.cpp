@@ -20,7 +20,7 @@ using namespace status_pages;
 
 namespace {
 
-constexpr char kPagina[] = "pageSatellites";
+constexpr char kPaginaSatellitesPage[] = "pageSatellites";
 constexpr char kSkinMasBarras[] = "Zunda";
 constexpr char kTiraEstado[] = "pageMainSatelliteImageList";
 // The plus-minus sign in the UTF-8 the page texts are written in.
@@ -60,7 +60,7 @@ void SetTextosPosicion(TTextosPosicion textos) {
 }
 
 TPageSatellites::TPageSatellites(TSarvikApp& app)
-    : TPDAUIEngineElementPage(kPagina), app(app), sky(std::make_unique<TMapaSatelites>()) {
+    : TPDAUIEngineElementPage(kPaginaSatellitesPage), app(app), sky(std::make_unique<TMapaSatelites>()) {
     const TPDAUIEngine* e = app.engine;
     if (e && (e->skin.title == kSkinMasBarras || e->skin.title == "zunda")) levels = kNivelesZunda;
 }
@@ -98,7 +98,7 @@ DString TPageSatellites::TextoPrecision(double hdop) {
 bool TPageSatellites::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaSatellitesPage);
     boxBattery = Requerido(*this, "boxBattery");
     pgbBatteryProgressBar = Requerido(*this, "pgbBatteryProgressBar");
     lblBattery = Requerido(*this, "lblBattery");

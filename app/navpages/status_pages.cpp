@@ -21,12 +21,13 @@ using namespace status_pages;
 
 namespace {
 
-constexpr char kPagina[] = "pageStatus";
+constexpr char kPaginaStatusPages[] = "pageStatus";
 constexpr char kTitulo[] = "{E217}";
 constexpr char kSeparadorTitulo[] = " - ";
 constexpr char kPorCiento[] = " %";
 // Commands the items open, each answering "refresh" when its page closes.
-constexpr int kComandaBateria = 596, kComandaVolumen = 562, kComandaBrillo = 187, kComandaSatelites = 232;
+constexpr int kComandaBateria = 596, kComandaVolumenStatusPages = 562, kComandaBrilloStatusPages = 187,
+              kComandaSatelites = 232;
 // The data-field pages, from their first card.
 constexpr int kComandaPaginasDatos = 193;
 
@@ -46,7 +47,7 @@ void RegistraPaginasEstado() {
     RegistraCreadorPagina("TPageTriplog3", &Crea<TPageTriplog3>);
 }
 
-TPageStatus::TPageStatus(TSarvikApp& app) : TPaginaRefrescada(app, kPagina) {}
+TPageStatus::TPageStatus(TSarvikApp& app) : TPaginaRefrescada(app, kPaginaStatusPages) {}
 
 void TPageStatus::Prepara() {
     BuscaElementos({
@@ -156,8 +157,8 @@ void TPageStatus::OnCommand(TPDAUIEngineCommand& command) {
         const char* nombre;
         int comanda;
     } paginas[] = {{"showPageBattery", kComandaBateria},
-                   {"showPageVolume", kComandaVolumen},
-                   {"showPageBrightness", kComandaBrillo},
+                   {"showPageVolume", kComandaVolumenStatusPages},
+                   {"showPageBrightness", kComandaBrilloStatusPages},
                    {"showPageSatellites", kComandaSatelites}};
     for (const auto& p : paginas) {
         if (n == p.nombre) {

@@ -17,7 +17,7 @@ using namespace status_pages;
 
 namespace {
 
-constexpr char kPagina[] = "pageStatus3";
+constexpr char kPaginaStatusPages3[] = "pageStatus3";
 constexpr char kCargando[] = "{E245}";
 constexpr char kTituloRecepcion[] = "{H1404}";
 constexpr char kTextoAmigos[] = "{R89}";
@@ -27,10 +27,10 @@ constexpr char kIconoSilencio[] = "Other_Status/pagemainAudioStatus1";
 // The Bluetooth state (the catalogue gives it no name).
 constexpr int kCampoBluetooth = 560;
 constexpr int kCamposSensores[] = {554, 555, 556};
-constexpr int kEstadoConFix = 5;
-constexpr int kComandaBateria = 596, kComandaControl = 615, kComandaAmigos = 3204, kComandaApagar = 506,
-              kComandaSensores = 561, kComandaVolumen = 562, kComandaBrillo = 187, kComandaSatelites = 232,
-              kComandaPerfiles = 2452;
+constexpr int kEstadoConFixStatusPages3 = 5;
+constexpr int kComandaBateriaStatusPages3 = 596, kComandaControl = 615, kComandaAmigos = 3204, kComandaApagar = 506,
+              kComandaSensores = 561, kComandaVolumenStatusPages3 = 562, kComandaBrilloStatusPages3 = 187,
+              kComandaSatelitesStatusPages3 = 232, kComandaPerfiles = 2452;
 
 DString Icono(int field) {
     DString t("buttons_campos/buttonsCampo");
@@ -50,7 +50,7 @@ int Numero(TSarvikApp& app, int field) {
 
 } // namespace
 
-TPageStatus3::TPageStatus3(TSarvikApp& app) : TPaginaRefrescada(app, kPagina) {}
+TPageStatus3::TPageStatus3(TSarvikApp& app) : TPaginaRefrescada(app, kPaginaStatusPages3) {}
 
 void TPageStatus3::Prepara() {
     BuscaElementos({{&boxContainer, "boxContainer"},
@@ -146,7 +146,7 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
         const int s = LeeCampo(app, CAMPO_ESTADO_GPS, estado) ? Recorta(estado.valor, -1, 7) : -1;
         DString texto;
         TextoEstadoGPS(engine, s, texto);
-        if (s == kEstadoConFix) {
+        if (s == kEstadoConFixStatusPages3) {
             TValCampo r;
             const int recepcion = LeeCampo(app, CAMPO_CALIDAD_SENAL, r) ? Recorta(r.valor, 0, 100) : 0;
             Muestra(pgbStatus, true);
@@ -266,10 +266,12 @@ void TPageStatus3::OnCommand(TPDAUIEngineCommand& command) {
         const char* nombre;
         int comanda;
         const char* texto;
-    } conRespuesta[] = {
-        {"showPageBattery", kComandaBateria, nullptr},        {"showPageANT", kComandaSensores, "ANT+"},
-        {"showPageBluetooth", kComandaSensores, "Bluetooth"}, {"showPageVolume", kComandaVolumen, nullptr},
-        {"showPageBrightness", kComandaBrillo, nullptr},      {"showPageSatellites", kComandaSatelites, nullptr}};
+    } conRespuesta[] = {{"showPageBattery", kComandaBateriaStatusPages3, nullptr},
+                        {"showPageANT", kComandaSensores, "ANT+"},
+                        {"showPageBluetooth", kComandaSensores, "Bluetooth"},
+                        {"showPageVolume", kComandaVolumenStatusPages3, nullptr},
+                        {"showPageBrightness", kComandaBrilloStatusPages3, nullptr},
+                        {"showPageSatellites", kComandaSatelitesStatusPages3, nullptr}};
     for (const auto& c : conRespuesta) {
         if (n == c.nombre) {
             TPDAUIEngineCommand reply(this, "refresh");

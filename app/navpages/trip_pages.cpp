@@ -20,7 +20,8 @@ constexpr char kPaginaDestino[] = "pageDestination3";
 constexpr char kPaginaTriplog[] = "pageTriplog3";
 // What a field box shows while the engine gives no value.
 constexpr char kTextoVacio[] = "--";
-constexpr int kComandaPaginasDatos = 193, kComandaPerfiles = 2452, kComandaMenu = 3001, kComandaZoom = 3014;
+constexpr int kComandaPaginasDatosTripPages = 193, kComandaPerfilesTripPages = 2452, kComandaMenu = 3001,
+              kComandaZoom = 3014;
 constexpr int kMenuPrincipal = -1;
 
 } // namespace
@@ -121,7 +122,7 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
     const DString& n = command.name;
     if (n == "load") return;
     if (n == "goToProfilePage") {
-        app.ExecuteCommandById(kComandaPerfiles, &closeCommand, -1.0, "editprofiles");
+        app.ExecuteCommandById(kComandaPerfilesTripPages, &closeCommand, -1.0, "editprofiles");
     } else if (n == "returnToMap" || n == "previous") {
         closeCommand.name = "refresh";
         CierraHastaRaiz(engine);
@@ -140,9 +141,9 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
             nullptr, this, false, false);
     } else if (n == "next") {
         Close(1);
-        app.ExecuteCommandById(kComandaPaginasDatos, nullptr, -1.0, nullptr, 1);
+        app.ExecuteCommandById(kComandaPaginasDatosTripPages, nullptr, -1.0, nullptr, 1);
     } else if (n == "showPolivalentDatePageFirst") {
-        app.ExecuteCommandById(kComandaPaginasDatos, nullptr, -1.0, nullptr, 1);
+        app.ExecuteCommandById(kComandaPaginasDatosTripPages, nullptr, -1.0, nullptr, 1);
     } else if (n == "showZoomTo") {
         TPDAUIEngineCommand reply(this, "menuItemClickedEnd");
         app.ExecuteCommandById(kComandaZoom, &reply);

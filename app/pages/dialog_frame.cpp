@@ -23,17 +23,17 @@ TDatos_Orvandal* DatosMotor(TSarvikApp& app) {
     return app.engineInterface.Datos();
 }
 
-const TServiciosDialogos kServiciosMotor{&EndMessageBoxMotor, &EndInputTextMotor, &DatosMotor};
-const TServiciosDialogos* servicios = &kServiciosMotor;
+const TServiciosDialogos kServiciosMotorDialogFrame{&EndMessageBoxMotor, &EndInputTextMotor, &DatosMotor};
+const TServiciosDialogos* serviciosDialogFrame = &kServiciosMotorDialogFrame;
 
 } // namespace
 
 void SetServiciosDialogos(const TServiciosDialogos* nuevos) {
-    servicios = nuevos ? nuevos : &kServiciosMotor;
+    serviciosDialogFrame = nuevos ? nuevos : &kServiciosMotorDialogFrame;
 }
 
 const TServiciosDialogos& ServiciosDialogos() {
-    return *servicios;
+    return *serviciosDialogFrame;
 }
 
 TPDAUIEngineElement* AnyadeHerramienta(TPDAUIEngineElementPage& page, TPDAUIEngineElement* bar, const char* label,

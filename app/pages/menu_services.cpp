@@ -19,7 +19,7 @@ bool SinMapasRutables(TSarvikApp&) {
     return false;
 }
 
-TElementoGPS* SeleccionadoMotor(TSarvikApp& app) {
+TElementoGPS* SeleccionadoMotorMenuServices(TSarvikApp& app) {
     TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
     return visor ? visor->ObjetoSeleccionado() : nullptr;
 }
@@ -38,18 +38,19 @@ void ToolsMotor(TSarvikApp&, TVectorComandas& list, TElementoGPS*, uint32_t) {
     if (const TVectorComandas* tools = ComandasTools()) list.Anyade(*tools);
 }
 
-const TServiciosMenus kServiciosMotor{&ListaPrincipalMotor, &SinMapasRutables, &SeleccionadoMotor, &QuitaSeleccionMotor,
-                                      &MenuMapaMotor,       &MenuCampoMotor,   &ToolsMotor};
-const TServiciosMenus* servicios = &kServiciosMotor;
+const TServiciosMenus kServiciosMotorMenuServices{
+    &ListaPrincipalMotor, &SinMapasRutables, &SeleccionadoMotorMenuServices, &QuitaSeleccionMotor, &MenuMapaMotor,
+    &MenuCampoMotor,      &ToolsMotor};
+const TServiciosMenus* serviciosMenuServices = &kServiciosMotorMenuServices;
 
 } // namespace
 
 void SetServiciosMenus(const TServiciosMenus* nuevos) {
-    servicios = nuevos ? nuevos : &kServiciosMotor;
+    serviciosMenuServices = nuevos ? nuevos : &kServiciosMotorMenuServices;
 }
 
 const TServiciosMenus& ServiciosMenus() {
-    return *servicios;
+    return *serviciosMenuServices;
 }
 
 TEstadoComandaMenu EstadoComandaMenu(TSarvikApp& app, const TItemComanda& entry, bool inverse) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageAttachmentViewer";
+constexpr char kPaginaPageAttachmentViewer[] = "pageAttachmentViewer";
 constexpr char kImagenError[] = "commonError";
 
 const TServiciosAdjuntos& Defecto() {
@@ -133,7 +133,7 @@ TPDAUIEngineElement* TPageAttachmentViewer::Control(TPDAUIEngineElement* button,
 bool TPageAttachmentViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                  TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageAttachmentViewer);
     onContextMenuCommand = "showContextMenu";
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");

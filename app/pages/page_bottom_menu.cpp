@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuTalvex";
+constexpr char kPaginaPageBottomMenu[] = "pageMenuTalvex";
 constexpr char kTextoSiguiente[] = "{B9}";
 constexpr char kPrefijoIcono[] = "pageMenuIcon";
 constexpr char kVistaOculta[] = "hidden";
@@ -56,7 +56,7 @@ int TPageMenuTalvex::PageCountAll(int entries, int perPage) {
     return PageCount(entries, perPage);
 }
 
-TPageMenuTalvex::TPageMenuTalvex(TSarvikApp& app, int kind) : TPageMenu(app, kind, kPagina) {}
+TPageMenuTalvex::TPageMenuTalvex(TSarvikApp& app, int kind) : TPageMenu(app, kind, kPaginaPageBottomMenu) {}
 
 TPageMenuTalvex::~TPageMenuTalvex() = default;
 
@@ -74,7 +74,7 @@ bool TPageMenuTalvex::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     boxEntries.clear();
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageBottomMenu);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     boxMenuItems = busca("boxMenuItems");

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageChat";
+constexpr char kPaginaPageChat[] = "pageChat";
 constexpr char kNombrePagina[] = "PageChat";
 constexpr char kDatosModificados[] = "orvanEngine_datosModificados";
 // The context menu of a message: its map menu for the selected element.
@@ -37,7 +37,7 @@ TVisor_OrvandalDuvari* Visor(TSarvikApp& app) {
     return app.engineInterface.Visor();
 }
 
-const TServiciosChat& Defecto() {
+const TServiciosChat& DefectoPageChat() {
     static const TServiciosChat s{[](TSarvikApp& app, const TElementoGPS* e) {
                                       TVisor_OrvandalDuvari* v = Visor(app);
                                       return e && v && v->Datos() && v->Datos()->Busca_Elemento(e) != nullptr;
@@ -69,16 +69,16 @@ const TServiciosChat& Defecto() {
     return s;
 }
 
-const TServiciosChat* g_servicios = nullptr;
+const TServiciosChat* g_serviciosPageChat = nullptr;
 
 } // namespace
 
 void SetServiciosChat(const TServiciosChat* servicios) {
-    g_servicios = servicios;
+    g_serviciosPageChat = servicios;
 }
 
 const TServiciosChat& ServiciosChat() {
-    return g_servicios ? *g_servicios : Defecto();
+    return g_serviciosPageChat ? *g_serviciosPageChat : DefectoPageChat();
 }
 
 TPageChat::TPageChat(TSarvikApp& app, TElementoGPS* element, const DString& title, const TFuncEvent* reply)
@@ -102,7 +102,7 @@ TPageChat::~TPageChat() {
 bool TPageChat::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                      const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageChat);
     onContextMenuCommand = "showContextMenu";
     usercontrolFriendChat = dynamic_cast<TUserControlFriendChat*>(FindElementById("usercontrolFriendChat", true));
     lblTitle = FindElementById("lblTitle", true);

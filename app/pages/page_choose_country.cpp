@@ -9,17 +9,17 @@
 #include "app/uiengine/core/engine.h"
 
 namespace {
-constexpr char kPagina[] = "pageChooseCountry";
+constexpr char kPaginaPageChooseCountry[] = "pageChooseCountry";
 } // namespace
 
-TPageChooseCountry::TPageChooseCountry(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageChooseCountry::TPageChooseCountry(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaPageChooseCountry), app(app) {}
 
 TPageChooseCountry::~TPageChooseCountry() = default;
 
 bool TPageChooseCountry::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageChooseCountry);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
     btnOk = busca("btnOk");

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageChooseLocation";
+constexpr char kPaginaPageChooseLocation[] = "pageChooseLocation";
 // Place kinds the sources give: the position, the navigation's destination, a waypoint, typed coordinates.
 constexpr int kTipoPosicion = 0, kTipoDestino = 6, kTipoBaliza = 7, kTipoCoordenadas = 10;
 // The source pages' modes: the address search and the point chooser hand the place back (3 and 2), the
@@ -73,7 +73,7 @@ std::string S(const DString& t) {
 } // namespace
 
 TPageChooseLocation::TPageChooseLocation(TSarvikApp& app, const DString& title, int mode, bool hideLive)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), mode(mode), hideLive(hideLive) {}
+    : TPDAUIEngineElementPage(kPaginaPageChooseLocation), app(app), title(title), mode(mode), hideLive(hideLive) {}
 
 TPageChooseLocation::~TPageChooseLocation() {
     if (coordinateField && coordinateWaypoint && coordinateField != coordinateWaypoint.get() &&
@@ -84,7 +84,7 @@ TPageChooseLocation::~TPageChooseLocation() {
 bool TPageChooseLocation::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageChooseLocation);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));

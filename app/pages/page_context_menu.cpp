@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageContextMenu";
+constexpr char kPaginaPageContextMenu[] = "pageContextMenu";
 constexpr char kComandaItems[] = "toolsMenuItemClicked";
 constexpr char kRespuesta[] = "toolsMenuItemClickedEnd";
 // The command ids the page treats apart: the separator, quit, copy and paste of a text box, the two a data
@@ -260,17 +260,17 @@ void TPageMenuFilas::Relayout() {
 // ---- The context menu
 
 TPageContextMenu::TPageContextMenu(TSarvikApp& app, uint32_t flags, int field, int number)
-    : TPageMenuFilas(app, kPagina), flags(flags), field(field), number(number) {}
+    : TPageMenuFilas(app, kPaginaPageContextMenu), flags(flags), field(field), number(number) {}
 
 TPageContextMenu::TPageContextMenu(TSarvikApp& app, TPDAUIEngineElement* element)
-    : TPageMenuFilas(app, kPagina), target(element) {}
+    : TPageMenuFilas(app, kPaginaPageContextMenu), target(element) {}
 
 TPageContextMenu::~TPageContextMenu() = default;
 
 bool TPageContextMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadFrame(newEngine, newParent, kPagina);
+    const bool loaded = LoadFrame(newEngine, newParent, kPaginaPageContextMenu);
     DString comanda;
     allRowsVisible = false;
     if (target) {

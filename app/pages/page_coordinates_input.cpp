@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageCoordinatesInputBox";
+constexpr char kPaginaPageCoordinatesInput[] = "pageCoordinatesInputBox";
 constexpr unsigned char kGrado = 0xBA; // the degree sign of the engine's texts (also the last byte of its UTF-8 form)
 constexpr uint32_t kCajaInformacion = 0x1000;
 constexpr int kTeclaRetroceso = 8;
@@ -99,7 +99,7 @@ TPageCoordinatesInputBox::~TPageCoordinatesInputBox() = default;
 bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                     TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageCoordinatesInput);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     boxValue0 = busca("boxValue0");

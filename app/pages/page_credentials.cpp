@@ -11,22 +11,22 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageCredentials";
+constexpr char kPaginaPageCredentials[] = "pageCredentials";
 constexpr char kPrefijoComanda[] = "OrvanEngCommand:";
-constexpr char kDatosModificados[] = "orvanEngine_datosModificados";
+constexpr char kDatosModificadosPageCredentials[] = "orvanEngine_datosModificados";
 // {H980}: the row of a service that is not logged in.
 constexpr char kSinLogin[] = "{H980}";
 
 } // namespace
 
-TPageCredentials::TPageCredentials(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageCredentials::TPageCredentials(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaPageCredentials), app(app) {}
 
 TPageCredentials::~TPageCredentials() = default;
 
 bool TPageCredentials::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageCredentials);
     lblTitle = FindElementById("lblTitle", true);
     btnOk = FindElementById("btnOk", true);
     boxListCredentials = FindElementById("boxListCredentials", true);
@@ -72,7 +72,7 @@ void TPageCredentials::OnCommand(TPDAUIEngineCommand& command) {
         DString texto(kPrefijoComanda);
         texto << kComandaLogout << "," << (n.c_str() + colon + 1);
         if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, texto.c_str()));
-    } else if (n == kDatosModificados) {
+    } else if (n == kDatosModificadosPageCredentials) {
         TSarvikApp::EnviaComando(this, "load");
         Relayout();
     } else {

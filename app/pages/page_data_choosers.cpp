@@ -25,7 +25,7 @@ bool EsScroll(const DString& n) {
     return CDString(n.c_str()).StartsWith("scroll");
 }
 
-void Muestra(TPDAUIEngineElement* e, bool v) {
+void MuestraPageDataChoosers(TPDAUIEngineElement* e, bool v) {
     if (e) e->visible = v ? 1 : 0;
 }
 
@@ -41,7 +41,7 @@ int32_t Int32(int64_t v) {
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
 }
 
-std::string Txt(const TArgsPagina& a, size_t i) {
+std::string TxtPageDataChoosers(const TArgsPagina& a, size_t i) {
     return i < a.size() && std::holds_alternative<std::string>(a[i]) ? std::get<std::string>(a[i]) : std::string();
 }
 
@@ -59,8 +59,8 @@ TstringConfig* AjustePorNombre(const std::string& clave) {
 
 // Arguments: the panel shown first (direct form); or the available-fields and chosen-fields keys (caller form).
 TPDAUIEngineElementPage* CreaEditor(TSarvikApp& app, const TArgsPagina& a) {
-    const std::string disponibles = Txt(a, 0);
-    TstringConfig* elegidos = AjustePorNombre(Txt(a, 1));
+    const std::string disponibles = TxtPageDataChoosers(a, 0);
+    TstringConfig* elegidos = AjustePorNombre(TxtPageDataChoosers(a, 1));
     if (!disponibles.empty() && elegidos) {
         TstringConfig* oferta = AjustePorNombre(disponibles);
         auto proveedor = [oferta](TCampos& c) {
@@ -138,8 +138,8 @@ void TPagePolivalentDataSelectorTemplate::Relayout() {
     TPDAUIEngineElementPage::Relayout();
     if (!boxContainer) return;
     const bool barra = boxContainer->scrollBar && boxContainer->scrollBar->visible;
-    Muestra(btnScrollUp, barra);
-    Muestra(btnScrollDown, barra);
+    MuestraPageDataChoosers(btnScrollUp, barra);
+    MuestraPageDataChoosers(btnScrollDown, barra);
     TPDAUIEngineElementPage::Relayout();
 }
 
@@ -300,8 +300,8 @@ void TPagePolivalentDataSelectorField::Relayout() {
     TPDAUIEngineElementPage::Relayout();
     if (!bottomBar) return;
     const bool noCabe = IsPopup() && !FitPopupHeight();
-    Muestra(btnScrollUp, noCabe);
-    Muestra(btnScrollDown, noCabe);
+    MuestraPageDataChoosers(btnScrollUp, noCabe);
+    MuestraPageDataChoosers(btnScrollDown, noCabe);
     TPDAUIEngineElementPage::Relayout();
 }
 

@@ -26,7 +26,7 @@ bool EsScroll(const DString& n) {
     return CDString(n.c_str()).StartsWith("scroll");
 }
 
-void Muestra(TPDAUIEngineElement* e, bool v) {
+void MuestraPageDataSelector(TPDAUIEngineElement* e, bool v) {
     if (e) e->visible = v ? 1 : 0;
 }
 
@@ -94,8 +94,8 @@ bool TPagePolivalentDataSelector::Load(TPDAUIEngine* newEngine, TPDAUIEngineElem
         btnScrollDown = bottomBar->AddTool("", "scrollDown", "commonScrollDown");
     }
     if (cbbPanels) cbbPanels->mode = TPDAUIEngineElementComboBox::kModeWindow;
-    Muestra(boxElementTemplate, false);
-    Muestra(boxType, true);
+    MuestraPageDataSelector(boxElementTemplate, false);
+    MuestraPageDataSelector(boxType, true);
     ReadList();
     TCampos oferta;
     OfertaMapa(oferta);
@@ -105,7 +105,7 @@ bool TPagePolivalentDataSelector::Load(TPDAUIEngine* newEngine, TPDAUIEngineElem
         cbbPanels->SetSelectedIndex(editedPanel >= 0 && editedPanel < n ? editedPanel : 0);
         PanelChanged();
     }
-    Muestra(cbbPanels, direct);
+    MuestraPageDataSelector(cbbPanels, direct);
     return loaded;
 }
 
@@ -196,7 +196,7 @@ void TPagePolivalentDataSelector::PanelChanged() {
         }
         if (arriba) arriba->enabled = i > 0 ? 1 : 0;
         if (abajo) abajo->enabled = i + 1 < campos.size() ? 1 : 0;
-        Muestra(fila->FindElementById("imgImportant", false), int(i) == principal);
+        MuestraPageDataSelector(fila->FindElementById("imgImportant", false), int(i) == principal);
     }
     fieldCount = int(campos.size());
     TCampos oferta;
@@ -222,9 +222,9 @@ void TPagePolivalentDataSelector::PanelChanged() {
                     TDibIG* icono = app.GetElementTypeIcon(abierto ? kIconoAbierto : kIconoCerrado);
                     chk->imageBitmap = chk->checkBitmap = chk->focusBitmap = chk->hoverBitmap = icono;
                 }
-                Muestra(cab->FindElementById("boxMoveUp", false), false);
-                Muestra(cab->FindElementById("boxMoveDown", false), false);
-                Muestra(cab->FindElementById("imgImportant", false), false);
+                MuestraPageDataSelector(cab->FindElementById("boxMoveUp", false), false);
+                MuestraPageDataSelector(cab->FindElementById("boxMoveDown", false), false);
+                MuestraPageDataSelector(cab->FindElementById("imgImportant", false), false);
             }
         }
         if (direct && !(g >= 0 && size_t(g) < groups.size() && groups[size_t(g)])) continue;
@@ -236,9 +236,9 @@ void TPagePolivalentDataSelector::PanelChanged() {
             fila->margin.leftPixels += kSangria;
             fila->margin.leftWritten += kSangria;
         }
-        Muestra(fila->FindElementById("boxMoveUp", false), false);
-        Muestra(fila->FindElementById("boxMoveDown", false), false);
-        Muestra(fila->FindElementById("imgImportant", false), false);
+        MuestraPageDataSelector(fila->FindElementById("boxMoveUp", false), false);
+        MuestraPageDataSelector(fila->FindElementById("boxMoveDown", false), false);
+        MuestraPageDataSelector(fila->FindElementById("imgImportant", false), false);
     }
     Relayout();
     if (recordado != 0) {
@@ -370,8 +370,8 @@ void TPagePolivalentDataSelector::Save() {
 void TPagePolivalentDataSelector::Relayout() {
     TPDAUIEngineElementPage::Relayout();
     const bool barra = boxContainer && boxContainer->scrollBar && boxContainer->scrollBar->visible;
-    Muestra(btnScrollUp, barra);
-    Muestra(btnScrollDown, barra);
+    MuestraPageDataSelector(btnScrollUp, barra);
+    MuestraPageDataSelector(btnScrollDown, barra);
     TPDAUIEngineElementPage::Relayout();
 }
 

@@ -20,13 +20,14 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageFileOpen";
+constexpr char kPaginaPageFileDialog[] = "pageFileOpen";
 // Message box flags: a non-modal information box, a non-modal yes/no question.
 constexpr uint32_t kCajaInformacion = 0x1000;
 constexpr uint32_t kCajaPreguntaSiNo = 0x1004;
 constexpr int kRespuestaSi = 6;
 // Virtual keys the page acts on.
-constexpr int kTeclaRetroceso = 8, kTeclaIntro = 13, kTeclaArriba = 0x26, kTeclaAbajo = 0x28;
+constexpr int kTeclaRetroceso = 8, kTeclaIntro = 13, kTeclaArribaPageFileDialog = 0x26,
+              kTeclaAbajoPageFileDialog = 0x28;
 constexpr char kRaiz[] = "\\";
 
 void EndFileOpenMotor(TSarvikApp& app, int accepted, const char* file, int type) {
@@ -132,7 +133,7 @@ TPageFileOpen::~TPageFileOpen() = default;
 bool TPageFileOpen::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageFileDialog);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     boxFile = busca("boxFile");
@@ -501,10 +502,11 @@ void TPageFileOpen::OnKeyDown(int key, bool& handled, bool& suppressed) {
         handled = true;
         return;
     }
-    if ((key == kTeclaAbajo || key == kTeclaArriba) && lstElements && lstElements->items.Count() > 0) {
+    if ((key == kTeclaAbajoPageFileDialog || key == kTeclaArribaPageFileDialog) && lstElements &&
+        lstElements->items.Count() > 0) {
         const int n = lstElements->items.Count();
         int i = lstElements->selectedIndex;
-        i = key == kTeclaAbajo ? (i + 1 >= n || i < 0 ? 0 : i + 1) : (i <= 0 ? n - 1 : i - 1);
+        i = key == kTeclaAbajoPageFileDialog ? (i + 1 >= n || i < 0 ? 0 : i + 1) : (i <= 0 ? n - 1 : i - 1);
         lstElements->selectedIndex = i;
         lstElements->EnsureItemVisible(i);
         SetFocus(lstElements, true);

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageFolderOpen";
+constexpr char kPaginaPageFolderChooser[] = "pageFolderOpen";
 // The GPS object type whose icon marks a folder row.
 constexpr int kTipoIconoCarpeta = 9;
 
-DString ConBarraFinal(const DString& path) {
+DString ConBarraFinalPageFolderChooser(const DString& path) {
     std::string s = path.c_str() ? path.c_str() : "";
     if (s.empty() || !TStringNomFitx::EsSeparador(s.back())) s += TStringNomFitx::DirCarac();
     return DString(s.c_str());
@@ -75,7 +75,7 @@ TPageFolderOpen::~TPageFolderOpen() = default;
 bool TPageFolderOpen::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageFolderChooser);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblFolder = busca("lblFolder");
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
@@ -96,7 +96,7 @@ void TPageFolderOpen::ListaArbol(const DString& start, int level, int depth) {
     std::string junta;
     const size_t n = std::min(partes.size(), size_t(depth) + 1);
     for (size_t i = 0; i < n; ++i)
-        junta = ConBarraFinal(DString((junta + partes[i].c_str()).c_str())).c_str();
+        junta = ConBarraFinalPageFolderChooser(DString((junta + partes[i].c_str()).c_str())).c_str();
     const DString listada(junta.c_str());
     TStringNomFitx patron(listada.c_str());
     patron << "*";
@@ -113,7 +113,7 @@ void TPageFolderOpen::ListaArbol(const DString& start, int level, int depth) {
         const TStringNomFitx& c = *carpetas[i];
         auto* row = new TPDAUIEngineElementListBox::TListBoxItem(c.nom_fitx_ext(), icono, nullptr);
         row->level = level;
-        const DString ruta = ConBarraFinal(DString(c.c_str()));
+        const DString ruta = ConBarraFinalPageFolderChooser(DString(c.c_str()));
         if (lstItems)
             lstItems->items.Inserta(row);
         else
@@ -144,12 +144,12 @@ void TPageFolderOpen::Fill(const DString& destino) {
                 lstItems->items.Inserta(row);
             else
                 delete row;
-            rowPaths.push_back(ConBarraFinal(v.ruta));
+            rowPaths.push_back(ConBarraFinalPageFolderChooser(v.ruta));
         }
         if (lstItems && lstItems->items.Count() > 0) lstItems->selectedIndex = 0;
         if (btnOpenFolderParent) btnOpenFolderParent->enabled = 0;
     } else {
-        currentFolder = ConBarraFinal(folder);
+        currentFolder = ConBarraFinalPageFolderChooser(folder);
         if (lblFolder) {
             TStringNomFitx corto(currentFolder.c_str());
             TCarpetasConocidas::ReducePathUser(corto, false);
@@ -216,7 +216,7 @@ void TPageFolderOpen::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "openFolderParent") {
-        const DString arriba = CarpetaSuperior(TStringNomFitx(ConBarraFinal(currentFolder).c_str()));
+        const DString arriba = CarpetaSuperior(TStringNomFitx(ConBarraFinalPageFolderChooser(currentFolder).c_str()));
         Fill(arriba);
         return;
     }

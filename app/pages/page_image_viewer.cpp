@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageImageViewer";
+constexpr char kPaginaPageImageViewer[] = "pageImageViewer";
 
 void Marca(TPDAUIEngineElement* e, bool on) {
     if (e) e->pressed = on ? 1 : 0;
@@ -43,7 +43,7 @@ bool TPageImageViewer::EsDireccion() const {
 bool TPageImageViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageImageViewer);
     onContextMenuCommand = "showContextMenu";
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");

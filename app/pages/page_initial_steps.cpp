@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageInitialSteps";
+constexpr char kPaginaPageInitialSteps[] = "pageInitialSteps";
 constexpr char kSiguiente[] = "nextStep";
 constexpr char kAnterior[] = "previousStep";
 constexpr char kIrA[] = "gotoStep:";
@@ -53,7 +53,8 @@ std::string Nombre(const std::string& step) {
 
 } // namespace
 
-TPageInitialSteps::TPageInitialSteps(TSarvikApp& app, const char* text) : TPDAUIEngineElementPage(kPagina), app(app) {
+TPageInitialSteps::TPageInitialSteps(TSarvikApp& app, const char* text)
+    : TPDAUIEngineElementPage(kPaginaPageInitialSteps), app(app) {
     std::string paso;
     for (const char* c = text ? text : "";; ++c) {
         if (*c == ',' || *c == '\0') {
@@ -75,7 +76,7 @@ bool TPageInitialSteps::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
     if (node || stream) {
         loaded = TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     } else {
-        loaded = LoadPage(newEngine, newParent, kPagina);
+        loaded = LoadPage(newEngine, newParent, kPaginaPageInitialSteps);
         lblTitle = FindElementById("lblTitle", false);
     }
     visible = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageInputBox";
+constexpr char kPaginaPageInputBox[] = "pageInputBox";
 constexpr char kDigitos[] = "1234567890";
 constexpr char kFuenteGrande[] = "42";
 constexpr char kFuenteUnidadesGrande[] = "38";
@@ -44,8 +44,8 @@ bool Contiene(const DString& text, char c) {
 TPageInputBox::TPageInputBox(TSarvikApp& app, const DString& title, const DString& message, const DString& initial,
                              const DString& units, TPDAUIEngineElement* source, int flags, bool selectInitial,
                              bool closeAll, const TFuncEvent* next)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), message(message), initialText(initial), units(units),
-      flags(flags), selectInitial(selectInitial), closeAll(closeAll), source(source) {
+    : TPDAUIEngineElementPage(kPaginaPageInputBox), app(app), title(title), message(message), initialText(initial),
+      units(units), flags(flags), selectInitial(selectInitial), closeAll(closeAll), source(source) {
     if (next) continuation.Copia(next);
     if (source) {
         sourcePage = source->page ? source->GetPage() : nullptr;
@@ -78,7 +78,7 @@ DString TPageInputBox::TeclasPermitidas(int mode, const DString& text, int caret
 bool TPageInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageInputBox);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     imgIcon = busca("imgIcon");
     lblTitle = busca("lblTitle");

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageInputSaveFiles";
+constexpr char kPaginaPageInputSaveFiles[] = "pageInputSaveFiles";
 // The follow-ups of the modes: close the engine's data, quit.
 constexpr int kComandaCerrar = 2613;
 constexpr int kComandaSalir = 675;
@@ -25,7 +25,7 @@ std::string NombreDe(const TElementoGPS* e) {
 } // namespace
 
 TPageInputSaveFiles::TPageInputSaveFiles(TSarvikApp& app, int mode, const DString& title, const DString& message)
-    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode), title(title), message(message) {
+    : TPDAUIEngineElementPage(kPaginaPageInputSaveFiles), app(app), mode(mode), title(title), message(message) {
     objects.reserve(10);
 }
 
@@ -34,7 +34,7 @@ TPageInputSaveFiles::~TPageInputSaveFiles() = default;
 bool TPageInputSaveFiles::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageInputSaveFiles);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     imgIcon = busca("imgIcon");
     lblTitle = busca("lblTitle");

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuRaw";
+constexpr char kPaginaPageListMenu[] = "pageMenuRaw";
 // The first level's title: the main menu's (the list menus show the same main command list).
 constexpr char kTituloMenu[] = "{H163}";
 constexpr char kPrefijoIcono[] = "pageMenuIcon";
@@ -24,14 +24,14 @@ constexpr int kComanda3D = 269;
 } // namespace
 
 TPageMenuRaw::TPageMenuRaw(TSarvikApp& app, const TItemComanda* entry)
-    : TPDAUIEngineElementPage(kPagina), app(app), entry(entry) {}
+    : TPDAUIEngineElementPage(kPaginaPageListMenu), app(app), entry(entry) {}
 
 TPageMenuRaw::~TPageMenuRaw() = default;
 
 bool TPageMenuRaw::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageListMenu);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     boxCaption = busca("boxCaption");

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageLoading";
+constexpr char kPaginaPageLoading[] = "pageLoading";
 constexpr uint32_t kIntervaloMs = 1000;
 
 // Leading and trailing blanks and tabs removed.
@@ -25,7 +25,7 @@ DString SinBlancos(const DString& text) {
     return DString(std::string(s + start, end - start).c_str());
 }
 
-void PonTexto(TPDAUIEngineElement* e, const DString& text) {
+void PonTextoPageLoading(TPDAUIEngineElement* e, const DString& text) {
     if (e && !(e->label == text)) {
         e->label = text;
         e->RequestRelayout();
@@ -35,7 +35,8 @@ void PonTexto(TPDAUIEngineElement* e, const DString& text) {
 } // namespace
 
 TPageLoading::TPageLoading(TSarvikApp& app, bool closeWhenDone, bool fullScreenPage)
-    : TPDAUIEngineElementPage(kPagina), app(app), closeWhenDone(closeWhenDone), fullScreenPage(fullScreenPage) {}
+    : TPDAUIEngineElementPage(kPaginaPageLoading), app(app), closeWhenDone(closeWhenDone),
+      fullScreenPage(fullScreenPage) {}
 
 TPageLoading::~TPageLoading() {
     StopTimer();
@@ -56,7 +57,7 @@ bool TPageLoading::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     StopTimer();
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageLoading);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     lblMessage = busca("lblMessage");
@@ -131,8 +132,8 @@ void TPageLoading::OnTimer(uint32_t, uint32_t) {
 
 void TPageLoading::Refresh() {
     if (closing) return;
-    PonTexto(lblTitle, hasTitle ? title : (engine ? engine->skin.productName : DString()));
-    PonTexto(lblMessage, message);
+    PonTextoPageLoading(lblTitle, hasTitle ? title : (engine ? engine->skin.productName : DString()));
+    PonTextoPageLoading(lblMessage, message);
     Muestra(lblMessage, !message.IsEmpty());
     TLecturaMonitor lectura;
     const bool vivo = monitor.Lee(lectura);
@@ -140,7 +141,7 @@ void TPageLoading::Refresh() {
     const bool terminado = !monitor.Vigila() || !vivo || lectura.terminado;
     if (vivo) {
         const DString texto = SinBlancos(lectura.texto);
-        PonTexto(lblMessageVariable, texto);
+        PonTextoPageLoading(lblMessageVariable, texto);
         Muestra(boxMessageVariable, !texto.IsEmpty());
         if (lectura.posicion == kSinProgresoCancelable) {
             Muestra(pgbProgressBar, false);

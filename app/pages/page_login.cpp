@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageLoginPasswordInputBox";
+constexpr char kPaginaPageLogin[] = "pageLoginPasswordInputBox";
 constexpr char kCuentaWeb[] = "MySarvik";
 constexpr char kPrefijoComanda[] = "OrvanEngCommand:";
 constexpr char kFinTexto[] = "!@";
 constexpr char kFinComandaUI[] = "#@#";
 constexpr int kTeclaBorrar = 8;
-constexpr int kTeclaEnter = 13;
+constexpr int kTeclaEnterPageLogin = 13;
 // Characters of a valid password, name and e-mail.
 constexpr int kMinPassword = 6, kMinNombre = 2, kMinEmail = 5;
 
@@ -166,7 +166,7 @@ bool EsNombreValido(const DString& text) {
 }
 
 TPageLoginPasswordInputBox::TPageLoginPasswordInputBox(TSarvikApp& app, const DString& text)
-    : TPDAUIEngineElementPage(kPagina), app(app), options(TOpcionesLogin::Lee(text)) {
+    : TPDAUIEngineElementPage(kPaginaPageLogin), app(app), options(TOpcionesLogin::Lee(text)) {
     app.engineInterface.Sustituye_Id_Idioma(options.message);
 }
 
@@ -190,7 +190,7 @@ bool TPageLoginPasswordInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineEleme
                                       TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
                                       TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageLogin);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     lblExplanation = busca("lblExplanation");
@@ -272,7 +272,7 @@ bool TPageLoginPasswordInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineEleme
 void TPageLoginPasswordInputBox::OnKeyDown(int, bool&, bool&) {}
 
 void TPageLoginPasswordInputBox::OnKeyUp(int key, bool& handled, bool& suppressed) {
-    if (key == kTeclaEnter && focused && dynamic_cast<TPDAUIEngineElementTextBox*>(focused)) {
+    if (key == kTeclaEnterPageLogin && focused && dynamic_cast<TPDAUIEngineElementTextBox*>(focused)) {
         for (size_t i = 0; i + 1 < focusOrder.size(); ++i) {
             if (focusOrder[i] != focused) continue;
             SetFocus(focusOrder[i + 1], true);

@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenu";
+constexpr char kPaginaPageMainMenu[] = "pageMenu";
 constexpr char kPagina3[] = "pageMenu3";
-constexpr char kTituloMenu[] = "{H163}";
+constexpr char kTituloMenuPageMainMenu[] = "{H163}";
 constexpr char kTextoSiguiente[] = "{B9}";
 constexpr char kIconoSiguiente[] = "pageMenuIcon-2";
 constexpr char kIconoSiguientePulsado[] = "pageMenuIcon-2Pressed";
-constexpr char kPrefijoIcono[] = "pageMenuIcon";
+constexpr char kPrefijoIconoPageMainMenu[] = "pageMenuIcon";
 constexpr char kCarpetaIconos3[] = "MainMenu\\";
 constexpr char kVistaOculta[] = "hidden";
 constexpr char kVistaGrande[] = "big";
@@ -42,20 +42,20 @@ constexpr char kVistaPequena[] = "small";
 constexpr char kVistaControl[] = "usercontrol";
 // The commands the menu treats apart: the 3D switch (its icon follows the 3D mode), the reloads that keep
 // the position, the submenu whose leaving runs 2462, the quit question, the date page, the control page.
-constexpr int kComanda3D = 269;
+constexpr int kComanda3DPageMainMenu = 269;
 constexpr int kComandaRecarga1 = 129;
 constexpr int kComandaRecarga2 = 595;
 constexpr int kComandaAjuste = 566;
 constexpr char kParamMenusRuta[] = "Windows|WindowsMenus_Rtng";
 constexpr int kComandaSubmenuSalida = 3006;
 constexpr int kComandaAlSalir = 2462;
-constexpr int kComandaSalir = 506;
+constexpr int kComandaSalirPageMainMenu = 506;
 constexpr int kComandaFecha = 193;
 constexpr int kComandaControl = 615;
 // Titles deeper than this many levels are not shown.
 constexpr size_t kNivelesTitulo = 6;
 // Keys that run the focused item.
-constexpr int kTeclaIntro = 13, kTeclaEspacio = 32;
+constexpr int kTeclaIntroPageMainMenu = 13, kTeclaEspacio = 32;
 // Only these skins get a focused item on a touch screen.
 const char* const kSkinsConFoco[] = {"Zunda", "zunda"};
 // The control page's entry is drawn in this colour on the third layout.
@@ -75,12 +75,12 @@ DString EtiquetaMenu(const DString& texto) {
 
 DString NombreIcono(const TItemComanda& e) {
     if (!e.icon.IsEmpty()) return e.icon;
-    DString n(kPrefijoIcono);
+    DString n(kPrefijoIconoPageMainMenu);
     n << e.command;
     return n;
 }
 
-TPDAUIEngineElementBox* Caja(TPDAUIEngineElement* e) {
+TPDAUIEngineElementBox* CajaPageMainMenu(TPDAUIEngineElement* e) {
     return dynamic_cast<TPDAUIEngineElementBox*>(e);
 }
 
@@ -116,7 +116,7 @@ int TPageMenu::PageCount(int visible, int perPage) {
     return (visible + perPage - 2) / (perPage - 1);
 }
 
-TPageMenu::TPageMenu(TSarvikApp& app, int kind) : TPageMenu(app, kind, kPagina) {}
+TPageMenu::TPageMenu(TSarvikApp& app, int kind) : TPageMenu(app, kind, kPaginaPageMainMenu) {}
 
 TPageMenu::TPageMenu(TSarvikApp& app, int kind, const char* pageName)
     : TPDAUIEngineElementPage(pageName), app(app), kind(kind) {}
@@ -129,7 +129,7 @@ const TItemComanda* TPageMenu::EntryOf(const TPDAUIEngineElement* box) const {
 }
 
 void TPageMenu::ForgetBoxes(TPDAUIEngineElement* container) {
-    auto* c = Caja(container);
+    auto* c = CajaPageMainMenu(container);
     if (!c) return;
     for (int i = 0; i < c->GetChildCount(); ++i)
         boxEntries.erase(c->ChildAt(i));
@@ -179,7 +179,7 @@ bool TPageMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
                      const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     boxEntries.clear();
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMainMenu);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     boxCaption = busca("boxCaption");
@@ -201,7 +201,7 @@ bool TPageMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
     boxSubMenuItems = busca("boxSubMenuItems");
     Muestra(boxMenuItemTemplate, false);
     Muestra(boxMenuItemMainTemplate, false);
-    auto* tabla = Caja(boxMenuItems);
+    auto* tabla = CajaPageMainMenu(boxMenuItems);
     itemsPerPage =
         tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns : int(kItemsPerPageDefault);
     itemsPerPage = std::max(itemsPerPage, int(kMinItemsPerPage));
@@ -219,7 +219,7 @@ void TPageMenu::ShowMainList() {
     }
     if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
         std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
-        if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
+        if (auto* t = CajaPageMainMenu(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
         SinFondo(boxMenuItemTemplate);
     }
     StartAfresh(principal);
@@ -231,7 +231,7 @@ void TPageMenu::StartAfresh(TVectorComandas* principal) {
     entries.clear();
     rootSeen = principal;
     currentPage = -1;
-    DString titulo(kTituloMenu);
+    DString titulo(kTituloMenuPageMainMenu);
     TVectorComandas* inicio = principal;
     if (kind != -1 && principal) {
         for (int i = 0; i < principal->Count(); ++i) {
@@ -266,7 +266,7 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
         Muestra(boxMenuItemMainTemplate, false);
         Muestra(boxMenuItems, false);
         Muestra(boxSubMenuItems, true);
-        auto* sub = Caja(boxSubMenuItems);
+        auto* sub = CajaPageMainMenu(boxSubMenuItems);
         ForgetBoxes(sub);
         if (sub) sub->RemoveAllChildren();
         for (int i = 0; i < n && sub; ++i) {
@@ -309,7 +309,7 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
         Muestra(boxSubMenuItems, false);
         SaveElementState(destino, encima);
         guardado = true;
-        auto* items = Caja(boxMenuItems);
+        auto* items = CajaPageMainMenu(boxMenuItems);
         ForgetBoxes(items);
         if (items) items->RemoveAllChildren();
         for (int i = desde; i < hasta && items; ++i) {
@@ -378,7 +378,7 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
     if (btnOffRoad) btnOffRoad->isFocusable = offRoad ? 0 : 1;
     if (btnOnRoad) btnOnRoad->isFocusable = offRoad ? 1 : 0;
     TPDAUIEngineElement* activo = offRoad ? boxHeaderBackgroundOff : boxHeaderBackgroundOn;
-    if (auto* h = Caja(boxHeader); h && activo && h->GetChildCount() >= 3 && h->ChildAt(0) == activo)
+    if (auto* h = CajaPageMainMenu(boxHeader); h && activo && h->GetChildCount() >= 3 && h->ChildAt(0) == activo)
         h->children.SwapItems(0, 2);
     TPDAUIEngineElementPage::Relayout();
     if (foco) Focus(foco);
@@ -392,7 +392,7 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
     box->name = "";
     if (entry) box->name << "eBox:" << entry->GetId2();
     box->name << "-" << label;
-    auto* b = Caja(box);
+    auto* b = CajaPageMainMenu(box);
     auto busca = [&](const char* id) { return b ? b->FindElementById(id, false) : nullptr; };
     TPDAUIEngineElement* check = busca("imgImageCheck");
     TPDAUIEngineElement* uncheck = busca("imgImageUncheck");
@@ -417,7 +417,7 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
         Muestra(check, marcado);
         Muestra(uncheck, false);
     }
-    if (entry && entry->command == kComanda3D) {
+    if (entry && entry->command == kComanda3DPageMainMenu) {
         const int modo = app.Get3DMode();
         DString variante(image);
         if (modo == 1) PonImagen(*this, img, variante << "Checked");
@@ -439,7 +439,7 @@ TEstadoComandaMenu TPageMenu::MuestraEntrada(const char* commandName, const TIte
 }
 
 void TPageMenu::OnKeyDown(int key, bool& handled, bool& suppressed) {
-    if ((key == kTeclaIntro || key == kTeclaEspacio) && focused && !focused->onCommand.IsEmpty()) {
+    if ((key == kTeclaIntroPageMainMenu || key == kTeclaEspacio) && focused && !focused->onCommand.IsEmpty()) {
         const DString nombre(focused->onCommand);
         focused->RaiseCommand(nombre.c_str(), 0, 0, true, 0);
         handled = true;
@@ -552,7 +552,7 @@ void TPageMenu::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "quit") {
-        app.ExecuteCommandById(kComandaSalir);
+        app.ExecuteCommandById(kComandaSalirPageMainMenu);
         return;
     }
     if (n == "returnToMap") {
@@ -619,8 +619,8 @@ void TPageMenu3::Fill(TVectorComandas* list, const TItemComanda* focus) {
     pageCount = 1;
     currentPage = 0;
     TPDAUIEngineElement* foco = nullptr;
-    auto* grandes = Caja(boxMenuItems);
-    auto* pequenos = Caja(boxMenuItemsSmall);
+    auto* grandes = CajaPageMainMenu(boxMenuItems);
+    auto* pequenos = CajaPageMainMenu(boxMenuItemsSmall);
     for (TPDAUIEngineElementBox* b : {grandes, pequenos}) {
         if (!b) continue;
         Muestra(b, true);
@@ -636,7 +636,7 @@ void TPageMenu3::Fill(TVectorComandas* list, const TItemComanda* focus) {
         if (e.view == kVistaOculta || !EngineVisible(e)) continue;
         DString img(kCarpetaIconos3);
         if (e.icon.IsEmpty())
-            img << kPrefijoIcono << e.command;
+            img << kPrefijoIconoPageMainMenu << e.command;
         else
             img << e.icon;
         DString marcada(img);
@@ -658,7 +658,7 @@ void TPageMenu3::Fill(TVectorComandas* list, const TItemComanda* focus) {
         }
         if (e.view == kVistaGrande) c->id << e.command;
         if (control) {
-            auto* caja = Caja(c);
+            auto* caja = CajaPageMainMenu(c);
             if (caja) caja->RemoveAllChildren();
             destino->AddChild(c);
             if (caja) {
@@ -695,7 +695,7 @@ void TPageMenu3::FillItem(const DString& label, const DString& image, const DStr
     box->name = "";
     if (entry) box->name << "eBox:" << entry->GetId2();
     box->name << "-" << label;
-    auto* b = Caja(box);
+    auto* b = CajaPageMainMenu(box);
     TPDAUIEngineElement* img = b ? b->FindElementById("imgImage", true) : nullptr;
     TPDAUIEngineElement* lbl = b ? b->FindElementById("lblLabel", true) : nullptr;
     if (lbl) {
@@ -709,7 +709,7 @@ void TPageMenu3::FillItem(const DString& label, const DString& image, const DStr
     if (estado.estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
         resources.GetBitmap(checkedImage.c_str()))
         PonImagen(*this, img, checkedImage);
-    if (entry->command == kComanda3D) {
+    if (entry->command == kComanda3DPageMainMenu) {
         const int modo = app.Get3DMode();
         DString variante(image);
         if (modo == 1) PonImagen(*this, img, variante << "Checked");

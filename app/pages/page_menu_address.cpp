@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuAddress";
+constexpr char kPaginaPageMenuAddress[] = "pageMenuAddress";
 constexpr char kMas[] = "...";
 constexpr char kBorra[] = "<";
-constexpr int kTeclaEnter = 0x0D;
+constexpr int kTeclaEnterPageMenuAddress = 0x0D;
 constexpr int kTeclaEscape = 0x1B;
-constexpr int kTeclaBorrar = 0x08;
+constexpr int kTeclaBorrarPageMenuAddress = 0x08;
 
 bool EsMas(const DString& t) {
     return t == kMas;
@@ -64,14 +64,14 @@ DString Ultimo(const DString& t) {
 } // namespace
 
 TPageMenuAddress::TPageMenuAddress(TSarvikApp& app, const DString& title, int mode)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), mode(mode) {}
+    : TPDAUIEngineElementPage(kPaginaPageMenuAddress), app(app), title(title), mode(mode) {}
 
 TPageMenuAddress::~TPageMenuAddress() = default;
 
 bool TPageMenuAddress::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuAddress);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     lblSubTitle = busca("lblSubTitle");
@@ -600,18 +600,19 @@ void TPageMenuAddress::CambiaPais(TPDAUIEngineCommand& command) {
 }
 
 void TPageMenuAddress::OnKeyDown(int key, bool& handled, bool& suppressed) {
-    if (key == kTeclaEnter && (step == kCiudad || step == kCalle) && ltbResult && ltbResult->items.Count() > 0) {
+    if (key == kTeclaEnterPageMenuAddress && (step == kCiudad || step == kCalle) && ltbResult &&
+        ltbResult->items.Count() > 0) {
         if (focused != ltbResult) ltbResult->selectedIndex = 0;
         RaiseCommand("resultListElementSelected", 0, 0, false, 0);
         handled = true;
         return;
     }
-    if (key == kTeclaEnter && step == kNumero) {
+    if (key == kTeclaEnterPageMenuAddress && step == kNumero) {
         RaiseCommand("ok", 0, 0, false, 0);
         handled = true;
         return;
     }
-    if (key == kTeclaBorrar && txtValue) {
+    if (key == kTeclaBorrarPageMenuAddress && txtValue) {
         Teclea(Utf8(kBorra));
         handled = true;
         return;

@@ -22,7 +22,7 @@ using namespace mapa_elemento;
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuChooseWithMap";
+constexpr char kPaginaPageMenuChooseWithMap[] = "pageMenuChooseWithMap";
 constexpr char kComandaPunto[] = "coordSelected";
 // The point's kind once chosen: a point of the map.
 constexpr int32_t kTipoPuntoMapa = 2;
@@ -34,7 +34,7 @@ bool HayPuntero(TPDAUIEngine* engine) {
 } // namespace
 
 TPageMenuChooseWithMap::TPageMenuChooseWithMap(TSarvikApp& app, const DString& title, int mode)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), mode(mode) {}
+    : TPDAUIEngineElementPage(kPaginaPageMenuChooseWithMap), app(app), title(title), mode(mode) {}
 
 TPageMenuChooseWithMap::~TPageMenuChooseWithMap() {
     LeaveState();
@@ -43,7 +43,7 @@ TPageMenuChooseWithMap::~TPageMenuChooseWithMap() {
 bool TPageMenuChooseWithMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                   TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuChooseWithMap);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     boxGadgetVisor2D = busca("boxGadgetVisor2D");
     lblTitle = busca("lblTitle");

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuHistoric";
+constexpr char kPaginaPageMenuHistoric[] = "pageMenuHistoric";
 constexpr char kImagenFila[] = "commonHistoric";
 // Language texts: the home's name {R109}, a city's centre {H575}, the row count format {E224}.
 constexpr char kTextoCasa[] = "{R109}";
@@ -37,7 +37,7 @@ void Anyade(DString& linea, const DString& texto) {
 } // namespace
 
 TPageMenuHistoric::TPageMenuHistoric(TSarvikApp& app, int mode)
-    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode) {}
+    : TPDAUIEngineElementPage(kPaginaPageMenuHistoric), app(app), mode(mode) {}
 
 TPageMenuHistoric::~TPageMenuHistoric() = default;
 
@@ -80,7 +80,7 @@ void TPageMenuHistoric::RowTexts(TGeoCode& g, const DString& casa, const DString
 bool TPageMenuHistoric::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuHistoric);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuItinerary";
+constexpr char kPaginaPageMenuItinerary[] = "pageMenuItinerary";
 // The place kind of home.
 constexpr int kTipoCasa = 5;
 // The leg times the engine leaves: not calculated yet, could not be calculated.
@@ -25,7 +25,7 @@ constexpr int32_t kSinCalcular = -1, kFallido = -2;
 
 } // namespace
 
-TPageMenuItinerary::TPageMenuItinerary(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageMenuItinerary::TPageMenuItinerary(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaPageMenuItinerary), app(app) {}
 
 TPageMenuItinerary::~TPageMenuItinerary() {
     // The refill timer stops while the page is still whole: the element's own destructor would look for the
@@ -36,7 +36,7 @@ TPageMenuItinerary::~TPageMenuItinerary() {
 bool TPageMenuItinerary::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuItinerary);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     btnAdd = busca("btnAdd");

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuMyDestinations";
+constexpr char kPaginaPageMenuMyDestinations[] = "pageMenuMyDestinations";
 // Numbered command that opens the favourites manager.
 constexpr int kComandaGestor = 2519;
 // Shown when a save fails without saying why.
@@ -156,14 +156,14 @@ TGeoCode* AnyadeFavorito(TSarvikApp& app, TPDAUIEngineElementPage& page, const T
 }
 
 TPageMenuMyDestinations::TPageMenuMyDestinations(TSarvikApp& app, int mode)
-    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode) {}
+    : TPDAUIEngineElementPage(kPaginaPageMenuMyDestinations), app(app), mode(mode) {}
 
 TPageMenuMyDestinations::~TPageMenuMyDestinations() = default;
 
 bool TPageMenuMyDestinations::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                    TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuMyDestinations);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     txtFilter = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtFilter"));
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));

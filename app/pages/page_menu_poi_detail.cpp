@@ -10,7 +10,7 @@
 #include "app/uiengine/element_base/box.h"
 
 namespace {
-constexpr char kPagina[] = "pageMenuPOIDetail";
+constexpr char kPaginaPageMenuPoiDetail[] = "pageMenuPOIDetail";
 constexpr char kMas[] = "...";
 constexpr char kFrancia[] = "france";
 // The page takes this share of the screen in each direction.
@@ -19,7 +19,8 @@ constexpr int kPorcentajePantalla = 90;
 
 TPageMenuPOIDetail::TPageMenuPOIDetail(TSarvikApp& app, const TGeoCode& poi, const TGeoCode& reference,
                                        bool nearReference)
-    : TPDAUIEngineElementPage(kPagina), app(app), poi(poi), reference(reference), nearReference(nearReference) {}
+    : TPDAUIEngineElementPage(kPaginaPageMenuPoiDetail), app(app), poi(poi), reference(reference),
+      nearReference(nearReference) {}
 
 TPageMenuPOIDetail::~TPageMenuPOIDetail() = default;
 
@@ -67,7 +68,7 @@ void TPageMenuPOIDetail::Fila(const char* title, const DString& value) {
 bool TPageMenuPOIDetail::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuPoiDetail);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     boxResult = busca("boxResult");
     boxResultTemplate = busca("boxResultTemplate");

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuPOIS";
-constexpr char kMas[] = "...";
+constexpr char kPaginaPageMenuPois[] = "pageMenuPOIS";
+constexpr char kMasPageMenuPois[] = "...";
 // Numbered command that shows the selected element on the map.
 constexpr int kComandaMuestraEnMapa = 157;
 // Category numbers whose fixed lists name their button themselves.
@@ -37,7 +37,7 @@ TPDAUIEngineElementPage* ArbolCategorias(TSarvikApp& app, TElementoGPS* raiz, co
 } // namespace
 
 bool EsFilaMas(const TGeoCode& g) {
-    return g.lugar == kMas || g.ciudad == kMas;
+    return g.lugar == kMasPageMenuPois || g.ciudad == kMasPageMenuPois;
 }
 
 DString TextoPie(TPDAUIEngineElementPage& page, int rows, bool brackets) {
@@ -124,7 +124,8 @@ bool MueveFilaCircular(TPDAUIEngineElementListBox* list, int key) {
 
 TPageMenuPOIS::TPageMenuPOIS(TSarvikApp& app, const DString& title, int mode, const DString& map,
                              const DString& categories)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), mode(mode), categoryList(categories), mapName(map) {
+    : TPDAUIEngineElementPage(kPaginaPageMenuPois), app(app), title(title), mode(mode), categoryList(categories),
+      mapName(map) {
     std::vector<TElementoGPS*> raices;
     VectorP<TGeoCode> nada(10, 10, true);
     TGeoCode vacio;
@@ -137,7 +138,7 @@ TPageMenuPOIS::~TPageMenuPOIS() = default;
 bool TPageMenuPOIS::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuPois);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     boxBodyHeader = busca("boxBodyHeader");

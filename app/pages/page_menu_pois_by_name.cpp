@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMenuPOISByName";
+constexpr char kPaginaPageMenuPoisByName[] = "pageMenuPOISByName";
 constexpr char kPaginaLugares[] = "pageMenuPOISBdTulv";
 constexpr char kPaginaDetalles[] = "pageMenuPOISByNameDetails";
 // Flags of the completion of a chosen place.
@@ -55,8 +55,8 @@ TPageMenuPOISByName::TPageMenuPOISByName(TSarvikApp& app, const DString& title, 
 
 TPageMenuPOISByName::TPageMenuPOISByName(TSarvikApp& app, const DString& title, int mode, const DString& map,
                                          bool placeNames)
-    : TPDAUIEngineElementPage(placeNames ? kPaginaLugares : kPagina), app(app), title(title), mode(mode),
-      mapName(map), placeNames(placeNames) {
+    : TPDAUIEngineElementPage(placeNames ? kPaginaLugares : kPaginaPageMenuPoisByName), app(app), title(title),
+      mode(mode), mapName(map), placeNames(placeNames) {
     if (placeNames) return;
     std::vector<TElementoGPS*> raices;
     VectorP<TGeoCode> nada(10, 10, true);
@@ -73,7 +73,7 @@ TPageMenuPOISBdTulv::TPageMenuPOISBdTulv(TSarvikApp& app, const DString& title, 
 bool TPageMenuPOISByName::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, placeNames ? kPaginaLugares : kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, placeNames ? kPaginaLugares : kPaginaPageMenuPoisByName);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     txtName = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtName"));

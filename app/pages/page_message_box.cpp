@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageMessageBox";
+constexpr char kPaginaPageMessageBox[] = "pageMessageBox";
 constexpr int kIntervaloMs = 1000;
 // A countdown that starts at 1 to 5 seconds hides an information box's OK button and its bottom bar.
 constexpr int kMaxSinBoton = 5;
@@ -38,7 +38,8 @@ constexpr TTipoCaja kTipos[] = {
 
 } // namespace
 
-TPageMessageBox::TPageMessageBox(TSarvikApp& app, int seconds) : TPDAUIEngineElementPage(kPagina), app(app) {
+TPageMessageBox::TPageMessageBox(TSarvikApp& app, int seconds)
+    : TPDAUIEngineElementPage(kPaginaPageMessageBox), app(app) {
     // A negative countdown is no countdown.
     secondsLeft = secondsAtStart = seconds > 0 ? seconds : 0;
 }
@@ -64,7 +65,7 @@ DString TPageMessageBox::TextoSegundos(int start, int left) {
 bool TPageMessageBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMessageBox);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     imgIcon = busca("imgIcon");
     lblTitle = busca("lblTitle");

@@ -24,8 +24,8 @@ const char* IdiomaCortoMotor(TSarvikApp&) {
     return IdiomaGPS().NomCurtIdioma2(-1);
 }
 
-const TServiciosAvisos kServiciosMotor{&EndAskRadioMotor, &IdiomaCortoMotor};
-const TServiciosAvisos* servicios = &kServiciosMotor;
+const TServiciosAvisos kServiciosMotorPageNotices{&EndAskRadioMotor, &IdiomaCortoMotor};
+const TServiciosAvisos* serviciosPageNotices = &kServiciosMotorPageNotices;
 
 constexpr char kPaginaAlerta[] = "pageAlertPopup";
 constexpr char kPaginaDescarga[] = "pageAlertDownload";
@@ -73,11 +73,11 @@ DString Mayusculas(const DString& text) {
 } // namespace
 
 void SetServiciosAvisos(const TServiciosAvisos* nuevos) {
-    servicios = nuevos ? nuevos : &kServiciosMotor;
+    serviciosPageNotices = nuevos ? nuevos : &kServiciosMotorPageNotices;
 }
 
 const TServiciosAvisos& ServiciosAvisos() {
-    return *servicios;
+    return *serviciosPageNotices;
 }
 
 // ---- Alert popup

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageListas";
+constexpr char kPaginaPageObjectList[] = "pageListas";
 // The choosing list modes.
 constexpr int kPrimerModoElegir = 1, kUltimoModoElegir = 3;
 
 } // namespace
 
 TPageListas::TPageListas(TSarvikApp& app, TElementoGPS* owner, int menuKind, int listMode)
-    : TPDAUIEngineElementPage(kPagina), app(app), owner(owner), menuKind(menuKind), listMode(listMode),
+    : TPDAUIEngineElementPage(kPaginaPageObjectList), app(app), owner(owner), menuKind(menuKind), listMode(listMode),
       commands(std::make_unique<TVectorComandas>()) {}
 
 TPageListas::~TPageListas() = default;
@@ -34,7 +34,7 @@ void TPageListas::Unload() {
 bool TPageListas::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                        const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageObjectList);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     lstItems = busca("lstItems");

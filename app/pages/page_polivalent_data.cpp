@@ -28,14 +28,14 @@ constexpr char kTituloDefecto[] = "{H166}";
 // Fields whose items show no units label; the compass field's item is drawn on yellow.
 const TColorIG kAmarillo(255, 255, 0);
 
-int64_t Int(const TArgsPagina& a, size_t i) {
+int64_t IntPagePolivalentData(const TArgsPagina& a, size_t i) {
     return i < a.size() && std::holds_alternative<int64_t>(a[i]) ? std::get<int64_t>(a[i]) : 0;
 }
 
 TPDAUIEngineElementPage* CreaPaginaDatos(TSarvikApp& app, const TArgsPagina& a) {
     auto* p = new TPagePolivalentData(app);
-    p->showFirst = Int(a, 0) != 0;
-    p->showLast = Int(a, 1) != 0;
+    p->showFirst = IntPagePolivalentData(a, 0) != 0;
+    p->showLast = IntPagePolivalentData(a, 1) != 0;
     return p;
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageRouteSimulator";
+constexpr char kPaginaPageRouteSimulator[] = "pageRouteSimulator";
 // Place kinds with a label of their own: home, a waypoint, a favourite.
-constexpr int kTipoCasa = 5, kTipoBaliza = 7, kTipoFavorito = 8;
+constexpr int kTipoCasaPageRouteSimulator = 5, kTipoBaliza = 7, kTipoFavorito = 8;
 // The pickers' modes: the address search and the POI pages hand the place back (3 and 2), the point
 // chooser too (2), the recent and favourite destinations (1).
 constexpr int kModoDireccion = 3, kModoDevuelve = 2, kModoLista = 1;
@@ -77,7 +77,7 @@ DString TextoLugarRuta(TPDAUIEngineElementPage& page, const TGeoCode& g) {
         g.Nom__Elemento(nombre);
         if (nombre.IsEmpty()) nombre = g.nombre;
         texto = nombre;
-    } else if (g.tipo_geocode == kTipoCasa) {
+    } else if (g.tipo_geocode == kTipoCasaPageRouteSimulator) {
         texto = Traduce(page, "{R109}");
     } else {
         texto = g.lugar;
@@ -94,7 +94,8 @@ DString TextoLugarRuta(TPDAUIEngineElementPage& page, const TGeoCode& g) {
     return texto;
 }
 
-TPageRouteSimulator::TPageRouteSimulator(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageRouteSimulator::TPageRouteSimulator(TSarvikApp& app)
+    : TPDAUIEngineElementPage(kPaginaPageRouteSimulator), app(app) {}
 
 TPageRouteSimulator::~TPageRouteSimulator() = default;
 
@@ -116,7 +117,7 @@ void TPageRouteSimulator::LlenaCombo(TPDAUIEngineElementComboBox* combo, bool ru
 bool TPageRouteSimulator::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageRouteSimulator);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     cbbFrom = dynamic_cast<TPDAUIEngineElementComboBox*>(busca("cbbFrom"));
@@ -207,9 +208,9 @@ void TPageRouteSimulator::EligeFuente(bool desde) {
         break;
     case kCasa: {
         TGeoCode casa;
-        if (ServiciosBusqueda().geocodeDeTipo(app, casa, kTipoCasa)) {
+        if (ServiciosBusqueda().geocodeDeTipo(app, casa, kTipoCasaPageRouteSimulator)) {
             lugar = casa;
-            lugar.tipo_geocode = kTipoCasa;
+            lugar.tipo_geocode = kTipoCasaPageRouteSimulator;
             Refresca();
         } else {
             app.ShowMessageBox(Traduce(*this, "{R120}").c_str(), "", kCajaInformacion, 0, nullptr);

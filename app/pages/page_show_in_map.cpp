@@ -17,14 +17,14 @@ using namespace mapa_elemento;
 
 namespace {
 
-constexpr char kPagina[] = "pageShowInMap";
+constexpr char kPaginaPageShowInMap[] = "pageShowInMap";
 // The map's click command, which the page leaves unhandled.
 constexpr char kComandaClick[] = "asd";
 
 } // namespace
 
 TPageShowInMap::TPageShowInMap(TSarvikApp& app, TElementoGPS* element)
-    : TPDAUIEngineElementPage(kPagina), app(app), element(element) {}
+    : TPDAUIEngineElementPage(kPaginaPageShowInMap), app(app), element(element) {}
 
 TPageShowInMap::~TPageShowInMap() {
     LeaveState();
@@ -33,7 +33,7 @@ TPageShowInMap::~TPageShowInMap() {
 bool TPageShowInMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                           const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageShowInMap);
     boxGadgetVisor2D = FindElementById("boxGadgetVisor2D", true);
     boxCaption = FindElementById("boxCaption", true);
     btnZoomIn = FindElementById("btnZoomIn", true);

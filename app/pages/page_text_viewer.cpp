@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageTextViewer";
+constexpr char kPaginaPageTextViewer[] = "pageTextViewer";
 
 } // namespace
 
 TPageTextViewer::TPageTextViewer(TSarvikApp& app, const DString& title, const DString& text, bool signpost)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), text(text), signpost(signpost) {}
+    : TPDAUIEngineElementPage(kPaginaPageTextViewer), app(app), title(title), text(text), signpost(signpost) {}
 
 TPageTextViewer::~TPageTextViewer() = default;
 
 bool TPageTextViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageTextViewer);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     boxContainer = busca("boxContainer");
     lblTitle = busca("lblTitle");

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageTimeInputBox";
+constexpr char kPaginaPageTimeInput[] = "pageTimeInputBox";
 constexpr int kMaxMinutos = 59, kMaxSegundos = 59;
 constexpr char kErrorMinutos[] = "error in minutes", kErrorSegundos[] = "error in seconds";
 constexpr char kPrefijoTecla[] = "key";
@@ -72,14 +72,14 @@ std::string ErrorDuracion(const std::string& minutes, const std::string& seconds
 }
 
 TPageTimeInputBox::TPageTimeInputBox(TSarvikApp& app, const DString&, const DString& title, const DString& value)
-    : TPDAUIEngineElementPage(kPagina), app(app), title(title), value(value) {}
+    : TPDAUIEngineElementPage(kPaginaPageTimeInput), app(app), title(title), value(value) {}
 
 TPageTimeInputBox::~TPageTimeInputBox() = default;
 
 bool TPageTimeInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageTimeInput);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
     const char* cajas[3] = {"txtValue1", "txtValue2", "txtValue3"};

@@ -6,16 +6,16 @@
 
 namespace {
 
-constexpr char kPagina[] = "pageWeather";
+constexpr char kPaginaPageWeather[] = "pageWeather";
 
 } // namespace
 
-TPageWeather::TPageWeather(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageWeather::TPageWeather(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaPageWeather), app(app) {}
 
 bool TPageWeather::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    const bool loaded = LoadPage(newEngine, newParent, kPaginaPageWeather);
     lblTitle = FindElementById("lblTitle", true);
     btnOk = FindElementById("btnOk", true);
     btnCancel = FindElementById("btnCancel", true);

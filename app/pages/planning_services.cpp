@@ -62,10 +62,10 @@ TElementoGPS* ColeccionMotor(TSarvikApp& app) {
     return datos ? &datos->Balizas() : nullptr;
 }
 
-const TServiciosPlanificacion kServiciosMotor{&MapaRoutingMotor, &RutablesMotor, &SimulaMotor,   &UltimaMotor,
-                                              &DestinosMotor,    &GuardaMotor,   &RefrescaMotor, &NavegaMotor,
-                                              &BalizaMotor,      &ColeccionMotor};
-const TServiciosPlanificacion* servicios = &kServiciosMotor;
+const TServiciosPlanificacion kServiciosMotorPlanningServices{
+    &MapaRoutingMotor, &RutablesMotor, &SimulaMotor, &UltimaMotor, &DestinosMotor,
+    &GuardaMotor,      &RefrescaMotor, &NavegaMotor, &BalizaMotor, &ColeccionMotor};
+const TServiciosPlanificacion* serviciosPlanningServices = &kServiciosMotorPlanningServices;
 
 std::map<std::string, TLectorLugar>& Lectores() {
     static std::map<std::string, TLectorLugar> lectores;
@@ -75,11 +75,11 @@ std::map<std::string, TLectorLugar>& Lectores() {
 } // namespace
 
 void SetServiciosPlanificacion(const TServiciosPlanificacion* nuevos) {
-    servicios = nuevos ? nuevos : &kServiciosMotor;
+    serviciosPlanningServices = nuevos ? nuevos : &kServiciosMotorPlanningServices;
 }
 
 const TServiciosPlanificacion& ServiciosPlanificacion() {
-    return *servicios;
+    return *serviciosPlanningServices;
 }
 
 void RegistraLectorLugar(const char* pageClass, TLectorLugar reader) {

@@ -107,12 +107,11 @@ bool VistaGeneralMotor(TSarvikApp&) {
     return Config().Show_Route_Overview != 0;
 }
 
-const TServiciosBusqueda kServiciosMotor{
-    &GeocodeACoordsMotor, &ReCalculaMotor, &CoordsAGeocodeMotor, &PaisMotor,       &TecladoMotor,
-    &CapacidadesMotor,    &PaisesMotor,    &NavegaMotor,         &CasaMotor,       &RespondeMotor,
-    &RasterMotor,         &GeocodesMotor,  &PoisMotor,           &PoisNumeroMotor, &TipoMotor,
-    &SeleccionaMotor,     &SinLugar,       &VistaGeneralMotor};
-const TServiciosBusqueda* servicios = &kServiciosMotor;
+const TServiciosBusqueda kServiciosMotorSearchServices{
+    &GeocodeACoordsMotor, &ReCalculaMotor,  &CoordsAGeocodeMotor, &PaisMotor,       &TecladoMotor, &CapacidadesMotor,
+    &PaisesMotor,         &NavegaMotor,     &CasaMotor,           &RespondeMotor,   &RasterMotor,  &GeocodesMotor,
+    &PoisMotor,           &PoisNumeroMotor, &TipoMotor,           &SeleccionaMotor, &SinLugar,     &VistaGeneralMotor};
+const TServiciosBusqueda* serviciosSearchServices = &kServiciosMotorSearchServices;
 
 // A decimal city index; -1 for anything that is not a whole number within 32 bits.
 int32_t Indice(const std::string& t) {
@@ -127,11 +126,11 @@ int32_t Indice(const std::string& t) {
 } // namespace
 
 void SetServiciosBusqueda(const TServiciosBusqueda* nuevos) {
-    servicios = nuevos ? nuevos : &kServiciosMotor;
+    serviciosSearchServices = nuevos ? nuevos : &kServiciosMotorSearchServices;
 }
 
 const TServiciosBusqueda& ServiciosBusqueda() {
-    return *servicios;
+    return *serviciosSearchServices;
 }
 
 void SeleccionaCopiaEnVisor(TVisor_OrvandalDuvari& visor, const TGeoCode& g) {

@@ -40,7 +40,7 @@ std::mutex& LockPrimerUso() {
     return m;
 }
 
-char Lower(char c) {
+char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -49,7 +49,7 @@ bool StartsNoCase(const Str& s, const Str& prefix) {
     for (size_t i = 0; i < prefix.size(); ++i) {
         char a = s[i], b = prefix[i];
         if (TStringNomFitx::EsSeparador(a) && TStringNomFitx::EsSeparador(b)) continue;
-        if (Lower(a) != Lower(b)) return false;
+        if (LowerAscii(a) != LowerAscii(b)) return false;
     }
     return true;
 }

@@ -31,9 +31,9 @@
 
 namespace {
 
-constexpr int32_t kBloque = 256000;             // bytes per step of extraction and archive writing
-constexpr int32_t kNombreMax = 256;             // bytes of an entry name
-constexpr int32_t kNombreMaxMemoria = 1024;     // bytes of an entry name when reading into memory
+constexpr int32_t kBloqueZip = 256000;          // bytes per step of extraction and archive writing
+constexpr int32_t kNombreMaxZip = 256;          // bytes of an entry name
+constexpr int32_t kNombreMaxMemoriaZip = 1024;  // bytes of an entry name when reading into memory
 constexpr int64_t kMiembroMemoriaMax = 1 << 30; // largest member read whole into memory
 constexpr int32_t kRecorreMax = 1000000;        // members walked by Recorre_Zip are smaller
 constexpr int32_t kBusquedaTexto = 256000;      // bytes of a member searched for a text
@@ -80,7 +80,7 @@ bool UneSeguro(const TStringNomFitx& folder, const char* name, std::string& out)
     return true;
 }
 
-bool InfoActual(unzFile z, unz_file_info64& info, std::string& name, int32_t max = kNombreMax) {
+bool InfoActual(unzFile z, unz_file_info64& info, std::string& name, int32_t max = kNombreMaxZip) {
     std::vector<char> buf(static_cast<size_t>(max) + 1, 0);
     if (unzGetCurrentFileInfo64(z, &info, buf.data(), static_cast<uLong>(max), nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
@@ -152,7 +152,7 @@ bool Extrae_Fichero_Zip(const TStringNomFitx& archive, const char* member, const
     if (!ok || !InfoActual(z, info, name) || unzOpenCurrentFile(z) != UNZ_OK) return false;
     FILE* out = orvan_platform::OpenStream(destination.nom_total(), "wb");
     if (!out) return false;
-    std::vector<char> buf(kBloque);
+    std::vector<char> buf(kBloqueZip);
     ok = CopiaMiembro(z, out, buf);
     // The CRC is checked when a member read to its end is closed.
     ok = unzCloseCurrentFile(z) == UNZ_OK && ok;
@@ -224,7 +224,7 @@ uint8_t* Lee_Fichero_Zip_A_Memoria(const TStringNomFitx& path, bool add_zip, int
     unz_file_info64 info{};
     std::string name;
     uint8_t* bloque = nullptr;
-    if (Localiza(z, path.SubFile()) && InfoActual(z, info, name, kNombreMaxMemoria) && info.uncompressed_size > 0 &&
+    if (Localiza(z, path.SubFile()) && InfoActual(z, info, name, kNombreMaxMemoriaZip) && info.uncompressed_size > 0 &&
         static_cast<int64_t>(info.uncompressed_size) <= kMiembroMemoriaMax && unzOpenCurrentFile(z) == UNZ_OK) {
         int64_t esperado = static_cast<int64_t>(info.uncompressed_size);
         // One byte more than claimed: a member that holds more than it says is caught.
@@ -345,7 +345,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
     if (err != UNZ_END_OF_LIST_OF_FILE) return falla(nullptr, "");
     if (monitor) monitor->total = total;
 
-    std::vector<char> buf(kBloque);
+    std::vector<char> buf(kBloqueZip);
     int64_t hecho = 0;
     int32_t cuenta = 0;
     const DString formato = monitor ? FormatoProgreso() : DString();
@@ -411,7 +411,7 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
     zi.tmz_date.tm_mday = static_cast<uInt>(ahora.dia);
     zi.tmz_date.tm_mon = static_cast<uInt>(ahora.mes - 1);
     zi.tmz_date.tm_year = static_cast<uInt>(ahora.anyo);
-    std::vector<char> buf(kBloque);
+    std::vector<char> buf(kBloqueZip);
     bool ok = true;
     for (int i = 0; i < names.Count() && ok; ++i) {
         if (!names.Existe(i) || !sources.Existe(i) || names[i]->strlen() == 0) continue;

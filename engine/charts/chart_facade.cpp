@@ -31,7 +31,7 @@
 namespace {
 
 // Background of the chart image.
-constexpr uint32_t kBlanco = 0xFFFFFFu;
+constexpr uint32_t kBlancoChartFacade = 0xFFFFFFu;
 
 // The request options of every field read here: only byte 3 is set.
 const TParamsRetValCampo kOpciones(false, false, 0, 1, 0);
@@ -276,8 +276,8 @@ bool TGraficas_2011B::Guarda_Grafico(TElementoGPS& elemento, int ancho, int alto
     {
         IDC dc;
         dc.BeginPaint(lienzo);
-        dc.SetPen(TColorIG(kBlanco), 1);
-        dc.SetBrush(TColorIG(kBlanco));
+        dc.SetPen(TColorIG(kBlancoChartFacade), 1);
+        dc.SetBrush(TColorIG(kBlancoChartFacade));
         dc.Rectangle(area);
         grafico->Pinta(dc, area);
         dc.EndPaint();

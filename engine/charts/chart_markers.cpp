@@ -18,8 +18,8 @@ constexpr int kAlphaSombra1 = 100;
 constexpr int kAlphaSombra2 = 50;
 constexpr int kAlphaHint = 220;
 // Radius of rounded corners and of the point dots without a symbol picture.
-constexpr int kRadioEsquina = 5;
-constexpr float kRadioPunto = 5.0f;
+constexpr int kRadioEsquinaChartMarkers = 5;
+constexpr float kRadioPuntoChartMarkers = 5.0f;
 
 } // namespace
 
@@ -77,9 +77,9 @@ void TOrvanCharts::pintaMarcaValor(IDC* dc, const TRectIG& rect, TColorIG color,
     dc->SetBrush(Color(kGris));
     TRectIG sombra = caja;
     sombra.Desplaza(2, 1);
-    dc->Rectangle_Arrodonit_Alpha(sombra, kRadioEsquina, kAlphaSombra1);
+    dc->Rectangle_Arrodonit_Alpha(sombra, kRadioEsquinaChartMarkers, kAlphaSombra1);
     sombra.Desplaza(1, 1);
-    dc->Rectangle_Arrodonit_Alpha(sombra, kRadioEsquina, kAlphaSombra2);
+    dc->Rectangle_Arrodonit_Alpha(sombra, kRadioEsquinaChartMarkers, kAlphaSombra2);
 
     dc->SetTextColor(Color(kBlanco));
     const TPointIG tri[3] = {TPointIG(x - 5, caja.top), TPointIG(x + 5, caja.top), TPointIG(x, caja.top - 5)};
@@ -87,7 +87,7 @@ void TOrvanCharts::pintaMarcaValor(IDC* dc, const TRectIG& rect, TColorIG color,
     if (dc->UsandoIDC3D())
         dc->Rectangle(caja);
     else
-        dc->Rectangle_Arrodonit(caja, kRadioEsquina);
+        dc->Rectangle_Arrodonit(caja, kRadioEsquinaChartMarkers);
     DString texto = textoDistancia;
     if (verHora) {
         texto += "\n";
@@ -128,7 +128,7 @@ void SimboloPunto(IDC& dc, const TRectIG& plot, TDibIG* icono, int x, int y1, bo
             dc.StretchDIBits(TRectIG(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h), TRectIG(0, 0, w, h), *icono,
                              IDC::kRopCopia);
         } else {
-            dc.CircleSolid(TPointIG(x, y), kRadioPunto, false);
+            dc.CircleSolid(TPointIG(x, y), kRadioPuntoChartMarkers, false);
         }
     };
     en(y1);
@@ -220,9 +220,9 @@ void TOrvanCharts::pintaHint(IDC* dc) {
 
     dc->SetBkMode(kFondoTransparente);
     dc->SetBrush(Color(kFondoHint));
-    dc->Rectangle_Arrodonit_Alpha(marco, kRadioEsquina, kAlphaHint);
+    dc->Rectangle_Arrodonit_Alpha(marco, kRadioEsquinaChartMarkers, kAlphaHint);
     dc->SetPen(Color(kBordeHint), 1);
-    dc->Rectangle_Arrodonit_Vacio(marco, kRadioEsquina);
+    dc->Rectangle_Arrodonit_Vacio(marco, kRadioEsquinaChartMarkers);
     dc->SetTextColor(Color(kNegro));
     dc->DrawTextA(texto, rTexto, kDtCentroV | kDtPartePalabras);
     FuenteEtiquetas(*this, *dc, 0);

@@ -33,7 +33,7 @@ TVectorElementosGPS& ListaGlobal() {
 }
 
 // Values of a field at a profile index, as the chart facade asks them: a route answers per route point.
-const TParamsRetValCampo kOpciones(false, false, 0, 1, 0);
+const TParamsRetValCampo kOpcionesProfileGraph(false, false, 0, 1, 0);
 
 } // namespace
 
@@ -42,10 +42,10 @@ bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v) {
         v.SetDouble(e.Distancia_En_Perfil(i));
         return true;
     }
-    if (!e.EsRuta()) return e.Retorna_Val_Campo_Punto(TEnumCampo(campo), i, v, kOpciones);
+    if (!e.EsRuta()) return e.Retorna_Val_Campo_Punto(TEnumCampo(campo), i, v, kOpcionesProfileGraph);
     int posicion = 0, enGrupo = 0;
     return e.Perfil_A_Punto(i, posicion, enGrupo) &&
-           e.Valor_Campo_Perfil(TEnumCampo(campo), posicion, enGrupo, v, kOpciones);
+           e.Valor_Campo_Perfil(TEnumCampo(campo), posicion, enGrupo, v, kOpcionesProfileGraph);
 }
 
 bool ValorCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, double& valor) {

@@ -27,7 +27,7 @@ struct Fila {
     double bajo, paso, mayor;
 };
 // Seed below the bound: step and major step, seconds.
-constexpr Fila kPasosTiempo[] = {
+constexpr Fila kPasosTiempoPerfil[] = {
     {1, 1, 60},          {5, 5, 60},          {60, 60, 3600},    {300, 300, 3600},      {600, 600, 3600},
     {1800, 1800, 86400}, {3600, 3600, 86400}, {86400, 86400, 0}, {2592000, 2592000, 0},
 };
@@ -43,7 +43,7 @@ const char* TextoIdioma(const char* seccion, int n, const char* defecto) {
 } // namespace
 
 void TGraficaPerfil::Paso_Tiempo(double s, double& paso, double& mayor) {
-    for (const Fila& f : kPasosTiempo)
+    for (const Fila& f : kPasosTiempoPerfil)
         if (s < f.bajo) {
             paso = f.paso;
             mayor = f.mayor;

@@ -21,7 +21,7 @@ constexpr int kMaxNombres = 50;
 constexpr int kMaxLineasRegla = 20;
 constexpr const char* kLogo = "PimbraGraphs.bmp";
 // IDC::StretchDIBits raster operation: plain copy.
-constexpr uint32_t kSrcCopy = 0xCC0020u;
+constexpr uint32_t kSrcCopyProfileGraphCurves = 0xCC0020u;
 
 } // namespace
 
@@ -50,7 +50,7 @@ void TGraficaPerfil::Pinta_Logo(TVisualizacionY& s) {
     dc.cvar(vector2D(margenIzqMundo + R, s.base), b);
     const TRectIG destino(a, b);
     if (s.Carga_Logo()) {
-        dc.StretchDIBits(destino, s.logo.Rect(), s.logo, kSrcCopy);
+        dc.StretchDIBits(destino, s.logo.Rect(), s.logo, kSrcCopyProfileGraphCurves);
     } else {
         dc.SetBrush(TColoresIG::F_LtGreen());
         dc.SetPen(TColoresIG::F_LtGreen(), 1);
@@ -183,7 +183,7 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
                 TDibIG& b = *icono.bitmap;
                 const int w = b.Width(), h = b.AHeight();
                 dc.StretchDIBits(TRectIG(x - w / 2, fila - h / 2, x - w / 2 + w, fila - h / 2 + h), b.Rect(), b,
-                                 kSrcCopy);
+                                 kSrcCopyProfileGraphCurves);
             } else if (!nombre.IsEmpty()) {
                 dc.SetBkColor(fondo);
                 dc.SetBkMode(2);

@@ -22,14 +22,14 @@ constexpr uint32_t kPasoEsperaMs = 100;
 // The worker's bounded wait: up to this many sleeps of 0, 1, 2 ... ms.
 constexpr int kEsperasTarea = 100;
 
-std::mutex g_mutex;
+std::mutex g_mutex_procesos_lentos;
 TCallbackProgresoLento g_progreso = nullptr;
 TCallbackMensajeLento g_mensaje = nullptr;
 void* g_app = nullptr;
 std::atomic<bool> g_en_curso{false};
 
 void Callbacks(TCallbackProgresoLento& progreso, TCallbackMensajeLento& mensaje, void*& app) {
-    std::lock_guard<std::mutex> g(g_mutex);
+    std::lock_guard<std::mutex> g(g_mutex_procesos_lentos);
     progreso = g_progreso;
     mensaje = g_mensaje;
     app = g_app;
@@ -82,7 +82,7 @@ private:
 } // namespace
 
 void SetCallbackProcesosLentos(TCallbackProgresoLento progreso, TCallbackMensajeLento mensaje, void* app) {
-    std::lock_guard<std::mutex> g(g_mutex);
+    std::lock_guard<std::mutex> g(g_mutex_procesos_lentos);
     g_progreso = progreso;
     g_mensaje = mensaje;
     g_app = app;

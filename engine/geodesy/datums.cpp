@@ -39,8 +39,8 @@ constexpr uint32_t kMaxRegistros = 1000;
 constexpr int64_t kTamanyoMaximo = 1000 * (3 * 65538 + 4 + 5 * 8) + 8;
 constexpr int32_t kVersionNombreAlternativo = 2;
 constexpr int32_t kVersionUTF8 = 3;
-constexpr double kGradARad = 0.017453292519943295;
-constexpr double kRadAGrad = 57.29577951308232;
+constexpr double kGradARadDatum = 0.017453292519943295;
+constexpr double kRadAGradDatum = 57.29577951308232;
 
 // A counted text: uint16 length L, L bytes, one zero byte. t is left as it was when the bytes run out.
 void LeeTexto(ByteCursor& c, DString& t) {
@@ -268,7 +268,7 @@ bool Transforma_Grados_Datum(TPuntoReal& p, int desde, int hasta, DString&) {
     if (desde == hasta || std::fabs(p.y) > 89.9999) return true;
     const TDatum& A = lista.Datum(desde);
     const TDatum& B = lista.Datum(hasta);
-    double phi = p.y * kGradARad, lam = p.x * kGradARad;
+    double phi = p.y * kGradARadDatum, lam = p.x * kGradARadDatum;
     double a = A.a;
     double f = 1.0 / A.inv_f;
     double e2 = 2 * f - f * f;
@@ -283,8 +283,8 @@ bool Transforma_Grados_Datum(TPuntoReal& p, int desde, int hasta, DString&) {
                    df * (M / (1 - f) + N * (1 - f)) * sphi * cphi) /
                   M;
     double dlam = (-dx * slam + dy * clam) / (N * cphi);
-    p.y = (phi + dphi) * kRadAGrad;
-    p.x = (lam + dlam) * kRadAGrad;
+    p.y = (phi + dphi) * kRadAGradDatum;
+    p.x = (lam + dlam) * kRadAGradDatum;
     return true;
 }
 

@@ -28,8 +28,8 @@
 #include "geodesy/transverse_mercator.h"
 
 namespace {
-constexpr double kGradARad = 0.017453292519943295;
-constexpr double kRadAGrad = 57.29577951308232;
+constexpr double kGradARadDistancia = 0.017453292519943295;
+constexpr double kRadAGradDistancia = 57.29577951308232;
 constexpr double kRadioEsfera = 6371000.0;
 constexpr double kInversoRadioEsfera = 1.5696123057604772e-07;
 constexpr double kMetrosPorGradoPlano = 111194.92664455874;
@@ -71,8 +71,8 @@ bool Geodesica_Inversa(const TDatum& d, const TPuntoReal& a, const TPuntoReal& b
 }
 
 double Circulo_Maximo(const TPuntoReal& a, const TPuntoReal& b) {
-    double f1 = a.y * kGradARad, f2 = b.y * kGradARad;
-    double l1 = a.x * kGradARad, l2 = b.x * kGradARad;
+    double f1 = a.y * kGradARadDistancia, f2 = b.y * kGradARadDistancia;
+    double l1 = a.x * kGradARadDistancia, l2 = b.x * kGradARadDistancia;
     double v = std::cos(l1 - l2) * std::cos(f2) * std::cos(f1) + std::sin(f2) * std::sin(f1);
     if (v >= 1.0) return 0.0;
     double angulo = v < kCosenoMaximo ? std::acos(v) : 0.0;
@@ -83,7 +83,7 @@ double Circulo_Maximo(const TPuntoReal& a, const TPuntoReal& b) {
 
 double Plana(const TPuntoReal& a, const TPuntoReal& b) {
     double dy = a.y - b.y;
-    double dx = Diferencia_Longitud(a.x - b.x) * std::cos(a.y * kGradARad);
+    double dx = Diferencia_Longitud(a.x - b.x) * std::cos(a.y * kGradARadDistancia);
     return std::sqrt(dy * dy + dx * dx) * kMetrosPorGradoPlano;
 }
 
@@ -130,7 +130,8 @@ double Distancia_Serie(const TDatum& d, const TAuxiliares& x) {
 
 double Elipsoide(const TPuntoReal& a, const TPuntoReal& b) {
     const TDatum& d = DatumPorIndice(0);
-    TAuxiliares x(a.y * kGradARad, a.x * kGradARad, b.y * kGradARad, Longitud_Cercana(a, b) * kGradARad, d.e2);
+    TAuxiliares x(a.y * kGradARadDistancia, a.x * kGradARadDistancia, b.y * kGradARadDistancia,
+                  Longitud_Cercana(a, b) * kGradARadDistancia, d.e2);
     double s = Distancia_Serie(d, x);
     if (s <= kLimiteSerieElipsoide) return s;
     double azi1;
@@ -163,8 +164,8 @@ bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimu
     }
     const TDatum& d = DatumPorIndice(-1);
     // Longitudes counted west-positive, b's on a's side of the antimeridian.
-    double l1 = -a.x * kGradARad, l2 = -Longitud_Cercana(a, b) * kGradARad;
-    TAuxiliares x(a.y * kGradARad, l1, b.y * kGradARad, l2, d.e2);
+    double l1 = -a.x * kGradARadDistancia, l2 = -Longitud_Cercana(a, b) * kGradARadDistancia;
+    TAuxiliares x(a.y * kGradARadDistancia, l1, b.y * kGradARadDistancia, l2, d.e2);
     if (Distancia_Serie(d, x) > kLimiteSerieElipsoide) {
         double s12, azi1;
         if (!Geodesica_Inversa(d, a, b, s12, azi1)) {
@@ -173,7 +174,7 @@ bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimu
         }
         // (-180, 180] to (0, 360]: north is a full turn, as below.
         if (azi1 <= 0.0) azi1 += 360.0;
-        azimut = azi1 * kGradARad;
+        azimut = azi1 * kGradARadDistancia;
         return true;
     }
     double sf = std::sin(x.F);
@@ -190,7 +191,7 @@ bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimu
     }
     double H = std::atan(sf * std::tan(x.V * x.L) / std::cos(x.V * x.Fi));
     double G = std::atan(Q / (P + 1e-13));
-    double A = (G - H / std::sqrt(x.V)) * kRadAGrad;
+    double A = (G - H / std::sqrt(x.V)) * kRadAGradDistancia;
     if (A < 0 && l2 < l1) {
         A = -A;
     } else if (A <= 0) {
@@ -205,7 +206,7 @@ bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimu
         if (P > 0) A = 360;
         if (A == 0 && P < 0) A = 180;
     }
-    azimut = A * kGradARad;
+    azimut = A * kGradARadDistancia;
     return true;
 }
 
@@ -289,7 +290,7 @@ bool TPuntoCoord::Vector_UTM(const TPuntoCoord& b, vector2D& v) const {
 float TPuntoCoord::Rumbo(const TPuntoCoord& b, bool plano) const {
     if (!Rellenado() || !b.Rellenado()) return -1.0f;
     if (plano) {
-        double f1 = Latitud() * kGradARad;
+        double f1 = Latitud() * kGradARadDistancia;
         double dx = Diferencia_Longitud(b.Longitud() - Longitud()) * std::cos(f1);
         double dy = b.Latitud() - Latitud();
         if (std::fabs(dx) < 1e-8 && std::fabs(dy) < 1e-8) return -1.0f;
@@ -307,13 +308,13 @@ float TPuntoCoord::Rumbo(const TPuntoCoord& b, bool plano) const {
 
 void TPuntoCoord::Punto_Por_Rumbo_Distancia(TPuntoCoord& r, double rumbo, double distancia) const {
     double delta = distancia * kInversoRadioEsfera;
-    double f1 = Latitud() * kGradARad, l1 = Longitud() * kGradARad;
+    double f1 = Latitud() * kGradARadDistancia, l1 = Longitud() * kGradARadDistancia;
     double f2 = std::asin(std::sin(f1) * std::cos(delta) + std::cos(f1) * std::sin(delta) * std::cos(rumbo));
     double l2 = l1 + std::atan2(std::sin(rumbo) * std::sin(delta) * std::cos(f1),
                                 std::cos(delta) - std::sin(f1) * std::sin(f2));
     TPuntoReal p;
-    p.x = l2 * kRadAGrad;
-    p.y = f2 * kRadAGrad;
+    p.x = l2 * kRadAGradDistancia;
+    p.y = f2 * kRadAGradDistancia;
     p.altitude = 0.0f;
     r.De_PuntoReal(p);
 }

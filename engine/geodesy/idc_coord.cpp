@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiCoord = 3.14159265358979323846;
 // Screen spans measured by the per-row scale, in pixels.
 constexpr int kSpanEscalaFila = 100;
 // Latitude and longitude magnitudes a picked ground point may have.
@@ -37,7 +37,7 @@ bool Finito(double x, double y) {
 }
 
 double TanMediaFov(float grados) {
-    return std::tan(double(grados) * kPi / 360.0);
+    return std::tan(double(grados) * kPiCoord / 360.0);
 }
 
 } // namespace

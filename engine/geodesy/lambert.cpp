@@ -14,23 +14,23 @@
 #include "geodesy/rect_coord.h"
 
 namespace {
-constexpr double kGradARad = 0.017453292519943295;
-constexpr double kRadAGrad = 57.29577951308232;
-constexpr double kToleranciaLatitud = 4.84813681109536e-07;
+constexpr double kGradARadLambert = 0.017453292519943295;
+constexpr double kRadAGradLambert = 57.29577951308232;
+constexpr double kToleranciaLatitudLambert = 4.84813681109536e-07;
 // The conformal-latitude iteration converges in a handful of rounds; more means a bad input.
-constexpr int kRondasLatitud = 100;
+constexpr int kRondasLatitudLambert = 100;
 // Longitude of the Paris meridian east of Greenwich, degrees.
 constexpr double kParis = 2.337229166666667;
 
 // Latitude from t' by the conformal iteration; false when it does not settle.
 bool Latitud_Conforme(double tp, double e, double& phi) {
     phi = 0.0;
-    for (int i = 0; i < kRondasLatitud; ++i) {
+    for (int i = 0; i < kRondasLatitudLambert; ++i) {
         double es = e * std::sin(phi);
         double s = (1 - es) / (1 + es);
         if (s < 0) return false;
         double nuevo = M_PI / 2 - 2 * std::atan(tp * std::pow(s, e / 2));
-        if (std::fabs(nuevo - phi) <= kToleranciaLatitud) {
+        if (std::fabs(nuevo - phi) <= kToleranciaLatitudLambert) {
             phi = nuevo;
             return std::isfinite(phi);
         }
@@ -105,8 +105,8 @@ double TProyeccionLambert_1SP::Radio(double t) const {
 bool TProyeccionLambert_1SP::Inicializa() {
     valida = false;
     if (!Elipsoide()) return false;
-    lat0_rad = lat0 * kGradARad;
-    lon0_rad = lon0 * kGradARad;
+    lat0_rad = lat0 * kGradARadLambert;
+    lon0_rad = lon0 * kGradARadLambert;
     if (!Calcula_T(lat0_rad, t0)) return false;
     n = std::sin(lat0_rad);
     m0 = Calcula_M(lat0_rad);
@@ -121,8 +121,8 @@ bool TProyeccionLambert_1SP::Proyecta_Real(const TPuntoReal& p, vector3D& out, i
     out.z = p.altitude;
     if (!valida && !Inicializa()) return false;
     double t;
-    if (!Calcula_T(p.y * kGradARad, t) || t < 0) return false;
-    double r = Radio(t), theta = n * (p.x * kGradARad - lon0_rad);
+    if (!Calcula_T(p.y * kGradARadLambert, t) || t < 0) return false;
+    double r = Radio(t), theta = n * (p.x * kGradARadLambert - lon0_rad);
     out.x = r * std::sin(theta) + FE;
     out.y = (r0 + FN) - r * std::cos(theta);
     return true;
@@ -139,8 +139,8 @@ bool TProyeccionLambert_1SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out
     double tp = std::pow(r / (d->a * F * k0), 1 / n);
     double phi;
     if (!Latitud_Conforme(tp, d->e, phi)) return false;
-    out.x = (std::atan(x / y) / n + lon0_rad) * kRadAGrad;
-    out.y = phi * kRadAGrad;
+    out.x = (std::atan(x / y) / n + lon0_rad) * kRadAGradLambert;
+    out.y = phi * kRadAGradLambert;
     return std::isfinite(out.x);
 }
 
@@ -176,10 +176,10 @@ const char* TProyeccionLambert_2SP::Nombre_Visible() const {
 bool TProyeccionLambert_2SP::Inicializa() {
     valida = false;
     if (!Elipsoide()) return false;
-    lat1_rad = lat1 * kGradARad;
-    lat2_rad = lat2 * kGradARad;
-    lat0_rad = lat0 * kGradARad;
-    lon0_rad = lon0 * kGradARad;
+    lat1_rad = lat1 * kGradARadLambert;
+    lat2_rad = lat2 * kGradARadLambert;
+    lat0_rad = lat0 * kGradARadLambert;
+    lon0_rad = lon0 * kGradARadLambert;
     if (std::fabs(lat1_rad - lat2_rad) < 1e-10) return false;
     m1 = Calcula_M(lat1_rad);
     m2 = Calcula_M(lat2_rad);
@@ -207,8 +207,8 @@ bool TProyeccionLambert_2SP::Proyecta_Real(const TPuntoReal& p, vector3D& out, i
     out.z = p.altitude;
     if (!valida) return false;
     double t;
-    if (!Calcula_T(p.y * kGradARad, t) || t < 1e-8) return false;
-    double r = Radio(t), theta = n * (p.x * kGradARad - lon0_rad);
+    if (!Calcula_T(p.y * kGradARadLambert, t) || t < 1e-8) return false;
+    double r = Radio(t), theta = n * (p.x * kGradARadLambert - lon0_rad);
     out.x = r * std::sin(theta) + FE;
     out.y = (r0 + FN) - r * std::cos(theta);
     return true;
@@ -228,8 +228,8 @@ bool TProyeccionLambert_2SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out
     double tp = std::pow(r / (e->a * F), 1 / n);
     double phi;
     if (!Latitud_Conforme(tp, e->e, phi)) return false;
-    out.x = (std::atan(x / y) / n + lon0_rad) * kRadAGrad;
-    out.y = phi * kRadAGrad;
+    out.x = (std::atan(x / y) / n + lon0_rad) * kRadAGradLambert;
+    out.y = phi * kRadAGradLambert;
     return std::isfinite(out.x);
 }
 

@@ -19,11 +19,11 @@
 #include "geodesy/rect_coord.h"
 
 namespace {
-constexpr double kGradARad = 0.017453292519943295;
-constexpr double kRadAGrad = 57.29577951308232;
+constexpr double kGradARadProyecciones = 0.017453292519943295;
+constexpr double kRadAGradProyecciones = 57.29577951308232;
 constexpr double kCuartoPi = 0.7853981633974483;
 // Metres per degree of longitude at the equator on the WGS 84 sphere (lat/long scale factors).
-constexpr double kMetrosGrado = 111323.87156969607;
+constexpr double kMetrosGradoProyecciones = 111323.87156969607;
 // Below this tan(pi/4 + phi/2) the Mercator y is infinite (the south pole).
 constexpr double kMinimoTangente = 1e-9;
 // Beyond this |y / a| the Mercator inverse is refused.
@@ -35,7 +35,7 @@ constexpr double kMitadExcentricidad = 0.04090959542131094;
 constexpr double kMinimoB = 1e-10;
 constexpr int kRondasMinimas = 20;
 constexpr int kRondasMaximas = 100;
-constexpr double kToleranciaLatitud = 1e-5;
+constexpr double kToleranciaLatitudProyecciones = 1e-5;
 // Polyconic.
 constexpr double kCeroPolyconic = 1e-10;
 constexpr int kPasosNewton = 10;
@@ -56,7 +56,7 @@ bool TProyeccionLatLon::Proyecta_Real(const TPuntoReal& p, vector3D& out, int da
     out.y = p.y;
     out.z = p.altitude;
     if (metros) {
-        double k = Elipsoide(datum).a * kGradARad;
+        double k = Elipsoide(datum).a * kGradARadProyecciones;
         out.x *= k;
         out.y *= k;
     }
@@ -64,7 +64,7 @@ bool TProyeccionLatLon::Proyecta_Real(const TPuntoReal& p, vector3D& out, int da
 }
 
 bool TProyeccionLatLon::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) {
-    double k = metros ? 1.0 / (Elipsoide(datum).a * kGradARad) : 1.0;
+    double k = metros ? 1.0 / (Elipsoide(datum).a * kGradARadProyecciones) : 1.0;
     out.x = v.x * k;
     out.y = v.y * k;
     out.altitude = static_cast<float>(v.z);
@@ -80,9 +80,9 @@ void TProyeccionLatLon::Anyade_Parametros(VectorP<TParamProy>& lista, bool flag)
 }
 
 bool TProyeccionLatLon::Factores_Escala(const TPuntoCoord& p, double& kx, double& ky) const {
-    double f = metros ? 1.0 : kMetrosGrado;
+    double f = metros ? 1.0 : kMetrosGradoProyecciones;
     TPuntoReal r = p.A_PuntoReal();
-    kx = std::cos(r.y * kGradARad) * f;
+    kx = std::cos(r.y * kGradARadProyecciones) * f;
     ky = f;
     return true;
 }
@@ -99,10 +99,10 @@ TProyeccionMercator::TProyeccionMercator() : TProyeccionVirtual(kProyMercator, "
 
 bool TProyeccionMercator::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
     double a = Elipsoide(datum).a;
-    double t = std::tan(kCuartoPi + p.y * kGradARad / 2);
+    double t = std::tan(kCuartoPi + p.y * kGradARadProyecciones / 2);
     out.z = p.altitude;
     if (!(t >= kMinimoTangente)) return false;
-    out.x = a * p.x * kGradARad;
+    out.x = a * p.x * kGradARadProyecciones;
     out.y = a * std::log(t);
     return true;
 }
@@ -112,13 +112,13 @@ bool TProyeccionMercator::Desproyecta_Real(const vector3D& v, TPuntoReal& out, i
     double w = v.y / a;
     out.altitude = static_cast<float>(v.z);
     if (!(std::fabs(w) <= kMaximoMercator)) return false;
-    out.x = v.x / a * kRadAGrad;
+    out.x = v.x / a * kRadAGradProyecciones;
     out.y = (std::atan(std::exp(w)) - kCuartoPi) * 114.59155902616465;
     return true;
 }
 
 bool TProyeccionMercator::Factores_Escala(const TPuntoCoord& p, double& kx, double& ky) const {
-    kx = ky = std::cos(p.A_PuntoReal().y * kGradARad);
+    kx = ky = std::cos(p.A_PuntoReal().y * kGradARadProyecciones);
     return true;
 }
 
@@ -135,12 +135,12 @@ TProyeccionMercatorElliptical::TProyeccionMercatorElliptical()
 
 bool TProyeccionMercatorElliptical::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
     double a = Elipsoide(datum).a;
-    double phi = p.y * kGradARad;
+    double phi = p.y * kGradARadProyecciones;
     double t = std::tan(kCuartoPi + phi / 2);
     out.z = p.altitude;
     if (!(t >= kMinimoTangente)) return false;
     double es = kExcentricidadWGS84 * std::sin(phi);
-    out.x = a * p.x * kGradARad;
+    out.x = a * p.x * kGradARadProyecciones;
     out.y = a * std::log(t * std::pow((1 - es) / (1 + es), kMitadExcentricidad));
     return true;
 }
@@ -151,14 +151,15 @@ bool TProyeccionMercatorElliptical::Desproyecta_Real(const vector3D& v, TPuntoRe
     out.altitude = static_cast<float>(v.z);
     if (!(std::fabs(w) <= kMaximoMercator)) return false;
     double chi = M_PI / 2 - 2 * std::atan(std::exp(-w));
-    out.x = v.x / a * kRadAGrad;
-    out.y = chi * kRadAGrad + 0.19231623288524355 * std::sin(2 * chi) + 0.00037654056982577356 * std::sin(4 * chi) +
-            1.011020892869177e-06 * std::sin(6 * chi) + 3.0529932612493172e-09 * std::sin(8 * chi);
+    out.x = v.x / a * kRadAGradProyecciones;
+    out.y = chi * kRadAGradProyecciones + 0.19231623288524355 * std::sin(2 * chi) +
+            0.00037654056982577356 * std::sin(4 * chi) + 1.011020892869177e-06 * std::sin(6 * chi) +
+            3.0529932612493172e-09 * std::sin(8 * chi);
     return true;
 }
 
 bool TProyeccionMercatorElliptical::Factores_Escala(const TPuntoCoord& p, double& kx, double& ky) const {
-    kx = ky = std::cos(p.A_PuntoReal().y * kGradARad);
+    kx = ky = std::cos(p.A_PuntoReal().y * kGradARadProyecciones);
     return true;
 }
 
@@ -192,8 +193,8 @@ bool TProyeccionObliqueStereographic::Inicializa() {
     a = d.a;
     e = d.e;
     e2 = d.e2;
-    phi0 = lat0 * kGradARad;
-    lam0 = lon0 * kGradARad;
+    phi0 = lat0 * kGradARadProyecciones;
+    lam0 = lon0 * kGradARadProyecciones;
     sen0 = std::sin(phi0);
     cos0 = std::cos(phi0);
     n = std::sqrt(1 + e2 * std::pow(cos0, 4) / (1 - e2));
@@ -214,8 +215,8 @@ void TProyeccionObliqueStereographic::Datum(int datum) {
 bool TProyeccionObliqueStereographic::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
     Datum(datum);
     out.z = p.altitude;
-    double phi = p.y * kGradARad;
-    double L = n * (p.x * kGradARad - lam0);
+    double phi = p.y * kGradARadProyecciones;
+    double L = n * (p.x * kGradARadProyecciones - lam0);
     double es = e * std::sin(phi);
     double chi =
         2 * std::atan(c * std::pow(std::tan(kCuartoPi + phi / 2), n) * std::pow((1 - es) / (1 + es), n * e / 2)) -
@@ -251,11 +252,11 @@ bool TProyeccionObliqueStereographic::Desproyecta_Real(const vector3D& v, TPunto
         double psi_i = std::log(std::tan(phi / 2 + kCuartoPi) * std::pow((1 - es) / (1 + es), e / 2));
         double paso = (psi_i - psi) * std::cos(phi) * (1 - es * es) / (1 - e2);
         phi -= paso;
-        if (k + 1 >= kRondasMinimas && !(std::fabs(paso) > kToleranciaLatitud)) break;
+        if (k + 1 >= kRondasMinimas && !(std::fabs(paso) > kToleranciaLatitudProyecciones)) break;
     }
     if (!std::isfinite(phi) || !std::isfinite(lam)) return false;
-    out.x = lam * kRadAGrad;
-    out.y = phi * kRadAGrad;
+    out.x = lam * kRadAGradProyecciones;
+    out.y = phi * kRadAGradProyecciones;
     return true;
 }
 
@@ -281,8 +282,8 @@ TProyeccionPolyconic::TProyeccionPolyconic() : TProyeccionTabulada(kProyPolyconi
 
 bool TProyeccionPolyconic::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
     double a = Elipsoide(datum).a;
-    double phi = p.y * kGradARad;
-    double dl = (p.x - lon0) * kGradARad;
+    double phi = p.y * kGradARadProyecciones;
+    double dl = (p.x - lon0) * kGradARadProyecciones;
     double x, y;
     if (std::fabs(phi) <= kCeroPolyconic) {
         x = dl;
@@ -324,8 +325,8 @@ bool TProyeccionPolyconic::Desproyecta_Real(const vector3D& v, TPuntoReal& out, 
         lam = std::asin(std::clamp(seno, -1.0, 1.0)) / std::sin(phi);
     }
     if (!std::isfinite(phi) || !std::isfinite(lam)) return false;
-    out.x = lam * kRadAGrad + lon0;
-    out.y = phi * kRadAGrad;
+    out.x = lam * kRadAGradProyecciones + lon0;
+    out.y = phi * kRadAGradProyecciones;
     return true;
 }
 

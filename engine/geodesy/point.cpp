@@ -16,9 +16,9 @@ TProyeccionesPuntoE g_proyecciones;
 // Northings of the UTM band edges, metres.
 constexpr double kNortesBanda[] = {884308,  1768957, 2654263, 3540490, 4427834, 5316405,
                                    6206218, 7097190, 7989151, 8881849, 9328381};
-constexpr double kFalsoNorteSur = 10000000.0;
+constexpr double kFalsoNorteSurPunto = 10000000.0;
 // A UTM northing beyond this is outside the grid; clamps keep one metre inside it.
-constexpr double kNorteMaximo = 9886785.0;
+constexpr double kNorteMaximoPunto = 9886785.0;
 } // namespace
 
 void Registra_Proyecciones_PuntoE(const TProyeccionesPuntoE& tabla) {
@@ -83,7 +83,7 @@ void Banda_Por_Norte(TZonaUTM& zona, double n, bool norte) {
         return;
     }
     static const char kLetrasSur[] = {'M', 'L', 'K', 'J', 'H', 'G', 'F', 'E', 'D', 'C'};
-    double q = kFalsoNorteSur - n;
+    double q = kFalsoNorteSurPunto - n;
     for (int i = 0; i < 10; ++i) {
         if (q < kNortesBanda[i]) {
             zona.banda = kLetrasSur[i];
@@ -137,7 +137,7 @@ bool TPuntoUTM::Cambia_Zona(TPuntoUTM& p, const TZonaUTM& zona) {
 
 void TPuntoUTM::Norte_Continuo() {
     if (Zona_UTM_Es_Sur(Zona())) {
-        northing -= kFalsoNorteSur;
+        northing -= kFalsoNorteSurPunto;
         band = 'T';
     }
 }
@@ -445,10 +445,10 @@ void TPuntoCoordE::Limita_Y() {
         else if (y > 90.0)
             y = 90.0;
     } else if (kind == kTipoUTM) {
-        if (y > kNorteMaximo)
-            y = kNorteMaximo - 1.0;
-        else if (y < -kNorteMaximo)
-            y = -(kNorteMaximo - 1.0);
+        if (y > kNorteMaximoPunto)
+            y = kNorteMaximoPunto - 1.0;
+        else if (y < -kNorteMaximoPunto)
+            y = -(kNorteMaximoPunto - 1.0);
     }
 }
 

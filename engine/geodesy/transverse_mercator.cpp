@@ -24,10 +24,10 @@
 #include "geodesy/rect_coord.h"
 
 namespace {
-constexpr double kGradARad = 0.017453292519943295;
-constexpr double kRadAGrad = 57.29577951308232;
-constexpr double kFalsoNorteSur = 10000000.0;
-constexpr double kNorteMaximo = 9886785.0;
+constexpr double kGradARadMercator = 0.017453292519943295;
+constexpr double kRadAGradMercator = 57.29577951308232;
+constexpr double kFalsoNorteSurMercator = 10000000.0;
+constexpr double kNorteMaximoMercator = 9886785.0;
 constexpr double kEsteMaximo = 40000000.0;
 
 // Meridian distance from phi and its sine and cosine. The multiple-angle sines come from them by
@@ -65,13 +65,13 @@ bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& est
     datum = Datum_Efectivo(datum);
     if (!DatumExiste(datum)) return false;
     const TDatum& d = DatumPorIndice(datum);
-    double phi0 = par.lat0 * kGradARad;
-    double phi = p.y * kGradARad;
+    double phi0 = par.lat0 * kGradARadMercator;
+    double phi = p.y * kGradARadMercator;
     // A longitude and the same plus or minus 360 are one place: the series wants the difference on the
     // central meridian's side (zone 1 seen from 179.9 E).
     double dl = p.x - par.lon0;
     if (dl < -180.0 || dl >= 180.0) dl = Normaliza_Longitud(dl);
-    dl *= kGradARad;
+    dl *= kGradARadMercator;
     double sphi = std::sin(phi), cphi = std::cos(phi), tphi = sphi / cphi;
     double n;
     if (!Radio_Primer_Vertical(d, sphi, n)) return false;
@@ -90,7 +90,7 @@ bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& est
 namespace {
 bool TM_Inversa_Elipsoide(const TDatum& d, double este, double norte, const TParamTM& par, TPuntoReal& p) {
     double e2 = d.e2, e4 = e2 * e2, e6 = e4 * e2;
-    double m = Arco_Meridiano(d, par.lat0 * kGradARad) + (norte - par.FN) / par.k0;
+    double m = Arco_Meridiano(d, par.lat0 * kGradARadMercator) + (norte - par.FN) / par.k0;
     double mu = m / (d.a * (1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256));
     double e1 = d.e1, e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
     double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
@@ -110,11 +110,12 @@ bool TM_Inversa_Elipsoide(const TDatum& d, double este, double norte, const TPar
     double phi =
         phi1 - (n1 * t1 / R1) * (D2 / 2 - (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - 9 * d.ep2) * D4 / 24 +
                                  (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * d.ep2 - 3 * C1 * C1) * D6 / 720);
-    double lam = par.lon0 * kGradARad + (D - (1 + 2 * T1 + C1) * D3 / 6 +
-                                         (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * d.ep2 + 24 * T1 * T1) * D5 / 120) /
-                                            c1;
-    p.y = phi * kRadAGrad;
-    p.x = lam * kRadAGrad;
+    double lam =
+        par.lon0 * kGradARadMercator +
+        (D - (1 + 2 * T1 + C1) * D3 / 6 + (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * d.ep2 + 24 * T1 * T1) * D5 / 120) /
+            c1;
+    p.y = phi * kRadAGradMercator;
+    p.x = lam * kRadAGradMercator;
     return std::fabs(p.y) < 90.01 && std::fabs(p.x) < 1800.0;
 }
 } // namespace
@@ -131,7 +132,7 @@ TParamTM Parametros_Zona_UTM(const TZonaUTM& zona) {
     par.lat0 = 0.0;
     par.k0 = 0.9996;
     par.FE = 500000.0;
-    par.FN = Zona_UTM_Es_Sur(zona) ? kFalsoNorteSur : 0.0;
+    par.FN = Zona_UTM_Es_Sur(zona) ? kFalsoNorteSurMercator : 0.0;
     return par;
 }
 
@@ -176,7 +177,7 @@ bool TM_a_Grados(const TPuntoUTM& u, TPuntoReal& p, int datum_desde, int datum_h
     datum_hasta = Datum_Efectivo(datum_hasta);
     bool sur = Zona_UTM_Es_Sur(u.Zona());
     // Written as "not within" so that NaN is refused too.
-    if (!(std::fabs(u.northing) <= (sur ? 2 * kNorteMaximo : kNorteMaximo))) {
+    if (!(std::fabs(u.northing) <= (sur ? 2 * kNorteMaximoMercator : kNorteMaximoMercator))) {
         error = "utm.y superior a 9886785";
         return false;
     }
@@ -198,7 +199,7 @@ bool Cambia_Zona_UTM(TPuntoUTM& u, const TZonaUTM& zona, DString& error) {
         // One central meridian: the two hemispheres differ only by the southern false northing.
         bool sur = Zona_UTM_Es_Sur(u.Zona());
         if (sur != Zona_UTM_Es_Sur(zona)) {
-            u.northing += sur ? -kFalsoNorteSur : kFalsoNorteSur;
+            u.northing += sur ? -kFalsoNorteSurMercator : kFalsoNorteSurMercator;
             u.band = zona.banda;
         }
         return true;

@@ -39,7 +39,7 @@ constexpr unsigned char kSirfInicio1 = 0xA0; // the two start bytes of a SiRF bi
 constexpr unsigned char kSirfInicio2 = 0xA2;
 constexpr int kPasosBusqueda = 11; // ports -1 and 0 to 9
 
-const char* TextoComm(int numero) {
+const char* TextoCommCommThread(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -251,9 +251,9 @@ bool TThreadComm::Ejecuta(TProtocolo* p, DString& mensaje) {
         const TDatosGPSActual* ultimo = lista.Count() > 0 ? lista[lista.Count() - 1] : nullptr;
         if (ultimo != nullptr && ultimo->fixValido && ultimo->horaValida && !ultimo->simulado) {
             ultimo->hora.Set_Hora_PC();
-            mensaje = TextoComm(kTextoHoraPuesta);
+            mensaje = TextoCommCommThread(kTextoHoraPuesta);
         } else {
-            mensaje = TextoComm(kTextoSinPosicion);
+            mensaje = TextoCommCommThread(kTextoSinPosicion);
             return false;
         }
         break;
@@ -318,7 +318,7 @@ void TThreadComm::LeeTracks(TProtocolo* p, TDatosLecturaTracks& d) {
 
 int TThreadComm::EligeTracks(int indice, VectorP<TTrack>& tracks) {
     if (indice >= 0) return indice;
-    Comm_TextoEstado(&progreso_, TextoComm(kTextoListaTracks));
+    Comm_TextoEstado(&progreso_, TextoCommCommThread(kTextoListaTracks));
     VectorP<TTracksDisp> lista(30, 30, true);
     if (TProtocolo* p = Protocolo()) p->Lista_Tracks(&progreso_, lista, &enlace_);
     if (lista.Count() == 0) return -1;
@@ -333,13 +333,13 @@ int TThreadComm::EligeTracks(int indice, VectorP<TTrack>& tracks) {
         return kCreaTracks;
     }
     const int respuesta = Pregunta_Monitor(&progreso_, indice);
-    if (progreso_.Cancelado() || respuesta == kCreaTracks) Lanza_ErrorPr(0, TextoComm(kTextoParada), "");
+    if (progreso_.Cancelado() || respuesta == kCreaTracks) Lanza_ErrorPr(0, TextoCommCommThread(kTextoParada), "");
     return respuesta;
 }
 
 bool TThreadComm::IdentificaGPS(TProtocolo* protocolo, TPuertoCom* enlace, DString& error) {
     error = kErrorIdentifica;
-    Comm_TextoEstado(&progreso_, TextoComm(kTextoPreguntaGPS));
+    Comm_TextoEstado(&progreso_, TextoCommCommThread(kTextoPreguntaGPS));
     TListaDatosGPS lista;
     TErrorPr fallo;
     bool respondio = false;
@@ -359,7 +359,7 @@ bool TThreadComm::BuscaGPS(TResultadoBusquedaGPS& resultado, TProgresoComm* prog
         for (int puerto = kPrimerPuertoBusqueda; puerto <= kUltimoPuertoBusqueda; ++puerto) {
             if (TProgresoComm::Cancelado(progreso)) break;
             auto texto_progreso = [&](int velocidad) {
-                const std::string t = Rellena(TextoComm(kTextoBuscando),
+                const std::string t = Rellena(TextoCommCommThread(kTextoBuscando),
                                               "COM" + std::to_string(puerto + 1) + "  " + std::to_string(velocidad));
                 Comm_TextoEstado(progreso, t.c_str());
             };
@@ -388,7 +388,7 @@ bool TThreadComm::BuscaGPS(TResultadoBusquedaGPS& resultado, TProgresoComm* prog
             enlace.Cierra();
         }
     }
-    resultado.mensaje = TextoComm(kTextoNoEncontrado);
+    resultado.mensaje = TextoCommCommThread(kTextoNoEncontrado);
     resultado.encontrado = false;
     return false;
 }

@@ -62,7 +62,7 @@ struct TTrabajoProtocolo {
     DString resultado; // what a successful operation reported
 };
 
-const char* TextoComm(int numero) {
+const char* TextoCommGpsTransferJobs(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -85,7 +85,7 @@ int PreguntaUI(void*, int) {
 // slot's protocol on a link of its own, performs the operation and closes the link.
 bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
     TTrabajoProtocolo& t = *static_cast<TTrabajoProtocolo*>(argumento);
-    if (monitor != nullptr) monitor->texto = TextoComm(kTextoConectando);
+    if (monitor != nullptr) monitor->texto = TextoCommGpsTransferJobs(kTextoConectando);
     TMonitorProc::Start(monitor, 1);
     TProgresoComm progreso(nullptr, monitor);
     progreso.pregunta = PreguntaUI;
@@ -296,7 +296,7 @@ int TDatosCommLentos::DetectaPuerto(int slot, DString& mensaje) {
         registro->nombre_protocolo = resultado.protocolo.c_str();
         Config().SaveComPorts();
     }
-    mensaje = TextoComm(kTextoEncontrado);
+    mensaje = TextoCommGpsTransferJobs(kTextoEncontrado);
     mensaje << (resultado.puerto + 1);
     return 1;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kSinColor = 0xFFFFFFFFu;
+constexpr uint32_t kSinColorPluma = 0xFFFFFFFFu;
 // Quick grey level up to which a colour moved off the transparent colour is lightened, not darkened.
 constexpr int kGrisClaro = 128;
 constexpr int kAclarado = 50;
@@ -94,7 +94,7 @@ void IDC::RestorePenDispositivo() {
 void IDC::RestorePen() {
     if (rasterizer) rasterizer->SetLineStyle(0);
     RestorePenDispositivo();
-    pen_color_cache = TColorIG(kSinColor);
+    pen_color_cache = TColorIG(kSinColorPluma);
     pen_style_cache = -1;
     pen_width_cache = -1;
     pattern_cache = nullptr;
@@ -171,7 +171,7 @@ void IDC::RestoreBrushDispositivo() {
 void IDC::RestoreBrush() {
     if (rasterizer) rasterizer->SetBrushPattern(nullptr);
     RestoreBrushDispositivo();
-    brush_color = TColorIG(kSinColor);
+    brush_color = TColorIG(kSinColorPluma);
 }
 
 // ---- Colours and modes ---------------------------------------------------------------------------------

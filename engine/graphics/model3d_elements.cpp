@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr GLenum kModelView = 0x1700; // GL_MODELVIEW
+constexpr GLenum kModelViewElementos = 0x1700; // GL_MODELVIEW
 constexpr int kModoNormal = 2;        // polygon mode of plain faces (not looked at by the context)
 constexpr double kAmpliacionContorno = 1.05;
 constexpr double kGradosARadianes = 0.017453292519943295;
@@ -289,7 +289,7 @@ void TElementoCircle::Pinta(IDCOpenGL& dc) {
 
 void TElementoPush::Pinta(IDCOpenGL& dc) {
     const TFuncionesOpenGL* gl = dc.Tabla();
-    gl->glMatrixMode(kModelView);
+    gl->glMatrixMode(kModelViewElementos);
     gl->glPushMatrix();
     ++owner->pushDepth;
     gl->glMultMatrixf(matriz);

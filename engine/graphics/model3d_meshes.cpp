@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kModoNormal = 2;
+constexpr int kModoNormalMallas = 2;
 constexpr double kLongitudNormalMinima = 0.001;
 
 // "[x,y,z]:[x,y,z]:..." into points; a bad point throws.
@@ -161,7 +161,7 @@ void TElementoQuads::Pinta(IDCOpenGL& dc) {
         if (textura)
             dc.DrawTexturedPolygon(v, 4, tc, colF);
         else
-            dc.DrawTriangleFan(v, 4, rgba, kModoNormal, 0);
+            dc.DrawTriangleFan(v, 4, rgba, kModoNormalMallas, 0);
     }
     if (textura) dc.UnbindTexture(textura->handle);
 }

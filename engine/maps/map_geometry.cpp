@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTextoMapaNuevo = 143; // section "Mapas" (K): the name of a new map
+constexpr int kTextoMapaNuevoMapGeometry = 143; // section "Mapas" (K): the name of a new map
 constexpr int kTextoSinZoom = 143;   // section "DezorOZI" (E): no zoom limit
 // The plain web scheme that makes a bitmap file a web address.
 constexpr const char* kPrefijoWeb = "http://";
@@ -242,7 +242,7 @@ void TMapa::Nom__Elemento(DString& texto) const {
 bool TMapa::Es_Vacio() const {
     if (mapa_blanco) return true;
     if (hijos) return false;
-    if (Nombre() == TStringNomFitx(IdiomaGPS().mapas[kTextoMapaNuevo].c_str())) return true;
+    if (Nombre() == TStringNomFitx(IdiomaGPS().mapas[kTextoMapaNuevoMapGeometry].c_str())) return true;
     return Nombre().strlen() == 0 && fichero_bitmap.strlen() == 0;
 }
 

@@ -28,8 +28,8 @@
 namespace {
 
 // Language texts of section "Mapas" (K).
-constexpr int kTextoTipoDesconocido = 24;
-constexpr int kTextoExtensionGuardar = 50;
+constexpr int kTextoTipoDesconocidoMapOpen = 24;
+constexpr int kTextoExtensionGuardarMapOpen = 50;
 constexpr int kTextoProyeccionInutil = 76;
 // Text E82: progress caption of a file being read ("%s").
 constexpr int kTextoLeyendo = 82;
@@ -118,7 +118,7 @@ bool TMapa::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* m
         if (!solo_cabecera && !LeeImagen(true, error, monitor, opciones)) return false;
         ok = true;
     } else {
-        error = IdiomaGPS().mapas[kTextoTipoDesconocido];
+        error = IdiomaGPS().mapas[kTextoTipoDesconocidoMapOpen];
         error << " " << fichero.nom_total();
         return false;
     }
@@ -368,7 +368,7 @@ bool TMapa::Guarda_Como(const TStringNomFitx& fichero, DString& error) {
         return false;
     }
     if (!fichero.es_extension("IMP")) {
-        error = IdiomaGPS().mapas[kTextoExtensionGuardar];
+        error = IdiomaGPS().mapas[kTextoExtensionGuardarMapOpen];
         return false;
     }
     return Guarda_IMP(fichero, error);

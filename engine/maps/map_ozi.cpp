@@ -28,14 +28,14 @@
 
 namespace {
 
-constexpr int kTextoDatumDesconocido = 56; // section "DezorOZI" (E)
+constexpr int kTextoDatumDesconocidoMapOzi = 56; // section "DezorOZI" (E)
 // Percent of the map's larger side above which a latitude/longitude map is fitted again in UTM.
 constexpr double kErrorMaximoLatLon = 5.0;
 constexpr int kPuntosMinimos = 16;
 // A line longer than this is no line of a calibration file; it is cut.
 constexpr int kLineaMaxima = 4096;
 
-std::vector<DString> Campos(const DString& linea) {
+std::vector<DString> CamposMapOzi(const DString& linea) {
     VectorS<DString> v;
     linea.Separa_En_Palabras(",", v, -1, true);
     std::vector<DString> r;
@@ -101,11 +101,11 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
         imagen_ruta = rel;
     }
     fichero_bitmap = imagen_ruta;
-    const std::vector<DString> c5 = Campos(linea[5]);
+    const std::vector<DString> c5 = CamposMapOzi(linea[5]);
     const DString nombre_datum = c5.empty() ? DString() : Limpio(c5[0]);
     const int d = DatumIndicePorNombre(nombre_datum.c_str());
     if (d < 0) {
-        error = IdiomaGPS().gps[kTextoDatumDesconocido];
+        error = IdiomaGPS().gps[kTextoDatumDesconocidoMapOzi];
         error << nombre_datum;
         return false;
     }
@@ -128,7 +128,7 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
     std::vector<TPuntoCalibracion> leidos;
     Cada_Linea(f, [&](const DString& l) {
         if (!Empieza(l, "Point")) return;
-        const std::vector<DString> c = Campos(l);
+        const std::vector<DString> c = CamposMapOzi(l);
         if (c.size() < kPuntosMinimos) return;
         const DString px = Limpio(c[2]), py = Limpio(c[3]);
         if (px.IsEmpty() || py.IsEmpty()) return;
@@ -185,7 +185,7 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
     ancho = alto = -1;
     std::vector<TPuntoCoord> esquinas;
     Cada_Linea(f, [&](const DString& l) {
-        const std::vector<DString> c = Campos(l);
+        const std::vector<DString> c = CamposMapOzi(l);
         if (c.size() < 4) return;
         const DString clave = Limpio(c[0]);
         const double a = c[2].atof(), b = c[3].atof();

@@ -57,7 +57,7 @@ void Error(png_structp png, png_const_charp message) {
 
 void Aviso(png_structp, png_const_charp) {}
 
-struct TDecodificacion {
+struct TDecodificacionPluginPng {
     TLecturaPng in;
     png_structp png;
     png_infop info;
@@ -95,7 +95,7 @@ void Transformaciones(png_structp png, png_infop info, int& bits, int& colores) 
     }
 }
 
-bool Decodifica(TDecodificacion& d, TDibIG* target, TInfoImagen& result) {
+bool Decodifica(TDecodificacionPluginPng& d, TDibIG* target, TInfoImagen& result) {
     d.png = nullptr;
     d.info = nullptr;
     d.filas = nullptr;
@@ -186,7 +186,7 @@ void ErrorEscritura(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-struct TCodificacion {
+struct TCodificacionPluginPng {
     TEscrituraPng w;
     png_structp png;
     png_infop info;
@@ -194,7 +194,7 @@ struct TCodificacion {
     png_color plte[256];
 };
 
-bool Codifica(TCodificacion& c, const TDibIG& dib) {
+bool CodificaPluginPng(TCodificacionPluginPng& c, const TDibIG& dib) {
     c.png = nullptr;
     c.info = nullptr;
     c.filas = nullptr;
@@ -247,14 +247,14 @@ public:
     }
 
     bool LeeCabecera(const uint8_t* data, size_t length, const char*, TInfoImagen& info, DString& error) override {
-        TDecodificacion d{{data, length, 0, {}}, nullptr, nullptr, nullptr};
+        TDecodificacionPluginPng d{{data, length, 0, {}}, nullptr, nullptr, nullptr};
         if (Decodifica(d, nullptr, info)) return true;
         error = d.in.texto;
         return false;
     }
 
     bool Lee(const uint8_t* data, size_t length, const char*, TDibIG& target, DString& error, TMonitorProc*) override {
-        TDecodificacion d{{data, length, 0, {}}, nullptr, nullptr, nullptr};
+        TDecodificacionPluginPng d{{data, length, 0, {}}, nullptr, nullptr, nullptr};
         TInfoImagen info;
         if (Decodifica(d, &target, info)) return true;
         target.Deletea();
@@ -271,9 +271,9 @@ public:
             source = &copy;
         }
         std::vector<uint8_t> bytes;
-        TCodificacion c{};
+        TCodificacionPluginPng c{};
         c.w.out = &bytes;
-        if (!Codifica(c, *source)) {
+        if (!CodificaPluginPng(c, *source)) {
             error = c.w.texto;
             return false;
         }

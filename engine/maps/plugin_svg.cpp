@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kColorPlantilla[] = "#FF00FF"; // the colour a vector symbol is drawn in
 constexpr int kLongColor = 7;
-constexpr int kLadoMax = 8192;           // largest side rendered
+constexpr int kLadoMaxPluginSvg = 8192;  // largest side rendered
 constexpr double kLadoPorDefecto = 32.0; // a document that states no size of its own
 
 // The side an option gives, or -1 (also for a number beyond the largest side).
@@ -30,7 +30,7 @@ int Lado(const char* options, const char* key) {
     DString v;
     if (!ValorOpcionImagen(options, key, v, "; \r/")) return -1;
     const long n = std::strtol(v.c_str(), nullptr, 10);
-    return n > 0 && n <= kLadoMax ? int(n) : -1;
+    return n > 0 && n <= kLadoMaxPluginSvg ? int(n) : -1;
 }
 
 // Parses the document after the colour replacement; null with the reason in error.
@@ -59,8 +59,8 @@ void Tamanyo(RsvgHandle* h, const char* options, int& w, int& hgt) {
     gdouble dw = 0, dh = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &dw, &dh) || !(dw >= 1) || !(dh >= 1)) dw = dh = kLadoPorDefecto;
     // A document may state any size: one beyond the largest side is refused by the caller.
-    w = dw <= kLadoMax ? int(dw + 0.5) : kLadoMax + 1;
-    hgt = dh <= kLadoMax ? int(dh + 0.5) : kLadoMax + 1;
+    w = dw <= kLadoMaxPluginSvg ? int(dw + 0.5) : kLadoMaxPluginSvg + 1;
+    hgt = dh <= kLadoMaxPluginSvg ? int(dh + 0.5) : kLadoMaxPluginSvg + 1;
 }
 
 class TPlugInSvg : public TPlugInImagen {
@@ -78,7 +78,7 @@ public:
         int w = 0, hgt = 0;
         Tamanyo(h, options, w, hgt);
         g_object_unref(h);
-        if (w < 1 || hgt < 1 || w > kLadoMax || hgt > kLadoMax) {
+        if (w < 1 || hgt < 1 || w > kLadoMaxPluginSvg || hgt > kLadoMaxPluginSvg) {
             error = "SVG image size out of range";
             return false;
         }
@@ -94,7 +94,7 @@ public:
         if (!h) return false;
         int w = 0, hgt = 0;
         Tamanyo(h, options, w, hgt);
-        bool ok = w >= 1 && hgt >= 1 && w <= kLadoMax && hgt <= kLadoMax;
+        bool ok = w >= 1 && hgt >= 1 && w <= kLadoMaxPluginSvg && hgt <= kLadoMaxPluginSvg;
         if (!ok) error = "SVG image size out of range";
         cairo_surface_t* surface = ok ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt) : nullptr;
         if (ok && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -40,7 +40,8 @@ constexpr int kReparteNada = 2;
 // Commands of the menus.
 constexpr int kComandoLiquidar = 3229;
 // DrawText flags.
-constexpr int kDtCentro = 0x1, kDtDerecha = 0x2, kDtCentroV = 0x4, kDtAbajo = 0x8, kDtUnaLinea = 0x20;
+constexpr int kDtCentroExpenses = 0x1, kDtDerechaExpenses = 0x2, kDtCentroVExpenses = 0x4, kDtAbajo = 0x8,
+              kDtUnaLineaExpenses = 0x20;
 // Expense rows: the first line's font height factor and the gaps after the picture, line, icon and date.
 constexpr float kFactorLinea1 = 0.7f;
 constexpr int kHuecoFoto = 3, kHuecoIcono = 10, kHuecoFecha = 4, kHuecoVersion = 10;
@@ -201,7 +202,7 @@ bool TLiqGastos::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
     const DString texto = Nombre().c_str();
     if (!group) {
         TRectIG r = rect;
-        dc.DrawTextA(texto.c_str(), -1, r, kDtAbajo | kDtDerecha, 0);
+        dc.DrawTextA(texto.c_str(), -1, r, kDtAbajo | kDtDerechaExpenses, 0);
         return true;
     }
     const int x0 = rect.left + int(float(kMargenGrupo) * dc.screen_scale);
@@ -215,9 +216,9 @@ bool TLiqGastos::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
         dc.Flecha(derecha, izquierda, tercio / 4, tercio / 4 / 3, true, 0, -1, 0.25f);
     else
         dc.Flecha(izquierda, derecha, tercio / 4, tercio / 4 / 3, true, 0, -1, 0.25f);
-    dc.DrawTextA(ConDosDecimales(dif).c_str(), -1, medio, kDtCentro, 0);
+    dc.DrawTextA(ConDosDecimales(dif).c_str(), -1, medio, kDtCentroExpenses, 0);
     TRectIG ultimo(x0 + 2 * tercio, rect.top, rect.right, rect.bottom);
-    dc.DrawTextA(kGrupo, -1, ultimo, kDtCentro | kDtCentroV, 0);
+    dc.DrawTextA(kGrupo, -1, ultimo, kDtCentroExpenses | kDtCentroVExpenses, 0);
     return true;
 }
 
@@ -258,7 +259,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
         dc.SetFont(pequena);
     }
     TRectIG r(fila.left, fila.top, mitad, fila.bottom);
-    dc.DrawTextA(linea1.c_str(), -1, r, kDtUnaLinea | kDtAbajo, 0);
+    dc.DrawTextA(linea1.c_str(), -1, r, kDtUnaLineaExpenses | kDtAbajo, 0);
     int x = fila.left + dc.GetTextExtent(linea1.c_str(), -1, 0).cx + kHuecoIcono;
 
     // The status of the user's own expenses, then the date and the first version's date.
@@ -279,7 +280,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
     DString fecha;
     DateText(fecha);
     r = TRectIG(x, fila.top, std::max(x, mitad), fila.bottom);
-    dc.DrawTextA(fecha.c_str(), -1, r, kDtUnaLinea | kDtAbajo, 0);
+    dc.DrawTextA(fecha.c_str(), -1, r, kDtUnaLineaExpenses | kDtAbajo, 0);
     x += dc.GetTextExtent(fecha.c_str(), -1, 0).cx;
     if (answerTo) {
         DString primera;
@@ -288,7 +289,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
         entre << primera.c_str() << ")";
         x += kHuecoVersion;
         r = TRectIG(x, fila.top, std::max(x, mitad), fila.bottom);
-        dc.DrawTextA(entre.c_str(), -1, r, kDtUnaLinea | kDtAbajo, 0);
+        dc.DrawTextA(entre.c_str(), -1, r, kDtUnaLineaExpenses | kDtAbajo, 0);
     }
 
     // The message text, then the share.
@@ -304,7 +305,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
     const bool pagueYo = pagador && lista && pagador->mid == lista->OwnId();
     dc.SetTextColor(pagueYo ? TColoresIG::F_LtGreen() : TColoresIG::F_LtRed());
     r = rect;
-    dc.DrawTextA(parte.c_str(), -1, r, kDtUnaLinea | kDtAbajo | kDtDerecha, 0);
+    dc.DrawTextA(parte.c_str(), -1, r, kDtUnaLineaExpenses | kDtAbajo | kDtDerechaExpenses, 0);
     dc.SetTextColor(TColorIG(0u));
     dc.RestoreFont();
     if (dc.GetClientRect().Contains(rect)) seenOnScreen = true;

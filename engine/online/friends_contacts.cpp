@@ -1,5 +1,5 @@
-// The imported contacts as the friends commands read them (friends_commands.h). A file of its own: the
-// contacts' invitation record and the friends list's new-friend record share a name.
+// The imported contacts as the friends commands read them (friends_commands.h): each ticked contact is an
+// invitation (TInvitacionAmigo), read here into the pairs the friends commands send.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +10,7 @@
 bool ContactosMarcadosAmigos(std::vector<std::pair<DString, DString>>& marcados) {
     TManagerPhoneList* lista = TManagerPhoneList::getI();
     if (!lista) return false;
-    VectorS<TNewFriend> nuevos;
+    VectorS<TInvitacionAmigo> nuevos;
     lista->Anyade_Marcados(nuevos);
     for (int i = 0; i < nuevos.Count(); ++i)
         if (nuevos.Existe(i)) marcados.emplace_back(nuevos[i]->id, nuevos[i]->nombre);

@@ -71,12 +71,12 @@ int TipoFichero(const TStringNomFitx& f) {
     return FileKindByExtension(f, -1, kSinPreferencia, true);
 }
 
-const char* Texto(const TJsonItem* o, const char* nombre) {
+const char* TextoRemoteDownloads(const TJsonItem* o, const char* nombre) {
     const char* t = o ? o->GetString(nombre) : nullptr;
     return t ? t : "";
 }
 
-bool Es(const char* a, const char* b) {
+bool EsRemoteDownloads(const char* a, const char* b) {
     return std::strcmp(a ? a : "", b ? b : "") == 0;
 }
 
@@ -210,7 +210,7 @@ bool TDownloadRemoteData::GetFilePath(const char* file, const char* type, TStrin
     Separa(file, sub, nombre);
     const char* macro = kMacroDescargas;
     for (const TTipoCarpeta& t : kCarpetasTipo)
-        if (Es(type, t.tipo)) macro = t.macro;
+        if (EsRemoteDownloads(type, t.tipo)) macro = t.macro;
     if (std::string_view(macro) == kMacroRadaresDescarga && !carpeta_radares_.IsEmpty()) {
         folder = carpeta_radares_.c_str();
         folder.Set_Final_Slash();
@@ -298,11 +298,11 @@ bool TDownloadRemoteData::DownloadFilesFromProvider(const char* id, VectorS<TStr
             error = "Operation canceled";
             break;
         }
-        if (!Es(Texto(r, "Id"), id)) continue;
-        const char* url = Texto(r, "Url");
-        DString fichero(Texto(r, "File"));
-        const char* tipo = Texto(r, "Type");
-        const char* ruta = Texto(r, "Path");
+        if (!EsRemoteDownloads(TextoRemoteDownloads(r, "Id"), id)) continue;
+        const char* url = TextoRemoteDownloads(r, "Url");
+        DString fichero(TextoRemoteDownloads(r, "File"));
+        const char* tipo = TextoRemoteDownloads(r, "Type");
+        const char* ruta = TextoRemoteDownloads(r, "Path");
         const int64_t tamanyo = Tamanyo(r);
         const bool opcional = r->GetBool("Optional");
         const bool sin_abrir = r->GetBool("DisableAutoOpen");
@@ -417,15 +417,15 @@ void TDownloadRemoteData::ShowDownloadMessageIfAny(const char* provider, const c
     const TJsonItem* res = Miembro_Resultados();
     for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
          r = r->Siguiente()) {
-        if (Es(Texto(r, "Id"), id) && *Texto(r, "msg"))
-            ServiciosVisorRemoto().Mensaje(*visor_, Texto(r, "msg"), IdiomaGPS().gps[1].c_str());
+        if (EsRemoteDownloads(TextoRemoteDownloads(r, "Id"), id) && *TextoRemoteDownloads(r, "msg"))
+            ServiciosVisorRemoto().Mensaje(*visor_, TextoRemoteDownloads(r, "msg"), IdiomaGPS().gps[1].c_str());
     }
 }
 
 // ---- Cloud storage ---------------------------------------------------------------------------------------
 
 bool TDownloadRemoteData::DownloadFilesFromExtraProvider(const char* provider, const char* path, DString& error) {
-    if (!Es(provider, kIdNube) || !visor_ || !visor_->cliente_nube) return false;
+    if (!EsRemoteDownloads(provider, kIdNube) || !visor_ || !visor_->cliente_nube) return false;
     const TStringNomFitx remoto(path ? path : "");
     const char* nombre = remoto.nom_fitx_ext();
     if (!nombre || !*nombre || !RutaRelativaSegura(nombre)) {
@@ -492,7 +492,7 @@ bool TDownloadRemoteData::DownloadRadars() {
     bool alguno = false;
     for (int i = 0; i < n; ++i) {
         const TJsonItem* p = lista->GetArrayItem(i);
-        DString id(Texto(p, "Id"));
+        DString id(TextoRemoteDownloads(p, "Id"));
         DString mayus(id);
         mayus.A_Mayusculas();
         if (!(mayus == "RADARS") || !p->GetBool("Hidden")) continue;

@@ -47,7 +47,7 @@ constexpr const char* kTagImagen = "image";
 constexpr const char* kTagGrafico = "graph";
 constexpr const char* kTagAutor = "author";
 
-int32_t Unidades(double grados) {
+int32_t UnidadesRemoteItems(double grados) {
     const double u = grados * kUnidadesPorGrado;
     if (!std::isfinite(u) || std::fabs(u) >= double(kLatitudSinPoner)) return kLatitudSinPoner;
     return int32_t(u); // truncated toward zero
@@ -144,9 +144,9 @@ bool TRemoteElement::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
     if (DString* t = Texto(c)) {
         *t = valor.texto;
     } else if (c == CAMPO_COORD_LATITUD) {
-        position.lat = Unidades(valor.AsDouble());
+        position.lat = UnidadesRemoteItems(valor.AsDouble());
     } else if (c == CAMPO_COORD_LONGITUD) {
-        position.lon = Unidades(valor.AsDouble());
+        position.lon = UnidadesRemoteItems(valor.AsDouble());
         if (position.lon == kLatitudSinPoner) position.lat = kLatitudSinPoner;
     } else if (c == CAMPO_TAMANYO) {
         const double v = valor.AsDouble();

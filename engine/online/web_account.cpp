@@ -32,7 +32,7 @@
 namespace {
 
 std::atomic<bool> g_cancelado{false};
-std::atomic<uint32_t (*)()> g_reloj{nullptr};
+std::atomic<uint32_t (*)()> g_relojWebAccount{nullptr};
 
 constexpr const char* kPrefijoError = "ERROR=";
 constexpr int kLongPrefijoError = 6;
@@ -137,11 +137,11 @@ void MySarvikClient::setUserCancelled(bool si) {
 }
 
 void MySarvikClient::SetReloj(uint32_t (*reloj)()) {
-    g_reloj.store(reloj);
+    g_relojWebAccount.store(reloj);
 }
 
 uint32_t MySarvikClient::Ahora() {
-    uint32_t (*reloj)() = g_reloj.load();
+    uint32_t (*reloj)() = g_relojWebAccount.load();
     return reloj ? reloj() : GetTickCountAdv();
 }
 

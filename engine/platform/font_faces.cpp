@@ -238,7 +238,7 @@ bool IsControl(char32_t cp) {
     return cp < 0x20 || cp == 0x7F;
 }
 
-int32_t Length(const char16_t* text, int32_t n) {
+int32_t LengthUtf16(const char16_t* text, int32_t n) {
     if (!text) return 0;
     if (n >= 0) return n;
     int32_t k = 0;
@@ -312,7 +312,7 @@ FontMetrics GetFontMetrics(const Font* font) {
 }
 
 int32_t TextWidth(const Font* font, const char16_t* text, int32_t n) {
-    n = Length(text, n);
+    n = LengthUtf16(text, n);
     if (!font || n <= 0) return 0;
     Fonts& f = Shared();
     std::lock_guard<std::mutex> g(f.lock);
@@ -339,7 +339,7 @@ void TextAdvances(const Font* font, const char16_t* text, int32_t n, int32_t* ou
 
 int32_t RenderText(const Font* font, const char16_t* text, int32_t n, int32_t x, int32_t baseline,
                    const std::function<void(const GlyphCoverage&)>& draw) {
-    n = Length(text, n);
+    n = LengthUtf16(text, n);
     if (!font || n <= 0) return 0;
     Fonts& f = Shared();
     std::lock_guard<std::mutex> g(f.lock);

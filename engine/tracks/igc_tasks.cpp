@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMilesimasPorGrado = 60000; // thousandths of a minute in a degree
+constexpr int kMilesimasPorGradoIgcTasks = 60000; // thousandths of a minute in a degree
 constexpr double kCero = 1e-9;            // degrees: a coordinate this near 0 is no position
 constexpr size_t kLargoNumeroTarea = 4;
 // Columns of the declaration record.
@@ -96,9 +96,9 @@ void Lee_Registro_C_IGC(TRuta& ruta, const std::string& linea, bool primero) {
         int lat_g, lat_m, lon_g, lon_m;
         if (Digitos(linea, 1, 2, lat_g) && Digitos(linea, 3, 5, lat_m) && linea.size() > 8 &&
             Digitos(linea, kColLongitud, 3, lon_g) && Digitos(linea, 12, 5, lon_m) && linea.size() > 17 &&
-            lat_m < kMilesimasPorGrado && lon_m < kMilesimasPorGrado) {
-            double lat = lat_g + lat_m / double(kMilesimasPorGrado);
-            double lon = lon_g + lon_m / double(kMilesimasPorGrado);
+            lat_m < kMilesimasPorGradoIgcTasks && lon_m < kMilesimasPorGradoIgcTasks) {
+            double lat = lat_g + lat_m / double(kMilesimasPorGradoIgcTasks);
+            double lon = lon_g + lon_m / double(kMilesimasPorGradoIgcTasks);
             if (linea[8] != 'N') lat = -lat;
             if (linea[17] != 'E') lon = -lon;
             if (std::fabs(lat) > kCero && std::fabs(lon) > kCero && std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0) {

@@ -78,7 +78,7 @@ DString TextoUltimoHijo(const TItemXML& n, const char* nombre) {
     return texto;
 }
 
-std::string_view Recorta(std::string_view s) {
+std::string_view RecortaKmlDocuments(std::string_view s) {
     while (!s.empty() && std::strchr(kSeparadoresTuplas, s.front()) != nullptr)
         s.remove_prefix(1);
     while (!s.empty() && std::strchr(kSeparadoresTuplas, s.back()) != nullptr)
@@ -123,7 +123,7 @@ int Caracteres(const DString& texto) {
 
 // A KML colour: a hexadecimal number of up to 8 digits; reading stops at the first other character.
 int64_t LeeColor(const char* texto) {
-    const std::string_view s = Recorta(texto ? texto : "");
+    const std::string_view s = RecortaKmlDocuments(texto ? texto : "");
     uint32_t v = 0;
     for (size_t i = 0; i < s.size() && i < size_t(kDigitosColor); ++i) {
         const char c = s[i];
@@ -326,10 +326,10 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
                 }
                 if (n < 2) continue;
                 pm.con_punto = true;
-                pm.punto.lon = Grados(Recorta(partes[0]));
-                pm.punto.lat = Grados(Recorta(partes[1]));
+                pm.punto.lon = Grados(RecortaKmlDocuments(partes[0]));
+                pm.punto.lat = Grados(RecortaKmlDocuments(partes[1]));
                 pm.punto.con_altitud = n == 3;
-                pm.punto.altitud = n == 3 ? Altitud(Recorta(partes[2])) : kAltitudNula;
+                pm.punto.altitud = n == 3 ? Altitud(RecortaKmlDocuments(partes[2])) : kAltitudNula;
             }
         } else if (h.nom == "styleUrl") {
             const TStyleKML* e = Busca_Estilo_KML(estado, h.valor.c_str());
@@ -469,7 +469,7 @@ bool LeeEnlaceRed(TDatosXMLGPS& estado, const TItemXML& enlace, TVectorElementos
     if (!link) link = BuscaDentro(enlace, "Url");
     const TItemXML* href = link ? BuscaDentro(*link, "href") : nullptr;
     if (!href) return true;
-    const std::string_view texto = Recorta(href->valor.c_str());
+    const std::string_view texto = RecortaKmlDocuments(href->valor.c_str());
     if (texto.empty()) return true;
     const std::string base = estado.kml_cadena.empty() ? std::string() : estado.kml_cadena.back();
     const std::string destino = ResuelveEnlace(base, texto);
@@ -667,8 +667,8 @@ bool Lee_Coordenadas_KML(const char* texto, std::vector<TPuntoKML>& puntos, DStr
             return false;
         }
         TPuntoKML k;
-        k.lon = Grados(Recorta(partes[0]));
-        k.lat = Grados(Recorta(partes[1]));
+        k.lon = Grados(RecortaKmlDocuments(partes[0]));
+        k.lat = Grados(RecortaKmlDocuments(partes[1]));
         k.altitud = n == 3 ? Altitud(partes[2]) : 0.0f;
         k.con_altitud = n == 3;
         puntos.push_back(k);
@@ -696,11 +696,11 @@ void Lee_Estilo_KML(const TItemXML& nodo, TStyleKML& estilo) {
         } else if (EsNombre(h, "IconStyle")) {
             // The icon's own text (KML 2.0), else the address of its href child.
             if (const TItemXML* icono = BuscaDentro(h, "Icon")) {
-                const std::string_view propio = Recorta(icono->valor.c_str());
+                const std::string_view propio = RecortaKmlDocuments(icono->valor.c_str());
                 if (!propio.empty()) {
                     estilo.icono = std::string(propio).c_str();
                 } else if (const TItemXML* href = BuscaDentro(*icono, "href")) {
-                    estilo.icono = std::string(Recorta(href->valor.c_str())).c_str();
+                    estilo.icono = std::string(RecortaKmlDocuments(href->valor.c_str())).c_str();
                 }
             }
         }

@@ -34,8 +34,8 @@ constexpr double kAltitudMinimaPLT = -300.0; // metres; below: no altitude
 constexpr double kSinAltitudPies = -777.0;   // the format's "no altitude" marker, in feet
 constexpr float kSinAltitud = -9999.0f;
 constexpr int kTextoDatumDesconocido = 56; // language texts of section "DezorOZI"
-constexpr int kTextoCancelado = 81;
-constexpr const char* kErrorCoordenadas = "Error reading coordinates";
+constexpr int kTextoCanceladoPltReader = 81;
+constexpr const char* kErrorCoordenadasPltReader = "Error reading coordinates";
 constexpr const char* kErrorCabecera = "The track file ends inside its header: ";
 
 // The variants of the point line reader.
@@ -146,11 +146,11 @@ bool TTrack::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc
         TPuntVol p;
         const bool leido = Lee_Punto_PLT(p, linea.c_str(), true, datum, variante);
         if (monitor != nullptr && !TMonitorProc::Incre(monitor, 1)) {
-            error = TextoIdioma(kTextoCancelado, "Cancelled");
+            error = TextoIdioma(kTextoCanceladoPltReader, "Cancelled");
             return false;
         }
         if (!leido) {
-            error = kErrorCoordenadas;
+            error = kErrorCoordenadasPltReader;
             return false;
         }
         // A point's link flag tells its link to the next point: a break code clears the flag of the

@@ -43,7 +43,7 @@ double Numero(const std::string& t) {
 }
 
 // An integer, hexadecimal after "0x"; 0 when nothing reads.
-long Entero(std::string t) {
+long EnteroPolar(std::string t) {
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
         ++i;
@@ -52,7 +52,7 @@ long Entero(std::string t) {
     return std::strtol(t.c_str(), nullptr, 10);
 }
 
-std::string Recorta(const std::string& t) {
+std::string RecortaPolar(const std::string& t) {
     size_t a = 0, z = t.size();
     while (a < z && (t[a] == ' ' || t[a] == '\t'))
         ++a;
@@ -106,7 +106,7 @@ bool TPolar::LeePuntos(TFicheroZVK& f) {
         TPuntPolar p;
         p.speed = Numero(valores[0]);
         p.sink = Numero(valores[1]);
-        p.flag = Entero(Recorta(valores[2])) != 0 ? 1 : 0;
+        p.flag = EnteroPolar(RecortaPolar(valores[2])) != 0 ? 1 : 0;
         puntos_.push_back(p);
     }
     return true;

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kFinLinea = "\r\n";
+constexpr const char* kFinLineaRouteFiles = "\r\n";
 // The first line of an OziExplorer file.
 constexpr const char* kMarcaOzi = "OziExplorer";
 constexpr size_t kLargoMarcaOzi = 11;
@@ -90,10 +90,10 @@ bool SinCarpeta(const TStringNomFitx& f) {
 bool TRuta::TextoRte(std::string& t, const char* fichero, TMonitorProc* monitor) const {
     const int codepage = DString::GetDefaultCodepage();
     const DString nombre_cp = TGestorCodepages::Nombre_Codepage(codepage);
-    if (nombre_cp.strlen() > 0) t.append("B  ").append(nombre_cp.c_str()).append(kFinLinea);
-    t.append("G  ").append(ListaDatums().Nombre_Configurado().c_str()).append(kFinLinea);
+    if (nombre_cp.strlen() > 0) t.append("B  ").append(nombre_cp.c_str()).append(kFinLineaRouteFiles);
+    t.append("G  ").append(ListaDatums().Nombre_Configurado().c_str()).append(kFinLineaRouteFiles);
     const int sistema = int(Config().Sistema_Guardar);
-    if (sistema != 0) t.append("U  ").append(std::to_string(sistema)).append(kFinLinea);
+    if (sistema != 0) t.append("U  ").append(std::to_string(sistema)).append(kFinLineaRouteFiles);
     DString linea;
     linea.Dsprintf("R  %u,%s,%d,%d\r\n", unsigned(color.col), TStringNomFitx(fichero).nom_fitx_sinext().c_str(), ancho,
                    codigo_estilo);
@@ -123,7 +123,7 @@ bool TRuta::TextoRte(std::string& t, const char* fichero, TMonitorProc* monitor)
         t.append(linea.c_str(), size_t(linea.strlen()));
         if (monitor != nullptr && !monitor->Incre(1)) return false;
     }
-    t.append(kFinLinea).append(kFinLinea);
+    t.append(kFinLineaRouteFiles).append(kFinLineaRouteFiles);
     return true;
 }
 

@@ -30,11 +30,11 @@ const char* const kTipos[kTiposCoursePoint] = {
 
 constexpr const char* kEspacioTCX = "http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2";
 constexpr const char* kEsquemaTCX = "http://www.garmin.com/xmlschemas/TrainingCenterDatabasev2.xsd";
-void Tiempo(TItemXML& padre, double segundos) {
+void TiempoTcxDocuments(TItemXML& padre, double segundos) {
     Tiempo_XML(padre, "Time", segundos);
 }
 
-void Posicion(TItemXML& padre, const TPuntoCoord& punto) {
+void PosicionTcxDocuments(TItemXML& padre, const TPuntoCoord& punto) {
     TPuntoCoord p = punto;
     p.Cambia_Sistema(-1, 0);
     TItemXML* pos = Elemento_XML(padre, "Position", nullptr);
@@ -120,8 +120,8 @@ bool Guarda_TCX(TTrack& track, const TStringNomFitx& fichero, DString& mensaje, 
     for (int i = 0; i < track.NumPuntos(); ++i) {
         const TPuntVol& p = *track.Punto(i);
         TItemXML* tp = Elemento_XML(*pista, "Trackpoint", nullptr);
-        if (Tiempo_Punto_Escribible(p)) Tiempo(*tp, p.tiempo);
-        if (p.punto.Rellenado()) Posicion(*tp, p.punto);
+        if (Tiempo_Punto_Escribible(p)) TiempoTcxDocuments(*tp, p.tiempo);
+        if (p.punto.Rellenado()) PosicionTcxDocuments(*tp, p.punto);
         if (Altitud_Escribible(p.punto.altitude))
             Elemento_XML(*tp, "AltitudeMeters", Numero_XML("%.6f", p.punto.altitude).c_str());
         Elemento_XML(*tp, "DistanceMeters",
@@ -133,8 +133,8 @@ bool Guarda_TCX(TTrack& track, const TStringNomFitx& fichero, DString& mensaje, 
         DString nombre;
         if (!p.baliza || !Tipo_CoursePoint(p, tipo, nombre) || !Tiempo_Escribible(p.tiempo)) continue;
         TItemXML* cp = Elemento_XML(*curso, "CoursePoint", nullptr);
-        Tiempo(*cp, p.tiempo);
-        Posicion(*cp, p.punto);
+        TiempoTcxDocuments(*cp, p.tiempo);
+        PosicionTcxDocuments(*cp, p.punto);
         Elemento_XML(*cp, "Name", nombre.c_str());
         const char* tipo_nombre = CoursePointTypeName(tipo);
         Elemento_XML(*cp, "PointType", tipo_nombre ? tipo_nombre : "");

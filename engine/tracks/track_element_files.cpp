@@ -28,8 +28,8 @@ constexpr const char* kActiveLog = "ACTIVE LOG";
 // Language text (section "Vuelos") that names a recording file: counter, time and date.
 constexpr int kTextoNombreGrabacion = 34;
 // "Default_Naming_Track": 1 the language text, 2 the short flight-log name, else the long one.
-constexpr int kNombreTexto = 1;
-constexpr int kNombreIGCCorto = 2;
+constexpr int kNombreTextoTrackElementFiles = 1;
+constexpr int kNombreIGCCortoTrackElementFiles = 2;
 // "DefaultTrackFormat": 1 TRK, 2 IGC, 3 GPX.
 constexpr int kFormatoIGC = 2;
 constexpr int kFormatoGPX = 3;
@@ -286,14 +286,14 @@ void TTrack::Nombre_Fichero_Grabacion(const char* sufijo) {
     const bool origen_propio = nombre_origen.IsEmpty() || nombre_origen == kActiveLog;
     const int modo = Config().Default_Naming_Track;
     DString base = f.nom_fitx_sinext();
-    if (modo == kNombreTexto) {
+    if (modo == kNombreTextoTrackElementFiles) {
         const char* textos[] = {hora.c_str(), fecha.c_str()};
         DString texto = Rellena_Texto(IdiomaGPS().vuelos[kTextoNombreGrabacion].c_str(), contador, textos, 2);
         if (!origen_propio) texto << " " << nombre_origen.c_str();
         if (!base.IsEmpty()) base << " ";
         base << texto.c_str();
     } else {
-        base = modo == kNombreIGCCorto ? Nombre_IGC_Corto(contador) : Nombre_IGC_Largo(contador);
+        base = modo == kNombreIGCCortoTrackElementFiles ? Nombre_IGC_Corto(contador) : Nombre_IGC_Largo(contador);
     }
     if (!origen_propio) base = Nombre_Seguro(nombre_origen.c_str()).c_str();
     if (sufijo && sufijo[0]) base << "-" << Nombre_Seguro(sufijo).c_str();

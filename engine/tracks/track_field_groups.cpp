@@ -217,7 +217,7 @@ const std::vector<int> kCamposOrden = {
 // The colouring submenu's title ("Menu").
 constexpr int kTextoColorear = 65;
 // The question before times change ("Vuelos") and its caption ("DezorOZI").
-constexpr int kTextoCambioTiempos = 223;
+constexpr int kTextoCambioTiemposTrackFieldGroups = 223;
 constexpr int kTextoTitulo = 1;
 
 // The list line: CAMPO_MUESTRA_LINEA is a sample of the track's line, this long (times the screen scale) and at
@@ -466,7 +466,7 @@ void TTrack::Menu_Colorear(TVectorComandas& comandas) const {
 
 bool TTrack::Confirma_Cambio_Tiempos() const {
     if (sin_tiempos || !(Duracion().Segundos() > 1.0)) return true;
-    const int r = ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
+    const int r = ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiemposTrackFieldGroups].c_str(),
                                                     IdiomaGPS().gps[kTextoTitulo].c_str(), MENSAJE_SI_NO);
     return r == RESPUESTA_SI;
 }

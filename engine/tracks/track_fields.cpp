@@ -44,7 +44,7 @@ constexpr const char* kErrorLectura = "Undef. error in TTrack::Retorna_Val_Campo
 // The area is measured on the configured datum's ellipsoid.
 constexpr const char* kSinTablaDatums = "The datum table (datumsb.dat) is not loaded: no area";
 // The pace unit (seconds per distance) that the pace fields show the mean speeds in.
-constexpr int32_t kUnidadRitmo = 27;
+constexpr int32_t kUnidadRitmoTrackFields = 27;
 // Distances measured point to point by great circle.
 constexpr int kMetodoDistancia = 1;
 // The first valid altitude looks at no more than this many points.
@@ -360,7 +360,7 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             return numero(velocidad_maxima);
         case CAMPO_VELOCIDAD_MEDIA:
         case CAMPO_RITMO:
-            if (c == CAMPO_RITMO) valor.unidad = kUnidadRitmo;
+            if (c == CAMPO_RITMO) valor.unidad = kUnidadRitmoTrackFields;
             return numero(Velocidad_Media(false));
         case CAMPO_TIPO_PLANEADOR:
             return texto(tipo_planeador);
@@ -515,7 +515,7 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             return numero(estadisticas_sensor[c - CAMPO_VELOCIDAD_SENSOR_MEDIA]);
         case CAMPO_VELOCIDAD_MOVIMIENTO:
         case CAMPO_RITMO_MOVIMIENTO:
-            if (c == CAMPO_RITMO_MOVIMIENTO) valor.unidad = kUnidadRitmo;
+            if (c == CAMPO_RITMO_MOVIMIENTO) valor.unidad = kUnidadRitmoTrackFields;
             return numero(Velocidad_Media(true));
         case CAMPO_ENERGIA_SUBIDAS:
             return numero(energia_subiendo);

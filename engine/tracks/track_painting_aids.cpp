@@ -13,7 +13,7 @@
 
 namespace {
 
-const TColorIG kNegro(0u);
+const TColorIG kNegroTrackPaintingAids(0u);
 // Values of "Modo_Pintar_Track_MovingMap": the tail only (1, 2) and nothing at all (3).
 constexpr int kModoCola1 = 1;
 constexpr int kModoCola2 = 2;
@@ -67,8 +67,8 @@ void TTrack::Pinta_Marcadores(IDCcoord& dc, const TPointIG* puntos, int n, const
     if (!puntos || n <= 0) return;
     TDibIG* simbolo = n > kMarcadoresMaximos ? nullptr : CacheBMP::GetPuntTrackDib();
     if (!simbolo && !colores) {
-        dc.SetPen(kNegro, 1);
-        dc.SetBrush(kNegro);
+        dc.SetPen(kNegroTrackPaintingAids, 1);
+        dc.SetBrush(kNegroTrackPaintingAids);
     }
     for (int k = 0; k < n; ++k) {
         if (seleccion && seleccion[k] == 0) continue;
@@ -132,8 +132,8 @@ void TTrack::Pinta_Inicio_Fin(IDCcoord& dc, int a, int b, float c, float d) {
         const TPuntVol* p = Punto(indices[k]);
         TPointIG q;
         if (!p || !Pantalla(dc, *p, q)) continue;
-        dc.SetPen(kNegro, 1);
-        dc.SetBrush(kNegro);
+        dc.SetPen(kNegroTrackPaintingAids, 1);
+        dc.SetBrush(kNegroTrackPaintingAids);
         dc.CircleSolid(q, tamanyos[k] / 2.0f * 1.5f + 1.0f);
         dc.SetPen(propio, 1);
         dc.SetBrush(propio);
@@ -147,7 +147,7 @@ void TTrack::Pinta_Marcas(IDCcoord& dc, int primero, int ultimo) {
         TRkBaliza* marca = puntos_[size_t(j)].baliza.get();
         if (!marca) continue;
         marca->SetAtributos(marca->Atributos() | TBaliza::kAtrNombre | TBaliza::kAtrTransparente);
-        marca->SetColorTexto(kNegro.col);
+        marca->SetColorTexto(kNegroTrackPaintingAids.col);
         marca->Pinta_Elemento(dc, nullptr, nullptr);
     }
 }

@@ -27,7 +27,7 @@ constexpr float kAcumuladoMinimo = 0.5f;
 // Altitudes at or below this do not count for the incremental 3D distance.
 constexpr float kAltitudIncremental = -555.0f;
 // 1990-01-01 00:00:00 UTC: earlier times are no measured time.
-constexpr double kInicio1990 = 631152000.0;
+constexpr double kInicio1990Grabacion = 631152000.0;
 // Links shorter than this in time add nothing to the stopped time when appended.
 constexpr double kIntervaloParada = 0.1;
 // Altitudes above this are faults the filter clears.
@@ -183,7 +183,7 @@ int TTrack::Anyade_Punto_Temps(const TPuntVol& nuevo, double hueco_maximo) {
             if (!q.Tiene_Flag(kPuntoEnlazado) || v < double(float(Config().MinSpeed_Moving2))) tiempo_parado += dt;
         }
     }
-    if (tiempo_nuevo > kInicio1990) sin_tiempos = 0;
+    if (tiempo_nuevo > kInicio1990Grabacion) sin_tiempos = 0;
     return c;
 }
 

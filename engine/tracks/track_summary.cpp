@@ -266,15 +266,15 @@ void TResumenAppend::Rellena(TResumenTrack& r) const {
 
 namespace {
 
-constexpr double kRadioTierra = 6371000.0;
-constexpr double kGravedad = 9.8;
+constexpr double kRadioTierraTrackSummary = 6371000.0;
+constexpr double kGravedadTrackSummary = 9.8;
 
 // Metres east and north from a to b on the local plane of their middle latitude.
 void Diferencia_Plana(const TPuntoCoord& a, const TPuntoCoord& b, double& dx, double& dy) {
     const double rad = kPi / 180.0;
     const double lat = (a.Latitud() + b.Latitud()) * 0.5 * rad;
-    dx = (b.Longitud() - a.Longitud()) * rad * std::cos(lat) * kRadioTierra;
-    dy = (b.Latitud() - a.Latitud()) * rad * kRadioTierra;
+    dx = (b.Longitud() - a.Longitud()) * rad * std::cos(lat) * kRadioTierraTrackSummary;
+    dy = (b.Latitud() - a.Latitud()) * rad * kRadioTierraTrackSummary;
 }
 
 } // namespace
@@ -380,9 +380,9 @@ bool TTrack::Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& d) {
         float radio = 0.0f, lateral = 0.0f, longitudinal = 0.0f;
         vector3D media{};
         Aceleraciones_Punto(i, radio, lateral, longitudinal, false, media);
-        const double bi = std::atan(lateral / kGravedad);
+        const double bi = std::atan(lateral / kGravedadTrackSummary);
         Aceleraciones_Punto(k, radio, lateral, longitudinal, false, media);
-        const double bk = std::atan(lateral / kGravedad);
+        const double bk = std::atan(lateral / kGravedadTrackSummary);
         d.inclinacion = float(interpola(bi, bk));
         d.aceleraciones[0] = radio;
         d.aceleraciones[1] = lateral;

@@ -63,7 +63,7 @@ constexpr int32_t kTrozo = 65536;       // bytes read at a time by Busca_Textos_
 // Once a track of a file has this many points, room for the rest is reserved from the bytes they took.
 constexpr int kPuntosMuestraReserva = 4096;
 // The shortest point element, `<trkpt lat="0" lon="0"/>`, bounds the reservation from above.
-constexpr int64_t kBytesMinimosPunto = 24;
+constexpr int64_t kBytesMinimosPuntoXmlDocuments = 24;
 
 bool Nombre(const TItemXML& n, const char* nombre) {
     return std::strcmp(n.nom.c_str(), nombre) == 0;
@@ -235,7 +235,7 @@ void TElementosGPSLoading::Reserva_Resto(TTrack& track, int32_t fin) {
     if (!con_rangos_ || fin <= 0 || tam <= int64_t(fin)) return;
     const int64_t n = track.NumPuntos();
     const int64_t resto = (tam - int64_t(fin)) * n / int64_t(fin);
-    track.Reserva_Puntos(n + std::min(resto + resto / 16, tam / kBytesMinimosPunto));
+    track.Reserva_Puntos(n + std::min(resto + resto / 16, tam / kBytesMinimosPuntoXmlDocuments));
 }
 
 int32_t TElementosGPSLoading::Abre_Elemento(void* contexto, int32_t padre, TItemXML* nodo) {

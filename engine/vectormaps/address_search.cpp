@@ -16,9 +16,9 @@ TRecogeRedes RecogeRedes();
 
 namespace {
 
-constexpr int kCabezaCalle = 16;
-constexpr int kSegmentoAntiguo = 12;
-constexpr int kSegmentoNuevo = 16;
+constexpr int kCabezaCalleAddressSearch = 16;
+constexpr int kSegmentoAntiguoAddressSearch = 12;
+constexpr int kSegmentoNuevoAddressSearch = 16;
 // Limit of the tree search that resolves a city.
 constexpr int kLimitePoblacion = 10;
 // The text of a result that stands for more results.
@@ -38,16 +38,16 @@ DString Normaliza(const DString& t, int codepage) {
     return r;
 }
 
-class TCierre {
+class TCierreAddressSearch {
 public:
-    explicit TCierre(TCriticalSectionZVK* s) : s_(s) {
+    explicit TCierreAddressSearch(TCriticalSectionZVK* s) : s_(s) {
         if (s_) s_->Entra();
     }
-    ~TCierre() {
+    ~TCierreAddressSearch() {
         if (s_) s_->Sale();
     }
-    TCierre(const TCierre&) = delete;
-    TCierre& operator=(const TCierre&) = delete;
+    TCierreAddressSearch(const TCierreAddressSearch&) = delete;
+    TCierreAddressSearch& operator=(const TCierreAddressSearch&) = delete;
 
 private:
     TCriticalSectionZVK* s_;
@@ -75,7 +75,7 @@ void Vacia(VectorP<TGeoCode>& r) {
 
 int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes,
                                const TPuntoCoord& referencia) {
-    TCierre cierre(&seccion);
+    TCierreAddressSearch cierre(&seccion);
     Carga_Areas();
     if (q.categoria >= 0 || !q.lugar.IsEmpty()) return Busca_POIs(q, r, n, siguientes, flags, referencia);
     if (q.calle.IsEmpty() && q.calle_corta.IsEmpty())
@@ -103,7 +103,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
     const DString C = Normaliza(q.pais, codepage);
     TBusquedaArbol b(fichero_, kTipoArea, n, codepage);
     {
-        TCierre cierre(bloqueo_);
+        TCierreAddressSearch cierre(bloqueo_);
         const int64_t vuelta = fichero_.PosActual64();
         if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
             DString patron = C;
@@ -247,7 +247,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblacion(const DString& pais, const DString& ciu
     if (version >= 5) {
         TBusquedaArbol b(fichero_, kTipoArea, kLimitePoblacion, codepage);
         {
-            TCierre cierre(bloqueo_);
+            TCierreAddressSearch cierre(bloqueo_);
             const int64_t vuelta = fichero_.PosActual64();
             if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
                 DString patron = C;
@@ -285,7 +285,7 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
     std::set<std::string> sig;
     int cuenta = 0, exactas = 0, sufijas = 0;
     std::vector<uint8_t> cruce;
-    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
+    const int ts = version >= 4 ? kSegmentoNuevoAddressSearch : kSegmentoAntiguoAddressSearch;
     const TRectCoordF rk = RectArea(k);
     for (int m = 0; m < num_bloques && cruce.empty(); ++m) {
         const int clave = ClaveBloque(m);
@@ -296,17 +296,17 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
         const int registros = CuentaBloque(m);
         int64_t o = 0;
         for (int i = 0; i < registros && cruce.empty(); ++i) {
-            if (o + kCabezaCalle > tam) break;
+            if (o + kCabezaCalleAddressSearch > tam) break;
             const uint8_t* rec = datos + o;
             const int tr = LoadLE16(rec);
-            if (tr < kCabezaCalle || o + tr > tam) break; // a record of size 0 or past the block ends it
+            if (tr < kCabezaCalleAddressSearch || o + tr > tam) break; // a record of size 0 or past the block ends it
             o += tr;
             int area = LoadLE16(rec + 4);
             for (int a = 0; a < 4; ++a)
                 if (LoadLE16(rec + 4 + 2 * a)) area = LoadLE16(rec + 4 + 2 * a);
             if (area != k) continue;
             const int ns = LoadLE16(rec + 2);
-            const int inicio_nombre = kCabezaCalle + ns * ts;
+            const int inicio_nombre = kCabezaCalleAddressSearch + ns * ts;
             if (inicio_nombre >= tr) continue;
             const char* nombre_bruto = reinterpret_cast<const char*>(rec + inicio_nombre);
             const std::string crudo(nombre_bruto, strnlen(nombre_bruto, size_t(tr - inicio_nombre)));
@@ -350,7 +350,7 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                         t->SetCodepage(codepage);
                     g->num_ciudad = k;
                     if (flags & 1) {
-                        const uint8_t* s = rec + kCabezaCalle + segmento * ts;
+                        const uint8_t* s = rec + kCabezaCalleAddressSearch + segmento * ts;
                         g->id_enlace = int32_t(LoadLE32(s));
                         TPuntoCoord p;
                         if (Posicion_Casa(s, fraccion, k, p)) g->coord = p;
@@ -358,9 +358,9 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                     }
                     if (version >= 4) {
                         int mn = 0, mx = 0;
-                        for (int s = 0; s < ns && kCabezaCalle + (s + 1) * ts <= tr; ++s)
+                        for (int s = 0; s < ns && kCabezaCalleAddressSearch + (s + 1) * ts <= tr; ++s)
                             for (int c = 0; c < 4; ++c) {
-                                const int v = int16_t(LoadLE16(rec + kCabezaCalle + s * ts + 8 + 2 * c));
+                                const int v = int16_t(LoadLE16(rec + kCabezaCalleAddressSearch + s * ts + 8 + 2 * c));
                                 if (v <= 0) continue;
                                 mn = mn == 0 ? v : std::min(mn, v);
                                 mx = std::max(mx, v);
@@ -454,11 +454,12 @@ int TIndiceGeoCodesMPVF::Busca_Cruces(const uint8_t* rec, TGeoCode& q, VectorP<T
         std::vector<int32_t> nodos;
         const int ns = LoadLE16(rec + 2);
         const int tr = LoadLE16(rec);
-        for (int s = 0; s < ns && kCabezaCalle + (s + 1) * kSegmentoNuevo <= tr; ++s)
-            nodos.push_back(int32_t(LoadLE32(rec + kCabezaCalle + s * kSegmentoNuevo + 4)));
+        for (int s = 0; s < ns && kCabezaCalleAddressSearch + (s + 1) * kSegmentoNuevoAddressSearch <= tr; ++s)
+            nodos.push_back(int32_t(LoadLE32(rec + kCabezaCalleAddressSearch + s * kSegmentoNuevoAddressSearch + 4)));
         int32_t fin = 0;
-        if (ns > 0 && kCabezaCalle + ns * kSegmentoNuevo <= tr &&
-            datos->NodoFinal(int32_t(LoadLE32(rec + kCabezaCalle + (ns - 1) * kSegmentoNuevo)), fin))
+        if (ns > 0 && kCabezaCalleAddressSearch + ns * kSegmentoNuevoAddressSearch <= tr &&
+            datos->NodoFinal(
+                int32_t(LoadLE32(rec + kCabezaCalleAddressSearch + (ns - 1) * kSegmentoNuevoAddressSearch)), fin))
             nodos.push_back(fin);
         for (int32_t nodo : nodos) {
             std::vector<DString> nombres;
@@ -519,7 +520,7 @@ int TIndiceGeoCodesMPVF::Busca_POIs(TGeoCode& q, VectorP<TGeoCode>& r, int n, DS
         }
     }
     if (pos_pois < 0) return -1;
-    TCierre cierre(bloqueo_);
+    TCierreAddressSearch cierre(bloqueo_);
     TFicheroZVK& f = fichero_;
     const int64_t vuelta = f.PosActual64();
     int32_t pos_arbol = 0;
@@ -632,11 +633,11 @@ int TIndiceGeoCodesMPVF::Busca_POIs(TGeoCode& q, VectorP<TGeoCode>& r, int n, DS
 }
 
 bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, double fraccion, TGeoCode& g) {
-    TCierre cierre(&seccion);
+    TCierreAddressSearch cierre(&seccion);
     Carga_Areas();
     int visto = -1;
     bool hallado = false;
-    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
+    const int ts = version >= 4 ? kSegmentoNuevoAddressSearch : kSegmentoAntiguoAddressSearch;
     for (int k = Zona_Siguiente(-1, punto, kNivelMunicipio, kNivelMunicipio); k >= 0 && !hallado;
          k = Zona_Siguiente(k, punto, kNivelMunicipio, kNivelMunicipio)) {
         visto = k;
@@ -647,14 +648,14 @@ bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, 
             if (datos_bloque == nullptr) continue;
             int64_t o = 0;
             for (int i = 0; i < CuentaBloque(m) && !hallado; ++i) {
-                if (o + kCabezaCalle > tam) break;
+                if (o + kCabezaCalleAddressSearch > tam) break;
                 const uint8_t* rec = datos_bloque + o;
                 const int tr = LoadLE16(rec);
-                if (tr < kCabezaCalle || o + tr > tam) break;
+                if (tr < kCabezaCalleAddressSearch || o + tr > tam) break;
                 o += tr;
                 const int ns = LoadLE16(rec + 2);
-                for (int s = 0; s < ns && kCabezaCalle + (s + 1) * ts <= tr; ++s) {
-                    const uint8_t* seg = rec + kCabezaCalle + s * ts;
+                for (int s = 0; s < ns && kCabezaCalleAddressSearch + (s + 1) * ts <= tr; ++s) {
+                    const uint8_t* seg = rec + kCabezaCalleAddressSearch + s * ts;
                     if (int32_t(LoadLE32(seg)) != clave) continue;
                     const double f = std::clamp(fraccion, 0.0, 1.0);
                     const int primero = int16_t(LoadLE16(seg + 8)), ultimo = int16_t(LoadLE16(seg + 10));
@@ -677,7 +678,7 @@ bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, 
 }
 
 bool TIndiceGeoCodesMPVF::Zona_En(const TPuntoCoord& punto, TGeoCode& g) {
-    TCierre cierre(&seccion);
+    TCierreAddressSearch cierre(&seccion);
     Carga_Areas();
     int mejor = Zona_Siguiente(-1, punto, 1, kNivelMunicipio);
     if (mejor < 0) return false;

@@ -25,7 +25,7 @@ constexpr int kBitsLongitudSerie = 15;
 constexpr int kLecturaLista = 120;
 constexpr int kMargenLista = 10;
 
-int64_t Quedan(TFicheroZVK& f) {
+int64_t QuedanNameTrees(TFicheroZVK& f) {
     return TamanyoFicheroIndice(f) - f.PosActual64();
 }
 
@@ -93,7 +93,7 @@ int64_t Lee_Lista(TstItem& e, TFicheroZVK& f, const TreeIdx& tipo, bool empaquet
         uint16_t n = 0;
         if (!LeeU16(f, n)) return -1;
         longitud = 2 + int64_t(n) * 4;
-        if (longitud - 2 > Quedan(f)) return -1; // a count the file cannot hold
+        if (longitud - 2 > QuedanNameTrees(f)) return -1; // a count the file cannot hold
         e.cuenta = n;
         if (solo_tamanyo) return SituaFicheroIndice(f, inicio + longitud) ? longitud : -1;
         e.items.clear();
@@ -268,7 +268,7 @@ bool Lee_Registro(TRegistroPOI& r, TFicheroZVK& f, const TCodigoPuntosPOI& codig
     }
     DString nombre;
     uint16_t largo = 0;
-    if (!LeeU16(f, largo) || int64_t(largo) + 1 > Quedan(f)) return false;
+    if (!LeeU16(f, largo) || int64_t(largo) + 1 > QuedanNameTrees(f)) return false;
     std::string t(size_t(largo) + 1, '\0');
     if (!f.LeeBytes(t.data(), int32_t(largo) + 1)) return false;
     r.nombre = t.c_str();
@@ -279,7 +279,7 @@ bool Lee_Registro(TRegistroPOI& r, TFicheroZVK& f, const TCodigoPuntosPOI& codig
     const int bx = codigo.bits_x, by = codigo.bits_y;
     if (bx < 0 || bx > 32 || by < 0 || by > 32) return false;
     const int64_t bytes = (int64_t(n) * (bx + by) + 7) / 8;
-    if (bytes > Quedan(f)) return false;
+    if (bytes > QuedanNameTrees(f)) return false;
     std::vector<uint8_t> datos(size_t(bytes) + 4);
     if (!f.LeeBytes(datos.data(), int32_t(bytes))) return false;
     try {

@@ -35,13 +35,13 @@ uint32_t Ahora() {
     return g_reloj ? g_reloj() : GetTickCountAdv();
 }
 
-int64_t Quedan(TFicheroZVK& f) {
+int64_t QuedanVectorCell(TFicheroZVK& f) {
     int64_t total = f.FileSize64();
     if (total <= 0) total = f.FileSize();
     return total - f.PosActual64();
 }
 
-bool LeeI32(TFicheroZVK& f, int32_t& v) {
+bool LeeI32VectorCell(TFicheroZVK& f, int32_t& v) {
     uint8_t b[4];
     if (!f.LeeBytes(b, 4)) return false;
     v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
@@ -50,7 +50,7 @@ bool LeeI32(TFicheroZVK& f, int32_t& v) {
 
 bool LeeF32(TFicheroZVK& f, double& v) {
     int32_t i = 0;
-    if (!LeeI32(f, i)) return false;
+    if (!LeeI32VectorCell(f, i)) return false;
     float x;
     std::memcpy(&x, &i, 4);
     v = x;
@@ -63,7 +63,7 @@ bool LeeU8(TFicheroZVK& f, uint8_t& v) {
 
 // A block of n bytes from the stream, with spare bytes after it; false when the stream holds fewer.
 bool LeeBloque(TFicheroZVK& f, int64_t n, std::vector<uint8_t>& out) {
-    if (n < 0 || n > kMaxBloque || n > Quedan(f)) return false;
+    if (n < 0 || n > kMaxBloque || n > QuedanVectorCell(f)) return false;
     out.assign(size_t(n) + kHolgura, 0);
     return n == 0 || f.LeeBytes(out.data(), int32_t(n));
 }
@@ -141,11 +141,11 @@ bool TDibVect::LeeCelda(TFicheroZVK& f, int codificacion, int version, int codig
         bloque = codificacion == 1 ? Desescala(h.LeeBits(21, true)) : guardado;
     } else {
         int32_t s = 0, u = 0;
-        if (!LeeI32(f, s)) return false;
+        if (!LeeI32VectorCell(f, s)) return false;
         // Sizes are compared unsigned below: a scrambled value outside the 32-bit range fails too.
         guardado = Desescala(s);
         if (codificacion == 1) {
-            if (!LeeI32(f, u)) return false;
+            if (!LeeI32VectorCell(f, u)) return false;
             bloque = Desescala(u);
         } else {
             bloque = guardado;
@@ -608,7 +608,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
 
         int32_t p = 0;
         if (!nuevo) {
-            if (!LeeI32(f, p)) return false;
+            if (!LeeI32VectorCell(f, p)) return false;
         } else {
             p = h.LeeBits(version == 14 ? 16 : 18);
         }
@@ -616,7 +616,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         const int32_t primero = area_celda ? 4 : 0;
         std::vector<uint8_t> z;
         int32_t longitud_z = 0;
-        if (!comprimidos && int64_t(p - primero) * 3 > Quedan(f)) return false;
+        if (!comprimidos && int64_t(p - primero) * 3 > QuedanVectorCell(f)) return false;
         num_puntos = p;
         puntos.assign(size_t(p) * 3, 0);
         if (area_celda) PonEsquinas();
@@ -624,7 +624,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
             if (p > primero && !f.LeeBytes(puntos.data() + 3 * primero, 3 * (p - primero))) return false;
         } else {
             if (!nuevo) {
-                if (!LeeI32(f, longitud_z)) return false;
+                if (!LeeI32VectorCell(f, longitud_z)) return false;
             } else {
                 longitud_z = h.LeeBits(version == 14 ? 18 : 20);
             }
@@ -633,14 +633,14 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
 
         int32_t nobj = 0;
         if (!nuevo) {
-            if (!LeeI32(f, nobj)) return false;
+            if (!LeeI32VectorCell(f, nobj)) return false;
         } else {
             nobj = h.LeeBits(15);
         }
         if (nobj < 0 || (area_celda && nobj < 1)) return false;
         if (version <= 11) {
             const int tam = version == 9 ? 7 : 8;
-            if (int64_t(nobj) * tam > Quedan(f)) return false;
+            if (int64_t(nobj) * tam > QuedanVectorCell(f)) return false;
             objetos.assign(size_t(nobj), TObjetoCelda());
             for (auto& o : objetos) {
                 uint8_t b[8] = {};
@@ -651,7 +651,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         } else {
             int32_t d = 0;
             if (!nuevo) {
-                if (!LeeI32(f, d)) return false;
+                if (!LeeI32VectorCell(f, d)) return false;
             } else {
                 d = h.LeeBits(15);
             }
@@ -675,7 +675,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         // Names.
         int32_t l = 0;
         if (!nuevo) {
-            if (!LeeI32(f, l)) return false;
+            if (!LeeI32VectorCell(f, l)) return false;
         } else {
             l = h.LeeBits(18);
         }
@@ -686,14 +686,14 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         if (l > 0) {
             nombres.assign(size_t(l) + 2, 0);
             if (version <= 11) {
-                if (l > Quedan(f) || !f.LeeBytes(nombres.data(), l)) {
+                if (l > QuedanVectorCell(f) || !f.LeeBytes(nombres.data(), l)) {
                     Vacia();
                     return false;
                 }
             } else {
                 int32_t c = 0;
                 if (!nuevo) {
-                    if (!LeeI32(f, c)) return false;
+                    if (!LeeI32VectorCell(f, c)) return false;
                 } else {
                     c = h.LeeBits(18);
                 }
@@ -754,9 +754,9 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         // Labels of old cells.
         if (version <= 13) {
             int32_t nl = 0;
-            if (!LeeI32(f, nl)) return false;
+            if (!LeeI32VectorCell(f, nl)) return false;
             // A label takes at least 15 bytes.
-            if (nl < 0 || int64_t(nl) * 15 > Quedan(f)) return false;
+            if (nl < 0 || int64_t(nl) * 15 > QuedanVectorCell(f)) return false;
             labels.reserve(size_t(nl));
             for (int32_t k = 0; k < nl; ++k) {
                 TLabelFast lb;
@@ -766,7 +766,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
                 lb.x = float(lx);
                 lb.y = float(ly);
                 f >> lb.texto;
-                if (!LeeI32(f, id)) return false;
+                if (!LeeI32VectorCell(f, id)) return false;
                 lb.capa = capas ? capas->Busca_Capa(id) : nullptr;
                 labels.push_back(std::move(lb));
             }
@@ -822,7 +822,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
             }
             if (hay_3d) {
                 int32_t lg = 0;
-                if (!LeeI32(f, lg)) return false;
+                if (!LeeI32VectorCell(f, lg)) return false;
                 std::vector<uint8_t> gb;
                 if (!LeeBloque(f, lg, gb)) return false;
                 TDecodificadorSeries g(gb.data(), lg);

@@ -35,7 +35,7 @@ constexpr const char* kVersionNoSoportada = "Map file version not supported";
 constexpr const char* kDatumDesconocido = "Unknown datum: ";
 constexpr const char* kCorto = "The map file is cut short or corrupted: ";
 
-int64_t Quedan(TFicheroZVK& f) {
+int64_t QuedanVectorMapFast(TFicheroZVK& f) {
     int64_t total = f.FileSize64();
     if (total <= 0) total = f.FileSize();
     return total - f.PosActual64();
@@ -66,7 +66,7 @@ template <typename T> bool LeeLE(TFicheroZVK& f, T& v) {
 bool LeeCadena(TFicheroZVK& f, DString& s) {
     uint16_t l = 0;
     const int64_t pos = f.PosActual64();
-    if (!LeeLE(f, l) || int64_t(l) + 1 > Quedan(f)) return false;
+    if (!LeeLE(f, l) || int64_t(l) + 1 > QuedanVectorMapFast(f)) return false;
     f.Posicionate64(pos);
     f.ancho_longitud = 2;
     f >> s;
@@ -162,7 +162,7 @@ bool TMapaVectorialFast::Incre_Extremos(TRectCoord& rect) {
 
 bool TMapaVectorialFast::Lee_Regiones(DString& error) {
     int16_t c = 0;
-    if (!LeeLE(fichero, c) || c < 0 || int64_t(c) * 3 > Quedan(fichero)) return false;
+    if (!LeeLE(fichero, c) || c < 0 || int64_t(c) * 3 > QuedanVectorMapFast(fichero)) return false;
     const int32_t cp = fichero.codepage;
     fichero.codepage = codepage;
     bool ok = true;
@@ -203,7 +203,7 @@ bool TMapaVectorialFast::Lee_Borde(TPolilineaCoords& borde, DString& error, bool
     int32_t k = 0, n = 0;
     if (!LeeLE(fichero, k) || !LeeLE(fichero, n) || n < 0) return false;
     const int64_t fin = pos + 8 + int64_t(n) * kBytesPuntoBorde;
-    if (fin - pos - 8 > Quedan(fichero)) return false;
+    if (fin - pos - 8 > QuedanVectorMapFast(fichero)) return false;
     // A point whose longitude or latitude exceeds 360 in absolute value is unset; one among the first
     // six makes the border unusable.
     bool valido = n >= 3;
@@ -229,7 +229,7 @@ void TMapaVectorialFast::Borde_De_Fichero(TPolilineaCoords& borde) {
     TFicheroZVK f;
     if (!f.Abre(nombre, TFicheroZVK::kLee | TFicheroZVK::kBinario)) return;
     int32_t no_usado = 0, n = 0;
-    if (!LeeLE(f, no_usado) || !LeeLE(f, n) || n < 0 || int64_t(n) * 8 > Quedan(f)) return;
+    if (!LeeLE(f, no_usado) || !LeeLE(f, n) || n < 0 || int64_t(n) * 8 > QuedanVectorMapFast(f)) return;
     for (int32_t k = 0; k < n; ++k) {
         int32_t id = 0, offset = 0;
         if (!LeeLE(f, id) || !LeeLE(f, offset)) return;
@@ -242,7 +242,7 @@ void TMapaVectorialFast::Borde_De_Fichero(TPolilineaCoords& borde) {
 }
 
 bool TMapaVectorialFast::Lee_Iconos(int32_t s, DString& error) {
-    if (s < 0 || s > Quedan(fichero)) {
+    if (s < 0 || s > QuedanVectorMapFast(fichero)) {
         error = kCorto;
         error << nombre_fichero.nom_total();
         return false;
@@ -352,7 +352,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
     idioma = 0;
     if (version >= 26) {
         int32_t n = 0;
-        if (!LeeLE(fichero, n) || n < 0 || int64_t(n) * 3 > Quedan(fichero)) return corto();
+        if (!LeeLE(fichero, n) || n < 0 || int64_t(n) * 3 > QuedanVectorMapFast(fichero)) return corto();
         for (int32_t k = 0; k < n; ++k) {
             DString s;
             if (!LeeCadena(fichero, s)) return corto();
@@ -390,14 +390,15 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
             if (version >= 19 && !LeeCadena(fichero, pack_iconos)) return corto();
             if (version >= 20) {
                 int32_t s = 0;
-                if (!LeeLE(fichero, s) || s < 0 || s > Quedan(fichero) || !fichero.Skip(s)) return corto();
+                if (!LeeLE(fichero, s) || s < 0 || s > QuedanVectorMapFast(fichero) || !fichero.Skip(s)) return corto();
             }
             if (!TCapasPolilineasMain::Salta_Bloque(fichero)) return corto();
             uint8_t red = 0;
             if (!LeeLE(fichero, red)) return corto();
             if (red) {
                 int64_t t = 0;
-                if (!LeeLE(fichero, t) || t < 8 || t - 8 > Quedan(fichero) || !fichero.Skip(t - 8)) return corto();
+                if (!LeeLE(fichero, t) || t < 8 || t - 8 > QuedanVectorMapFast(fichero) || !fichero.Skip(t - 8))
+                    return corto();
             }
             if (!LeeLE(fichero, codificacion) || !LeeLE(fichero, id_mapa) || !LeeCadena(fichero, codigo_mapa))
                 return corto();
@@ -437,7 +438,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
         if (!LeeLE(fichero, red)) return corto();
         if (red) {
             int64_t t = 0;
-            if (!LeeLE(fichero, t) || t < 8 || t - 8 > Quedan(fichero)) return corto();
+            if (!LeeLE(fichero, t) || t < 8 || t - 8 > QuedanVectorMapFast(fichero)) return corto();
             if (monitor) monitor->Actu();
             const int64_t fin = fichero.PosActual64() + (t - 8);
             if (g_lector_redes) {
@@ -459,7 +460,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
         if (k != 0) {
             const int64_t p = fichero.PosActual64();
             int32_t t = 0;
-            if (!LeeLE(fichero, t) || t < 4 || int64_t(t) - 4 > Quedan(fichero)) return corto();
+            if (!LeeLE(fichero, t) || t < 4 || int64_t(t) - 4 > QuedanVectorMapFast(fichero)) return corto();
             extra_indice = -1;
             if (version >= 24 && k >= 2 && !LeeLE(fichero, extra_indice)) return corto();
             indice.reset();
@@ -488,7 +489,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
     int32_t l = 0;
     if (!LeeLE(fichero, l)) return corto();
     if (uint32_t(l) > uint32_t(kMaxNiveles)) return false;
-    if (int64_t(l) * 8 > Quedan(fichero)) return corto();
+    if (int64_t(l) * 8 > QuedanVectorMapFast(fichero)) return corto();
     niveles.clear();
     for (int32_t k = 0; k < l; ++k) {
         int64_t o = 0;
@@ -525,7 +526,7 @@ bool TLevelVectorialFast::Lee_Cabecera() {
     if (mapa.version >= 20 && !LeeLE(f, codigo)) return false;
     if (columnas <= 0 || filas <= 0 || int64_t(columnas) * filas > kMaxCeldasNivel) return false;
     tabla = f.PosActual64();
-    if (int64_t(columnas) * filas * 8 > Quedan(f)) return false;
+    if (int64_t(columnas) * filas * 8 > QuedanVectorMapFast(f)) return false;
     cargado = true;
     return true;
 }

@@ -31,9 +31,9 @@ constexpr double kEscala3D = 10.0; // ground distance per pixel the 3D views dra
 constexpr const char* kDemasiadasCeldas = "ncells>maxcells\r\n ";
 
 uint32_t (*g_reloj_pintado)() = nullptr;
-std::atomic<int> g_lineas_lentas{0};
+std::atomic<int> g_lineas_lentas_repintado{0};
 
-uint32_t Ahora() {
+uint32_t AhoraVectorMapRepaint() {
     return g_reloj_pintado ? g_reloj_pintado() : GetTickCountAdv();
 }
 
@@ -83,7 +83,7 @@ void TMapaVectorialFast::SetRelojPintado(uint32_t (*reloj)()) {
 }
 
 int TMapaVectorialFast::LineasPintadoLento() {
-    return g_lineas_lentas.load();
+    return g_lineas_lentas_repintado.load();
 }
 
 bool TMapaVectorialFast::Pinta_Mapa(IDCcoord& dc, int pasada, int& nivel) {
@@ -110,7 +110,7 @@ bool TMapaVectorialFast::Pinta_Mapa(IDCcoord& dc, int pasada, int& nivel) {
 }
 
 bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
-    const uint32_t t0 = Ahora();
+    const uint32_t t0 = AhoraVectorMapRepaint();
     if (!Lee_Cabecera()) return false;
     DString& texto = mapa.texto_pintado;
     const TRectIG cliente = dc.GetClientRect();
@@ -197,7 +197,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
               << "MPVF reads =" << CacheCeldasMPVF::Lecturas() << "\r\n";
         dc.ReiniciaContadores();
     }
-    const uint32_t t1 = Ahora();
+    const uint32_t t1 = AhoraVectorMapRepaint();
     if (!mapa.bocas) mapa.bocas = std::make_unique<TStackBocaTunel>();
     mapa.bocas->Reinicia();
     mapa.caras_edificios = 0;
@@ -218,7 +218,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
     }
     mapa.bocas->Pinta(dc);
     if (pintadas == 0) texto << "ncells_ok==0 ";
-    const uint32_t t2 = Ahora();
+    const uint32_t t2 = AhoraVectorMapRepaint();
     if (TMapaVectorialFast::modo_diagnostico) {
         texto << "temps=" << int(t2 - t1) << "," << int(t1 - t0) << "\r\n"
               << "pasos=0," << ultima_pasada << "\r\n"
@@ -227,8 +227,8 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
               << "puntslinea=" << int(dc.puntslinea) << "\r\n"
               << "poligonos=" << int(dc.poligonos) << "\r\n"
               << "puntsgonos=" << int(dc.puntsgonos) << "\r\n";
-        if (t2 - t0 > kPintadoLentoMs && g_lineas_lentas.load() < kMaxLineasPintadoLento) {
-            ++g_lineas_lentas;
+        if (t2 - t0 > kPintadoLentoMs && g_lineas_lentas_repintado.load() < kMaxLineasPintadoLento) {
+            ++g_lineas_lentas_repintado;
             DString linea("SlowRepaintMPVF: ");
             linea << texto << "\n";
             RegistraComun(linea.c_str(), true);

@@ -23,23 +23,23 @@ namespace {
 
 constexpr const char* kTipoLista = "LISTA";
 constexpr int kCaracteresAleatorios = 18;
-constexpr uint32_t kEstiloError = 16;
+constexpr uint32_t kEstiloErrorDemoData = 16;
 // Language texts: {H218} a download's title, {H261} the question, {H262} "%d" a damaged reply, {E1} the
 // caption, {E329} a file being downloaded, {E81} stopped by the user.
 constexpr int kTextoDescarga = 218;
 constexpr int kTextoPregunta = 261;
 constexpr int kTextoDanyado = 262;
-constexpr int kTextoCaption = 1;
+constexpr int kTextoCaptionDemoData = 1;
 constexpr int kTextoFichero = 329;
 constexpr int kTextoParado = 81;
 constexpr const char* kError404 = "Error 404";
 constexpr const char* kErrorNombre = "Refused file name from the server: ";
 // Replies longer than this are no lists.
-constexpr size_t kMaxRespuesta = 4 << 20;
+constexpr size_t kMaxRespuestaDemoData = 4 << 20;
 // The map index and map set reload, as its command does.
 constexpr int kComandaRecargaMapas = 364;
 
-const char* TextoE(int n) {
+const char* TextoEDemoData(int n) {
     const char* t = Texto_Idioma_Seccion("DezorOZI", n);
     return t ? t : "";
 }
@@ -85,7 +85,7 @@ bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
     auto* d = static_cast<TDescargaFicheros*>(argumento);
     DString respuesta;
     if (!PideHttpVisor(Url_Demo(d->tipo.c_str()), nullptr, respuesta, error, monitor)) return false;
-    const std::string texto(respuesta.c_str(), std::min<size_t>(size_t(respuesta.strlen()), kMaxRespuesta));
+    const std::string texto(respuesta.c_str(), std::min<size_t>(size_t(respuesta.strlen()), kMaxRespuestaDemoData));
     std::vector<TFicheroDemo> ficheros;
     std::string error_servidor;
     bool linea_mala = false;
@@ -105,7 +105,7 @@ bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
     for (const TFicheroDemo& f : ficheros) {
         if (TMonitorProc::HayStop(monitor)) {
             d->parado = true;
-            error = TextoE(kTextoParado);
+            error = TextoEDemoData(kTextoParado);
             return false;
         }
         TMonitorProc::Incre(monitor, 1);
@@ -135,13 +135,13 @@ bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
         if (!sub.empty()) carpeta += "/" + sub;
         orvan_platform::MakeFolders(carpeta.c_str());
         const std::string destino = carpeta + "/" + f.nombre;
-        if (monitor) monitor->texto = (std::string(TextoE(kTextoFichero)) + " " + f.nombre).c_str();
+        if (monitor) monitor->texto = (std::string(TextoEDemoData(kTextoFichero)) + " " + f.nombre).c_str();
         DString nada, e;
         if (!PideHttpVisor(f.direccion, destino.c_str(), nada, e, monitor)) {
             if (std::string(e.c_str()).find("404") != std::string::npos) e = kError404;
             if (TMonitorProc::HayStop(monitor)) {
                 d->parado = true;
-                error = TextoE(kTextoParado);
+                error = TextoEDemoData(kTextoParado);
                 return false;
             }
             RegistraComun((std::string("Error downloading demo file: ") + f.direccion + " => " + e.c_str()).c_str(),
@@ -163,16 +163,17 @@ void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     d.url = Url_Demo(kTipoLista);
     DString error;
     if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoH(kTextoDescarga),
-                                                  TextoE(kTextoCaption))) {
-        Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), kEstiloError);
+                                                  TextoEDemoData(kTextoCaptionDemoData))) {
+        Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
         return;
     }
-    const std::string respuesta(d.respuesta.c_str(), std::min<size_t>(size_t(d.respuesta.strlen()), kMaxRespuesta));
+    const std::string respuesta(d.respuesta.c_str(),
+                                std::min<size_t>(size_t(d.respuesta.strlen()), kMaxRespuestaDemoData));
     std::vector<std::string> lineas = Lineas_Demo(respuesta);
     if (const int r = Comprueba_Lista_Demo(lineas)) {
         const std::string t = Texto_Error(r);
         RegistraComun((t + ">>>" + respuesta).c_str(), true);
-        Datos()->MessageBox(t.c_str(), TextoE(kTextoCaption), kEstiloError);
+        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
         return;
     }
     if (!callbacks_.ask_radio) return;
@@ -183,8 +184,8 @@ void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     }
     peticion_texto_ = respuesta.c_str();
     SetPeticionPendiente(kPeticionDatosDemo, nullptr);
-    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoE(kTextoCaption), TextoH(kTextoPregunta), &opciones, -1,
-                                 false, nullptr);
+    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoEDemoData(kTextoCaptionDemoData),
+                                 TextoH(kTextoPregunta), &opciones, -1, false, nullptr);
 }
 
 bool TVisor_Orvandal_Comun::Respuesta_Datos_Demo(int resultado, int indice) {
@@ -195,12 +196,12 @@ bool TVisor_Orvandal_Comun::Respuesta_Datos_Demo(int resultado, int indice) {
     if (Tipo_Elegido_Demo(respuesta, indice, tipo) != 0) {
         const std::string t = Texto_Error(kErrorDemoEleccion);
         RegistraComun((t + ">>>" + respuesta).c_str(), true);
-        Datos()->MessageBox(t.c_str(), TextoE(kTextoCaption), kEstiloError);
+        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
         return false;
     }
     DString error;
     const bool ok = Descarga_Datos_Demo(tipo, error);
-    if (!ok) Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), kEstiloError);
+    if (!ok) Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
     TCommandOrvandaladv recarga(kComandaRecargaMapas);
     Ejecuta_Comanda(recarga);
     return ok;
@@ -210,5 +211,5 @@ bool TVisor_Orvandal_Comun::Descarga_Datos_Demo(const std::string& tipo, DString
     TDescargaFicheros d;
     d.tipo = tipo;
     return ServiciosFachada().Ejecuta_Proceso_Lento(Descarga_Ficheros, &d, error, TextoH(kTextoDescarga),
-                                                    TextoE(kTextoCaption));
+                                                    TextoEDemoData(kTextoCaptionDemoData));
 }

@@ -34,7 +34,7 @@ bool Forzado(const char* opciones) {
 
 // The first "%s" of a text filled with a name (the name never acts as a format); a text without one gets the
 // name after it, so a question never leaves out what it is about.
-DString ConNombre(const char* formato, const char* nombre) {
+DString ConNombreElementDeleting(const char* formato, const char* nombre) {
     std::string t(formato ? formato : "");
     const size_t at = t.find("%s");
     if (at != std::string::npos)
@@ -66,7 +66,7 @@ bool TVisor_Orvandal_Comun::Borra_Elemento(TElementoGPS* e, const char* opciones
         if (!Datos()) return false;
         DString nombre;
         e->Nom__Elemento(nombre);
-        const DString pregunta = ConNombre(kPreguntaBorrar, nombre.c_str());
+        const DString pregunta = ConNombreElementDeleting(kPreguntaBorrar, nombre.c_str());
         if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SI_NO) !=
             RESPUESTA_SI)
             return false;
@@ -91,7 +91,7 @@ bool TVisor_Orvandal_Comun::Borra_Baliza(TElementoGPS* e, const char* opciones) 
         if (!std::strstr(formato.c_str(), "%s")) Warning_Orvandal(kWarningTextoBorrarBaliza, kAvisoTextoBorrarBaliza, 1);
         const auto* b = dynamic_cast<const TBaliza*>(baliza);
         const DString nombre = b ? b->GetSubString(TBaliza::kNombre) : DString(baliza->Nombre().c_str());
-        const DString pregunta = ConNombre(formato.c_str(), nombre.c_str());
+        const DString pregunta = ConNombreElementDeleting(formato.c_str(), nombre.c_str());
         if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SI_NO) !=
             RESPUESTA_SI)
             return false;

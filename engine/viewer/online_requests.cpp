@@ -28,19 +28,19 @@ constexpr const char* kPromptMensaje = "Mensaje a enviar a ";
 // Language texts: {H800} a message to every friend; {H871} waiting for remote data; {E1} the caption.
 constexpr int kTextoMensajeTodos = 800;
 constexpr int kTextoEsperaRemota = 871;
-constexpr int kTextoCaption = 1;
+constexpr int kTextoCaptionOnlineRequests = 1;
 constexpr int kPasoEsperaMs = 1000;
 
 TVisor_Orvandal_Comun::TPausaEspera g_pausa = nullptr;
 TVisor_Orvandal_Comun::TConsultaDescarga g_consulta_descarga = nullptr;
 TVisor_Orvandal_Comun::TLoginCuenta g_login = nullptr;
 
-const char* TextoH(int n) {
+const char* TextoHOnlineRequests(int n) {
     const char* t = Texto_Idioma_Seccion("Menu", n);
     return t ? t : "";
 }
 
-const char* TextoE(int n) {
+const char* TextoEOnlineRequests(int n) {
     const char* t = Texto_Idioma_Seccion("DezorOZI", n);
     return t ? t : "";
 }
@@ -128,13 +128,13 @@ void TVisor_Orvandal_Comun::Mensaje_A_Amigo(TElementoGPS* elemento) {
     if (!amigo) return;
     std::string prompt;
     if (elemento == Amigos()) {
-        prompt = TextoH(kTextoMensajeTodos);
+        prompt = TextoHOnlineRequests(kTextoMensajeTodos);
     } else {
         DString nombre;
         amigo->Nom__Elemento(nombre);
         prompt = std::string(kPromptMensaje) + nombre.c_str();
     }
-    PideTexto(kPeticionMensajeAmigo, amigo, TextoE(kTextoCaption), prompt.c_str(), "");
+    PideTexto(kPeticionMensajeAmigo, amigo, TextoEOnlineRequests(kTextoCaptionOnlineRequests), prompt.c_str(), "");
 }
 
 bool TVisor_Orvandal_Comun::Espera_Datos_Remotos(TMonitorProc* monitor) {
@@ -157,8 +157,8 @@ bool TVisor_Orvandal_Comun::WaitForRemoteDataDownloaded() {
         return static_cast<TVisor_Orvandal_Comun*>(visor)->Espera_Datos_Remotos(monitor);
     };
     DString error;
-    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, this, error, TextoH(kTextoEsperaRemota),
-                                                    TextoE(kTextoCaption));
+    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, this, error, TextoHOnlineRequests(kTextoEsperaRemota),
+                                                    TextoEOnlineRequests(kTextoCaptionOnlineRequests));
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {

@@ -23,10 +23,10 @@ namespace {
 // Texts of "MovingMap": the destination has no position; of "DezorOZI": the program's name (captions).
 constexpr int kTextoSinPosicion = 173;
 constexpr const char* kSeccionMovingMap = "MovingMap";
-constexpr const char* kSeccionTitulo = "DezorOZI";
-constexpr int kTextoTitulo = 1;
+constexpr const char* kSeccionTituloPlaceNavigation = "DezorOZI";
+constexpr int kTextoTituloPlaceNavigation = 1;
 // OK with the information icon, in front.
-constexpr uint32_t kEstiloAviso = 4112;
+constexpr uint32_t kEstiloAvisoPlaceNavigation = 4112;
 // Place kind of a coordinate with a name.
 constexpr int kGeoCodeCoordenada = 10;
 // The navigated route leads to its second point (the first is the start at the position).
@@ -83,9 +83,9 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
     const bool con_lugar = lugar != nullptr && lugar->coord.Rellenado();
     if (!baliza->punto.Rellenado() && !con_lugar) {
         const char* texto = Texto_Idioma_Seccion(kSeccionMovingMap, kTextoSinPosicion);
-        const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, kTextoTitulo);
+        const char* titulo = Texto_Idioma_Seccion(kSeccionTituloPlaceNavigation, kTextoTituloPlaceNavigation);
         return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
-                                   kEstiloAviso);
+                                   kEstiloAvisoPlaceNavigation);
     }
     // A point of a loaded route: the navigation follows that route from the point (not when silent, as the
     // steps along a navigated route ask).

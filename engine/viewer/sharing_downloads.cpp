@@ -42,7 +42,7 @@ constexpr int kTextoSinFuenteIdioma = 1301;
 constexpr int kTextoFuenteNoDescargada = 1292;
 constexpr uint32_t kEstiloSiNo = 36;
 constexpr uint32_t kEstiloError = 16;
-constexpr int kRespuestaSi = 6;
+constexpr int kRespuestaSiSharingDownloads = 6;
 // Tile levels cached around each track point.
 constexpr int kNivelesCache = 4;
 
@@ -235,8 +235,8 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
     // The question is asked in a language the device can show.
     Config().num_idioma = n;
     Cambia_Idioma_Visor(n);
-    const bool si =
-        Datos()->MessageBox(TextoH(kTextoPreguntaFuente), TextoE(kTextoCaption), kEstiloSiNo) == kRespuestaSi;
+    const bool si = Datos()->MessageBox(TextoH(kTextoPreguntaFuente), TextoE(kTextoCaption), kEstiloSiNo) ==
+                    kRespuestaSiSharingDownloads;
     bool descargado = false;
     const char* fuente = TIdiomaDefGPS::ExtraFontsName(elegido);
     if (si && fuente && *fuente && std::strpbrk(fuente, "/\\") == nullptr) {

@@ -233,7 +233,7 @@ namespace {
 constexpr int kTextoNuevoPerfil = 1313;
 constexpr int kTextoBorrarPerfil = 1318;
 constexpr int kTextoUnicoPerfil = 1319;
-constexpr int kTextoTitulo = 1;
+constexpr int kTextoTituloUserProfiles = 1;
 // The command that tells the program what happened, and its texts.
 constexpr int kComandaPrograma = 2359;
 constexpr const char* kTextoCreadoPlantilla = "create_profile_template";
@@ -363,7 +363,7 @@ void TVisor_Orvandal_Comun::Borra_Perfil(const char* argumento, bool pregunta) {
         ShowError("Not a profile number");
         return;
     }
-    const char* titulo = IdiomaGPS().gps[kTextoTitulo].c_str();
+    const char* titulo = IdiomaGPS().gps[kTextoTituloUserProfiles].c_str();
     if (perfiles_->Count() <= 1) {
         if (Datos()) Datos()->MessageBox(IdiomaGPS().menu[kTextoUnicoPerfil].c_str(), titulo, MENSAJE_SIMPLE);
         return;

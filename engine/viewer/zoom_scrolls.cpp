@@ -39,7 +39,7 @@ constexpr double kFactorJoystick = -0.01;
 constexpr double kDeceleracionPorFriccion = 4e-6;
 constexpr int kFriccionBase = 50;
 // Repaint options that record the change without painting.
-constexpr uint8_t kOpcionesSuprime[3] = {0, 0, 1};
+constexpr uint8_t kOpcionesSuprimeZoomScrolls[3] = {0, 0, 1};
 // Light colours of the rubber band and the joystick mark.
 constexpr TColorIG kAzulClaro(173, 216, 230);
 constexpr TColorIG kGrisClaro(211, 211, 211);
@@ -276,7 +276,7 @@ void TZoomScrolls::FlingStep(uint32_t ahora, uint32_t intervalo_minimo) {
     }
     const vector2D d = velocity * dt;
     MueveContenido(d);
-    ScrollBy(d, true, kOpcionesSuprime);
+    ScrollBy(d, true, kOpcionesSuprimeZoomScrolls);
     lastStepTick = ahora;
 }
 
@@ -315,7 +315,7 @@ bool TZoomScrolls::ZoomToRect(const TRectIG& r, bool comprueba_tamanyo, bool lla
     if (llama_on_zoom_to_rect) OnZoomToRect(q);
     vector2D mundo;
     if (!ScreenToWorld(vector2D((q.left + q.right) * 0.5, (q.top + q.bottom) * 0.5), mundo)) return false;
-    ZoomBy(float(double(viewRect.Width()) / double(q.Width())), kOpcionesSuprime);
+    ZoomBy(float(double(viewRect.Width()) / double(q.Width())), kOpcionesSuprimeZoomScrolls);
     const TPointIG medio((viewRect.left + viewRect.right) / 2, (viewRect.top + viewRect.bottom) / 2);
     SetView(vector3D(mundo.x, mundo.y, 0.0), &medio, -1.0f, opciones);
     return true;

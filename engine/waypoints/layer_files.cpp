@@ -46,7 +46,7 @@ namespace {
 // with one "%s" for the file name).
 constexpr int kTextoNoEsCapas = 24;
 constexpr int kTextoVersionNueva = 49;
-constexpr int kTextoNoAbre = 50;
+constexpr int kTextoNoAbreCapa = 50;
 // The longest text a string field holds.
 constexpr size_t kTextoMaximo = 32767;
 // The fewest bytes a layer record of version 1 takes: id, two colours, visible and maximum scale.
@@ -127,8 +127,8 @@ void Corrupto(DString& error) {
 
 // The language text 50 with the file name in place of its "%s" (the text comes from a language file,
 // so it is never used as a format).
-DString TextoNoAbre(const char* fichero) {
-    std::string t(IdiomaGPS().gps[kTextoNoAbre].c_str());
+DString TextoNoAbreCapa(const char* fichero) {
+    std::string t(IdiomaGPS().gps[kTextoNoAbreCapa].c_str());
     const size_t p = t.find("%s");
     if (p != std::string::npos)
         t.replace(p, 2, fichero);
@@ -384,7 +384,7 @@ bool TCapasPolilineasMain::Lee_Fichero(const TStringNomFitx& fichero, DString& e
     }
     TFicheroZVK f;
     if (!f.Abre(fichero, TFicheroZVK::kLee | TFicheroZVK::kBinario, nullptr)) {
-        error = TextoNoAbre(fichero.c_str());
+        error = TextoNoAbreCapa(fichero.c_str());
         return false;
     }
     const bool ok = Lee_Fichero_Stream(f, error, pack_iconos, monitor, false);

@@ -25,7 +25,7 @@ namespace {
 // Icons of a folder in the data tree: expanded, and not.
 constexpr int kIconoAbierta = 63;
 constexpr int kIconoCerrada = 9;
-constexpr int kIconoConjunto = 10;
+constexpr int kIconoConjuntoFotos = 10;
 
 DString Texto(const char* referencia) {
     DString t(referencia);
@@ -377,7 +377,7 @@ int TCjtoFotos::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* pa
 
 TDibIG* TCjtoFotos::GetIcon(int& indice, TStringNomFitx& fichero) {
     TElementoGPS::GetIcon(indice, fichero);
-    indice = kIconoConjunto;
+    indice = kIconoConjuntoFotos;
     return nullptr;
 }
 

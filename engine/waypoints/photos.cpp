@@ -34,7 +34,7 @@ constexpr int kDesplazaSinPosicion = 0x04;
 // The menu flag that leaves out the file commands.
 constexpr int kMenuSinFicheros = 0x40;
 
-DString Texto(const char* referencia) {
+DString TextoFotos(const char* referencia) {
     DString t(referencia);
     IdiomaGPS().Sustituye_Id_Idioma(t);
     return t;
@@ -45,7 +45,7 @@ DString Texto(const char* referencia) {
 // ---- Construction ----
 
 TFoto::TFoto(TElementoGPS* padre) : TElementoGPS(OBJ_FOTO, padre) {
-    SetNombre(TStringNomFitx(Texto("{W27}").c_str()));
+    SetNombre(TStringNomFitx(TextoFotos("{W27}").c_str()));
 }
 
 TFoto::~TFoto() = default;
@@ -183,13 +183,13 @@ TElementoGPS* TFoto::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& 
 }
 
 bool TFoto::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    comandas.Anyade_Comanda(COMANDA_VER_FOTO, true, Texto("{W23}").c_str());
-    comandas.Anyade_Comanda(COMANDA_PROPIEDADES, false, Texto("{H54}").c_str());
-    comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO, false, Texto("{E78}").c_str());
+    comandas.Anyade_Comanda(COMANDA_VER_FOTO, true, TextoFotos("{W23}").c_str());
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES, false, TextoFotos("{H54}").c_str());
+    comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO, false, TextoFotos("{E78}").c_str());
     if (!(int(flags) & kMenuSinFicheros)) {
-        comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, Texto("{E181}").c_str());
+        comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, TextoFotos("{E181}").c_str());
         if (!dynamic_cast<TFotos*>(GetPadre()))
-            comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, Texto("{B4}").c_str());
+            comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, TextoFotos("{B4}").c_str());
     }
     return true;
 }

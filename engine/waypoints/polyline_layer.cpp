@@ -79,7 +79,7 @@ double FactorDesplazamiento(int desplazamiento) {
     return double(uint64_t(1) << desplazamiento);
 }
 
-void TrimEspaciosTabs(std::string& s) {
+void TrimEspaciosTabsPolilinea(std::string& s) {
     const size_t a = s.find_first_not_of(" \t");
     if (a == std::string::npos) {
         s.clear();
@@ -135,7 +135,7 @@ void TSelectorIdioma::Elige_Texto(DString& texto) const {
     }
     if (piezas.empty()) return;
     std::string elegida = (indice >= 0 && size_t(indice) < piezas.size()) ? piezas[size_t(indice)] : piezas[0];
-    TrimEspaciosTabs(elegida);
+    TrimEspaciosTabsPolilinea(elegida);
     texto = elegida.c_str();
 }
 
@@ -345,7 +345,7 @@ DString TCapaPolilineas::Carpeta_Imagenes() const {
 
 void TCapaPolilineas::Carga_Icono() {
     std::string nombre(nombre_icono.c_str());
-    TrimEspaciosTabs(nombre);
+    TrimEspaciosTabsPolilinea(nombre);
     if (nombre.empty()) return;
     TDibIG* icono = nullptr;
     const DString carpeta = Carpeta_Imagenes();

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr TColorIG kNegro(0, 0, 0);
-constexpr TColorIG kBlanco(255, 255, 255);
+constexpr TColorIG kNegroPunto(0, 0, 0);
+constexpr TColorIG kBlancoPunto(255, 255, 255);
 // Borders of a label box: on a dark background, and on a light one.
 constexpr TColorIG kBordeClaro(0xCD, 0xCD, 0xCD);
 constexpr TColorIG kBordeOscuro(0x6F, 0x6E, 0x6F);
@@ -335,7 +335,7 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
 
     if (marco) PintaIconoEscalado(dc, marco_p, *marco, false, 0);
     if (modo_punto) {
-        dc.SetPixel(p, kNegro);
+        dc.SetPixel(p, kNegroPunto);
         return true;
     }
     dc.SetPen(TColorIG(ColorTexto()), 1, 0);
@@ -353,7 +353,7 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
             const TColorIG borde = fondo.MediaGrisQuick() < 128 ? kBordeClaro : kBordeOscuro;
             if (estado & kEstadoResaltado) {
                 fondo = TColoresIG::F_LtRed();
-                color_texto = kBlanco;
+                color_texto = kBlancoPunto;
             }
             dc.SetPen(fondo, 1, 0);
             dc.SetBrush(fondo);
@@ -396,7 +396,7 @@ bool TBaliza::Distancia_Click(IDCcoord& dc, const TPointIG& p, float& distancia)
 void TBaliza::Pinta_Drag(IDCcoord& dc, const TPointIG& destino, int /*a*/, int /*b*/) {
     TPointIG q;
     if (!dc.GeoToScreen(punto, q)) return;
-    dc.SetPen(int(Config().Vision_Nocturna) != 0 ? kBlanco : kNegro, 1, 0);
+    dc.SetPen(int(Config().Vision_Nocturna) != 0 ? kBlancoPunto : kNegroPunto, 1, 0);
     dc.Line(q, destino);
 }
 

@@ -35,7 +35,7 @@ constexpr int32_t kVersionEnlace = 7;
 constexpr int32_t kVersionMostrar = 11;
 constexpr int kBitAlerta = 21;
 constexpr uint16_t kAltitudMaxima = 65535;
-constexpr uint8_t kFlagBloqueado = 0x80; // the element flag of a locked element
+constexpr uint8_t kFlagBloqueadoFlujo = 0x80; // the element flag of a locked element
 // Room reserved at once for the waypoints a header announces; more grow as they are read, so a lying
 // count costs nothing.
 constexpr int kReservaMaxima = 65536;
@@ -178,12 +178,12 @@ bool TBalizas::Lee_BWPT(const TStringNomFitx& fichero, DString& error, TMonitorP
     BorraPuntos();
     Absorbe(leida);
     SetRectangulo(extension);
-    const bool bloqueada = leida.TieneFlag(kFlagBloqueado) || leida.TieneFlag(kFlagSoloLectura);
-    PonFlag(kFlagBloqueado, leida.TieneFlag(kFlagBloqueado));
+    const bool bloqueada = leida.TieneFlag(kFlagBloqueadoFlujo) || leida.TieneFlag(kFlagSoloLectura);
+    PonFlag(kFlagBloqueadoFlujo, leida.TieneFlag(kFlagBloqueadoFlujo));
     PonFlag(kFlagSoloLectura, leida.TieneFlag(kFlagSoloLectura));
     if (bloqueada)
         for (int i = 0; i < Count(); ++i) {
-            At(i)->PonFlag(kFlagBloqueado, true);
+            At(i)->PonFlag(kFlagBloqueadoFlujo, true);
             At(i)->PonFlag(kFlagSoloLectura, true);
         }
     if (Count() > 0) Recalcula_Extremos();

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kButtonMain = 0;
-constexpr int kButtonSecond = 1;
-constexpr int kButtonThird = 15;
-constexpr int kButtonNone = -1;
+constexpr int kButtonMainPointerInput = 0;
+constexpr int kButtonSecondPointerInput = 1;
+constexpr int kButtonThirdPointerInput = 15;
+constexpr int kButtonNonePointerInput = -1;
 // The pointer has moved once it leaves a square of this half-side (times the skin scale) around the press.
 constexpr double kDragThreshold = 15.0;
 // Two presses closer than this (times the skin scale) on both axes can be a double tap.
@@ -104,7 +104,7 @@ void TPDAUIEngine::PressScrollBar(TPDAUIEngineElement* start, int x, int y, int 
     const TRectIG boxRect = box->GetScreenRect();
     scrollDragOrigin = boxRect.top;
     const int left = fromOwnLeft ? box->scrollBar->GetScreenRect().left : boxRect.left;
-    box->scrollBar->OnMouseDown(x - left, y - boxRect.top, kButtonMain, a, b);
+    box->scrollBar->OnMouseDown(x - left, y - boxRect.top, kButtonMainPointerInput, a, b);
 }
 
 int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
@@ -121,7 +121,7 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
     pointerMoved = 0;
     TPDAUIEngineElementPage* page = TopPage();
 
-    if (button == kButtonMain) {
+    if (button == kButtonMainPointerInput) {
         pointerDown = 1;
         if (page) {
             page->inInput = 1;
@@ -133,7 +133,7 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
                     // The popup has the press to itself: no double tap, no repaint, the timer is not woken.
                     page->mouseTarget = hit;
                     const TRectIG r = hit->GetScreenRect();
-                    hit->OnMouseDown(x - r.left, y - r.top, kButtonMain, a, b);
+                    hit->OnMouseDown(x - r.left, y - r.top, kButtonMainPointerInput, a, b);
                     PressScrollBar(ScrollStart(hit, ScrollEvent::kPopupPress), x, y, a, b, true);
                     page->inInput = 0;
                     return 0;
@@ -152,7 +152,7 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
                 if (hit) {
                     page->mouseTarget = hit;
                     const TRectIG r = hit->GetScreenRect();
-                    hit->OnMouseDown(x - r.left, y - r.top, kButtonMain, a, b);
+                    hit->OnMouseDown(x - r.left, y - r.top, kButtonMainPointerInput, a, b);
                 }
             }
             if (page->mouseTarget)
@@ -163,21 +163,21 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
                 if (dx < near && dy < near) OnDoubleClick(x, y, double(dt));
             }
         }
-    } else if (button == kButtonSecond) {
+    } else if (button == kButtonSecondPointerInput) {
         pointerDown = 1;
         if (page) {
             page->inInput = 1;
             if (TPDAUIEngineElement* hit = FocusPressed(*page, page->HitTest(x, y), x, y)) {
                 page->mouseTarget = hit;
                 const TRectIG r = hit->GetScreenRect();
-                hit->OnMouseDown(x - r.left, y - r.top, kButtonSecond, a, b);
+                hit->OnMouseDown(x - r.left, y - r.top, kButtonSecondPointerInput, a, b);
             } else {
                 TPDAUIEngineCommand cancel(nullptr, kCancelCommand);
                 page->OnCommand(cancel);
             }
             page->inInput = 0;
         }
-    } else if (button == kButtonThird) {
+    } else if (button == kButtonThirdPointerInput) {
         pointerDown = 1;
         if (page) {
             page->inInput = 1;
@@ -185,7 +185,7 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
             if (!hit) hit = page;
             page->mouseTarget = hit;
             const TRectIG r = hit->GetScreenRect();
-            hit->OnMouseDown(x - r.left, y - r.top, kButtonThird, a, b);
+            hit->OnMouseDown(x - r.left, y - r.top, kButtonThirdPointerInput, a, b);
             page->inInput = 0;
         }
     }
@@ -195,7 +195,7 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
 }
 
 int TPDAUIEngine::OnMouseMove(int x, int y, int button, int a, int b) {
-    if (button == kButtonNone) hoverTracking = 1;
+    if (button == kButtonNonePointerInput) hoverTracking = 1;
     if (inputBlocked) return 0;
     if (pointerDown) {
         const int threshold = int(kDragThreshold * double(skin.scale));
@@ -252,7 +252,7 @@ int TPDAUIEngine::OnMouseMove(int x, int y, int button, int a, int b) {
         if (!handled) {
             if (TPDAUIEngineElementBox* box = ScrollingBox(ScrollStart(page->mouseTarget, ScrollEvent::kMove), false)) {
                 const TRectIG r = box->GetScreenRect();
-                box->scrollBar->OnMouseMove(x - r.left, y - scrollDragOrigin, kButtonMain, a, b);
+                box->scrollBar->OnMouseMove(x - r.left, y - scrollDragOrigin, kButtonMainPointerInput, a, b);
             }
         }
         page->inInput = 0;
@@ -277,7 +277,7 @@ int TPDAUIEngine::OnMouseUp(int x, int y, int button) {
     pointerDown = 0;
     TPDAUIEngineElementPage* page = TopPage();
 
-    if (button == kButtonMain) {
+    if (button == kButtonMainPointerInput) {
         if (!pointerMoved && longPressPending && GetTime() - pressTime > longPressTime - kLongPressMargin && page) {
             longPressShown = 0;
             longPressPending = 0;
@@ -298,7 +298,8 @@ int TPDAUIEngine::OnMouseUp(int x, int y, int button) {
                     TPDAUIEngineScrollBarBase* bar = box->scrollBar;
                     const bool moving = bar->dragging || bar->scrolling;
                     bool barHandled = false;
-                    bar->OnMouseUp(x - bar->GetScreenRect().left, y - scrollDragOrigin, kButtonMain, barHandled);
+                    bar->OnMouseUp(x - bar->GetScreenRect().left, y - scrollDragOrigin, kButtonMainPointerInput,
+                                   barHandled);
                     // The drag scrolled the list: the element pressed at its start raises nothing.
                     if (moving) y = kReleaseOutside;
                 }
@@ -306,14 +307,15 @@ int TPDAUIEngine::OnMouseUp(int x, int y, int button) {
                     page->mouseTarget = target;
                     bool handled = false;
                     const TRectIG r = target->GetScreenRect();
-                    target->OnMouseUp(x - r.left, y == kReleaseOutside ? y : y - r.top, kButtonMain, handled);
+                    target->OnMouseUp(x - r.left, y == kReleaseOutside ? y : y - r.top, kButtonMainPointerInput,
+                                      handled);
                 }
             }
             page->mouseTarget = nullptr;
             page->inInput = 0;
         }
-    } else if ((button == kButtonSecond && secondButtonEnabled) || button == kButtonThird) {
-        const bool contextMenu = button == kButtonSecond;
+    } else if ((button == kButtonSecondPointerInput && secondButtonEnabled) || button == kButtonThirdPointerInput) {
+        const bool contextMenu = button == kButtonSecondPointerInput;
         if (page) {
             page->inInput = 1;
             TPDAUIEngineElement* target = page->mouseTarget;

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr char kSkinDescription[] = "skin.xml";
-constexpr char kPackExtension[] = ".qskin";
+constexpr char kPackExtensionSkinLoading[] = ".qskin";
 constexpr char kDefaultSkin[] = "default";
 constexpr char kBaseSkin[] = "base";
 constexpr char kStyleSheet[] = "styles.css";
@@ -162,18 +162,18 @@ bool TPDAUIEngine::LoadSkinFound(DString& name, const DString& theme, const DStr
     };
     std::string asked = name.c_str();
     if (!tryPath(descriptionOf(asked))) {
-        const size_t pack = asked.find(kPackExtension);
+        const size_t pack = asked.find(kPackExtensionSkinLoading);
         if (pack != std::string::npos) {
             std::string folder = asked;
-            folder.erase(pack, std::strlen(kPackExtension));
+            folder.erase(pack, std::strlen(kPackExtensionSkinLoading));
             if (tryPath(descriptionOf(folder))) name = folder.c_str();
-        } else if (tryPath(descriptionOf(asked + kPackExtension))) {
-            name << kPackExtension;
+        } else if (tryPath(descriptionOf(asked + kPackExtensionSkinLoading))) {
+            name << kPackExtensionSkinLoading;
         }
         if (!found && tryPath(descriptionOf(kDefaultSkin))) name = kDefaultSkin;
-        if (!found && tryPath(descriptionOf(std::string(kDefaultSkin) + kPackExtension))) {
+        if (!found && tryPath(descriptionOf(std::string(kDefaultSkin) + kPackExtensionSkinLoading))) {
             name = kDefaultSkin;
-            name << kPackExtension;
+            name << kPackExtensionSkinLoading;
         }
     }
     if (!found) {
@@ -213,7 +213,7 @@ bool TPDAUIEngine::LoadSkinFound(DString& name, const DString& theme, const DStr
     skin.theme2 = theme2;
     skin.theme2.A_Minusculas();
     skin.author = root.GetAttribute("author", "");
-    skin.compiled = Contains(name, kPackExtension);
+    skin.compiled = Contains(name, kPackExtensionSkinLoading);
 
     // 5. The key elements. A default skin name that is no folder of the skins folder is not taken: it
     // would lead the skin's layers, sheets and themes out of it.

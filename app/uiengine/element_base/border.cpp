@@ -14,7 +14,7 @@
 
 namespace {
 
-float SkinScale() {
+float SkinScaleBorder() {
     const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
     return settings ? settings->scale : 1.0f;
 }
@@ -53,11 +53,11 @@ constexpr float kMenuBarTriangle = 8.0f;
 constexpr float kCornerTriangle = 10.0f;
 
 // Widths and radii of skins are kept within this many pixels, so that the side arithmetic cannot overflow.
-constexpr long kNumberLimit = 1 << 15;
+constexpr long kNumberLimitBorder = 1 << 15;
 
 // A decimal number (atoi) within the limit, times the skin scale.
 int32_t ScaledNumber(const std::string& word, float scale) {
-    const long v = std::clamp(std::strtol(word.c_str(), nullptr, 10), -kNumberLimit, kNumberLimit);
+    const long v = std::clamp(std::strtol(word.c_str(), nullptr, 10), -kNumberLimitBorder, kNumberLimitBorder);
     return static_cast<int32_t>(static_cast<float>(v) * scale);
 }
 
@@ -116,7 +116,7 @@ void TPDAUIEngineBorder::Parse(const char* text) {
         return;
     }
     const std::vector<std::string> words = Words(text);
-    const float scale = SkinScale();
+    const float scale = SkinScaleBorder();
     if (words.size() >= 3) {
         style = kBorderSolid;
         for (const StyleWord& s : kStyleWords)
@@ -306,7 +306,7 @@ void TPDAUIEngineBorder::Paint(IDC& dc, const TRectIG& rect) const {
         for (int i = 0; i < w; ++i)
             dc.Line(l, t + i, r, t + i);
         dc.SetBrush(colour);
-        const int c = static_cast<int>(SkinScale() * kMenuBarTriangle);
+        const int c = static_cast<int>(SkinScaleBorder() * kMenuBarTriangle);
         const int px = l + (r - l) / 2 + 1;
         const TPointIG points[3] = {TPointIG(px + c, t), TPointIG(px, t + c), TPointIG(px - c, t)};
         dc.Polygon(points, 3);
@@ -322,7 +322,7 @@ void TPDAUIEngineBorder::Paint(IDC& dc, const TRectIG& rect) const {
         pen(colour);
         dc.SetBrush(colour);
         box = TRectIG(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
-        const int c = static_cast<int>(SkinScale() * kCornerTriangle);
+        const int c = static_cast<int>(SkinScaleBorder() * kCornerTriangle);
         const TPointIG points[3] = {TPointIG(box.right, box.bottom), TPointIG(box.right, box.bottom - c),
                                     TPointIG(box.right - c, box.bottom)};
         dc.Polygon(points, 3);

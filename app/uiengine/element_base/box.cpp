@@ -42,7 +42,7 @@ constexpr int kUnderflowWordCount = 3; // FlexSecondChild is an overflow word on
 constexpr float kBoxScaleLimit = 1.5f;
 // A node of this name is a user control; its "type" names the control.
 constexpr char kUserControlNode[] = "usercontrol";
-constexpr char kUserControlTagPrefix[] = "usercontrol/";
+constexpr char kUserControlTagPrefixBox[] = "usercontrol/";
 // The tag of the scroll bar a VerticalScroll box makes.
 constexpr char kScrollBarTag[] = "vscrollbar";
 
@@ -219,7 +219,7 @@ bool TPDAUIEngineElementBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPa
                 const TPDAUIEngineXml* childNode = node->children[i];
                 DString tag;
                 if (childNode->name == kUserControlNode) {
-                    tag = kUserControlTagPrefix;
+                    tag = kUserControlTagPrefixBox;
                     tag << childNode->GetAttribute("type", "");
                 } else {
                     tag = childNode->name;

@@ -11,7 +11,7 @@
 
 namespace {
 
-float SkinScale() {
+float SkinScaleMargins() {
     const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
     return settings ? settings->scale : 1.0f;
 }
@@ -24,7 +24,7 @@ float SkinScale() {
 // the same bytes either way.
 void SaveSides(TFicheroZVK& file, const int32_t* const* pixels, const int32_t* const* written,
                const int32_t* const* units, int n) {
-    const float scale = SkinScale();
+    const float scale = SkinScaleMargins();
     for (int i = 0; i < n; ++i)
         file << static_cast<unsigned char>(*units[i]);
     for (int i = 0; i < n; ++i)
@@ -34,7 +34,7 @@ void SaveSides(TFicheroZVK& file, const int32_t* const* pixels, const int32_t* c
 }
 
 bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* written, int32_t* const* units, int n) {
-    const float scale = SkinScale();
+    const float scale = SkinScaleMargins();
     for (int i = 0; i < n; ++i) {
         char unit = 0;
         file >> unit;

@@ -30,13 +30,13 @@ constexpr char kCancelCommand[] = "cancel";
 // The command a scroll bar hears once its buttons are released.
 constexpr char kScrollCommand[] = "scroll";
 
-TPDAUIEngineElementBox* AsBox(TPDAUIEngineElement* e) {
+TPDAUIEngineElementBox* AsBoxPageFocus(TPDAUIEngineElement* e) {
     return dynamic_cast<TPDAUIEngineElementBox*>(e);
 }
 
 // The Table box that holds e directly; none else.
 TPDAUIEngineElementBox* TableOf(TPDAUIEngineElement* e) {
-    TPDAUIEngineElementBox* box = e ? AsBox(e->parent) : nullptr;
+    TPDAUIEngineElementBox* box = e ? AsBoxPageFocus(e->parent) : nullptr;
     return box && box->layout == kLayoutTable ? box : nullptr;
 }
 
@@ -48,7 +48,7 @@ TPDAUIEngineElementPage* OuterOf(TPDAUIEngineElementPage* page) {
 
 // The element that takes the focus for a candidate, none when it cannot.
 TPDAUIEngineElement* FocusTargetOf(TPDAUIEngineElement* candidate, const TPDAUIEngineElement* focused) {
-    TPDAUIEngineElementBox* box = AsBox(candidate);
+    TPDAUIEngineElementBox* box = AsBoxPageFocus(candidate);
     if (box && box->layout == kLayoutVerticalScroll && box->scrollBar) {
         TPDAUIEngineElement* bar = box->scrollBar;
         if (bar->visible && bar->isFocusable && bar != focused) return bar;
@@ -62,7 +62,7 @@ int PositionOf(const VectorP<TPDAUIEngineElement>& candidates, TPDAUIEngineEleme
     if (!e) return -1;
     const int at = candidates.Busca(e);
     if (at >= 0) return at;
-    TPDAUIEngineElementBox* box = AsBox(e->parent);
+    TPDAUIEngineElementBox* box = AsBoxPageFocus(e->parent);
     if (box && box->scrollBar == e) return candidates.Busca(box);
     return -1;
 }

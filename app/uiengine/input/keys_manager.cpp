@@ -31,7 +31,7 @@ constexpr char kScrollBarTag[] = "vscrollbar";
 // A page list of one of the pages that keep a short press beside a "pressed" definition of the same key.
 constexpr char kShortPressKeeper[] = "pagePolivalentData";
 // The page list of every page.
-constexpr char kAllPages[] = "*";
+constexpr char kAllPagesKeysManager[] = "*";
 // The wake-up hook's kind for a key-down and a character: the message number less 256.
 constexpr int kWakeKindKeyDown = 0;
 constexpr int kWakeKindChar = 2;
@@ -309,7 +309,7 @@ bool TPDAUIEngineKeysManager::ConditionMet(int index, const TKeyPressed& held, i
 }
 
 bool TPDAUIEngineKeysManager::PassesPageFilter(const TKeyDefinition& definition) {
-    if (definition.onlyInPages == kAllPages) return true;
+    if (definition.onlyInPages == kAllPagesKeysManager) return true;
     TPDAUIEngineElementPage* page = engine->TopPage();
     if (!page || page->id.IsEmpty()) return false;
     // Whole names only: "pageMap," is not found inside "pageMapOptions," nor "subpageMap,".

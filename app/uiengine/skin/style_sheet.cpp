@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::string_view kLandscape = ":Landscape";
+constexpr std::string_view kLandscapeStyleSheet = ":Landscape";
 constexpr std::string_view kImportant = "!important";
 constexpr std::string_view kSpacedImportant = " !important";
 // After the braces are rewritten, a rule's line joins selector and declarations with this.
@@ -331,10 +331,10 @@ void TPDAUIEngineStyleSheet::AddRule(const DString& selectorText, const DString&
         std::string simple = selector.substr(start, end - start);
         start = end;
         SelectorItem item;
-        const size_t landscape = simple.find(kLandscape);
+        const size_t landscape = simple.find(kLandscapeStyleSheet);
         if (landscape != std::string::npos) {
             item.landscape = 1;
-            simple.erase(landscape, kLandscape.size());
+            simple.erase(landscape, kLandscapeStyleSheet.size());
             rule->specificity += 1;
         }
         const size_t hash = simple.find('#');

@@ -81,7 +81,7 @@ std::u16string Wide(const TPDAUIEngineFontDescriptor& font, const DString& text)
     return std::u16string(w.c_str());
 }
 
-std::string InBaseFolder(const std::string& path) {
+std::string InBaseFolderFontRendererQfont(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -102,7 +102,7 @@ TPDAUIEngineFontRendererQFONT::TPDAUIEngineFontRendererQFONT(const char* pathTex
     std::string data;
     std::string opened = path;
     if (!orvan_platform::ReadWholeFile(path.c_str(), data, kMaxFileBytes)) {
-        opened = InBaseFolder(path);
+        opened = InBaseFolderFontRendererQfont(path);
         if (!orvan_platform::ReadWholeFile(opened.c_str(), data, kMaxFileBytes)) return;
     }
     const size_t slash = opened.find_last_of("/\\");

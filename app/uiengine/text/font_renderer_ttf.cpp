@@ -22,7 +22,7 @@
 namespace {
 
 // Font files larger than this are not read (the largest CJK faces are about 30 MB).
-constexpr int64_t kMaxFontFileBytes = 64ll << 20;
+constexpr int64_t kMaxFontFileBytesFontRendererTtf = 64ll << 20;
 
 // Suffixes of the style files beside the regular one, tried in this order.
 const char* const kBoldSuffixes[] = {"_bold", "BD", "-Bold", "Bold", " Bold"};
@@ -30,7 +30,7 @@ const char* const kItalicSuffixes[] = {"_italic", "i", "-Italic", "Oblique", "-O
 const char* const kBoldItalicSuffixes[] = {"_bold_italic", "bi", "-BoldItalic", "BoldOblique"};
 
 // Bytes counted for the renderer, a size record and a glyph record.
-constexpr int64_t kRendererBytes = 224;
+constexpr int64_t kRendererBytesFontRendererTtf = 224;
 constexpr int64_t kSizeRecordBytes = 60;
 constexpr int64_t kGlyphBytes = 192;
 
@@ -45,17 +45,17 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string NameOf(const std::string& path) {
+std::string NameOfFontRendererTtf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file of the same name in the folder "base" beside the file's folder.
-std::string InBaseFolder(const std::string& path) {
+std::string InBaseFolderFontRendererTtf(const std::string& path) {
     std::string folder = FolderOf(path);
     if (!folder.empty()) folder.pop_back();
     const std::string parent = FolderOf(folder);
-    return parent + "base/" + NameOf(path);
+    return parent + "base/" + NameOfFontRendererTtf(path);
 }
 
 // The whole font file (a plain file or a pack member), or false when it does not open, is empty or too large.
@@ -63,7 +63,7 @@ bool ReadFontFile(const std::string& path, std::string& data) {
     TFicheroZVK file;
     if (path.empty() || !file.Abre(TStringNomFitx(path.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario)) return false;
     const int64_t size = file.FileSize64();
-    if (size <= 0 || size > kMaxFontFileBytes) return false;
+    if (size <= 0 || size > kMaxFontFileBytesFontRendererTtf) return false;
     data.resize(size_t(size));
     return file.LeeBytes(data.data(), int32_t(size));
 }
@@ -101,11 +101,11 @@ TPDAUIEngineFontRendererTTF::TPDAUIEngineFontRendererTTF(const char* pathText, c
     const std::string path = pathText ? pathText : "";
     if (path.empty()) return;
     std::string found;
-    std::string candidates[3] = {path, InBaseFolder(path), ""};
+    std::string candidates[3] = {path, InBaseFolderFontRendererTtf(path), ""};
     if (extraFolder && *extraFolder) {
         std::string extra = extraFolder;
         if (extra.back() != '/' && extra.back() != '\\') extra += '/';
-        candidates[2] = extra + NameOf(path);
+        candidates[2] = extra + NameOfFontRendererTtf(path);
     }
     if (FT_Init_FreeType(&library) != 0) {
         library = nullptr;
@@ -119,7 +119,7 @@ TPDAUIEngineFontRendererTTF::TPDAUIEngineFontRendererTTF(const char* pathText, c
     }
     if (found.empty()) return;
     sourcePath = found.c_str();
-    const std::string name = NameOf(found);
+    const std::string name = NameOfFontRendererTtf(found);
     const DString loadedName(name.c_str());
     loadedFiles.Inserta(&loadedName);
 
@@ -381,7 +381,7 @@ int TPDAUIEngineFontRendererTTF::GetLinesHeight(const TPDAUIEngineFontDescriptor
 }
 
 int64_t TPDAUIEngineFontRendererTTF::GetMemoryUsed() {
-    int64_t total = kRendererBytes;
+    int64_t total = kRendererBytesFontRendererTtf;
     for (int f = 0; f < kFaces; ++f) {
         for (auto& s : sizes[f]) {
             total += kSizeRecordBytes;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kPiVivo = 3.14159265358979323846;
+constexpr double kPiVivoMobileIntake = 3.14159265358979323846;
 // Two fixes further apart in time than this (s) replace the oldest recent fix.
 constexpr double kTiempoNuevoReciente = 0.05;
 // A friend's track is made only while its last record is younger than this, s.
@@ -322,7 +322,7 @@ float TDatosMovilMovingMap::Calcula_Rumbo() {
         return r < 0.0f ? rumbo : r;
     };
     if (bool(Config().Use_GPS_bearing)) {
-        if (ultimo->rumbo != kRumboDesconocido) return float(ultimo->rumbo * 2.0 * kPiVivo / 180.0);
+        if (ultimo->rumbo != kRumboDesconocido) return float(ultimo->rumbo * 2.0 * kPiVivoMobileIntake / 180.0);
         return entre_puntos();
     }
     return mantiene_rumbo ? rumbo : entre_puntos();
@@ -372,7 +372,7 @@ void TDatosMovilMovingMap::Iman_Carretera() {
         posicion_calle = *iman->CoordPtr(-1);
         if (int(Config().OnRoadMagnet_Bearing) != 0) {
             const float grados = iman->Rumbo(-1);
-            rumbo_calle = grados >= -0.1f ? float(grados * kPiVivo / 180.0) : -1.0f;
+            rumbo_calle = grados >= -0.1f ? float(grados * kPiVivoMobileIntake / 180.0) : -1.0f;
         }
     } else {
         posicion_calle = TPuntoCoord();

@@ -60,7 +60,7 @@ constexpr float kVelocidadGiro = 1.0f, kRadioGiroMinimo = 0.0001f, kRadioGiroMax
 // Arrows: the speed arrow above this speed (m/s), its length in pixels per m/s; the acceleration
 // arrows beyond these accelerations (m/s2), in pixels per m/s2.
 constexpr float kVelocidadFlecha = 2.0f, kPixelsVelocidad = 4.0f;
-constexpr float kAceleracionMinima = 0.2f, kAceleracionMaxima = 100000.0f, kPixelsAceleracion = 50.0f;
+constexpr float kAceleracionMinima = 0.2f, kAceleracionMaximaMobilePaint = 100000.0f, kPixelsAceleracion = 50.0f;
 constexpr int kCabezaFlecha = 8, kPlumaFlecha = 2;
 // Half the opening of an arrow head 8 long and 8 wide.
 constexpr float kMedioAnguloCabeza = 0.4636476f;
@@ -427,7 +427,7 @@ void TDatosMovilMovingMap::Pinta_Vectores(IDCcoord& dc) {
     }
     dc.SetPen(kRojoClaro, kPlumaFlecha, 0);
     const float a = aceleracion_longitudinal;
-    if (std::fabs(a) > kAceleracionMinima && std::fabs(a) < kAceleracionMaxima)
+    if (std::fabs(a) > kAceleracionMinima && std::fabs(a) < kAceleracionMaximaMobilePaint)
         dc.Flecha(punto_pantalla, Desde(punto_pantalla, angulo, a * kPixelsAceleracion), kCabezaFlecha, 0, false, 0, 0,
                   kMedioAnguloCabeza);
     const float l = aceleracion_lateral;

@@ -25,7 +25,7 @@ constexpr const char* kCarpetaSonidos = "symbols/sounds";
 constexpr int kCampoNeutro = -1;
 constexpr int kCamposReinicio[] = {CAMPO_DISTANCIA_FINAL, CAMPO_DISTANCIA_DESTINO, CAMPO_CONTADOR, CAMPO_ODOMETRO_PARCIAL, CAMPO_TIEMPO_CONTADOR, CAMPO_TIEMPO_ODOMETRO_PARCIAL, CAMPO_NOMBRE_SEGMENTO, CAMPO_VUELTA, CAMPO_DISTANCIA_SEGMENTO, CAMPO_VUELTA_DISTANCIA, CAMPO_TIEMPO_SEGMENTO, CAMPO_VUELTA_TIEMPO};
 // The manoeuvre code whose voice word says "arrived".
-constexpr int kCodigoLlegada = 402;
+constexpr int kCodigoLlegadaMobileSounds = 402;
 // Track-leg modes: legs by distance, legs by time.
 constexpr int kTramosDistancia = 2, kTramosTiempo = 3;
 // A bound that is off.
@@ -82,7 +82,7 @@ TAlarmaCampo* TDatosMovilMovingMap::Prepara_Alarma(int campo, int comanda, bool 
     a->comanda = comanda;
     if (comanda == COMANDA_OBJETIVO_ALCANZADO) {
         TStringNomFitx voz;
-        SonidoManiobra(kCodigoLlegada, voz);
+        SonidoManiobra(kCodigoLlegadaMobileSounds, voz);
         a->fichero_sonido = voz;
         a->sonido_on = true;
         a->mensaje_on = true;

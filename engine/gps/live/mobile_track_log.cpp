@@ -27,7 +27,7 @@ constexpr int kPuntosExtraCompletos = 4;
 // Track name of the own mobile while it navigates a route.
 constexpr const char* kTextoAutoRuta = "AUTOROUTE";
 
-void Log(const std::string& texto) {
+void LogMobileTrackLog(const std::string& texto) {
     RegistraComun(texto.c_str(), true);
 }
 
@@ -114,8 +114,8 @@ void TDatosMovilMovingMap::Guarda_Track(TTrack& t, bool backup) {
     const char* sufijo = backup ? " (backup)" : "";
     const int antes = t.NumPuntos();
     const float largo_antes = t.Longitud_Total();
-    Log(std::string("Starts recording MovingMap track") + sufijo + " n=" + std::to_string(antes) + " " +
-        t.Nombre().c_str());
+    LogMobileTrackLog(std::string("Starts recording MovingMap track") + sufijo + " n=" + std::to_string(antes) + " " +
+                      t.Nombre().c_str());
     const auto inicio = std::chrono::steady_clock::now();
     DString error;
     bool escrito = false;
@@ -130,7 +130,7 @@ void TDatosMovilMovingMap::Guarda_Track(TTrack& t, bool backup) {
         char linea[160];
         std::snprintf(linea, sizeof linea, "**** TRACK REDUCTION **** %d -> %d (dist %f -> %f)", antes, despues,
                       double(largo_antes), double(t.Longitud_Total()));
-        Log(linea);
+        LogMobileTrackLog(linea);
     }
     const long ms =
         long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
@@ -143,7 +143,7 @@ void TDatosMovilMovingMap::Guarda_Track(TTrack& t, bool backup) {
     fin += " t=" + std::to_string(ms) + "ms,n=" + std::to_string(despues);
     if (!escrito && !error.IsEmpty()) fin += std::string(" error= ") + error.c_str();
     fin += "\r\n";
-    Log(fin);
+    LogMobileTrackLog(fin);
 }
 
 void TDatosMovilMovingMap::Cambia_Modo_Grabacion(int modo) {

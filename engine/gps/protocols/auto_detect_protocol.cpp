@@ -21,7 +21,7 @@ namespace {
 constexpr int kTextoProbando = 12; // "Comunicaciones": trying a protocol (one text argument)
 constexpr int kFallosPorCandidato = 3;
 
-const char* TextoComm(int numero) {
+const char* TextoCommAutoDetectProtocol(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -77,7 +77,7 @@ bool TProtocoloGlobal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, TDat
                 throw TXErrorRScom(TXErrorRScom::kErrorAbrir);
             std::string estado;
             if (!insistir) estado = "COM" + std::to_string(enlace->Puerto() + 1) + " ";
-            std::string formato = TextoComm(kTextoProbando);
+            std::string formato = TextoCommAutoDetectProtocol(kTextoProbando);
             const size_t lugar = formato.find("%s");
             const std::string nombre = candidato.GetNombre().c_str();
             if (lugar != std::string::npos)
@@ -120,7 +120,7 @@ bool TProtocoloGlobal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, TDat
         if (ultima_vuelta) break;
     }
     if (TProgresoComm::Cancelado(monitor)) {
-        error = TErrorPr(0, TextoComm(kTextoParada), "");
+        error = TErrorPr(0, TextoCommAutoDetectProtocol(kTextoParada), "");
         return false;
     }
     nombreActivo_ = candidatos_[enlace->protocoloDetectado]->GetNombreCorto();
@@ -199,5 +199,5 @@ bool TProtocoloGlobal::Capacidad(int consulta) {
 void TProtocoloGlobal::Lista_Velocidades(VectorS<int>& velocidades, int& defecto) {
     velocidades.Vacia(true);
     defecto = 0;
-    texto3 = TextoComm(kTextoVelocidades);
+    texto3 = TextoCommAutoDetectProtocol(kTextoVelocidades);
 }

@@ -78,12 +78,12 @@ constexpr int kTextoBinario = 41;
 constexpr int kTextoNotaTracks = 44;
 constexpr int kTextoNotaOtras = 47;
 
-const char* TextoComm(int numero) {
+const char* TextoCommMlrProtocol(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
 
-void Espera(TProgresoComm* monitor, int ms) {
+void EsperaMlrProtocol(TProgresoComm* monitor, int ms) {
     TMonitorProc::Sleep(monitor != nullptr ? monitor->monitor : nullptr, ms);
 }
 
@@ -106,18 +106,18 @@ float Altitud(const uint8_t* b) {
 }
 
 [[noreturn]] void Error_Cabecera(const char* codigo) {
-    Lanza_ErrorPr(1, TextoComm(kTextoSinRespuesta), codigo);
+    Lanza_ErrorPr(1, TextoCommMlrProtocol(kTextoSinRespuesta), codigo);
 }
 
 [[noreturn]] void Parada(int codigo) {
-    Lanza_ErrorPr(codigo, TextoComm(kTextoParada), "");
+    Lanza_ErrorPr(codigo, TextoCommMlrProtocol(kTextoParada), "");
 }
 
 void Informa(TProgresoComm* monitor, const DString& texto) {
     InformaEstadoComm(monitor, texto.c_str());
 }
 
-std::string Recorta(const std::string& t) {
+std::string RecortaMlrProtocol(const std::string& t) {
     const size_t a = t.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     const size_t b = t.find_last_not_of(' ');
@@ -157,7 +157,7 @@ void Decodifica_Baliza_MLR(const uint8_t* r, TBaliza& baliza) {
     std::string nombre;
     for (int i = 0; i < kLargoNombre && r[i] != 0; ++i)
         nombre += r[i] == kBlancoMLR ? ' ' : char(r[i]);
-    baliza.SetSubString(TBaliza::kNombre, Recorta(nombre).c_str());
+    baliza.SetSubString(TBaliza::kNombre, RecortaMlrProtocol(nombre).c_str());
     baliza.punto.De_Doubles(S32(r + 14) * kUnidadGrados, S32(r + 10) * kUnidadGrados);
     baliza.punto.altitude = Altitud(r + 18);
 }
@@ -170,7 +170,7 @@ void Lee_Paquete_MLR(TRscombase* enlace, TPaqueteMLR& p, bool resincroniza, TPro
         if (TProgresoComm::Cancelado(monitor)) Parada(0);
         h = Lee(enlace, kCabecera);
         // A silent receiver ends the read: nothing would ever come.
-        if (h.empty()) Lanza_ErrorPr(1, TextoComm(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
+        if (h.empty()) Lanza_ErrorPr(1, TextoCommMlrProtocol(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
         if (uint8_t(h[0]) != kMarca) {
             if (!resincroniza) Lanza_ErrorPr(1, "Error MLR-1", "");
             const size_t k = h.find(char(kMarca));
@@ -184,7 +184,7 @@ void Lee_Paquete_MLR(TRscombase* enlace, TPaqueteMLR& p, bool resincroniza, TPro
             h = h.substr(k) + mas;
         }
         if (int(h.size()) < kCabecera)
-            Lanza_ErrorPr(1, TextoComm(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
+            Lanza_ErrorPr(1, TextoCommMlrProtocol(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
         break;
     }
     p.numero = uint8_t(h[1]);
@@ -244,10 +244,10 @@ void TProtocolo_MLR_Nmea::Reinicia(TPuertoCom* enlace, TProgresoComm* monitor) {
     if (enlace->Velocidad() != normal) {
         enlace->Cambia_Velocidad(normal, true);
         enlace->EscapeFunction(TRscombase::kSubeDTR);
-        Espera(monitor, kEsperaDTRMs);
+        EsperaMlrProtocol(monitor, kEsperaDTRMs);
     }
     Envia_Frase(enlace, kFraseReinicio);
-    Espera(monitor, kEsperaReinicioMs);
+    EsperaMlrProtocol(monitor, kEsperaReinicioMs);
     enlace->Purge(false);
     enlace->bufferRx.Vacia();
     enlace->bytesRx = 0;
@@ -270,8 +270,8 @@ bool TProtocolo_MLR_Nmea::Identifica(TProgresoComm* monitor, TDatosReceptor* rec
             linea << "\n";
             if (!NmeaCheckSentence(s, linea.c_str(), error)) return false;
             if (std::strcmp(s.identificador.c_str(), "PMLR") != 0) {
-                InformaEstadoComm(monitor,
-                                  TextoComm(++otras <= kMaxOtrasIdentifica ? kTextoOtraFrase : kTextoMuchasFrases));
+                InformaEstadoComm(monitor, TextoCommMlrProtocol(++otras <= kMaxOtrasIdentifica ? kTextoOtraFrase
+                                                                                               : kTextoMuchasFrases));
                 continue;
             }
             if (std::strcmp(s.Palabra(1), "IDGPS") != 0) {
@@ -375,7 +375,7 @@ void TProtocolo_MLR_Nmea::Envia_Balizas(TProgresoComm* monitor, TBalizas& baliza
             DString texto;
             NmeaAppendChecksum(s, texto);
             Envia_Frase(enlace, texto.c_str());
-            Espera(monitor, kEsperaFraseMs);
+            EsperaMlrProtocol(monitor, kEsperaFraseMs);
         }
         Comm_ProgresoPaso(monitor, 0, -1);
         if (TProgresoComm::Cancelado(monitor)) Parada(0);
@@ -396,7 +396,7 @@ void TProtocolo_MLR_Nmea::Envia_Rutas(TProgresoComm* monitor, TRuta& ruta, TPuer
         NmeaAppendChecksum(s, texto);
         Envia_Frase(enlace, texto.c_str());
         Comm_ProgresoPaso(monitor, 0, -1);
-        Espera(monitor, kEsperaFraseMs);
+        EsperaMlrProtocol(monitor, kEsperaFraseMs);
         if (TProgresoComm::Cancelado(monitor)) Parada(0);
     }
 }
@@ -411,13 +411,13 @@ bool TProtocolo_MLR_Nmea::Nota_Operacion(int operacion) {
     const int texto = operacion == 3 || operacion == 16 ? kTextoNotaTracks
                       : operacion == 7                  ? kTextoNotaRutas
                                                         : kTextoNotaOtras;
-    texto3 = TextoComm(texto);
+    texto3 = TextoCommMlrProtocol(texto);
     return true;
 }
 
 bool TProtocolo_MLR_Nmea::Nota_Operacion2(int operacion) {
     if (operacion != 3 && operacion != 16) return false;
-    texto3 = TextoComm(kTextoNotaTracks);
+    texto3 = TextoCommMlrProtocol(kTextoNotaTracks);
     return true;
 }
 
@@ -474,21 +474,21 @@ void TProtocoloMLR::Lee_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tracks, 
     TTrack& track = *tracks[0];
     try {
         Reinicia(enlace, monitor);
-        Espera(monitor, kEsperaTrackMs);
+        EsperaMlrProtocol(monitor, kEsperaTrackMs);
         Comm_ProgresoInicio(monitor, kTotalPuntos);
         if (pistaPedida > 0) {
             DString cuerpo("$PMLR,58,03,");
             cuerpo << pistaPedida << ",";
             Envia_Frase(enlace, Frase_PMLR(cuerpo.c_str()).c_str());
-            Espera(monitor, kEsperaTrackMs);
+            EsperaMlrProtocol(monitor, kEsperaTrackMs);
         }
         const int velocidad = Velocidad_Normalizada(enlace->velocidadConfigurada);
         Envia_Frase(enlace, velocidad == 19200 ? kFraseTrack19200 : kFraseTrack38400);
-        Espera(monitor, kEsperaOrdenMs);
+        EsperaMlrProtocol(monitor, kEsperaOrdenMs);
         enlace->bufferRx.Vacia();
         enlace->bytesRx = 0;
         const int t = Cambia_A_Binario(enlace, velocidad);
-        DString estado(TextoComm(kTextoBinario));
+        DString estado(TextoCommMlrProtocol(kTextoBinario));
         estado << " (trk) " << t;
         Informa(monitor, estado);
         Espera_Inicio(enlace, 'T', monitor, "Error MLR-11", t);
@@ -530,12 +530,12 @@ void TProtocoloMLR::Lee_Balizas(TProgresoComm* monitor, TBalizas& balizas, TPuer
         Comm_ProgresoInicio(monitor, kTotalBalizas);
         const int velocidad = Velocidad_Normalizada(enlace->velocidadConfigurada);
         Envia_Frase(enlace, velocidad == 19200 ? kFraseBalizas19200 : kFraseBalizas38400);
-        Espera(monitor, kEsperaOrdenMs);
+        EsperaMlrProtocol(monitor, kEsperaOrdenMs);
         enlace->bufferRx.Vacia();
         enlace->bytesRx = 0;
         const uint32_t inicio = GetTickCountAdv();
         const int t = Cambia_A_Binario(enlace, velocidad);
-        DString estado(TextoComm(kTextoBinario));
+        DString estado(TextoCommMlrProtocol(kTextoBinario));
         estado << " (wpt) " << t;
         Informa(monitor, estado);
         Espera_Inicio(enlace, 'W', monitor, "Error MLR-14", t);

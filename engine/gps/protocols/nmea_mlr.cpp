@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr int kLargoNombre = 6;
+constexpr int kLargoNombreNmeaMlr = 6;
 constexpr int kPosSimbolo = 6; // 0-based character of word 5
 constexpr int kPosDescripcion = 7;
 constexpr int kLargoMinimoWPL = 10; // name, symbol and at least 3 characters
 constexpr int kLargoPuntoTrack = 29;
 constexpr uint8_t kFlagPuntoMarcado = 0x40;
 constexpr int kNombresPorRTE = 5;
-constexpr int kAnyoBase = 2000;
+constexpr int kAnyoBaseNmeaMlr = 2000;
 
-std::string Recorta(const std::string& t) {
+std::string RecortaNmeaMlr(const std::string& t) {
     const size_t a = t.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     const size_t b = t.find_last_not_of(' ');
@@ -48,7 +48,7 @@ int Numero(const char* w, int desde, int n) {
 }
 
 // The number at the end of a route's name ("RTE7" gives 7), 0 without one.
-int NumeroRuta(const TRuta& ruta) {
+int NumeroRutaNmeaMlr(const TRuta& ruta) {
     const char* n = ruta.Nombre().c_str();
     const char* fin = n + std::strlen(n);
     const char* p = fin;
@@ -59,7 +59,7 @@ int NumeroRuta(const TRuta& ruta) {
 
 DString NombreMLR(const TBaliza& b) {
     std::string n = Nombre_Campo_NMEA(b.Nombre_GPS().c_str()).c_str();
-    n.resize(kLargoNombre, ' ');
+    n.resize(kLargoNombreNmeaMlr, ' ');
     return DString(n.c_str());
 }
 
@@ -73,7 +73,7 @@ bool Lee_WPL_MLR(const NmeaParserState& s, TBaliza& baliza) {
     const std::string w = s.Palabra(5);
     if (int(w.size()) < kLargoMinimoWPL)
         Lanza_ErrorPr(1, "NMEA-MLR: Error en el mensaje WPL: ultima palabra corta", bruto);
-    baliza.SetSubString(TBaliza::kNombre, Recorta(w.substr(0, kLargoNombre)).c_str());
+    baliza.SetSubString(TBaliza::kNombre, RecortaNmeaMlr(w.substr(0, kLargoNombreNmeaMlr)).c_str());
     baliza.SetSimbolo(GarminSymbolTable::NameByMlr(static_cast<unsigned char>(w[kPosSimbolo])).c_str());
     std::string descripcion = w.substr(kPosDescripcion);
     while (!descripcion.empty() && descripcion.back() == '-')
@@ -95,7 +95,7 @@ bool Lee_WPWPL_MLR(const NmeaParserState& s, TPuntVol& punto, int& numero) {
     punto.Pon_Flag(kFlagPuntoMarcado, w[7] == 'A');
     const char* alt = w + 9;
     punto.punto.altitude = float(std::strtol(std::string(alt, 6).c_str(), nullptr, 10));
-    const TTempsUTC hora(kAnyoBase + Numero(w, 27, 2), Numero(w, 25, 2), Numero(w, 23, 2), Numero(w, 16, 2),
+    const TTempsUTC hora(kAnyoBaseNmeaMlr + Numero(w, 27, 2), Numero(w, 25, 2), Numero(w, 23, 2), Numero(w, 16, 2),
                          Numero(w, 18, 2), Numero(w, 20, 2));
     punto.tiempo = hora.Segs1970();
     return true;
@@ -110,7 +110,7 @@ bool Lee_RTE_MLR(const NmeaParserState& s, TRuta& ruta, const TBalizasBase& bali
     nombre << std::atoi(s.Palabra(4));
     ruta.SetNombre(TStringNomFitx(nombre.c_str()));
     for (int i = 5; i < 5 + kNombresPorRTE && i < s.NumPalabras(); ++i) {
-        const std::string n = Recorta(s.Palabra(i));
+        const std::string n = RecortaNmeaMlr(s.Palabra(i));
         if (n.empty()) continue;
         const int j = balizas.Busca_Nombre(n.c_str());
         if (j < 0) Lanza_ErrorPr(0, "NMEA-MLR: Baliza de ruta no encontrada", bruto);
@@ -138,7 +138,7 @@ void Escribe_RTE_MLR(NmeaParserState& s, const TRuta& ruta, int total, int indic
     t.itoa(indice + 1);
     s.palabrasEscribir.push_back(t);
     s.palabrasEscribir.push_back("C");
-    t.Dsprintf("%02d", NumeroRuta(ruta));
+    t.Dsprintf("%02d", NumeroRutaNmeaMlr(ruta));
     s.palabrasEscribir.push_back(t);
     for (int i = kNombresPorRTE * indice; i < kNombresPorRTE * (indice + 1) && i < ruta.Count(); ++i)
         if (const TBaliza* b = ruta.At(i)) s.palabrasEscribir.push_back(Nombre_Campo_NMEA(b->Nombre_GPS().c_str()));

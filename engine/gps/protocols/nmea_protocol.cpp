@@ -21,7 +21,7 @@ namespace {
 constexpr int kTimeoutLecturaNmeaMs = 500;
 constexpr const char* kNombreNmea = "NMEA";
 
-const char* TextoComm(int numero) {
+const char* TextoCommNmeaProtocol(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -74,7 +74,7 @@ bool TProtocoloNMEA::Identifica(TProgresoComm* monitor, TDatosReceptor* receptor
             return false;
         }
     }
-    error = TErrorPr(1, TextoComm(kTextoParada), "");
+    error = TErrorPr(1, TextoCommNmeaProtocol(kTextoParada), "");
     return false;
 }
 
@@ -117,7 +117,7 @@ void TProtocoloNMEA::Envia_Balizas(TProgresoComm* monitor, TBalizas& balizas, TP
         Escribe_Frase(enlace, s);
         TMonitorProc::Sleep(monitor != nullptr ? monitor->monitor : nullptr, kPausaBalizaMs);
         if (!Comm_ProgresoPaso(monitor, 0, -1) || TProgresoComm::Cancelado(monitor))
-            Lanza_ErrorPr(0, TextoComm(kTextoParada), "");
+            Lanza_ErrorPr(0, TextoCommNmeaProtocol(kTextoParada), "");
     }
 }
 

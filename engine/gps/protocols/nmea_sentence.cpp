@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kAnyoBase = 2000;
+constexpr int kAnyoBaseNmeaSentence = 2000;
 constexpr int kLongitudChecksum = 2;
 // Integer digits a coordinate may have ("dddmm"), and fraction digits that still count.
 constexpr int kMaxDigitosEnteros = 5;
@@ -202,10 +202,10 @@ bool Lee_Hora(const char* texto_hora, TTempsUTC& hora, const char* texto_fecha) 
     const int dia = DosDigitos(texto_fecha, lf, 0), mes = DosDigitos(texto_fecha, lf, 2),
               anyo = DosDigitos(texto_fecha, lf, 4);
     if (lf != 6 || dia < 1 || mes < 1 || mes > 12 || anyo < 0) return false;
-    if (dia > TTemps::Dias_Mes(mes, kAnyoBase + anyo)) return false;
+    if (dia > TTemps::Dias_Mes(mes, kAnyoBaseNmeaSentence + anyo)) return false;
     hora.dia = dia;
     hora.mes = mes;
-    hora.anyo = kAnyoBase + anyo;
+    hora.anyo = kAnyoBaseNmeaSentence + anyo;
     return true;
 }
 

@@ -28,7 +28,7 @@ constexpr int kMetodoElipsoide = 3;
 // Running number of the lists read from receivers, from 1 for the process.
 std::atomic<int> g_numero_lista{0};
 
-const char* TextoComm(int numero) {
+const char* TextoCommProtocol(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -125,7 +125,7 @@ bool TProtocolo::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, TDatosRece
         if (identificado || TProgresoComm::Cancelado(monitor) || !insistir) break;
     }
     if (TProgresoComm::Cancelado(monitor)) {
-        error = TErrorPr(0, TextoComm(kTextoParada), "");
+        error = TErrorPr(0, TextoCommProtocol(kTextoParada), "");
         return false;
     }
     return true;
@@ -227,7 +227,7 @@ void Texto_Paquete(TProgresoComm* monitor) {
     if (c[3] < 0 || (c[3] == 0 && c[2] == 0))
         texto.Dsprintf(kTextoPaqueteSimple, c[0]);
     else
-        texto.Dsprintf(TextoComm(kTextoPaquetes), c[0], c[1], c[2], c[3]);
+        texto.Dsprintf(TextoCommProtocol(kTextoPaquetes), c[0], c[1], c[2], c[3]);
     monitor->monitor->texto = texto;
 }
 
@@ -251,12 +251,12 @@ void Verifica_Balizas_Enviadas(TProtocolo* protocolo, TProgresoComm* monitor, TB
         const int j = leidas.Busca_Nombre(nombre.c_str());
         if (j < 0) {
             DString texto;
-            texto.Dsprintf(TextoComm(kTextoBalizaNoEncontrada), nombre.c_str());
+            texto.Dsprintf(TextoCommProtocol(kTextoBalizaNoEncontrada), nombre.c_str());
             Lanza_ErrorPr(0, texto.c_str(), "");
         }
         const double error = b->punto.Distancia(leidas.At(j)->punto, kMetodoElipsoide);
         if (error > TProtocolo::kErrorMaximoBaliza) {
-            DString texto(TextoComm(kTextoBalizaDesplazada));
+            DString texto(TextoCommProtocol(kTextoBalizaDesplazada));
             texto << "\r\n(" << nombre << ":"
                   << "err=" << error << "m)";
             Lanza_ErrorPr(0, texto.c_str(), "");

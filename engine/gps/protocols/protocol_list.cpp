@@ -38,7 +38,7 @@ constexpr int kTextoBusquedaAgotada = 63;
 constexpr int kVelocidadDefecto = 4800;
 constexpr int kPuertoBusqueda = -101;
 
-const char* TextoComm(int numero) {
+const char* TextoCommProtocolList(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -170,7 +170,7 @@ void InformaEstadoComm(TProgresoComm* monitor, const char* texto) {
 int AbrePuertoConError(int velocidad, int puerto, TPuertoCom* enlace, int velocidad_configurada, TErrorPr& error,
                        const TConfigPuerto* ajustes) {
     const TConfigPuerto registro = ajustes != nullptr ? *ajustes : TConfigPuerto(&Config());
-    const std::string mensaje = Rellena(TextoComm(kTextoPuertoNoAbre), "%d", std::to_string(puerto + 1));
+    const std::string mensaje = Rellena(TextoCommProtocolList(kTextoPuertoNoAbre), "%d", std::to_string(puerto + 1));
     try {
         if (enlace->Abre(velocidad, puerto, velocidad_configurada, registro)) return 1;
         error = TErrorPr(1, mensaje.c_str(), "");
@@ -233,16 +233,16 @@ int ConectaPuertoConfigurado(TListaProtocolos& lista, TProgresoComm* monitor, TD
         if (!busqueda) return 0;
         const int siguiente = serial_port_list::PuertoSiguiente(puerto);
         if (siguiente < 0) {
-            error = TErrorPr(0, TextoComm(kTextoBusquedaAgotada), "");
+            error = TErrorPr(0, TextoCommProtocolList(kTextoBusquedaAgotada), "");
             return 0;
         }
         enlace->Cierra();
         const std::string estado =
-            Rellena(TextoComm(kTextoBuscandoPuerto), "%s", "COM" + std::to_string(siguiente + 1));
+            Rellena(TextoCommProtocolList(kTextoBuscandoPuerto), "%s", "COM" + std::to_string(siguiente + 1));
         InformaEstadoComm(monitor, estado.c_str());
         if (TProgresoComm::Cancelado(monitor)) {
             protocolo->Desconecta(enlace);
-            error = TErrorPr(0, TextoComm(kTextoParada), "");
+            error = TErrorPr(0, TextoCommProtocolList(kTextoParada), "");
             return 0;
         }
         puerto = siguiente;

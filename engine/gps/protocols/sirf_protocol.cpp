@@ -35,7 +35,7 @@ constexpr uint8_t kInicio1 = 0xA0;
 constexpr uint8_t kInicio2 = 0xA2;
 constexpr uint8_t kFin1 = 0xB0;
 constexpr uint8_t kFin2 = 0xB3;
-constexpr int kTimeoutMs = 2000;
+constexpr int kTimeoutMsSirfProtocol = 2000;
 // Bytes passed over looking for the first start byte before the stream is taken for another protocol,
 // and second start bytes missed after which a frame is read anyway.
 constexpr int kMaxSaltados = 500;
@@ -96,7 +96,7 @@ constexpr TSaltoUTC kSaltos[] = {
     {1483228800.0, 18}, // 2017-01-01
 };
 
-const char* TextoComm(int numero) {
+const char* TextoCommSirfProtocol(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
@@ -111,9 +111,9 @@ uint16_t U16(const std::string& d, int o) {
 }
 
 // Up to n bytes within the time-out.
-std::string Lee(TRscombase* enlace, int n) {
+std::string LeeSirfProtocol(TRscombase* enlace, int n) {
     DString leido;
-    const int r = enlace->Read(kTimeoutMs, leido, n, false);
+    const int r = enlace->Read(kTimeoutMsSirfProtocol, leido, n, false);
     return r > 0 ? std::string(leido.c_str(), size_t(r)) : std::string();
 }
 
@@ -141,7 +141,7 @@ double Sirf_Segundos_UTC(int semana, double segundos_semana, double ahora) {
 TProtocolo_Sirf::TProtocolo_Sirf() : TProtocolo("Sirf", "Sirf") {}
 
 bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete, TErrorPr& error) {
-    return Lee_Trama_Sirf([enlace](int n) { return Lee(enlace, n); }, paquete, error);
+    return Lee_Trama_Sirf([enlace](int n) { return LeeSirfProtocol(enlace, n); }, paquete, error);
 }
 
 bool TProtocolo_Sirf::Lee_Trama_Sirf(const FuenteSirf& lee, TPaqueteSirf& paquete, TErrorPr& error) {
@@ -286,7 +286,7 @@ bool TProtocolo_Sirf::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, TDato
         if (leido || TProgresoComm::Cancelado(monitor) || !insistir) break;
     }
     if (!leido) {
-        if (TProgresoComm::Cancelado(monitor)) error = TErrorPr(0, TextoComm(kTextoParada), "");
+        if (TProgresoComm::Cancelado(monitor)) error = TErrorPr(0, TextoCommSirfProtocol(kTextoParada), "");
         return false;
     }
     if (receptor != nullptr) receptor->textos[TDatosReceptor::kNombre] = "Sirf";

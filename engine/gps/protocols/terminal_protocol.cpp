@@ -50,12 +50,12 @@ constexpr int kPalabraVDOP = 17;
 constexpr int kNoPosicionSinFix = 10;
 constexpr int kChipGlonass = 4;
 
-const char* TextoComm(int numero) {
+const char* TextoCommTerminalProtocol(int numero) {
     const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
     return t != nullptr ? t : "";
 }
 
-void Registra(const char* texto, bool sello = true) {
+void RegistraTerminal(const char* texto, bool sello = true) {
     if (TRegistra* log = TRegistra::GetProgramLog()) log->Escribe(texto, sello);
 }
 
@@ -110,7 +110,7 @@ bool TProtocolo_Terminal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, T
     enlace->bufferRx.Vacia();
     enlace->bytesRx = 0;
     if (operacion == 1 || operacion == 3 || operacion == 6 || operacion == 15) return true;
-    Registra("TerminalProtocol: Waiting for bytes");
+    RegistraTerminal("TerminalProtocol: Waiting for bytes");
     int silencio = 0;
     int paso = 1;
     for (;;) {
@@ -125,7 +125,8 @@ bool TProtocolo_Terminal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, T
             const int n = enlace->Read(kLecturaConexionMs, leido, -1, true);
             std::string bytes = Bytes(leido, n);
             paso = 4;
-            if (RegistroNMEA()) Registra(bytes.empty() ? "No bytes received!" : std::string(bytes).c_str(), false);
+            if (RegistroNMEA())
+                RegistraTerminal(bytes.empty() ? "No bytes received!" : std::string(bytes).c_str(), false);
             paso = 5;
             if (bytes.empty()) {
                 if (silencio >= kSilencioAvisoDesde && silencio <= kSilencioAvisoHasta &&
@@ -149,13 +150,13 @@ bool TProtocolo_Terminal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, T
             PonBytes(enlace->bufferRx, bytes);
             enlace->bytesRx = int32_t(bytes.size());
         } catch (const TXErrorRScom&) {
-            error = TErrorPr(0, TextoComm(kTextoErrorLectura), "");
-            Registra(error.mensaje.c_str());
+            error = TErrorPr(0, TextoCommTerminalProtocol(kTextoErrorLectura), "");
+            RegistraTerminal(error.mensaje.c_str());
             return false;
         } catch (...) {
             DString texto(kErrorConexionTerminal);
             texto << paso;
-            Registra(texto.c_str());
+            RegistraTerminal(texto.c_str());
             error = TErrorPr(0, texto.c_str(), "");
             return false;
         }
@@ -163,10 +164,10 @@ bool TProtocolo_Terminal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, T
         if (TProgresoComm::Cancelado(monitor) || !insistir) break;
     }
     if (TProgresoComm::Cancelado(monitor)) {
-        error = TErrorPr(0, TextoComm(kTextoParada), "");
+        error = TErrorPr(0, TextoCommTerminalProtocol(kTextoParada), "");
         return false;
     }
-    Registra("Terminal Protocol: Bytes received!");
+    RegistraTerminal("Terminal Protocol: Bytes received!");
     return true;
 }
 
@@ -194,7 +195,7 @@ bool TProtocolo_Terminal::Lee_Linea(TRscombase* enlace, DString& texto, int& lon
             if (++vacias >= max_vacias) break;
         }
         if (nuevos.empty() && avisa_silencio) {
-            error = TErrorPr(1, TextoComm(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
+            error = TErrorPr(1, TextoCommTerminalProtocol(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
             return false;
         }
         ++lecturas;
@@ -220,7 +221,7 @@ bool TProtocolo_Terminal::Lee_Linea_NMEA(TRscombase* enlace, DString& texto, TEr
     if (reintenta && std::strchr(texto.c_str(), '$') == nullptr &&
         !Lee_Linea(enlace, texto, longitud, error, avisa_silencio, max_vacias, -1))
         return false;
-    if (Config().Comm_Register_All) Registra(texto.c_str());
+    if (Config().Comm_Register_All) RegistraTerminal(texto.c_str());
     return true;
 }
 
@@ -263,13 +264,13 @@ int TProtocolo_Terminal::Lee_Sentencia(TRscombase* enlace, DString& frase, bool 
                 error = TErrorPr();
                 error.reintento = 1;
             } else {
-                Registra(kErrorSinMensajeNmea);
+                RegistraTerminal(kErrorSinMensajeNmea);
                 error = TErrorPr(1, kErrorSinMensajeNmea, "");
             }
         } else {
             DString texto(kErrorNoNmea);
             texto << " " << b.c_str();
-            Registra(texto.c_str());
+            RegistraTerminal(texto.c_str());
             const std::string detalle = b + "@";
             error = TErrorPr(0, kErrorNoNmea, detalle.c_str());
         }
@@ -298,7 +299,7 @@ bool TProtocolo_Terminal::Trata_Sentencia_NMEA(const char* frase, TDatosGPSActua
     if (RegistroNMEA()) {
         DString linea(frase);
         if (!s.checksumValido) linea << "ChecksumError!";
-        Registra(linea.c_str(), false);
+        RegistraTerminal(linea.c_str(), false);
     }
     if (!s.checksumValido && Config().Use_Checksum_NMEA) return false;
     const DString solo = Config().Comanda_NMEA_MovingMap.d_str();
@@ -452,7 +453,7 @@ int TProtocolo_Terminal::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, 
         if (recibido) return 1;
     } while (no_posicion < maximo && !TProgresoComm::Cancelado(monitor));
     if (TProgresoComm::Cancelado(monitor)) {
-        error = TErrorPr(1, TextoComm(kTextoParada), "");
+        error = TErrorPr(1, TextoCommTerminalProtocol(kTextoParada), "");
         return 0;
     }
     gllPermitido = true;

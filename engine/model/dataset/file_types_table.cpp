@@ -37,7 +37,7 @@ struct TFilaCatalogo {
 };
 
 // clang-format off
-const TFilaCatalogo kCatalogo[] = {
+const TFilaCatalogo kCatalogoFileTypesTable[] = {
     {0, "trk", 'I', 0, true, " (*.trk)", kSinCarpeta},
     {1, "igc", 'I', 0, true, " (*.igc)", kSinCarpeta},
     {2, "igz", 'I', 0, true, " (*.igz)", kSinCarpeta},
@@ -126,7 +126,7 @@ const TFilaCatalogo kCatalogo[] = {
 // clang-format on
 
 const TFilaCatalogo* Fila(int32_t tipo) {
-    for (const TFilaCatalogo& f : kCatalogo)
+    for (const TFilaCatalogo& f : kCatalogoFileTypesTable)
         if (f.tipo == tipo) return &f;
     return nullptr;
 }

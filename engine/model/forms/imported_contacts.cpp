@@ -194,11 +194,11 @@ void TManagerPhoneList::Vacia() {
     TElementoGPS::Vacia();
 }
 
-bool TManagerPhoneList::Anyade_Marcados(VectorS<TNewFriend>& nuevos) const {
+bool TManagerPhoneList::Anyade_Marcados(VectorS<TInvitacionAmigo>& nuevos) const {
     for (int i = 0; i < contactos.Count(); ++i) {
         const TContactoTel* c = contactos[i];
         if (!c->TieneFlag(kFlagVisible)) continue;
-        TNewFriend* n = nuevos.InsertNew(-1);
+        TInvitacionAmigo* n = nuevos.InsertNew(-1);
         n->id = c->id;
         n->nombre = c->Nombre().c_str();
     }

@@ -1,7 +1,7 @@
 // TManagerPhoneList and TContactoTel: the people the user can invite as friends of the friends service,
 // imported from the user's account on the social network. The viewer fills the list from the friend
 // list the social-network login returns, shows it as a check list with the contacts' pictures and turns
-// the ticked contacts into new-friend entries (TNewFriend); the friends-service client sends the list in
+// the ticked contacts into new-friend entries (TInvitacionAmigo); the friends-service client sends the list in
 // its "ExternalFriends" request and stores the friend ids the service reports. Only the downloaded
 // pictures reach the disk, in the temporary folder.
 #pragma once
@@ -17,7 +17,7 @@
 class TItemXML;
 
 // One invitation the viewer sends to the friends service.
-struct TNewFriend {
+struct TInvitacionAmigo {
     DString id;     // the contact's social-network id
     DString nombre; // its name
     int32_t entero1 = 0;
@@ -77,7 +77,7 @@ public:
     // The list when it holds a contact, else null.
     static TManagerPhoneList* getI();
     // Appends an entry per ticked contact, in list order; true when the vector is not empty afterwards.
-    bool Anyade_Marcados(VectorS<TNewFriend>& nuevos) const;
+    bool Anyade_Marcados(VectorS<TInvitacionAmigo>& nuevos) const;
     // Writes the contacts into the "ExternalFriends" request node: item "type" "facebook", then per
     // contact a child "exFriend" with the items "name" and "facebook" (the id). Nothing without contacts.
     void GravaXML(TItemXML& nodo) const;

@@ -23,7 +23,7 @@ namespace {
 // Magnitudes that the general field reads or writes in a way of its own.
 constexpr int kMagColor = 14;
 constexpr int kMagDuracion = 15;
-constexpr int kMagFecha = 16;
+constexpr int kMagFechaOptionFields = 16;
 constexpr int kMagNumero = 20;
 constexpr int kMagBooleano = 22;
 constexpr int kMagTipoLetra = 37;
@@ -183,7 +183,7 @@ bool TCampoConfigAdv::GetValor(TValCampo& valor, bool formato) {
         TDifTempsConfig d(TDifTemps(0.0));
         d.SetValorStr(valor.texto.c_str(), false);
         valor.valor = TDifTemps(d).Segundos();
-    } else if (magnitud == kMagFecha) {
+    } else if (magnitud == kMagFechaOptionFields) {
         TTemps t;
         if (TTempsConfig::Lee(valor.texto.c_str(), t)) {
             valor.valor = t.Segs1970();
@@ -277,7 +277,7 @@ bool TCampoConfigAdv::SetValor(TValCampo& valor, DString& /*error*/) {
     case kMagDuracion:
         texto = TDifTempsConfig::Texto(TDifTemps(valor.valor));
         break;
-    case kMagFecha: {
+    case kMagFechaOptionFields: {
         TTemps t;
         t.SetSegs1970(valor.valor);
         texto = TTempsConfig::Texto(t);

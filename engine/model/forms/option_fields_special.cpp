@@ -26,11 +26,11 @@
 namespace {
 
 // Magnitudes the kinds are registered with.
-constexpr int kMagNumero = 20;
-constexpr int kMagBooleano = 22;
+constexpr int kMagNumeroOptionFieldsSpecial = 20;
+constexpr int kMagBooleanoOptionFieldsSpecial = 22;
 constexpr int kMagCarpeta = 28;
 constexpr int kMagFichero = 19;
-constexpr int kMagTipoLetra = 37;
+constexpr int kMagTipoLetraOptionFieldsSpecial = 37;
 constexpr int kMagIcono3D = 45;
 constexpr int kMagIdioma = 50;
 // The value of "Filtro_Categoria_Idioma3" that stands for the configured language.
@@ -41,7 +41,7 @@ constexpr const char kCaracteresIGC[] = "-+*!\"|\\#$%&/()=?'[]{}_\xAA\xB7\xBF\xA
 constexpr size_t kMinimoIGC = 3;
 constexpr size_t kMaximoIGC = 4;
 
-DString TextoIdioma(const char* referencia) {
+DString TextoIdiomaOptionFieldsSpecial(const char* referencia) {
     DString t("{");
     t << referencia << "}";
     IdiomaGPS().Sustituye_Id_Idioma(t);
@@ -237,7 +237,7 @@ int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
     case 75:
     case 90:
     case 105:
-        return kMagBooleano;
+        return kMagBooleanoOptionFieldsSpecial;
     case 47:
     case 281:
     case 282:
@@ -246,9 +246,9 @@ int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
         return kMagCarpeta;
     case 53:
     case 103:
-        return kMagNumero;
+        return kMagNumeroOptionFieldsSpecial;
     case 54:
-        return kMagTipoLetra;
+        return kMagTipoLetraOptionFieldsSpecial;
     case 59:
         return kMagIcono3D;
     default:
@@ -388,7 +388,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         return true;
     case 50: {
         if (visor == nullptr || !visor->Retorna_Val_Campo_Global1(campo, valor, false, true)) return false;
-        if (campo == CAMPO_BATERIA && valor.valor < 0) valor.texto = TextoIdioma("E245");
+        if (campo == CAMPO_BATERIA && valor.valor < 0) valor.texto = TextoIdiomaOptionFieldsSpecial("E245");
         return true;
     }
     case 51:
@@ -429,14 +429,14 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         if (c.Filtro_Categoria_Idioma3 == kIdiomaConfigurado) c.Filtro_Categoria_Idioma3 = int(c.num_idioma);
         const int n = c.Filtro_Categoria_Idioma3;
         valor.valor = n;
-        valor.texto = n == -1 ? TextoIdioma("I253") : NombreIdioma(n);
+        valor.texto = n == -1 ? TextoIdiomaOptionFieldsSpecial("I253") : NombreIdioma(n);
         return true;
     }
     case 101: {
         const int n = FiltroCategoria(campo);
         valor.valor = n;
         if (n == -1)
-            valor.texto = TextoIdioma("I253");
+            valor.texto = TextoIdiomaOptionFieldsSpecial("I253");
         else
             ServiciosOpciones().Nombre_Valor_Campo(campo, n, valor.texto);
         return true;
@@ -474,7 +474,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         if (ServiciosOpciones().Login_Servicio(visor, ServicioLogin(tipo), login) && !login.IsEmpty())
             valor.texto = login;
         else
-            valor.texto = TextoIdioma("H980");
+            valor.texto = TextoIdiomaOptionFieldsSpecial("H980");
         return true;
     }
     case 116:
@@ -743,16 +743,16 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
         ListaFicheros(Ficheros(CarpetaPrograma("symbols/skins"), ".qskin"), lista);
         return lista.Count() > 0;
     case 100:
-        lista.Inserta(new TValCampo(-1, TextoIdioma("I253").c_str(), nullptr));
+        lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("I253").c_str(), nullptr));
         for (int i = 0; i < IdiomaGPS().Numero_Idiomas(); ++i)
             lista.Inserta(new TValCampo(i, NombreIdioma(i).c_str(), nullptr));
         return true;
     case 101:
-        lista.Inserta(new TValCampo(-1, TextoIdioma("I253").c_str(), nullptr));
+        lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("I253").c_str(), nullptr));
         ServiciosOpciones().Valores_Campo(campo, lista);
         return true;
     case 103: {
-        lista.Inserta(new TValCampo(-1, TextoIdioma("H66").c_str(), nullptr));
+        lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("H66").c_str(), nullptr));
         TCampos campos;
         campos.Set_Campos_Disponibles_Colorv();
         for (int i = 0; i < campos.Count(); ++i) {

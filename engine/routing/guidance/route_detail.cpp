@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kTramosPorPaso = 10;
-constexpr int32_t kClaseRotonda = 3;
+constexpr int32_t kClaseRotondaRouteDetail = 3;
 constexpr float kMetrosFlecha = 30.0f;       // arrow length before and after the manoeuvre
 constexpr float kMetrosRumboRotonda = 60.0f; // over which the entry and exit bearings are taken
 constexpr double kPuntaLado = 14.424;        // arrow head: side points at this distance...
@@ -186,7 +186,7 @@ void Routing_CalculaRutaDetallada(TContextoRouting& c, TRuta& ruta, int& limite,
             }
             if (enlace >= 0) {
                 const uint8_t* t = red::Tramo(v.tramos, red::IndiceTramo(v.nodo, enlace));
-                rotonda = red::Clase(t) == kClaseRotonda;
+                rotonda = red::Clase(t) == kClaseRotondaRouteDetail;
                 conector = red::Conector(t) != 0;
             } else {
                 rotonda = conector = false;

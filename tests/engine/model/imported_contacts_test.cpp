@@ -100,7 +100,7 @@ TEST_F(ContactList, ReportedIdsSetOnlyExistingContactsWithPositiveIds) {
 TEST_F(ContactList, TickedContactsBecomeInvitations) {
     TManagerPhoneList* l = TManagerPhoneList::Carga(DString("a|1;b|2;c|3"));
     ASSERT_NE(l, nullptr);
-    VectorS<TNewFriend> nuevos;
+    VectorS<TInvitacionAmigo> nuevos;
     EXPECT_FALSE(l->Anyade_Marcados(nuevos));
     l->contactos[0]->PonFlag(TElementoGPS::kFlagVisible, true);
     l->contactos[2]->PonFlag(TElementoGPS::kFlagVisible, true);
