@@ -434,8 +434,9 @@ TEST(NameTrees, BlockCacheAnswersAsTheFileAndStaysBounded) {
             const std::string fichero = busca(patron, 50, false);
             EXPECT_EQ(busca(patron, 50, true), fichero) << patron;
         }
-        const std::string todo = busca("*", 100000, false);
-        EXPECT_EQ(busca("*", 100000, true), todo);
+        // Ten "?" match no key (at most nine bytes) but walk the whole tree.
+        const std::string todo = busca("??????????", 50, false);
+        EXPECT_EQ(busca("??????????", 50, true), todo);
         EXPECT_EQ(cache.NumBloques(), TCacheBloquesIndice::kMaxBloques);
 
         busca("AB*", 50, true);
