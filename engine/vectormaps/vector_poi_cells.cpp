@@ -13,7 +13,7 @@ std::shared_ptr<const TPuntosCeldaPOI> TCachePOIsCeldas::Guarda(int32_t fila, in
                                                                  TPuntosCeldaPOI puntos) {
     auto p = std::make_shared<const TPuntosCeldaPOI>(std::move(puntos));
     const int64_t n = int64_t(p->size());
-    if (n > kMaxPuntos) return p;
+    if (n + 1 > kMaxPeso) return p;
     std::lock_guard<std::mutex> g(cerrojo_);
     const uint64_t clave = Clave(fila, columna);
     auto it = celdas_.find(clave);
@@ -21,15 +21,17 @@ std::shared_ptr<const TPuntosCeldaPOI> TCachePOIsCeldas::Guarda(int32_t fila, in
         it->second.sello = ++reloj_;
         return it->second.puntos;
     }
-    while (puntos_ + n > kMaxPuntos && !celdas_.empty()) {
+    while (peso_ + n + 1 > kMaxPeso && !celdas_.empty()) {
         auto viejo = celdas_.begin();
         for (auto k = celdas_.begin(); k != celdas_.end(); ++k)
             if (k->second.sello < viejo->second.sello) viejo = k;
         puntos_ -= int64_t(viejo->second.puntos->size());
+        peso_ -= int64_t(viejo->second.puntos->size()) + 1;
         celdas_.erase(viejo);
     }
     celdas_[clave] = {p, ++reloj_};
     puntos_ += n;
+    peso_ += n + 1;
     return p;
 }
 
@@ -37,6 +39,7 @@ void TCachePOIsCeldas::Vacia() {
     std::lock_guard<std::mutex> g(cerrojo_);
     celdas_.clear();
     puntos_ = 0;
+    peso_ = 0;
 }
 
 int TCachePOIsCeldas::NumCeldas() {
@@ -47,4 +50,9 @@ int TCachePOIsCeldas::NumCeldas() {
 int64_t TCachePOIsCeldas::NumPuntos() {
     std::lock_guard<std::mutex> g(cerrojo_);
     return puntos_;
+}
+
+int64_t TCachePOIsCeldas::Peso() {
+    std::lock_guard<std::mutex> g(cerrojo_);
+    return peso_;
 }

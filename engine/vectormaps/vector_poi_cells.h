@@ -4,9 +4,10 @@
 // point objects (layer, type, names, geographic position) and kept here. A warm search then reads no
 // cell and projects no point.
 //
-// Bounded: at most kMaxPuntos points over all kept cells, the least recently used cells dropped first
-// (a cell larger than the bound is still handed to the search that read it, then not kept). A map's
-// cells do not change while it is open; the owner drops everything when it closes.
+// Bounded: a kept cell weighs its points plus one (empty cells count too), at most kMaxPeso over all
+// kept cells (about 6 MB), the least recently used cells dropped first; a cell heavier than the bound is
+// still handed to the search that read it, then not kept. A map's cells do not change while it is open;
+// the owner drops everything when it closes.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,7 @@ using TPuntosCeldaPOI = std::vector<TPuntoCeldaPOI>;
 // Thread-safe; one per map.
 class TCachePOIsCeldas {
 public:
-    static constexpr int64_t kMaxPuntos = 100000;
+    static constexpr int64_t kMaxPeso = 50000;
 
     // The kept points of the cell, null when not kept.
     std::shared_ptr<const TPuntosCeldaPOI> Busca(int32_t fila, int32_t columna);
@@ -40,6 +41,7 @@ public:
     void Vacia();
     int NumCeldas();
     int64_t NumPuntos();
+    int64_t Peso();
 
 private:
     struct TEntrada {
@@ -54,4 +56,5 @@ private:
     std::unordered_map<uint64_t, TEntrada> celdas_;
     uint64_t reloj_ = 0;
     int64_t puntos_ = 0;
+    int64_t peso_ = 0;
 };
