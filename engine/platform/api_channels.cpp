@@ -36,19 +36,24 @@ timespec Plazo(int espera_ms) {
 
 // Only the same user may use a queue or FIFO of ours: another user's, or one others can open, is refused.
 bool EsNuestro(int fd) {
+    static const uid_t uid = ::getuid();
     struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
+    return ::fstat(fd, &st) == 0 && st.st_uid == uid && (st.st_mode & 0077) == 0;
 }
 
 } // namespace
 
 long ColaApi::MensajesPermitidos() {
-    long limite = kMaxMensajes;
-    if (FILE* f = std::fopen(kLimiteMensajes, "r")) {
-        long v = 0;
-        if (std::fscanf(f, "%ld", &v) == 1 && v > 0 && v < limite) limite = v;
-        std::fclose(f);
-    }
+    // Read once: every packet on a channel above 3 reopens its queues.
+    static const long limite = [] {
+        long l = kMaxMensajes;
+        if (FILE* f = std::fopen(kLimiteMensajes, "r")) {
+            long v = 0;
+            if (std::fscanf(f, "%ld", &v) == 1 && v > 0 && v < l) l = v;
+            std::fclose(f);
+        }
+        return l;
+    }();
     return limite;
 }
 

@@ -345,6 +345,7 @@ void TIndiceGeoCodesMPVF::Libera_Bloques() {
     cache.clear();
     cache.shrink_to_fit();
     cache_primero = cache_ultimo = -1;
+    nombres_calles.clear();
     cruces.reset();
 }
 
@@ -424,12 +425,13 @@ int64_t TIndiceGeoCodesMPVF::MemoriaUsada() const {
     for (const auto* l : {&prefijos, &sufijos})
         for (const DString& t : *l)
             m += t.memsize() + 4;
-    return m + int64_t(areas.size());
+    return m + int64_t(areas.size()) + bloques_arbol.Memoria();
 }
 
 void TIndiceGeoCodesMPVF::LiberaCache() {
     TCierre cierre(&seccion);
     Libera_Bloques();
+    bloques_arbol.Vacia();
     areas.clear();
     nombres.clear();
     prefijos.clear();

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/dstring.h"
@@ -169,7 +170,10 @@ public:
     std::vector<char> postales;   // postcode texts
     std::vector<int32_t> claves_postales;
     std::vector<uint8_t> cache; // plain data of a run of blocks
+    TCacheBloquesIndice bloques_arbol; // the file's blocks the name trees and POI records were read from
     int cache_primero = -1, cache_ultimo = -1;
+    // The street names of the cached run as searched (upper case, accents simplified), by record offset.
+    std::unordered_map<int64_t, DString> nombres_calles;
     std::unique_ptr<VectorP<TGeoCode>> cruces;
     std::u16string teclado;
     uint8_t flags_pois = 0;

@@ -102,6 +102,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
     const DString T = Normaliza(q.distrito.IsEmpty() ? q.ciudad : q.distrito, codepage);
     const DString C = Normaliza(q.pais, codepage);
     TBusquedaArbol b(fichero_, kTipoArea, n, codepage);
+    b.cache = &bloques_arbol;
     {
         TCierreAddressSearch cierre(bloqueo_);
         const int64_t vuelta = fichero_.PosActual64();
@@ -246,6 +247,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblacion(const DString& pais, const DString& ciu
     auto respuesta = [&](int a) { return NivelArea(a) > kNivelMunicipio ? PadreArea(a) : a; };
     if (version >= 5) {
         TBusquedaArbol b(fichero_, kTipoArea, kLimitePoblacion, codepage);
+        b.cache = &bloques_arbol;
         {
             TCierreAddressSearch cierre(bloqueo_);
             const int64_t vuelta = fichero_.PosActual64();
@@ -309,11 +311,16 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             const int inicio_nombre = kCabezaCalleAddressSearch + ns * ts;
             if (inicio_nombre >= tr) continue;
             const char* nombre_bruto = reinterpret_cast<const char*>(rec + inicio_nombre);
-            const std::string crudo(nombre_bruto, strnlen(nombre_bruto, size_t(tr - inicio_nombre)));
-            DString N(crudo.c_str());
-            N.SetCodepage(codepage);
-            N.SimplificaAcentosEnyesEtc();
-            N.A_Mayusculas();
+            const size_t largo_nombre = strnlen(nombre_bruto, size_t(tr - inicio_nombre));
+            // The name as searched, made once while the run of blocks stays loaded.
+            auto [pos_nombre, nuevo] = nombres_calles.try_emplace(rec - cache.data());
+            DString& N = pos_nombre->second;
+            if (nuevo) {
+                N = std::string(nombre_bruto, largo_nombre).c_str();
+                N.SetCodepage(codepage);
+                N.SimplificaAcentosEnyesEtc();
+                N.A_Mayusculas();
+            }
             const int E = J == 0 ? 0 : bm.Search(N.c_str(), N.strlen());
             if (E < 0) continue;
             const int pr = int16_t(LoadLE16(rec + 12)), su = int16_t(LoadLE16(rec + 14));
@@ -340,6 +347,7 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                         g->calle << g->prefijo;
                         if (g->prefijo.Ultimo_Caracter() != '\'') g->calle << " ";
                     }
+                    const std::string crudo(nombre_bruto, largo_nombre);
                     g->calle_corta = crudo.c_str();
                     g->calle << crudo.c_str();
                     if (su >= 0 && su < int(sufijos.size()) && !sufijos[size_t(su)].IsEmpty()) {
@@ -546,6 +554,7 @@ int TIndiceGeoCodesMPVF::Busca_POIs(TGeoCode& q, VectorP<TGeoCode>& r, int n, DS
     if (con_categoria) patron << prefijo;
     patron << N;
     TBusquedaArbol b(f, kTipoPOI, n, codepage);
+    b.cache = &bloques_arbol;
     if (!SituaFicheroIndice(f, pos_arbol)) return fuera(-1);
     arbol_pois.Busca_Prefijo(patron.c_str(), b, version >= 7);
     auto inserta = [&](TGeoCode* g) {

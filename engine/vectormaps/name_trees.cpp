@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/buffered_file.h"
+#include "base/byte_order.h"
 #include "base/series_decoder.h"
 
 namespace {
@@ -46,13 +47,6 @@ bool LeeU16(TFicheroZVK& f, uint16_t& v) {
     return true;
 }
 
-bool LeeI32(TFicheroZVK& f, int32_t& v) {
-    uint8_t b[4];
-    if (!f.LeeBytes(b, 4)) return false;
-    v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-    return true;
-}
-
 // Bytes of a packed list without a series.
 int64_t LongitudEmpaquetada(const TreeIdx& tipo, int64_t cuenta) {
     return (tipo.BitsContador() + 1 + int64_t(tipo.BitsItem()) * cuenta + 7) / 8;
@@ -78,77 +72,166 @@ DString TBusquedaArbol::Siguientes() const {
     return t;
 }
 
+namespace {
+
+// Positioned reads of one search: through the index's blocks when it has them, else from the file.
+struct TLectura {
+    TFicheroZVK& f;
+    TCacheBloquesIndice* cache;
+    int64_t tam;
+    int Lee(int64_t pos, uint8_t* buffer, int n) const {
+        return cache ? cache->Lee(f, pos, buffer, n) : LeeHasta(f, pos, buffer, n, tam);
+    }
+};
+
+TLectura Lectura(TBusquedaArbol& b) {
+    return {b.fichero, b.cache, b.tamanyo};
+}
+
+// Reads the item list at inicio without moving the file; its length in bytes, -1 when it cannot be read.
+int64_t ListaEn(TstItem& e, const TLectura& l, int64_t inicio, const TreeIdx& tipo, bool empaquetado,
+                bool solo_tamanyo, int maximo) {
+    e.pos_lista = inicio;
+    int64_t longitud = -1;
+    if (!empaquetado) {
+        uint8_t c[2];
+        if (l.Lee(inicio, c, 2) != 2) return -1;
+        const uint16_t n = uint16_t(c[0] | c[1] << 8);
+        longitud = 2 + int64_t(n) * 4;
+        if (inicio + longitud > l.tam) return -1; // a count the file cannot hold
+        e.cuenta = n;
+        if (solo_tamanyo) return longitud;
+        e.items.clear();
+        const int k = std::min<int>(n, std::max(0, maximo));
+        std::vector<uint8_t> v(size_t(k) * 4);
+        if (k > 0 && l.Lee(inicio + 2, v.data(), int(v.size())) != int(v.size())) return -1;
+        for (int i = 0; i < k; ++i) {
+            const uint8_t* b = &v[size_t(i) * 4];
+            e.items.push_back(int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                      uint32_t(b[3]) << 24));
+        }
+        return longitud;
+    }
+    uint8_t cabeza[kLecturaLista];
+    const int leidos = l.Lee(inicio, cabeza, kLecturaLista);
+    if (leidos <= 0) return -1;
+    try {
+        TDecodificadorSeries d(cabeza, leidos);
+        const int32_t n = d.LeeBits(tipo.BitsContador());
+        const bool serie = d.LeeBits(1) != 0;
+        longitud = serie ? d.LeeBits(kBitsLongitudSerie) : LongitudEmpaquetada(tipo, n);
+        if (inicio + longitud > l.tam) return -1; // a list past the end of the file
+        e.cuenta = uint16_t(n);
+        if (solo_tamanyo) return longitud;
+        std::vector<uint8_t> todo;
+        const uint8_t* datos = cabeza;
+        int bytes = leidos;
+        if (longitud > kLecturaLista) {
+            todo.resize(size_t(longitud + kMargenLista));
+            bytes = l.Lee(inicio, todo.data(), int(todo.size()));
+            datos = todo.data();
+        }
+        TDecodificadorSeries t(datos, bytes);
+        t.LeeBits(tipo.BitsContador());
+        t.LeeBits(1);
+        const int k = std::min<int>(n, std::max(0, maximo));
+        e.items.clear();
+        if (serie) {
+            t.LeeBits(kBitsLongitudSerie);
+            std::vector<int32_t> v(size_t(std::max(n, 1)));
+            TSerie s;
+            s.values = v.data();
+            s.n = n;
+            t.Decodifica_Serie(s);
+            e.items.assign(v.begin(), v.begin() + k);
+        } else {
+            for (int i = 0; i < k; ++i)
+                e.items.push_back(t.LeeBits(tipo.BitsItem()));
+        }
+    } catch (const char*) {
+        return -1;
+    }
+    return longitud;
+}
+
+} // namespace
+
+int TCacheBloquesIndice::Lee(TFicheroZVK& f, int64_t pos, uint8_t* buffer, int n) {
+    const int64_t tam = Tamanyo(f);
+    if (n > kBloque) return LeeHasta(f, pos, buffer, n, tam);
+    if (pos < 0 || pos >= tam || n <= 0) return 0;
+    n = int(std::min<int64_t>(n, tam - pos));
+    int copiados = 0;
+    while (copiados < n) {
+        const int64_t p = pos + copiados;
+        const TBloque* b = Bloque(f, p / kBloque);
+        if (!b) break;
+        const int64_t desde = p - b->numero * kBloque;
+        const int k = int(std::min<int64_t>(n - copiados, int64_t(b->datos.size()) - desde));
+        if (k <= 0) break;
+        std::memcpy(buffer + copiados, b->datos.data() + desde, size_t(k));
+        copiados += k;
+    }
+    return copiados;
+}
+
+int64_t TCacheBloquesIndice::Tamanyo(TFicheroZVK& f) {
+    if (tamanyo_ < 0) tamanyo_ = TamanyoFicheroIndice(f);
+    return tamanyo_;
+}
+
+const TCacheBloquesIndice::TBloque* TCacheBloquesIndice::Bloque(TFicheroZVK& f, int64_t numero) {
+    if (ultimo_ < bloques_.size() && bloques_[ultimo_].numero == numero) {
+        bloques_[ultimo_].sello = ++reloj_;
+        return &bloques_[ultimo_];
+    }
+    for (size_t i = 0; i < bloques_.size(); ++i)
+        if (bloques_[i].numero == numero) {
+            ultimo_ = i;
+            bloques_[i].sello = ++reloj_;
+            return &bloques_[i];
+        }
+    size_t i = bloques_.size();
+    if (bloques_.size() >= size_t(kMaxBloques)) {
+        i = 0;
+        for (size_t k = 1; k < bloques_.size(); ++k)
+            if (bloques_[k].sello < bloques_[i].sello) i = k;
+    } else {
+        bloques_.emplace_back();
+    }
+    TBloque& b = bloques_[i];
+    b.numero = -1;
+    b.datos.resize(kBloque);
+    ++lecturas_;
+    const int leidos = LeeHasta(f, numero * kBloque, b.datos.data(), kBloque, Tamanyo(f));
+    if (leidos <= 0) {
+        bloques_.erase(bloques_.begin() + ptrdiff_t(i));
+        ultimo_ = bloques_.size();
+        return nullptr;
+    }
+    b.datos.resize(size_t(leidos));
+    b.numero = numero;
+    b.sello = ++reloj_;
+    ultimo_ = i;
+    return &b;
+}
+
+void TCacheBloquesIndice::Vacia() {
+    bloques_.clear();
+    bloques_.shrink_to_fit();
+    ultimo_ = 0;
+}
+
 int64_t Lee_Lista(TstItem& e, TFicheroZVK& f, const TreeIdx& tipo, bool empaquetado, bool solo_tamanyo, bool volver,
                   int maximo) {
     if (solo_tamanyo && volver) throw DString("Bad call");
     const int64_t vuelta = f.PosActual64();
-    if (volver) {
-        if (e.pos_lista < 0 || !SituaFicheroIndice(f, e.pos_lista)) return -1;
-    } else {
-        e.pos_lista = vuelta;
-    }
-    const int64_t inicio = e.pos_lista;
-    int64_t longitud = -1;
-    if (!empaquetado) {
-        uint16_t n = 0;
-        if (!LeeU16(f, n)) return -1;
-        longitud = 2 + int64_t(n) * 4;
-        if (longitud - 2 > QuedanNameTrees(f)) return -1; // a count the file cannot hold
-        e.cuenta = n;
-        if (solo_tamanyo) return SituaFicheroIndice(f, inicio + longitud) ? longitud : -1;
-        e.items.clear();
-        const int k = std::min<int>(n, std::max(0, maximo));
-        for (int i = 0; i < k; ++i) {
-            int32_t v = 0;
-            if (!LeeI32(f, v)) return -1;
-            e.items.push_back(v);
-        }
-    } else {
-        uint8_t cabeza[kLecturaLista];
-        const int leidos = LeeHasta(f, inicio, cabeza, kLecturaLista);
-        if (leidos <= 0) return -1;
-        try {
-            TDecodificadorSeries d(cabeza, leidos);
-            const int32_t n = d.LeeBits(tipo.BitsContador());
-            const bool serie = d.LeeBits(1) != 0;
-            longitud = serie ? d.LeeBits(kBitsLongitudSerie) : LongitudEmpaquetada(tipo, n);
-            if (inicio + longitud > TamanyoFicheroIndice(f)) return -1; // a list past the end of the file
-            e.cuenta = uint16_t(n);
-            if (!solo_tamanyo) {
-                std::vector<uint8_t> todo;
-                const uint8_t* datos = cabeza;
-                int bytes = leidos;
-                if (longitud > kLecturaLista) {
-                    todo.resize(size_t(longitud + kMargenLista));
-                    bytes = LeeHasta(f, inicio, todo.data(), int(todo.size()));
-                    datos = todo.data();
-                }
-                TDecodificadorSeries t(datos, bytes);
-                t.LeeBits(tipo.BitsContador());
-                t.LeeBits(1);
-                const int k = std::min<int>(n, std::max(0, maximo));
-                e.items.clear();
-                if (serie) {
-                    t.LeeBits(kBitsLongitudSerie);
-                    std::vector<int32_t> v(size_t(std::max(n, 1)));
-                    TSerie s;
-                    s.values = v.data();
-                    s.n = n;
-                    t.Decodifica_Serie(s);
-                    e.items.assign(v.begin(), v.begin() + k);
-                } else {
-                    for (int i = 0; i < k; ++i)
-                        e.items.push_back(t.LeeBits(tipo.BitsItem()));
-                }
-            }
-        } catch (const char*) {
-            return -1;
-        }
-    }
-    if (volver)
-        SituaFicheroIndice(f, vuelta);
-    else
-        SituaFicheroIndice(f, inicio + longitud);
+    if (volver && (e.pos_lista < 0 || !SituaFicheroIndice(f, e.pos_lista))) return -1;
+    const TLectura l{f, nullptr, TamanyoFicheroIndice(f)};
+    const int64_t inicio = volver ? e.pos_lista : vuelta;
+    const int64_t longitud = ListaEn(e, l, inicio, tipo, empaquetado, solo_tamanyo, maximo);
+    if (longitud < 0) return -1;
+    if (!SituaFicheroIndice(f, volver ? vuelta : inicio + longitud)) return -1;
     return longitud;
 }
 
@@ -159,13 +242,14 @@ void TArbolNombres::Busca_Prefijo(const char* texto, TBusquedaArbol& b, bool emp
 }
 
 void TArbolNombres::Busca_Patron(const char* patron, TBusquedaArbol& b, bool empaquetado) {
-    int32_t r = -1;
-    if (!LeeI32(b.fichero, r) || r < 0) {
+    b.tamanyo = b.cache ? b.cache->Tamanyo(b.fichero) : TamanyoFicheroIndice(b.fichero);
+    uint8_t c[4];
+    const int32_t r = Lectura(b).Lee(b.fichero.PosActual64(), c, 4) == 4 ? int32_t(LoadLE32(c)) : -1;
+    if (r < 0) {
         raiz = -1;
         return;
     }
     raiz = r;
-    b.tamanyo = TamanyoFicheroIndice(b.fichero);
     patron_ = patron ? patron : "";
     longitud_patron = int(patron_.size());
     empaquetado_ = empaquetado;
@@ -179,7 +263,8 @@ void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d
         return;
     }
     uint8_t bytes[kLecturaNodo] = {};
-    const int leidos = LeeHasta(b.fichero, nodo, bytes, kLecturaNodo, b.tamanyo);
+    const TLectura lectura = Lectura(b);
+    const int leidos = lectura.Lee(nodo, bytes, kLecturaNodo);
     if (leidos < kBytesNodo) {
         b.danyado = true;
         return;
@@ -207,8 +292,7 @@ void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d
     TstItem entrada;
     bool con_lista = false;
     if (c == 0) {
-        SituaFicheroIndice(b.fichero, siguiente);
-        con_lista = Lee_Lista(entrada, b.fichero, b.tipo, empaquetado_, true, false, 0) >= 0;
+        con_lista = ListaEn(entrada, lectura, siguiente, b.tipo, empaquetado_, true, 0) >= 0;
         if (!con_lista) b.danyado = true;
     }
     // Equal child.
@@ -222,7 +306,7 @@ void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d
                     int64_t n = siguiente;
                     for (int i = 0; i < niveles; ++i) {
                         uint8_t h[kLecturaNodo] = {};
-                        const int l = LeeHasta(b.fichero, n, h, kLecturaNodo, b.tamanyo);
+                        const int l = lectura.Lee(n, h, kLecturaNodo);
                         if (l < kBytesNodo) break;
                         if ((h[0] & 0xC0) == 0x80) s += char(h[0]);
                         const bool m = h[1] & 0x02, M = h[1] & 0x04;
@@ -242,7 +326,7 @@ void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d
         b.total += entrada.cuenta;
         entrada.clave = clave.c_str();
         entrada.clave.SetCodepage(b.codepage);
-        if (Lee_Lista(entrada, b.fichero, b.tipo, empaquetado_, false, true, TstItem::kMaxItems) < 0) {
+        if (ListaEn(entrada, lectura, entrada.pos_lista, b.tipo, empaquetado_, false, TstItem::kMaxItems) < 0) {
             b.danyado = true;
         } else if (d > longitud_patron) {
             const bool repetido =

@@ -57,6 +57,41 @@ struct TstItem {
     uint16_t cuenta = 0; // the count stored in the file
 };
 
+// Blocks of a map file kept for the searches of its address index, which walk the name trees in place a
+// node at a time: a warm search reads its nodes, item lists and POI records from memory. Bounded: at most
+// kMaxBloques blocks of kBloque bytes, the least recently used replaced; a read longer than a block goes
+// to the file. The map file does not change while open. Used under the index's lock and, on a miss, the
+// file's lock the caller holds.
+class TCacheBloquesIndice {
+public:
+    static constexpr int kBloque = 4096;
+    static constexpr int kMaxBloques = 64;
+
+    // Up to n bytes at pos (fewer at the end of the file); the count copied, 0 when none can be read.
+    int Lee(TFicheroZVK& f, int64_t pos, uint8_t* buffer, int n);
+    // The file's size, taken once.
+    int64_t Tamanyo(TFicheroZVK& f);
+    void Vacia();
+    int NumBloques() const { return int(bloques_.size()); }
+    int64_t Memoria() const { return int64_t(bloques_.size()) * kBloque; }
+    // Reads from the file so far.
+    int Lecturas() const { return lecturas_; }
+
+private:
+    struct TBloque {
+        int64_t numero = -1;
+        uint32_t sello = 0;
+        std::vector<uint8_t> datos;
+    };
+    const TBloque* Bloque(TFicheroZVK& f, int64_t numero);
+
+    std::vector<TBloque> bloques_;
+    size_t ultimo_ = 0;
+    uint32_t reloj_ = 0;
+    int lecturas_ = 0;
+    int64_t tamanyo_ = -1;
+};
+
 // One search: its limits, what it found and the characters that may follow the typed text. Lives for
 // one search on the caller's thread; the file is the map's, held locked by the caller.
 class TBusquedaArbol {
@@ -80,6 +115,7 @@ public:
     std::vector<TstItem> exactas;
     bool danyado = false; // the walk met a node or list it could not read, or hit a limit
     int64_t tamanyo = -1; // the file's size, taken once per search
+    TCacheBloquesIndice* cache = nullptr; // the index's blocks; null: every node is read from the file
 
     // The next characters joined in their order.
     DString Siguientes() const;

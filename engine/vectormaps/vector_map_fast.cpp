@@ -491,6 +491,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
     if (uint32_t(l) > uint32_t(kMaxNiveles)) return false;
     if (int64_t(l) * 8 > QuedanVectorMapFast(fichero)) return corto();
     niveles.clear();
+    pois_celdas.Vacia();
     for (int32_t k = 0; k < l; ++k) {
         int64_t o = 0;
         if (!LeeLE(fichero, o)) return corto();

@@ -30,6 +30,7 @@
 #include "maps/map.h"
 #include "model/elements/polyline.h"
 #include "vectormaps/vector_cell.h"
+#include "vectormaps/vector_poi_cells.h"
 
 class IDCcoord;
 class TCapasPolilineasMain;
@@ -238,6 +239,7 @@ public:
     double extra_valor = 0.0;
     DString extra_texto;
     std::vector<std::unique_ptr<TLevelVectorialFast>> niveles;
+    TCachePOIsCeldas pois_celdas; // the finest level's point objects the POI searches read
     bool tiene_imagen = false;
     bool listo = false;
     DString texto_pintado;                  // the last repaint's statistics and refusals
@@ -250,6 +252,9 @@ public:
     bool TieneRedUtilizable() const override { return red_utilizable; }
 
 private:
+    // The point objects of a cell of the finest level for the POI searches, kept in pois_celdas; null
+    // outside the grid or when the cell cannot be read.
+    std::shared_ptr<const TPuntosCeldaPOI> PuntosCelda(const TLevelVectorialFast& nivel, int32_t fila, int32_t columna);
     bool Lee_Regiones(DString& error);
     bool Lee_Borde(TPolilineaCoords& borde, DString& error, bool de_fichero);
     void Borde_De_Fichero(TPolilineaCoords& borde);

@@ -92,6 +92,35 @@ double TMapaVectorialFast::LimiteVelocidad(int clase) {
     return 5.0 * clase * (1.0 / 3.6);
 }
 
+std::shared_ptr<const TPuntosCeldaPOI> TMapaVectorialFast::PuntosCelda(const TLevelVectorialFast& nivel, int32_t fila,
+                                                                       int32_t columna) {
+    if (fila < 0 || fila >= nivel.filas || columna < 0 || columna >= nivel.columnas) return nullptr;
+    if (auto p = pois_celdas.Busca(fila, columna)) return p;
+    TBlockerCelda holder;
+    TCeldaMPVF* celda = CacheCeldasMPVF::Busca_o_Lee(nivel, fila, columna, holder);
+    if (!celda) return nullptr;
+    const TDibVect& dib = celda->dib;
+    TPuntosCeldaPOI puntos;
+    for (int32_t i = 0; i < dib.NumObjetos(); ++i) {
+        const TObjetoCelda& o = dib.Objeto(i);
+        if (!o.capa || o.NumPuntos() != 1) continue;
+        double xy[2];
+        dib.GetPuntoMapa(o.primer_punto, xy[0], xy[1]);
+        TPuntoCeldaPOI q;
+        if (!proyeccion.Desproyecta_XY(xy, q.coord, datum)) continue;
+        q.coord.Cambia_Sistema(datum, -1);
+        q.capa = o.capa->id;
+        q.bajo_lugares = EstaBajo(o.capa, kCapaLugares);
+        q.tipo = o.Tipo();
+        q.nombre = PrimerCampo(dib.GetNombre(i), codepage);
+        q.descripcion = PrimerCampo(dib.GetNombre2(i), codepage);
+        q.descripcion.Trim();
+        q.calle = PrimerCampo(dib.GetNombre3(i), codepage);
+        puntos.push_back(std::move(q));
+    }
+    return pois_celdas.Guarda(fila, columna, std::move(puntos));
+}
+
 void TMapaVectorialFast::Busca_POIs(const TPuntoCoord& punto, int32_t capa, const DString& texto,
                                     VectorP<TGeoCode>& resultados, std::vector<TElementoGPS*>* elementos,
                                     TProgresoBusquedaPOIs* progreso, const char* nombre, int32_t anillos) {
@@ -121,32 +150,20 @@ void TMapaVectorialFast::Busca_POIs(const TPuntoCoord& punto, int32_t capa, cons
             for (int k = 0; k < (d == 0 ? 1 : 2); ++k) {
                 if (p.cancelada.load()) return false;
                 ++p.visitadas;
-                TBlockerCelda holder;
-                TCeldaMPVF* celda = CacheCeldasMPVF::Busca_o_Lee(nivel, w, columnas[k], holder);
-                if (!celda) continue;
-                const TDibVect& dib = celda->dib;
-                for (int32_t i = 0; i < dib.NumObjetos(); ++i) {
-                    const TObjetoCelda& o = dib.Objeto(i);
-                    if (!o.capa || o.NumPuntos() != 1) continue;
-                    const int32_t id = o.capa->id;
-                    const bool coincide = id == capa || (grupos && (id >> 8) == (capa >> 8)) ||
-                                          (capa == kCapaLugares && EstaBajo(o.capa, kCapaLugares));
+                const std::shared_ptr<const TPuntosCeldaPOI> puntos = PuntosCelda(nivel, w, columnas[k]);
+                if (!puntos) continue;
+                for (const TPuntoCeldaPOI& o : *puntos) {
+                    const bool coincide = o.capa == capa || (grupos && (o.capa >> 8) == (capa >> 8)) ||
+                                          (capa == kCapaLugares && o.bajo_lugares);
                     if (!coincide) continue;
-                    const DString propio_nombre = PrimerCampo(dib.GetNombre(i), codepage);
-                    if (nombre && std::strcmp(propio_nombre.c_str(), nombre) != 0) continue;
-                    double xy[2];
-                    dib.GetPuntoMapa(o.primer_punto, xy[0], xy[1]);
-                    TPuntoCoord coord;
-                    if (!proyeccion.Desproyecta_XY(xy, coord, datum)) continue;
-                    coord.Cambia_Sistema(datum, -1);
+                    if (nombre && std::strcmp(o.nombre.c_str(), nombre) != 0) continue;
                     auto g = std::make_unique<TGeoCode>();
-                    g->coord = coord;
-                    g->lugar = propio_nombre;
-                    g->descripcion = PrimerCampo(dib.GetNombre2(i), codepage);
-                    g->descripcion.Trim();
-                    g->categoria = o.Tipo();
-                    g->calle = PrimerCampo(dib.GetNombre3(i), codepage);
-                    g->distancia = punto.Distancia(coord, kDistanciaCirculoMaximo);
+                    g->coord = o.coord;
+                    g->lugar = o.nombre;
+                    g->descripcion = o.descripcion;
+                    g->categoria = o.tipo;
+                    g->calle = o.calle;
+                    g->distancia = punto.Distancia(o.coord, kDistanciaCirculoMaximo);
                     resultados.Inserta(g.release());
                     if (nombre) break;
                 }

@@ -268,6 +268,41 @@ TEST(BuscaCamino, AStopThroughTheMonitorEndsTheSearch) {
     EXPECT_TRUE(Busca(e, 1, 400, -1.0f, 1.39f, false, &monitor).ok);
 }
 
+// A grid of 126 x 126 nodes 5 to 7 m apart (one cell holds at most 16,383 nodes) with the
+// destination alone at its centre: every arrival lies within 1 km of it and none reaches it. The search
+// settles arrivals (node, previous node, link), up to four a node. With a monitor the nearness is seen
+// at the first check (iteration 128) and the search ends 50,000 iterations later.
+TEST(BuscaCamino, WithinOneKilometreTheSearchEndsFiftyThousandIterationsLater) {
+    AjustesRuta ajustes;
+    constexpr int kLado = 126;
+    constexpr double kPaso = 0.00006;
+    Grafo g = ConAparte();
+    const double lon0 = 7.45 - kPaso * kLado / 2, lat0 = 43.75 - kPaso * kLado / 2;
+    for (int y = 0; y < kLado; ++y)
+        for (int x = 0; x < kLado; ++x)
+            g.nodos.push_back({lon0 + kPaso * x, lat0 + kPaso * y});
+    auto id = [](int x, int y) { return 1 + y * kLado + x; };
+    for (int y = 0; y < kLado; ++y)
+        for (int x = 0; x < kLado; ++x) {
+            if (x + 1 < kLado) g.aristas.push_back({id(x, y), id(x + 1, y)});
+            if (y + 1 < kLado) g.aristas.push_back({id(x, y), id(x, y + 1)});
+        }
+    const int32_t destino = int32_t(g.nodos.size());
+    g.nodos.push_back({7.45 + kPaso / 3, 43.75 + kPaso / 3});
+    Escenario e(RedDeGrafo(g));
+
+    const Resultado libre = Busca(e, 1, destino);
+    EXPECT_FALSE(libre.ok);
+    EXPECT_GT(libre.iteraciones, 128 + 50000);
+
+    TMonitorProc padre;
+    TMonitorProcHijo monitor(&padre, 10);
+    const Resultado vigilada = Busca(e, 1, destino, -1.0f, 1.39f, false, &monitor);
+    EXPECT_FALSE(vigilada.ok);
+    EXPECT_EQ(vigilada.iteraciones, 128 + 50000);
+    EXPECT_STREQ(vigilada.mensaje.c_str(), textos_ruta::Texto("MovingMap", 129).c_str());
+}
+
 // ---- Independent check: Dijkstra over arrivals (node, previous node) with the documented costs ----
 
 // The cost of one edge as the options 23 and the activity 0 make it (no corridor, short routes).

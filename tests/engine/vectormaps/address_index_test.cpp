@@ -3,6 +3,7 @@
 // damaged blocks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -392,6 +393,59 @@ TEST(NameTrees, MeasuringAndGoingBackAtOnceIsABadCall) {
     ArbolEnMemoria m(std::string(8, '\0'));
     TstItem e;
     EXPECT_THROW(Lee_Lista(e, *m.f, tipo, true, true, true, 10), DString);
+}
+
+// A tree far larger than the block cache, with nodes across block edges: searches through the cache
+// find what the file gives; a repeated search reads nothing more; the cache stays within its blocks.
+TEST(NameTrees, BlockCacheAnswersAsTheFileAndStaysBounded) {
+    const AreaIdx tipo;
+    std::map<std::string, std::vector<int32_t>> claves;
+    uint32_t x = 12345;
+    for (int32_t i = 0; i < 30000; ++i) {
+        std::string k;
+        const int largo = 4 + int(i % 6);
+        for (int j = 0; j < largo; ++j) {
+            x = x * 1103515245u + 12345u;
+            k += char('A' + (x >> 16) % 26);
+        }
+        claves[k].push_back(i);
+    }
+    for (bool empaquetado : {false, true}) {
+        vmap_indice::ArbolTST t(claves, empaquetado, 16, 20);
+        ArbolEnMemoria m(t.Escribe(0));
+        ASSERT_GT(m.bytes.size(), size_t(2 * TCacheBloquesIndice::kBloque * TCacheBloquesIndice::kMaxBloques));
+        TCacheBloquesIndice cache;
+        auto busca = [&](const char* patron, int limite, bool con_cache) {
+            TArbolNombres arbol;
+            TBusquedaArbol b(*m.f, tipo, limite, 0);
+            if (con_cache) b.cache = &cache;
+            m.f->Posicionate(0);
+            arbol.Busca_Patron(patron, b, empaquetado);
+            std::string r = std::to_string(b.total) + (b.danyado ? " damaged " : " ") + b.Siguientes().c_str();
+            for (const auto* l : {&b.exactas, &b.prefijos})
+                for (const TstItem& e : *l) {
+                    r += std::string(";") + e.clave.c_str();
+                    for (int32_t v : e.items)
+                        r += "," + std::to_string(v);
+                }
+            return r;
+        };
+        for (const char* patron : {"AB*", "K?M*", "QWE*", "*", "ZZ??*", "A?"}) {
+            const std::string fichero = busca(patron, 50, false);
+            EXPECT_EQ(busca(patron, 50, true), fichero) << patron;
+        }
+        // Ten "?" match no key (at most nine bytes) but walk the whole tree.
+        const std::string todo = busca("??????????", 50, false);
+        EXPECT_EQ(busca("??????????", 50, true), todo);
+        EXPECT_EQ(cache.NumBloques(), TCacheBloquesIndice::kMaxBloques);
+
+        busca("AB*", 50, true);
+        const int lecturas = cache.Lecturas();
+        busca("AB*", 50, true);
+        EXPECT_EQ(cache.Lecturas(), lecturas) << "a warm search reads from memory";
+        cache.Vacia();
+        EXPECT_EQ(cache.NumBloques(), 0);
+    }
 }
 
 // ---- Searches

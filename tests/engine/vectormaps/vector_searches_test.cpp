@@ -599,3 +599,34 @@ TEST_F(MonacoSearches, AddressQueryOfACountryTheMapDoesNotCover) {
     EXPECT_EQ(r.Count(), 0);
     EXPECT_STREQ(q.pais.c_str(), "Italia");
 }
+
+// The rings around the casino cover more cells than the shared cell cache keeps decoded: a warm search
+// answers from the map's kept point objects, reading no cell, with the first search's results.
+TEST_F(MonacoSearches, WarmPoiSearchesReadNoCellAndAnswerAsTheFirst) {
+    const TPuntoCoord casino = LonLat(7.4275, 43.7399);
+    auto busca = [&](const char* nombre) {
+        VectorP<TGeoCode> r;
+        mapa.Busca_POIs(casino, kRestaurante, DString(""), r, nullptr, nullptr, nombre, 0);
+        std::vector<std::string> v;
+        for (int i = 0; i < r.Count(); ++i) {
+            std::ostringstream s;
+            s.precision(12);
+            s << r[i]->lugar.c_str() << "|" << r[i]->descripcion.c_str() << "|" << r[i]->calle.c_str() << "|"
+              << r[i]->categoria << "|" << r[i]->coord.lon << "," << r[i]->coord.lat << "|" << r[i]->distancia;
+            v.push_back(s.str());
+        }
+        return v;
+    };
+    const std::vector<std::string> primera = busca(nullptr);
+    ASSERT_FALSE(primera.empty());
+    const std::string lejano = primera.back().substr(0, primera.back().find('|'));
+    const std::vector<std::string> por_nombre = busca(lejano.c_str());
+    ASSERT_FALSE(por_nombre.empty());
+    EXPECT_GT(mapa.pois_celdas.NumCeldas(), CacheCeldasMPVF::kCeldasLibres);
+
+    CacheCeldasMPVF::Vacia();
+    const int lecturas = CacheCeldasMPVF::Lecturas();
+    EXPECT_EQ(busca(nullptr), primera);
+    EXPECT_EQ(busca(lejano.c_str()), por_nombre);
+    EXPECT_EQ(CacheCeldasMPVF::Lecturas(), lecturas);
+}
