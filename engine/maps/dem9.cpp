@@ -10,31 +10,32 @@
 
 namespace {
 
-// Reads fields of 0 to 32 bits; a read past the end of the stream sets the error and gives 0.
+// Reads fields of 0 to 32 bits, low bits first from little-endian 32-bit words; a read past the end of
+// the stream sets the error and gives 0 (and so does every read after it).
 class LectorBits {
 public:
-    LectorBits(const uint8_t* data, size_t length) : datos(data), bits_total(uint64_t(length / 4) * 32) {}
+    LectorBits(const uint8_t* data, size_t length) : datos(data), restantes(uint64_t(length / 4) * 32) {}
 
     uint32_t Sin(int n) {
         if (n <= 0) return 0;
-        if (pos + uint64_t(n) > bits_total) {
+        if (uint64_t(n) > restantes) {
             error = true;
-            pos = bits_total;
+            restantes = 0;
             return 0;
         }
-        uint64_t v = 0;
-        for (int hecho = 0; hecho < n;) {
-            const uint64_t palabra = pos / 32;
-            const int bit = static_cast<int>(pos % 32);
-            const uint8_t* p = datos + palabra * 4;
-            const uint32_t w = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-            const int toma = std::min(32 - bit, n - hecho);
-            const uint64_t parte = (uint64_t(w) >> bit) & ((uint64_t(1) << toma) - 1);
-            v |= parte << hecho;
-            hecho += toma;
-            pos += uint64_t(toma);
+        restantes -= uint64_t(n);
+        // Fewer bits held than asked: the next word is there, since the stream still has n bits.
+        if (tenidos < n) {
+            const uint8_t* p = datos + siguiente;
+            siguiente += 4;
+            tenidos_bits |= uint64_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
+                            << tenidos;
+            tenidos += 32;
         }
-        return static_cast<uint32_t>(v);
+        const uint32_t v = static_cast<uint32_t>(tenidos_bits & ((uint64_t(1) << n) - 1));
+        tenidos_bits >>= n;
+        tenidos -= n;
+        return v;
     }
     int32_t Con(int n) {
         if (n <= 0) return 0;
@@ -48,8 +49,10 @@ public:
 
 private:
     const uint8_t* datos;
-    uint64_t bits_total;
-    uint64_t pos = 0;
+    uint64_t restantes;        // bits of the stream not yet read
+    size_t siguiente = 0;      // byte offset of the next word to load
+    uint64_t tenidos_bits = 0; // loaded bits not yet read, the next one lowest
+    int tenidos = 0;
 };
 
 } // namespace
@@ -62,7 +65,8 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
     const uint32_t tipo = b.Sin(2);
     if (b.error) return -1;
     if (tipo == 0) {
-        for (int64_t i = 0; i < filas * pitch; ++i) output[i] = 0;
+        for (int64_t i = 0; i < filas * pitch; ++i)
+            output[i] = 0;
         return 1;
     }
     const int d = static_cast<int>(b.Sin(5));
@@ -90,16 +94,24 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
                 const int32_t up = arriba ? arriba[i] : 0;
                 int32_t valor = 0;
                 switch (p) {
-                case 0: valor = left + u; break;
+                case 0:
+                    valor = left + u;
+                    break;
                 case 1: {
                     const int32_t pendiente = i >= 2 ? left - fila[i - 2] : 0;
                     u += pendiente;
                     valor = left + u;
                     break;
                 }
-                case 2: valor = u + ((left + up) >> 1); break;
-                case 3: valor = up + u; break;
-                default: valor = 0; break;
+                case 2:
+                    valor = u + ((left + up) >> 1);
+                    break;
+                case 3:
+                    valor = up + u;
+                    break;
+                default:
+                    valor = 0;
+                    break;
                 }
                 if (w == 16) valor = u;
                 fila[i] = static_cast<int16_t>(valor);
@@ -109,7 +121,8 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
     if (tipo == 2) {
         if (filas != width) return -1;
         for (int32_t i = 0; i < width; ++i)
-            for (int32_t j = 0; j < i; ++j) std::swap(output[int64_t(i) * pitch + j], output[int64_t(j) * pitch + i]);
+            for (int32_t j = 0; j < i; ++j)
+                std::swap(output[int64_t(i) * pitch + j], output[int64_t(j) * pitch + i]);
     }
     return 1;
 }
@@ -117,6 +130,6 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
 int Descomprime_DEM9_Dib(const uint8_t* stream, size_t length, TDibIG& dib) {
     if (dib.Bits_Per_Pixel() != 16 || !dib.GetBits()) return -1;
     const int pitch = dib.LineSizeBytes() / 2;
-    return Descomprime_DEM9(stream, length, dib.Width(), dib.Height(), pitch,
-                            reinterpret_cast<int16_t*>(dib.GetBits()), static_cast<size_t>(dib.BitsSize()) / 2);
+    return Descomprime_DEM9(stream, length, dib.Width(), dib.Height(), pitch, reinterpret_cast<int16_t*>(dib.GetBits()),
+                            static_cast<size_t>(dib.BitsSize()) / 2);
 }
