@@ -21,6 +21,7 @@
 #include "charts/engine_hooks.h"
 #include "graphics/dib.h"
 #include "maps/raster_format.h"
+#include "monaco_relief.h"
 #include "qdem_writer.h"
 #include "rmap_writer.h"
 
@@ -29,7 +30,6 @@ namespace {
 constexpr int kLado = 256;
 constexpr int kCeldas = 4; // a side, in cells (1024 of the tile's 1201 samples)
 constexpr int kAncho = kLado * kCeldas;
-constexpr int kLadoSrtm = 1201; // a 3-arc-second tile
 
 struct Datos {
     std::vector<int16_t> alturas; // kAncho x kAncho, rows north first
@@ -39,32 +39,17 @@ struct Datos {
 
     Datos() {
         RegistraHooksMotor();
-        std::string hgt;
-        const std::string zip = std::string(ORVAN_SOURCE_DIR) + "/tests/data/terrain/N43E007.hgt.zip";
-        if (!orvan_bench::CommandOutput("unzip -p '" + zip + "' N43E007.hgt", hgt) ||
-            hgt.size() != size_t(kLadoSrtm) * kLadoSrtm * 2)
-            Falla("the SRTM tile could not be read");
+        const std::string hgt = orvan_bench::TeselaSrtmMonaco();
+        if (hgt.empty()) Falla("the SRTM tile could not be read");
         alturas.resize(size_t(kAncho) * kAncho);
         for (int y = 0; y < kAncho; ++y)
-            for (int x = 0; x < kAncho; ++x) {
-                const size_t i = (size_t(y) * kLadoSrtm + size_t(x)) * 2;
-                alturas[size_t(y) * kAncho + size_t(x)] = int16_t(uint16_t(uint8_t(hgt[i]) << 8 | uint8_t(hgt[i + 1])));
-            }
-        // The colour relief: sea blue, then green to brown to white with height.
+            for (int x = 0; x < kAncho; ++x)
+                alturas[size_t(y) * kAncho + size_t(x)] = orvan_bench::AlturaSrtm(hgt, x, y);
         rmap_writer::TImagenRGB imagen;
         imagen.ancho = imagen.alto = kAncho;
         imagen.rgb.resize(size_t(kAncho) * kAncho * 3);
-        for (size_t i = 0; i < alturas.size(); ++i) {
-            const int h = alturas[i];
-            uint8_t* p = &imagen.rgb[i * 3];
-            if (h <= 0) {
-                p[0] = 20, p[1] = 60, p[2] = 140;
-            } else {
-                const int t = std::min(h, 1500) * 255 / 1500;
-                p[0] = uint8_t(60 + t * 195 / 255), p[1] = uint8_t(140 + (t - 128) * (t - 128) / 200),
-                p[2] = uint8_t(60 + t * 150 / 255);
-            }
-        }
+        for (size_t i = 0; i < alturas.size(); ++i)
+            orvan_bench::ColorRelieve(alturas[i], &imagen.rgb[i * 3]);
         std::string error;
         qdem = orvan_bench::TempFile("monaco.qdem");
         rmap_zlib = orvan_bench::TempFile("monaco_zlib.rmap");

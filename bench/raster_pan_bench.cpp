@@ -21,13 +21,13 @@
 #include "charts/engine_hooks.h"
 #include "graphics/image_format.h"
 #include "maps/raster_cache.h"
+#include "monaco_relief.h"
 #include "rmap_writer.h"
 
 namespace {
 
-constexpr int kLadoSrtm = 1201; // a 3-arc-second tile
-constexpr int kReduccion = 4;   // image pixels per view pixel
-constexpr int kPaso = 64;       // view pixels the view moves each frame
+constexpr int kReduccion = 4; // image pixels per view pixel
+constexpr int kPaso = 64;     // view pixels the view moves each frame
 constexpr int kFotogramas = 16;
 
 int Lado() {
@@ -48,28 +48,17 @@ struct Datos {
 
     Datos() {
         RegistraHooksMotor();
-        std::string hgt;
-        const std::string zip = std::string(ORVAN_SOURCE_DIR) + "/tests/data/terrain/N43E007.hgt.zip";
-        if (!orvan_bench::CommandOutput("unzip -p '" + zip + "' N43E007.hgt", hgt) ||
-            hgt.size() != size_t(kLadoSrtm) * kLadoSrtm * 2)
-            Falla("the SRTM tile could not be read");
+        const std::string hgt = orvan_bench::TeselaSrtmMonaco();
+        if (hgt.empty()) Falla("the SRTM tile could not be read");
         rmap_writer::TImagenRGB p;
         p.ancho = p.alto = lado;
         p.rgb.resize(size_t(lado) * size_t(lado) * 3);
         for (int y = 0; y < lado; ++y) {
-            const int sy = int(int64_t(y) * (kLadoSrtm - 1) / lado);
+            const int sy = int(int64_t(y) * (orvan_bench::kLadoSrtm - 1) / lado);
             for (int x = 0; x < lado; ++x) {
-                const int sx = int(int64_t(x) * (kLadoSrtm - 1) / lado);
-                const size_t i = (size_t(sy) * kLadoSrtm + size_t(sx)) * 2;
-                const int h = int16_t(uint16_t(uint8_t(hgt[i]) << 8 | uint8_t(hgt[i + 1])));
-                uint8_t* q = &p.rgb[(size_t(y) * size_t(lado) + size_t(x)) * 3];
-                if (h <= 0) {
-                    q[0] = 20, q[1] = 60, q[2] = 140;
-                } else {
-                    const int t = std::min(h, 1500) * 255 / 1500;
-                    q[0] = uint8_t(60 + t * 195 / 255), q[1] = uint8_t(140 + (t - 128) * (t - 128) / 200),
-                    q[2] = uint8_t(60 + t * 150 / 255);
-                }
+                const int sx = int(int64_t(x) * (orvan_bench::kLadoSrtm - 1) / lado);
+                orvan_bench::ColorRelieve(orvan_bench::AlturaSrtm(hgt, sx, sy),
+                                          &p.rgb[(size_t(y) * size_t(lado) + size_t(x)) * 3]);
             }
         }
         std::string error;

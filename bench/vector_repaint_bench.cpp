@@ -1,7 +1,8 @@
 // The repaint of a dense view of Monaco's vector map (tests/data/vectormaps/monaco.mpvf with its styles
 // monaco.qlay): 800 x 480 pixels at 0.8 m a pixel over the Rocher and the port (the detailed level, its
 // streets, buildings, areas, icons and names), painted by TMapaVectorialFast::Pinta_Mapa into the
-// off-screen RGB565 image of a software drawing context; warm (the cells in the cell cache) and cold (the
+// off-screen RGB565 image of a software drawing context, through the image's rasterizer as the program's
+// double-buffered frames are; warm (the cells in the cell cache) and cold (the
 // cache emptied first, so the visible cells are read and decoded). Aim: a warm frame under 16 ms on two
 // cores (taskset -c 0,1).
 //
@@ -79,7 +80,8 @@ struct Vista {
         if (!mapa.proyeccion.Proyecta(centro, v, mapa.datum)) Falla("the view's centre does not project");
         cx = v.x, cy = v.y;
         if (!img.CreaCompatible(kAncho, -kAlto, 16)) Falla("no off-screen image");
-        dc.Set_hDC(img.RetornaHDC());
+        // As the program's frames are drawn (the window's double buffer): through the image's rasterizer.
+        dc.BeginPaint(img, nullptr);
         dc.width = float(kAncho);
         dc.height = float(kAlto);
         dc.SetProyeccion(mapa.proyeccion);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/byte_order.h"
 #include "base/dstring.h"
@@ -360,17 +361,70 @@ bool TDibIG::StretchDIBits(const TRectIG& D, const TRectIG& S, const TDibIG& sou
     }
     int sps = ScanBytes(source.Width(), 16) / 2, dps = ScanBytes(W, 16) / 2;
     int yEnd = std::min(D.top + std::abs(dh), H);
+    // The source column of each target column, by the running sum of the step (the sum, not a product,
+    // decides which pixel a column takes), worked out once for every row.
+    std::vector<int> cols(static_cast<size_t>(dw));
+    double col = S.left;
+    for (int k = 0; k < dw; k++, col += fx)
+        cols[size_t(k)] = int(col);
+    const bool bytes = bits == sbits && bits >= 8, alphas = alphaPlane && source.alphaPlane;
+    const int bpp = bits / 8;
+    // The last target row copied whole and the source row it came from: a target row from the same
+    // source row (an enlargement) is a copy of it.
+    const uint8_t* lastRow = nullptr;
+    int lastSource = -1, lastY = -1;
     for (int y = D.top, r = 0; y < yEnd; y++, r++) {
         int row = int(r * fy + S.top);
-        double col = S.left;
-        for (int x = D.left; x < D.left + dw; x++, col += fx) {
-            int c = int(col);
-            if (bits == sbits && bits >= 8) {
-                int bpp = bits / 8;
+        if (bytes) {
+            // A row whose first and last pixels are in both bitmaps has all its pixels there.
+            const uint8_t* s0 = source.PixelPtr(cols.front(), row, bpp);
+            uint8_t* d = PixelPtr(D.left, y, bpp);
+            if (s0 && d && source.PixelPtr(cols.back(), row, bpp) && PixelPtr(D.left + dw - 1, y, bpp)) {
+                if (lastRow && lastSource == row) {
+                    std::memcpy(d, lastRow, size_t(dw) * size_t(bpp));
+                    if (alphas)
+                        std::memcpy(&alphaPlane[size_t(int64_t(y) * dps + D.left)],
+                                    &alphaPlane[size_t(int64_t(lastY) * dps + D.left)], size_t(dw));
+                } else {
+                    const uint8_t* s = s0 - int64_t(cols.front()) * bpp;
+                    switch (bpp) {
+                    case 4:
+                        for (int k = 0; k < dw; k++)
+                            std::memcpy(d + 4 * k, s + 4 * int64_t(cols[size_t(k)]), 4);
+                        break;
+                    case 3:
+                        for (int k = 0; k < dw; k++)
+                            std::memcpy(d + 3 * k, s + 3 * int64_t(cols[size_t(k)]), 3);
+                        break;
+                    case 2:
+                        for (int k = 0; k < dw; k++)
+                            std::memcpy(d + 2 * k, s + 2 * int64_t(cols[size_t(k)]), 2);
+                        break;
+                    default:
+                        for (int k = 0; k < dw; k++)
+                            std::memcpy(d + bpp * k, s + bpp * int64_t(cols[size_t(k)]), size_t(bpp));
+                    }
+                    if (alphas) {
+                        uint8_t* a = &alphaPlane[size_t(int64_t(y) * dps + D.left)];
+                        const uint8_t* sa = &source.alphaPlane[size_t(int64_t(row) * sps)];
+                        for (int k = 0; k < dw; k++)
+                            a[k] = sa[cols[size_t(k)]];
+                    }
+                }
+                lastRow = d;
+                lastSource = row;
+                lastY = y;
+                continue;
+            }
+        }
+        lastRow = nullptr;
+        for (int k = 0; k < dw; k++) {
+            int x = D.left + k, c = cols[size_t(k)];
+            if (bytes) {
                 const uint8_t* s = source.PixelPtr(c, row, bpp);
                 uint8_t* d = PixelPtr(x, y, bpp);
                 if (s && d) std::memcpy(d, s, size_t(bpp));
-                if (alphaPlane && source.alphaPlane && s && d)
+                if (alphas && s && d)
                     alphaPlane[size_t(int64_t(y) * dps + x)] = source.alphaPlane[size_t(int64_t(row) * sps + c)];
             } else if (bits != sbits || bits > 8) {
                 SetPixel(x, y, source.GetPixel(c, row), -1);

@@ -10,31 +10,32 @@
 
 namespace {
 
-// Reads fields of 0 to 32 bits; a read past the end of the stream sets the error and gives 0.
+// Reads fields of 0 to 32 bits, low bits first from little-endian 32-bit words; a read past the end of
+// the stream sets the error and gives 0 (and so does every read after it).
 class LectorBits {
 public:
-    LectorBits(const uint8_t* data, size_t length) : datos(data), bits_total(uint64_t(length / 4) * 32) {}
+    LectorBits(const uint8_t* data, size_t length) : datos(data), restantes(uint64_t(length / 4) * 32) {}
 
     uint32_t Sin(int n) {
         if (n <= 0) return 0;
-        if (pos + uint64_t(n) > bits_total) {
+        if (uint64_t(n) > restantes) {
             error = true;
-            pos = bits_total;
+            restantes = 0;
             return 0;
         }
-        uint64_t v = 0;
-        for (int hecho = 0; hecho < n;) {
-            const uint64_t palabra = pos / 32;
-            const int bit = static_cast<int>(pos % 32);
-            const uint8_t* p = datos + palabra * 4;
-            const uint32_t w = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-            const int toma = std::min(32 - bit, n - hecho);
-            const uint64_t parte = (uint64_t(w) >> bit) & ((uint64_t(1) << toma) - 1);
-            v |= parte << hecho;
-            hecho += toma;
-            pos += uint64_t(toma);
+        restantes -= uint64_t(n);
+        // Fewer bits held than asked: the next word is there, since the stream still has n bits.
+        if (tenidos < n) {
+            const uint8_t* p = datos + siguiente;
+            siguiente += 4;
+            tenidos_bits |= uint64_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)
+                            << tenidos;
+            tenidos += 32;
         }
-        return static_cast<uint32_t>(v);
+        const uint32_t v = static_cast<uint32_t>(tenidos_bits & ((uint64_t(1) << n) - 1));
+        tenidos_bits >>= n;
+        tenidos -= n;
+        return v;
     }
     int32_t Con(int n) {
         if (n <= 0) return 0;
@@ -48,8 +49,10 @@ public:
 
 private:
     const uint8_t* datos;
-    uint64_t bits_total;
-    uint64_t pos = 0;
+    uint64_t restantes;        // bits of the stream not yet read
+    size_t siguiente = 0;      // byte offset of the next word to load
+    uint64_t tenidos_bits = 0; // loaded bits not yet read, the next one lowest
+    int tenidos = 0;
 };
 
 } // namespace

@@ -260,11 +260,13 @@ bool TVisorOrvandalFormat::LeeCelda(const TCapaRaster& capa_, int32_t columna, i
 }
 
 bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
-    int32_t tipo = 0;
-    if (!LeeI32(fichero, tipo)) return false;
+    // The kind and the field after it (every kind has one) in one read.
+    uint8_t cabecera[8];
+    if (!fichero.LeeBytes(cabecera, 8)) return false;
+    const int32_t tipo = I32(cabecera);
     if (tipo == kCeldaJpeg) {
-        int32_t largo = 0;
-        if (!LeeI32(fichero, largo) || largo <= 0 || largo > tamano - fichero.PosActual64()) return false;
+        const int32_t largo = I32(cabecera + 4);
+        if (largo <= 0 || largo > tamano - fichero.PosActual64()) return false;
         std::vector<uint8_t> datos(static_cast<size_t>(largo));
         if (!fichero.LeeBytes(datos.data(), largo)) return false;
         TDibIG dib;
@@ -273,8 +275,10 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
         return true;
     }
     if (tipo != kCeldaZlib && tipo != kCeldaZlibIntercambiada && tipo != kCeldaDem9) return false;
-    int32_t w = 0, h = 0, largo = 0;
-    if (!LeeI32(fichero, w) || !LeeI32(fichero, h) || !LeeI32(fichero, largo)) return false;
+    uint8_t alto_largo[8];
+    if (!fichero.LeeBytes(alto_largo, 8)) return false;
+    const int32_t w = I32(cabecera + 4), largo = I32(alto_largo + 4);
+    int32_t h = I32(alto_largo);
     if (h == INT32_MIN || largo < 0) return false;
     // The cell's sides are bounded first: its pixel count times the bytes a pixel may take then fits.
     if (w < 0 || w > ancho_celda || std::abs(h) > alto_celda) return false;

@@ -45,6 +45,12 @@ struct Glifo {
     std::vector<uint8_t> cobertura;
 };
 
+// floor for values well inside the int range, without the library call.
+int Suelo(double v) {
+    const int i = int(v);
+    return v < double(i) ? i - 1 : i;
+}
+
 int AnchoFlecha(int altura) {
     TDibIG* flecha = CacheBMP::GetStreetArrowDib(false);
     if (!flecha || flecha->Height() <= 0) return altura;
@@ -246,14 +252,30 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
             xmin = std::min(xmin, X), xmax = std::max(xmax, X), ymin = std::min(ymin, Y), ymax = std::max(ymax, Y);
         }
     const TColorIG negro(0, 0, 0);
-    for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y)
-        for (int X = int(std::floor(xmin)); X <= int(std::ceil(xmax)); ++X) {
-            const double dx = X + 0.5 - x0, dy = Y + 0.5 - y0;
-            const int gx = int(std::floor(dx * c + dy * s)) - g.x;
-            const int gy = int(std::floor(-dx * s + dy * c)) - base - g.y;
+    const int x_primera = int(std::floor(xmin)), x_ultima = int(std::ceil(xmax));
+    for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y) {
+        const double dy = Y + 0.5 - y0, dys = dy * s, dyc = dy * c;
+        // Along the row u = dx c + dy s and v = -dx s + dy c change linearly with X: the columns where
+        // both fall inside the glyph, a column more each side, are the only ones tried (each still by
+        // the same test, so the same pixels are drawn).
+        int xa = x_primera, xb = x_ultima;
+        auto limita = [&](double pendiente, double en_x0, double desde, double hasta) {
+            if (std::abs(pendiente) < 1e-9) return;
+            double a = x0 - 0.5 + (desde - en_x0) / pendiente, b = x0 - 0.5 + (hasta - en_x0) / pendiente;
+            if (a > b) std::swap(a, b);
+            xa = std::max(xa, int(std::clamp(std::floor(a), double(x_primera), double(x_ultima))) - 1);
+            xb = std::min(xb, int(std::clamp(std::ceil(b), double(x_primera), double(x_ultima))) + 1);
+        };
+        limita(c, dys, g.x, g.x + g.ancho);
+        limita(-s, dyc, base + g.y, base + g.y + g.filas);
+        for (int X = xa; X <= xb; ++X) {
+            const double dx = X + 0.5 - x0;
+            const int gx = Suelo(dx * c + dys) - g.x;
+            const int gy = Suelo(-dx * s + dyc) - base - g.y;
             if (gx < 0 || gy < 0 || gx >= g.ancho || gy >= g.filas) continue;
             const int a = g.cobertura[size_t(gy) * size_t(g.ancho) + size_t(gx)];
             if (a > 0) dc.SetPixel(X, Y, negro, a);
         }
+    }
     return avance;
 }

@@ -4,6 +4,7 @@
 #include "graphics/bitmap_filter.h"
 #include "graphics/dib.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -112,6 +113,97 @@ TEST(DibTransform, StretchTakesNearestPixelsAndRefusesOverhang) {
     EXPECT_FALSE(twice.StretchDIBits(TRectIG(0, 0, 201, 200), TRectIG(0, 0, 100, 100), src));
     EXPECT_EQ(twice.GetPixelIndex(0, 0), 255u);
     EXPECT_FALSE(twice.StretchDIBits(TRectIG(0, 0, 20, 20), TRectIG(0, 0, 101, 100), src));
+}
+
+// The nearest-pixel stretch as plainly as it can be written: each target pixel of D takes the source
+// pixel at the column reached by adding the step sw / dw from S.left and the row int(r * sh / dh) + S.top;
+// same depths copy bytes, other depths go through colours; pixels whose source lies outside are left.
+void PlainStretch(TDibIG& dst, const TRectIG& D, const TRectIG& S, const TDibIG& src) {
+    int dw = D.right - D.left, dh = D.bottom - D.top;
+    int sw = S.right - S.left, sh = std::abs(S.bottom - S.top);
+    double fx = double(sw) / dw, fy = double(sh) / dh;
+    int bits = dst.Bits_Per_Pixel(), sbits = src.Bits_Per_Pixel(), bpp = bits / 8;
+    int dps = TDibIG::ScanBytes(dst.Width(), 16) / 2, sps = TDibIG::ScanBytes(src.Width(), 16) / 2;
+    // A 16-bit source with transparency gives the target a fresh plane.
+    if (src.GetAlphaBuffer() && bits == 16 && sbits == 16) dst.CreaAlphaBuffer();
+    for (int r = 0; r < dh; r++) {
+        int y = D.top + r, row = int(r * fy + S.top);
+        double col = S.left;
+        for (int x = D.left; x < D.right; x++, col += fx) {
+            int c = int(col);
+            if (row >= src.AHeight() || c >= src.Width()) continue;
+            if (bits == sbits && bits >= 8) {
+                std::memcpy(dst.GetBits() + int64_t(dst.LineSizeBytes()) * y + x * bpp,
+                            src.GetBits() + int64_t(src.LineSizeBytes()) * row + c * bpp, size_t(bpp));
+                if (dst.GetAlphaBuffer() && src.GetAlphaBuffer())
+                    dst.GetAlphaBuffer()[y * dps + x] = src.GetAlphaBuffer()[row * sps + c];
+            } else if (bits != sbits || bits > 8) {
+                dst.SetPixel(x, y, src.GetPixel(c, row), -1);
+            } else {
+                dst.SetPixel(x, y, src.GetPixelIndex(c, row));
+            }
+        }
+    }
+}
+
+// Every byte of the bitmap (and of its transparency plane) from a fixed sequence.
+void FillBytes(TDibIG& d, uint32_t seed) {
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return uint8_t(seed >> 24);
+    };
+    for (int64_t i = 0; i < int64_t(d.LineSizeBytes()) * d.AHeight(); i++)
+        d.GetBits()[i] = next();
+    if (d.GetAlphaBuffer())
+        for (int64_t i = 0; i < int64_t(TDibIG::ScanBytes(d.Width(), 16) / 2) * d.AHeight(); i++)
+            d.GetAlphaBuffer()[i] = next();
+}
+
+TEST(DibTransform, StretchGivesThePlainNearestPixelResultByteForByte) {
+    struct Case {
+        const char* what;
+        int sw, sh, sbits, dw, dh, dbits;
+        TRectIG D, S;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"photo-like reduction, 32 bits", 301, 203, 32, 205, 138, 32, TRectIG(0, 0, 205, 138), TRectIG(0, 0, 301, 203),
+         false},
+        {"24 bits, a part enlarged into a part", 97, 61, 24, 250, 180, 24, TRectIG(7, 3, 240, 171),
+         TRectIG(11, 5, 80, 59), false},
+        {"24 bits, top-down rows, odd ratio", 123, -77, 24, 89, -53, 24, TRectIG(0, 0, 89, 53), TRectIG(0, 0, 123, 77),
+         false},
+        {"16 bits with a transparency plane", 64, 48, 16, 150, 110, 16, TRectIG(1, 2, 149, 109), TRectIG(3, 1, 60, 47),
+         true},
+        {"8 bits, 3 to 7", 30, 30, 8, 70, 70, 8, TRectIG(0, 0, 70, 70), TRectIG(0, 0, 30, 30), false},
+        {"4 bits", 33, 21, 4, 50, 40, 4, TRectIG(0, 0, 50, 40), TRectIG(0, 0, 33, 21), false},
+        {"24 to 16 bits", 40, 40, 24, 27, 31, 16, TRectIG(0, 0, 27, 31), TRectIG(0, 0, 40, 40), false},
+        {"32 to 24 bits", 40, 40, 32, 55, 19, 24, TRectIG(2, 0, 55, 19), TRectIG(0, 3, 39, 40), false},
+        {"rows below the source are left", 20, 20, 32, 30, 30, 32, TRectIG(0, 0, 30, 30), TRectIG(0, 12, 20, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDibIG src, got, want;
+        ASSERT_TRUE(src.Crea(c.sw, c.sh, c.sbits));
+        ASSERT_TRUE(got.Crea(c.dw, c.dh, c.dbits));
+        ASSERT_TRUE(want.Crea(c.dw, c.dh, c.dbits));
+        if (c.alpha) {
+            src.CreaAlphaBuffer();
+            got.CreaAlphaBuffer();
+            want.CreaAlphaBuffer();
+        }
+        FillBytes(src, 7);
+        FillBytes(got, 99);
+        FillBytes(want, 99);
+        ASSERT_TRUE(got.StretchDIBits(c.D, c.S, src));
+        PlainStretch(want, c.D, c.S, src);
+        int64_t n = int64_t(got.LineSizeBytes()) * got.AHeight();
+        ASSERT_EQ(want.LineSizeBytes(), got.LineSizeBytes());
+        EXPECT_EQ(0, std::memcmp(want.GetBits(), got.GetBits(), size_t(n)));
+        if (c.alpha)
+            EXPECT_EQ(0, std::memcmp(want.GetAlphaBuffer(), got.GetAlphaBuffer(),
+                                     size_t(TDibIG::ScanBytes(c.dw, 16) / 2 * c.dh)));
+    }
 }
 
 TEST(DibTransform, StretchBetweenDepthsConvertsColours) {
