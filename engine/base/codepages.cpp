@@ -38,31 +38,9 @@ constexpr uint32_t kBytesPorBloque = 128;
 constexpr size_t kMaxTamanoTabla = 1 << 20; // far above any real table; bounds the read
 constexpr char kPatronTablas[] = "codepage*.dat";
 
-// The code pages the system converts whose characters may take more than one byte.
-bool Codepage_Multibyte(int32_t codepage) {
-    switch (codepage) {
-    case 932:
-    case 936:
-    case 949:
-    case 950:
-    case 1200:
-    case 1201:
-    case 50220:
-    case 51932:
-    case 51936:
-    case 51949:
-    case 54936:
-    case 65000:
-    case 65001:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether a single-byte code page leaves the byte without a character (0x90 in Windows-1252).
 bool Byte_Sin_Caracter(int32_t codepage, uint8_t byte) {
-    if (Codepage_Multibyte(codepage)) return false;
+    if (Es_Codepage_Multibyte(codepage)) return false;
     const char c = static_cast<char>(byte);
     char16_t u[4];
     return orvan_platform::Iconv_A_UTF16(codepage, &c, 1, u, 4) < 0;
