@@ -138,9 +138,9 @@ bool TUserControlMapStatus::Update() {
     auto* bar = dynamic_cast<TPDAUIEngineElementProgressBar*>(pgbProgressBar);
     DString text;
     int32_t value = 0;
-    const TValCampo bits = Field(kCampoBits);
+    const TValCampo bits = Field(CAMPO_ESTADO_VENTANA_MAPA);
     if ((gadgets::ToInt(bits.valor) & kBitsJ27) != kBitsJ27) {
-        const TValCampo message = Field(kCampoMensaje);
+        const TValCampo message = Field(CAMPO_PROGRESO_CARGA);
         if (!message.texto.IsEmpty()) {
             text = message.texto;
             value = kBarraMensaje;
@@ -149,12 +149,12 @@ bool TUserControlMapStatus::Update() {
         text = engine ? engine->TranslateText(DString("{J27}")) : DString("{J27}");
         value = kBarraMensaje;
     }
-    const TValCampo percent = Field(kCampoPorcentaje);
+    const TValCampo percent = Field(CAMPO_PORCENTAJE_DESCARGA_MAPAS);
     if (percent.valor != 0.0 && percent.valor != 100.0) {
         text = percent.AsString();
         value = Porcentaje(percent.valor);
     } else {
-        const TValCampo message = Field(kCampoMensaje);
+        const TValCampo message = Field(CAMPO_PROGRESO_CARGA);
         if (message.valor != 0.0 && message.valor != 100.0) {
             text = message.AsString();
             value = Porcentaje(message.valor);

@@ -24,8 +24,8 @@ public:
 
 class TUserControlMapStatus : public TUserControlOrvan {
 public:
-    // Status fields: a set of bits, a message with a percentage, a percentage with its text.
-    static constexpr int kCampoBits = 2205, kCampoMensaje = 2206, kCampoPorcentaje = 2103;
+    // Status fields: CAMPO_ESTADO_VENTANA_MAPA, a set of bits; CAMPO_PROGRESO_CARGA, a message with a
+    // percentage; CAMPO_PORCENTAJE_DESCARGA_MAPAS, a percentage with its text.
     // The bits that together mean the text "{J27}".
     static constexpr int kBitsJ27 = 0x02 | 0x04 | 0x10;
     explicit TUserControlMapStatus(TUserControlHost& app);

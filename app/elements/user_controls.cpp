@@ -20,8 +20,6 @@ namespace {
 
 constexpr char kTypePrefix[] = "usercontrol/";
 
-// Fields read here (the engine's numbering).
-constexpr int kCampoBluetooth = 560;
 // The text field 98 holds when no battery can be read.
 constexpr char kSinBateria[] = "--";
 
@@ -260,7 +258,7 @@ bool TUserControlBluetooth::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TP
 }
 
 void TUserControlBluetooth::Paint(IDC& dc, int x, int y) {
-    const TValCampo v = Field(kCampoBluetooth);
+    const TValCampo v = Field(CAMPO_BLUETOOTH);
     PaintStatusIcon(dc, x, y, imgBluetooth, Iguala(v, 0), Iguala(v, 1), kImagenBluetooth);
 }
 

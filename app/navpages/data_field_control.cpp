@@ -35,13 +35,12 @@ namespace {
 
 constexpr int kCampoGrafica = 66, kCampoGraficaPropia = 339;
 constexpr int kCampoEscala = 805;
-constexpr int kCampoProgreso = 2103;
 // The level form: the label's smallest font and side paddings, the bar's start value, height and margins.
 constexpr int kFuenteMinima = 12, kPadding = 2, kValorInicial = 50, kAltoBarra = 16, kMargenBarra = 5;
 constexpr int kFuenteCalle = 16;
 
 bool EsNivel(int f) {
-    return f == CAMPO_BATERIA || f == kCampoProgreso;
+    return f == CAMPO_BATERIA || f == CAMPO_PORCENTAJE_DESCARGA_MAPAS;
 }
 
 } // namespace
@@ -88,7 +87,7 @@ void TUserControlPolivalentDataItem::BuildInner() {
         break;
     }
     case CAMPO_BATERIA:
-    case kCampoProgreso: {
+    case CAMPO_PORCENTAJE_DESCARGA_MAPAS: {
         margin.Clear();
         auto* l = new TPDAUIEngineElementAutoFitLabel();
         l->label = "";

@@ -248,7 +248,7 @@ void TGadgetPolivalentDataItem::BuildContent() {
         c->flex = 0;
         return;
     }
-    case kCampoProgreso:
+    case CAMPO_PORCENTAJE_DESCARGA_MAPAS:
         BuildProgress();
         return;
     case CAMPO_POSICION:
@@ -349,7 +349,7 @@ void TGadgetPolivalentDataItem::Refresh() {
         Para(*l, kStateNormal, colour);
         return;
     }
-    case kCampoProgreso:
+    case CAMPO_PORCENTAJE_DESCARGA_MAPAS:
         RefreshProgress(value, colour);
         return;
     case CAMPO_POSICION: {

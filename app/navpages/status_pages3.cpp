@@ -24,8 +24,6 @@ constexpr char kTextoAmigos[] = "{R89}";
 constexpr char kIconoAmigos[] = "Amigos_Status/pagemainFriendsStatus";
 constexpr char kIconoActividad[] = "sports-activity/activity";
 constexpr char kIconoSilencio[] = "Other_Status/pagemainAudioStatus1";
-// The Bluetooth state (the catalogue gives it no name).
-constexpr int kCampoBluetooth = 560;
 constexpr int kCamposSensores[] = {554, 555, 556};
 constexpr int kEstadoConFixStatusPages3 = 5;
 constexpr int kComandaBateriaStatusPages3 = 596, kComandaControl = 615, kComandaAmigos = 3204, kComandaApagar = 506,
@@ -213,13 +211,13 @@ void TPageStatus3::UpdateItem(TPDAUIEngineElement* row, int field) {
             PonValorBarra(En(row, barras[k]), Numero(app, kCamposSensores[k]));
         break;
     }
-    case kCampoBluetooth: {
+    case CAMPO_BLUETOOTH: {
         row->onCommand = "showPageBluetooth";
         Muestra(pgbStatus, false);
         Muestra(valor, false);
         TPDAUIEngineElement* onOff = En(row, "pgbStatusOnOff");
         Muestra(onOff, true);
-        PonValorBarra(onOff, Numero(app, kCampoBluetooth));
+        PonValorBarra(onOff, Numero(app, CAMPO_BLUETOOTH));
         break;
     }
     case CAMPO_ESTADO_PERFIL: {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -36,6 +37,40 @@ constexpr uint32_t kPrimerByteTabla = 128; // the table starts at byte 0x80
 constexpr uint32_t kBytesPorBloque = 128;
 constexpr size_t kMaxTamanoTabla = 1 << 20; // far above any real table; bounds the read
 constexpr char kPatronTablas[] = "codepage*.dat";
+
+// Whether a single-byte code page leaves the byte without a character (0x90 in Windows-1252).
+bool Byte_Sin_Caracter(int32_t codepage, uint8_t byte) {
+    if (Es_Codepage_Multibyte(codepage)) return false;
+    const char c = static_cast<char>(byte);
+    char16_t u[4];
+    return orvan_platform::Iconv_A_UTF16(codepage, &c, 1, u, 4) < 0;
+}
+
+// Bytes -> UTF-16 through the system piece by piece, for a text it refuses whole: each character is the
+// shortest run of bytes (up to four) that converts; a byte that starts none stands for the unit of its own
+// value, as the system conversion does with the bytes a code page leaves undefined. The rest of the text
+// keeps its characters.
+std::u16string A_UTF16_Por_Piezas(int32_t codepage, const uint8_t* b, int32_t n) {
+    std::u16string r;
+    for (int32_t i = 0; i < n;) {
+        int32_t usados = 0;
+        for (int32_t len = 1; len <= 4 && i + len <= n && usados == 0; len++) {
+            char16_t tmp[8];
+            const auto* pieza = reinterpret_cast<const char*>(b + i);
+            const int32_t k = orvan_platform::Iconv_A_UTF16(codepage, pieza, len, tmp, 8);
+            if (k >= 0) {
+                r.append(tmp, static_cast<size_t>(k));
+                usados = len;
+            }
+        }
+        if (usados == 0) {
+            r += static_cast<char16_t>(b[i]);
+            usados = 1;
+        }
+        i += usados;
+    }
+    return r;
+}
 
 // Cache value meaning "nothing cached": no table can have code page 0xFFFFFFFF.
 constexpr uint64_t kCacheVacia = UINT64_MAX;
@@ -347,7 +382,17 @@ int TGestorCodepages::A_UTF16(int32_t codepage, const char* s, int32_t n, char16
         if (out && room > r) out[r] = 0;
         return r + 1;
     }
-    // The system cannot convert: every byte stands for the unit of the same value.
+    if (orvan_platform::Iconv_Nombre_Charset(codepage)) {
+        // Some byte has no character (or a sequence is cut): piece by piece, keeping the others right.
+        const std::u16string u = A_UTF16_Por_Piezas(codepage, b, n);
+        const auto unidades = static_cast<int32_t>(u.size());
+        if (!out) return unidades + 1;
+        if (room < unidades) return 0;
+        std::copy(u.begin(), u.end(), out);
+        if (room > unidades) out[unidades] = 0;
+        return unidades + 1;
+    }
+    // No system conversion for this code page: every byte stands for the unit of the same value.
     if (!out) return n + 1;
     if (room < n) return 0;
     for (int i = 0; i < n; i++)
@@ -407,7 +452,8 @@ int TGestorCodepages::De_UTF16(int32_t codepage, const char16_t* w, int32_t n, c
     int32_t r = orvan_platform::Iconv_De_UTF16(codepage, w, n, out, out ? room : 0);
     if (r < 0 && orvan_platform::Iconv_Nombre_Charset(codepage)) {
         // Some unit has no byte form: convert piece by piece, "?" for each such character, as the
-        // system conversion does with its default character.
+        // system conversion does with its default character. A unit U+0080 to U+00FF whose byte the
+        // single-byte code page leaves without a character goes back to that byte, as reading gave it.
         std::string bytes;
         bool ok = true;
         for (int i = 0; i < n && ok; i++) {
@@ -416,6 +462,8 @@ int TGestorCodepages::De_UTF16(int32_t codepage, const char16_t* w, int32_t n, c
             int32_t k = orvan_platform::Iconv_De_UTF16(codepage, w + i, len, tmp, sizeof(tmp));
             if (k > 0)
                 bytes.append(tmp, static_cast<size_t>(k));
+            else if (w[i] >= 0x80 && w[i] <= 0xFF && Byte_Sin_Caracter(codepage, static_cast<uint8_t>(w[i])))
+                bytes += static_cast<char>(w[i]);
             else
                 bytes += '?';
             i += len - 1;

@@ -301,10 +301,7 @@ public:
     class TServiciosOpcionesVisor;
 
     // ---- The external programming interface (device_viewer_api.cpp) ----
-    // Message codes with a meaning of their own: accept NMEA input, one NMEA sentence, a data packet.
-    static constexpr uint32_t kApiAceptaNMEA = 2;
-    static constexpr uint32_t kApiNMEA = 3;
-    static constexpr uint32_t kApiPaquete = 15;
+    // The message codes are named in model/interfaces/dispatch_numbers.h (API_*).
     // One numbered message of another program of the same user: the code, the parameter word (the
     // channel its reply goes to; for code 15 also the packet's) and the text the message carries. Logs
     // the code, acts, replies through the transport (viewer/external_api.h). User-interface thread.

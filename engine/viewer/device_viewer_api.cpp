@@ -10,6 +10,7 @@
 #include "base/program_log.h"
 #include "model/dataset/simulated_port.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/device_viewer.h"
 #include "viewer/external_api.h"
 #include "waypoints/waypoint.h"
@@ -20,13 +21,10 @@ namespace {
 constexpr int kRechazoSinNMEA = 13;  // NMEA input is not accepted now
 constexpr int kRechazoEjecutor = 14; // the command executor refused
 constexpr int kRechazoEstadoGPS = 5; // the GPS state is not "fix"
-// The data set's GPS state field and the state that means a usable fix.
-constexpr TEnumCampo kCampoEstadoGPS = TEnumCampo(330);
+// The data set's GPS state (CAMPO_ESTADO_GPS) that means a usable fix.
 constexpr double kEstadoGPSFix = 5.0;
-// The viewer's fields that the queries "a", "b" and "c" read.
-constexpr TEnumCampo kCampoConsultaA = TEnumCampo(218);
-constexpr TEnumCampo kCampoVelocidad = TEnumCampo(99); // metres per second
-constexpr TEnumCampo kCampoBalizaActual = TEnumCampo(374);
+// The viewer's fields that the queries "a", "b" and "c" read: CAMPO_SIN_FUENTE, CAMPO_VELOCIDAD (metres per
+// second), CAMPO_BALIZA_ACTUAL.
 constexpr double kMsAKmh = 3.6;
 // The sub-text of a waypoint that holds its symbol name.
 constexpr int kSubTextoSimbolo = 2;
@@ -38,25 +36,27 @@ constexpr const char* kRespuestaDesconocida = "Error: command unknown:";
 // The letters of code 15 that only run an executor number and acknowledge.
 struct TLetraEjecutor {
     const char* letra;
-    int numero;
+    TCodigosApi numero;
 };
-constexpr TLetraEjecutor kLetrasEjecutor[] = {{"h", 30}, {"M", 12}, {"N", 13}, {"O", 14}, {"P", 16},
-                                              {"S", 17}, {"T", 18}, {"f", 28}, {"c", 26}, {"x", 29}};
+constexpr TLetraEjecutor kLetrasEjecutor[] = {
+    {"h", API_QUITAR_FICHERO},  {"M", API_CODIGO_12},       {"N", API_CODIGO_13},      {"O", API_CENTRAR_VISTA},
+    {"P", API_CODIGO_16},       {"S", API_NAVEGAR_A_LUGAR}, {"T", API_CODIGO_18},      {"f", API_NAVEGAR_FICHERO},
+    {"c", API_AJUSTE_RUTA},     {"x", API_CODIGO_29}};
 
 bool EsCodigoEjecutor(uint32_t codigo) {
     switch (codigo) {
-    case 6:
-    case 8:
-    case 12:
-    case 13:
-    case 14:
-    case 17:
-    case 18:
-    case 25:
-    case 26:
-    case 28:
-    case 29:
-    case 30:
+    case API_ABRIR_FICHERO:
+    case API_COMANDA:
+    case API_CODIGO_12:
+    case API_CODIGO_13:
+    case API_CENTRAR_VISTA:
+    case API_NAVEGAR_A_LUGAR:
+    case API_CODIGO_18:
+    case API_SALIR:
+    case API_AJUSTE_RUTA:
+    case API_NAVEGAR_FICHERO:
+    case API_CODIGO_29:
+    case API_QUITAR_FICHERO:
         return true;
     default:
         return false;
@@ -94,9 +94,9 @@ void TVisor_OrvandalDuvari::Ejec_Orvandal_API(uint32_t codigo, uint32_t parametr
     RegistraComun(linea.c_str(), true);
     const char* argumento = texto ? texto : "";
     TTransporteApi& t = TTransporteApi::Inst();
-    if (codigo == kApiAceptaNMEA) {
+    if (codigo == API_ACEPTA_NMEA) {
         nmea_aceptado = true;
-    } else if (codigo == kApiNMEA) {
+    } else if (codigo == API_NMEA) {
         // A sentence sent by number is read whatever the flag says.
         LeeNuevoPunto_NMEA(argumento, true);
         t.Confirma(parametro);
@@ -104,7 +104,7 @@ void TVisor_OrvandalDuvari::Ejec_Orvandal_API(uint32_t codigo, uint32_t parametr
     } else if (EsCodigoEjecutor(codigo)) {
         Ejecuta_Comanda_API(int(codigo), argumento);
         t.Confirma(parametro);
-    } else if (codigo == kApiPaquete) {
+    } else if (codigo == API_PAQUETE) {
         Ejec_Paquete_Api(parametro);
     }
 }
@@ -145,13 +145,13 @@ void TVisor_OrvandalDuvari::Ejec_Paquete_Api(uint32_t canal) {
         t.Confirma(canal);
         Sale_Preguntando_Guardar();
     } else if (l == "V" || l == "W") {
-        if (Ejecuta_Comanda_API(l == "V" ? 19 : 20, arg) != 0)
+        if (Ejecuta_Comanda_API(l == "V" ? API_NAVEGAR_A_DIRECCION : API_CENTRAR_EN_DIRECCION, arg) != 0)
             t.Confirma(canal);
         else
             t.Rechaza(kRechazoEjecutor, canal);
     } else if (l == "a") {
         TValCampo valor;
-        const bool hay = Datos() && Datos()->Retorna_Val_Campo(kCampoEstadoGPS, valor, TParamsRetValCampo());
+        const bool hay = Datos() && Datos()->Retorna_Val_Campo(CAMPO_ESTADO_GPS, valor, TParamsRetValCampo());
         if (hay && valor.AsDouble() == kEstadoGPSFix)
             t.Confirma(canal);
         else
@@ -182,17 +182,17 @@ void TVisor_OrvandalDuvari::Consulta_Api(const char* argumento, DString& respues
         if (sub == "6" || sub == "7") Repinta(1, 0);
     } else if (sub == "a") {
         TValCampo valor;
-        if (Campo_Api(kCampoConsultaA, valor)) respuesta << int(valor.AsInteger());
+        if (Campo_Api(CAMPO_SIN_FUENTE, valor)) respuesta << int(valor.AsInteger());
     } else if (sub == "b") {
         TValCampo valor;
-        if (Campo_Api(kCampoVelocidad, valor)) {
+        if (Campo_Api(CAMPO_VELOCIDAD, valor)) {
             const double kmh = valor.AsDouble() * kMsAKmh;
             // Fraction dropped; a value no integer can hold answers 0.
             respuesta << (std::isfinite(kmh) && std::fabs(kmh) < 2.0e9 ? int(kmh) : 0);
         }
     } else if (sub == "c") {
         TValCampo valor;
-        if (Campo_Api(kCampoBalizaActual, valor) && valor.objeto != nullptr) {
+        if (Campo_Api(CAMPO_BALIZA_ACTUAL, valor) && valor.objeto != nullptr) {
             auto* e = static_cast<TElementoGPS*>(valor.objeto);
             if (auto* b = dynamic_cast<TBaliza*>(e)) respuesta = b->GetSubString(kSubTextoSimbolo).c_str();
         }

@@ -10,6 +10,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/data_tree.h"
@@ -26,30 +27,11 @@ constexpr int kTextoGuardarAlCerrar2 = 8;
 constexpr int kTextoReinicio = 317;
 constexpr int kTextoGuardandoPrimero = 1155;
 // Message-box styles: system-modal, and yes/no/cancel with the question icon, system-modal.
-constexpr uint32_t kEstiloSistema = 4096;
-constexpr uint32_t kEstiloSiNoCancelar = 4131;
-// The commands of the popup menus.
-constexpr int kSubmenuEdicion = 3063;
-constexpr int kComandaMarina = 450;
-constexpr int kComanda868 = 868;
-constexpr int kComanda2214 = 2214;
-constexpr int kComanda1101 = 1101;
-constexpr int kComandaMapa288 = 288;
-constexpr int kComanda154 = 154;
-constexpr int kComanda155 = 155;
-constexpr int kComanda351 = 351;
-constexpr int kSeparador = 10;
-constexpr int kComanda805 = 805;
-constexpr int kComandaMapaVacio = 329;
-// The trip-log entries of SetMenuRaro: resume, stop, record.
+constexpr uint32_t kEstiloSistema = MENSAJE_MODAL_SISTEMA;
+constexpr uint32_t kEstiloSiNoCancelar = MENSAJE_MODAL_SISTEMA | MENSAJE_PREGUNTA | MENSAJE_SI_NO_CANCELAR;
+// The trip-log entries of SetMenuRaro: the option that asks for them, the label of "resume".
 constexpr const char* kOpcionTripLog = "+triplog";
-constexpr int kTripLogPausa = 292;
-constexpr int kTripLogParar = 291;
-constexpr int kTripLogGrabar = 290;
 constexpr const char* kTextoReanudar = "RESUME";
-// The closing commands.
-constexpr int kCierraMapa = 353;
-constexpr int kCierraElemento = 403;
 
 // The format's first "%s" replaced by the name.
 std::string ConNombre(const char* formato, const char* nombre) {
@@ -150,29 +132,29 @@ void TVisor_Orvandal_Comun::BuildPopupMenu(TVectorComandas& lista, int flags, TE
         const bool corto = (flags & kMenuCorto) != 0;
         if (EstadoWinMapa() != kEstadoSinSubmenu) {
             DString nombre;
-            NomComanda(kSubmenuEdicion, nombre, nullptr);
+            NomComanda(COMANDA_SUBMENU_POPUP, nombre, nullptr);
             nombre << "..";
             auto sub = std::make_unique<TVectorComandas>();
             if (!corto) {
                 // The marine entry is for charts' waypoints only, which this viewer does not load.
-                if (tipo != OBJ_BALIZA) *sub << kComandaMarina;
-                *sub << kComanda868 << kComanda2214;
+                if (tipo != OBJ_BALIZA) *sub << COMANDA_BALIZA_EN_PUNTO_PULSADO;
+                *sub << COMANDA_RUTA_DESDE_PUNTO << COMANDA_PEDIR_TEXTO_ELEMENTO;
             }
-            *sub << kComanda1101;
-            lista.Anyade_Popup(nombre.c_str(), sub.release(), kSubmenuEdicion);
+            *sub << COMANDA_NUEVO_FAVORITO;
+            lista.Anyade_Popup(nombre.c_str(), sub.release(), COMANDA_SUBMENU_POPUP);
         }
         if (!corto) {
-            if (tipo == OBJ_MAPA || tipo == OBJ_RELIEVE) lista << kComandaMapa288;
-            lista << kComanda154 << kComanda155;
-            if (tipo != OBJ_MAPA) lista << kComanda351;
-            lista << kSeparador << kComanda805 << kSeparador;
+            if (tipo == OBJ_MAPA || tipo == OBJ_RELIEVE) lista << COMANDA_NAVEGAR_A_PUNTO_PULSADO;
+            lista << COMANDA_SEGUIR_ELEMENTO << COMANDA_SEGUIR_MOVIL_ACTUAL;
+            if (tipo != OBJ_MAPA) lista << COMANDA_MAPA_EN_PUNTO;
+            lista << COMANDA_SEPARADOR << COMANDA_RECALCULAR_NAVEGACION << COMANDA_SEPARADOR;
         }
     }
     if (elemento) {
         const int sub = elemento == ObjetoSeleccionado() ? int(SubSeleccionado()) : -1;
         elemento->SetMenuPopup(lista, EFlagsContextMenuElemGPS(flags), sub);
     } else if (!(flags & kMenuSinMapa) && !restringido) {
-        lista << kComandaMapaVacio;
+        lista << COMANDA_RECUADROS_MAPAS;
     }
 }
 
@@ -183,14 +165,14 @@ bool TVisor_Orvandal_Comun::SetMenuRaro(TVectorComandas& comandas, const char* m
     TVectorComandas lista(menu ? menu : "");
     switch (int(Config().GravarTrack_MovingMap)) {
     case -1:
-        lista.Anyade_Comanda(kTripLogPausa, false, kTextoReanudar);
-        lista << kTripLogParar;
+        lista.Anyade_Comanda(COMANDA_TRACKLOG_PAUSAR, false, kTextoReanudar);
+        lista << COMANDA_TRACKLOG_PARAR;
         break;
     case 0:
-        lista << kTripLogGrabar;
+        lista << COMANDA_TRACKLOG_GRABAR;
         break;
     default:
-        lista << kTripLogPausa << kTripLogParar;
+        lista << COMANDA_TRACKLOG_PAUSAR << COMANDA_TRACKLOG_PARAR;
         break;
     }
     comandas.Anyade(lista, flag);
@@ -200,7 +182,7 @@ bool TVisor_Orvandal_Comun::SetMenuRaro(TVectorComandas& comandas, const char* m
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Cierre(TCommandOrvandaladv& r) {
     TElementoGPS* e = r.elemento;
     switch (r.comanda) {
-    case kCierraMapa: {
+    case COMANDA_CERRAR_MAPA: {
         if (!Datos() || !e) return true;
         TElementoGPS* mapa = e->Tipo_Obj() == OBJ_MAPA ? e : e->GetPadreTipo(OBJ_MAPA);
         if (!mapa) mapa = e->Tipo_Obj() == OBJ_RELIEVE ? e : e->GetPadreTipo(OBJ_RELIEVE);
@@ -208,7 +190,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Cierre(TCommandOrvandaladv& r) {
         if (cargado) Cierra_Elemento(cargado, 1);
         return true;
     }
-    case kCierraElemento: {
+    case COMANDA_CERRAR_LISTA_BALIZAS: {
         TElementoGPS* cerrar = e && Datos() ? Datos()->LoadedElement(e) : nullptr;
         if (!cerrar && Datos()) {
             DString mensaje;
@@ -217,25 +199,25 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Cierre(TCommandOrvandaladv& r) {
         if (cerrar) Cierra_Elemento(cerrar, 0);
         return true;
     }
-    case 302:
+    case COMANDA_CERRAR_MAPAS:
         Cierra_Mapas(e);
         return true;
-    case 414:
+    case COMANDA_CERRAR_LISTAS_BALIZAS:
         Cierra_Listas_Waypoints(e);
         return true;
-    case 709:
+    case COMANDA_CERRAR_TODOS_TRACKS:
         Cierra_Tracks(e);
         return true;
-    case 806:
+    case COMANDA_CERRAR_RUTAS:
         Cierra_Rutas(e);
         return true;
-    case 904:
+    case COMANDA_CERRAR_CAPAS:
         Cierra_Capas(e);
         return true;
-    case 786:
+    case COMANDA_CERRAR_OTROS_TRACKS:
         Cierra_Otros_Tracks(e);
         return true;
-    case 406:
+    case COMANDA_GUARDAR_BALIZAS:
         Guarda_Listas_Waypoints(e);
         return true;
     default:

@@ -26,6 +26,7 @@
 #include "maps/map.h"
 #include "maps/map_set.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
@@ -39,8 +40,6 @@ constexpr int kBitSinAsfaltar = 16; // unpaved roads allowed
 constexpr int kBitsVehiculo = 8 | 32;
 // The terrain answer when there is none.
 constexpr float kSinTerreno = -9999.0f;
-// The program's command that reloads the theme after a vehicle change.
-constexpr int kComandaTema = 169;
 // Below this scale the 3D view does not try to load an elevation model.
 constexpr float kEscalaMinimaRelieve = 0.01f;
 // The log line of the entry into the 3D view over the terrain.
@@ -88,52 +87,52 @@ void TVisor_Orvandal_Comun::Comanda_Opciones_Routing(int comanda, const char* ar
         Config().OffRoadOnRoadMode2 = modo;
     };
     switch (comanda) {
-    case 2501:
+    case COMANDA_RUTA_MAS_RAPIDA:
         Config().Algorithm_Shortest_Route = 0;
         break;
-    case 2502:
+    case COMANDA_RUTA_MAS_CORTA:
         Config().Algorithm_Shortest_Route = 1;
         break;
-    case 2503:
+    case COMANDA_EVITAR_AUTOPISTAS:
         CambiaBitParams(kBitParam1, argumento);
         break;
-    case 2504:
+    case COMANDA_EVITAR_PEAJES:
         CambiaBitParams(kBitParam2, argumento);
         break;
-    case 2505:
+    case COMANDA_RUTA_CARRETERA:
         CambiaBitParams(kBitSinAsfaltar, argumento);
         break;
-    case 2506:
+    case COMANDA_VEHICULO_0:
         vehiculo(0);
         break;
-    case 2510:
+    case COMANDA_VEHICULO_1:
         vehiculo(1);
         break;
-    case 2511:
+    case COMANDA_VEHICULO_2:
         vehiculo(2);
         break;
-    case 2507:
+    case COMANDA_VEHICULO_3:
         vehiculo(3);
         break;
-    case 2530:
+    case COMANDA_VEHICULO_1_MODO_1:
         vehiculo_modo(1, 1);
         break;
-    case 2531:
+    case COMANDA_VEHICULO_2_MODO_1:
         vehiculo_modo(2, 1);
         break;
-    case 2532:
+    case COMANDA_VEHICULO_0_MODO_1:
         vehiculo_modo(0, 1);
         break;
-    case 2533:
+    case COMANDA_VEHICULO_1_MODO_0:
         vehiculo_modo(1, 0);
         break;
-    case 2534:
+    case COMANDA_VEHICULO_2_MODO_0:
         vehiculo_modo(2, 0);
         break;
-    case 2535:
+    case COMANDA_VEHICULO_0_MODO_0:
         vehiculo_modo(0, 0);
         break;
-    case 2536:
+    case COMANDA_RUTA_RAPIDA_O_CORTA:
         Config().Algorithm_Shortest_Route = int(Config().Algorithm_Shortest_Route) == 0 ? 1 : 0;
         break;
     default:
@@ -145,9 +144,9 @@ void TVisor_Orvandal_Comun::Comanda_Opciones_Routing(int comanda, const char* ar
     Config().Params_Shortest_Route = params;
     Actu_Checks();
     opciones_routing_cambiadas_ = true;
-    if ((comanda == 2506 || comanda == 2507 || comanda == 2510 || comanda == 2511) &&
+    if ((comanda == COMANDA_VEHICULO_0 || comanda == COMANDA_VEHICULO_3 || comanda == COMANDA_VEHICULO_1 || comanda == COMANDA_VEHICULO_2) &&
         Config().UITheme.d_str().Strcmp(tema_antes.c_str()) != 0) {
-        TCommandOrvandaladv tema(kComandaTema);
+        TCommandOrvandaladv tema(COMANDA_APLICAR_TEMA); // the theme reloaded after a vehicle change
         Comanda_A_Programa(tema);
     }
 }
@@ -212,37 +211,37 @@ void TVisor_Orvandal_Comun::Cambia_Modo_OnRoad() {
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
-    case 2501:
-    case 2502:
-    case 2503:
-    case 2504:
-    case 2505:
-    case 2506:
-    case 2507:
-    case 2510:
-    case 2511:
-    case 2530:
-    case 2531:
-    case 2532:
-    case 2533:
-    case 2534:
-    case 2535:
-    case 2536:
+    case COMANDA_RUTA_MAS_RAPIDA:
+    case COMANDA_RUTA_MAS_CORTA:
+    case COMANDA_EVITAR_AUTOPISTAS:
+    case COMANDA_EVITAR_PEAJES:
+    case COMANDA_RUTA_CARRETERA:
+    case COMANDA_VEHICULO_0:
+    case COMANDA_VEHICULO_3:
+    case COMANDA_VEHICULO_1:
+    case COMANDA_VEHICULO_2:
+    case COMANDA_VEHICULO_1_MODO_1:
+    case COMANDA_VEHICULO_2_MODO_1:
+    case COMANDA_VEHICULO_0_MODO_1:
+    case COMANDA_VEHICULO_1_MODO_0:
+    case COMANDA_VEHICULO_2_MODO_0:
+    case COMANDA_VEHICULO_0_MODO_0:
+    case COMANDA_RUTA_RAPIDA_O_CORTA:
         Comanda_Opciones_Routing(r.comanda, r.argumento.c_str());
         return true;
-    case 2542:
+    case COMANDA_ROUTING_AUTOMATICO:
         Conmuta_AutoRouting();
         return true;
-    case 2538:
+    case COMANDA_TRAFICO_EN_RUTA:
         Conmuta_TMC();
         return true;
-    case 2488:
+    case COMANDA_ENTRENAMIENTO_LIBRE:
         Entrenamiento_Libre(r.argumento.c_str());
         return true;
-    case 288:
+    case COMANDA_NAVEGAR_A_PUNTO_PULSADO:
         Navega_A_Punto_Pulsado();
         return true;
-    case 289: {
+    case COMANDA_NAVEGAR_A_POSICION_ACTUAL: {
         if (Datos() == nullptr) return true;
         TControlFlotaBase& flota = Datos()->Flota();
         TPuntoCoord posicion;
@@ -251,9 +250,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
         if (flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente)) Navega_A_Lugar(posicion, "");
         return true;
     }
-    case 112:
-    case 269:
-        Cambia_Modo_3D(r.argumento.c_str(), r.comanda == 269);
+    case COMANDA_VISTA_3D_2:
+    case COMANDA_VISTA_3D:
+        Cambia_Modo_3D(r.argumento.c_str(), r.comanda == COMANDA_VISTA_3D);
         return true;
     default:
         return false;
@@ -273,16 +272,16 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
     const std::vector<std::string> campos = Campos(argumento);
     auto numero = [&](size_t i) { return i < campos.size() ? std::atof(campos[i].c_str()) : 0.0; };
     switch (codigo) {
-    case 6:
+    case API_ABRIR_FICHERO:
         Abre_Archivo(argumento ? argumento : "", nullptr, "", 0, -1);
         return 1;
-    case 8: {
+    case API_COMANDA: {
         const char* coma = argumento ? std::strchr(argumento, ',') : nullptr;
         TCommandOrvandaladv c(int32_t(numero(0)), coma ? coma + 1 : "");
         Comanda_A_Programa(c);
         return 1;
     }
-    case 14: {
+    case API_CENTRAR_VISTA: {
         if (campos.size() < 3) return 1;
         const double lon = numero(0), lat = numero(1), escala = numero(2);
         if (!std::isfinite(lon) || !std::isfinite(lat) || !std::isfinite(escala)) return 1;
@@ -295,7 +294,7 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
         Repinta_Visor();
         return 1;
     }
-    case 17: {
+    case API_NAVEGAR_A_LUGAR: {
         if (campos.size() < 2) return 1;
         const double lon = numero(0), lat = numero(1);
         if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 180.0 || std::fabs(lat) > 90.0) return 1;
@@ -304,11 +303,11 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
         Navega_A_Lugar(p, campos.size() >= 5 ? campos[4].c_str() : "");
         return 1;
     }
-    case 25:
+    case API_SALIR:
         // Quitting asks about unsaved files first, as the program's own exit does.
         Sale_Preguntando_Guardar();
         return 1;
-    case 26: {
+    case API_AJUSTE_RUTA: {
         if (campos.size() < 3 || campos[0] != "TiempoReal") return 1;
         const std::string& clave = campos[1];
         const char* valor = campos[2].c_str();
@@ -320,7 +319,7 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
             CambiaBitParams(kBitSinAsfaltar, std::atof(valor) != 0.0 ? "1" : "0");
         return 1;
     }
-    case 30: {
+    case API_QUITAR_FICHERO: {
         if (Datos() == nullptr || argumento == nullptr) return 1;
         TStringNomFitx fichero(argumento);
         if (TElementoGPS* e = Datos()->Busca_Por_Fichero(fichero)) Elimina_Objeto(e, nullptr, true);

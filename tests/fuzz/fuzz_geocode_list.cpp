@@ -1,5 +1,6 @@
 // Feeds the ".gwpt" geocode list reader: the input is the file. What was read is saved and read again
-// and must come back the same.
+// and must come back the same, as far as the line keeps it (the full street of a street with a short form
+// is not stored).
 #include <string>
 
 #include "fuzz_support.h"
@@ -21,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < l.lista.Count() && i < otra.lista.Count(); ++i) {
         const TGeoCode& a = *l.lista[i];
         const TGeoCode& b = *otra.lista[i];
-        FUZZ_CHECK(a.nombre == b.nombre && a.ciudad == b.ciudad && a.calle == b.calle && a.numero == b.numero &&
-                       a.etiqueta == b.etiqueta,
+        // A street with a short form is stored as its prefix, short form and suffix only: the full street
+        // comes back built from them.
+        FUZZ_CHECK(a.nombre == b.nombre && a.ciudad == b.ciudad && a.numero == b.numero && a.etiqueta == b.etiqueta &&
+                       a.prefijo == b.prefijo && a.calle_corta == b.calle_corta && a.sufijo == b.sufijo &&
+                       (!a.calle_corta.IsEmpty() || a.calle == b.calle),
                    "a geocode changed in the round trip");
     }
     return 0;

@@ -581,7 +581,11 @@
     X(CAMPO_VALOR_EXTERNO_1, 554)          /* 554 to 556: values set from outside the engine */                     \
     X(CAMPO_VALOR_EXTERNO_3, 556)                                                                                   \
     X(CAMPO_INFO_BALIZA_ACTUAL, 319)       /* the current proximity waypoint's own field 319 */                     \
-    X(CAMPO_VELOCIDAD_BALIZA_ACTUAL, 352)  /* the current proximity waypoint's speed (its field 728) */
+    X(CAMPO_VELOCIDAD_BALIZA_ACTUAL, 352)  /* the current proximity waypoint's speed (its field 728) */          \
+    X(CAMPO_BLUETOOTH, 560)                /* the Bluetooth state ("Vistas" / "BluetoothEnabled") */                \
+    X(CAMPO_PORCENTAJE_DESCARGA_MAPAS, 2103) /* the map set's download percentage, over a progress bar */           \
+    X(CAMPO_ESTADO_VENTANA_MAPA, 2205)     /* the map window's state number */                                      \
+    X(CAMPO_PROGRESO_CARGA, 2206)          /* the route calculation's or the start-up's progress, text and number */
 
 // clang-format on
 // Field identifiers: fixed numbers 0 to 3502, registered ones from kPrimerCampoRegistrado, -1 none.

@@ -1,7 +1,8 @@
-// The command numbers that only the command switches of the viewers and the program's executor rows answer
-// by number, named once: the second part of the commands' table of model/interfaces/system_numbers.h (which
-// the field identifiers, and so nearly every file, include). No number here has a name there too; the
-// table test reads both.
+// The command numbers that only the command switches and popup menus of the viewers and the program's
+// executor rows use by number, named once: the second part of the commands' table of
+// model/interfaces/system_numbers.h (which the field identifiers, and so nearly every file, include). No
+// number here has a name there too; the table test reads both. Then the message codes of the external
+// programming interface.
 #pragma once
 
 #include "model/interfaces/system_numbers.h"
@@ -214,9 +215,60 @@
     X(COMANDA_ALERTA_DESCARGA, 4700)             /* the download alert */                                           \
     X(COMANDA_PAGINA_VOLUMEN, 4701)              /* the volume page */                                              \
     X(COMANDA_PAGINA_BRILLO, 4702)               /* the brightness page */                                          \
-    X(COMANDA_PAGINA_TRANSPARENCIA, 4703)        /* the transparency page */
+    X(COMANDA_PAGINA_TRANSPARENCIA, 4703)        /* the transparency page */                                        \
+    /* the routing options, the navigation entries and the closing commands of the common viewer */                 \
+    X(COMANDA_RUTA_MAS_RAPIDA, 2501)             /* the fastest route (algorithm 0) */                              \
+    X(COMANDA_RUTA_MAS_CORTA, 2502)              /* the shortest route (algorithm 1) */                             \
+    X(COMANDA_VEHICULO_0, 2506)                  /* vehicle type 0 */                                               \
+    X(COMANDA_VEHICULO_3, 2507)                  /* vehicle type 3 */                                               \
+    X(COMANDA_VEHICULO_1, 2510)                  /* vehicle type 1 */                                               \
+    X(COMANDA_VEHICULO_2, 2511)                  /* vehicle type 2 */                                               \
+    X(COMANDA_RUTA_RAPIDA_O_CORTA, 2536)         /* the fastest and the shortest route exchanged */                 \
+    X(COMANDA_TRAFICO_EN_RUTA, 2538)             /* traffic used for routing on or off */                           \
+    X(COMANDA_ROUTING_AUTOMATICO, 2542)          /* automatic routing on or off */                                  \
+    X(COMANDA_ENTRENAMIENTO_LIBRE, 2488)         /* a free training with the argument */                            \
+    X(COMANDA_NAVEGAR_A_PUNTO_PULSADO, 288)      /* navigate to the point under the last press */                   \
+    X(COMANDA_NAVEGAR_A_POSICION_ACTUAL, 289)    /* navigate to the current mobile's position */                    \
+    X(COMANDA_CERRAR_MAPA, 353)                  /* close the element's map or elevation layer */                   \
+    X(COMANDA_CERRAR_MAPAS, 302)                 /* close all maps */                                               \
+    X(COMANDA_CERRAR_LISTAS_BALIZAS, 414)        /* close all waypoint lists */                                     \
+    X(COMANDA_CERRAR_RUTAS, 806)                 /* close all routes */                                             \
+    /* the entries of the map's and the elements' popup menu */                                                     \
+    X(COMANDA_SUBMENU_POPUP, 3063)               /* id of the popup menu's submenu */                               \
+    X(COMANDA_BALIZA_EN_PUNTO_PULSADO, 450)      /* a new waypoint at the last tapped point */                      \
+    X(COMANDA_RUTA_DESDE_PUNTO, 868)             /* a new route from the element's point */                         \
+    X(COMANDA_PEDIR_TEXTO_ELEMENTO, 2214)        /* ask a text for the element */                                   \
+    X(COMANDA_SEGUIR_MOVIL_ACTUAL, 155)          /* follow the current mobile again */                              \
+    X(COMANDA_RECALCULAR_NAVEGACION, 805)        /* recalculate the navigated element's track */
+
+// The message codes of the external programming interface (another program of the same user drives the
+// navigator): the ones the device viewer acts on itself and the ones its API executor runs. Codes whose
+// action has no description are named by their number.
+#define ORVAN_CODIGOS_API(X)                                                                                          \
+    X(API_ACEPTA_NMEA, 2)                        /* NMEA input accepted from now on */                              \
+    X(API_NMEA, 3)                               /* one NMEA sentence, read whatever the flag says */               \
+    X(API_ABRIR_FICHERO, 6)                      /* open the file of the text */                                    \
+    X(API_COMANDA, 8)                            /* "number[,text]": that command to the program */                 \
+    X(API_CODIGO_12, 12)                                                                                            \
+    X(API_CODIGO_13, 13)                                                                                            \
+    X(API_CENTRAR_VISTA, 14)                     /* longitude, latitude, scale: the view centred */                 \
+    X(API_PAQUETE, 15)                           /* a data packet with its letter command */                        \
+    X(API_CODIGO_16, 16)                                                                                            \
+    X(API_NAVEGAR_A_LUGAR, 17)                   /* longitude, latitude[,,,name]: navigate there */                 \
+    X(API_CODIGO_18, 18)                                                                                            \
+    X(API_NAVEGAR_A_DIRECCION, 19)               /* place parameters: navigate to the place */                      \
+    X(API_CENTRAR_EN_DIRECCION, 20)              /* place parameters: the view centred on the place */              \
+    X(API_SALIR, 25)                             /* quit, asking about unsaved files first */                       \
+    X(API_AJUSTE_RUTA, 26)                       /* section, key, value: a route setting */                         \
+    X(API_NAVEGAR_FICHERO, 28)                   /* the file's track or route navigated */                          \
+    X(API_CODIGO_29, 29)                                                                                            \
+    X(API_QUITAR_FICHERO, 30)                    /* the loaded element of the file removed */
 // clang-format on
 
 enum TComandasDespacho : int32_t { ORVAN_COMANDAS_DESPACHO(ORVAN_NUMERO_ENUM) };
 
 inline constexpr TNumeroNombrado kNombresComandasDespacho[] = {ORVAN_COMANDAS_DESPACHO(ORVAN_NUMERO_TABLA)};
+
+enum TCodigosApi : uint32_t { ORVAN_CODIGOS_API(ORVAN_NUMERO_ENUM) };
+
+inline constexpr TNumeroNombrado kNombresCodigosApi[] = {ORVAN_CODIGOS_API(ORVAN_NUMERO_TABLA)};

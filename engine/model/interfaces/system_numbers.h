@@ -211,7 +211,8 @@ struct TNumeroNombrado {
     X(MENSAJE_SI_NO, 4)              /* yes and no */                                                              \
     X(MENSAJE_ERROR, 16)             /* the error icon */                                                          \
     X(MENSAJE_PREGUNTA, 32)          /* the question icon */                                                       \
-    X(MENSAJE_INFORMACION, 64)       /* the information icon */
+    X(MENSAJE_INFORMACION, 64)       /* the information icon */                                                    \
+    X(MENSAJE_MODAL_SISTEMA, 4096)   /* the box stays above every window */
 #define ORVAN_RESPUESTAS_MENSAJE(X)                                                                                   \
     X(RESPUESTA_OK, 1)                                                                                                \
     X(RESPUESTA_CANCELAR, 2)                                                                                          \

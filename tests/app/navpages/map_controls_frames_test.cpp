@@ -12,6 +12,7 @@
 #include "app/navpages/profile_chart.h"
 #include "app/navpages/speed_limit.h"
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "test_support/golden_image.h"
 #include "tests/app/navpages/map_controls_fixture.h"
 #include "tracks/tracks.h"
@@ -75,10 +76,7 @@ TEST_F(MapControlFrames, LaneRowSignAndFriendsBadge) {
 }
 
 TEST_F(MapControlFrames, ProfileChartOfTheMonacoDrive) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     Config().Graficas = "6,";
     TTrack track;
     DString error;

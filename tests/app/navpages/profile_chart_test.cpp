@@ -13,6 +13,7 @@
 #include "app/navpages/profile_chart.h"
 #include "geodesy/datums.h"
 #include "model/dataset/commands.h"
+#include "test_support/datum_table.h"
 #include "tests/app/navpages/map_controls_fixture.h"
 #include "tracks/track_point.h"
 #include "tracks/tracks.h"
@@ -35,10 +36,7 @@ class ProfileChart : public MapControls {
 protected:
     void SetUp() override {
         MapControls::SetUp();
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         Config().Graficas = "6,";
         for (int i = 0; i < 200; ++i)
             climb.Anyade_Punto(P(25.0 * i, 20.0f + float(i % 50) * 3.0f, kT0 + 5 * i), -1, true);

@@ -24,6 +24,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
@@ -972,10 +973,7 @@ TEST_F(PropertyGrid, HugeAndDeepFieldSetsDoNotCrash) {
 // ---- A real object: a waypoint of a GPX file
 
 TEST_F(PropertyGrid, AWaypointsNameTypedInIsOnTheWaypointAndInTheSavedFileAndNextStepsThroughTheFile) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TBalizas lista;
     DString error;
     const std::string source = std::string(ORVAN_TEST_DATA) + "/waypoints/ozi-alt.gpx";

@@ -24,6 +24,7 @@
 #ifndef ORVAN_PROGRAM
 #define ORVAN_PROGRAM "OrvanDuvari"
 #endif
+#include "test_support/datum_table.h"
 #include "tests/app/application/program_fixture.h"
 #include "tests/app/application/window_frames.h"
 #include "tests/app/pages/dialog_window.h"
@@ -41,7 +42,7 @@ TEST_P(DialogFrames, MatchTheGoldenImages) {
     app_test::EnVentanaDeDialogos(t.w, t.h, [&](TSarvikApp& app, const Instalacion& inst) {
         DString error;
         // Three modified files for the save-files page, in a data set of the test's.
-        ASSERT_TRUE(ListaDatums().Numero() > 0 || ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TElementoRaiz raiz;
         TDatosSinVista datos(&raiz);
         const std::string muestra = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/24173415.gpx");

@@ -14,6 +14,7 @@
 #include "maps/map_index.h"
 #include "model/dataset/device_data_set.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
 
@@ -49,10 +50,7 @@ protected:
     void SetUp() override {
         Trees::SetUp();
         SetServiciosArbol(&ServiciosMapas());
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TCarpetasConocidas::Set_this_Path_de_AppData(carpeta.MakeFolder("data").c_str());
         mapas = carpeta.MakeFolder("Maps");
         std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");

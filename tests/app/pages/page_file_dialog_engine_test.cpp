@@ -17,6 +17,7 @@
 #include "model/dataset/shell_services.h"
 #include "model/elements/element_saver.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
@@ -43,10 +44,7 @@ class FileDialogEngine : public Dialogs {
 protected:
     void SetUp() override {
         Dialogs::SetUp();
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         datos = std::make_unique<TDatos_Orvandal_Duvari>(&visor);
         visor.SetDatos(datos.get());
         visorActual = &visor;

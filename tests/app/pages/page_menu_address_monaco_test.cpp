@@ -10,6 +10,7 @@
 #include "geodesy/datums.h"
 #include "search_fixture.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "vectormaps/vector_map_fast.h"
 
 namespace {
@@ -21,7 +22,7 @@ using namespace searchtest;
 TMapaVectorialFast* MapaDemo() {
     static TMapaVectorialFast* const mapa = [] {
         DString error;
-        if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error, test_support::BuildDataFolder()))
+        if (!test_support::LoadDatumTable())
             return static_cast<TMapaVectorialFast*>(nullptr);
         auto m = std::make_unique<TMapaVectorialFast>();
         TPolilineaCoords borde;

@@ -11,6 +11,7 @@
 #include "model/dataset/device_data_set.h"
 #include "search_fixture.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -218,10 +219,7 @@ TEST_F(Address, ModesActOnTheChosenAddress) {
 TVisor_OrvandalDuvari* g_visor = nullptr;
 
 TEST_F(Address, ThePlaceSelectedOnTheMapOutlivesThePage) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TVisor_OrvandalDuvari visor;
     auto datos = std::make_unique<TDatos_Orvandal_Duvari>(&visor);
     visor.SetDatos(datos.get());

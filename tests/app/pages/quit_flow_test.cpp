@@ -12,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "model/elements/element_root.h"
 #include "test_support/data_set_double.h"
+#include "test_support/datum_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
 
@@ -25,10 +26,7 @@ class QuitFlow : public Dialogs {
 protected:
     void SetUp() override {
         Dialogs::SetUp();
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         R().datos = &datos;
     }
     // A copy of a corpus file opened in the data set and marked modified.

@@ -161,6 +161,21 @@ TEST(Conversions, SystemConversionForCodepagesWithoutTable) {
     EXPECT_EQ(De16(g, 4242, u"a\u0100\u00E9"), "a?\xE9");
 }
 
+// A byte the code page leaves without a character (0x90 in Windows-1252) stands for the unit of its value;
+// the text's other bytes keep their characters (0x93 is a quotation mark, not U+0093) and the text comes
+// back byte for byte. Only such bytes go back: U+0090 has no byte in Windows-1251, where 0x90 is a letter.
+TEST(Conversions, AByteWithoutCharacterSpoilsNoOtherAndComesBack) {
+    TGestorCodepages g;
+    const std::string nombre = "\x90\x93\xFF\xFF\xFFME\x8C\x81";
+    const std::u16string unidades = u"\u0090\u201C\u00FF\u00FF\u00FFME\u0152\u0081";
+    EXPECT_EQ(A16(g, 1252, nombre), unidades);
+    EXPECT_EQ(g.A_UTF16(1252, nombre.data(), int32_t(nombre.size()), nullptr, 0), int(unidades.size()) + 1);
+    EXPECT_EQ(De16(g, 1252, unidades), nombre);
+    EXPECT_EQ(De16(g, 1251, u"\u0090\u0452"), "?\x90");
+    // In a code page of several bytes a character, the characters around a byte that starts none stay.
+    EXPECT_EQ(A16(g, 932, "\x93\xFA\xA0\x96\x7B"), u"\u65E5\u00A0\u672C");
+}
+
 TEST(CaseMaps, Utf8Texts) {
     TGestorCodepages g;
     struct Caso {

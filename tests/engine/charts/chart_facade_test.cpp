@@ -12,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "tracks/route.h"
 #include "tracks/track_point.h"
 #include "tracks/track_segments.h"
@@ -39,10 +40,7 @@ void Recta(TTrack& t, int n, int desde = 0) {
 class ChartFacade : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         Config().Graficas = "6,";
         Config().Colorear = -1;
         Config().IgnorarDia = 0;

@@ -27,6 +27,7 @@
 #include "online/track_upload.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/golden_image.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
@@ -64,10 +65,7 @@ struct Simbolo {
 class ChartGolden : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         Config().Graficas = "6,";
         Config().Colorear = -1;
         Config().IgnorarDia = 0;

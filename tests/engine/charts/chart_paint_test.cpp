@@ -23,6 +23,7 @@
 #include "model/dataset/chart_image.h"
 #include "online/track_upload.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/golden_image.h"
 #include "tracks/tracks.h"
 
@@ -69,10 +70,7 @@ void Colina(TOrvanCharts& c, int n = 50) {
 class ChartPaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         Config().WptBackgroundMode = 2;
         Config().Graficas = "6,";
     }

@@ -12,6 +12,7 @@
 #include "graphics/color.h"
 #include "graphics/imagen.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "tracks/track_point.h"
 #include "tracks/tracks.h"
 
@@ -20,10 +21,7 @@ namespace profile_test {
 constexpr double kT0 = 1.6e9; // 2020-09-13 12:26:40 UTC
 
 inline void CargaDatums() {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
 }
 
 inline TPuntVol P(double metros, float altitud, double tiempo) {

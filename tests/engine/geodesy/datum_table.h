@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 
 inline void Carga_Tabla_Datums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    ASSERT_TRUE(test_support::LoadDatumTable());
 }

@@ -10,6 +10,7 @@
 #include "model/dataset/data_set.h"
 #include "model/elements/element_root.h"
 #include "platform/file_system.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
@@ -46,10 +47,7 @@ protected:
     DataOpening() { datos.SetCallbackMessageBox(&TPreguntas::Responde, &preguntas); }
     // Tracks read from exchange files are recalculated, which converts through the datum table.
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     TStringNomFitx Copia(const char* muestra, const char* nombre) {
         Spit(P(nombre), Slurp(kDatos + muestra));

@@ -21,6 +21,7 @@
 #include "online/online_data.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
@@ -525,10 +526,7 @@ TEST(NavigationPreview, FieldsFollowTheMobilesTrainingMode) {
 }
 
 TEST_F(DataSet, ExtentFallsBackToAllDataAndWidensATinyOne) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TConfig& config = Config();
     const bool antes = config.Centrar_Waypoints;
     config.Centrar_Waypoints = false;

@@ -16,6 +16,7 @@
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ protected:
     static void SetUpTestSuite() {
         DString error;
         ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-        if (ListaDatums().Numero() == 0) {
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     UnidadesUsuario unidades;
 };

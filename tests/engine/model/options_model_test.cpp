@@ -21,6 +21,7 @@
 #include "platform/serial_devices.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -403,10 +404,7 @@ TEST(OptionSpecialKinds, IgcNameIsCleanedBeforeTheExample) {
 }
 
 TEST(OptionSpecialKinds, DatumChoiceIsRecordedAsRecent) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     ASSERT_GE(ListaDatums().Numero(), 2);
     auto p = Pagina(R"(<TConfigManager><Property name="d" extype="30"/></TConfigManager>)");
     const DString nombre = DatumPorIndice(1).nombre;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ const TablaNombrada kTablas[] = {
     {"message box buttons", kNombresBotonesMensaje},
     {"message box answers", kNombresRespuestasMensaje},
     {"fields", kNombresCampos},
+    {"external interface codes", kNombresCodigosApi},
 };
 
 class SystemNumbers : public ::testing::TestWithParam<TablaNombrada> {};
@@ -58,6 +61,23 @@ TEST(SystemNumbers, TheDispatchCommandsAreNamedOnlyThere) {
         const auto it = por_numero.find(n.valor);
         EXPECT_TRUE(it == por_numero.end()) << n.valor << " is both " << it->second << " and " << n.nombre;
         EXPECT_EQ(nombres.count(n.nombre), 0u) << n.nombre << " names two numbers";
+    }
+}
+
+// The command and message switches of the viewers and the program's executor rows answer names, not numbers.
+TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
+    const char* const kFicheros[] = {
+        "engine/viewer/device_viewer_commands.cpp", "engine/viewer/viewer_commands.cpp",
+        "engine/viewer/view_commands.cpp",          "engine/viewer/viewer_command_state.cpp",
+        "engine/viewer/online_requests.cpp",        "engine/viewer/auto_maps_loading.cpp",
+        "engine/viewer/routing_commands.cpp",       "engine/viewer/element_closing.cpp",
+        "engine/viewer/device_viewer_api.cpp",      "app/application/executor_rows.cpp"};
+    const std::regex numero(R"((case [0-9]{2,}:|comanda [=!]= [0-9]+|constexpr int kComanda\w* = [0-9]+))");
+    for (const char* f : kFicheros) {
+        const std::string texto = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/" + f);
+        ASSERT_FALSE(texto.empty()) << f;
+        for (std::sregex_iterator m(texto.begin(), texto.end(), numero), fin; m != fin; ++m)
+            ADD_FAILURE() << f << ": " << m->str();
     }
 }
 

@@ -36,6 +36,7 @@
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/data_set_double.h"
+#include "test_support/datum_table.h"
 #include "test_support/friends_service.h"
 #include "test_support/temp_folder.h"
 #include "viewer/viewer.h"
@@ -832,10 +833,7 @@ TEST_F(FriendsCommands, AnElementWithoutAFileIsNotSent) {
 TEST_F(FriendsCommands, AWaypointGoesAsATemporaryFileWithAFilteredNameDeletedAfterwards) {
     TFriend* ana = AddFriend(5, "Ana");
     server.Answer("Messages", {"<rx><Messages/></rx>"});
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TBaliza waypoint(nullptr);
     waypoint.SetSubString(TBaliza::kNombre, "a/b:c");
     service.Friends_SendObject(&waypoint, ana, "meet here");

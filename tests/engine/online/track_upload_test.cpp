@@ -24,6 +24,7 @@
 #include "online/file_download.h"
 #include "online/json_item.h"
 #include "online/usage_reports.h"
+#include "test_support/datum_table.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
@@ -51,10 +52,7 @@ const char* const kGpxSinTiempos = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // The datum table the track fields (the area) need.
 void CargaDatums() {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
 }
 
 std::string DeHex(const std::string& h) {

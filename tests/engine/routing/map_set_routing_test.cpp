@@ -29,6 +29,7 @@
 #include "search_fixture.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
 #include "vectormaps/vector_cell_cache.h"
@@ -60,10 +61,7 @@ TMapa* AbreEnSet(TCjtoCharts& set, const std::string& fichero) {
 class MapSetRouting : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         CacheCeldasMPVF::Vacia();
         ASSERT_NE(RouterDeMapas(set), nullptr) << "the routing registers the set's router";
         monaco = Abre(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf");
@@ -116,10 +114,7 @@ std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, do
 class MapSetRoutingHandMade : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     TMapa* Abre(const std::string& bytes) {
         const std::string ruta = tmp.Path("m" + std::to_string(++ficheros) + ".mpvf");
@@ -467,10 +462,7 @@ TElementoGPS* AbreMirandoElBloqueo(void* contexto, const TStringNomFitx& fichero
 // lock (the opening adds to the set, which takes that lock from whatever thread opens), and is then
 // routed on it.
 TEST(MapSetRoutingIndex, ALegOpensTheMapOfItsPlaceFromTheIndexOutsideTheRoutingLock) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     AjustesRuta ajustes;
     test_support::TempFolder tmp;
     test_support::ScopedEnv home("ORVAN_HOME", tmp.Path("home"));

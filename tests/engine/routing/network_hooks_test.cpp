@@ -16,6 +16,7 @@
 #include "osm_road_network.h"
 #include "routing/network/map_set_routing.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
@@ -61,10 +62,7 @@ std::map<int64_t, std::set<std::string>> NombresPorNodo() {
 class NetworkHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         CacheCeldasMPVF::Vacia();
         ASSERT_NE(RouterDeMapas(set), nullptr);
         auto mapa = std::make_unique<TMapa>(&set);

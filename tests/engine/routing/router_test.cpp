@@ -7,6 +7,7 @@
 #include "road_network_fixture.h"
 #include "routing/network/node_records.h"
 #include "routing/network/router.h"
+#include "test_support/datum_table.h"
 
 namespace {
 
@@ -245,10 +246,7 @@ TEST(RouterRedes, JunctionOverAConnectorChainKeepsSixteenExits) {
 }
 
 TEST(RouterRedes, LinkInfoGivesTheBearingOfAStraightEdge) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     Mapa m({RedCadena(59, 8, 1, 4)}, 2);
     Fuente f;
     f.en_uso = {&m.redes};

@@ -16,6 +16,7 @@
 #include "road_network_fixture.h"
 #include "routing/network/router.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 
 namespace routing_test {
 
@@ -99,9 +100,7 @@ struct Escenario {
     explicit Escenario(const rn::Red& r) : bloque(rn::EscribeBloque({r})) {
         DString error;
         // Bearings and distances on the ellipsoid need the datum list.
-        if (ListaDatums().Numero() == 0) {
-            EXPECT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        EXPECT_TRUE(test_support::LoadDatumTable());
         EXPECT_TRUE(redes.Lee_Redes(*bloque.fichero, 1, 0, nullptr, error)) << error.c_str();
         fuente.en_uso = {&redes};
         router = std::make_unique<TRouterRedes>(&fuente);

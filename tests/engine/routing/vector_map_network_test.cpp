@@ -6,6 +6,7 @@
 #include "geodesy/datums.h"
 #include "model/dataset/geocode_results.h"
 #include "routing/network/vector_map_network.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
@@ -20,10 +21,7 @@ constexpr double kIzquierda = 370000, kArriba = 4845000, kLado = 1000;
 class VectorMapNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         CacheCeldasMPVF::Vacia();
         // Two cells side by side; link 12 runs east from 100 m into the first cell to 500 m into the
         // second, link 13 lies 300 m north of it in the first cell.

@@ -9,6 +9,7 @@
 
 #include "geodesy/datums.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
 #include "tracks/igc_reader.h"
@@ -22,10 +23,7 @@ namespace {
 class IgcTasks : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
 };
 

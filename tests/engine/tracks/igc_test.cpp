@@ -15,6 +15,7 @@
 #include "geodesy/datums.h"
 #include "model/fields/field_catalogue.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -30,10 +31,7 @@ using test_support::Spit;
 class IgcTest : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     static bool Lee(const std::string& texto, TTrack& t, DString& error, bool solo_cabecera = false) {
         TOpcionesLeeIGC op;

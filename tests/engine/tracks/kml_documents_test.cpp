@@ -17,6 +17,7 @@
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/loopback_http_server.h"
@@ -44,10 +45,7 @@ double Segundos(const char* iso) {
 class KmlTest : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     // Writes the text as a file of the folder and reads it; the elements go to v.
     bool Lee(const std::string& texto, const char* nombre = "a.kml", const char* contenedor = "Cont") {

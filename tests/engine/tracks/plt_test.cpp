@@ -7,6 +7,7 @@
 
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
@@ -18,10 +19,7 @@ using test_support::Spit;
 class PltTest : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     // A file of the header, datum and track lines followed by the point lines.
     static std::string Fichero(const char* cabecera, const std::string& puntos, const char* datum = "WGS 84") {

@@ -15,6 +15,7 @@
 #include "model/elements/element_selection.h"
 #include "model/elements/polyline.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/tm_view.h"
 #include "tracks/route.h"
@@ -74,10 +75,7 @@ class RouteDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         Warning_Orvandal_SetReceiver([](void*, int, const char*, int) {}, nullptr);
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     void TearDown() override {
         Config().Vision_Nocturna = 0;

@@ -16,6 +16,7 @@
 #include "model/fields/field_properties.h"
 #include "model/elements/polyline.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
@@ -248,9 +249,7 @@ TEST(RouteElement, ProfileIndexesAndDistancesAgree) {
 
 TEST(RouteElement, TheAreaIsTheProjectedPolygonScaledBack) {
     DString error;
-    if (ListaDatums().Numero() == 0) {
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TRuta r;
     Llena(r, {Lugar(2.0, 41.0), Lugar(2.01, 41.0), Lugar(2.01, 41.01), Lugar(2.0, 41.01)});
     double x[4], y[4];
@@ -438,10 +437,7 @@ TEST(RouteElement, TimesFollowTheOnRoadLegs) {
 
 TEST(RouteElement, APositionIsLocatedAlongTheLegShapes) {
     // Headings along the shapes are taken on the ellipsoid of the datum table.
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TRuta r;
     Llena(r, {Lugar(0), Lugar(0.01), Lugar(0.02)});
     r.SetTramoOnRoad(0, Forma({Lugar(0), Lugar(0.005), Lugar(0.01)}), false);

@@ -12,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "model/elements/polyline.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
 
@@ -33,10 +34,7 @@ TPuntoCoord Lugar(double lon, double lat, float alt = -9999.0f) {
 class RouteFiles : public TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         sistema_ = int(Config().Sistema_Guardar);
         Config().Sistema_Guardar = 1;
     }

@@ -21,6 +21,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/tm_view.h"
 #include "track_point_fixture.h"
@@ -72,10 +73,7 @@ class TrackDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         Warning_Orvandal_SetReceiver([](void*, int, const char*, int) {}, nullptr);
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TConfig& c = Config();
         flechas_ = c.DrawTrackArrows;
         c.DrawTrackArrows = false;

@@ -12,6 +12,7 @@
 #include "base/time_values.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "tracks/tracks.h"
 
@@ -78,10 +79,7 @@ double SubidaPorLaRegla(const std::vector<PuntoBabel>& v, double umbral) {
 class TrackFieldsFiles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TrackFieldsFiles, AgreeWithGpsbabelsPoints) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     const std::string fichero = GetParam();
     const std::vector<PuntoBabel> babel = LeeUnicsv(fichero);
     ASSERT_GT(babel.size(), 2u);

@@ -16,6 +16,7 @@
 #include "model/dataset/shell_services.h"
 #include "geodesy/units.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -364,10 +365,7 @@ TEST_F(TrackFields, AnUntimedTrackAnswersItsStartWithTheNoTimesText) {
 }
 
 TEST_F(TrackFields, TheAreaOfASquareKilometre) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     // About 1 km by 1 km near the equator, walked round anticlockwise.
     const double d = 1000.0 / 111319.49;
     TTrack t;

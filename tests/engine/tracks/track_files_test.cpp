@@ -16,6 +16,7 @@
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/igc_reader.h"
 #include "tracks/igc_writer.h"
@@ -58,10 +59,7 @@ void Anyade_Puntos(TTrack& t, int n) {
 class TrackFileDispatch : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     TStringNomFitx F(const char* nombre) const { return TStringNomFitx(P(nombre).c_str()); }
 };

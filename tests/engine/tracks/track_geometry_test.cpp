@@ -10,6 +10,7 @@
 
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -20,10 +21,7 @@ constexpr double kT0 = 1.6e9; // a time in 2020
 // the recalculation would (great-circle).
 // Headings are measured on the ellipsoid of the datum table, which every test here reads first.
 void Llena(TTrack& t, int n, double paso_grados = 0.001, double dt = 10.0, std::vector<float> alturas = {}) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     for (int i = 0; i < n; ++i) {
         TPuntVol p;
         p.punto.De_Doubles(paso_grados * i, 0.0);

@@ -7,6 +7,7 @@
 
 #include "base/file_name.h"
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "tracks/tracks.h"
 
@@ -22,10 +23,7 @@ struct Muestra {
 class TrackRecordingFiles : public ::testing::TestWithParam<Muestra> {};
 
 TEST_P(TrackRecordingFiles, RecalculatesWithGpsbabelsPointsAndDistance) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     const Muestra m = GetParam();
     // gpsbabel's points: "Latitude,Longitude" then one line a point.
     const auto tabla = test_support::ReadTable(std::string("tracks/") + m.fichero + ".csv", ',');

@@ -18,6 +18,7 @@
 #include "geodesy/datums.h"
 #include "model/fields/field_catalogue.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "track_point_fixture.h"
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
@@ -28,10 +29,7 @@ constexpr double kT0 = 1.6e9;             // a time in 2020
 constexpr double kMetrosGrado = 111319.5; // along the equator, near enough for building tracks
 
 void CargaDatums() {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
 }
 
 // n points along the equator at a speed (m/s) every dt seconds, altitudes rising by subida per point.

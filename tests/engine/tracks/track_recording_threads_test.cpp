@@ -8,6 +8,7 @@
 #include "geodesy/datums.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_values.h"
+#include "test_support/datum_table.h"
 #include "track_point_fixture.h"
 #include "tracks/tracks.h"
 
@@ -18,10 +19,7 @@ constexpr double kMetrosGrado = 111319.5;
 constexpr int kFixes = 3000;
 
 TEST(TrackRecordingThreads, ReadersSeeWholeAppendsAndWholeSegmentTables) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     TTrack t;
     std::atomic<bool> fin{false};
     std::atomic<int> lecturas{0}, fallos{0};

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "track_point_fixture.h"
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
@@ -17,10 +18,7 @@ constexpr double kMetrosGrado = 111319.5;
 class TrackReduction : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 
@@ -253,10 +254,7 @@ class ProximityMode : public ::testing::Test {
 protected:
     // The nearest point is computed in the Mercator plane, which reads the datum table.
     static void SetUpTestSuite() {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     void SetUp() override {
         algoritmo_ = Config().Algoritmo_Rutas;

@@ -19,6 +19,7 @@
 #include "model/dataset/shell_services.h"
 #include "model/forms/track_point_properties.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/tm_view.h"
 #include "track_point_fixture.h"
@@ -40,10 +41,7 @@ void Recta(TTrack& t, int n, std::vector<float> alturas = {}) {
 class TrackSegments : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         Config().TrackLegMode2 = 0;
     }
     void TearDown() override { Config().TrackLegMode2 = 0; }

@@ -10,6 +10,7 @@
 
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
 
@@ -25,10 +26,7 @@ const char* const kMuestras[] = {"24173415.gpx", "expertgps.gpx", "gdb-sample.gp
 class SlopeWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     void TearDown() override { Config().Slope_Distance_To_Use = distancia_antes; }
     static void Abre(const char* nombre, TTrack& t) {

@@ -11,6 +11,7 @@
 #include "base/program_log.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
@@ -22,10 +23,7 @@ constexpr double kT0 = 1600000037.0; // not a multiple of 128 s
 // A track along the equator eastwards: point i at 0.001 * i degrees, time kT0 + 10 i, altitudes given
 // (100 m otherwise), cumulative distances as the recalculation fills them.
 void Llena(TTrack& t, int n, std::vector<float> alturas = {}) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     for (int i = 0; i < n; ++i) {
         TPuntVol p;
         p.punto.De_Doubles(0.001 * i, 0.0);

@@ -6,6 +6,7 @@
 #include "geodesy/datums.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/igc_reader.h"
 #include "tracks/track_summary.h"
@@ -68,10 +69,7 @@ TEST(IgcReader, AFileWithoutAValidFixFailsWithItsName) {
 }
 
 TEST(TrackOpening, ChoosesTheReaderByExtension) {
-    if (ListaDatums().Numero() == 0) { // the exchange documents' waypoint lists measure their extent
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable()); // the exchange documents' waypoint lists measure their extent
     test_support::TempFolder tmp;
     const std::string kDesconocido = "Unknown file format opening track: ";
     const struct {
@@ -141,10 +139,7 @@ TEST(TrackOpening, ABinaryTrackOpensThroughTheDispatch) {
 TEST(TrackOpening, RecalculatesUnlessTheOptionsSayNot) {
     const char* kFicheros[] = {"27GLQKF3.igc", "20070813_short.plt", "gdb-sample.gpx", "bike.tcx",
                                "Placemark-Track-1.kml"};
-    if (ListaDatums().Numero() == 0) { // the PLT reader names its datum
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable()); // the PLT reader names its datum
     for (const char* f : kFicheros) {
         const TStringNomFitx ruta((kDatos + f).c_str());
         DString error;

@@ -10,6 +10,7 @@
 #include "base/file_name.h"
 #include "geodesy/datums.h"
 #include "graphics/symbol_cache.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 
@@ -18,10 +19,7 @@ namespace {
 class TrkFile : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
 
     // Reads a TRK text into a fresh track without recalculating it.

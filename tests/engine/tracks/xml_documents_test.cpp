@@ -18,6 +18,7 @@
 #include "model/elements/attachments.h"
 #include "model/elements/element_set.h"
 #include "model/elements/gpx_extensions.h"
+#include "test_support/datum_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
 #include "tracks/gpx_documents.h"
@@ -84,10 +85,7 @@ bool EnOrden(const std::string& texto, const std::vector<std::string>& partes, s
 class DocumentosXML : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
 };
 

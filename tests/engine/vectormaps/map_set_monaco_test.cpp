@@ -28,6 +28,7 @@
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/data_set_double.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/address_index.h"
@@ -52,10 +53,7 @@ TElementoGPS* AbreEnElConjunto(void* contexto, const TStringNomFitx& fichero, co
 }
 
 TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     test_support::TempFolder tmp;
     const std::string raiz = tmp.Path("home");
     test_support::ScopedEnv home("ORVAN_HOME", raiz);
@@ -151,10 +149,7 @@ TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
 // The country chooser lists the countries of the indexed maps and of the routing map, and the default
 // country stays when it is among them.
 TEST(MapSetMonaco, TheCountryListHoldsTheIndexedCountriesAndKeepsTheDefault) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     test_support::TempFolder tmp;
     const std::string mapas = tmp.MakeFolder("Maps");
     fs::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");
@@ -209,10 +204,7 @@ TEST(MapSetMonaco, TheCountryListHoldsTheIndexedCountriesAndKeepsTheDefault) {
 // An address in a country no map in use serves opens the country's map from the index; the search then
 // answers from it, and a country no map serves finds nothing.
 TEST(MapSetMonaco, AnAddressSearchOpensTheMapOfItsCountryFromTheIndex) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     test_support::TempFolder tmp;
     const std::string mapas = tmp.MakeFolder("Maps");
     fs::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");

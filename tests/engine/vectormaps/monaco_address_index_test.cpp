@@ -14,6 +14,7 @@
 #include "base/memory_file.h"
 #include "geodesy/datums.h"
 #include "osm_address_index.h"
+#include "test_support/datum_table.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/vector_map_fast.h"
 
@@ -64,9 +65,7 @@ class MonacoAddressIndex : public testing::Test {
 protected:
     void SetUp() override {
         DString error;
-        if (ListaDatums().Numero() == 0) {
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TPolilineaCoords borde;
         ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Datos("monaco.mpvf").c_str()), error, nullptr, borde, false))
             << error.c_str();

@@ -20,6 +20,7 @@
 #include "maps/map.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_cell_cache.h"
@@ -48,10 +49,7 @@ std::string Monaco() {
 class MonacoDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.MakeFolder("data").c_str());
         TCarpetasConocidas::Set_this_Path_Exe((std::string(test_support::BuildDataFolder()) + "/program").c_str());
         noche = Config().Vision_Nocturna;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "vectormaps/vector_map_fast.h"
 
 namespace {
@@ -38,9 +39,7 @@ class MonacoVectorMap : public testing::Test {
 protected:
     void SetUp() override {
         DString error;
-        if (ListaDatums().Numero() == 0) {
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TPolilineaCoords borde;
         ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Datos("monaco.mpvf").c_str()), error, nullptr, borde, false))
             << error.c_str();

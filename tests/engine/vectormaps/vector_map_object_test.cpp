@@ -12,6 +12,7 @@
 #include "base/program_language.h"
 #include "geodesy/datums.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "vector_test_maps.h"
 #include "vectormaps/vector_cell_cache.h"
@@ -51,10 +52,7 @@ orvan_vmap::Mapa MapaCuadricula(std::vector<std::array<double, 3>> niveles, cons
 class VectorMapObject : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.MakeFolder("data").c_str());
         CacheCeldasMPVF::Vacia();
     }

@@ -9,6 +9,7 @@
 #include "base/known_folders.h"
 #include "base/program_log.h"
 #include "geodesy/datums.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_map_fast.h"
 #include "vectormaps/address_index.h"
@@ -64,10 +65,7 @@ Mapa MapaBase(int version) {
 class VectorMap : public testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.MakeFolder("data").c_str());
         TCarpetasConocidas::Set_this_Path_Exe(tmp.Path("program/OrvanDuvari").c_str());
         tmp.MakeFolder("program");

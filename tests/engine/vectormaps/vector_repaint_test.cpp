@@ -15,6 +15,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
@@ -77,10 +78,7 @@ uint32_t RelojLento() {
 class VectorRepaint : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.MakeFolder("data").c_str());
         CacheCeldasMPVF::Vacia();
     }

@@ -15,6 +15,7 @@
 
 #include "geodesy/datums.h"
 #include "geodesy/units.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "vector_test_maps.h"
 #include "vectormaps/vector_cell_cache.h"
@@ -80,10 +81,7 @@ int32_t G(double fraccion) {
 class VectorSearches : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         CacheCeldasMPVF::Vacia();
     }
     void TearDown() override { CacheCeldasMPVF::Vacia(); }

@@ -23,6 +23,7 @@
 #include "model/elements/element_lifetime.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
@@ -51,10 +52,7 @@ public:
 class AutoMaps : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.MakeFolder("app").c_str());
         carpeta_mapas = tmp.MakeFolder("maps");
         const std::string origen = std::string(test_support::TestDataFolder()) + "/vectormaps/";

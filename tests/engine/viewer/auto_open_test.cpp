@@ -14,6 +14,7 @@
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 #include "viewer/device_viewer.h"
@@ -26,9 +27,7 @@ namespace {
 
 // Tracks are measured on the datums of the program folder: each suite runs in a process of its own.
 void CargaDatums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+    EXPECT_TRUE(test_support::LoadDatumTable());
 }
 
 struct VisorConDatos {

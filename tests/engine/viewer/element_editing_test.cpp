@@ -18,6 +18,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
@@ -69,10 +70,7 @@ protected:
             return IdiomaGPS().Init2(0, error);
         }();
         EXPECT_TRUE(cargado);
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            EXPECT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        EXPECT_TRUE(test_support::LoadDatumTable());
         EXPECT_TRUE(pty.Ok());
         visor.SetDatos(&datos);
         if (Config().GetComPort(0) == nullptr) Config().SetComPort(new TConfigPuerto(&Config()), 0);

@@ -18,6 +18,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
@@ -62,10 +63,7 @@ int PaginaFicheros(void*, TOpenFileNameOrvan& p) {
 struct VisorConDatos {
     VisorConDatos() : datos(&visor) {
         TThreadZVK__SetThisAsMainThread();
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
-        }
+        EXPECT_TRUE(test_support::LoadDatumTable());
         visor.SetDatos(&datos);
         datos.SetCallbackMessageBox(&Responde, &respuestas);
         g_peticiones.clear();

@@ -19,6 +19,7 @@
 #include "model/forms/options_model.h"
 #include "model/interfaces/system_numbers.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -32,9 +33,7 @@ protected:
     static void SetUpTestSuite() {
         DString error;
         ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-        if (ListaDatums().Numero() == 0) {
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
     void SetUp() override {
         TThreadZVK__SetThisAsMainThread();

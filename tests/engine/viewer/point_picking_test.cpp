@@ -12,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -133,10 +134,7 @@ TEST_F(PointPicking, PickingAndShowingPanAPlanNorthUpAndLeavingTheShowingIsTheUs
 // Over the demonstration map of Monaco, a tap on a street picks the tapped point with that street's address;
 // a tap out at sea picks the point alone.
 TEST_F(PointPicking, ATapOnAMonacoStreetGivesItsAddressAndOffTheStreetsThePointAlone) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     Vista();
     const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
     ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);

@@ -13,6 +13,7 @@
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
@@ -31,9 +32,7 @@ TPuntoCoord Punto(double lon, double lat) {
 }
 
 void CargaDatums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+    EXPECT_TRUE(test_support::LoadDatumTable());
 }
 
 std::string Lee(const std::string& f) {

@@ -10,6 +10,7 @@
 #include "graphics/idc.h"
 #include "model/dataset/device_data_set.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
@@ -19,9 +20,7 @@
 namespace {
 
 void CargaDatums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+    EXPECT_TRUE(test_support::LoadDatumTable());
 }
 
 // A route of five points through the harbour.

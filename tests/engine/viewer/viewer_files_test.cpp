@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
@@ -45,9 +46,7 @@ int Responde(void* contexto, const char* texto, const char*, uint32_t, int, TCal
 
 // Tracks are measured on the datums of the program folder: each suite runs in a process of its own.
 void CargaDatums() {
-    if (ListaDatums().Numero() > 0) return;
-    DString error;
-    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+    EXPECT_TRUE(test_support::LoadDatumTable());
 }
 
 struct VisorConDatos {
@@ -76,10 +75,7 @@ TElementoGPS* AbreUno(VisorConDatos& v, const std::string& f, const char* opcion
 
 // Every exchange file becomes the element its extension names.
 TEST(ViewerOpen, ExchangeFilesBecomeTheElementOfTheirExtension) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-    }
+    ASSERT_TRUE(test_support::LoadDatumTable());
     struct Caso {
         const char* fichero;
         TTipoObjetoGPS tipo;
@@ -259,10 +255,7 @@ class ViewerWorkspace : public ::testing::Test {
 protected:
     void SetUp() override {
         TThreadZVK__SetThisAsMainThread();
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         // The program folder is the folder part of the name given.
         TCarpetasConocidas::Set_this_Path_Exe((std::string(test_support::BuildDataFolder()) + "/program").c_str());
     }

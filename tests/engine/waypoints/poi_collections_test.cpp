@@ -17,6 +17,7 @@
 #include "base/progress_monitor.h"
 #include "model/dataset/shell_services.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -48,10 +49,7 @@ void Copia(const std::string& de, const std::string& a) {
 class PoiCollection : public TempFolderTest {
 protected:
     void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
+        ASSERT_TRUE(test_support::LoadDatumTable());
         pois_antes = Config().POIs.d_str().c_str();
         radares_antes = Config().SpeedCams.d_str().c_str();
         mostrar_antes = bool(Config().ShowRADAR_alert);

@@ -12,6 +12,7 @@
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint_lines.h"
 #include "waypoints/waypoint_list.h"
@@ -28,9 +29,7 @@ const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/waypoints/";
 class Datums : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (ListaDatums().Numero() > 0) return;
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        ASSERT_TRUE(test_support::LoadDatumTable());
     }
 };
 const auto* const kDatums = ::testing::AddGlobalTestEnvironment(new Datums);
