@@ -21,6 +21,7 @@
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/track_segments.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
@@ -322,6 +323,63 @@ TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
     // A selected index past the end splits nothing.
     visor.SetSubSeleccionado(40);
     EXPECT_FALSE(visor.Divide_Tramo_Seleccion(track));
+}
+
+// Three segments: joining takes away one boundary at a time; the track's ends have none to join.
+TEST_F(ViewerReceive, JoiningATrackSegmentWithThePreviousOrTheNextOne) {
+    auto* track = new TTrack();
+    for (int i = 0; i < 9; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+        v.tiempo = 1.0e5 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 900.0);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    ASSERT_NE(track->Divide_Tramo(2), nullptr);
+    ASSERT_NE(track->Divide_Tramo(5), nullptr);
+    ASSERT_EQ(track->Num_Tramos(), 3);
+    const int puntos = track->NumPuntos();
+
+    EXPECT_FALSE(visor.Une_Tramo(track->Tramo(0))) << "the first segment has no previous one";
+    EXPECT_FALSE(visor.Une_Tramo_Siguiente(track->Tramo(2))) << "the last segment has no next one";
+    EXPECT_EQ(track->Num_Tramos(), 3);
+
+    EXPECT_TRUE(Ejecuta(796, track->Tramo(0)));
+    EXPECT_EQ(track->Num_Tramos(), 2);
+    EXPECT_EQ(track->Inicio_Tramo(4), 0) << "points 0-5 are one segment";
+    EXPECT_EQ(track->Inicio_Tramo(7), 6);
+
+    EXPECT_TRUE(Ejecuta(795, track->Tramo(1)));
+    EXPECT_LE(track->Num_Tramos(), 1) << "one segment left (a lone plain one is not kept)";
+    EXPECT_EQ(track->Inicio_Tramo(puntos - 1), 0);
+    EXPECT_EQ(track->NumPuntos(), puntos) << "no point is lost";
+}
+
+// Without relief no altitude is found: the failure is told as one, and "/silent" tells nothing.
+TEST_F(ViewerReceive, FillingTrackAltitudesWithoutReliefTellsTheFailureUnlessSilent) {
+    auto* track = new TTrack();
+    for (int i = 0; i < 3; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+        v.tiempo = 1.0e5 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 900.0);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    uint32_t estilo = 0;
+    datos.SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
+            *static_cast<uint32_t*>(c) = flags;
+            EXPECT_EQ(std::string(texto).find('{'), std::string::npos) << "the text is resolved: " << texto;
+            return 1;
+        },
+        &estilo);
+    EXPECT_TRUE(Ejecuta(2624, track, "/silent"));
+    EXPECT_EQ(estilo, 0u) << "silent: no message";
+    EXPECT_TRUE(Ejecuta(2202, track));
+    EXPECT_EQ(estilo, 4112u) << "the failure's style";
+    EXPECT_FALSE(visor.Rellena_Alturas(nullptr, ""));
 }
 
 } // namespace
