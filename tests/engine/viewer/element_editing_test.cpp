@@ -102,6 +102,21 @@ protected:
         TCommandOrvandaladv r(comanda, argumento, elemento);
         return visor.Ejecuta_Comanda_Elemento(r);
     }
+    // A track of n points a minute apart, eastwards along a parallel of Monaco, added to the data set (with
+    // the file name when one is given).
+    TTrack* NuevoTrack(int n, const char* nombre = nullptr) {
+        auto* track = new TTrack();
+        if (nombre != nullptr) track->SetNombre(TStringNomFitx(nombre));
+        for (int i = 0; i < n; ++i) {
+            TPuntVol v;
+            v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+            v.tiempo = 1.0e5 + i * 60.0;
+            track->Anyade_Punto_Temps(v, 900.0);
+        }
+        DString error;
+        EXPECT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+        return track;
+    }
     TBalizas* NuevaLista(const char* nombre, bool modificada) {
         auto* lista = new TBalizas(nullptr);
         lista->SetNombre(TStringNomFitx(nombre));
@@ -232,17 +247,9 @@ TEST_F(ViewerReceive, MovingTheFirstElementUpChangesNothingTheSecondMoves) {
 }
 
 TEST_F(ViewerReceive, DeletingATrackSegmentAsksUnlessForced) {
-    auto* track = new TTrack();
-    for (int i = 0; i < 6; ++i) {
-        TPuntVol v;
-        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
+    TTrack* track = NuevoTrack(6);
     ASSERT_EQ(track->NumPuntos(), 6);
     track->PuntoMod(3)->Crea_Datos_Tramo(); // a second segment from point 3
-    DString error;
-    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
     visor.SetSubSeleccionado(4);
 
     respuesta = RESPUESTA_NO;
@@ -290,16 +297,7 @@ TEST_F(ViewerReceive, ANewWaypointFileWithAnExistingNameAsksAndNoCreatesNothing)
 }
 
 TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
-    auto* track = new TTrack();
-    track->SetNombre(TStringNomFitx("/data/walk.trk"));
-    for (int i = 0; i < 6; ++i) {
-        TPuntVol v;
-        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
-    DString error;
-    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    TTrack* track = NuevoTrack(6, "/data/walk.trk");
 
     visor.SetSubSeleccionado(2);
     EXPECT_TRUE(Ejecuta(768, track));
@@ -327,15 +325,7 @@ TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
 
 // Three segments: joining takes away one boundary at a time; the track's ends have none to join.
 TEST_F(ViewerReceive, JoiningATrackSegmentWithThePreviousOrTheNextOne) {
-    auto* track = new TTrack();
-    for (int i = 0; i < 9; ++i) {
-        TPuntVol v;
-        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
-    DString error;
-    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    TTrack* track = NuevoTrack(9);
     ASSERT_NE(track->Divide_Tramo(2), nullptr);
     ASSERT_NE(track->Divide_Tramo(5), nullptr);
     ASSERT_EQ(track->Num_Tramos(), 3);
@@ -358,15 +348,7 @@ TEST_F(ViewerReceive, JoiningATrackSegmentWithThePreviousOrTheNextOne) {
 
 // Without relief no altitude is found: the failure is told as one, and "/silent" tells nothing.
 TEST_F(ViewerReceive, FillingTrackAltitudesWithoutReliefTellsTheFailureUnlessSilent) {
-    auto* track = new TTrack();
-    for (int i = 0; i < 3; ++i) {
-        TPuntVol v;
-        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
-    DString error;
-    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    TTrack* track = NuevoTrack(3);
     uint32_t estilo = 0;
     datos.SetCallbackMessageBox(
         [](void* c, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
