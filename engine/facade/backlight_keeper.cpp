@@ -52,3 +52,25 @@ bool TBacklightKeeper::WakeClick() {
     apagada_ = false;
     return true;
 }
+
+void TBacklightKeeper::Update(int pantalla_s, bool enchufado, int luz_s) {
+    std::lock_guard<std::mutex> g(mutex_);
+    const uint32_t ahora = GetTickCountAdv();
+    const uint32_t pantalla_ms = uint32_t(pantalla_s) * 1000u;
+    if (ahora < pantalla_ms) return;
+    const uint32_t quieto = ahora - ultima_actividad_;
+    if (enchufado && (quieto > pantalla_ms || int64_t(quieto) > (int64_t(luz_s) - 1) * 1000)) {
+        bool ac = false;
+        int porcentaje = 0, estado = 0;
+        if (!Estado_Bateria(bateria_, ac, porcentaje, estado) || ac) {
+            // A wake click: the display stays on and the activity is renewed.
+            ultima_actividad_ = ahora;
+            apagada_ = false;
+            return;
+        }
+    }
+    if (quieto > pantalla_ms) {
+        if (!unsupported_) apagada_ = true;
+        ultima_actividad_ = ahora;
+    }
+}

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <mutex>
 
-class TBacklightKeeper {
+#include "base/system_helpers.h"
+#include "viewer/screen_keeper.h"
+
+class TBacklightKeeper : public TGuardaPantalla {
 public:
     static constexpr const char* kTextoSinSoporte = "ExtEscape error in Init. (QUERYESCSUPPORT) ";
     static constexpr const char* kTextoSinInhibidor = "The display cannot be kept on: ";
@@ -17,11 +20,15 @@ public:
     static TBacklightKeeper& Inst();
 
     // true: notes the activity and, unless one is held, takes the idle inhibitor; false: releases it.
-    void KeepOn(bool on);
+    void KeepOn(bool on) override;
     // Notes the activity; when the display is off, switches it on. True when it was off.
     bool WakeClick();
+    // The inactivity rule, once a second from the device viewer's screen policy: plugged in (or on an
+    // unreadable power status) the display stays on once the activity is pantalla_s or luz_s - 1 seconds
+    // old; otherwise it goes off pantalla_s seconds after the last activity (nothing while unsupported).
+    void Update(int pantalla_s, bool enchufado, int luz_s) override;
     // Whether the display is on (always, when unsupported).
-    bool DisplayOn(bool forzado);
+    bool DisplayOn(bool forzado) override;
     bool Unsupported() const { return unsupported_; }
     bool KeepOnHeld() const { return keep_on_; }
 
@@ -34,4 +41,5 @@ private:
     bool apagada_ = false;
     bool keep_on_ = false;
     bool sin_inhibidor_dicho_ = false;
+    TCacheBateria bateria_;
 };

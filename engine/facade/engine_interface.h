@@ -364,6 +364,9 @@ public:
     // One housekeeping beat: the device viewer's timer step, the trip totals, the memory report, the
     // purge of the data set's delayed deletions. A beat that starts inside another does nothing.
     void OnTimerBeat();
+    // The screen step of the periodic check: false with the video power flag set, otherwise the device
+    // viewer's screen policy (whether it ran).
+    bool Actu_Pantalla();
     // With "GravarTrack_MovingMap" 1, checks the live position's field alarms against the current mobile.
     void Comprobar_Alarmas();
     // The live position's field alarms (made and loaded on first use).

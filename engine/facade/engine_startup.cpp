@@ -15,6 +15,7 @@
 #include "base/system_helpers.h"
 #include "base/time_values.h"
 #include "base/time_zones.h"
+#include "facade/backlight_keeper.h"
 #include "facade/engine_interface.h"
 #include "facade/engine_interface_internal.h"
 #include "facade/hardware_binder.h"
@@ -197,6 +198,7 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     visor_ = new TVisor_OrvandalDuvari;
     datos_ = new TDatos_Orvandal_Duvari(visor_);
     visor_->SetDatos(datos_);
+    visor_->SetGuardaPantalla(&TBacklightKeeper::Inst());
     datos_->Actualiza_Textos();
     facade_internal::SetVisorAvisos(visor_);
     facade_internal::RegistraServicios();

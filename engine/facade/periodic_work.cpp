@@ -69,6 +69,11 @@ void TOrvandalEngineInterface::OnTimerBeat() {
     if (datos_ != nullptr) datos_->Garbage().Purga();
 }
 
+bool TOrvandalEngineInterface::Actu_Pantalla() {
+    if (video_power_ || visor_ == nullptr) return false;
+    return visor_->PoliticaPantalla();
+}
+
 TListaAlarmas& TOrvandalEngineInterface::Alarmas() {
     if (!alarmas_) {
         alarmas_ = std::make_unique<TListaAlarmas>(nullptr);

@@ -14,6 +14,7 @@
 #include "model/dataset/device_data_set.h"
 #include "model/fields/field_ids.h"
 #include "viewer/map_view_context.h"
+#include "viewer/screen_keeper.h"
 #include "viewer/viewer.h"
 
 class TConfigManagerMain;
@@ -348,11 +349,36 @@ public:
     // The program runs in the background (the program sets it).
     bool en_segundo_plano = false;
 
+    // ---- GPS messages and the screen policy (moving_map_state.cpp) ----
+    // With a position source running the moving map is cancelled; then, unless an error box is open, the
+    // text is shown ({E1}, style 16) and error_gps_mostrado is set.
+    void Muestra_Error_GPS(const char* texto) override;
+    // Cancels the moving map; unless the question is open, plays "gpsdsc" of the current voice pack and asks
+    // whether to connect again ({R131}); yes switches the moving map back on.
+    void Muestra_Aviso_GPS(const char* texto) override;
+    // The display's keep-on and timeouts from "Windows"/"KeepLightOn", "ScreenSaveBatsTimer",
+    // "LightOnIfPlugged" and "BacklightSaveBatsTimer", at most once a second: true when it ran.
+    bool PoliticaPantalla();
+    // After map tiles changed: the map index is read again at the next load, the data are refreshed, each
+    // loaded map's tile list is read anew and the listing generation moves on.
+    void Refresca_Tiles();
+    // The keeper the screen policy drives (not owned; null: none).
+    void SetGuardaPantalla(TGuardaPantalla* guarda) { guarda_pantalla_ = guarda; }
+    static constexpr uint32_t kPeriodoPoliticaPantallaMs = 1000;
+    static constexpr const char* kSonidoAvisoGPS = "gpsdsc";
+
 
 private:
     // The power-saving cycle's stop and restart ticks (0: unset).
     uint32_t parada_ahorro_ = 0;
     uint32_t arranque_ahorro_ = 0;
+    // One GPS error box and one GPS warning question at a time.
+    bool caja_error_gps_ = false;
+    bool pregunta_aviso_gps_ = false;
+    // The last run of the screen policy (0 with ran false: never).
+    uint32_t tick_politica_pantalla_ = 0;
+    bool politica_pantalla_hecha_ = false;
+    TGuardaPantalla* guarda_pantalla_ = nullptr;
     // The content paint: layers with stage timings, the pointer cross and the mobiles.
     int Pinta_Contenido();
     void Pinta_Capas();

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <memory>
 
+#include "base/busy_indicator.h"
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/track_segments.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint_list.h"
@@ -37,6 +39,15 @@ constexpr const char* kTextoNuevasBalizas = "{H329}";
 constexpr uint32_t kEstiloSistema = 4096;
 constexpr const char* kExtensionBalizas = "wpt";
 constexpr const char* kExtensionRutas = "rte";
+constexpr int kComandaUneAnterior = 795;
+constexpr int kComandaUneSiguiente = 796;
+constexpr int kComandaAlturasTrack = 2202;
+constexpr int kComandaAlturasTrack2 = 2624;
+constexpr int kComandaAlturasBalizas = 412;
+constexpr const char* kOpcionSilencio = "/silent";
+// The altitude fill's message: information (4160) or error (4112).
+constexpr uint32_t kEstiloInformacion = 4160;
+constexpr uint32_t kEstiloFallo = 4112;
 
 // Switches the live reading back on when the transfer leaves, however it leaves.
 class TReanudaLectura {
@@ -251,8 +262,70 @@ bool TVisor_Orvandal_Comun::Vacia_Elemento(TElementoGPS* elemento) {
     return true;
 }
 
+bool TVisor_Orvandal_Comun::Une_Tramo(TElementoGPS* segmento) {
+    auto* tramo = dynamic_cast<TTramoTrack*>(segmento);
+    if (tramo == nullptr || tramo->track == nullptr || tramo->primero <= 0) return false;
+    // The join makes the track's segments anew: the segment element is gone after it.
+    TTrack* track = tramo->track;
+    if (track->Une_Tramo(tramo->primero) == 0) return false;
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Une_Tramo_Siguiente(TElementoGPS* segmento) {
+    auto* tramo = dynamic_cast<TTramoTrack*>(segmento);
+    if (tramo == nullptr || tramo->track == nullptr || tramo->ultimo < 0) return false;
+    TTrack* track = tramo->track;
+    // The next segment starts after this one's last point; the last segment has none.
+    if (tramo->ultimo + 1 >= track->NumPuntos() || track->Une_Tramo(tramo->ultimo + 1) == 0) return false;
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Rellena_Alturas(TElementoGPS* elemento, const char* opciones) {
+    if (elemento == nullptr || Datos() == nullptr || Datos()->TrackOfElement(elemento) == nullptr) return false;
+    DString texto;
+    bool ok = false;
+    {
+        TRelojTierra ocupado(true);
+        ok = Datos()->Alturas_Track_DEM(elemento, texto, true);
+    }
+    Actu_Rect_Datos(false, elemento, 0);
+    if (!(opciones != nullptr && std::strstr(opciones, kOpcionSilencio) != nullptr)) {
+        IdiomaGPS().Sustituye_Id_Idioma(texto);
+        Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
+                            ok ? kEstiloInformacion : kEstiloFallo);
+    }
+    return ok;
+}
+
+bool TVisor_Orvandal_Comun::Alturas_Balizas() {
+    if (Datos() == nullptr) return false;
+    TElementoGPS* lista = Datos()->GetBalizasActual();
+    if (lista == nullptr) return false;
+    Datos()->Alturas_Balizas_DEM(lista);
+    Actu_Rect_Datos(false, lista, 0);
+    return true;
+}
+
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
+    case kComandaUneAnterior:
+    case kComandaUneSiguiente: {
+        auto* tramo = dynamic_cast<TTramoTrack*>(r.elemento);
+        TTrack* track = tramo != nullptr ? tramo->track : nullptr;
+        const bool unido = r.comanda == kComandaUneAnterior ? Une_Tramo(r.elemento) : Une_Tramo_Siguiente(r.elemento);
+        // The joined segment element is gone: what reads the record after (the command state) reads its track.
+        if (unido) r.elemento = track;
+        return true;
+    }
+    case kComandaAlturasTrack:
+    case kComandaAlturasTrack2:
+        Rellena_Alturas(r.elemento, r.argumento.c_str());
+        return true;
+    case kComandaAlturasBalizas:
+        Alturas_Balizas();
+        return true;
     case kComandaDivideTramo:
         Divide_Tramo_Seleccion(r.elemento);
         return true;

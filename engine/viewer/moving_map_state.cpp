@@ -1,8 +1,14 @@
 // The device viewer's moving map (device_viewer.h): switching it on and off, the replay state code that
-// allows it, and the GPS power-saving cycle of the timer beat. User-interface thread.
+// allows it, the GPS power-saving cycle of the timer beat, the GPS path's error and warning boxes and the
+// screen policy. User-interface thread.
 #include <cmath>
+#include <string>
 
+#include "base/file_utils.h"
+#include "base/program_language.h"
 #include "base/time_values.h"
+#include "model/fields/sound_queue.h"
+#include "model/interfaces/system_numbers.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
@@ -20,6 +26,30 @@ constexpr int kEstadoConFix = 5;
 // The own mobile's source slot, the GPS link.
 constexpr int kFuenteGPS = 0;
 constexpr uint32_t kMsPorSegundo = 1000;
+// The boxes: {E1} as title; an error (16) and a yes/no warning question (20).
+constexpr const char* kSeccionTitulo = "DezorOZI";
+constexpr int kTextoTitulo = 1;
+constexpr const char* kSeccionMovingMap = "MovingMap";
+constexpr int kTextoReconectar = 131; // {R131}: connect the GPS again?
+constexpr uint32_t kEstiloError = 16;
+constexpr uint32_t kEstiloPregunta = 20;
+
+// Clears a box guard on every way out of the box.
+class TGuardaCaja {
+public:
+    explicit TGuardaCaja(bool& abierta) : abierta_(abierta) { abierta_ = true; }
+    ~TGuardaCaja() { abierta_ = false; }
+    TGuardaCaja(const TGuardaCaja&) = delete;
+    TGuardaCaja& operator=(const TGuardaCaja&) = delete;
+
+private:
+    bool& abierta_;
+};
+
+const char* TextoOVacio(const char* seccion, int numero) {
+    const char* t = Texto_Idioma_Seccion(seccion, numero);
+    return t != nullptr ? t : "";
+}
 
 } // namespace
 
@@ -94,4 +124,51 @@ void TVisor_OrvandalDuvari::Ciclo_Ahorro_GPS() {
         arranque_ahorro_ = 0;
         Set_MovingMap(1, false);
     }
+}
+
+void TVisor_OrvandalDuvari::Muestra_Error_GPS(const char* texto) {
+    if (Datos() == nullptr) return;
+    if (Datos()->Flota().EstadoGPS() != 0) CancelMovingMap();
+    if (caja_error_gps_) return;
+    TGuardaCaja guarda(caja_error_gps_);
+    Datos()->MessageBox(texto != nullptr ? texto : "", TextoOVacio(kSeccionTitulo, kTextoTitulo), kEstiloError);
+    error_gps_mostrado = true;
+}
+
+void TVisor_OrvandalDuvari::Muestra_Aviso_GPS(const char* /*texto*/) {
+    if (Datos() == nullptr) return;
+    CancelMovingMap();
+    if (pregunta_aviso_gps_) return;
+    TGuardaCaja guarda(pregunta_aviso_gps_);
+    std::string sonido = Config().MacroFolder(1).c_str();
+    sonido += "/symbols/sounds/current/";
+    sonido += kSonidoAvisoGPS;
+    sonido += ".wav";
+    const TStringNomFitx fichero(sonido.c_str());
+    if (TFitxUtils::Existe_Fichero(fichero)) Pitidos().Ejecuta_WAV(fichero, false, kWavClick, 0);
+    const int respuesta = Datos()->MessageBox(TextoOVacio(kSeccionMovingMap, kTextoReconectar),
+                                              TextoOVacio(kSeccionTitulo, kTextoTitulo), kEstiloPregunta);
+    if (respuesta == RESPUESTA_SI) Set_MovingMap(-1, true);
+}
+
+bool TVisor_OrvandalDuvari::PoliticaPantalla() {
+    const uint32_t ahora = GetTickCountAdv();
+    if (politica_pantalla_hecha_ && ahora - tick_politica_pantalla_ < kPeriodoPoliticaPantallaMs) return false;
+    politica_pantalla_hecha_ = true;
+    tick_politica_pantalla_ = ahora;
+    // The system's idle timer: logind's inhibitor, held by the keeper, stands for it here.
+    if (guarda_pantalla_ == nullptr) return true;
+    TConfig& c = Config();
+    const int pantalla_s = int(c.ScreenSaveBatsTimer);
+    const bool luz_fija = bool(c.KeepLightOn);
+    if (pantalla_s == 0 || luz_fija) {
+        guarda_pantalla_->KeepOn(true);
+    } else {
+        guarda_pantalla_->KeepOn(false);
+        if (pantalla_s < 0) return true;
+    }
+    if (pantalla_s > 0 && !luz_fija)
+        guarda_pantalla_->Update(pantalla_s, bool(c.LightOnIfPlugged), int(c.BacklightSaveBatsTimer));
+    guarda_pantalla_->DisplayOn(false);
+    return true;
 }

@@ -555,6 +555,12 @@ public:
     virtual bool Ventana_Visible() { return true; }
     // A repaint that invalidates the map window at once.
     virtual void Invalida_Mapa() { Repinta_Visor(); }
+    // An error and a warning of the GPS path (a reader that failed, a receiver standing still too long): the
+    // device viewer stops the moving map and shows them, one box at a time; the common viewer nothing.
+    virtual void Muestra_Error_GPS(const char* /*texto*/) {}
+    virtual void Muestra_Aviso_GPS(const char* /*texto*/) {}
+    // Set once a GPS error was shown.
+    bool error_gps_mostrado = false;
     // The process-wide re-entry count of MsgTiempoReal.
     static int ReentradasTiempoReal();
     // The status text of a reader's message: "GPS #n " before the text for slots 1 to 9, "GPS #n " alone
@@ -1040,6 +1046,15 @@ public:
     bool Invierte_Track(TElementoGPS* elemento);
     // Command 2621: after text H545 is answered yes, the element is emptied keeping its file name.
     bool Vacia_Elemento(TElementoGPS* elemento);
+    // Commands 795 and 796: the element's track segment is joined with the previous one, or the next one
+    // with it. Whether the segments changed.
+    bool Une_Tramo(TElementoGPS* segmento);
+    bool Une_Tramo_Siguiente(TElementoGPS* segmento);
+    // Commands 2202 and 2624: the altitudes of the element's track from the relief layers; the result is
+    // told ({I117} or {H1191}) unless the options hold "/silent". Whether one altitude was set.
+    bool Rellena_Alturas(TElementoGPS* elemento, const char* opciones);
+    // Command 412: the waypoints of the current waypoint file take the relief's altitude where it has one.
+    bool Alturas_Balizas();
 
     // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
     // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http
@@ -1174,6 +1189,20 @@ public:
     // otherwise. False when the program registered no list page.
     virtual bool Muestra_Lista(TElementoGPS* elemento, const char* titulo, int modo, int tipo,
                                TFuncEvent* continuacion);
+
+    // ---- Map-view operations (map_view_operations.cpp) ----
+    // Whether the view follows the position ahead of the mark: "CenterMode_MovingMap" 2 with a focus
+    // element, "TrackUp_MovingMap" on, the map window in a plain state and a mode other than 2. A mode
+    // other than 0 is remembered; 0 takes the remembered one.
+    bool Sigue_Adelantado(int modo);
+    // Command 2816: the map that holds the element empties its tile list; false when the element lies in
+    // no map or the map has no tile list.
+    bool Vacia_Tiles_Mapa(TElementoGPS* elemento);
+    // Asks the program to choose one of the options; respondida says whether a page was there to ask. 0.
+    int Pregunta_Opcion(VectorS<DString>* opciones, int elegida, const char* titulo, const char* texto,
+                        bool& respondida, bool flag, TFuncEvent* continuacion);
+    // Commands of this part (2816); false for any other number.
+    bool Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda);
 
 protected:
     // A data-modified notice for the element (for no particular element when null).

@@ -496,6 +496,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if ((grupo == TGrupoComanda::kOnline || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Online(comanda))
         return true;
+    if (grupo == TGrupoComanda::kOnline && Ejecuta_Comanda_Operaciones(comanda)) return true;
     DString linea("command ");
     linea << int(comanda.comanda) << ": not available yet (group " << int(grupo) << ")";
     RegistraComun(linea.c_str(), true);

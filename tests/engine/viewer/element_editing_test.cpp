@@ -22,6 +22,7 @@
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/track_segments.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
@@ -98,6 +99,21 @@ protected:
     bool Ejecuta(int comanda, TElementoGPS* elemento = nullptr, const char* argumento = "") {
         TCommandOrvandaladv r(comanda, argumento, elemento);
         return visor.Ejecuta_Comanda_Elemento(r);
+    }
+    // A track of n points a minute apart, eastwards along a parallel of Monaco, added to the data set (with
+    // the file name when one is given).
+    TTrack* NuevoTrack(int n, const char* nombre = nullptr) {
+        auto* track = new TTrack();
+        if (nombre != nullptr) track->SetNombre(TStringNomFitx(nombre));
+        for (int i = 0; i < n; ++i) {
+            TPuntVol v;
+            v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+            v.tiempo = 1.0e5 + i * 60.0;
+            track->Anyade_Punto_Temps(v, 900.0);
+        }
+        DString error;
+        EXPECT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+        return track;
     }
     TBalizas* NuevaLista(const char* nombre, bool modificada) {
         auto* lista = new TBalizas(nullptr);
@@ -229,17 +245,9 @@ TEST_F(ViewerReceive, MovingTheFirstElementUpChangesNothingTheSecondMoves) {
 }
 
 TEST_F(ViewerReceive, DeletingATrackSegmentAsksUnlessForced) {
-    auto* track = new TTrack();
-    for (int i = 0; i < 6; ++i) {
-        TPuntVol v;
-        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
+    TTrack* track = NuevoTrack(6);
     ASSERT_EQ(track->NumPuntos(), 6);
     track->PuntoMod(3)->Crea_Datos_Tramo(); // a second segment from point 3
-    DString error;
-    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
     visor.SetSubSeleccionado(4);
 
     respuesta = RESPUESTA_NO;
@@ -287,16 +295,7 @@ TEST_F(ViewerReceive, ANewWaypointFileWithAnExistingNameAsksAndNoCreatesNothing)
 }
 
 TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
-    auto* track = new TTrack();
-    track->SetNombre(TStringNomFitx("/data/walk.trk"));
-    for (int i = 0; i < 6; ++i) {
-        TPuntVol v;
-        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
-    DString error;
-    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    TTrack* track = NuevoTrack(6, "/data/walk.trk");
 
     visor.SetSubSeleccionado(2);
     EXPECT_TRUE(Ejecuta(768, track));
@@ -320,6 +319,47 @@ TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
     // A selected index past the end splits nothing.
     visor.SetSubSeleccionado(40);
     EXPECT_FALSE(visor.Divide_Tramo_Seleccion(track));
+}
+
+// Three segments: joining takes away one boundary at a time; the track's ends have none to join.
+TEST_F(ViewerReceive, JoiningATrackSegmentWithThePreviousOrTheNextOne) {
+    TTrack* track = NuevoTrack(9);
+    ASSERT_NE(track->Divide_Tramo(2), nullptr);
+    ASSERT_NE(track->Divide_Tramo(5), nullptr);
+    ASSERT_EQ(track->Num_Tramos(), 3);
+    const int puntos = track->NumPuntos();
+
+    EXPECT_FALSE(visor.Une_Tramo(track->Tramo(0))) << "the first segment has no previous one";
+    EXPECT_FALSE(visor.Une_Tramo_Siguiente(track->Tramo(2))) << "the last segment has no next one";
+    EXPECT_EQ(track->Num_Tramos(), 3);
+
+    EXPECT_TRUE(Ejecuta(796, track->Tramo(0)));
+    EXPECT_EQ(track->Num_Tramos(), 2);
+    EXPECT_EQ(track->Inicio_Tramo(4), 0) << "points 0-5 are one segment";
+    EXPECT_EQ(track->Inicio_Tramo(7), 6);
+
+    EXPECT_TRUE(Ejecuta(795, track->Tramo(1)));
+    EXPECT_LE(track->Num_Tramos(), 1) << "one segment left (a lone plain one is not kept)";
+    EXPECT_EQ(track->Inicio_Tramo(puntos - 1), 0);
+    EXPECT_EQ(track->NumPuntos(), puntos) << "no point is lost";
+}
+
+// Without relief no altitude is found: the failure is told as one, and "/silent" tells nothing.
+TEST_F(ViewerReceive, FillingTrackAltitudesWithoutReliefTellsTheFailureUnlessSilent) {
+    TTrack* track = NuevoTrack(3);
+    uint32_t estilo = 0;
+    datos.SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
+            *static_cast<uint32_t*>(c) = flags;
+            EXPECT_EQ(std::string(texto).find('{'), std::string::npos) << "the text is resolved: " << texto;
+            return 1;
+        },
+        &estilo);
+    EXPECT_TRUE(Ejecuta(2624, track, "/silent"));
+    EXPECT_EQ(estilo, 0u) << "silent: no message";
+    EXPECT_TRUE(Ejecuta(2202, track));
+    EXPECT_EQ(estilo, 4112u) << "the failure's style";
+    EXPECT_FALSE(visor.Rellena_Alturas(nullptr, ""));
 }
 
 } // namespace

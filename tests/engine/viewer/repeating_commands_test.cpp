@@ -1,8 +1,11 @@
 // Held buttons repeating their command on the device viewer's live step, the centred-element test, the
-// list page request, and the moving map's state with the GPS power-saving cycle.
+// list page request, the moving map's state with the GPS power-saving cycle, the GPS path's error and
+// warning boxes, and the screen policy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/rect_coord.h"
 #include "model/dataset/device_data_set.h"
+#include "model/dataset/folder_managers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
@@ -266,6 +270,222 @@ TEST_F(MapOperations, LeavingPowerSavingRestartsOnlyWhatTheCycleStopped) {
     Config().SetValorStr("Com", "Modo_Precision_GPS", "0");
     visor.Msg_Timer_Play();
     EXPECT_EQ(Flota().arranques, arranques);
+}
+
+// ---- The GPS path's boxes -------------------------------------------------------------------------------
+
+// Records the boxes; the box can run a step of its own while it is open (a nested message of the GPS path).
+struct Cajas {
+    struct Caja {
+        std::string texto;
+        uint32_t estilo;
+    };
+    std::vector<Caja> vistas;
+    int respuesta = 7; // no
+    std::function<void()> mientras;
+    static int Muestra(void* c, const char* texto, const char*, uint32_t estilo, int, TCallbackOrvan*) {
+        auto& cajas = *static_cast<Cajas*>(c);
+        cajas.vistas.push_back({texto, estilo});
+        if (cajas.mientras) {
+            auto paso = std::move(cajas.mientras);
+            paso();
+        }
+        return cajas.respuesta;
+    }
+};
+
+TEST_F(MapOperations, AGPSErrorCancelsTheMovingMapAndShowsOneBoxAtATime) {
+    Cajas cajas;
+    datos->SetCallbackMessageBox(Cajas::Muestra, &cajas);
+    visor.Set_MovingMap(1, false);
+    ASSERT_TRUE(Flota().FuenteActiva(0));
+    cajas.mientras = [&] {
+        visor.Set_MovingMap(1, false);
+        visor.Muestra_Error_GPS("second");
+        EXPECT_FALSE(Flota().FuenteActiva(0)) << "a second error still stops the GPS";
+    };
+    visor.Muestra_Error_GPS("port closed");
+    EXPECT_FALSE(Flota().FuenteActiva(0));
+    ASSERT_EQ(cajas.vistas.size(), 1u) << "the error while one is shown is dropped";
+    EXPECT_EQ(cajas.vistas[0].texto, "port closed");
+    EXPECT_EQ(cajas.vistas[0].estilo, 16u);
+    EXPECT_TRUE(visor.error_gps_mostrado);
+    visor.Muestra_Error_GPS("again");
+    EXPECT_EQ(cajas.vistas.size(), 2u) << "once the box is closed the next error shows";
+    EXPECT_EQ(Flota().paradas, 2) << "without a running source nothing more is stopped";
+}
+
+TEST_F(MapOperations, AGPSWarningAsksWhetherToConnectAgain) {
+    Cajas cajas;
+    datos->SetCallbackMessageBox(Cajas::Muestra, &cajas);
+    for (const int respuesta : {7, 6}) {
+        SCOPED_TRACE(respuesta);
+        cajas.vistas.clear();
+        cajas.respuesta = respuesta;
+        visor.Set_MovingMap(1, false);
+        ASSERT_TRUE(Flota().FuenteActiva(0));
+        cajas.mientras = [&] { visor.Muestra_Aviso_GPS(""); };
+        visor.Muestra_Aviso_GPS("");
+        ASSERT_EQ(cajas.vistas.size(), 1u) << "the question is asked once at a time";
+        EXPECT_EQ(cajas.vistas[0].estilo, 20u);
+        EXPECT_FALSE(cajas.vistas[0].texto.empty());
+        EXPECT_EQ(Flota().FuenteActiva(0), respuesta == 6) << "yes connects the GPS again";
+    }
+}
+
+// ---- The screen policy ---------------------------------------------------------------------------------
+
+class GuardaPrueba : public TGuardaPantalla {
+public:
+    void KeepOn(bool on) override { llamadas += on ? "on " : "off "; }
+    void Update(int pantalla_s, bool enchufado, int luz_s) override {
+        llamadas += "update " + std::to_string(pantalla_s) + " " + std::to_string(int(enchufado)) + " " +
+                    std::to_string(luz_s) + " ";
+    }
+    bool DisplayOn(bool) override {
+        llamadas += "state";
+        return true;
+    }
+    std::string llamadas;
+};
+
+class ScreenPolicy : public MapOperations {
+protected:
+    void TearDown() override {
+        for (const char* clave : {"ScreenSaveBatsTimer", "KeepLightOn", "LightOnIfPlugged", "BacklightSaveBatsTimer"})
+            Config().SetValorDefault("Windows", clave);
+        MapOperations::TearDown();
+    }
+};
+
+TEST_F(ScreenPolicy, TheSettingsChooseBetweenKeepingTheDisplayOnAndItsTimeouts) {
+    struct Caso {
+        const char* temporizador;
+        const char* luz_fija;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"0", "0", "on state"},
+        {"45", "1", "on state"},
+        {"45", "0", "off update 45 0 30 state"},
+        {"-1", "0", "off "},
+    };
+    Config().SetValorStr("Windows", "LightOnIfPlugged", "0");
+    Config().SetValorStr("Windows", "BacklightSaveBatsTimer", "30");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.temporizador) + " " + c.luz_fija);
+        GuardaPrueba guarda;
+        visor.SetGuardaPantalla(&guarda);
+        Config().SetValorStr("Windows", "ScreenSaveBatsTimer", c.temporizador);
+        Config().SetValorStr("Windows", "KeepLightOn", c.luz_fija);
+        g_tick += TVisor_OrvandalDuvari::kPeriodoPoliticaPantallaMs;
+        EXPECT_TRUE(visor.PoliticaPantalla());
+        EXPECT_EQ(guarda.llamadas, c.esperado);
+        visor.SetGuardaPantalla(nullptr);
+    }
+}
+
+TEST_F(ScreenPolicy, RunsAtMostOnceASecond) {
+    GuardaPrueba guarda;
+    visor.SetGuardaPantalla(&guarda);
+    EXPECT_TRUE(visor.PoliticaPantalla());
+    const std::string primera = guarda.llamadas;
+    g_tick += TVisor_OrvandalDuvari::kPeriodoPoliticaPantallaMs - 1;
+    EXPECT_FALSE(visor.PoliticaPantalla());
+    EXPECT_EQ(guarda.llamadas, primera);
+    g_tick += 1;
+    EXPECT_TRUE(visor.PoliticaPantalla());
+    EXPECT_EQ(guarda.llamadas, primera + primera);
+    visor.SetGuardaPantalla(nullptr);
+}
+
+// ---- Map-view operations ---------------------------------------------------------------------------------
+
+class FollowAhead : public MapOperations {
+protected:
+    void TearDown() override {
+        Config().SetValorDefault("TiempoReal", "CenterMode_MovingMap");
+        Config().SetValorDefault("TiempoReal", "TrackUp_MovingMap");
+        visor.SetElementoFoco(nullptr);
+        visor.TVisor_Orvandal_Comun::SetEstado(0);
+        MapOperations::TearDown();
+    }
+};
+
+TEST_F(FollowAhead, OnlyTheCentredAheadModeWithAFocusAndTrackUpFollowsAhead) {
+    ElementoEnPunto foco(kMonaco);
+    struct Caso {
+        const char* centrado;
+        const char* rumbo_arriba;
+        bool con_foco;
+        int estado;
+        int modo;
+        bool esperado;
+    };
+    const Caso casos[] = {
+        {"2", "1", true, 0, 1, true},  {"2", "1", true, 24, 1, true}, {"1", "1", true, 0, 1, false},
+        {"2", "1", false, 0, 1, false}, {"2", "0", true, 0, 1, false}, {"2", "1", true, 22, 1, false},
+        {"2", "1", true, 0, 2, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.centrado) + c.rumbo_arriba + " focus " + std::to_string(c.con_foco) + " state " +
+                     std::to_string(c.estado) + " mode " + std::to_string(c.modo));
+        Config().SetValorStr("TiempoReal", "CenterMode_MovingMap", c.centrado);
+        Config().SetValorStr("TiempoReal", "TrackUp_MovingMap", c.rumbo_arriba);
+        visor.SetElementoFoco(c.con_foco ? &foco : nullptr);
+        visor.TVisor_Orvandal_Comun::SetEstado(c.estado);
+        EXPECT_EQ(visor.Sigue_Adelantado(c.modo), c.esperado);
+    }
+}
+
+TEST_F(FollowAhead, ModeZeroTakesTheLastModeGiven) {
+    ElementoEnPunto foco(kMonaco);
+    Config().SetValorStr("TiempoReal", "CenterMode_MovingMap", "2");
+    Config().SetValorStr("TiempoReal", "TrackUp_MovingMap", "1");
+    visor.SetElementoFoco(&foco);
+    EXPECT_FALSE(visor.Sigue_Adelantado(2));
+    EXPECT_FALSE(visor.Sigue_Adelantado(0)) << "2 remembered";
+    EXPECT_TRUE(visor.Sigue_Adelantado(1));
+    EXPECT_TRUE(visor.Sigue_Adelantado(0)) << "1 remembered";
+}
+
+TEST_F(MapOperations, TheOptionQuestionGoesToTheProgramsPageWhenThereIsOne) {
+    VectorS<DString> opciones;
+    bool respondida = true;
+    EXPECT_EQ(visor.Pregunta_Opcion(&opciones, 1, "t", "x", respondida, false, nullptr), 0);
+    EXPECT_FALSE(respondida) << "no page registered";
+
+    struct Pregunta {
+        std::string titulo;
+        int elegida = -1;
+    } vista;
+    visor.Callbacks().ask_radio = {[](void* app, const char* titulo, const char*, VectorS<DString>*, int elegida, bool,
+                                      TFuncEvent*) {
+                                       auto& p = *static_cast<Pregunta*>(app);
+                                       p.titulo = titulo;
+                                       p.elegida = elegida;
+                                       return 0;
+                                   },
+                                   &vista};
+    EXPECT_EQ(visor.Pregunta_Opcion(&opciones, 1, "Units", "x", respondida, false, nullptr), 0);
+    EXPECT_TRUE(respondida);
+    EXPECT_EQ(vista.titulo, "Units");
+    EXPECT_EQ(vista.elegida, 1);
+    visor.Callbacks().ask_radio = {};
+}
+
+TEST_F(MapOperations, EmptyingTheTilesOfAnElementInNoMapDoesNothing) {
+    ElementoEnPunto suelto(kMonaco);
+    EXPECT_FALSE(visor.Vacia_Tiles_Mapa(&suelto));
+    EXPECT_FALSE(visor.Vacia_Tiles_Mapa(nullptr));
+    TCommandOrvandaladv r(2816, "", &suelto);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Operaciones(r)) << "the command is this part's";
+}
+
+TEST_F(MapOperations, ChangedTilesMoveTheListingGenerationOn) {
+    const int antes = GeneracionListados();
+    visor.Refresca_Tiles();
+    EXPECT_EQ(GeneracionListados(), antes + 1);
 }
 
 } // namespace

@@ -1,0 +1,83 @@
+// Small operations of the map view that other parts of the viewer call (viewer.h, "Map-view operations"):
+// the follow-ahead test, emptying a map's tile list, the option question and the refresh after map tiles
+// changed. User-interface thread.
+#include "maps/map.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/folder_managers.h"
+#include "model/dataset/tile_lists.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// "CenterMode_MovingMap": the view keeps the position ahead of the mark.
+constexpr int kCentradoAdelantado = 2;
+// The follow mode that never follows ahead.
+constexpr int kModoSinAdelanto = 2;
+// Map window states in which the moving map rules the view.
+constexpr int kEstadoNormal = 0;
+constexpr int kEstadoPlano1 = 24;
+constexpr int kEstadoPlano2 = 25;
+constexpr int kComandaVaciaTiles = 2816;
+
+// The follow mode remembered across calls (program-wide).
+int modo_seguimiento = 0;
+
+} // namespace
+
+bool TVisor_Orvandal_Comun::Sigue_Adelantado(int modo) {
+    const int estado = EstadoWinMapa();
+    const bool especial = estado != kEstadoNormal && estado != kEstadoPlano1 && estado != kEstadoPlano2;
+    if (int(Config().CenterMode_MovingMap) != kCentradoAdelantado || ElementoFoco() == nullptr) return false;
+    if (modo != 0)
+        modo_seguimiento = modo;
+    else
+        modo = modo_seguimiento;
+    return int(Config().TrackUp_MovingMap) != 0 && !especial && modo != kModoSinAdelanto;
+}
+
+bool TVisor_Orvandal_Comun::Vacia_Tiles_Mapa(TElementoGPS* elemento) {
+    TElementoGPS* e = elemento;
+    while (e != nullptr && e->Tipo_Obj() != OBJ_MAPA) e = e->GetPadre();
+    auto* mapa = dynamic_cast<TMapa*>(e);
+    if (mapa == nullptr || mapa->TileList() == nullptr) return false;
+    mapa->TileList()->Vacia();
+    Datos_Modificados(mapa, 0);
+    Repinta_Visor();
+    return true;
+}
+
+int TVisor_Orvandal_Comun::Pregunta_Opcion(VectorS<DString>* opciones, int elegida, const char* titulo,
+                                           const char* texto, bool& respondida, bool flag,
+                                           TFuncEvent* continuacion) {
+    const auto& cb = Callbacks().ask_radio;
+    respondida = bool(cb);
+    if (cb) cb.funcion(cb.app, titulo, texto, opciones, elegida, flag, continuacion);
+    return 0;
+}
+
+bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda) {
+    if (comanda.comanda != kComandaVaciaTiles) return false;
+    Vacia_Tiles_Mapa(comanda.elemento);
+    return true;
+}
+
+void TVisor_OrvandalDuvari::Refresca_Tiles() {
+    indice_mapas_cargado_ = false;
+    Actu_Rect_Datos(false, nullptr, 0);
+    if (Datos() != nullptr) {
+        TCjtoChartsBase& mapas = Datos()->Mapas();
+        for (int i = 0; i < mapas.NumMapas(); ++i) {
+            auto* mapa = dynamic_cast<TMapa*>(mapas.Mapa(i));
+            TManagerTileList* lista = mapa != nullptr ? mapa->TileList() : nullptr;
+            if (lista == nullptr) continue;
+            // The tiles read before are dropped; the list takes the map's tiling again and reads anew.
+            lista->Vacia();
+            lista->cargado = false;
+            mapa->GetTileList();
+        }
+    }
+    IncrementaGeneracionListados();
+}
