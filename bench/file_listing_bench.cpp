@@ -188,8 +188,9 @@ void BM_Summaries_Gpsbabel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+// One pass over the 5,000 files a repetition on both sides; the repetitions give the median.
+BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Listing_Find)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bool kPairs =

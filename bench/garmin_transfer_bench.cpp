@@ -127,7 +127,8 @@ void BM_GarminTrackLog10000(benchmark::State& state) {
             break;
         }
 }
-BENCHMARK(BM_GarminTrackLog10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One download a repetition on both sides (each takes seconds); the repetitions give the median.
+BENCHMARK(BM_GarminTrackLog10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GpsbabelTrackLog10000(benchmark::State& state) {
     B();
@@ -137,6 +138,6 @@ void BM_GpsbabelTrackLog10000(benchmark::State& state) {
             break;
         }
 }
-BENCHMARK(BM_GpsbabelTrackLog10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GpsbabelTrackLog10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

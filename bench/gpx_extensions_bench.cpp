@@ -100,9 +100,10 @@ void BM_Convert_Gpsbabel(benchmark::State& state) {
     orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
 }
 
-BENCHMARK(BM_OpenDelayed_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenLoaded_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Convert_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// One open a repetition on every side: each takes seconds, and the repetitions give the median.
+BENCHMARK(BM_OpenDelayed_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenLoaded_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Convert_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 orvan_bench::Verdict SameCount(bool cargar) {
     return orvan_bench::SameCounts({{"waypoints", Open(cargar), Gpsbabel(true)}});

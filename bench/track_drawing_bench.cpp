@@ -122,11 +122,24 @@ struct Escena {
         }
     }
 
-    void Frame() {
+    // salta: the points certain to be thinned away are passed over before conversion (the painter's way);
+    // without, every point is converted and checked (the transform marked projective: the same arithmetic,
+    // divided by one, which the painter does not thin before conversion).
+    void Frame(bool salta = true) {
         img.GetRasterizer()->Clear(kFondo);
         TTrack::TParamsPintaTrack params;
         TTrack::Inicia_Parametros_Pintado(params);
+        dc.W.projective = salta ? 0 : 1;
         track.Pinta(dc, params);
+        dc.W.projective = 0;
+    }
+    std::vector<uint16_t> Pixeles() const {
+        std::vector<uint16_t> v;
+        TRasterizerZVK16s* r = const_cast<TImagenIG&>(img).GetRasterizer();
+        for (int y = 0; y < kAlto; ++y)
+            for (int x = 0; x < kAncho; ++x)
+                v.push_back(r->GetPixel(TPointIG(x, y)).Col16bits_565());
+        return v;
     }
 
     int64_t Pintados() const {
@@ -244,6 +257,29 @@ void BM_TrackFrame_Cairo(benchmark::State& state) {
     state.counters["painted_px"] = double(c.Pintados());
 }
 
+// The same frame with every point converted and checked one by one: the cost the thinning before
+// conversion saves; both frames must have the same pixels.
+const bool kPairSalto = orvan_bench::Pair(
+    "800 x 480 frame of a 100,000-point track, thinned before conversion against every point converted",
+    "BM_TrackFrame_Ours", "BM_TrackFrame_EveryPoint", "every point converted", [] {
+        Escena& e = E();
+        e.Frame(false);
+        const std::vector<uint16_t> todos = e.Pixeles();
+        e.Frame(true);
+        const std::vector<uint16_t> saltando = e.Pixeles();
+        int64_t distintos = 0;
+        for (size_t i = 0; i < todos.size(); ++i)
+            distintos += todos[i] != saltando[i];
+        return orvan_bench::SameCounts({{"pixels unlike the other frame's", distintos, 0}});
+    });
+
+void BM_TrackFrame_EveryPoint(benchmark::State& state) {
+    Escena& e = E();
+    for (auto _ : state)
+        e.Frame(false);
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+}
+
 void BM_ColourPoints(benchmark::State& state) {
     Escena& e = E();
     for (auto _ : state)
@@ -253,6 +289,7 @@ void BM_ColourPoints(benchmark::State& state) {
 
 BENCHMARK(BM_TrackFrame_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackFrame_EveryPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourPoints)->Unit(benchmark::kMillisecond);
 
 } // namespace

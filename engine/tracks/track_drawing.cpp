@@ -18,6 +18,7 @@
 #include "model/fields/field_lists.h"
 #include "base/program_language.h"
 #include "settings/config.h"
+#include "tracks/track_thinning.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_drawing.h"
 
@@ -369,6 +370,7 @@ void TTrack::Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTram
     const bool todo_visible = t.gl != nullptr;
     const int modo_marcadores = cfg.Modo_Pintar_Puntos_Track;
     bool hay_marcas = false;
+    TSaltoPlano salto(dc, d2);
 
     auto dibuja = [&](TPointIG* pts, int r) {
         if (r < 2 && !params.marcadores) return;
@@ -412,6 +414,27 @@ void TTrack::Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTram
             ++R;
         };
         for (int j = k; j <= c; ++j) {
+            // Between two drawn points, after a point thinned away: the points certain to be thinned too are
+            // passed over (never the chunk's last point, the fractional ends or points carrying a mark).
+            if (salto.Activo() && hay_contado && R > 0 && !previo_cuenta && j > t.punto_a && previo == ultimo_contado &&
+                previo_visible == (todo_visible || Visible(previo, X, Y))) {
+                salto.Centro(pts[R - 1]);
+                const int limite = std::min(c, t.ultimo) - 1;
+                int fin = j;
+                while (fin <= limite && !puntos_[size_t(fin)].baliza && salto.Cerca(puntos_[size_t(fin)]))
+                    ++fin;
+                if (fin > j) {
+                    if (params.guarda_pantalla)
+                        for (int m = j; m < fin; ++m) {
+                            TPuntVol& r = puntos_[size_t(m)];
+                            const TPointIG q = salto.Pantalla(r);
+                            r.palabras[0] = uint32_t(q.x);
+                            r.palabras[1] = uint32_t(q.y);
+                        }
+                    j = fin - 1;
+                    continue;
+                }
+            }
             TPuntVol& p = puntos_[size_t(j)];
             TPointIG q;
             const uint8_t codigo = dc.cvar(vector3D(p.x, p.y, p.punto.altitude), q) ? 1 : 0;

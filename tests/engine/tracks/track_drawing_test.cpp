@@ -2,7 +2,7 @@
 // runs and their answers, the "TrackLegMode2" early start, the navigated two-colour style, colouring by
 // value and by alternating legs, the rubber band, painting under the track's read block, and a golden
 // image of a speed-coloured track with two laps and arrows (tests/data/raster/track_coloured_laps.png,
-// rewritten with ORVAN_REGEN_GOLDEN=1).
+// rewritten with ORVAN_REGEN_GOLDEN=1); points thinned before conversion leave the same pixels.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,6 +26,7 @@
 #include "test_support/tm_view.h"
 #include "track_point_fixture.h"
 #include "../graphics/opengl_test_support.h"
+#include "tracks/track_thinning.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -664,3 +665,141 @@ TEST_F(TrackDrawing, AColouredTrackWithTwoLapsAndArrowsMatchesItsGoldenImage) {
 }
 
 } // namespace
+
+namespace {
+
+// A plan view turned by ang radians about screen (ox, oy), where the point (0, 0) shows, s pixels per metre.
+bool VistaGirada(IDCcoord& dc, float s, double ang, float ox, float oy) {
+    if (!test_support::VistaTM(dc, s, ox, oy)) return false;
+    dc.PopTransform();
+    TPuntoCoord origen;
+    origen.De_Doubles(0, 0);
+    TProyeccion tm;
+    tm.Crea_TM(0.0);
+    double xy[2];
+    if (!tm.Proyecta_Punto(origen, xy)) return false;
+    const double c = s * std::cos(ang), n = s * std::sin(ang);
+    TMatriz3 m;
+    m.m[0][0] = c, m.m[0][1] = n, m.m[0][2] = ox - c * xy[0] - n * xy[1];
+    m.m[1][0] = n, m.m[1][1] = -c, m.m[1][2] = oy - n * xy[0] + c * xy[1];
+    return dc.PushTransform(m, false, false, 1.0f);
+}
+
+// A vehicle parked for 6,000 fixes (GPS noise of half a metre), driving 3,000 fixes 30 cm apart, parked
+// again and driving back along a curve: many points per pixel at the scales of the cases.
+void Aparcado(TTrack& t) {
+    uint32_t semilla = 62;
+    auto ruido = [&] {
+        semilla = semilla * 1664525u + 1013904223u;
+        return double(semilla >> 8) / double(1u << 24) - 0.5;
+    };
+    double x = 0.0, y = 0.0, tiempo = kT0;
+    auto anyade = [&](double px, double py) {
+        t.Anyade_Punto(P(px, py, 50.0f, tiempo), -1, true);
+        tiempo += 1.0;
+    };
+    for (int i = 0; i < 6000; ++i)
+        anyade(x + ruido(), y + ruido());
+    for (int i = 0; i < 3000; ++i)
+        anyade(x += 0.3, y += 0.1 * std::sin(i / 300.0));
+    for (int i = 0; i < 6000; ++i)
+        anyade(x + ruido(), y + ruido());
+    for (int i = 0; i < 3000; ++i)
+        anyade(x -= 0.3 * std::cos(i / 1000.0), y += 0.3 * std::sin(i / 1000.0));
+    t.color = TColorIG(255, 0, 0);
+    t.ancho = 2;
+    t.PonFlag(TElementoGPS::kFlagVisible, true);
+}
+
+} // namespace
+
+TEST_F(TrackDrawing, PointsThinnedBeforeConversionLeaveTheSamePixelsAndScreenPositions) {
+    // The same paint with the view's transform marked projective (the same arithmetic, divided by one)
+    // converts and checks every point: pixels and stored screen positions must not differ.
+    // The last case parks off the screen's left and drives into it.
+    struct Caso {
+        float escala;
+        double giro;
+        int ancho;
+        int tipo_linea;
+        float ox;
+    } casos[] = {{1.0f, 0.0, 2, 0, 150.0f},
+                 {0.37f, 0.6, 2, 0, 150.0f},
+                 {2.5f, -2.0, 1, 0, 150.0f},
+                 {0.8f, 1.1, 3, 1, 150.0f},
+                 {1.0f, 0.05, 2, 0, -60.0f}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.escala << " turn " << c.giro);
+        TTrack t;
+        Aparcado(t);
+        t.ancho = c.ancho;
+        t.tipo_linea = c.tipo_linea;
+        auto pinta = [&](bool salta, std::vector<uint32_t>& pantalla) {
+            auto m = std::make_unique<Mapa>(400, 300, c.escala, 0, 0);
+            EXPECT_TRUE(VistaGirada(m->dc, c.escala, c.giro, c.ox, 150.0f));
+            if (!salta) m->dc.W.projective = 1;
+            EXPECT_EQ(TSaltoPlano(m->dc, 25).Activo(), salta);
+            for (int i = 0; i < t.NumPuntos(); ++i)
+                t.PuntoMod(i)->palabras[0] = t.PuntoMod(i)->palabras[1] = 0xDEADu;
+            auto p = Params();
+            t.Pinta(m->dc, p);
+            pantalla.clear();
+            for (int i = 0; i < t.NumPuntos(); ++i) {
+                pantalla.push_back(t.Punto(i)->palabras[0]);
+                pantalla.push_back(t.Punto(i)->palabras[1]);
+            }
+            return m;
+        };
+        std::vector<uint32_t> pantalla_salto, pantalla_todas;
+        const auto con = pinta(true, pantalla_salto);
+        const auto todas = pinta(false, pantalla_todas);
+        EXPECT_GT(con->Distintos(kBlanco565), 100);
+        int distintos = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                distintos += con->at(x, y) != todas->at(x, y);
+        EXPECT_EQ(distintos, 0);
+        EXPECT_TRUE(pantalla_salto == pantalla_todas) << "every point keeps its screen position";
+    }
+}
+
+TEST_F(TrackDrawing, APointPassedOverBeforeConversionIsAlwaysWithinTheThinningSpacing) {
+    // Random turned views and points: every point the bound lets pass lands, once converted as the painter
+    // converts it, closer than the spacing to the drawn point; and the bound lets most of the close ones pass.
+    uint32_t semilla = 105;
+    auto azar = [&](double a, double b) {
+        semilla = semilla * 1664525u + 1013904223u;
+        return a + (b - a) * double(semilla >> 8) / double(1u << 24);
+    };
+    int pasan = 0, cerca = 0;
+    for (int vista = 0; vista < 40; ++vista) {
+        const float escala = float(std::exp(azar(std::log(0.01), std::log(20.0))));
+        Mapa m(400, 300, escala, 0, 0);
+        ASSERT_TRUE(VistaGirada(m.dc, escala, azar(-3.2, 3.2), float(azar(0, 400)), float(azar(0, 300))));
+        for (const int d2 : {25, 50, 100, 400}) {
+            TSaltoPlano salto(m.dc, d2);
+            ASSERT_TRUE(salto.Activo());
+            const TPointIG centro(int(azar(-50, 450)), int(azar(-50, 350)));
+            salto.Centro(centro);
+            vector2D plano;
+            ASSERT_TRUE(m.dc.cvar_inv(centro, plano));
+            const double alcance = 2.0 * std::sqrt(double(d2)) / escala;
+            for (int k = 0; k < 200; ++k) {
+                TPuntVol p;
+                p.x = float(plano.x + azar(-alcance, alcance));
+                p.y = float(plano.y + azar(-alcance, alcance));
+                TPointIG q;
+                ASSERT_TRUE(m.dc.cvar(vector3D(p.x, p.y, 0.0), q));
+                ASSERT_EQ(salto.Pantalla(p), q);
+                const int64_t dx = q.x - centro.x, dy = q.y - centro.y;
+                const bool dentro = dx * dx + dy * dy < d2;
+                if (salto.Cerca(p)) {
+                    ++pasan;
+                    ASSERT_TRUE(dentro) << "scale " << escala << ", d2 " << d2;
+                }
+                cerca += dentro;
+            }
+        }
+    }
+    EXPECT_GT(pasan, cerca / 10);
+}

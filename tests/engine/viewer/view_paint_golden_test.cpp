@@ -1,9 +1,12 @@
 // The device viewer's whole paint of an 800 x 480 view over Monaco, with the demonstration's drive (a
 // track), its places (waypoints) and a route through the harbour, compared pixel for pixel with committed
 // golden images (tests/data/raster/view_paint_*.png; ORVAN_REGEN_GOLDEN=1 writes them): the plan view and
-// the perspective view.
+// the perspective view exactly; the 3D view drawn by OpenGL (Mesa llvmpipe, off-screen; skipped where no
+// OpenGL ES context can be made) within the library's tolerance, disabled while that frame shows only the
+// sky band (no data element reaches it: nothing loads the view's camera into the OpenGL driver yet).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "geodesy/datums.h"
@@ -16,6 +19,13 @@
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "viewer_test_clock.h"
+#include "engine/graphics/opengl_test_support.h"
+#include "test_support/golden_image.h"
+
+// Allocations the Mesa driver keeps for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
+}
 
 namespace {
 
@@ -86,6 +96,37 @@ TEST_F(ViewPaint, ThePerspectiveViewMatchesItsGoldenImage) {
     dc.UpdateCamera();
     visor.RepintateI(pantalla.dc, nullptr, false);
     goldenimage::CompruebaDorada("view_paint_perspective", pantalla);
+}
+
+TEST_F(ViewPaint, DISABLED_TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
+    // The program's window context with an off-screen OpenGL device of 800 x 480.
+    gl_test::MantenDriver();
+    IDC ventana;
+    ventana.width = 800;
+    ventana.height = 480;
+    ventana.paint_mode = IDC::kPaintOpenGLDevice;
+    DString error;
+    if (!ventana.BeginOpenGL("", error)) GTEST_SKIP() << "no OpenGL ES context: " << error.c_str();
+    ventana.SetOpenGLDrawing(true);
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    ASSERT_TRUE(dc.SetCamera(2, kMonaco, kMonaco, 0.0f, 0.9f));
+    dc.cameraDistance = 1500.0f;
+    dc.ScaleFromDistance();
+    dc.UpdateCamera();
+    visor.RepintateI(ventana, nullptr, false);
+    EXPECT_GT(dc.lineas3D, 0) << "the track went through the OpenGL driver";
+    TDibIG leido;
+    ASSERT_TRUE(ventana.SavePaintDBuffer(leido, false, 0));
+    ASSERT_EQ(leido.Width(), 800);
+    const goldenimage::MarcoGL marco = goldenimage::LeeMarcoGL(leido, 800, 480);
+    // The background: the commonest colour.
+    std::map<uint16_t, int> cuenta;
+    for (uint16_t c : marco.px)
+        ++cuenta[c];
+    uint16_t fondo = 0;
+    for (const auto& [c, n] : cuenta)
+        if (n > cuenta[fondo]) fondo = c;
+    goldenimage::CompruebaDoradaGL("view_paint_3d", marco, fondo);
 }
 
 } // namespace
