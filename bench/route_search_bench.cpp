@@ -261,22 +261,22 @@ void BM_MonacoRecalculation_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_MonacoRecalculation_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-[[maybe_unused]] const bool kParRecalculo = orvan_bench::Pair(
-    "Monaco re-route turnaround", "BM_MonacoRecalculation_Ours", "BM_MonacoShortestRoute_Routino", "routino library",
-    [] {
-        orvan_bench::Verdict v;
-        Config().Algorithm_Shortest_Route = 2;
-        int iguales = 0, total = 0;
-        for (size_t i = 0; i < Red().pares.size(); ++i) {
-            const double directa = Red().Ruta(i);
-            if (directa < 0.0) continue;
-            ++total;
-            iguales += std::fabs(Hilo().Ruta(i) - directa) < 0.5;
-        }
-        v.detail = std::to_string(iguales) + " of " + std::to_string(total) +
-                   " pairs: the thread's route as long as the direct query's";
-        v.same = total > 0 && iguales == total;
-        return v;
-    });
+[[maybe_unused]] const bool kParRecalculo =
+    orvan_bench::Pair("Monaco re-route turnaround", "BM_MonacoRecalculation_Ours", "BM_MonacoShortestRoute_Routino",
+                      "routino library", [] {
+                          orvan_bench::Verdict v;
+                          Config().Algorithm_Shortest_Route = 2;
+                          int iguales = 0, total = 0;
+                          for (size_t i = 0; i < Red().pares.size(); ++i) {
+                              const double directa = Red().Ruta(i);
+                              if (directa < 0.0) continue;
+                              ++total;
+                              iguales += std::fabs(Hilo().Ruta(i) - directa) < 0.5;
+                          }
+                          v.detail = std::to_string(iguales) + " of " + std::to_string(total) +
+                                     " pairs: the thread's route as long as the direct query's";
+                          v.same = total > 0 && iguales == total;
+                          return v;
+                      });
 
 } // namespace

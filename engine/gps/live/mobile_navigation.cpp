@@ -322,7 +322,8 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
             if (!pasado && ls >= 0 && ls < Num_Posiciones_Lista(*objetivo) && distancia_fuera < kDistanciaAviso &&
                 parametro_posicion > 0.001f && Baliza_Lista(*objetivo, ls) != nullptr)
                 Suena_Punto(*Baliza_Lista(*objetivo, ls), false, distancia_siguiente);
-            else if (pasado && !objetivo->EsRuta() && j >= 0 && j < Num_Posiciones_Lista(*objetivo) && Baliza_Lista(*objetivo, j) != nullptr)
+            else if (pasado && !objetivo->EsRuta() && j >= 0 && j < Num_Posiciones_Lista(*objetivo) &&
+                     Baliza_Lista(*objetivo, j) != nullptr)
                 Suena_Punto(*Baliza_Lista(*objetivo, j), true, 0.0f);
         }
     } else if (baliza_objetivo != nullptr) {
@@ -537,8 +538,8 @@ void TDatosMovilMovingMap::Punto_Destino(TPuntoCoord& punto) const {
 void TDatosMovilMovingMap::Repite_Aviso(bool inmediato) {
     if (objetivo == nullptr) return;
     const int l = int(std::floor(parametro_posicion)) + 1;
-    if (l >= 0 && l < Num_Posiciones_Lista(*objetivo) && distancia_fuera < kDistanciaAviso && parametro_posicion > 0.001f &&
-        Baliza_Lista(*objetivo, l) != nullptr)
+    if (l >= 0 && l < Num_Posiciones_Lista(*objetivo) && distancia_fuera < kDistanciaAviso &&
+        parametro_posicion > 0.001f && Baliza_Lista(*objetivo, l) != nullptr)
         Suena_Punto(*Baliza_Lista(*objetivo, l), inmediato, distancia_siguiente);
 }
 
@@ -636,7 +637,8 @@ bool TDatosMovilMovingMap::Suena_Punto(TBaliza& w, bool inmediato, float d) {
                 break;
             }
         if (k < 0 && baliza_objetivo == &baliza_actual) k = int(std::floor(parametro_posicion)) + 1;
-        TBaliza* siguiente = k >= 0 && k + 1 < Num_Posiciones_Lista(*objetivo) ? Baliza_Lista(*objetivo, k + 1) : nullptr;
+        TBaliza* siguiente =
+            k >= 0 && k + 1 < Num_Posiciones_Lista(*objetivo) ? Baliza_Lista(*objetivo, k + 1) : nullptr;
         if (siguiente != nullptr && objetivo->Distancia_Entre_Puntos(k, k + 1) < kDistanciaEntonces) {
             TStringNomFitx entonces;
             const bool hay_entonces = SonidoManiobra(kCodigoEntonces, entonces);
