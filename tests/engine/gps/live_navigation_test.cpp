@@ -330,7 +330,11 @@ TEST_F(LiveNavigation, FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
         t += 1.0;
         ASSERT_EQ(m.objetivo, track.get());
         EXPECT_GE(m.parametro_posicion, anterior);
-        EXPECT_NEAR(m.parametro_posicion, d / 100.0, 0.6);
+        // On leg k the parameter is k + 0.5; near the start of a leg (under the advance distance, at most
+        // a quarter of the leg) the previous one is kept: k - 0.5.
+        const double tramo = std::floor(d / 100.0);
+        EXPECT_GE(m.parametro_posicion, tramo - 0.5);
+        EXPECT_LE(m.parametro_posicion, tramo + 0.5);
         ASSERT_NE(m.baliza_objetivo, nullptr);
         EXPECT_GT(m.baliza_objetivo->punto.Latitud(), Norte(d - 1.0).Latitud());
         anterior = m.parametro_posicion;
