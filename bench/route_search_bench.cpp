@@ -10,6 +10,8 @@
 // Our shortest lengths run above routino's on this extract (tests/engine/routing/path_search_test.cpp says
 // why: routino's own segment lengths come out short and it keeps off private roads), so the check
 // prints how far apart they are. The country-size network against a plain Dijkstra is not here.
+// The live navigation's re-route (request to the routing thread to route accepted) is timed on the same
+// pairs at the end, with routino's query row as its peer.
 #include <benchmark/benchmark.h>
 #include <routino.h>
 
@@ -23,6 +25,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/memory_file.h"
@@ -32,6 +35,7 @@
 #include "routing/network/road_network.h"
 #include "routing/network/router.h"
 #include "routing/search/path_search.h"
+#include "routing/threads/routing_services.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 
@@ -214,5 +218,67 @@ BENCHMARK(BM_MonacoShortestRoute_Routino)->Unit(benchmark::kMicrosecond);
         v.same = total > 0 && iguales == total;
         return v;
     });
+
+// ---- The re-route's turnaround -----------------------------------------------------------------------
+// The live navigation's recalculation: a two-point route handed to the routing thread (TThreadRouting over
+// the same network through TServiciosRoutingRed), waited for and taken back (TomaResultado), from request
+// to route accepted. Same pairs as above; routino's query row is the peer. Before timing, the thread's
+// length must agree with the direct query's (within 0.5 % or 5 m) on every pair.
+struct Recalculo {
+    TServiciosRoutingRed servicios{Red().router.get(), nullptr};
+    TThreadRouting hilo{&servicios};
+
+    // The thread's route of pair i; its length in metres, -1 when none came back.
+    double Ruta(size_t i) {
+        const Par& par = Red().pares[i];
+        TRuta ruta;
+        TPuntoCoord a, b;
+        a.De_Doubles(par.lon_a, par.lat_a);
+        b.De_Doubles(par.lon_b, par.lat_b);
+        ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(a, ""));
+        ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(b, ""));
+        if (!hilo.Recalcula(&ruta, a, 0)) return -1.0;
+        while (!hilo.ResultadoListo() && hilo.RutaPendiente() != nullptr)
+            std::this_thread::yield();
+        if (hilo.TomaResultado() != &ruta) return -1.0;
+        return ruta.Longitud_Total();
+    }
+};
+
+Recalculo& Hilo() {
+    static Recalculo r;
+    return r;
+}
+
+void BM_MonacoRecalculation_Ours(benchmark::State& state) {
+    Config().Algorithm_Shortest_Route = 2;
+    Recalculo& r = Hilo();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(r.Ruta(i % Red().pares.size()));
+        ++i;
+    }
+}
+BENCHMARK(BM_MonacoRecalculation_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+[[maybe_unused]] const bool kParRecalculo =
+    orvan_bench::Pair("Monaco re-route turnaround", "BM_MonacoRecalculation_Ours", "BM_MonacoShortestRoute_Routino",
+                      "routino library", [] {
+                          orvan_bench::Verdict v;
+                          Config().Algorithm_Shortest_Route = 2;
+                          int iguales = 0, total = 0;
+                          for (size_t i = 0; i < Red().pares.size(); ++i) {
+                              const double directa = Red().Ruta(i);
+                              if (directa < 0.0) continue;
+                              ++total;
+                              // The thread details its legs in more steps: the same route measures
+                              // a few metres apart.
+                              iguales += std::fabs(Hilo().Ruta(i) - directa) <= std::max(5.0, 0.005 * directa);
+                          }
+                          v.detail = std::to_string(iguales) + " of " + std::to_string(total) +
+                                     " pairs: the thread's route within 0.5 % (or 5 m) of the direct query's";
+                          v.same = total > 0 && iguales == total;
+                          return v;
+                      });
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "geodesy/projection.h"
 #include "graphics/vector_math.h"
 #include "settings/config.h"
+#include "tracks/list_positions.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -176,6 +177,17 @@ bool TTrack::Localiza_En_Tramo(int posicion, const TPuntoCoord& punto, TDatosPos
         datos.rumbo_delante = Direccion_Punto(k - 1);
     }
     return resultado;
+}
+
+int Num_Posiciones_Lista(const TTrackRutaBase& linea) {
+    if (const auto* track = dynamic_cast<const TTrack*>(&linea)) return int(track->marcas.size());
+    return linea.Count();
+}
+
+TBaliza* Baliza_Lista(const TTrackRutaBase& linea, int k) {
+    if (const auto* track = dynamic_cast<const TTrack*>(&linea))
+        return k >= 0 && k < int(track->marcas.size()) ? track->marcas[size_t(k)].baliza : nullptr;
+    return linea.At(k);
 }
 
 float TTrack::Distancia_Entre_Puntos(int a, int b) const {

@@ -18,6 +18,7 @@
 #include "geodesy/projection.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "tracks/list_positions.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -51,6 +52,12 @@ constexpr uint16_t kProyeccionMercator = 2;
 bool Plano(const TPuntoCoord& p, double& x, double& y) {
     DString zona;
     return p.Componentes_Sistema(AjustesGeodesia().Sistema(), zona, x, y);
+}
+
+// The position of list point k (a track's mark, a route's point); null outside the list.
+const TPuntoCoord* PuntoLista(const TTrackRutaBase& linea, int k) {
+    const TBaliza* b = Baliza_Lista(linea, k);
+    return b != nullptr ? &b->punto : nullptr;
 }
 
 } // namespace
@@ -92,7 +99,7 @@ bool TTrackRutaBase::Localiza_Posicion(float& indice, float& progreso, uint32_t&
                                        uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final,
                                        float& rumbo, int ventana, float distancia_maxima, int desplazamiento) {
     encontrado = 0;
-    const int n = Count();
+    const int n = Num_Posiciones_Lista(*this);
     if (n < 1 || !posicion.Rellenado()) return false;
     if (!Tiene_Forma_Inicio())
         return Localiza_Por_Puntos(indice, progreso, posicion, encontrado, cercano, proyeccion, desplazamiento);
@@ -106,18 +113,18 @@ bool TTrackRutaBase::Localiza_Posicion(float& indice, float& progreso, uint32_t&
 bool TTrackRutaBase::Localiza_Por_Puntos(float& indice, float& progreso, const TPuntoCoord& posicion,
                                          uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion,
                                          int desplazamiento) {
-    const int n = Count();
+    const int n = Num_Posiciones_Lista(*this);
     TConfig& config = Config();
     const float radio_defecto = config.Radio_Default_Balizas_Ruta;
     indice += float(desplazamiento);
     auto radio = [&](int k) {
-        float r = At(k) != nullptr ? At(k)->Radio() : 0.0f;
+        float r = Baliza_Lista(*this, k) != nullptr ? Baliza_Lista(*this, k)->Radio() : 0.0f;
         if (!(r >= 0.01f)) r = radio_defecto;
         if (!(r >= 0.01f)) r = kRadioUltimo;
         return r;
     };
     auto distancia = [&](int k) {
-        const TPuntoCoord* p = Punto_Lista(k);
+        const TPuntoCoord* p = PuntoLista(*this, k);
         return p != nullptr ? posicion.Distancia(*p, 1) : std::numeric_limits<double>::infinity();
     };
     if (!(indice >= 0.0f)) {
@@ -168,7 +175,7 @@ bool TTrackRutaBase::Localiza_Por_Puntos(float& indice, float& progreso, const T
         case 2: {
             TLineaPlana linea;
             double px, py, jx, jy;
-            const TPuntoCoord* pj = Punto_Lista(j);
+            const TPuntoCoord* pj = PuntoLista(*this, j);
             if (Bisectriz_Punto(b, linea) && pj != nullptr && Plano(*pj, jx, jy) && Plano(posicion, px, py)) {
                 if (linea.Lado(jx, jy) != linea.Lado(px, py) || d < kDistanciaSegura) {
                     indice = float(b) + 0.001f;
@@ -218,8 +225,8 @@ bool TTrackRutaBase::Localiza_Por_Puntos(float& indice, float& progreso, const T
 // The foot of the perpendicular from the position on the straight segment from list point j to the next one
 // (Mercator plane) becomes the nearest point, with the altitude it had; unchanged at the position itself.
 void TTrackRutaBase::Cercano_En_Recta(int j, const TPuntoCoord& posicion, TPuntoCoord& cercano) {
-    const TPuntoCoord* pj = Punto_Lista(j);
-    const TPuntoCoord* pb = Punto_Lista(j + 1);
+    const TPuntoCoord* pj = PuntoLista(*this, j);
+    const TPuntoCoord* pb = PuntoLista(*this, j + 1);
     if (pj != nullptr && pb != nullptr) {
         TProyeccionStock mercator(kProyeccionMercator);
         double a[2], c[2], p[2];
@@ -245,7 +252,7 @@ void TTrackRutaBase::Cercano_En_Recta(int j, const TPuntoCoord& posicion, TPunto
 bool TTrackRutaBase::Localiza_Por_Tramos(float& indice, float& progreso, uint32_t& tick, const TPuntoCoord& posicion,
                                          uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final,
                                          float& rumbo, int ventana, float distancia_maxima, int desplazamiento) {
-    const int n = Count();
+    const int n = Num_Posiciones_Lista(*this);
     if (distancia_maxima < 0.0f) distancia_maxima = kDistanciaMaximaDefecto;
     const int inicio = indice < 0.0f ? 0 : int(indice + float(desplazamiento));
     if (desplazamiento != 0) g_reanclaje = 1;
@@ -265,7 +272,7 @@ bool TTrackRutaBase::Localiza_Por_Tramos(float& indice, float& progreso, uint32_
         for (int i = inicio; i < fin; ++i) {
             if (!Tiene_Forma_Tramo(i)) {
                 if (i == fin - 1 && recurso_final) {
-                    const TPuntoCoord* p = Punto_Lista(i);
+                    const TPuntoCoord* p = PuntoLista(*this, i);
                     if (p == nullptr) continue;
                     const double d = posicion.Distancia(*p, 1);
                     if (d - 0.1 < mejor || d < kDistanciaSegura) {
@@ -312,20 +319,20 @@ bool TTrackRutaBase::Localiza_Por_Tramos(float& indice, float& progreso, uint32_
 }
 
 bool TTrackRutaBase::Bisectriz_Punto(int n, TLineaPlana& linea) const {
-    const int m = Count();
+    const int m = Num_Posiciones_Lista(*this);
     if (m < 2 || n < 0 || n >= m) return false;
-    const TPuntoCoord* p = Punto_Lista(n);
+    const TPuntoCoord* p = PuntoLista(*this, n);
     double x, y;
     if (p == nullptr || !Plano(*p, x, y)) return false;
     bool con_previo = false, con_siguiente = false;
     double ax = 0, ay = 0, bx = 0, by = 0;
     double qx, qy;
-    if (n > 0 && Punto_Lista(n - 1) != nullptr && Plano(*Punto_Lista(n - 1), qx, qy)) {
+    if (n > 0 && PuntoLista(*this, n - 1) != nullptr && Plano(*PuntoLista(*this, n - 1), qx, qy)) {
         ax = x - qx;
         ay = y - qy;
         con_previo = true;
     }
-    if (n < m - 1 && Punto_Lista(n + 1) != nullptr && Plano(*Punto_Lista(n + 1), qx, qy)) {
+    if (n < m - 1 && PuntoLista(*this, n + 1) != nullptr && Plano(*PuntoLista(*this, n + 1), qx, qy)) {
         bx = x - qx;
         by = y - qy;
         con_siguiente = true;

@@ -226,6 +226,9 @@ void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {
         case kPeticionNombreRuta:
             if (aceptado) Nuevo_Fichero_Rutas(t);
             break;
+        case kPeticionRutaDesdePunto:
+            Nueva_Ruta_Desde_Punto(elemento, t);
+            break;
         default:
             // New files, training goals and the friends' answers belong to their own parts: they are
             // logged until those parts answer here.

@@ -1032,6 +1032,26 @@ public:
     // is told with text H329). Null when refused, without a data folder or an empty name.
     TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre);
     TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre);
+
+    // ---- A new route from the tapped point (route_from_point.cpp) ----
+    // The pending request kind of the new route's name (text).
+    static constexpr int kPeticionRutaDesdePunto = 53;
+    static constexpr int kComandaRutaDesdePunto = 868;
+    // A new route whose first point lies under the last tapped point: a copy of the element when it is a
+    // waypoint of a loaded waypoint list, else a new waypoint there ("r" and a free number) at the
+    // elevation models' altitude. With a name the route is the file "<name>.rte" of the first data folder,
+    // saved automatically; replacing an existing file needs the user's yes (Confirma_Sobrescribir). The
+    // route joins the data set's route files and is opened for point editing. Null when the file is
+    // refused, the name holds a folder part ("/", "\\", "." or "..": refused with a message) or no ground
+    // lies under the tapped point: nothing is made then.
+    TElementoGPS* Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, const char* nombre);
+    // Command 868: with directo, the route at once (no name); else the user is asked for its name
+    // (caption E256, prompt E1), pending request 53 with the element. Whether a route was made or asked.
+    bool Pide_Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, bool directo);
+    // Point editing of an element: its loaded route (with its last point as sub-index), else the element
+    // when it is a loaded waypoint list, else its nearest waypoint-list ancestor (sub-index -1); it is
+    // selected, the map window state becomes point editing and the view repaints. False with none.
+    bool Edita_Puntos_Elemento(TElementoGPS* elemento);
     // The commands of the editing group this viewer carries out; false for any other.
     bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda);
     // Commands 2601 and 2602: the element moves one place up (-1) or down (+1) in its parent; the data is

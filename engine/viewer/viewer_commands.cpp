@@ -485,6 +485,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
         return true;
     if ((grupo == TGrupoComanda::kFicheros || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Automapas(comanda))
         return true;
+    if (grupo == TGrupoComanda::kVisor && comanda.comanda == kComandaRutaDesdePunto)
+        return Pide_Nueva_Ruta_Desde_Punto(comanda.elemento, false);
     if (grupo == TGrupoComanda::kVisor && comanda.comanda == kComandaInformeEstado) {
         Crea_Informe_Estado();
         return true;

@@ -20,6 +20,7 @@
 #include "model/interfaces/exchange_points.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "tracks/list_positions.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"
@@ -255,8 +256,8 @@ TBaliza* TControlFlota::BalizaAlcanzada() {
     auto radio_de = [defecto](const TBaliza& b) { return b.Radio() < kRadioMinimo ? defecto : b.Radio(); };
     const int base = int(std::floor(m->parametro_posicion));
     if (m->distancia_siguiente != -1.0f && m->distancia_siguiente < radio_de(*m->baliza_objetivo))
-        return m->objetivo->At(base + 1);
-    TBaliza* b = m->objetivo->At(base);
+        return Baliza_Lista(*m->objetivo, base + 1);
+    TBaliza* b = Baliza_Lista(*m->objetivo, base);
     if (b == nullptr) return nullptr;
     TPuntoCoord p;
     m->Ultima_Posicion(p, 0, false, false);

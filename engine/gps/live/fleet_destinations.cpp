@@ -11,6 +11,7 @@
 #include "geodesy/distances.h"
 #include "gps/live/fleet.h"
 #include "model/interfaces/exchange_points.h"
+#include "tracks/list_positions.h"
 #include "tracks/tracks.h"
 #include "vectormaps/geocode_list.h"
 #include "waypoints/waypoint.h"
@@ -141,7 +142,7 @@ bool TControlFlota::GeocodeDestino(TGeoCode& geocode) {
         TPuntoIntercambio p;
         if (n <= 0 || !m->objetivo->PuntoIntercambio(n - 1, p)) return false;
         destino.punto = p.punto;
-        if (TBaliza* b = m->objetivo->At(n - 1))
+        if (TBaliza* b = Baliza_Lista(*m->objetivo, n - 1))
             destino.SetSubString(TBaliza::kNombre, b->GetSubString(TBaliza::kNombre).c_str());
     } else if (m->baliza_objetivo != nullptr) {
         destino.punto = m->baliza_objetivo->punto;

@@ -23,6 +23,7 @@
 #include "model/fields/field_values.h"
 #include "routing/guidance/manoeuvres.h"
 #include "settings/config.h"
+#include "tracks/list_positions.h"
 #include "tracks/route.h"
 #include "tracks/route_legs.h"
 #include "tracks/track_segments.h"
@@ -225,7 +226,8 @@ float Valor_Terreno(TDatosMovilMovingMap& m, int n) {
         campo.valor = kSinTerreno;
         if (m.objetivo != nullptr && m.parametro_posicion >= -1.0f) {
             const int k = int(std::floor(m.parametro_posicion)) + 1;
-            if (k >= 0 && k < m.objetivo->Count() && m.objetivo->At(k) != nullptr) lugar = m.objetivo->At(k)->punto;
+            if (k >= 0 && k < Num_Posiciones_Lista(*m.objetivo) && Baliza_Lista(*m.objetivo, k) != nullptr)
+                lugar = Baliza_Lista(*m.objetivo, k)->punto;
         }
     } else {
         campo.valor = kSinTerreno;
@@ -294,8 +296,9 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         const double alt = ultimo.punto.altitude;
         TConfig& config = Config();
         // The final point: the target's last point with two points or more, else the target waypoint.
-        const TBaliza* final_b =
-            objetivo != nullptr && objetivo->Count() >= 2 ? objetivo->At(objetivo->Count() - 1) : baliza_objetivo;
+        const TBaliza* final_b = objetivo != nullptr && Num_Posiciones_Lista(*objetivo) >= 2
+                                     ? Baliza_Lista(*objetivo, Num_Posiciones_Lista(*objetivo) - 1)
+                                     : baliza_objetivo;
         switch (c) {
         // ---- Table B ----
         case CAMPO_DISTANCIA_PUNTERO: {
@@ -702,14 +705,17 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         }
         case CAMPO_IMAGEN_SEGUNDO_PUNTO: {
             const int k = int(std::floor(parametro_posicion + 2.0f));
-            if (objetivo == nullptr || k < 0 || k >= objetivo->Count() || objetivo->At(k) == nullptr) return false;
-            return objetivo->At(k)->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_IMAGEN_BALIZA), v, params);
+            if (objetivo == nullptr || k < 0 || k >= Num_Posiciones_Lista(*objetivo) ||
+                Baliza_Lista(*objetivo, k) == nullptr)
+                return false;
+            return Baliza_Lista(*objetivo, k)->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_IMAGEN_BALIZA), v, params);
         }
         case CAMPO_PUNTO_SIGUIENTE: {
             TElementoGPS* e = nullptr;
             if (objetivo != nullptr) {
                 const int k = int(std::floor(parametro_posicion)) + 1;
-                if (!objetivo->Tiene_Tramos_OnRoad() && k >= 0 && k < objetivo->Count()) e = objetivo->At(k);
+                if (!objetivo->Tiene_Tramos_OnRoad() && k >= 0 && k < Num_Posiciones_Lista(*objetivo))
+                    e = Baliza_Lista(*objetivo, k);
             } else {
                 e = baliza_objetivo;
             }

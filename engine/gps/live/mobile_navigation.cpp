@@ -23,6 +23,7 @@
 #include "model/fields/sound_queue.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "settings/config.h"
+#include "tracks/list_positions.h"
 #include "tracks/route.h"
 
 namespace {
@@ -125,8 +126,8 @@ void TDatosMovilMovingMap::Ini_Navegacion(TBaliza* baliza) {
     bool es_final = true;
     if (objetivo != nullptr && baliza != nullptr) {
         int indice = -1;
-        for (int i = 0; i < objetivo->Count(); ++i)
-            if (objetivo->At(i) == baliza) {
+        for (int i = 0; i < Num_Posiciones_Lista(*objetivo); ++i)
+            if (Baliza_Lista(*objetivo, i) == baliza) {
                 indice = i;
                 break;
             }
@@ -134,7 +135,7 @@ void TDatosMovilMovingMap::Ini_Navegacion(TBaliza* baliza) {
             objetivo = nullptr;
         } else {
             parametro_posicion = float(indice - 1);
-            es_final = indice + 1 == objetivo->Count();
+            es_final = indice + 1 == Num_Posiciones_Lista(*objetivo);
         }
     }
     if (int(Config().OffRoadOnRoadMode2) == 0 && es_final) Alarma_Llegada();
@@ -231,7 +232,7 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         en_linea = encontrado != 0;
         rumbo_linea = rumbo_pista;
         etapa = 3;
-        const int n_puntos = objetivo->Count();
+        const int n_puntos = Num_Posiciones_Lista(*objetivo);
         if (bool(config.Animate_Extrapolating) && int(config.Future_Extrapolating) != 0 && tipo != kReplay &&
             velocidad >= float(config.MinSpeed_Extrapolating) && !promediador.Activo() && objetivo->EsRuta()) {
             int e = 0;
@@ -247,11 +248,12 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         }
         const int j = int(std::floor(parametro_posicion));
         const int l = j + 1;
-        distancia_restante = objetivo->Distancia_Hasta_Final(
-            std::clamp(int(std::floor(parametro_posicion + 1.0f)), 0, std::max(n_puntos - 1, 0)));
+        // To the last list position (a track's last mark): Distancia_Hasta_Final counts the waypoint list.
+        distancia_restante = objetivo->Distancia_Entre_Puntos(
+            std::clamp(int(std::floor(parametro_posicion + 1.0f)), 0, std::max(n_puntos - 1, 0)), n_puntos - 1);
         etapa = 4;
         if (l >= 0 && l < n_puntos) {
-            TBaliza* siguiente = objetivo->At(l);
+            TBaliza* siguiente = Baliza_Lista(*objetivo, l);
             baliza_objetivo = siguiente;
             if (en_linea && siguiente != nullptr) {
                 {
@@ -301,8 +303,8 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         etapa = 5;
         if (n_puntos >= 2 && l >= n_puntos) {
             if (en_linea && !(extrapolado && objetivo->EsRuta())) baliza_actual.punto = cercano;
-            if (pasado && j >= 0 && j < n_puntos && objetivo->At(j) != nullptr)
-                Suena_Punto(*objetivo->At(j), true, 0.0f);
+            if (pasado && j >= 0 && j < n_puntos && Baliza_Lista(*objetivo, j) != nullptr)
+                Suena_Punto(*Baliza_Lista(*objetivo, j), true, 0.0f);
             if (con_itinerario) {
                 destino_alcanzado = true;
                 objetivo = nullptr;
@@ -317,11 +319,12 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         etapa = 6;
         if (objetivo != nullptr && !reinicia) {
             const int ls = int(std::floor(parametro_posicion)) + 1;
-            if (!pasado && ls >= 0 && ls < objetivo->Count() && distancia_fuera < kDistanciaAviso &&
-                parametro_posicion > 0.001f && objetivo->At(ls) != nullptr)
-                Suena_Punto(*objetivo->At(ls), false, distancia_siguiente);
-            else if (pasado && !objetivo->EsRuta() && j >= 0 && j < objetivo->Count() && objetivo->At(j) != nullptr)
-                Suena_Punto(*objetivo->At(j), true, 0.0f);
+            if (!pasado && ls >= 0 && ls < Num_Posiciones_Lista(*objetivo) && distancia_fuera < kDistanciaAviso &&
+                parametro_posicion > 0.001f && Baliza_Lista(*objetivo, ls) != nullptr)
+                Suena_Punto(*Baliza_Lista(*objetivo, ls), false, distancia_siguiente);
+            else if (pasado && !objetivo->EsRuta() && j >= 0 && j < Num_Posiciones_Lista(*objetivo) &&
+                     Baliza_Lista(*objetivo, j) != nullptr)
+                Suena_Punto(*Baliza_Lista(*objetivo, j), true, 0.0f);
         }
     } else if (baliza_objetivo != nullptr) {
         distancia_siguiente = float(p.Distancia(baliza_objetivo->punto, 1));
@@ -517,13 +520,15 @@ bool TDatosMovilMovingMap::Puede_Anterior() const {
 
 bool TDatosMovilMovingMap::Puede_Siguiente() const {
     if (objetivo == nullptr) return false;
-    if (!objetivo->EsRuta()) return parametro_posicion < float(objetivo->Count() - 2);
+    if (!objetivo->EsRuta()) return parametro_posicion < float(Num_Posiciones_Lista(*objetivo) - 2);
     return itinerario != nullptr && indice_itinerario < itinerario->Count() - 1;
 }
 
 void TDatosMovilMovingMap::Punto_Destino(TPuntoCoord& punto) const {
-    if (objetivo != nullptr && objetivo->Count() > 0 && objetivo->At(objetivo->Count() - 1) != nullptr)
-        punto = objetivo->At(objetivo->Count() - 1)->punto;
+    const TBaliza* ultima =
+        objetivo != nullptr ? Baliza_Lista(*objetivo, Num_Posiciones_Lista(*objetivo) - 1) : nullptr;
+    if (ultima != nullptr)
+        punto = ultima->punto;
     else if (baliza_objetivo != nullptr)
         punto = baliza_objetivo->punto;
     else
@@ -533,9 +538,9 @@ void TDatosMovilMovingMap::Punto_Destino(TPuntoCoord& punto) const {
 void TDatosMovilMovingMap::Repite_Aviso(bool inmediato) {
     if (objetivo == nullptr) return;
     const int l = int(std::floor(parametro_posicion)) + 1;
-    if (l >= 0 && l < objetivo->Count() && distancia_fuera < kDistanciaAviso && parametro_posicion > 0.001f &&
-        objetivo->At(l) != nullptr)
-        Suena_Punto(*objetivo->At(l), inmediato, distancia_siguiente);
+    if (l >= 0 && l < Num_Posiciones_Lista(*objetivo) && distancia_fuera < kDistanciaAviso &&
+        parametro_posicion > 0.001f && Baliza_Lista(*objetivo, l) != nullptr)
+        Suena_Punto(*Baliza_Lista(*objetivo, l), inmediato, distancia_siguiente);
 }
 
 void TDatosMovilMovingMap::Marca_Casa() {
@@ -581,8 +586,8 @@ void TDatosMovilMovingMap::Elemento_Destruido(const TElementoGPS* elemento) {
     const bool es_objetivo = elemento == objetivo || elemento == itinerario;
     bool es_punto = false;
     if (objetivo != nullptr)
-        for (int i = 0; i < objetivo->Count() && !es_punto; ++i)
-            es_punto = objetivo->At(i) == elemento;
+        for (int i = 0; i < Num_Posiciones_Lista(*objetivo) && !es_punto; ++i)
+            es_punto = Baliza_Lista(*objetivo, i) == elemento;
     if (es_objetivo) {
         Reinicia_Navegacion();
         return;
@@ -626,13 +631,14 @@ bool TDatosMovilMovingMap::Suena_Punto(TBaliza& w, bool inmediato, float d) {
     if (lista.Count() == antes) return false;
     if (debido && objetivo != nullptr) {
         int k = -1;
-        for (int i = 0; i < objetivo->Count(); ++i)
-            if (objetivo->At(i) == &w) {
+        for (int i = 0; i < Num_Posiciones_Lista(*objetivo); ++i)
+            if (Baliza_Lista(*objetivo, i) == &w) {
                 k = i;
                 break;
             }
         if (k < 0 && baliza_objetivo == &baliza_actual) k = int(std::floor(parametro_posicion)) + 1;
-        TBaliza* siguiente = k >= 0 && k + 1 < objetivo->Count() ? objetivo->At(k + 1) : nullptr;
+        TBaliza* siguiente =
+            k >= 0 && k + 1 < Num_Posiciones_Lista(*objetivo) ? Baliza_Lista(*objetivo, k + 1) : nullptr;
         if (siguiente != nullptr && objetivo->Distancia_Entre_Puntos(k, k + 1) < kDistanciaEntonces) {
             TStringNomFitx entonces;
             const bool hay_entonces = SonidoManiobra(kCodigoEntonces, entonces);

@@ -301,6 +301,10 @@ bool TDatos_Orvandal::Alturas_Balizas_DEM(TElementoGPS* lista) {
 
 namespace {
 
+// Below the metres of a degree of latitude on the sphere of the great-circle distance (6,371 km: 111,195
+// m), with a margin: a difference of latitude times this never exceeds the distance of two points.
+constexpr double kMetrosGradoMinimo = 105000.0;
+
 // The points of the collection's lists whose alarm radius plus the margin covers the place, in order:
 // the first only when una, else those of every list (todas_listas) or of the first list that has any.
 // Answers the first one's distance.
@@ -308,6 +312,7 @@ bool EnAlarma(const TListaFicheros& coleccion, const TPuntoCoord& lugar, float m
               TVectorElementosGPS& encontradas, float& distancia) {
     if (!lugar.Rellenado()) return false;
     const int antes = encontradas.Count();
+    const double latitud = lugar.Latitud();
     for (int l = 0; l < coleccion.Count(); ++l) {
         const auto* lista = dynamic_cast<const TAccesoBalizas*>(coleccion[l]);
         if (lista == nullptr) continue;
@@ -315,6 +320,9 @@ bool EnAlarma(const TListaFicheros& coleccion, const TPuntoCoord& lugar, float m
             TPuntoCoord punto;
             uint16_t radio = 0;
             if (!lista->LeeAlarma(i, punto, radio) || radio == 0 || !punto.Rellenado()) continue;
+            // The difference of latitude alone puts most points out of reach without the trigonometry.
+            const double alcance = double(radio) + double(margen);
+            if (std::fabs(punto.Latitud() - latitud) * kMetrosGradoMinimo > alcance) continue;
             const double d = lugar.Distancia(punto, kDistanciaCirculoMaximo);
             if (d < 0.0 || d > double(radio) + double(margen)) continue;
             if (encontradas.Count() == antes) distancia = float(d);

@@ -19,6 +19,7 @@
 #include "routing/guidance/spoken_instructions.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
+#include "tracks/list_positions.h"
 #include "tracks/route.h"
 
 namespace {
@@ -39,6 +40,27 @@ TPuntoCoord Norte(double metros, double este = 0.0) {
 
 // A route due north with points every `paso` metres; with `forma` each leg carries a straight shape, so
 // that the mobile is located on the legs.
+// A track due north, timed points every 10 m, a waypoint attached to every cada-th point (its mark), and
+// recalculated: the marks are the points', the track's waypoint list stays empty.
+std::unique_ptr<TTrack> TrackNorte(int puntos, int cada, double t0) {
+    auto track = std::make_unique<TTrack>(nullptr);
+    for (int i = 0; i < puntos; ++i) {
+        TPuntVol p;
+        p.punto = Norte(i * 10.0);
+        p.tiempo = t0 + i;
+        track->Anyade_Punto(p, -1, false);
+    }
+    for (int i = 0; i < puntos; i += cada) {
+        auto* b = new TBaliza(nullptr);
+        b->punto = Norte(i * 10.0);
+        DString mensaje;
+        EXPECT_NE(track->Inserta_Hijo(b, TParamsInsertaHijo(), mensaje), nullptr) << i;
+    }
+    track->Recalculate(true, true, true, nullptr);
+    EXPECT_EQ(track->Count(), 0);
+    return track;
+}
+
 std::unique_ptr<TRuta> RutaNorte(int puntos, double paso, bool forma) {
     auto r = std::make_unique<TRuta>(nullptr);
     for (int i = 0; i < puntos; ++i) {
@@ -286,24 +308,14 @@ TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
     }
 }
 
-// Following a track: every fix places the mobile on it and the target point moves along with it. Disabled:
-// the locator by legs walks the track's list of marks (Count, At) while a leg of a track is found between
-// the recalculated point marks (marcas); a track's list and its point marks are not one yet, so the
-// position parameter stays -1. (A track not drawn yet is projected by the leg locator: track_legs_test.)
-TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
+// Following a track: every fix places the mobile on it and the target point moves along with it. The
+// navigation walks a track's marks (the points' attached waypoints, as the recalculation lists them), not
+// its waypoint list, which a track read from a file leaves empty. The track was never drawn: the leg
+// locator projects it itself.
+TEST_F(LiveNavigation, FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
     // Timed points every 10 m, a mark every 100 m.
-    auto track = std::make_unique<TTrack>(nullptr);
-    for (int i = 0; i <= 190; ++i) {
-        TPuntVol p;
-        p.punto = Norte(i * 10.0);
-        p.tiempo = kT0 - 1000.0 + i;
-        track->Anyade_Punto(p, -1, false);
-    }
-    for (int i = 0; i < 20; ++i) {
-        TRkBaliza* b = new TRkBaliza(track.get());
-        b->punto = Norte(i * 100.0);
-        track->Inserta(b, -1, false);
-    }
+    auto track = TrackNorte(191, 10, kT0 - 1000.0);
+    ASSERT_EQ(Num_Posiciones_Lista(*track), 20);
     ASSERT_EQ(track->proyeccion_stock, 0);
     TDatosMovilMovingMap m(nullptr, nullptr);
     double t = kT0;
@@ -318,7 +330,11 @@ TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTarge
         t += 1.0;
         ASSERT_EQ(m.objetivo, track.get());
         EXPECT_GE(m.parametro_posicion, anterior);
-        EXPECT_NEAR(m.parametro_posicion, d / 100.0, 0.6);
+        // On leg k the parameter is k + 0.5; near the start of a leg (under the advance distance, at most
+        // a quarter of the leg) the previous one is kept: k - 0.5.
+        const double tramo = std::floor(d / 100.0);
+        EXPECT_GE(m.parametro_posicion, tramo - 0.5);
+        EXPECT_LE(m.parametro_posicion, tramo + 0.5);
         ASSERT_NE(m.baliza_objetivo, nullptr);
         EXPECT_GT(m.baliza_objetivo->punto.Latitud(), Norte(d - 1.0).Latitud());
         anterior = m.parametro_posicion;
@@ -326,13 +342,8 @@ TEST_F(LiveNavigation, DISABLED_FollowingATrackPlacesEachFixOnItAndMovesTheTarge
 }
 
 TEST_F(LiveNavigation, SkippingIsPossibleUpToTheEnds) {
-    auto track = std::make_unique<TTrack>(nullptr);
-    for (int i = 0; i < 4; ++i) {
-        TRkBaliza* b = new TRkBaliza(track.get());
-        b->punto = Norte(i * 100.0);
-        track->Inserta(b, -1, false);
-    }
-    ASSERT_EQ(track->Count(), 4);
+    auto track = TrackNorte(31, 10, kT0);
+    ASSERT_EQ(Num_Posiciones_Lista(*track), 4);
     auto ruta = RutaNorte(3, 100.0, false);
     auto itinerario = RutaNorte(3, 1000.0, false);
     struct Caso {
