@@ -24,15 +24,15 @@ constexpr float kInclinacionQuieta = 0.0001f;
 // The fleet's GPS state with a fix.
 constexpr int kEstadoConFix = 5;
 // The own mobile's source slot, the GPS link.
-constexpr int kFuenteGPS = 0;
+constexpr int kFuenteGPSMovingMap = 0;
 constexpr uint32_t kMsPorSegundo = 1000;
 // The boxes: {E1} as title; an error (16) and a yes/no warning question (20).
-constexpr const char* kSeccionTitulo = "DezorOZI";
-constexpr int kTextoTitulo = 1;
+constexpr const char* kSeccionTituloMovingMap = "DezorOZI";
+constexpr int kTextoTituloMovingMap = 1;
 constexpr const char* kSeccionMovingMap = "MovingMap";
 constexpr int kTextoReconectar = 131; // {R131}: connect the GPS again?
-constexpr uint32_t kEstiloError = 16;
-constexpr uint32_t kEstiloPregunta = 20;
+constexpr uint32_t kEstiloErrorMovingMap = 16;
+constexpr uint32_t kEstiloPreguntaMovingMap = 20;
 
 // Clears a box guard on every way out of the box.
 class TGuardaCaja {
@@ -72,13 +72,13 @@ void TVisor_OrvandalDuvari::Set_MovingMap(int modo, bool actu_checks) {
         return;
     }
     if (modo == 0) return;
-    Datos()->Conmuta_Movil(0, true, nullptr, true, kFuenteGPS);
+    Datos()->Conmuta_Movil(0, true, nullptr, true, kFuenteGPSMovingMap);
     Repinta_Visor();
     if (actu_checks) Actu_Checks();
 }
 
 void TVisor_OrvandalDuvari::CancelMovingMap() {
-    if (Datos() != nullptr) Datos()->Flota().ParaFuente(kFuenteGPS);
+    if (Datos() != nullptr) Datos()->Flota().ParaFuente(kFuenteGPSMovingMap);
     Repinta_Visor();
 }
 
@@ -131,7 +131,7 @@ void TVisor_OrvandalDuvari::Muestra_Error_GPS(const char* texto) {
     if (Datos()->Flota().EstadoGPS() != 0) CancelMovingMap();
     if (caja_error_gps_) return;
     TGuardaCaja guarda(caja_error_gps_);
-    Datos()->MessageBox(texto != nullptr ? texto : "", TextoOVacio(kSeccionTitulo, kTextoTitulo), kEstiloError);
+    Datos()->MessageBox(texto != nullptr ? texto : "", TextoOVacio(kSeccionTituloMovingMap, kTextoTituloMovingMap), kEstiloErrorMovingMap);
     error_gps_mostrado = true;
 }
 
@@ -147,7 +147,7 @@ void TVisor_OrvandalDuvari::Muestra_Aviso_GPS(const char* /*texto*/) {
     const TStringNomFitx fichero(sonido.c_str());
     if (TFitxUtils::Existe_Fichero(fichero)) Pitidos().Ejecuta_WAV(fichero, false, kWavClick, 0);
     const int respuesta = Datos()->MessageBox(TextoOVacio(kSeccionMovingMap, kTextoReconectar),
-                                              TextoOVacio(kSeccionTitulo, kTextoTitulo), kEstiloPregunta);
+                                              TextoOVacio(kSeccionTituloMovingMap, kTextoTituloMovingMap), kEstiloPreguntaMovingMap);
     if (respuesta == RESPUESTA_SI) Set_MovingMap(-1, true);
 }
 

@@ -200,9 +200,10 @@ TEST(DibTransform, StretchGivesThePlainNearestPixelResultByteForByte) {
         int64_t n = int64_t(got.LineSizeBytes()) * got.AHeight();
         ASSERT_EQ(want.LineSizeBytes(), got.LineSizeBytes());
         EXPECT_EQ(0, std::memcmp(want.GetBits(), got.GetBits(), size_t(n)));
-        if (c.alpha)
+        if (c.alpha) {
             EXPECT_EQ(0, std::memcmp(want.GetAlphaBuffer(), got.GetAlphaBuffer(),
                                      size_t(TDibIG::ScanBytes(c.dw, 16) / 2 * c.dh)));
+        }
     }
 }
 
