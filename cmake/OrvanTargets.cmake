@@ -39,6 +39,15 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL orvan_header_checks_targ
 set_property(GLOBAL PROPERTY ORVAN_ENGINE_OBJECT_TARGETS "")
 set_property(GLOBAL PROPERTY ORVAN_ENGINE_LINK_LIBS "")
 
+# orvan_unity_warnings(<target>): in a unity source every file is an included one, so GCC takes a class a
+# source defines with a member of that source's own anonymous-namespace type for one a header shares, which
+# it is not (-Wsubobject-linkage); the file-by-file build keeps the warning.
+function(orvan_unity_warnings target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # orvan_engine_layer(<folder> <out-var>): the index of the folder's layer in ORVAN_ENGINE_LAYERS.
 function(orvan_engine_layer folder out)
     set(index 0)
@@ -99,6 +108,7 @@ function(orvan_engine_folder name)
     endif()
     if(ORVAN_UNITY)
         set_target_properties(orvan_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        orvan_unity_warnings(orvan_${name})
     endif()
     set_property(GLOBAL APPEND PROPERTY ORVAN_ENGINE_OBJECT_TARGETS orvan_${name})
     set_property(GLOBAL APPEND PROPERTY ORVAN_ENGINE_LINK_LIBS ${ARG_LIBS})
@@ -260,6 +270,7 @@ function(orvan_app_folder name)
     add_dependencies(orvan_app_${name} OrvanDuvariEngine)
     if(ORVAN_UNITY)
         set_target_properties(orvan_app_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+        orvan_unity_warnings(orvan_app_${name})
     endif()
     set_property(GLOBAL APPEND PROPERTY ORVAN_APP_OBJECT_TARGETS orvan_app_${name})
     set_property(GLOBAL APPEND PROPERTY ORVAN_APP_LINK_LIBS ${ARG_LIBS})
