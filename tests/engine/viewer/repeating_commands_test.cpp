@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/program_language.h"
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/rect_coord.h"
@@ -316,6 +317,9 @@ TEST_F(MapOperations, AGPSErrorCancelsTheMovingMapAndShowsOneBoxAtATime) {
 }
 
 TEST_F(MapOperations, AGPSWarningAsksWhetherToConnectAgain) {
+    // The question's text comes from the language file, which a test run alone has not loaded yet.
+    DString error;
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
     Cajas cajas;
     datos->SetCallbackMessageBox(Cajas::Muestra, &cajas);
     for (const int respuesta : {7, 6}) {
