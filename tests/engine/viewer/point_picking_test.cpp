@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/maps/terrain_fixture.h"
+#include "engine/viewer/monaco_view.h"
 #include "geodesy/projection.h"
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
@@ -38,18 +39,7 @@ protected:
     }
     // A plain view on a transverse Mercator through Monaco at 1 pixel per metre, over Monaco's relief (a view
     // with nothing loaded has no position to pick from).
-    void Vista() {
-        terrain_test::TMonaco monaco;
-        auto* relieve = new TRelieve;
-        relieve->PonModelo(std::move(monaco.modelo));
-        ASSERT_TRUE(datos.Relieves().AnyadeRelieve(relieve, -1));
-        TProyeccion tm;
-        tm.Crea_TM(7.42);
-        visor.Contexto().SetProyeccion(tm);
-        visor.Actu_Rect_Datos(true, nullptr, 0);
-        visor.Contexto().SetProyeccion(tm);
-        visor.Contexto().CenterOn(Grados(7.42, 43.74), 1.0f);
-    }
+    void Vista() { ASSERT_TRUE(viewer_test::VistaMonaco(visor, datos)); }
 
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos;

@@ -11,6 +11,7 @@
 
 #include "base/program_language.h"
 #include "engine/maps/terrain_fixture.h"
+#include "engine/viewer/monaco_view.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection.h"
 #include "maps/relief.h"
@@ -82,18 +83,7 @@ protected:
         Config().Data.Parse(true);
     }
     // Monaco's relief and a transverse Mercator view at 1 pixel per metre centred on (7.42, 43.74).
-    void Vista() {
-        terrain_test::TMonaco monaco;
-        auto* r = new TRelieve;
-        r->PonModelo(std::move(monaco.modelo));
-        ASSERT_TRUE(datos.Relieves().AnyadeRelieve(r, -1));
-        TProyeccion tm;
-        tm.Crea_TM(7.42);
-        visor.Contexto().SetProyeccion(tm);
-        visor.Actu_Rect_Datos(true, nullptr, 0);
-        visor.Contexto().SetProyeccion(tm);
-        visor.Contexto().CenterOn(Grados(7.42, 43.74), 1.0f);
-    }
+    void Vista() { ASSERT_TRUE(viewer_test::VistaMonaco(visor, datos)); }
     void Toca(int x, int y) {
         visor.MouseDown(x, y, 1, 0);
         visor.MouseUp(x, y, 1);
