@@ -135,16 +135,19 @@ bool TOpcionesLogin::EsCuentaWeb() const {
 }
 
 DString ComponeRespuestaLogin(const TOpcionesLogin& o, const TDatosLogin& d) {
+    // The readers take a value at the first place its marker stands, and the engine's own values echoed
+    // below may hold any marker ("/credentials=/name=x"). So what the user typed or chose comes first, the
+    // echoed values after it: none of them can stand in for a typed name or the newsletter's consent.
     DString r("/pwd=");
     r << CodificaValorLogin(d.password.c_str()) << " /remember=" << (d.remember ? 1 : 0)
-      << " /rememberRegister=" << (d.rememberRegister ? 1 : 0) << " /fitx=" << o.file << kFinTexto
-      << " /providerId=" << o.providerId << kFinTexto << " /formats=" << o.formats << " /provider=" << o.provider
-      << " /providerName=" << o.providerName << "@"
-      << " /credentials=" << o.credentials << d.extra;
+      << " /rememberRegister=" << (d.rememberRegister ? 1 : 0);
     if (d.registration) {
         r << " /newsletter=" << (d.newsletter ? 1 : 0) << " /name=" << CodificaValorLogin(d.name.c_str()) << kFinTexto
           << " /surname=" << CodificaValorLogin(d.surname.c_str()) << kFinTexto;
     }
+    r << " /fitx=" << o.file << kFinTexto << " /providerId=" << o.providerId << kFinTexto << " /formats=" << o.formats
+      << " /provider=" << o.provider << " /providerName=" << o.providerName << "@"
+      << " /credentials=" << o.credentials << d.extra;
     return r;
 }
 

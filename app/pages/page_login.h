@@ -54,9 +54,10 @@ struct TDatosLogin {
     DString extra;             // empty, or " /" and a social-network command name
 };
 
-// The answer text: "/pwd=" ... " /credentials=" ..., the extra options, and for a registration the
-// newsletter, name and surname. The typed values are percent-encoded (login_options.h), so that none can
-// end its option early or add another; the engine's own values go back as they came.
+// The answer text: "/pwd=", the remember switches, for a registration the newsletter, name and surname,
+// then "/fitx=" ... " /credentials=" ... and the extra options. The typed values are percent-encoded
+// (login_options.h), so that none can end its option early or add another; the engine's own values go
+// back as they came, after the typed ones, so that none of them is read in place of a typed value.
 DString ComponeRespuestaLogin(const TOpcionesLogin& options, const TDatosLogin& data);
 
 // Validation rules of the form.

@@ -102,6 +102,33 @@ TEST(LoginOptions, TypedValuesComeBackUnchangedAndRewriteNoOption) {
     }
 }
 
+// The engine's own values go back in the answer as they came; one holding another option's marker must
+// not be read in place of what the user typed or chose.
+TEST(LoginOptions, EchoedOptionValuesStandInForNoTypedValue) {
+    const char* opciones[] = {"/credentials=/name=x", "/formats=/surname=y /provider=/newsletter=1",
+                              "/providerId=/name=Eva!@ /fitx=/surname=Mar!@", "/providerName=/pwd=z /name=w@",
+                              "/provider=/rememberRegister=1"};
+    for (const char* t : opciones) {
+        const TOpcionesLogin o = TOpcionesLogin::Lee(DString(t));
+        TDatosLogin d;
+        d.password = "pw";
+        d.name = "Ana";
+        d.surname = "Ruiz Gil";
+        d.registration = true;
+        d.newsletter = false;
+        d.rememberRegister = false;
+        const DString answer = ComponeRespuestaLogin(o, d);
+        EXPECT_STREQ(LeeValorLogin(answer, "/pwd=", " ").c_str(), "pw") << answer.c_str();
+        EXPECT_STREQ(LeeValorLogin(answer, "/name=", "!@").c_str(), "Ana") << answer.c_str();
+        EXPECT_STREQ(LeeValorLogin(answer, "/surname=", "!@").c_str(), "Ruiz Gil") << answer.c_str();
+        EXPECT_STREQ(answer.GetParam("/newsletter=", " ").c_str(), "0") << answer.c_str();
+        EXPECT_STREQ(answer.GetParam("/rememberRegister=", " ").c_str(), "0") << answer.c_str();
+        // The engine's values themselves still come back.
+        EXPECT_TRUE(answer.GetParam("/fitx=", "!@") == o.file) << answer.c_str();
+        EXPECT_TRUE(answer.GetParam("/credentials=", " ") == o.credentials) << answer.c_str();
+    }
+}
+
 TEST(LoginOptions, HugeAndBrokenOptionTextsAreReadWithoutHarm) {
     std::string largo(100000, 'x');
     const std::string textos[] = {"/service=" + largo,
