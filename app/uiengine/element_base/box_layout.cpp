@@ -7,6 +7,8 @@
 // measured nor moved. Integer arithmetic truncating toward zero, except the spreading of the spaced
 // layouts, which is done in float.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
@@ -369,13 +371,24 @@ void TPDAUIEngineElementBox::LayoutHorizontal(int W, int H) {
 
 // ---- Measuring
 
+namespace {
+
+int ClampToIntBoxLayout(int64_t v) {
+    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int TPDAUIEngineElementBox::GetPreferredHeight(int availableWidth) {
     RecomputeMarginsPaddings();
     if (heightUnit != kSizePixels) return ConvertSize(heightWritten, heightUnit);
     TBoxScaleScope scale(*this);
     const int sum = MeasureHeight(availableWidth);
     const TPDAUIEngineBorder& bd = border[kStateNormal];
-    const int total = sum + padding.topPixels + padding.bottomPixels + bd.TopWidth() + bd.BottomWidth();
+    // Paddings and borders come from page files and may be anything an int holds: summed wide, then
+    // brought back into an int's range.
+    const int total =
+        ClampToIntBoxLayout(int64_t(sum) + padding.topPixels + padding.bottomPixels + bd.TopWidth() + bd.BottomWidth());
     const int r = std::max(total, minimumHeight);
     return r >= maximumHeight ? maximumHeight : r;
 }
@@ -385,7 +398,8 @@ int TPDAUIEngineElementBox::GetPreferredWidth(int availableHeight) {
     if (widthUnit != kSizePixels) return ConvertSize(widthWritten, widthUnit);
     TBoxScaleScope scale(*this);
     const int sum = MeasureWidth(availableHeight);
-    const int total = sum + padding.leftPixels + padding.rightPixels + 2 * BorderWidth();
+    const int total =
+        ClampToIntBoxLayout(int64_t(sum) + padding.leftPixels + padding.rightPixels + 2 * int64_t(BorderWidth()));
     const int r = std::max(total, minimumWidth);
     return r >= maximumWidth ? maximumWidth : r;
 }

@@ -421,6 +421,31 @@ TEST_F(LayoutTest, BadValuesLayOutWithoutCrashing) {
     EXPECT_EQ(negative->width, 0);
 }
 
+// Paddings at the ends of an int's range beside a border (a page file may hold any value): the measured
+// size is their sum held within an int, not a wrapped one.
+TEST_F(LayoutTest, MeasuringHugePaddingsAndBordersStaysInRange) {
+    for (const char* v : {"-2147483648", "2147483647"}) {
+        SCOPED_TRACE(v);
+        const bool low = v[0] == '-';
+        TPDAUIEngineElementBox* tall =
+            MakeBox({{"paddingTop", v}, {"paddingBottom", v}, {"border", "solid 9 #000000"}});
+        AddSized(tall, 10, 10);
+        const int h = tall->GetPreferredHeight(100);
+        if (low)
+            EXPECT_EQ(h, 0); // the minimum height
+        else
+            EXPECT_EQ(h, tall->maximumHeight);
+        TPDAUIEngineElementBox* wide =
+            MakeBox({{"paddingLeft", v}, {"paddingRight", v}, {"border", "solid 9 #000000"}});
+        AddSized(wide, 10, 10);
+        const int w = wide->GetPreferredWidth(100);
+        if (low)
+            EXPECT_EQ(w, 0);
+        else
+            EXPECT_EQ(w, wide->maximumWidth);
+    }
+}
+
 TEST_F(LayoutTest, TenThousandChildrenInEveryLayout) {
     for (const char* layout : {"Vertical", "HorizontalSpaced", "Flow", "Table", "Auto", "VerticalSpaced", "Stack"}) {
         SCOPED_TRACE(layout);
