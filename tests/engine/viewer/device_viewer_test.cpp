@@ -114,19 +114,20 @@ public:
 
 TEST(DeviceViewerFields, TheMapWindowStateAndTheEditedRoute) {
     VisorConDatos v;
-    v.visor.SetEstado(19);
+    // The common viewer's state change alone: the device's own also turns its map view.
+    v.visor.TVisor_Orvandal_Comun::SetEstado(19);
     TValCampo estado = Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA);
     EXPECT_EQ(estado.valor, 19.0);
     EXPECT_STREQ(estado.texto.c_str(), "") << "number only";
 
     // Point editing reads 22 for a track and 278 for a route.
     TRutaEditada track(OBJ_TRACK, &v.visor), ruta(OBJ_RUTA, &v.visor);
-    v.visor.SetEstado(TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    v.visor.TVisor_Orvandal_Comun::SetEstado(TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
     v.visor.SetObjetoSeleccionado(&track, -1, false);
     EXPECT_EQ(Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA).valor, 22.0);
     v.visor.SetObjetoSeleccionado(&ruta, -1, false);
     EXPECT_EQ(Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA).valor, 278.0);
-    v.visor.SetEstado(0);
+    v.visor.TVisor_Orvandal_Comun::SetEstado(0);
     EXPECT_EQ(Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA).valor, 0.0) << "278 only while points are edited";
     v.visor.SetObjetoSeleccionado(nullptr, -1, false);
 }
