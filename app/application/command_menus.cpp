@@ -26,11 +26,9 @@ namespace {
 // Commands with a meaning of their own here: the separator; the recent files, a submenu filled by the
 // refresh; the 3D switch, whose pressed image follows the 3D mode; the track log's pause, whose image
 // follows TiempoReal/GravarTrack_MovingMap; "Debug", which falls back to "commonCheckBoxSmall".
-constexpr int32_t kComandaSeparador = COMANDA_SEPARADOR;
 constexpr int32_t kComandaRecientes = COMANDA_FICHEROS_RECIENTES;
 constexpr int32_t kComandaVista3D = COMANDA_VISTA_3D;
 constexpr int32_t kComandaGrabarTrack = COMANDA_TRACKLOG_PAUSAR;
-constexpr int32_t kComandaDebug = COMANDA_DEBUG;
 
 constexpr const char* kPrefijoIcono = "commonCommand";
 constexpr const char* kPrefijoIconoNuevo = "tools/commonCommand";
@@ -141,7 +139,7 @@ void PonIconos(TPDAUIEngine* engine, TPDAUIEngineElementMenu& menu, TPDAUIEngine
     if (bitmap) {
         item.imageBitmap = bitmap;
         item.ClearSizeCache();
-    } else if (comanda.command == kComandaDebug) {
+    } else if (comanda.command == COMANDA_DEBUG) {
         const DString check(kIconoDebug);
         PonImagen(item, check, BitmapSkin(engine, &menu, check));
     }
@@ -227,7 +225,7 @@ int TSarvikApp::FillCommandMenu(TPDAUIEngineElementMenu* menu, TPDAUIEngineEleme
     const DString command(commandText ? commandText : "");
     for (int i = 0; i < list.Count(); ++i) {
         const TItemComanda& comanda = list[i];
-        if (comanda.command == kComandaSeparador) {
+        if (comanda.command == COMANDA_SEPARADOR) {
             Coloca(*menu, new TPDAUIEngineElementSeparator, insert);
             continue;
         }

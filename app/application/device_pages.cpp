@@ -14,6 +14,7 @@
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "model/elements/element.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -146,9 +147,9 @@ void TPageShutdown::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "cancel") {
         Close(0);
     } else if (n == "block") {
-        app.ExecuteCommandById(kComandaBloqueo);
+        app.ExecuteCommandById(COMANDA_BLOQUEO_PANTALLA_APAGADA);
     } else if (n == "shutdown") {
-        app.ExecuteCommandById(kComandaSalir);
+        app.ExecuteCommandById(COMANDA_SALIR);
     } else if (n == "brightnessChanged") {
         if (!tkbTrackBar) return;
         int v = tkbTrackBar->value;

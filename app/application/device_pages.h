@@ -11,6 +11,7 @@
 
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TElementoGPS;
 class TPDAUIEngineElementTrackBar;
@@ -20,8 +21,6 @@ class TUserControlBottomBar;
 class TPageShutdown : public TPDAUIEngineElementPage {
 public:
     static constexpr int kPaso = 10;
-    // Key lock with the screen off, the exit question.
-    static constexpr int kComandaBloqueo = 549, kComandaSalir = 506;
 
     explicit TPageShutdown(TSarvikApp& app);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,

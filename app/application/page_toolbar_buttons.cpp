@@ -12,6 +12,7 @@
 #include "facade/command_lists.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ void TPageToolbarButtonsSelector::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "moveDown") {
         mueve(+1);
     } else if (n == "reset") {
-        app.ExecuteCommandById(kComandaReset);
+        app.ExecuteCommandById(COMANDA_RESETEAR_MENUS_2);
     } else if (n == "ok") {
         if (!Save()) return;
         app.BroadcastDataModified(nullptr, 0);

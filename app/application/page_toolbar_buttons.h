@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "app/application/list_editor_page.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TVectorComandas;
 
 class TPageToolbarButtonsSelector : public TPaginaEditorLista {
 public:
-    // The command that resets menus and tool bars to their defaults.
-    static constexpr int kComandaReset = 612;
-
     explicit TPageToolbarButtonsSelector(TSarvikApp& app);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;

@@ -11,6 +11,7 @@
 #include "base/known_folders.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr int64_t kIntervaloEspacioMs = 60000;
 constexpr int64_t kEspacioBajoKb = 4096; // less than this is low
 constexpr int64_t kEntreAvisosEspacioMs = 3600000;
 constexpr int kValorCrepusculo = 3;
-constexpr int kComandaDiaNoche = 129, kComandaBateriaBaja = 671, kComandaSinCorriente = 672, kComandaEspacioBajo = 680;
 constexpr int kTextoEspacioBajo = 357; // language menu text of the low-space warning
 
 } // namespace
@@ -47,7 +47,7 @@ int TSarvikApp::OnAppTimer() {
                 if (night != (int(c.Vision_Nocturna) != 0)) {
                     DString text;
                     text << (state - 1);
-                    TCommandOrvandaladv command(kComandaDiaNoche, text.c_str());
+                    TCommandOrvandaladv command(COMANDA_MODO_NOCTURNO, text.c_str());
                     if (TVisor_OrvandalDuvari* visor = engineInterface.Visor())
                         visor->Ejecuta_Comanda(command);
                     else
@@ -88,12 +88,12 @@ void TSarvikApp::CheckBatteryState() {
             if (!lowBatteryCommandRan || now - lastLowBatteryCommand > kEntreAvisosBateriaMs) {
                 lowBatteryCommandRan = true;
                 lastLowBatteryCommand = now;
-                ExecuteCommandById(kComandaBateriaBaja, nullptr, -1.0);
+                ExecuteCommandById(COMANDA_BATERIA_BAJA, nullptr, -1.0);
             }
         }
         onExternalPower = 0;
     }
-    if (c.BatteryManagementON && wasOnPower && !onExternalPower) ExecuteCommandById(kComandaSinCorriente);
+    if (c.BatteryManagementON && wasOnPower && !onExternalPower) ExecuteCommandById(COMANDA_DESENCHUFAR);
 }
 
 void TSarvikApp::CheckFreeSpace() {
@@ -116,7 +116,7 @@ void TSarvikApp::CheckFreeSpace() {
     lowSpaceReported = 1;
     if (lastLowSpaceWarning != 0 && now - lastLowSpaceWarning < kEntreAvisosEspacioMs) return;
     lastLowSpaceWarning = now;
-    ExecuteCommandById(kComandaEspacioBajo, nullptr, -1.0, engineInterface.Get_Idioma_Menu(kTextoEspacioBajo));
+    ExecuteCommandById(COMANDA_AVISO_TEXTO, nullptr, -1.0, engineInterface.Get_Idioma_Menu(kTextoEspacioBajo));
 }
 
 // ---- The engine's side of the checks, while their engine parts answer nothing of their own.

@@ -11,6 +11,7 @@
 #include "graphics/app_icon.h"
 #include "graphics/idc.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -155,16 +156,16 @@ bool TUserControlBottomBar::ShowElementTools(TElementoGPS* object, uint32_t flag
     bool added = false;
     for (int i = 0; i < commands->Count(); ++i) {
         const TItemComanda& item = (*commands)[i];
-        if (item.command == kComandaSeparador) continue;
+        if (item.command == COMANDA_SEPARADOR) continue;
         DString image(kToolImagePrefix);
         image << int(item.command);
         TPDAUIEngineElement* tool = AddTool(nullptr, kToolCommand, image.c_str());
         if (!tool) continue;
         added = true;
         toolItems[tool] = &item;
-        if (item.command == kComandaBadge) {
+        if (item.command == COMANDA_AMIGO_CHAT) {
             badgeButton = tool;
-            badgeCommand = kComandaBadge;
+            badgeCommand = COMANDA_AMIGO_CHAT;
             badgeObject = object;
         }
     }

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "app/elements/user_controls.h"
+#include "model/interfaces/system_numbers.h"
 
 class TElementoGPS;
 class TItemComanda;
@@ -21,11 +22,8 @@ class TPDAUIEngineElementBox;
 
 class TUserControlBottomBar : public TUserControlOrvan {
 public:
-    // The command of the tool whose count the badge shows, and the tool flags asked of the engine.
-    static constexpr int kComandaBadge = 3211;
+    // The tool flags asked of the engine.
     static constexpr uint32_t kFlagsHerramientas = 0x80000000u;
-    // The separator command, never shown as a button.
-    static constexpr int kComandaSeparador = 10;
     static constexpr uint32_t kColorBadge = 0x0000FF; // light red, Windows byte order
 
     explicit TUserControlBottomBar(TUserControlHost& app);

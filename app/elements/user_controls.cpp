@@ -14,6 +14,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "graphics/idc.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -365,5 +366,5 @@ bool TUserControlProfileMain::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, 
 }
 
 void TUserControlProfileMain::OnCommand(TPDAUIEngineCommand& command) {
-    if (command.name == "goToProfilePage") app.RunCommandNumber(kComandaPerfiles);
+    if (command.name == "goToProfilePage") app.RunCommandNumber(COMANDA_ARBOL_PERFILES);
 }

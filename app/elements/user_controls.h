@@ -12,6 +12,7 @@
 #include "app/elements/user_control_host.h"
 #include "app/uiengine/element_base/user_control.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TPDAUIEngineElementProgressBar;
 
@@ -142,7 +143,6 @@ public:
 // other command of its buttons reaches the page.
 class TUserControlProfileMain : public TUserControlOrvan {
 public:
-    static constexpr int kComandaPerfiles = 2452;
     explicit TUserControlProfileMain(TUserControlHost& app);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;

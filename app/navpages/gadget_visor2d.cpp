@@ -7,6 +7,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/border.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 int32_t TGadgetVisor2D::pinturas = 0;
@@ -63,7 +64,7 @@ void TGadgetVisor2D::SetBounds(int x, int y, int w, int h) {
     const int sw = screenRect.right - screenRect.left;
     const int sh = screenRect.bottom - screenRect.top;
     if (sw < 1 || sh < 1 || !engine) return;
-    const bool tresD = app.CommandChecked(kComanda3D);
+    const bool tresD = app.CommandChecked(COMANDA_VISTA_3D);
     const DString& texto =
         tresD ? (fullScreenFlag ? engine->skin.carMapPosition3DFullScreen : engine->skin.carMapPosition3D)
               : (fullScreenFlag ? engine->skin.carMapPositionFullScreen : engine->skin.carMapPosition);

@@ -13,6 +13,7 @@
 #include "app/elements/canvas.h"
 #include "base/dstring.h"
 #include "graphics/screen_types.h"
+#include "model/interfaces/system_numbers.h"
 
 class TSarvikApp;
 
@@ -20,8 +21,6 @@ class TGadgetVisor2D : public TPDAUIEngineElementCanvas {
 public:
     // The viewer's map state in which a release raises the element's command instead of a click.
     static constexpr int kEstadoComandaAlSoltar = 19;
-    // The 3D view's command: its checked state selects the 3D own-position settings.
-    static constexpr int kComanda3D = 269;
 
     explicit TGadgetVisor2D(TSarvikApp& app);
     ~TGadgetVisor2D() override;

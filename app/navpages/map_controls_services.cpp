@@ -6,12 +6,12 @@
 #include "model/elements/element.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "routing/guidance/signposts.h"
 #include "viewer/device_viewer.h"
 
 namespace {
 
-constexpr int kComandaAdjuntos = 150;
 constexpr char kArgumentoAdjuntos[] = "-2";
 
 TServiciosControlesMapa* instaladosMapControlsServices = nullptr;
@@ -47,7 +47,7 @@ TElementoGPS* TServiciosControlesMapa::PistaAnimacion(TSarvikApp& app, bool& ani
 void TServiciosControlesMapa::AbreAdjuntos(TSarvikApp& app, TElementoGPS* objeto) {
     if (!objeto) return;
     app.SelectObject(objeto);
-    TCommandOrvandaladv command(kComandaAdjuntos, kArgumentoAdjuntos, objeto, 0, 0);
+    TCommandOrvandaladv command(COMANDA_ABRIR_ADJUNTO, kArgumentoAdjuntos, objeto, 0, 0);
     app.RunViewerCommand(command);
 }
 

@@ -17,6 +17,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "base/file_name.h"
 #include "graphics/image_format.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/geocode_results.h"
@@ -214,15 +215,15 @@ void TPageTrackGraph::OnCommand(TPDAUIEngineCommand& command) {
         const TItemComanda* comanda = item ? item->GetCommandItem() : nullptr;
         if (!comanda || !chart) return;
         switch (comanda->command) {
-        case kComandaEjeAmbos:
-        case kComandaEjeHorizontal:
-        case kComandaEjeVertical: {
-            const int eje = comanda->command - kComandaEjeAmbos;
+        case COMANDA_ZOOM_PERFIL_XY:
+        case COMANDA_ZOOM_PERFIL_X:
+        case COMANDA_ZOOM_PERFIL_Y: {
+            const int eje = comanda->command - COMANDA_ZOOM_PERFIL_XY;
             Config().Graficas_Zooming_Axis = eje;
             chart->SetZoomAxis(eje);
             break;
         }
-        case kComandaZoomTotal:
+        case COMANDA_ZOOM_PERFIL_TOTAL:
             chart->ZoomFull();
             break;
         default:

@@ -14,6 +14,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "graphics/dib.h"
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TGadgetVisor2D;
 class TSarvikApp;
@@ -68,9 +69,6 @@ public:
     // The tools menu's flags and the context menu's kind.
     static constexpr uint32_t kFlagsHerramientas = 0x2000;
     static constexpr int kTipoMenuContexto = 0x800;
-    // Tools menu commands: the zoom axes (both, horizontal, vertical) and the full zoom.
-    static constexpr int kComandaEjeAmbos = 3500, kComandaEjeHorizontal = 3501, kComandaEjeVertical = 3502;
-    static constexpr int kComandaZoomTotal = 3504;
 
     TPageTrackGraph(TSarvikApp& app, TTrackRutaBase* track);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,

@@ -17,19 +17,12 @@
 #include "base/program_log.h"
 #include "facade/command_lists.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "settings/recent_lists.h"
 
 namespace {
 
-// Numbered commands of the table.
-constexpr int kComanda3D = 269, kComandaNocheDia = 129, kComandaPanning = 105, kComandaRotando = 142;
-constexpr int kComandaAutoCentro = 2512, kComandaFlechas = 130, kComandaCasa = 271, kComandaZoomTo = 3014;
-constexpr int kComandaPaginasDatos = 193, kComandaPararNavegacion = 235, kComandaVolumen = 562;
-constexpr int kComandaSatelites = 232, kComandaEstado = 600, kComandaControl = 615, kComandaEventosTMC = 2522;
-constexpr int kComandaSalir = 506, kComandaTrackStop = 708, kComandaTrackActivar = 202, kComandaTrackPausa = 292;
-constexpr int kComandaAbrir = 554, kComandaRecienteBase = 510, kComandaSalirForzado = 675;
-constexpr int kComandaTarjetaSD = 2611;
 constexpr const char* kPrefijoReciente = "openRecentFile";
 constexpr const char* kLogSalida = "----> SHUTDOWN TPageMap::OnCommand menuItemClickedEnd";
 
@@ -51,7 +44,7 @@ void TPageMap::OpenRecentFile(const DString& name) {
     TConfigRecent& recientes = Config().RecentFiles.Recent;
     recientes.ReadRecents();
     if (!recientes.ItemVisible(n)) return;
-    if (Run(kComandaRecienteBase + n)) {
+    if (Run(COMANDA_FICHERO_RECIENTE + n)) {
         RefreshPage();
         RequestRepaint();
     }
@@ -59,14 +52,14 @@ void TPageMap::OpenRecentFile(const DString& name) {
 
 void TPageMap::ChangeMovingMapArrows() {
     if (TPDAUIEngineElementPage* top = GetPage()) top->CloseAllPopups();
-    if (app.CommandChecked(kComandaFlechas) && visor) {
+    if (app.CommandChecked(COMANDA_CURSOR_TECLAS) && visor) {
         const int x = app.lastMapPointer.x - visor->screenRect.left;
         const int y = app.lastMapPointer.y - visor->screenRect.top;
         bool handled = false;
         visor->OnMouseDown(x, y, 0, 0, 0);
         visor->OnMouseUp(x, y, 0, handled);
     } else {
-        app.RunOnViewer(kComandaFlechas, nullptr);
+        app.RunOnViewer(COMANDA_CURSOR_TECLAS, nullptr);
         RequestRepaint();
     }
 }
@@ -92,7 +85,7 @@ void TPageMap::NextManuobreAction() {
         Raise("showMenu");
         break;
     case 1:
-        Run(kComandaPaginasDatos);
+        Run(COMANDA_PAGINA_DATOS);
         break;
     case 2:
         if (engine) engine->ShowPage(new TPageMapToolbar(app, ComandasToolBar()), nullptr, false);
@@ -103,9 +96,9 @@ void TPageMap::NextManuobreAction() {
 }
 
 void TPageMap::TrackPause() {
-    Run(kComandaTrackPausa);
+    Run(COMANDA_TRACKLOG_PAUSAR);
     if (btnTrackPause) {
-        SetChecked(btnTrackPause, app.CommandChecked(kComandaTrackPausa, "0"));
+        SetChecked(btnTrackPause, app.CommandChecked(COMANDA_TRACKLOG_PAUSAR, "0"));
         btnTrackPause->image =
             int(Config().GravarTrack_MovingMap) != 0 ? "pageStatusTrackPause" : "pageStatusTrackPlay";
     }
@@ -153,7 +146,7 @@ void TPageMap::MenuItemClickedEnd(TPDAUIEngineCommand& command) {
         Close(1);
         return;
     }
-    if (comanda->command == kComandaSalir) {
+    if (comanda->command == COMANDA_SALIR) {
         if (app.StopRealTime()) {
             RegistraComun(kLogSalida, true);
             if (engine) engine->Quit();
@@ -191,7 +184,7 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "zoomIn" || n == "zoomOut") {
         if (app.OnZoomButton(command)) refrescaYPinta();
     } else if (n == "change3Dmode") {
-        if (Run(kComanda3D)) {
+        if (Run(COMANDA_VISTA_3D)) {
             RefreshPage();
             if (IsVisible(btn3D) || IsVisible(btn3DPlus))
                 Message("{R156}");
@@ -200,21 +193,21 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
         }
         RequestRepaint();
     } else if (n == "changeNightDay") {
-        if (Run(kComandaNocheDia)) Reload();
+        if (Run(COMANDA_MODO_NOCTURNO)) Reload();
     } else if (n == "changePanningRotating") {
-        Raise(app.CommandChecked(kComandaPanning) ? "changeRotating" : "changePanning");
+        Raise(app.CommandChecked(COMANDA_HERRAMIENTA_PAN) ? "changeRotating" : "changePanning");
     } else if (n == "changePanning") {
-        if (Run(kComandaPanning)) {
+        if (Run(COMANDA_HERRAMIENTA_PAN)) {
             Message("{H170}");
             refrescaYPinta();
         }
     } else if (n == "changeRotating") {
-        if (Run(kComandaRotando)) {
+        if (Run(COMANDA_HERRAMIENTA_GIRO)) {
             Message("{H169}");
             refrescaYPinta();
         }
     } else if (n == "changeAutoCenter") {
-        if (Run(kComandaAutoCentro)) refrescaYPinta();
+        if (Run(COMANDA_RECENTRAR_GPS)) refrescaYPinta();
     } else if (n == "changeMovingMapArrows") {
         ChangeMovingMapArrows();
     } else if (n == "hideMainFotoView") {
@@ -234,22 +227,22 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
             refrescaYPinta();
         }
     } else if (n == "goHome") {
-        if (Run(kComandaCasa)) {
+        if (Run(COMANDA_IR_A_CASA)) {
             Message("{R109}");
             refrescaYPinta();
         }
     } else if (n == "showZoomTo") {
         TPDAUIEngineCommand reply(this, "menuItemClickedEnd");
-        Run(kComandaZoomTo, &reply);
+        Run(COMANDA_MENU_ACERCAR, &reply);
     } else if (n == "showPolivalentDatePage") {
-        Run(kComandaPaginasDatos);
+        Run(COMANDA_PAGINA_DATOS);
     } else if (n == "showPolivalentDatePageFirst") {
-        Run(kComandaPaginasDatos, nullptr, -1.0, nullptr, 1, 0);
+        Run(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1, 0);
     } else if (n == "showPolivalentDatePageLast") {
-        Run(kComandaPaginasDatos, nullptr, -1.0, nullptr, 0, 1);
+        Run(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 0, 1);
     } else if (n == "viewTMCEvents" || n == "viewRDSTuner") {
     } else if (n == "stopNavigation") {
-        if (Run(kComandaPararNavegacion)) {
+        if (Run(COMANDA_PARAR_NAVEGACION)) {
             Message("{R38}");
             refrescaYPinta();
         }
@@ -276,23 +269,23 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "showToolsMenuEnd") {
     } else if (n == "showPageVolume") {
         TPDAUIEngineCommand reply(nullptr, "refresh");
-        Run(kComandaVolumen, &reply);
+        Run(COMANDA_OPCIONES_AUDIO, &reply);
     } else if (n == "showSatellitesPage") {
         TPDAUIEngineCommand reply(this, "showSatellitesPageEnd");
-        Run(kComandaSatelites, &reply);
+        Run(COMANDA_PAGINA_SATELITES, &reply);
     } else if (n == "showSatellitesPageEnd" || n == "showStatusPageEnd" || n == "showEventsTMCEnd") {
         Raise("refresh");
     } else if (n == "showStatusPage") {
         if (!bool(Config().UIPageMapDisableShowPageStatus)) {
             TPDAUIEngineCommand reply(this, "showStatusPageEnd");
-            Run(kComandaEstado, &reply);
+            Run(COMANDA_MENU_TRACKLOG, &reply);
         }
     } else if (n == "showControlPage") {
         TPDAUIEngineCommand reply = closeCommand;
-        Run(kComandaControl, &reply);
+        Run(COMANDA_PAGINA_CONTROL, &reply);
     } else if (n == "showEventsTMCPage") {
         TPDAUIEngineCommand reply(this, "showEventsTMCEnd");
-        Run(kComandaEventosTMC, &reply);
+        Run(COMANDA_EVENTOS_TMC, &reply);
     } else if (n == "showGadgetVisor2DContextMenu" || n == "showContextMenu") {
         if (bool(Config().UIPageMapCanShowContextMenu)) {
             app.FocusObjectAt(app.lastMapPointer.x, app.lastMapPointer.y);
@@ -315,9 +308,9 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "menuItemClickedEnd") {
         MenuItemClickedEnd(command);
     } else if (n == "trackStop") {
-        if (Run(kComandaTrackStop)) refrescaYPinta();
+        if (Run(COMANDA_PARAR_REPRODUCCION)) refrescaYPinta();
     } else if (n == "trackActivate") {
-        if (Run(kComandaTrackActivar)) refrescaYPinta();
+        if (Run(COMANDA_REGISTRO_TRACK)) refrescaYPinta();
     } else if (n == "trackPause") {
         TrackPause();
     } else if (n == "orvanEngine_datosModificados") {
@@ -327,13 +320,13 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
         RestoreDataBarView();
         refrescaYPinta();
     } else if (Empieza(n, "showFileOpen")) {
-        Run(kComandaAbrir);
+        Run(COMANDA_ABRIR_FICHERO);
     } else if (Empieza(n, kPrefijoReciente)) {
         OpenRecentFile(n);
     } else if (Empieza(n, "bluetooth")) {
     } else if (n == "cancel") {
-        if (app.CommandChecked(kComandaFlechas))
-            app.RunOnViewer(kComandaFlechas, nullptr);
+        if (app.CommandChecked(COMANDA_CURSOR_TECLAS))
+            app.RunOnViewer(COMANDA_CURSOR_TECLAS, nullptr);
         else
             Raise("changeAutoCenter");
     } else if (n == "WM_POSTIEMPOREAL") {
@@ -350,19 +343,19 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "WM_ZVK_RELOADMENU") {
         app.ReloadCommandLists();
     } else if (n == "WM_CLOSE") {
-        Run(kComandaSalir);
+        Run(COMANDA_SALIR);
     } else if (n == "WM_CLOSE_FORCE") {
         RegistraComun("End requested: ending in order", true);
-        Run(kComandaSalirForzado, nullptr, 0.0, nullptr, command.y, command.x);
+        Run(COMANDA_SALIR_YA, nullptr, 0.0, nullptr, command.y, command.x);
     } else if (n == "WM_SD_CHANGED") {
-        Run(kComandaTarjetaSD, nullptr, 0.0, nullptr, command.y, command.x);
+        Run(COMANDA_ALMACENAMIENTO_CAMBIADO, nullptr, 0.0, nullptr, command.y, command.x);
     } else if (n == "switchMapView") {
         SwitchMapView(command.argument == "forceToolMode");
     } else if (n == "centerOrShowDataPage") {
         if (IsVisible(btnAutoCenter))
             Raise("changeAutoCenter");
         else
-            Run(kComandaPaginasDatos);
+            Run(COMANDA_PAGINA_DATOS);
     } else {
         command.handled = 0;
     }

@@ -14,16 +14,12 @@
 #include "model/dataset/commands.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
 
 // Global fields the refresh reads: speed, time of day, friends.
-// The screen lock and its end.
-constexpr int kComandaBloqueo = 551;
-constexpr int kComandaFinBloqueo = 547;
-// Commands whose states the refresh shows.
-constexpr int kComandaZoomIn = 101, kComandaZoomOut = 102, kComandaAutoCentroPageMapRefresh = 2512, kComandaPausa = 292;
 // The data bar's fixed cards by behaviour.
 constexpr int kComportamientoUnoODos = 1, kComportamientoUno = 2;
 
@@ -42,12 +38,12 @@ void TPageMap::RefreshScreenLock() {
             const DString arg = engine->TranslateText(DString("{R232}"));
             const DString t1 = texto, t2 = engine->TranslateText(DString("{R214}"));
             const DString t3 = engine->TranslateText(DString("{R204}"));
-            Run(kComandaBloqueo, nullptr, 0.0, arg.c_str(), intptr_t(t1.c_str()), intptr_t(t2.c_str()),
+            Run(COMANDA_BLOQUEO_TECLAS_PANTALLA, nullptr, 0.0, arg.c_str(), intptr_t(t1.c_str()), intptr_t(t2.c_str()),
                 intptr_t(t3.c_str()));
             engine->screenLockText = texto;
         }
     } else if (engine->inputBlocked && engine->screenLockText == texto.c_str()) {
-        Run(kComandaFinBloqueo);
+        Run(COMANDA_BLOQUEO);
     }
 }
 
@@ -135,8 +131,8 @@ void TPageMap::RefreshPage() {
     };
     {
         bool v, e, k;
-        if (estado(kComandaZoomIn, v, e, k) && btnZoomIn) btnZoomIn->enabled = e;
-        if (estado(kComandaZoomOut, v, e, k) && btnZoomOut) btnZoomOut->enabled = e;
+        if (estado(COMANDA_ACERCAR, v, e, k) && btnZoomIn) btnZoomIn->enabled = e;
+        if (estado(COMANDA_ALEJAR, v, e, k) && btnZoomOut) btnZoomOut->enabled = e;
     }
     switch (app.Get3DMode()) {
     case 0:
@@ -153,7 +149,7 @@ void TPageMap::RefreshPage() {
     }
     if (btnAutoCenter) {
         bool v, e, k;
-        if (estado(kComandaAutoCentroPageMapRefresh, v, e, k)) {
+        if (estado(COMANDA_RECENTRAR_GPS, v, e, k)) {
             SetChecked(btnAutoCenter, k);
             btnAutoCenter->visible = v;
             btnAutoCenter->enabled = e;
@@ -253,7 +249,7 @@ void TPageMap::RefreshPage() {
     else
         Visible(usercontrolGraficas_2011B, false);
     if (btnTrackPause) {
-        SetChecked(btnTrackPause, app.CommandChecked(kComandaPausa, "0"));
+        SetChecked(btnTrackPause, app.CommandChecked(COMANDA_TRACKLOG_PAUSAR, "0"));
         btnTrackPause->image = int(c.GravarTrack_MovingMap) != 0 ? "pageStatusTrackPause" : "commonCommand453";
     }
     if (NewStyleSkin() && lblStatusHour) lblStatusHour->label = hayHora ? hora.AsString() : DString();

@@ -6,14 +6,13 @@
 #include "app/uiengine/core/engine.h"
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
 constexpr const char* kItemClicked = "menuItemClicked";
 constexpr const char* kItemClickedEnd = "menuItemClickedEnd";
 constexpr const char* kRefresh = "refreshMenuItems";
-// The quit request: it closes the page only when the viewer lets the live position reading stop.
-constexpr int32_t kComandaSalir = 506;
 
 bool HoldsElement(TPDAUIEngineElement* root, const TPDAUIEngineElement* wanted) {
     if (!root || !wanted) return false;
@@ -96,7 +95,7 @@ void TPageMapToolbar::OnCommand(TPDAUIEngineCommand& command) {
     if (command.result) {
         if (engine && engine->shutingDown) {
             Close(1);
-        } else if (item->GetCommandItem()->command == kComandaSalir) {
+        } else if (item->GetCommandItem()->command == COMANDA_SALIR) {
             if (app.StopRealTime()) {
                 RegistraComun("----> SHUTDOWN TPageContextMenu::OnLoad", true);
                 if (engine) engine->Quit();

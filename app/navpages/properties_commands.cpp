@@ -9,6 +9,7 @@
 #include "app/uiengine/element_base/box.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ constexpr int kSeparador = 10;
 // Flags of the context menu of the tools row and of the map context menu; the tools of the object's type.
 constexpr uint32_t kFlagsMenu = 0x80;
 constexpr uint32_t kFlagsHerramientasTipo = 0x80000000u;
-// The command that closes every page above the first.
-constexpr int kComandaCerrarHastaPrimera = 758;
 // The separator row of classic skins: 3 pixels of dark grey.
 constexpr int kAltoSeparador = 3;
 constexpr uint32_t kColorSeparador = 0x424242;
@@ -168,7 +167,7 @@ void TUserControlProperties::EjecutaComanda(const TPDAUIEngineElement* sender) {
 
 void TUserControlProperties::ComandoTerminado(TPDAUIEngineCommand& command) {
     if (!command.result) return;
-    if (command.argument.atoi() == kComandaCerrarHastaPrimera) {
+    if (command.argument.atoi() == COMANDA_REPRODUCIR_TRACK) {
         if (engine) engine->ClosePagesAbove(0, nullptr);
         return;
     }

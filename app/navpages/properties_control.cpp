@@ -20,6 +20,7 @@
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -74,8 +75,9 @@ constexpr int kAnchoIcono = 40;
 constexpr int kRellenoIcono = 5;
 // Tile grid of icon rows.
 constexpr int kColumnasMosaico = 2, kFilasMosaico = 4;
-// Command ids and field whose buttons are centred with a padding of 15 x the skin scale.
-constexpr int kComandaCentrada1 = 684, kComandaCentrada2 = 395, kCampoCentrado = 2901;
+// The field whose buttons are centred (as are those of commands 684 and 395) with a padding of 15 x the
+// skin scale.
+constexpr int kCampoCentrado = 2901;
 constexpr int kRellenoCentrado = 15;
 // The grid's fragment.
 constexpr char kTipo[] = "usercontrol/usercontrolProperties";
@@ -980,7 +982,7 @@ void TUserControlProperties::StyleActionButton(const TDatosCampo& entry, TPDAUIE
         for (TColorIG& c : button->foreground)
             c = colour;
     }
-    if (command == kComandaCentrada1 || command == kComandaCentrada2 || int(entry.campo) == kCampoCentrado) {
+    if (command == COMANDA_DESCARGAR_RADARES || command == COMANDA_RECARGAR_MAPAS_VISTA || int(entry.campo) == kCampoCentrado) {
         button->align = kAlignCenter;
         button->pack = kAlignCenter;
         if (button->parent) {

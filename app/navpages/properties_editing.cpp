@@ -20,6 +20,7 @@
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -37,9 +38,6 @@ constexpr int kCeldaBandera = 32;
 constexpr int kAnchoItemIdioma = 140;
 // The value kind a check box writes.
 constexpr int kTipoNumerico = 16;
-// Commands run for the percentage buttons and for "zoomto".
-constexpr int kComandaVolumen = 4701, kComandaBrillo = 4702, kComandaTransparencia = 4703;
-constexpr int kComandaMostrarEnMapa = 157;
 // Modes with closing rules of their own.
 constexpr int kModoPreguntaCancelar = 9, kModoCoordenadas = 5;
 // Message box flags: an OK/cancel question; a non-modal information box.
@@ -250,19 +248,19 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         if (!entry || !current) return;
         TPDAUIEngineCommand reply(nullptr, "refresh");
         if (n == "showPageVolume") {
-            app.ExecuteCommandById(kComandaVolumen, &reply, -1.0, "");
+            app.ExecuteCommandById(COMANDA_PAGINA_VOLUMEN, &reply, -1.0, "");
         } else if (n == "showPageBrightness") {
-            app.ExecuteCommandById(kComandaBrillo, &reply, -1.0, "");
+            app.ExecuteCommandById(COMANDA_PAGINA_BRILLO, &reply, -1.0, "");
         } else {
             const int opacity =
                 int(current->Magnitud_Campo(TEnumCampo(field))) == kMagTransparenciaPropertiesEditing ? 0 : 1;
-            app.ExecuteCommandById(kComandaTransparencia, &reply, -1.0, "", intptr_t(opacity), 0, nullptr,
+            app.ExecuteCommandById(COMANDA_PAGINA_TRANSPARENCIA, &reply, -1.0, "", intptr_t(opacity), 0, nullptr,
                                    reinterpret_cast<intptr_t>(current));
         }
     } else if (n == "zoomto") {
         TerminaPropiedades(current, 1);
         Selecciona(current);
-        app.ExecuteCommandById(kComandaMostrarEnMapa);
+        app.ExecuteCommandById(COMANDA_CENTRAR);
     } else if (n == "showToolsMenu") {
         app.MuestraPagina(CreaPagina(app, "TPageToolsMenu", {static_cast<const void*>(current), int64_t(0)}), nullptr,
                           nullptr, false, false);

@@ -8,6 +8,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 using namespace data_field_boxes;
 
@@ -97,13 +98,13 @@ void TPageRadars::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "load" || n == "showStatusPageEnd") return;
     if (n == "showStatusPage") {
         TPDAUIEngineCommand reply(this, "showStatusPageEnd");
-        app.ExecuteCommandById(kComandaEstado, &reply);
+        app.ExecuteCommandById(COMANDA_MENU_TRACKLOG, &reply);
     } else if (n == "options") {
-        app.MuestraPagina(CreaPagina(app, "TPageMenu", {int64_t(kMenuOpciones)}), nullptr, this, false, false);
+        app.MuestraPagina(CreaPagina(app, "TPageMenu", {int64_t(COMANDA_MENU_OPCIONES_RADARES)}), nullptr, this, false, false);
     } else if (n == "cancel") {
         Close(0);
     } else if (n == "quit") {
-        app.ExecuteCommandById(kComandaSalir);
+        app.ExecuteCommandById(COMANDA_SALIR);
     } else {
         command.handled = 0;
     }

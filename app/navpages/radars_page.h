@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/uiengine/element_base/page.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TSarvikApp;
 
@@ -16,8 +17,6 @@ public:
     static constexpr uint32_t kIntervalo = 500;
     // The fields shown, in slot order.
     static constexpr char kCampos[] = "47,352,351,319,21,98,379,306,41,86";
-    // The status page, the exit question, the main menu's kind.
-    static constexpr int kComandaEstado = 600, kComandaSalir = 506, kMenuOpciones = 3059;
 
     explicit TPageRadars(TSarvikApp& app);
     // The page's own timer stops while the page is whole.

@@ -14,6 +14,7 @@
 #include "gps/sky_view.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 using namespace status_pages;
@@ -279,10 +280,10 @@ void TPageSatellites::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "gotoMap") {
         CierraHastaRaiz(engine);
     } else if (n == "connectGPS") {
-        if (!btnConnectGPS || !btnConnectGPS->pressed) app.ExecuteCommandById(kComandaConectar);
+        if (!btnConnectGPS || !btnConnectGPS->pressed) app.ExecuteCommandById(COMANDA_CONECTAR_GPS);
         Refresh();
     } else if (n == "settingsGPS") {
-        app.ExecuteCommandById(kComandaAjustes);
+        app.ExecuteCommandById(COMANDA_AJUSTES_GPS);
     } else {
         command.handled = 0;
     }

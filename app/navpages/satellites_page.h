@@ -12,6 +12,7 @@
 #include "app/elements/sky_plot.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/vectors.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TMapaSatelites;
 class TSarvikApp;
@@ -28,8 +29,6 @@ public:
     static constexpr int kNiveles = 20;
     // Skins of this title have room for more bars.
     static constexpr int kNivelesZunda = 24;
-    // The commands of its buttons: connect the GPS, the GPS settings.
-    static constexpr int kComandaConectar = 201, kComandaAjustes = 1013;
     // The state strip's cells for a fix and for anything else.
     static constexpr int kImagenConFix = 5, kImagenSinFix = 7;
 

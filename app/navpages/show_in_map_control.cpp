@@ -9,6 +9,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace mapa_elemento {
@@ -16,11 +17,11 @@ namespace mapa_elemento {
 bool Comanda130Activa(TSarvikApp& app) {
     int valor = 0;
     bool habilitado = true;
-    return ServiciosMapaElemento().EstadoComanda(app, kComandaCursor, valor, habilitado) && valor != 0;
+    return ServiciosMapaElemento().EstadoComanda(app, COMANDA_CURSOR_TECLAS, valor, habilitado) && valor != 0;
 }
 
 void EstadoBotonesZoom(TSarvikApp& app, TPDAUIEngineElement* acerca, TPDAUIEngineElement* aleja) {
-    const int comandas[2] = {kComandaAcerca, kComandaAleja};
+    const int comandas[2] = {COMANDA_ACERCAR, COMANDA_ALEJAR};
     TPDAUIEngineElement* botones[2] = {acerca, aleja};
     for (int i = 0; i < 2; ++i) {
         int valor = 0;
@@ -86,10 +87,10 @@ bool TUserControlShowInMap::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TP
     TServiciosMapaElemento& s = ServiciosMapaElemento();
     s.EstadoVisor(sarvik, kEstadoMostrar);
     stateSet = true;
-    s.ComandaElemento(sarvik, kComandaCentra, element, "");
+    s.ComandaElemento(sarvik, COMANDA_MOSTRAR_ELEMENTO, element, "");
     if (engine && !engine->HasHardwareMouseTouchScreen() && !engine->HasHardwareMouseTouchScreenDouble() &&
         !IsCommand130Checked())
-        s.ComandaVisor(sarvik, kComandaCursor);
+        s.ComandaVisor(sarvik, COMANDA_CURSOR_TECLAS);
     const bool zoom = bool(Config().UIPageMapShowZoomButtons);
     Show(btnZoomIn, zoom);
     Show(btnZoomOut, zoom);
@@ -127,7 +128,7 @@ void TUserControlShowInMap::Paint(IDC& dc, int x, int y) {
     EstadoBotonesZoom(sarvik, btnZoomIn, btnZoomOut);
     TUserControlOrvan::Paint(dc, x, y);
     if (centringPending) {
-        ServiciosMapaElemento().ComandaElemento(sarvik, kComandaCentra, element, "");
+        ServiciosMapaElemento().ComandaElemento(sarvik, COMANDA_MOSTRAR_ELEMENTO, element, "");
         centringPending = false;
     }
 }
@@ -138,7 +139,7 @@ int TUserControlShowInMap::OnMouseWheel(int x, int y, int amount) {
 
 void TUserControlShowInMap::OnKeyDown(int key, bool& handled, bool& suppressed) {
     if (key == kTeclaEnter && !IsCommand130Checked()) {
-        ServiciosMapaElemento().ComandaVisor(sarvik, kComandaCursor);
+        ServiciosMapaElemento().ComandaVisor(sarvik, COMANDA_CURSOR_TECLAS);
         handled = true;
         return;
     }
@@ -169,7 +170,7 @@ void TUserControlShowInMap::OnCommand(TPDAUIEngineCommand& command) {
         LeaveState();
     } else if (n == "cancel") {
         if (IsCommand130Checked()) {
-            s.ComandaVisor(sarvik, kComandaCursor);
+            s.ComandaVisor(sarvik, COMANDA_CURSOR_TECLAS);
             return;
         }
         LeaveState();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/elements/user_controls.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TElementoGPS;
 class TGadgetVisor2D;
@@ -16,10 +17,6 @@ namespace mapa_elemento {
 // The viewer's window-map state while an element is shown on its own map, and the commands used.
 constexpr int kEstadoMostrar = 20;
 constexpr int kEstadoNormal = 0;
-constexpr int kComandaCentra = 123;
-constexpr int kComandaAcerca = 101;
-constexpr int kComandaAleja = 102;
-constexpr int kComandaCursor = 130;
 constexpr int kTeclaEnter = 13;
 constexpr const char* kArgumentoAnimado = "forceAnimation";
 

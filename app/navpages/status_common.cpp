@@ -12,6 +12,7 @@
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace status_pages {
@@ -152,11 +153,11 @@ void CierraHastaRaiz(TPDAUIEngine* engine) {
 
 bool EjecutaComandoGrabacion(TSarvikApp& app, const DString& name) {
     if (name == "trackRecord") {
-        if (!app.CommandChecked(kComandaGrabar, "0")) app.ExecuteCommandById(kComandaGrabar, nullptr, -1.0, "0");
+        if (!app.CommandChecked(COMANDA_TRACKLOG_GRABAR, "0")) app.ExecuteCommandById(COMANDA_TRACKLOG_GRABAR, nullptr, -1.0, "0");
     } else if (name == "trackPause") {
-        app.ExecuteCommandById(kComandaPausa);
+        app.ExecuteCommandById(COMANDA_TRACKLOG_PAUSAR);
     } else if (name == "trackStop") {
-        if (!app.CommandChecked(kComandaParar, "0")) app.ExecuteCommandById(kComandaParar, nullptr, -1.0, "0");
+        if (!app.CommandChecked(COMANDA_TRACKLOG_PARAR, "0")) app.ExecuteCommandById(COMANDA_TRACKLOG_PARAR, nullptr, -1.0, "0");
     } else {
         return false;
     }
@@ -171,7 +172,7 @@ bool RefrescaFilaGrabacion(TSarvikApp& app, TPDAUIEngine* engine, const TFilaGra
         return false;
     }
     Muestra(row.box, true);
-    if (row.stop) row.stop->enabled = app.CommandChecked(kComandaParar, "0") ? 0 : 1;
+    if (row.stop) row.stop->enabled = app.CommandChecked(COMANDA_TRACKLOG_PARAR, "0") ? 0 : 1;
     PonImagen(row.pause, "");
     const TVistaGrabacion* v = VistaGrabacion(cfg.GravarTrack_MovingMap.GetValor());
     if (v) {

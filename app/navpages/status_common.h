@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TPDAUIEngine;
 class TPDAUIEngineCommand;
@@ -17,10 +18,6 @@ class TValCampo;
 
 namespace status_pages {
 
-// The commands of the live track log: record, stop (both sent with the text "0"), pause.
-constexpr int kComandaGrabar = 290;
-constexpr int kComandaParar = 291;
-constexpr int kComandaPausa = 292;
 // "Modo_Intervalo_Grabacion" with this value does not record.
 constexpr int kModoSinGrabacion = 3;
 

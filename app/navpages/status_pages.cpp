@@ -15,6 +15,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 using namespace status_pages;
@@ -25,11 +26,6 @@ constexpr char kPaginaStatusPages[] = "pageStatus";
 constexpr char kTitulo[] = "{E217}";
 constexpr char kSeparadorTitulo[] = " - ";
 constexpr char kPorCiento[] = " %";
-// Commands the items open, each answering "refresh" when its page closes.
-constexpr int kComandaBateria = 596, kComandaVolumenStatusPages = 562, kComandaBrilloStatusPages = 187,
-              kComandaSatelites = 232;
-// The data-field pages, from their first card.
-constexpr int kComandaPaginasDatos = 193;
 
 template <class P> TPDAUIEngineElementPage* Crea(TSarvikApp& app, const TArgsPagina&) {
     return new P(app);
@@ -156,10 +152,10 @@ void TPageStatus::OnCommand(TPDAUIEngineCommand& command) {
     const struct {
         const char* nombre;
         int comanda;
-    } paginas[] = {{"showPageBattery", kComandaBateria},
-                   {"showPageVolume", kComandaVolumenStatusPages},
-                   {"showPageBrightness", kComandaBrilloStatusPages},
-                   {"showPageSatellites", kComandaSatelites}};
+    } paginas[] = {{"showPageBattery", COMANDA_OPCIONES_BATERIA},
+                   {"showPageVolume", COMANDA_OPCIONES_AUDIO},
+                   {"showPageBrightness", COMANDA_BRILLO_PANTALLA},
+                   {"showPageSatellites", COMANDA_PAGINA_SATELITES}};
     for (const auto& p : paginas) {
         if (n == p.nombre) {
             TPDAUIEngineCommand reply(this, "refresh");
@@ -183,7 +179,7 @@ void TPageStatus::OnCommand(TPDAUIEngineCommand& command) {
                           false);
     } else if (n == "showDataPage") {
         Close(1);
-        app.ExecuteCommandById(kComandaPaginasDatos, nullptr, -1.0, nullptr, 1);
+        app.ExecuteCommandById(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1);
     } else if (n == "showMenu") {
         if (TPDAUIEngineElementPage* root = app.GetRootPage()) {
             TPDAUIEngineCommand c(this, "showMenu");

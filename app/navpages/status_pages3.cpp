@@ -11,6 +11,7 @@
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 using namespace status_pages;
@@ -26,9 +27,6 @@ constexpr char kIconoActividad[] = "sports-activity/activity";
 constexpr char kIconoSilencio[] = "Other_Status/pagemainAudioStatus1";
 constexpr int kCamposSensores[] = {554, 555, 556};
 constexpr int kEstadoConFixStatusPages3 = 5;
-constexpr int kComandaBateriaStatusPages3 = 596, kComandaControl = 615, kComandaAmigos = 3204, kComandaApagar = 506,
-              kComandaSensores = 561, kComandaVolumenStatusPages3 = 562, kComandaBrilloStatusPages3 = 187,
-              kComandaSatelitesStatusPages3 = 232, kComandaPerfiles = 2452;
 
 DString Icono(int field) {
     DString t("buttons_campos/buttonsCampo");
@@ -264,12 +262,12 @@ void TPageStatus3::OnCommand(TPDAUIEngineCommand& command) {
         const char* nombre;
         int comanda;
         const char* texto;
-    } conRespuesta[] = {{"showPageBattery", kComandaBateriaStatusPages3, nullptr},
-                        {"showPageANT", kComandaSensores, "ANT+"},
-                        {"showPageBluetooth", kComandaSensores, "Bluetooth"},
-                        {"showPageVolume", kComandaVolumenStatusPages3, nullptr},
-                        {"showPageBrightness", kComandaBrilloStatusPages3, nullptr},
-                        {"showPageSatellites", kComandaSatelitesStatusPages3, nullptr}};
+    } conRespuesta[] = {{"showPageBattery", COMANDA_OPCIONES_BATERIA, nullptr},
+                        {"showPageANT", COMANDA_CAMPO_AJUSTE, "ANT+"},
+                        {"showPageBluetooth", COMANDA_CAMPO_AJUSTE, "Bluetooth"},
+                        {"showPageVolume", COMANDA_OPCIONES_AUDIO, nullptr},
+                        {"showPageBrightness", COMANDA_BRILLO_PANTALLA, nullptr},
+                        {"showPageSatellites", COMANDA_PAGINA_SATELITES, nullptr}};
     for (const auto& c : conRespuesta) {
         if (n == c.nombre) {
             TPDAUIEngineCommand reply(this, "refresh");
@@ -278,11 +276,11 @@ void TPageStatus3::OnCommand(TPDAUIEngineCommand& command) {
         }
     }
     if (n == "showPageControl") {
-        app.ExecuteCommandById(kComandaControl, &closeCommand);
+        app.ExecuteCommandById(COMANDA_PAGINA_CONTROL, &closeCommand);
     } else if (n == "showPageAmigos") {
-        app.ExecuteCommandById(kComandaAmigos, &closeCommand);
+        app.ExecuteCommandById(COMANDA_LISTA_AMIGOS, &closeCommand);
     } else if (n == "showPagePower") {
-        app.ExecuteCommandById(kComandaApagar);
+        app.ExecuteCommandById(COMANDA_SALIR);
     } else if (n == "refresh" || n == "orvanEngine_datosModificados" || EjecutaComandoGrabacion(app, n)) {
         UpdateItems();
     } else if (n == "returnToMap") {
@@ -294,7 +292,7 @@ void TPageStatus3::OnCommand(TPDAUIEngineCommand& command) {
         app.MuestraPagina(CreaPagina(app, "TPageToolsMenu", {int64_t(kFlagsHerramientas)}), nullptr, this, false,
                           false);
     } else if (n == "goToProfilePage") {
-        app.ExecuteCommandById(kComandaPerfiles);
+        app.ExecuteCommandById(COMANDA_ARBOL_PERFILES);
     } else if (EsComandoScroll(n)) {
         PasaABarra(boxContainer, command);
     } else {

@@ -9,6 +9,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 using namespace status_pages;
 using namespace data_field_boxes;
@@ -20,8 +21,6 @@ constexpr char kPaginaDestino[] = "pageDestination3";
 constexpr char kPaginaTriplog[] = "pageTriplog3";
 // What a field box shows while the engine gives no value.
 constexpr char kTextoVacio[] = "--";
-constexpr int kComandaPaginasDatosTripPages = 193, kComandaPerfilesTripPages = 2452, kComandaMenu = 3001,
-              kComandaZoom = 3014;
 constexpr int kMenuPrincipal = -1;
 
 } // namespace
@@ -122,7 +121,7 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
     const DString& n = command.name;
     if (n == "load") return;
     if (n == "goToProfilePage") {
-        app.ExecuteCommandById(kComandaPerfilesTripPages, &closeCommand, -1.0, "editprofiles");
+        app.ExecuteCommandById(COMANDA_ARBOL_PERFILES, &closeCommand, -1.0, "editprofiles");
     } else if (n == "returnToMap" || n == "previous") {
         closeCommand.name = "refresh";
         CierraHastaRaiz(engine);
@@ -130,7 +129,7 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
         if (!app.newStyleSkin) return;
         TPDAUIEngineElementPage* holder = GetPage();
         if (holder && holder->pageName == "pagecontrol3") {
-            app.ExecuteCommandById(kComandaMenu, &closeCommand, -1.0, "pagemenu3");
+            app.ExecuteCommandById(COMANDA_MENU_NAVEGAR, &closeCommand, -1.0, "pagemenu3");
         } else {
             TPDAUIEngineCommand reply(this, "refresh");
             app.MuestraPagina(CreaPagina(app, "TPageMenu3", {int64_t(kMenuPrincipal)}), &reply, this, false, false);
@@ -141,12 +140,12 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
             nullptr, this, false, false);
     } else if (n == "next") {
         Close(1);
-        app.ExecuteCommandById(kComandaPaginasDatosTripPages, nullptr, -1.0, nullptr, 1);
+        app.ExecuteCommandById(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1);
     } else if (n == "showPolivalentDatePageFirst") {
-        app.ExecuteCommandById(kComandaPaginasDatosTripPages, nullptr, -1.0, nullptr, 1);
+        app.ExecuteCommandById(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1);
     } else if (n == "showZoomTo") {
         TPDAUIEngineCommand reply(this, "menuItemClickedEnd");
-        app.ExecuteCommandById(kComandaZoom, &reply);
+        app.ExecuteCommandById(COMANDA_MENU_ACERCAR, &reply);
     } else if (EjecutaComandoGrabacion(app, n)) {
         Refresh();
         // Pausing and stopping change what the other pages show of the log.

@@ -15,6 +15,7 @@
 #include "base/program_language.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer_callbacks.h"
 
@@ -24,11 +25,6 @@ constexpr char kPaginaPageBottomMenu[] = "pageMenuTalvex";
 constexpr char kTextoSiguiente[] = "{B9}";
 constexpr char kPrefijoIcono[] = "pageMenuIcon";
 constexpr char kVistaOculta[] = "hidden";
-// The reload command whose reply rebuilds the page whatever its result.
-constexpr int kComandaRecargaSiempre = 600;
-constexpr int kComandaRecarga1 = 129;
-constexpr int kComandaRecarga2 = 595;
-constexpr int kComandaAjuste = 566;
 constexpr char kParamMenusRuta[] = "Windows|WindowsMenus_Rtng";
 constexpr size_t kNivelesTitulo = 6;
 
@@ -280,8 +276,8 @@ void TPageMenuTalvex::CommandDone(TPDAUIEngineCommand& command) {
     if (!e) return;
     const int id = e->command;
     const bool recarga =
-        id == kComandaRecarga1 || id == kComandaRecarga2 || (id == kComandaAjuste && e->param == kParamMenusRuta);
-    if (id == kComandaRecargaSiempre) Reload();
+        id == COMANDA_MODO_NOCTURNO || id == COMANDA_RESETEAR_MENUS || (id == COMANDA_CONMUTA_AJUSTE && e->param == kParamMenusRuta);
+    if (id == COMANDA_MENU_TRACKLOG) Reload();
     if (!command.result) return;
     if (recarga) Reload();
     if (ComandaCierraMenu(id)) {

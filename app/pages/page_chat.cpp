@@ -14,6 +14,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/friend_chat.h"
 #include "online/friends_list.h"
 #include "viewer/device_viewer.h"
@@ -118,7 +119,7 @@ bool TPageChat::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
         const char* etiqueta = gastos ? kEtiquetaGastos : kEtiquetaChat;
         const char* nombre = gastos ? "gastos" : "chat";
         const char* imagen = gastos ? "tools/commonCommand3226" : "";
-        const int comanda = gastos ? kComandaGastos : kComandaChat;
+        const int comanda = gastos ? COMANDA_LISTA_GASTOS : COMANDA_AMIGO_CHAT;
         if (auto* barra = dynamic_cast<TUserControlBottomBar*>(usercontrolBottomBar)) {
             barra->AddBadgeTool(Traduce(*this, etiqueta).c_str(), nombre, imagen, comanda, chat);
         } else if (TPDAUIEngineElement* b = AnyadeHerramienta(*this, usercontrolBottomBar, etiqueta, nombre, imagen)) {
@@ -240,7 +241,7 @@ void TPageChat::OnCommand(TPDAUIEngineCommand& command) {
             usercontrolFriendChat->rptRepeater->ScrollToEnd();
     } else if (n == "gastos") {
         if (chat) {
-            TCommandOrvandaladv orden(kComandaGastos, nullptr, chat->GetParentFriend());
+            TCommandOrvandaladv orden(COMANDA_LISTA_GASTOS, nullptr, chat->GetParentFriend());
             ServiciosChat().ejecuta(app, orden);
         }
         Close(0);

@@ -10,6 +10,7 @@
 
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TCommandOrvandaladv;
 class TElementoGPS;
@@ -43,10 +44,8 @@ const TServiciosChat& ServiciosChat();
 class TPageChat : public TPDAUIEngineElementPage {
 public:
     enum Modo : int32_t { kChat = 0, kGastos = 1 };
-    // The message kind of a typed message; the expense and chat commands of the badge tools.
+    // The message kind of a typed message.
     static constexpr int kTipoTexto = 1;
-    static constexpr int kComandaGastos = 3226;
-    static constexpr int kComandaChat = 3211;
     static constexpr uint32_t kOpcionGastos = 0x01;
     static constexpr int kTeclaEnter = 13;
 

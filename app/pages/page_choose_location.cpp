@@ -13,6 +13,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -214,7 +215,7 @@ void TPageChooseLocation::OnCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "selectWaypoint") {
         DString titulo;
-        NomComanda(kComandaBalizas, titulo, nullptr);
+        NomComanda(COMANDA_ARBOL_BALIZAS, titulo, nullptr);
         TElementoGPS* raiz = ServiciosPlanificacion().coleccionBalizas(app);
         if (!raiz) return;
         AbreFuente(CreaPagina(app, "TPageArbolDeDatos",

@@ -11,6 +11,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TElementoGPS;
 class TSarvikApp;
@@ -33,8 +34,6 @@ public:
     static constexpr int kTeclaAbajo = 0x28, kTeclaArriba = 0x26;
     // The properties page's mode that edits one field.
     static constexpr int kModoPropiedadCampo = 5;
-    // The numbered command whose name titles the waypoint chooser.
-    static constexpr int kComandaBalizas = 405;
 
     // mode: 0 hand the place back, 1 answer the engine's question; hideLive: leave out the position and
     // destination rows.

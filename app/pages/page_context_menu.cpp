@@ -13,6 +13,7 @@
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/viewer_callbacks.h"
 
 namespace {
@@ -20,15 +21,6 @@ namespace {
 constexpr char kPaginaPageContextMenu[] = "pageContextMenu";
 constexpr char kComandaItems[] = "toolsMenuItemClicked";
 constexpr char kRespuesta[] = "toolsMenuItemClickedEnd";
-// The command ids the page treats apart: the separator, quit, copy and paste of a text box, the two a data
-// field's menu never shows, and the one that takes the opener's number.
-constexpr int kComandaSeparador = 10;
-constexpr int kComandaSalir = 506;
-constexpr int kComandaCopiar = 1906;
-constexpr int kComandaPegar = 1908;
-constexpr int kComandaCampoFuera1 = 240;
-constexpr int kComandaCampoFuera2 = 230;
-constexpr int kComandaNumero = 2464;
 // A selection or clipboard text shorter than this many characters is not worth copying or pasting.
 constexpr int kMinimoCaracteres = 2;
 constexpr int kTeclaArriba = 38, kTeclaAbajo = 40;
@@ -110,7 +102,7 @@ void TPageMenuFilas::FillList(TPDAUIEngineElement* list, TPDAUIEngineElement* so
         TPDAUIEngineElement* c = origen->ChildAt(i);
         auto* mi = dynamic_cast<TPDAUIEngineElementMenuItem*>(c);
         const TItemComanda* e = mi ? mi->GetCommandItem() : nullptr;
-        if (e && e->command != kComandaSeparador) {
+        if (e && e->command != COMANDA_SEPARADOR) {
             auto fila = std::make_unique<TPDAUIEngineElementListBox::TListBoxItem>();
             DString texto(e->Nombre());
             IdiomaGPS().Sustituye_Id_Idioma(texto);
@@ -215,7 +207,7 @@ void TPageMenuFilas::Reply(TPDAUIEngineCommand& command) {
     if (command.result) {
         auto* mi = dynamic_cast<TPDAUIEngineElementMenuItem*>(command.target);
         const TItemComanda* e = mi ? mi->GetCommandItem() : nullptr;
-        if (engine && !engine->shutingDown && e && e->command == kComandaSalir) {
+        if (engine && !engine->shutingDown && e && e->command == COMANDA_SALIR) {
             app.StopRealTime();
             RegistraComun(kLogSalida, true);
             engine->Quit();
@@ -277,9 +269,9 @@ bool TPageContextMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
         allRowsVisible = true;
         if (auto* texto = dynamic_cast<TPDAUIEngineElementTextBox*>(target)) {
             const DString portapapeles = engine ? engine->GetClipboardText() : DString();
-            commands->Anyade_Comanda(kComandaCopiar).habilitado =
+            commands->Anyade_Comanda(COMANDA_COPIAR_TEXTO).habilitado =
                 Caracteres(texto->GetSelectedText()) >= kMinimoCaracteres;
-            commands->Anyade_Comanda(kComandaPegar).habilitado = Caracteres(portapapeles) >= kMinimoCaracteres;
+            commands->Anyade_Comanda(COMANDA_PEGAR).habilitado = Caracteres(portapapeles) >= kMinimoCaracteres;
         }
     } else if (field == -1 && number == 0) {
         if (flags & kFlagQuitaSeleccion) ServiciosMenus().quitaSeleccion(app);
@@ -288,7 +280,7 @@ bool TPageContextMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     } else {
         ServiciosMenus().contextMenuPolivData(app, *commands, field);
         for (int i = commands->Count() - 1; i >= 0; --i)
-            if ((*commands)[i].command == kComandaCampoFuera1 || (*commands)[i].command == kComandaCampoFuera2)
+            if ((*commands)[i].command == COMANDA_CAMPO_MENU_240 || (*commands)[i].command == COMANDA_EDITOR_PAGINAS_DATOS)
                 commands->Elimina(i);
         comanda = kComandaItems;
     }
@@ -321,12 +313,12 @@ void TPageContextMenu::OnCommand(TPDAUIEngineCommand& command) {
             const TItemComanda* e = mi ? mi->GetCommandItem() : nullptr;
             if (target) {
                 auto* texto = dynamic_cast<TPDAUIEngineElementTextBox*>(target);
-                if (texto && e && e->command == kComandaCopiar) texto->Copy();
-                if (texto && e && e->command == kComandaPegar) texto->Paste();
+                if (texto && e && e->command == COMANDA_COPIAR_TEXTO) texto->Copy();
+                if (texto && e && e->command == COMANDA_PEGAR) texto->Paste();
                 Close(1);
                 return;
             }
-            if (mi && e && e->command == kComandaNumero) mi->value1 = number;
+            if (mi && e && e->command == COMANDA_CAMPO_CAMBIAR) mi->value1 = number;
             Click(c);
             Close(1);
             return;

@@ -6,6 +6,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/pages/dialog_frame.h"
 #include "app/uiengine/core/engine.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/credentials.h"
 #include "viewer/device_viewer.h"
 
@@ -70,7 +71,7 @@ void TPageCredentials::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n.strncmp(kPrefijoLogout, int(std::strlen(kPrefijoLogout))) == 0) {
         const int colon = n.strchr(':');
         DString texto(kPrefijoComanda);
-        texto << kComandaLogout << "," << (n.c_str() + colon + 1);
+        texto << COMANDA_CERRAR_SESION << "," << (n.c_str() + colon + 1);
         if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, texto.c_str()));
     } else if (n == kDatosModificadosPageCredentials) {
         TSarvikApp::EnviaComando(this, "load");

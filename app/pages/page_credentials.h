@@ -4,13 +4,12 @@
 #pragma once
 
 #include "app/uiengine/element_base/page.h"
+#include "model/interfaces/system_numbers.h"
 
 class TSarvikApp;
 
 class TPageCredentials : public TPDAUIEngineElementPage {
 public:
-    // Engine command 3067 logs a service out (asking the user first where the service wants it).
-    static constexpr int kComandaLogout = 3067;
     static constexpr const char* kPrefijoLogout = "logout:";
 
     explicit TPageCredentials(TSarvikApp& app);

@@ -16,6 +16,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/folder_managers.h"
 #include "model/elements/element_lifetime.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer_callbacks.h"
 
@@ -30,7 +31,6 @@ constexpr int kPrimerBoton = 2;
 // Command entries that stand for a separator.
 constexpr int kSeparador = 10;
 // Commands with a meaning of their own here.
-constexpr int kComandaChat = 3211;
 constexpr int kMuestraEnMapa = 157;
 constexpr int kFiltroCategorias = 561;
 constexpr int kCierranHastaPrimera[] = {453, 758, 853, 3204};
@@ -520,7 +520,7 @@ void TPageArbolDeDatos::OnMenuItemClicked(TPDAUIEngineCommand& command) {
     TPDAUIEngineElement* boton = command.sender;
     if (!boton || !commandButtons || boton->tagValue < 0 || boton->tagValue >= commandButtons->Count()) return;
     TItemComanda* c = &(*commandButtons)[boton->tagValue];
-    if (c->command == kComandaChat && raiz && int(raiz->Tipo_Obj()) == kTipoAmigos) {
+    if (c->command == COMANDA_AMIGO_CHAT && raiz && int(raiz->Tipo_Obj()) == kTipoAmigos) {
         PostExecuteF(&TPageArbolDeDatos::RunChatAfterClose, nullptr, 0);
         return;
     }
@@ -536,7 +536,7 @@ void TPageArbolDeDatos::RunChatAfterClose(void*) {
     Close(0);
     // Removing the closed pages deletes this page: nothing of it is touched afterwards.
     if (e) e->CloseMarkedPages(false);
-    a.ExecuteCommandById(kComandaChat);
+    a.ExecuteCommandById(COMANDA_AMIGO_CHAT);
 }
 
 void TPageArbolDeDatos::OnMenuItemClickedEnd(TPDAUIEngineCommand& command) {

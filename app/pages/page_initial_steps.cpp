@@ -12,6 +12,7 @@
 #include "base/program_log.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/geocode_results.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 
@@ -289,7 +290,7 @@ void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == kPasoLogin) {
-        if (bool(cfg.UIShowMySarvikLogin) && !IsPushStart()) app.ExecuteCommandById(kComandaLogin);
+        if (bool(cfg.UIShowMySarvikLogin) && !IsPushStart()) app.ExecuteCommandById(COMANDA_LOGIN_CUENTA_WEB);
         Envia(kSiguiente);
         return;
     }
@@ -299,7 +300,7 @@ void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == kPasoCategorias) {
-        EjecutaConRespuesta(kComandaOpciones, kGrupoCategorias, (std::string(kPasoCategorias) + kFin).c_str());
+        EjecutaConRespuesta(COMANDA_CAMPO_AJUSTE, kGrupoCategorias, (std::string(kPasoCategorias) + kFin).c_str());
         return;
     }
     if (n == std::string(kPasoCategorias) + kFin) {
@@ -317,7 +318,7 @@ void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
             Envia(kSiguiente);
             return;
         }
-        EjecutaConRespuesta(kComandaNavegar, direccion.c_str(), (std::string("stepNavigateTo") + kFin).c_str());
+        EjecutaConRespuesta(COMANDA_NAVEGAR_OBJETIVO, direccion.c_str(), (std::string("stepNavigateTo") + kFin).c_str());
         return;
     }
     if (n == std::string("stepNavigateTo") + kFin) {

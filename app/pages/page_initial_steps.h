@@ -12,6 +12,7 @@
 
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TSarvikApp;
 
@@ -19,8 +20,6 @@ class TPageInitialSteps : public TPDAUIEngineElementPage {
 public:
     // Longest step name "gotoStep:" takes.
     static constexpr size_t kMaxNombrePaso = 999;
-    // The web account login, the options page of a group, the navigation to an address.
-    static constexpr int kComandaLogin = 200, kComandaOpciones = 561, kComandaNavegar = 2480;
     // The resume question's message box: OK and Cancel, pushed.
     static constexpr uint32_t kEstiloPregunta = 4097;
 

@@ -8,13 +8,11 @@
 #include "app/uiengine/element_base/box.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
 constexpr char kPaginaPageInputSaveFiles[] = "pageInputSaveFiles";
-// The follow-ups of the modes: close the engine's data, quit.
-constexpr int kComandaCerrar = 2613;
-constexpr int kComandaSalir = 675;
 
 std::string NombreDe(const TElementoGPS* e) {
     DString nombre;
@@ -100,10 +98,10 @@ void TPageInputSaveFiles::Sigue() {
     case kSoloGuardar:
         break;
     case kGuardarYCerrar:
-        app.ExecuteCommandById(kComandaCerrar, nullptr, -1.0);
+        app.ExecuteCommandById(COMANDA_PARAR_TIEMPO_REAL, nullptr, -1.0);
         break;
     case kGuardarYSalir:
-        app.ExecuteCommandById(kComandaSalir, nullptr, -1.0);
+        app.ExecuteCommandById(COMANDA_SALIR_YA, nullptr, -1.0);
         break;
     default:
         return;

@@ -11,6 +11,7 @@
 #include "app/uiengine/core/engine.h"
 #include "base/program_language.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "viewer/viewer_callbacks.h"
 
 namespace {
@@ -19,7 +20,6 @@ constexpr char kPaginaPageListMenu[] = "pageMenuRaw";
 // The first level's title: the main menu's (the list menus show the same main command list).
 constexpr char kTituloMenu[] = "{H163}";
 constexpr char kPrefijoIcono[] = "pageMenuIcon";
-constexpr int kComanda3D = 269;
 
 } // namespace
 
@@ -79,7 +79,7 @@ void TPageMenuRaw::Fill() {
         fila->enabled = estado.enabled;
         fila->showCheckBox = estado.estilo == 1;
         fila->checked = estado.marcado;
-        if (e.command == kComanda3D) {
+        if (e.command == COMANDA_VISTA_3D) {
             const int modo = app.Get3DMode();
             if (modo == 1) img << "Checked";
             if (modo == 2) img << "Checked2";

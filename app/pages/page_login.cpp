@@ -15,6 +15,7 @@
 #include "app/elements/text_box.h"
 #include "app/pages/dialog_frame.h"
 #include "app/uiengine/core/engine.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/credentials.h"
 #include "online/login_options.h"
 #include "settings/config.h"
@@ -536,7 +537,7 @@ void TPageLoginPasswordInputBox::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "openConditions") {
         DString url = GetUrlOrvanWeb(kUrlCondiciones, "");
         url << "?lang=" << int(Config().num_idioma);
-        app.ExecuteCommand(kComandaAbreUrl, url.c_str());
+        app.ExecuteCommand(COMANDA_ABRIR_DIRECCION, url.c_str());
     } else if (n == "facebookLogin" || n == "facebookRegister") {
         extraOptions = " /";
         extraOptions << n;

@@ -9,6 +9,7 @@
 
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TSarvikApp;
 class TPDAUIEngineElementCheckBox;
@@ -69,8 +70,7 @@ class TPageLoginPasswordInputBox : public TPDAUIEngineElementPage {
 public:
     enum Modo : int32_t { kInicio = 0, kLogin = 1, kRegistro = 2, kRecuperacion = 3 };
     static constexpr uint32_t kTimerMs = 500;
-    // Engine command 3027 opens an address with the system shell; kind 18 is the conditions page.
-    static constexpr int kComandaAbreUrl = 3027;
+    // Kind 18 of the address command is the conditions page.
     static constexpr int kUrlCondiciones = 18;
 
     TPageLoginPasswordInputBox(TSarvikApp& app, const DString& text);

@@ -23,6 +23,7 @@
 #include "base/program_language.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer_callbacks.h"
 
@@ -40,18 +41,7 @@ constexpr char kVistaOculta[] = "hidden";
 constexpr char kVistaGrande[] = "big";
 constexpr char kVistaPequena[] = "small";
 constexpr char kVistaControl[] = "usercontrol";
-// The commands the menu treats apart: the 3D switch (its icon follows the 3D mode), the reloads that keep
-// the position, the submenu whose leaving runs 2462, the quit question, the date page, the control page.
-constexpr int kComanda3DPageMainMenu = 269;
-constexpr int kComandaRecarga1 = 129;
-constexpr int kComandaRecarga2 = 595;
-constexpr int kComandaAjuste = 566;
 constexpr char kParamMenusRuta[] = "Windows|WindowsMenus_Rtng";
-constexpr int kComandaSubmenuSalida = 3006;
-constexpr int kComandaAlSalir = 2462;
-constexpr int kComandaSalirPageMainMenu = 506;
-constexpr int kComandaFecha = 193;
-constexpr int kComandaControl = 615;
 // Titles deeper than this many levels are not shown.
 constexpr size_t kNivelesTitulo = 6;
 // Keys that run the focused item.
@@ -417,7 +407,7 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
         Muestra(check, marcado);
         Muestra(uncheck, false);
     }
-    if (entry && entry->command == kComanda3DPageMainMenu) {
+    if (entry && entry->command == COMANDA_VISTA_3D) {
         const int modo = app.Get3DMode();
         DString variante(image);
         if (modo == 1) PonImagen(*this, img, variante << "Checked");
@@ -473,7 +463,7 @@ void TPageMenu::CommandDone(TPDAUIEngineCommand& command) {
     if (!command.result || !e) return;
     const int id = e->command;
     const bool recarga =
-        id == kComandaRecarga1 || id == kComandaRecarga2 || (id == kComandaAjuste && e->param == kParamMenusRuta);
+        id == COMANDA_MODO_NOCTURNO || id == COMANDA_RESETEAR_MENUS || (id == COMANDA_CONMUTA_AJUSTE && e->param == kParamMenusRuta);
     if (recarga) {
         Reload();
         // A rebuild that found a new main list started afresh: the entry belongs to the old one.
@@ -493,8 +483,8 @@ void TPageMenu::CommandDone(TPDAUIEngineCommand& command) {
 }
 
 void TPageMenu::LeaveSubmenuHook() {
-    if (!entries.empty() && ranInPlace && entries.back() && entries.back()->command == kComandaSubmenuSalida)
-        app.ExecuteCommandById(kComandaAlSalir);
+    if (!entries.empty() && ranInPlace && entries.back() && entries.back()->command == COMANDA_SUBMENU_SALIDA)
+        app.ExecuteCommandById(COMANDA_RECALCULAR_SI_OPCIONES);
 }
 
 void TPageMenu::Back(bool popEmptyOnly) {
@@ -552,7 +542,7 @@ void TPageMenu::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "quit") {
-        app.ExecuteCommandById(kComandaSalirPageMainMenu);
+        app.ExecuteCommandById(COMANDA_SALIR);
         return;
     }
     if (n == "returnToMap") {
@@ -709,13 +699,13 @@ void TPageMenu3::FillItem(const DString& label, const DString& image, const DStr
     if (estado.estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
         resources.GetBitmap(checkedImage.c_str()))
         PonImagen(*this, img, checkedImage);
-    if (entry->command == kComanda3DPageMainMenu) {
+    if (entry->command == COMANDA_VISTA_3D) {
         const int modo = app.Get3DMode();
         DString variante(image);
         if (modo == 1) PonImagen(*this, img, variante << "Checked");
         if (modo == 2) PonImagen(*this, img, variante << "Checked2");
     }
-    if (entry->command == kComandaControl) {
+    if (entry->command == COMANDA_PAGINA_CONTROL) {
         for (TPDAUIEngineElement* e : {img, lbl}) {
             if (!e) continue;
             e->foreground[kStateNormal] = kColorControl;
@@ -737,12 +727,12 @@ void TPageMenu3::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "showPolivalentDatePageFirst") {
-        app.ExecuteCommandById(kComandaFecha, nullptr, -1.0, nullptr, 1);
+        app.ExecuteCommandById(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1);
         return;
     }
     if (n == "showControlPage") {
         TPDAUIEngineCommand reply = closeCommand;
-        app.ExecuteCommandById(kComandaControl, &reply, -1.0);
+        app.ExecuteCommandById(COMANDA_PAGINA_CONTROL, &reply, -1.0);
         return;
     }
     if (n == "showToolsMenu") {

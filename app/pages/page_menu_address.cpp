@@ -16,6 +16,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "base/buffered_file.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -431,7 +432,7 @@ void TPageMenuAddress::Acepta() {
     case kMuestraEnMapa:
         if (step != kCruce) s.reCalculaCoord(app, address);
         s.seleccionaEnMapa(app, address);
-        app.ExecuteCommandById(kComandaMuestraEnMapa);
+        app.ExecuteCommandById(COMANDA_CENTRAR);
         Close(1);
         break;
     default:

@@ -11,6 +11,7 @@
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "model/dataset/geocode_results.h"
+#include "model/interfaces/system_numbers.h"
 
 class TSarvikApp;
 class TPDAUIEngineElementKeyboardBox;
@@ -27,8 +28,6 @@ public:
     static constexpr int kResultados = 10;
     // Bit of the engine's geocoding capabilities: a list of countries is available.
     static constexpr int kCapacidadPaises = 2;
-    // Numbered command that shows the selected element on the map.
-    static constexpr int kComandaMuestraEnMapa = 157;
 
     TPageMenuAddress(TSarvikApp& app, const DString& title, int mode);
     ~TPageMenuAddress() override;

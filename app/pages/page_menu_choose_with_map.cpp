@@ -16,6 +16,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 using namespace mapa_elemento;
@@ -72,7 +73,7 @@ bool TPageMenuChooseWithMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPa
     s.EstadoVisor(app, mode == kModoRumbo ? kEstadoElegirRumbo : kEstadoElegirPunto);
     stateSet = true;
     if (mode == kModoRumbo) EnableOk(true);
-    if (!HayPuntero(engine) && !Comanda130Activa(app)) s.ComandaVisor(app, kComandaCursor);
+    if (!HayPuntero(engine) && !Comanda130Activa(app)) s.ComandaVisor(app, COMANDA_CURSOR_TECLAS);
     const bool zoom = bool(Config().UIPageMapShowZoomButtons);
     Muestra(btnZoomIn, zoom);
     Muestra(btnZoomOut, zoom);
@@ -103,7 +104,7 @@ void TPageMenuChooseWithMap::Paint(IDC& dc, int x, int y) {
             int valor = 0;
             bool habilitado = true;
             // The button shows the command's state while the viewer can answer for it.
-            ver = ServiciosMapaElemento().EstadoComanda(app, kComandaAutoCentro, valor, habilitado);
+            ver = ServiciosMapaElemento().EstadoComanda(app, COMANDA_RECENTRAR_GPS, valor, habilitado);
             if (auto* b = dynamic_cast<TPDAUIEngineElementButton*>(btnAutoCenter)) b->held = valor != 0 ? 1 : 0;
             btnAutoCenter->enabled = habilitado ? 1 : 0;
         }
@@ -129,7 +130,7 @@ void TPageMenuChooseWithMap::OnKeyDown(int key, bool& handled, bool& suppressed)
         TPDAUIEngineCommand c(this, kComandaPunto);
         OnCommand(c);
     } else {
-        ServiciosMapaElemento().ComandaVisor(app, kComandaCursor);
+        ServiciosMapaElemento().ComandaVisor(app, COMANDA_CURSOR_TECLAS);
     }
     handled = true;
 }
@@ -202,13 +203,13 @@ void TPageMenuChooseWithMap::OnCommand(TPDAUIEngineCommand& command) {
         Ok();
     } else if (n == "cancel") {
         if (Comanda130Activa(app)) {
-            ServiciosMapaElemento().ComandaVisor(app, kComandaCursor);
+            ServiciosMapaElemento().ComandaVisor(app, COMANDA_CURSOR_TECLAS);
             return;
         }
         Close(0);
         LeaveState();
     } else if (n == "changeAutoCenter") {
-        if (app.ExecuteCommandById(kComandaAutoCentro)) RequestRepaint();
+        if (app.ExecuteCommandById(COMANDA_RECENTRAR_GPS)) RequestRepaint();
     } else {
         command.handled = 0;
     }

@@ -11,6 +11,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TGadgetVisor2D;
 class TSarvikApp;
@@ -24,8 +25,6 @@ public:
     // The viewer's map window states while the page is shown.
     static constexpr int kEstadoElegirPunto = 19;
     static constexpr int kEstadoElegirRumbo = 24;
-    // Automatic centring of the map (a toggle).
-    static constexpr int kComandaAutoCentro = 2512;
 
     TPageMenuChooseWithMap(TSarvikApp& app, const DString& title, int mode);
     ~TPageMenuChooseWithMap() override;

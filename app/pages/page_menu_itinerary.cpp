@@ -13,6 +13,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
+#include "model/interfaces/system_numbers.h"
 #include "vectormaps/geocode_list.h"
 
 namespace {
@@ -218,7 +219,7 @@ void TPageMenuItinerary::OnCommand(TPDAUIEngineCommand& command) {
         if (elegida < 0 || elegida >= cuenta) return;
         // The viewer is handed a copy that outlives this page (see seleccionaEnMapa).
         ServiciosBusqueda().seleccionaEnMapa(app, *lista->lista[elegida]);
-        app.ExecuteCommandById(kComandaMuestraEnMapa);
+        app.ExecuteCommandById(COMANDA_CENTRAR);
         return;
     }
     if (n == "go") {

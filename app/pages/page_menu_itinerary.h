@@ -10,6 +10,7 @@
 
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TGeoCode;
 class TListaGeoCodes;
@@ -23,8 +24,6 @@ public:
     // Message box flags: a non-modal information box, a non-modal yes/no question; the yes answer.
     static constexpr uint32_t kCajaInformacion = 0x1000, kCajaPregunta = 0x1004;
     static constexpr int kRespuestaSi = 6;
-    // The numbered command that shows the selected element on the map.
-    static constexpr int kComandaMuestraEnMapa = 157;
 
     explicit TPageMenuItinerary(TSarvikApp& app);
     ~TPageMenuItinerary() override;

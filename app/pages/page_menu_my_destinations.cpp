@@ -13,13 +13,12 @@
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
 #include "facade/engine_interface.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "vectormaps/geocode_list.h"
 
 namespace {
 
 constexpr char kPaginaPageMenuMyDestinations[] = "pageMenuMyDestinations";
-// Numbered command that opens the favourites manager.
-constexpr int kComandaGestor = 2519;
 // Shown when a save fails without saying why.
 constexpr char kTextoNoGuardado[] = "{R4654}";
 
@@ -245,7 +244,7 @@ void TPageMenuMyDestinations::OnCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "edit") {
         TPDAUIEngineCommand respuesta(this, "refresh");
-        app.ExecuteCommandById(kComandaGestor, &respuesta);
+        app.ExecuteCommandById(COMANDA_GESTOR_FAVORITOS, &respuesta);
         return;
     }
     if (n == "ok") {

@@ -16,13 +16,12 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "base/string_format.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
 constexpr char kPaginaPageMenuPois[] = "pageMenuPOIS";
 constexpr char kMasPageMenuPois[] = "...";
-// Numbered command that shows the selected element on the map.
-constexpr int kComandaMuestraEnMapa = 157;
 // Category numbers whose fixed lists name their button themselves.
 constexpr const char* kGasolineras[] = {"4619", "4620"};
 constexpr char kAparcamientos[] = "4613";
@@ -81,7 +80,7 @@ void AccionModoPOI(TSarvikApp& app, TPDAUIEngineElementPage& page, int mode, TGe
         break;
     case kPOIMuestra:
         s.seleccionaEnMapa(app, place);
-        app.ExecuteCommandById(kComandaMuestraEnMapa);
+        app.ExecuteCommandById(COMANDA_CENTRAR);
         break;
     default:
         break;

@@ -18,6 +18,7 @@
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -340,27 +341,27 @@ void TPagePolivalentData::MenuItemClicked(TPDAUIEngineCommand& command) {
     const int campo = int(mi->value2);
     intptr_t dato = mi->value1;
     DString texto(e->param.c_str());
-    if (e->command == kComandaEditor) {
+    if (e->command == COMANDA_EDITOR_PAGINAS_DATOS) {
         // The executor opens the editor on the panel its text names: the card's item travels there only.
         texto = DString(std::to_string(Index() + 1).c_str());
         dato = 0;
-    } else if (e->command == kComandaElegirCampo) {
+    } else if (e->command == COMANDA_CAMPO_CAMBIAR) {
         // The item the context menu was opened for (the pending flag is cleared by then).
         dato = contextPosition;
-    } else if ((e->command >= kComandaEjeAmbos && e->command <= kComandaEjeVertical) ||
-               (e->command >= kComandaZoomTotal && e->command <= kComandaZoom5)) {
+    } else if ((e->command >= COMANDA_ZOOM_PERFIL_XY && e->command <= COMANDA_ZOOM_PERFIL_Y) ||
+               (e->command >= COMANDA_ZOOM_PERFIL_TOTAL && e->command <= COMANDA_ZOOM_PERFIL_5)) {
         for (TGadgetPolivalentDataItem* g : CurrentGadgets()) {
             if (g->tagValue != campo) continue;
             auto* grafica = g->GetChildCount() > 0 ? dynamic_cast<TUserControlGraficas_2011B*>(g->ChildAt(0)) : nullptr;
             if (!grafica) return;
-            if (e->command <= kComandaEjeVertical) {
-                const int eje = e->command - kComandaEjeAmbos;
+            if (e->command <= COMANDA_ZOOM_PERFIL_Y) {
+                const int eje = e->command - COMANDA_ZOOM_PERFIL_XY;
                 Config().Graficas_Zooming_Axis = eje;
                 grafica->SetZoomAxis(eje);
-            } else if (e->command == kComandaZoomTotal) {
+            } else if (e->command == COMANDA_ZOOM_PERFIL_TOTAL) {
                 grafica->ZoomFull();
             } else {
-                grafica->SetZoomAxis(e->command == kComandaZoom4 ? 4 : 5);
+                grafica->SetZoomAxis(e->command == COMANDA_ZOOM_PERFIL_4 ? 4 : 5);
             }
             return;
         }

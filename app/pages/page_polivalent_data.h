@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/uiengine/element_base/page.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TGadgetPolivalentDataItem;
 class TPDAUIEngineElementBox;
@@ -27,11 +28,8 @@ public:
     static constexpr int kLayouts = 13;
     static constexpr uint32_t kIntervalo = 200;         // ms between repaints
     static constexpr uint32_t kPausaPulsaciones = 1000; // ms a held previous/next waits between cards
-    // Context-menu kind of the data fields, and its commands the page acts on itself.
+    // Context-menu kind of the data fields.
     static constexpr int kTipoMenuCampo = 1;
-    static constexpr int kComandaEditor = 230, kComandaElegirCampo = 2464;
-    static constexpr int kComandaEjeAmbos = 3500, kComandaEjeVertical = 3502;
-    static constexpr int kComandaZoomTotal = 3504, kComandaZoom4 = 3505, kComandaZoom5 = 3506;
     // Position codes: card number times this, plus the one-based item position.
     static constexpr int kFactorPosicion = 256;
 

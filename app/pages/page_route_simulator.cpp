@@ -13,6 +13,7 @@
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/command_catalogue.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "waypoints/waypoint.h"
 
@@ -27,7 +28,6 @@ constexpr int kModoDireccion = 3, kModoDevuelve = 2, kModoLista = 1;
 constexpr const char* kMapaRouting = "/routingmap";
 // The data tree as a chooser of a loaded element.
 constexpr int kArbolElegirCargado = 2;
-constexpr int kComandaBalizas = 405;
 
 struct TEntrada {
     const char* label;
@@ -219,7 +219,7 @@ void TPageRouteSimulator::EligeFuente(bool desde) {
     }
     case kBaliza: {
         DString t;
-        NomComanda(kComandaBalizas, t, nullptr);
+        NomComanda(COMANDA_ARBOL_BALIZAS, t, nullptr);
         TElementoGPS* raiz = ServiciosPlanificacion().coleccionBalizas(app);
         if (!raiz) break;
         abre(CreaPagina(app, "TPageArbolDeDatos",

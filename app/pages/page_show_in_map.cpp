@@ -11,6 +11,7 @@
 #include "app/pages/dialog_frame.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 using namespace mapa_elemento;
@@ -57,10 +58,10 @@ bool TPageShowInMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newP
     elementTracked = s.ExisteElemento(app, element);
     s.EstadoVisor(app, kEstadoMostrar);
     stateSet = true;
-    s.ComandaElemento(app, kComandaCentra, element, "");
+    s.ComandaElemento(app, COMANDA_MOSTRAR_ELEMENTO, element, "");
     if (engine && !engine->HasHardwareMouseTouchScreen() && !engine->HasHardwareMouseTouchScreenDouble() &&
         !IsCommand130Checked())
-        s.ComandaVisor(app, kComandaCursor);
+        s.ComandaVisor(app, COMANDA_CURSOR_TECLAS);
     const bool zoom = bool(Config().UIPageMapShowZoomButtons);
     Muestra(btnZoomIn, zoom);
     Muestra(btnZoomOut, zoom);
@@ -106,7 +107,7 @@ void TPageShowInMap::Paint(IDC& dc, int x, int y) {
     EstadoBotonesZoom(app, btnZoomIn, btnZoomOut);
     TPDAUIEngineElementPage::Paint(dc, x, y);
     if (centringPending) {
-        s.ComandaElemento(app, kComandaCentra, element, animatedCentring ? kArgumentoAnimado : "");
+        s.ComandaElemento(app, COMANDA_MOSTRAR_ELEMENTO, element, animatedCentring ? kArgumentoAnimado : "");
         centringPending = false;
     }
 }
@@ -119,7 +120,7 @@ int TPageShowInMap::OnMouseWheel(int x, int y, int amount) {
 void TPageShowInMap::OnKeyDown(int key, bool& handled, bool& suppressed) {
     const bool zunda = engine && std::strstr(engine->skin.name.c_str(), "zunda");
     if (key == kTeclaEnter && !zunda && !IsCommand130Checked()) {
-        ServiciosMapaElemento().ComandaVisor(app, kComandaCursor);
+        ServiciosMapaElemento().ComandaVisor(app, COMANDA_CURSOR_TECLAS);
         handled = true;
         return;
     }
@@ -156,7 +157,7 @@ void TPageShowInMap::OnCommand(TPDAUIEngineCommand& command) {
         LeaveState();
     } else if (n == "cancel") {
         if (IsCommand130Checked()) {
-            s.ComandaVisor(app, kComandaCursor);
+            s.ComandaVisor(app, COMANDA_CURSOR_TECLAS);
             return;
         }
         Close(0);

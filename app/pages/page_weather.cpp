@@ -2,6 +2,7 @@
 #include "app/pages/page_weather.h"
 
 #include "app/application/sarvik_app.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/viewer_callbacks.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool TPageWeather::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
 }
 
 void TPageWeather::Pide() {
-    TCommandOrvandaladv peticion(kComandaTiempo, "");
+    TCommandOrvandaladv peticion(COMANDA_TIEMPO_METEOROLOGICO, "");
     app.RunViewerCommand(peticion);
 }
 

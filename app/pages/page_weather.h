@@ -4,14 +4,12 @@
 #pragma once
 
 #include "app/uiengine/element_base/page.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TSarvikApp;
 
 class TPageWeather : public TPDAUIEngineElementPage {
 public:
-    // The viewer command that requests the weather for the position the viewer chooses.
-    static constexpr int kComandaTiempo = 174;
-
     explicit TPageWeather(TSarvikApp& app);
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,

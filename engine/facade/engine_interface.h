@@ -21,6 +21,7 @@
 #include "model/dataset/geocode_results.h"
 #include "model/fields/field_alarms.h"
 #include "facade/route_planning.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -339,7 +340,6 @@ public:
     void Sustituye_Id_Idioma(DString& texto) const;
     void GetExtraVersionInfo(DString& texto) const { texto = ""; }
     // Command 269 with the mode number as its text.
-    static constexpr int kComandaModo3D = 269;
     void Set3DMode(int modo);
     bool IsReal3DPosible() const;
     // A global field of the viewer, with the options {si, con_unidad, false, true, false}.

@@ -4,6 +4,7 @@
 #include "base/program_language.h"
 #include "facade/engine_interface.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void TOrvandalEngineInterface::Set3DMode(int modo) {
     if (!visor_) return;
     DString texto;
     texto << modo;
-    TCommandOrvandaladv c(kComandaModo3D, texto.c_str());
+    TCommandOrvandaladv c(COMANDA_VISTA_3D, texto.c_str());
     visor_->ExecuteCommand(c);
 }
 

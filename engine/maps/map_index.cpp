@@ -14,6 +14,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_selection.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -105,25 +106,20 @@ void TChartIndex::DesvinculaLink(TElementoGPS* otro, bool /*mismo*/) {
 
 namespace {
 
-// Commands of an index entry's menu.
-constexpr int32_t kComandaEntradaLista = 343;
-constexpr int32_t kComandaEntradaLista2 = 364;
-constexpr int32_t kComandaAbreEntrada = 361;
-constexpr int32_t kComandaEntrada = 329;
 // Language text ("Mapas" section) of the opening command's label.
 constexpr int kTextoAbreMapa = 104;
 
 void MenuEntrada(const TStringNomFitx& fichero, TVectorComandas& comandas, EFlagsContextMenuElemGPS flags) {
     if (flags & MENU_MINIMO) return;
     if (flags & MENU_EN_LISTA) {
-        if (flags & MENU_REDUCIDO) comandas << kComandaEntradaLista << kComandaEntradaLista2;
+        if (flags & MENU_REDUCIDO) comandas << COMANDA_MOSTRAR_MAPAS_CONMUTA << COMANDA_RECARGAR_MAPAS;
         comandas << COMANDA_BORRAR_FICHERO;
         return;
     }
     DString etiqueta(IdiomaGPS().mapas[kTextoAbreMapa].c_str());
     etiqueta << ": \"" << fichero.nom_fitx_ext() << "\"";
-    comandas.Anyade_Comanda(kComandaAbreEntrada, false, etiqueta.c_str());
-    comandas << kComandaEntrada;
+    comandas.Anyade_Comanda(COMANDA_ABRIR_FICHERO_ELEMENTO, false, etiqueta.c_str());
+    comandas << COMANDA_RECUADROS_MAPAS;
 }
 
 } // namespace

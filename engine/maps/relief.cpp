@@ -15,6 +15,7 @@
 #include "maps/map_plugins.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
@@ -34,12 +35,8 @@ constexpr float kSinAltura = -9999.0f;
 constexpr const char* kErrorInterno = "Internal Error";
 constexpr const char* kErrorCampo = "Undef. error in TRelieve::Retorna_Val_Campo_Global2";
 // Commands of the relief's context menu (the command catalogue's numbers).
-constexpr int32_t kComandaPropiedades = 151;
-constexpr int32_t kComandaCentrar = 157;
-constexpr int32_t kComandaSeparador = 10;
-constexpr int32_t kComandasReducidas[] = {343, 354, 157};
-constexpr int32_t kComandasRelieve[] = {653, 650, 10};
-constexpr int32_t kComandaRelieveMapa = 652;
+constexpr int32_t kComandasReducidas[] = {COMANDA_MOSTRAR_MAPAS_CONMUTA, COMANDA_PROPIEDADES_MAPA, COMANDA_CENTRAR};
+constexpr int32_t kComandasRelieve[] = {COMANDA_PROPIEDADES_RELIEVE, COMANDA_CERRAR_RELIEVE, COMANDA_SEPARADOR};
 // Largest side of the picture a relief paints in one go (a screen seldom has more pixels).
 constexpr int kLadoMaximoPintura = 4096;
 
@@ -217,7 +214,7 @@ bool TRelieve::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
 
 bool TRelieve::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) {
     if (flags & MENU_SOLO_PROPIEDADES) {
-        comandas << kComandaPropiedades;
+        comandas << COMANDA_PROPIEDADES;
         return true;
     }
     if (flags & MENU_MINIMO) return true;
@@ -226,10 +223,10 @@ bool TRelieve::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS 
             comandas << c;
         return true;
     }
-    if (flags & MENU_EN_LISTA) comandas << kComandaCentrar << kComandaSeparador;
+    if (flags & MENU_EN_LISTA) comandas << COMANDA_CENTRAR << COMANDA_SEPARADOR;
     for (int32_t c : kComandasRelieve)
         comandas << c;
-    if (!(flags & MENU_SIN_ENVIAR)) comandas << kComandaRelieveMapa;
+    if (!(flags & MENU_SIN_ENVIAR)) comandas << COMANDA_RELIEVE_TODO;
     TMapa::SetMenuPopup(comandas, EFlagsContextMenuElemGPS(flags & (MENU_SIN_ENVIAR | MENU_EN_LISTA)), n);
     return true;
 }

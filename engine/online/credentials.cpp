@@ -1,4 +1,5 @@
 // The service credentials (see credentials.h).
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/credentials.h"
 
 #include <atomic>
@@ -156,7 +157,7 @@ bool Credentials::OpenDialog(DString opciones, bool mensaje) {
                  << "!@";
     auto* device = dynamic_cast<TVisor_OrvandalDuvari*>(visor_);
     if (!device) return false;
-    TCommandOrvandaladv comanda(kComandaLogin, opciones.c_str());
+    TCommandOrvandaladv comanda(COMANDA_LOGIN, opciones.c_str());
     return device->Ejecuta_Comanda_UI(comanda, true);
 }
 
@@ -187,7 +188,7 @@ void Credentials::LogoutMySarvik() {
 
 void Credentials::LogoutAmigos() {
     if (!visor_) return;
-    TCommandOrvandaladv comanda(kComandaAmigos);
+    TCommandOrvandaladv comanda(COMANDA_AMIGOS_BAJA);
     visor_->Ejecuta_Comanda(comanda);
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TVisor_Orvandal_Comun;
 
@@ -24,11 +25,6 @@ public:
     static constexpr const char* kDropbox = "Dropbox";
     static constexpr const char* kMySarvik = "MySarvik";
     static constexpr const char* kZezave = "Zezave";
-    // The application's login page and the friends configuration command.
-    static constexpr int kComandaLogin = 545;
-    static constexpr int kComandaAmigos = 3209;
-    // The command the web account entry names in its options.
-    static constexpr int kComandaVistasLogin = 200;
     // Language texts {H1297} (the cloud login's name), {H1206} (authorised in the browser?), {H981}
     // (log out?); {H548} stands in option texts for the page to resolve.
     static constexpr int kTextoNombreNube = 1297;

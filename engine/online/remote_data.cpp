@@ -10,6 +10,7 @@
 //                                             "ExtraProvider"}], "Notifications": [...]}}
 //   {"DownloadDataRestults": {"Notifications": [{"Type","Title","Description"}],
 //                             "Results": [{"Id","Name","Image","Type", details..., download members...}]}}
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/remote_data.h"
 
 #include <cinttypes>
@@ -489,7 +490,7 @@ bool TDownloadRemoteData::DownloadDataFromExtraProvider(const char* provider, co
     bool ok = nube->GetMetadata(ruta, info, error);
     if (!ok && nube->NeedsLogin()) {
         DString comanda(" /command=");
-        comanda << kComandaCargaProveedor << " /providerId=" << kIdNube << "!@";
+        comanda << COMANDA_PROVEEDOR_REMOTO << " /providerId=" << kIdNube << "!@";
         Credentials cred(kIdNube, visor_);
         error.Vacia();
         if (!cred.ServiceAuth(comanda.c_str(), options, false, false, error)) return false;

@@ -16,6 +16,7 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/vectors.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class TDropBoxClient;
 class TElementoGPS;
@@ -66,9 +67,6 @@ public:
     static constexpr int kWarnDescarga = 46005;
     // The cloud-storage provider's id, also the service name of Credentials.
     static constexpr const char* kIdNube = "Dropbox";
-    // The viewer's command that loads a provider through the root, and its upload command.
-    static constexpr int kComandaCargaProveedor = 50000;
-    static constexpr int kComandaSubeNube = 2619;
     // The path of the remote-data service below the web-server base.
     static constexpr const char* kRutaServicio = "/downloaddata";
     static constexpr const char* kErrSinProveedores = "No providers found";

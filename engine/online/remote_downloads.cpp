@@ -27,6 +27,7 @@
 #include "model/dataset/shell_services.h"
 #include "model/elements/element_types.h"
 #include "model/elements/element_lifetime.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/cloud_storage.h"
 #include "online/credentials.h"
 #include "online/http_client.h"
@@ -462,7 +463,7 @@ bool TDownloadRemoteData::DownloadFilesFromExtraProvider(const char* provider, c
 
 DString TextoComandaSubida(const char* file) {
     DString t(" /command=");
-    t << TDownloadRemoteData::kComandaSubeNube << " /fitx=" << (file ? file : "") << "!@";
+    t << COMANDA_SUBIR_A_NUBE << " /fitx=" << (file ? file : "") << "!@";
     return t;
 }
 

@@ -1,4 +1,5 @@
 // The remote-data tree's root, providers, folders and notifications (remote_elements.h).
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/remote_elements.h"
 
 #include <cstring>
@@ -249,9 +250,9 @@ bool TRemoteProvider::Refresh() {
 
 bool TRemoteProvider::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     if (!Bit(flags, kMenuBit02)) return true;
-    comandas.Anyade_Comanda(kComandaRefresco);
+    comandas.Anyade_Comanda(COMANDA_REFRESCAR_ELEMENTO);
     if (needCredentials && !Bit(flags, kMenuBit40) && Credentials(texto1.c_str(), client.Visor()).IsLogIn())
-        comandas.Anyade_Comanda(kComandaLogout, false, nullptr, texto1.c_str());
+        comandas.Anyade_Comanda(COMANDA_CERRAR_SESION, false, nullptr, texto1.c_str());
     return true;
 }
 
@@ -286,7 +287,7 @@ bool TRemoteGroup::Refresh() {
 }
 
 bool TRemoteGroup::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (Bit(flags, kMenuBit02)) comandas.Anyade_Comanda(TRemoteProvider::kComandaRefresco);
+    if (Bit(flags, kMenuBit02)) comandas.Anyade_Comanda(COMANDA_REFRESCAR_ELEMENTO);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "geodesy/point.h"
 #include "model/elements/element_types.h"
 #include "model/elements/list_element.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/remote_data.h"
 
 class TDibIG;
@@ -87,8 +88,6 @@ protected:
 
 class TRemoteProvider : public TRemoteContainer {
 public:
-    static constexpr int kComandaRefresco = 683;
-    static constexpr int kComandaLogout = 3067;
     explicit TRemoteProvider(TElementoGPS* padre) : TRemoteContainer(padre) {}
 
     bool LoadChildren(const char* options, TMonitorProc* monitor);
@@ -125,9 +124,6 @@ protected:
 // One data item: its details (from the answer that listed it) and the element opened from its file.
 class TRemoteElement : public TRemoteListElement {
 public:
-    static constexpr int kComandaCarga = 597;
-    static constexpr int kComandaElemento = 151;
-    static constexpr int kComandaWeb = 3027;
     // The details asked for while a list is being built (byte 2 of the request): no network request.
     static constexpr int kByteListando = 2;
 
@@ -180,7 +176,6 @@ private:
 class TRemoteData : public TRemoteListElement {
 public:
     static constexpr int kIcono = 60;
-    static constexpr int kComandaProveedor = TDownloadRemoteData::kComandaCargaProveedor;
 
     explicit TRemoteData(TVisor_Orvandal_Comun* visor);
     ~TRemoteData() override;

@@ -11,6 +11,7 @@
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/remote_elements.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -292,10 +293,10 @@ bool TRemoteElement::UnLoad() {
 
 bool TRemoteElement::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     const int32_t f = int32_t(flags);
-    if (f & (0x02 | 0x40)) comandas.Anyade_Comanda(kComandaCarga, true);
-    if (!(f & 0x80)) comandas.Anyade_Comanda(kComandaElemento);
+    if (f & (0x02 | 0x40)) comandas.Anyade_Comanda(COMANDA_CARGAR_ELEMENTO, true);
+    if (!(f & 0x80)) comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
     if (!externalUrl.IsEmpty())
-        comandas.Anyade_Comanda(kComandaWeb, false, TDownloadRemoteData::TextoIdioma("{H1186}").c_str(),
+        comandas.Anyade_Comanda(COMANDA_ABRIR_DIRECCION, false, TDownloadRemoteData::TextoIdioma("{H1186}").c_str(),
                                 externalUrl.c_str());
     return true;
 }

@@ -1,4 +1,5 @@
 // The social-network client's fixed answers and its element's fields (social_network.h).
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/social_network.h"
 
 #include <string>
@@ -14,9 +15,6 @@ namespace {
 // Magnitudes of the element's fields: none, a command field, an on/off value.
 constexpr TEnumTipoMagnitudes kMagNinguna = TEnumTipoMagnitudes(0);
 constexpr TEnumTipoMagnitudes kMagSiNo = TEnumTipoMagnitudes(22);
-// Commands of the login and screen fields.
-constexpr int kComandaLogin = 3302;
-constexpr int kComandaPantalla = 3304;
 
 TEnumCampo Campo(const char* clave, const char* nombre, TEnumTipoMagnitudes magnitud, int comanda = -1) {
     return RegistraCampo(clave, nombre, magnitud, TFacebookElem::kTipo, comanda, 1);
@@ -26,12 +24,12 @@ TEnumCampo Campo(const char* clave, const char* nombre, TEnumTipoMagnitudes magn
 struct TCamposFacebook {
     TEnumCampo msgPre = Campo("CMyFace::MsgPre", "Info", kMagNinguna);
     TEnumCampo status = Campo("CMyFace::Status", "Status", kMagNinguna);
-    TEnumCampo login = Campo("CMyFace::Login", "", MAG_COMANDO, kComandaLogin);
+    TEnumCampo login = Campo("CMyFace::Login", "", MAG_COMANDO, COMANDA_LOGIN_FACEBOOK);
     TEnumCampo icon = Campo("CMyFace::Icon", "Icon", MAG_COMANDO);
     TEnumCampo name = Campo("CMyFace::Name", "Name", kMagNinguna);
     TEnumCampo urName = Campo("CMyFace::UrName", "UserName", kMagNinguna);
     TEnumCampo zezave = Campo("CMyFace::Zezave", "Connected to Orvan-Zezave", kMagSiNo);
-    TEnumCampo screen = Campo("CMyFace::Screen", "", MAG_COMANDO, kComandaPantalla);
+    TEnumCampo screen = Campo("CMyFace::Screen", "", MAG_COMANDO, COMANDA_CAPTURA_AL_MURO);
     TEnumCampo email = Campo("CMyFace::emsil", "email", kMagNinguna);
     TEnumCampo firstName = Campo("CMyFace::fist_name", "first_name", kMagNinguna);
     TEnumCampo lastName = Campo("CMyFace::last_name", "last_name", kMagNinguna);

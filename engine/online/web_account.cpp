@@ -7,6 +7,7 @@
 //   reminder       func=REMEMBERPASSWORD&usr=U                  -> errorMsg, msg
 // each followed by "&version=300&Device_product=Sarvik&lang=<language number>". Values are percent-encoded.
 // An answer "ERROR=<text>" fails with the text; any other is deciphered and read as a JSON object.
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/web_account.h"
 
 #include <atomic>
@@ -424,7 +425,7 @@ bool Login_MySarvik(TVisor_Orvandal_Comun& visor, const char* opciones_texto) {
     }
     MySarvikClient::resetUserCancelled();
     DString extra(" /command=");
-    extra << Credentials::kComandaVistasLogin;
+    extra << COMANDA_LOGIN_CUENTA_WEB;
     opciones << kFinMsg;
     DString error;
     bool ok;

@@ -10,6 +10,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -22,8 +23,6 @@ constexpr const char* kClavesTracks[] = {"Minumum_Altitude_Acumulation", "MinSpe
                                          "TrackLegTimeInterval",         "TrackLegMode2",    "Metodo_Energia_Estimada"};
 // The open path's option of a file opened after the unsaved files were asked about (viewer_files_open.cpp).
 constexpr const char* kOpcionGuardadoPreguntado = "/saveAsked";
-// The command the program runs for a screen rotation.
-constexpr int kComandaRotacion = 184;
 // The data-modified flags of a profile and graph view change.
 constexpr int kFlagsPerfiles = 4;
 
@@ -51,7 +50,7 @@ bool TVisor_Orvandal_Comun::SetValorConfig(const char* seccion, const char* clav
             return true;
         }
     if (Es(clave, "WindowsScreenRotation")) {
-        TCommandOrvandaladv comanda(kComandaRotacion, valor);
+        TCommandOrvandaladv comanda(COMANDA_GIRAR_PANTALLA, valor);
         Ejecuta_Comanda_Programa(comanda);
     } else if (Es(clave, "ProfileDefinition") || Es(clave, "ProfileActivity")) {
         c.Flush();

@@ -9,6 +9,7 @@
 #include "base/progress_monitor.h"
 #include "maps/map_index.h"
 #include "model/dataset/data_set.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
@@ -136,7 +137,7 @@ void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
         TCommandOrvandaladv registro(comanda);
         Ejecuta_Comanda_UI(registro, false);
     }
-    if (int(c.ExecCommand_at_Start) == kComandaSinThreadArranque) {
+    if (int(c.ExecCommand_at_Start) == COMANDA_SIN_THREAD_ARRANQUE) {
         etapa_arranque_ = 0;
         return;
     }

@@ -12,6 +12,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/device_id.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/http_request_step.h"
@@ -36,8 +37,6 @@ constexpr const char* kError404 = "Error 404";
 constexpr const char* kErrorNombre = "Refused file name from the server: ";
 // Replies longer than this are no lists.
 constexpr size_t kMaxRespuestaDemoData = 4 << 20;
-// The map index and map set reload, as its command does.
-constexpr int kComandaRecargaMapas = 364;
 
 const char* TextoEDemoData(int n) {
     const char* t = Texto_Idioma_Seccion("DezorOZI", n);
@@ -202,7 +201,7 @@ bool TVisor_Orvandal_Comun::Respuesta_Datos_Demo(int resultado, int indice) {
     DString error;
     const bool ok = Descarga_Datos_Demo(tipo, error);
     if (!ok) Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
-    TCommandOrvandaladv recarga(kComandaRecargaMapas);
+    TCommandOrvandaladv recarga(COMANDA_RECARGAR_MAPAS);
     Ejecuta_Comanda(recarga);
     return ok;
 }

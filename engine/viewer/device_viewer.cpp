@@ -18,12 +18,15 @@
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "viewer/startup_thread.h"
 
 namespace {
 
 // Units of the memory fields: 2213 and 2706 count 1024 bytes, 831 thousandths of the bytes.
 constexpr unsigned kBytesKb = 1024;
 constexpr double kFactorKbIndice = 0.001;
+// The map window state a global field reports while a route's points are edited.
+constexpr int kEstadoRutaEditadaDeviceViewer = 278;
 // Magnitudes whose fields have no alarm entry in the data-field menu (none, text, date).
 constexpr int kMagnitudesSinAlarma[] = {0, 10, 15};
 // Language texts of the slope and leg-mode entries: {H1128} and {I216}.
@@ -57,7 +60,7 @@ const TEntradasCampo kEntradasCampo[] = {
     {CAMPO_MENU_327, {COMANDA_CAMPO_MENU_2548, COMANDA_CAMPO_MENU_2466}},
     {CAMPO_MENU_328, {COMANDA_CAMPO_MENU_2549, COMANDA_CAMPO_MENU_2466}},
     {CAMPO_GRAFICO_PERFIL,
-     {COMANDA_ZOOM_PERFIL_XY, COMANDA_ZOOM_PERFIL_X, COMANDA_ZOOM_PERFIL_Y, COMANDA_ZOOM_PERFIL_MENOS}},
+     {COMANDA_ZOOM_PERFIL_XY, COMANDA_ZOOM_PERFIL_X, COMANDA_ZOOM_PERFIL_Y, COMANDA_ZOOM_PERFIL_TOTAL}},
 };
 
 bool EsPendiente(TEnumCampo c) {
@@ -186,6 +189,26 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
         valor.valor = double(kb);
         return true;
     }
+    case CAMPO_BLUETOOTH: {
+        const int encendido = bool(Config().BluetoothEnabled) ? 1 : 0;
+        valor.SetInteger(encendido);
+        texto << encendido;
+        valor.texto = texto;
+        return true;
+    }
+    case CAMPO_ESTADO_VENTANA_MAPA: {
+        // While a route's points are edited the state reads as the route editing's own number.
+        const TElementoGPS* editado = ObjetoSeleccionado();
+        const bool ruta = EstadoWinMapa() == kEstadoEdicionPuntos && editado && editado->Tipo_Obj() == OBJ_RUTA;
+        valor.SetInteger(ruta ? kEstadoRutaEditadaDeviceViewer : EstadoWinMapa());
+        return true;
+    }
+    case CAMPO_PROGRESO_CARGA:
+        // The start-up's progress while its thread runs; nothing once it has ended.
+        if (!thread_arranque_ || thread_arranque_->Terminado()) return false;
+        valor.SetString(thread_arranque_->Monitor().Texto_Proceso(true).c_str());
+        valor.valor = double(thread_arranque_->Monitor().Porcentaje());
+        return true;
     default:
         break;
     }

@@ -13,6 +13,7 @@
 #include "base/time_values.h"
 #include "model/dataset/device_data_set.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/map_view_context.h"
 #include "viewer/screen_keeper.h"
 #include "viewer/viewer.h"
@@ -75,8 +76,6 @@ public:
     // Runs a command record from the program's executor (Ejecuta_Comanda_Elemento). False when no
     // executor knows the command.
     bool ExecuteCommand(TCommandOrvandaladv& comanda) { return Ejecuta_Comanda_Elemento(comanda); }
-    // The command that runs without a log line.
-    static constexpr int kComandaSilenciosa = 676;
 
     // ---- Command dispatch (device_viewer_commands.cpp) ----
     // Logged as "command:" and its number (but 676) and stamped; the device's own commands answer true,
@@ -208,9 +207,7 @@ public:
     static constexpr const char* kWorkspaceInicio = "start.cjt";
     // The friends push notification's marker in the start parameters.
     static constexpr const char* kMarcaPush = "/zPosNot=";
-    // The stored start command that keeps the start-up thread from starting, and the values from which down
-    // a stored command runs once.
-    static constexpr int kComandaSinThreadArranque = 2425;
+    // The values from which down a stored command runs once.
     static constexpr int kComandaUnaVez = -10;
     // The first stage, in the splash page's start-up steps: opens what the start parameters name, checks the
     // data folders, reopens the last workspace ("Cargar_Ultimos_Objetos") and makes the default waypoint
@@ -277,9 +274,6 @@ public:
     bool Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) override;
 
     // ---- Options pages, language change and settings reset (options_pages.cpp) ----
-    // The section command and the language page command.
-    static constexpr int kComandaOpcionesGPS = 1013;
-    static constexpr int kComandaIdioma = 1514;
     // The element of the options model that the command opens: the section (empty: the whole model;
     // command 1013 with none: "GPS"), after reading "options.qxml" once. Null with the error text when
     // the file cannot be read or has no such section; the model is then dropped and read again next time.

@@ -37,7 +37,7 @@ constexpr int kEstadoArrastre = 21;
 } // namespace
 
 bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
-    if (r.comanda != kComandaSilenciosa) {
+    if (r.comanda != COMANDA_VERIFICAR_ALMACENAMIENTO) {
         DString linea("command:");
         linea << int(r.comanda);
         RegistraComun(linea.c_str(), true);

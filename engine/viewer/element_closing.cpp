@@ -129,7 +129,7 @@ void TVisor_Orvandal_Comun::BuildPopupMenu(TVectorComandas& lista, int flags, TE
     if (SinPosicionVista() && !restringido) return;
     const TTipoObjetoGPS tipo = elemento ? elemento->Tipo_Obj() : OBJ_NINGUNO;
     if (!restringido && (!elemento || ConMenuEdicion(tipo))) {
-        const bool corto = (flags & kMenuCorto) != 0;
+        const bool corto = (flags & MENU_CENTRADO) != 0;
         if (EstadoWinMapa() != kEstadoSinSubmenu) {
             DString nombre;
             NomComanda(COMANDA_SUBMENU_POPUP, nombre, nullptr);
@@ -153,7 +153,7 @@ void TVisor_Orvandal_Comun::BuildPopupMenu(TVectorComandas& lista, int flags, TE
     if (elemento) {
         const int sub = elemento == ObjetoSeleccionado() ? int(SubSeleccionado()) : -1;
         elemento->SetMenuPopup(lista, EFlagsContextMenuElemGPS(flags), sub);
-    } else if (!(flags & kMenuSinMapa) && !restringido) {
+    } else if (!(flags & MENU_SIN_ENVIAR) && !restringido) {
         lista << COMANDA_RECUADROS_MAPAS;
     }
 }

@@ -10,6 +10,7 @@
 #include "base/threads.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
@@ -25,8 +26,6 @@ constexpr int kTextoBorrarBaliza = 3;
 constexpr const char* kAvisoTextoBorrarBaliza = "Error, idioma L3 without %%s mantis12181";
 // Object types: the track segment element.
 constexpr int kTipoTramoTrack = 17;
-// Command 353: close the map or elevation layer of the element.
-constexpr int kComandaCierraMapa = 353;
 
 bool Forzado(const char* opciones) {
     return opciones && std::strstr(opciones, kOpcionForzar);
@@ -117,7 +116,7 @@ bool TVisor_Orvandal_Comun::DeleteElement(TElementoGPS* e, int modo) {
     TDatos_Orvandal* datos = Datos();
     if (modo == 1 && datos) {
         if (e->Tipo_Obj() == OBJ_MAPA && datos->Busca_Elemento(e)) {
-            TCommandOrvandaladv r(kComandaCierraMapa, "");
+            TCommandOrvandaladv r(COMANDA_CERRAR_MAPA, "");
             r.elemento = e;
             return Ejecuta_Comanda_Cierre(r);
         }

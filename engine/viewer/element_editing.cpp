@@ -10,6 +10,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_segments.h"
@@ -19,15 +20,6 @@
 
 namespace {
 
-constexpr int kComandaRecibeTracks = 1001;
-constexpr int kComandaRecibeBalizas = 1002;
-constexpr int kComandaRecibeRutas = 1003;
-constexpr int kComandaBorraTramo = 769;
-constexpr int kComandaSube = 2601;
-constexpr int kComandaBaja = 2602;
-constexpr int kComandaDivideTramo = 768;
-constexpr int kComandaInvierteTrack = 2215;
-constexpr int kComandaVacia = 2621;
 // {H545}: empty the element?
 constexpr const char* kTextoVacia = "{H545}";
 constexpr const char* kOpcionForzar = "/force=1";
@@ -39,11 +31,6 @@ constexpr const char* kTextoNuevasBalizas = "{H329}";
 constexpr uint32_t kEstiloSistema = 4096;
 constexpr const char* kExtensionBalizas = "wpt";
 constexpr const char* kExtensionRutas = "rte";
-constexpr int kComandaUneAnterior = 795;
-constexpr int kComandaUneSiguiente = 796;
-constexpr int kComandaAlturasTrack = 2202;
-constexpr int kComandaAlturasTrack2 = 2624;
-constexpr int kComandaAlturasBalizas = 412;
 constexpr const char* kOpcionSilencio = "/silent";
 // The altitude fill's message: information (4160) or error (4112).
 constexpr uint32_t kEstiloInformacion = 4160;
@@ -310,45 +297,45 @@ bool TVisor_Orvandal_Comun::Alturas_Balizas() {
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
-    case kComandaUneAnterior:
-    case kComandaUneSiguiente: {
+    case COMANDA_UNIR_TRAMO_ANTERIOR:
+    case COMANDA_UNIR_TRAMO_SIGUIENTE: {
         auto* tramo = dynamic_cast<TTramoTrack*>(r.elemento);
         TTrack* track = tramo != nullptr ? tramo->track : nullptr;
-        const bool unido = r.comanda == kComandaUneAnterior ? Une_Tramo(r.elemento) : Une_Tramo_Siguiente(r.elemento);
+        const bool unido = r.comanda == COMANDA_UNIR_TRAMO_ANTERIOR ? Une_Tramo(r.elemento) : Une_Tramo_Siguiente(r.elemento);
         // The joined segment element is gone: what reads the record after (the command state) reads its track.
         if (unido) r.elemento = track;
         return true;
     }
-    case kComandaAlturasTrack:
-    case kComandaAlturasTrack2:
+    case COMANDA_RELLENAR_ALTITUDES:
+    case COMANDA_ALTITUDES_TRACK:
         Rellena_Alturas(r.elemento, r.argumento.c_str());
         return true;
-    case kComandaAlturasBalizas:
+    case COMANDA_ALTITUDES_BALIZAS:
         Alturas_Balizas();
         return true;
-    case kComandaDivideTramo:
+    case COMANDA_PARTIR_TRACK:
         Divide_Tramo_Seleccion(r.elemento);
         return true;
-    case kComandaInvierteTrack:
+    case COMANDA_INVERTIR_TRACK:
         Invierte_Track(r.elemento);
         return true;
-    case kComandaVacia:
+    case COMANDA_VACIAR_ELEMENTO:
         Vacia_Elemento(r.elemento);
         return true;
-    case kComandaRecibeTracks:
+    case COMANDA_RECIBIR_TRACKS:
         Recibe_Tracks_GPS();
         return true;
-    case kComandaRecibeBalizas:
+    case COMANDA_RECIBIR_BALIZAS:
         Recibe_Balizas_GPS();
         return true;
-    case kComandaRecibeRutas:
+    case COMANDA_RECIBIR_RUTAS:
         Recibe_Rutas_GPS();
         return true;
-    case kComandaSube:
-    case kComandaBaja:
-        Desplaza_Elemento(r.elemento, r.comanda == kComandaSube ? -1 : 1);
+    case COMANDA_SUBIR_EN_LISTA:
+    case COMANDA_BAJAR_EN_LISTA:
+        Desplaza_Elemento(r.elemento, r.comanda == COMANDA_SUBIR_EN_LISTA ? -1 : 1);
         return true;
-    case kComandaBorraTramo:
+    case COMANDA_BORRAR_TRAMO:
         Borra_Tramo_Track(r.elemento, r.argumento.c_str());
         return true;
     default:

@@ -309,7 +309,7 @@ void TVisor_Orvandal_Comun::Zoom_Movil_Actual(int comanda) {
     TElementoGPS* movil = datos_->Flota().MovilActual();
     if (!movil) return;
     TElementoGPS* e = nullptr;
-    if (comanda == 2551) e = datos_->Flota().TrackDeMovil(movil);
+    if (comanda == COMANDA_ZOOM_TRACK_GRABADO) e = datos_->Flota().TrackDeMovil(movil);
     // 2553 and 2554 (the navigated element's ends) wait for the navigation targets; 2552 does nothing.
     if (e) Zoom_To_Elemento_Ex(e, -1.0f, 100.0f, true, false);
 }

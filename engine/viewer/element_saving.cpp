@@ -15,6 +15,7 @@
 #include "model/dataset/file_types_table.h"
 #include "model/dataset/workspace_files.h"
 #include "model/elements/element_saver.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "viewer/viewer.h"
 
@@ -31,20 +32,6 @@ constexpr int kModoGuardar = 3;
 constexpr int kTextoTituloWorkspace = 26;
 // The message box style of an error.
 constexpr uint32_t kEstiloError = 16;
-
-// The file commands.
-constexpr int kComandaGuardar = 374;
-constexpr int kComandaBorrarBaliza = 452;
-constexpr int kComandaGuardarMarcados = 502;
-constexpr int kComandaGuardar2 = 581;
-constexpr int kComandaGuardarComo = 582;
-constexpr int kComandaBorrarFichero = 598;
-constexpr int kComandaRenombrar = 599;
-constexpr int kComandaGuardarTrack = 752;
-constexpr int kComandaGuardar3 = 860;
-constexpr int kComandaGuardarRutaComo = 866;
-constexpr int kComandaGuardarWorkspace = 902;
-constexpr int kComandaBorrar = 2617;
 
 // The first extension of a type of the request's table, without the star and dot; empty for none.
 std::string ExtensionTipo(const TOpenFileNameOrvan* peticion, int tipo) {
@@ -222,47 +209,47 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Ficheros(TCommandOrvandaladv& r) {
         return f ? f : e;
     };
     switch (r.comanda) {
-    case kComandaGuardarMarcados:
+    case COMANDA_GUARDAR_FICHEROS:
         Guarda_Marcados();
         return true;
-    case kComandaGuardarWorkspace:
+    case COMANDA_GUARDAR_ESPACIO_TRABAJO_COMO:
         Guarda_Workspace_Como();
         return true;
-    case kComandaGuardar:
-    case kComandaGuardar2:
+    case COMANDA_GUARDAR_ELEMENTO_PROXIMIDAD:
+    case COMANDA_GUARDAR_ELEMENTO:
         if (fichero()) {
             Antes_De_Guardar();
             Guarda_Elemento(fichero(), false);
         }
         return true;
-    case kComandaGuardar3:
+    case COMANDA_GUARDAR_RUTA:
         if (fichero()) Guarda_Elemento(fichero(), false);
         return true;
-    case kComandaGuardarComo:
+    case COMANDA_GUARDAR_ELEMENTO_COMO:
         if (fichero()) {
             Antes_De_Guardar();
             Guarda_Como(fichero(), false);
         }
         return true;
-    case kComandaGuardarRutaComo:
+    case COMANDA_GUARDAR_RUTA_COMO:
         if (TElementoGPS* ruta = Datos() && e ? Datos()->RouteOfElement(e) : nullptr) {
             ruta->PonFlag(TElementoGPS::kFlagModificado, false);
             Guarda_Como(ruta, false);
         }
         return true;
-    case kComandaGuardarTrack:
+    case COMANDA_GUARDAR_TRACK:
         Guarda_Elemento_Comanda(e);
         return true;
-    case kComandaBorrarBaliza:
+    case COMANDA_BORRAR_BALIZA:
         Borra_Baliza(e, arg);
         return true;
-    case kComandaBorrarFichero:
+    case COMANDA_BORRAR_FICHERO:
         if (e) Borra_Fichero_Disco(fichero(), arg);
         return true;
-    case kComandaRenombrar:
+    case COMANDA_RENOMBRAR:
         if (e) Renombra_Elemento(fichero(), arg);
         return true;
-    case kComandaBorrar:
+    case COMANDA_BORRAR_ELEMENTO:
         Borra_Elemento(e, arg);
         return true;
     default:

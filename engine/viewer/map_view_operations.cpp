@@ -6,6 +6,7 @@
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/tile_lists.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/viewer.h"
@@ -20,7 +21,6 @@ constexpr int kModoSinAdelanto = 2;
 constexpr int kEstadoNormal = 0;
 constexpr int kEstadoPlano1 = 24;
 constexpr int kEstadoPlano2 = 25;
-constexpr int kComandaVaciaTiles = 2816;
 
 // The follow mode remembered across calls (program-wide).
 int modo_seguimiento = 0;
@@ -59,7 +59,7 @@ int TVisor_Orvandal_Comun::Pregunta_Opcion(VectorS<DString>* opciones, int elegi
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda) {
-    if (comanda.comanda != kComandaVaciaTiles) return false;
+    if (comanda.comanda != COMANDA_VACIAR_TESELAS) return false;
     Vacia_Tiles_Mapa(comanda.elemento);
     return true;
 }

@@ -1,5 +1,6 @@
 // The navigate-to address reader (navigate_to.h) and the device viewer's two navigation starts from
 // outside the map: the navigate-to address and the navigation target text of command 2480.
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/navigate_to.h"
 
 #include <cmath>
@@ -151,7 +152,6 @@ namespace {
 
 constexpr const char* kHistorico = "#HISTORIC";
 constexpr const char* kArranque = "/start";
-constexpr int kComandaNuevaNavegacion = 3001;
 // The choosers of "N>W", "N>T" and "N>R": list flags and the pending request the choice answers.
 constexpr int kFlagsSelector = 4242;
 constexpr int kPeticionSelectorBalizas = 1;
@@ -176,7 +176,7 @@ void TVisor_OrvandalDuvari::Navega_Objetivo(const char* argumento) {
             if (flota.GeocodeHistorico() == nullptr) return;
             if (TBaliza* destino = flota.UltimoHistorico()) flota.IniciaNavegacionWaypoint(destino);
         } else if (trozos[0] == "N") {
-            TCommandOrvandaladv c(kComandaNuevaNavegacion);
+            TCommandOrvandaladv c(COMANDA_MENU_NAVEGAR);
             Ejecuta_Comanda_UI(c, true);
         }
         return;

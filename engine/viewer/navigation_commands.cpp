@@ -12,6 +12,7 @@
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/usage_events.h"
 #include "viewer/viewer.h"
@@ -30,8 +31,6 @@ constexpr const char* kSeccionMenu = "Menu";
 constexpr const char* kSeccionTitulo = "DezorOZI";
 // OK with the information icon, in front.
 constexpr uint32_t kEstiloAviso = 4112;
-// The program's command that starts a navigation with the track log.
-constexpr int kComandaNavegarAlGrabar = 3001;
 
 } // namespace
 
@@ -76,7 +75,7 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
         if (!deja_navegacion && Datos() != nullptr) Datos()->Flota().ParaNavegacion();
     } else if (nuevo == kGrabando && actual == kParado && interactivo) {
         if (bool(Config().NavigateWhenTriplogStart2)) {
-            TCommandOrvandaladv navega(kComandaNavegarAlGrabar);
+            TCommandOrvandaladv navega(COMANDA_MENU_NAVEGAR);
             Comanda_A_Programa(navega);
             if (bool(Config().TriplogStartWhenNavigate2)) return; // the navigation start records
         } else {

@@ -15,6 +15,7 @@
 #include "model/dataset/shell_services.h"
 #include "model/forms/option_services.h"
 #include "model/forms/options_model.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/track_categories.h"
@@ -60,11 +61,6 @@ constexpr int kNumVigilados = int(sizeof(kVigilados) / sizeof(kVigilados[0]));
 constexpr const char* kSeccionGPS = "GPS";
 // The section of a new profile's page.
 constexpr const char* kSeccionPerfilNuevo = "create_profile_template";
-// Commands for the program and the viewer: the screen scale, a vehicle change, the backlight timer.
-constexpr int kComandaEscala = 194;
-constexpr int kComandaVehiculo = 2462;
-constexpr int kComandaLuz = 168;
-constexpr int kComandaListaMapas = 364;
 // The fleet's position source kind of the GPS link.
 constexpr int kFuenteGPS = 0;
 // Language texts: {H772} the language change's progress, {H547} take gps.default?, {E1} the caption.
@@ -152,7 +148,7 @@ TElementoGPS* TVisor_OrvandalDuvari::GetConfigManager(DString& error, int comand
     const bool nuevo = !opciones_;
     if (nuevo) opciones_ = std::make_unique<TConfigManagerMain>(this);
     std::string nombre = seccion ? seccion : "";
-    if (comanda == kComandaIdioma) {
+    if (comanda == COMANDA_IDIOMA) {
         opciones_->Crea_Seleccion_Idioma();
     } else if (comanda != 0 && nuevo) {
         ++lecturas_opciones_;
@@ -161,7 +157,7 @@ TElementoGPS* TVisor_OrvandalDuvari::GetConfigManager(DString& error, int comand
             return nullptr;
         }
     }
-    if (nombre.empty() && comanda == kComandaOpcionesGPS) nombre = kSeccionGPS;
+    if (nombre.empty() && comanda == COMANDA_AJUSTES_GPS) nombre = kSeccionGPS;
     TElementoGPS* resultado = opciones_.get();
     if (!nombre.empty()) {
         resultado = opciones_->Busca_Seccion(nombre.c_str());
@@ -207,7 +203,7 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
         if (cb) cb.funcion(cb.app);
     }
     if (cambio("WindowsScale3")) {
-        TCommandOrvandaladv r(kComandaEscala);
+        TCommandOrvandaladv r(COMANDA_ESCALA_INTERFAZ);
         Ejecuta_Comanda_UI(r, true);
     }
     // GPS settings the page marked as needing a restart, while the GPS link runs: it is stopped and the
@@ -231,7 +227,7 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
     if (cambio("Advanced_Level")) refresca_menu_ = true;
     if (cambio("Metodo_Energia_Estimada")) Recalcula_Tracks();
     if (cambio("BacklightSaveBatsTimer")) {
-        TCommandOrvandaladv r(kComandaLuz);
+        TCommandOrvandaladv r(COMANDA_HW_RETROILUMINACION);
         Ejecuta_Comanda(r);
     }
     if (cambio("Profile")) c.ProfileId = int(c.Profile);
@@ -258,7 +254,7 @@ void TVisor_OrvandalDuvari::Cambia_Idioma(int idioma) {
     Datos_Modificados(nullptr, 0);
     auto& cb = Callbacks().language_changed;
     if (cb) cb.funcion(cb.app);
-    TCommandOrvandaladv lista_mapas(kComandaListaMapas);
+    TCommandOrvandaladv lista_mapas(COMANDA_RECARGAR_MAPAS);
     Ejecuta_Comanda(lista_mapas);
     if (Datos()) {
         DString mensaje;

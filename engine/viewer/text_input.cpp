@@ -17,6 +17,7 @@
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
@@ -34,8 +35,6 @@ constexpr int kTextoVelocidad = 5;
 constexpr int kTextoNombreBalizas = 255;
 // The initial text of the route-points question.
 constexpr const char* kPuntosRutaInicial = "10";
-// The command whose name titles the point reduction's progress.
-constexpr int kComandaReduccion = 2207;
 // Degrees to radians, and the turn above which the map follows the heading.
 constexpr double kGradosARadianes = 0.0174533;
 constexpr double kGiroMinimo = 0.01;
@@ -166,7 +165,7 @@ void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {
             }
             if (puntos >= track->NumPuntos()) break;
             DString titulo;
-            NomComanda(kComandaReduccion, titulo, nullptr);
+            NomComanda(COMANDA_REDUCIR_PUNTOS, titulo, nullptr);
             TReduccion r{track, puntos};
             DString error;
             ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Reduccion, &r, error, titulo.c_str(),

@@ -1,5 +1,6 @@
 // The user profiles list and the viewer's profile operations that the engine's start-up runs
 // (user_profiles.h, viewer.h).
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/user_profiles.h"
 
 #include <algorithm>
@@ -175,9 +176,7 @@ void TVisor_Orvandal_Comun::InitDefaultProfiles(bool recarga) {
 namespace {
 
 constexpr const char* kIconoActividad = "sports-activity/activity";
-// The commands of a profile's menu and the label {H1327} of its selection.
-constexpr int kComandaSelecciona = 2451;
-constexpr int kComandaBorra = 685;
+// The label {H1327} of a profile's selection.
 constexpr int kTextoSelecciona = 1327;
 
 } // namespace
@@ -196,13 +195,13 @@ bool TPerfilUsuario::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuEl
     if (int(flags) & kMenuSoloSeleccion) {
         DString arg(numero);
         arg << ",0";
-        comandas.Anyade_Comanda(kComandaSelecciona, false, nullptr, arg.c_str());
+        comandas.Anyade_Comanda(COMANDA_PERFILES, false, nullptr, arg.c_str());
         return true;
     }
     DString arg(numero);
     arg << ",1";
-    comandas.Anyade_Comanda(kComandaSelecciona, false, IdiomaGPS().menu[kTextoSelecciona].c_str(), arg.c_str());
-    comandas.Anyade_Comanda(kComandaBorra, false, nullptr, numero.c_str());
+    comandas.Anyade_Comanda(COMANDA_PERFILES, false, IdiomaGPS().menu[kTextoSelecciona].c_str(), arg.c_str());
+    comandas.Anyade_Comanda(COMANDA_BORRAR_PERFIL, false, nullptr, numero.c_str());
     return true;
 }
 
@@ -234,17 +233,12 @@ constexpr int kTextoNuevoPerfil = 1313;
 constexpr int kTextoBorrarPerfil = 1318;
 constexpr int kTextoUnicoPerfil = 1319;
 constexpr int kTextoTituloUserProfiles = 1;
-// The command that tells the program what happened, and its texts.
-constexpr int kComandaPrograma = 2359;
+// The texts of the command that tells the program what happened.
 constexpr const char* kTextoCreadoPlantilla = "create_profile_template";
 constexpr const char* kTextoCreadoCopia = "create_profile_copy";
 constexpr const char* kTextoEditaPerfiles = "editprofiles";
 // The page the selection with mode 0 closes.
 constexpr const char* kPaginaArbol = "pageArbolDeDatos";
-// Profile commands.
-constexpr int kComandaCopia = 686;
-constexpr int kComandaReinicia = 687;
-constexpr int kComandaCrea = 688;
 
 // A whole decimal number (leading blanks allowed); false for anything else.
 bool LeeEnteroPerfil(const std::string& texto, int& n) {
@@ -294,7 +288,7 @@ void TVisor_Orvandal_Comun::Crea_Perfil(const char* argumento) {
     c.Flush();
     Recarga_Perfiles();
     Datos_Modificados(nullptr, 0);
-    TCommandOrvandaladv aviso(kComandaPrograma, de_plantilla ? kTextoCreadoPlantilla : kTextoCreadoCopia);
+    TCommandOrvandaladv aviso(COMANDA_AVISO_APLICACION, de_plantilla ? kTextoCreadoPlantilla : kTextoCreadoCopia);
     Ejecuta_Comanda_Programa(aviso);
 }
 
@@ -349,7 +343,7 @@ void TVisor_Orvandal_Comun::Selecciona_Perfil(const char* argumento) {
             if (callbacks_.close_page)
                 callbacks_.close_page.funcion(callbacks_.close_page.app, 0, kPaginaArbol, nullptr);
         } else if (modo == "1") {
-            TCommandOrvandaladv comanda(kComandaPrograma, kTextoEditaPerfiles);
+            TCommandOrvandaladv comanda(COMANDA_AVISO_APLICACION, kTextoEditaPerfiles);
             Ejecuta_Comanda_Programa(comanda);
         }
     }
@@ -389,22 +383,22 @@ void TVisor_Orvandal_Comun::Borra_Perfil(const char* argumento, bool pregunta) {
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& r) {
     switch (r.comanda) {
-    case kComandaBorra:
+    case COMANDA_BORRAR_PERFIL:
         Borra_Perfil(r.argumento.c_str(), true);
         return true;
-    case kComandaCopia: {
+    case COMANDA_COPIAR_PERFIL: {
         DString activo;
         activo << int(Config().Profile);
         Crea_Perfil(activo.c_str());
         return true;
     }
-    case kComandaReinicia:
+    case COMANDA_REINICIAR_PERFIL:
         Reinicia_Perfil();
         return true;
-    case kComandaCrea:
+    case COMANDA_CREAR_PERFIL:
         Crea_Perfil(r.argumento.c_str());
         return true;
-    case kComandaSelecciona:
+    case COMANDA_PERFILES:
         Selecciona_Perfil(r.argumento.c_str());
         return true;
     default:

@@ -27,6 +27,7 @@
 #include "model/dataset/file_types_table.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 class IDC_Orvandal;
 class MySarvikClient;
@@ -476,7 +477,6 @@ public:
     // profile files, the previous log, the saved workspace and a listing of the program, map and data
     // folders. The user is told where it went. The zip's name, or empty on failure.
     TStringNomFitx Crea_Informe_Estado();
-    static constexpr int kComandaInformeEstado = 681;
     // The report's name for a local time ("Sarvik_YYYYMMDD_HHM_report": the minutes without a leading zero).
     static DString Nombre_Informe_Estado(const std::tm& hora);
     // The clock of the report's name (null: the local time now); for tests.
@@ -793,10 +793,8 @@ public:
     // ---- Errors, closing and element menus (element_closing.cpp) ----
     // Warning of an empty error text.
     static constexpr int kWarningErrorVacio = 33011;
-    // Menu flags of BuildPopupMenu.
-    static constexpr int kMenuSinMapa = 0x4;
-    static constexpr int kMenuCorto = 0x800;
-    static constexpr int kMenuRestringido = 0x2 | 0x80 | 0x100 | 0x400;
+    // The menu switches that restrict BuildPopupMenu to the element's own entries.
+    static constexpr int kMenuRestringido = MENU_EN_LISTA | MENU_MINIMO | MENU_SIN_COMANDAS | MENU_SOLO_PROPIEDADES;
     // The map window state of point editing, in which the popup has no edit submenu.
     static constexpr int kEstadoSinSubmenu = 22;
     // Notice that the program must be restarted ({E317}, system-modal).
@@ -1036,7 +1034,6 @@ public:
     // ---- A new route from the tapped point (route_from_point.cpp) ----
     // The pending request kind of the new route's name (text).
     static constexpr int kPeticionRutaDesdePunto = 53;
-    static constexpr int kComandaRutaDesdePunto = 868;
     // A new route whose first point lies under the last tapped point: a copy of the element when it is a
     // waypoint of a loaded waypoint list, else a new waypoint there ("r" and a free number) at the
     // elevation models' altitude. With a name the route is the file "<name>.rte" of the first data folder,

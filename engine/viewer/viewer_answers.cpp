@@ -15,6 +15,7 @@
 #include "model/dataset/file_collection.h"
 #include "model/forms/options_model.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -23,12 +24,9 @@
 
 namespace {
 
-// The device popup's own flags: no menu, the one entry 4600, the four entries 3500-3504.
-constexpr int kMenuNada = 0x10;
-constexpr int kMenuUnico = 0x1000;
-constexpr int kMenuCuatro = 0x800;
-constexpr int kComandaUnica = 4600;
-constexpr int kComandasCuatro[] = {3500, 3501, 3502, 3504};
+// The four entries of the device popup with the map tool menu's switch.
+constexpr int kComandasCuatro[] = {COMANDA_ZOOM_PERFIL_XY, COMANDA_ZOOM_PERFIL_X, COMANDA_ZOOM_PERFIL_Y,
+                                   COMANDA_ZOOM_PERFIL_TOTAL};
 // The kinds whose text answer ends in the device viewer without more.
 constexpr int kSinMasTexto[] = {19, 17, 9, 1, 5, 72, 41, 3, 4, 47, 12, 35, 13};
 // The kinds a properties answer leaves pending (choosers shown again).
@@ -37,8 +35,6 @@ constexpr int kQuedanPropiedades[] = {1, 5, 72};
 constexpr int kPrimeraPeticionAmigos = 57;
 constexpr int kUltimaPeticionAmigos = 67;
 constexpr int kPeticionPaginaSocial = 73;
-// The command that tells the program a vehicle changed.
-constexpr int kComandaVehiculo = 2462;
 
 // A continuation that has somewhere to go takes the answer and is fired; false when it has none.
 bool DisparaContinuacion(TFuncEvent* continuacion, int codigo, const char* texto) {
@@ -81,12 +77,12 @@ template <size_t N> bool En(const int (&lista)[N], int v) {
 void TVisor_OrvandalDuvari::BuildPopupMenu(TVectorComandas& lista, int flags, TElementoGPS* elemento) {
     lista.Vacia();
     if (elemento && !Es_Elemento_Vivo(elemento, -1)) return;
-    if (flags & kMenuNada) return;
-    if (flags & kMenuUnico) {
-        lista << kComandaUnica;
+    if (flags & MENU_NINGUNO) return;
+    if (flags & MENU_UNICO) {
+        lista << COMANDA_MENU_UNICO;
         return;
     }
-    if (flags & kMenuCuatro) {
+    if (flags & MENU_CENTRADO) {
         for (int c : kComandasCuatro)
             lista << c;
         return;
@@ -120,7 +116,7 @@ void TVisor_OrvandalDuvari::Respuesta_Propiedades_UI(TElementoGPS* elemento, int
             t->Recalculate(true, true, true, nullptr);
     if (vehiculo_cambiado_) {
         vehiculo_cambiado_ = false;
-        TCommandOrvandaladv r(kComandaVehiculo);
+        TCommandOrvandaladv r(COMANDA_RECALCULAR_SI_OPCIONES);
         Ejecuta_Comanda_UI(r, true);
     }
     if (tipo != kPeticionDemo) SetPeticionPendiente(0, nullptr);

@@ -485,9 +485,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
         return true;
     if ((grupo == TGrupoComanda::kFicheros || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Automapas(comanda))
         return true;
-    if (grupo == TGrupoComanda::kVisor && comanda.comanda == kComandaRutaDesdePunto)
+    if (grupo == TGrupoComanda::kVisor && comanda.comanda == COMANDA_RUTA_DESDE_PUNTO)
         return Pide_Nueva_Ruta_Desde_Punto(comanda.elemento, false);
-    if (grupo == TGrupoComanda::kVisor && comanda.comanda == kComandaInformeEstado) {
+    if (grupo == TGrupoComanda::kVisor && comanda.comanda == COMANDA_INFORME_ESTADO) {
         Crea_Informe_Estado();
         return true;
     }

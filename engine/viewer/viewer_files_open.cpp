@@ -576,7 +576,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Abrir(TCommandOrvandaladv& r) {
     for (const TAbrir& a : kAbrir) {
         if (a.comanda != r.comanda) continue;
         // 554 opens the file its argument names, when it names one.
-        if (r.comanda == 554 && !r.argumento.IsEmpty()) {
+        if (r.comanda == COMANDA_ABRIR_FICHERO && !r.argumento.IsEmpty()) {
             Abre_Dialogo_Fichero(r.argumento.c_str(), a.tipo_fichero, nullptr);
             return true;
         }

@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool Iguales(const TVectorComandas& a, const TVectorComandas& b) {
     int j = 0;
     for (int i = 0; i < a.Count(); ++i) {
         const TItemComanda& x = a[i];
-        if (x.command == TVectorComandas::kComandaDebug) continue; // never written
+        if (x.command == COMANDA_DEBUG) continue; // never written
         if (j >= b.Count()) return false;
         const TItemComanda& y = b[j++];
         if (x.command != y.command || x.shortcut != y.shortcut || std::strcmp(x.name.c_str(), y.name.c_str()) != 0 ||

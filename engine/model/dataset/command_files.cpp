@@ -30,6 +30,7 @@
 #include "base/xml.h"
 #include "model/dataset/commands.h"
 #include "model/forms/options_model.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -160,7 +161,7 @@ bool TVectorComandas::Lee_Vector_XML(const TItemXML& nodo, DString& error) {
 
 void TVectorComandas::Guarda_Vector_XML(TItemXML& nodo) const {
     for (const auto& item : items_)
-        if (item->command != kComandaDebug) item->Guarda_XML(*nodo.Nuevo_Item(kItem));
+        if (item->command != COMANDA_DEBUG) item->Guarda_XML(*nodo.Nuevo_Item(kItem));
 }
 
 bool TVectorComandas::Lee_Vector_XML(TFicheroZVK& fichero, DString& error) {
@@ -331,11 +332,11 @@ void TVectorComandas::Anyade_Menu_Debug() {
     debug->Anyade_Comanda(503);
     debug->Anyade_Comanda(509);
     if (toolbar) {
-        Anyade_Popup("Debug", debug.release(), kComandaDebug);
+        Anyade_Popup("Debug", debug.release(), COMANDA_DEBUG);
         return;
     }
     if (Count() > kPosicionDebugMenu && (*this)[kPosicionDebugMenu].submenu)
-        (*this)[kPosicionDebugMenu].submenu->Anyade_Popup("Debug", debug.release(), kComandaDebug);
+        (*this)[kPosicionDebugMenu].submenu->Anyade_Popup("Debug", debug.release(), COMANDA_DEBUG);
 }
 
 void TVectorComandas::Merge_With_New_Default() {

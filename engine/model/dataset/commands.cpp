@@ -7,6 +7,7 @@
 #include "model/dataset/command_catalogue.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 
 namespace {
@@ -24,8 +25,6 @@ constexpr int32_t kComandasZoom[] = {COMANDA_MOSTRAR_ELEMENTO, COMANDA_CENTRAR};
 constexpr int32_t kTecla0 = 0x30, kTecla9 = 0x39, kTeclaA = 0x41, kTeclaZ = 0x5A;
 constexpr int32_t kTeclaNum0 = 0x60, kTeclaNum9 = 0x69, kTeclaF1 = 0x70;
 constexpr const char* kErrorTeclas = "Fast Key file with error, in this command:";
-// The command a sort submenu's items carry.
-constexpr int32_t kComandaOrdenar = 409;
 
 void CopiaCampos(TItemComanda& d, const TItemComanda& o) {
     d.command = o.command;
@@ -225,7 +224,7 @@ void TVectorComandas::Anyade_Submenu_Sort(const char* titulo, const std::vector<
         Nombre_Campo(TEnumCampo(campo), nombre_campo);
         DString numero;
         numero << campo;
-        sub->Anyade_Comanda(kComandaOrdenar, false, nombre_campo.c_str(), numero.c_str());
+        sub->Anyade_Comanda(COMANDA_ORDENAR_LISTA, false, nombre_campo.c_str(), numero.c_str());
     }
     Anyade_Popup(titulo, sub.release(), -1);
 }

@@ -15,6 +15,7 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "model/interfaces/system_numbers.h"
 
 class TElementoGPS;
 class TFicheroZVK;
@@ -177,9 +178,6 @@ public:
     TStringNomFitx nombre; // the list's command-file name (a full path once read or saved)
     int32_t kind = 0;
     int32_t version = 0;
-
-    // The command of the prototype "Debug" submenu item, never written to files.
-    static constexpr int32_t kComandaDebug = 3015;
 
 private:
     static void SetNomDefault(TStringNomFitx& fichero);

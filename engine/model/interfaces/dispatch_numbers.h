@@ -239,7 +239,51 @@
     X(COMANDA_RUTA_DESDE_PUNTO, 868)             /* a new route from the element's point */                         \
     X(COMANDA_PEDIR_TEXTO_ELEMENTO, 2214)        /* ask a text for the element */                                   \
     X(COMANDA_SEGUIR_MOVIL_ACTUAL, 155)          /* follow the current mobile again */                              \
-    X(COMANDA_RECALCULAR_NAVEGACION, 805)        /* recalculate the navigated element's track */
+    X(COMANDA_RECALCULAR_NAVEGACION, 805)        /* recalculate the navigated element's track */                    \
+    /* the commands of the file, editing and profile handlers, the map index and the program's pages */             \
+    X(COMANDA_LOGIN_CUENTA_WEB, 200)             /* the web account's login (the account entry's option) */         \
+    X(COMANDA_EDITOR_PAGINAS_DATOS, 230)         /* the data pages' editor at the panel of the argument */          \
+    X(COMANDA_PAGINA_SATELITES, 232)             /* the satellites page */                                          \
+    X(COMANDA_PARAR_NAVEGACION, 235)             /* stop navigating and clear the target */                         \
+    X(COMANDA_ABRIR_FICHERO_ELEMENTO, 361)       /* open the element's file (the map index's entry) */              \
+    X(COMANDA_RECARGAR_MAPAS, 364)               /* reload the view's maps and the map set's lists */               \
+    X(COMANDA_GUARDAR_ELEMENTO_PROXIMIDAD, 374)  /* save the element (the proximity entry) */                       \
+    X(COMANDA_RECARGAR_MAPAS_VISTA, 395)         /* reload the view's maps */                                       \
+    X(COMANDA_ORDENAR_LISTA, 409)                /* sort the element's list by the field of the argument */         \
+    X(COMANDA_ALTITUDES_BALIZAS, 412)            /* the current waypoint list's altitudes from the relief */        \
+    X(COMANDA_FICHERO_RECIENTE, 510)             /* the first recent file; the Nth is this plus N */                \
+    X(COMANDA_ABRIR_FICHERO, 554)                /* open the file of the argument, or ask for one */                \
+    X(COMANDA_RELIEVE_TODO, 652)                 /* the relief painted over the whole map on or off */              \
+    X(COMANDA_VERIFICAR_ALMACENAMIENTO, 676)     /* check the mass-storage link (not logged) */                     \
+    X(COMANDA_CERRAR_RELIEVE, 650)               /* close the element's relief layer */                             \
+    X(COMANDA_PROPIEDADES_RELIEVE, 653)          /* the relief's property page */                                   \
+    X(COMANDA_INFORME_ESTADO, 681)               /* create the status report */                                     \
+    X(COMANDA_DESCARGAR_RADARES, 684)            /* download the speed-camera data again */                         \
+    X(COMANDA_BORRAR_PERFIL, 685)                /* delete the activity profile of the argument */                  \
+    X(COMANDA_COPIAR_PERFIL, 686)                /* copy an activity profile */                                     \
+    X(COMANDA_REINICIAR_PERFIL, 687)             /* the active profile again from its template */                   \
+    X(COMANDA_CREAR_PERFIL, 688)                 /* create a profile (a copy of the argument's) */                  \
+    X(COMANDA_PARAR_REPRODUCCION, 708)           /* stop the track replay */                                        \
+    X(COMANDA_GUARDAR_ESPACIO_TRABAJO_COMO, 902) /* save the workspace under an asked name */                       \
+    X(COMANDA_RECIBIR_TRACKS, 1001)              /* receive the tracks from the receiver */                         \
+    X(COMANDA_RECIBIR_BALIZAS, 1002)             /* receive the waypoints from the receiver */                      \
+    X(COMANDA_RECIBIR_RUTAS, 1003)               /* receive the routes from the receiver */                         \
+    X(COMANDA_IDIOMA, 1514)                      /* the language choice */                                          \
+    X(COMANDA_PEGAR, 1908)                       /* paste the clipboard into the text box */                        \
+    X(COMANDA_AVISO_APLICACION, 2359)            /* a text the program acts on (profiles) */                        \
+    X(COMANDA_RECALCULAR_SI_OPCIONES, 2462)      /* recalculate when the routing options changed */                 \
+    X(COMANDA_RECENTRAR_GPS, 2512)               /* centre the moving map on the GPS again */                       \
+    X(COMANDA_GESTOR_FAVORITOS, 2519)            /* the favourites manager */                                       \
+    X(COMANDA_EVENTOS_TMC, 2522)                 /* the traffic events page */                                      \
+    X(COMANDA_PARAR_TIEMPO_REAL, 2613)           /* stop the live processing (save and close) */                    \
+    X(COMANDA_ALTITUDES_TRACK, 2624)             /* the track's altitudes from the relief */                        \
+    X(COMANDA_VACIAR_TESELAS, 2816)              /* empty the element's map tile list */                            \
+    X(COMANDA_SUBMENU_SALIDA, 3006)              /* the submenu after which 2462 runs */                            \
+    X(COMANDA_ZOOM_PERFIL_4, 3505)               /* profile graph zoom mode 4 */                                    \
+    X(COMANDA_ZOOM_PERFIL_5, 3506)               /* profile graph zoom mode 5 */                                    \
+    X(COMANDA_MENU_OPCIONES_RADARES, 3059)       /* the options menu of the speed-camera page */                    \
+    X(COMANDA_MENU_UNICO, 4600)                  /* the only command of a menu asked with switch 0x1000 */          \
+    X(COMANDA_PROVEEDOR_REMOTO, 50000)           /* a remote data provider's request */
 
 // The message codes of the external programming interface (another program of the same user drives the
 // navigator): the ones the device viewer acts on itself and the ones its API executor runs. Codes whose

@@ -190,7 +190,7 @@ struct TNumeroNombrado {
     X(COMANDA_ZOOM_PERFIL_XY, 3500)              /* profile graph zoom, both axes */                                \
     X(COMANDA_ZOOM_PERFIL_X, 3501)               /* profile graph zoom, horizontal */                               \
     X(COMANDA_ZOOM_PERFIL_Y, 3502)               /* profile graph zoom, vertical */                                 \
-    X(COMANDA_ZOOM_PERFIL_MENOS, 3504)           /* profile graph zoom out */
+    X(COMANDA_ZOOM_PERFIL_TOTAL, 3504)           /* profile graph: the whole graph */
 
 // ---- Switches of an element's context menu (EFlagsContextMenuElemGPS) ----
 // Who asks sets them; each element reads them in its own order (the first switch set decides).
@@ -198,11 +198,15 @@ struct TNumeroNombrado {
     X(MENU_EN_LISTA, 0x02)          /* asked by a list page or the data tree: list entries, sort submenu */        \
     X(MENU_SIN_ENVIAR, 0x04)        /* no sending and no map entry */                                              \
     X(MENU_FICHERO, 0x08)           /* the short entry of a file; collections add nothing */                       \
+    X(MENU_NINGUNO, 0x10)           /* the device viewer's popup: no entries at all */                             \
     X(MENU_REDUCIDO, 0x40)          /* the short menu of lists: fewer commands */                                  \
     X(MENU_MINIMO, 0x80)            /* navigation and showing only */                                              \
+    X(MENU_SIN_COMANDAS, 0x100)     /* the element adds no commands; the viewer's popup is restricted */           \
     X(MENU_PROPIEDADES_CENTRAR, 0x200) /* properties, showing in the list and centring */                          \
     X(MENU_SOLO_PROPIEDADES, 0x400) /* the properties entry only */                                                \
-    X(MENU_CENTRADO, 0x800)         /* the element is centred already: no "show in list" */
+    X(MENU_CENTRADO, 0x800)         /* the map's tool menu: the element is centred already (no "show in list"), */ \
+                                    /* the viewer's popup is the short one, the device's the graph zoom entries */ \
+    X(MENU_UNICO, 0x1000)           /* the device viewer's popup: its one entry 4600 */
 
 // ---- Message boxes: button sets and icons (combined with |), and the answers ----
 #define ORVAN_BOTONES_MENSAJE(X)                                                                                      \

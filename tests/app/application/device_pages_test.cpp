@@ -7,6 +7,7 @@
 
 #include "app/elements/bottom_bar.h"
 #include "app/elements/track_bar.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "test_support/golden_image.h"
 #include "tests/app/application/app_pages_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(DevicePages, WithProgramBrightnessOffTheSliderKeepsThePageValue) {
 TEST_F(DevicePages, ShutdownPageCommands) {
     auto* page = Show(new TPageShutdown(executor_test::App()));
     Send(page, "shutdown");
-    EXPECT_EQ(executor_test::App().lastCommand, TPageShutdown::kComandaSalir);
+    EXPECT_EQ(executor_test::App().lastCommand, COMANDA_SALIR);
     Send(page, "cancel");
     EXPECT_TRUE(page->closing);
 }

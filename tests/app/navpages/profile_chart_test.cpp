@@ -13,6 +13,7 @@
 #include "app/navpages/profile_chart.h"
 #include "geodesy/datums.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "test_support/datum_table.h"
 #include "tests/app/navpages/map_controls_fixture.h"
 #include "tracks/track_point.h"
@@ -262,7 +263,7 @@ TEST_F(TrackGraphPage, ZoomAxisChosenIsStoredForTheNextChart) {
     TPageTrackGraph* page = Open();
     ASSERT_NE(page->chart, nullptr);
     EXPECT_EQ(page->chart->track, &climb);
-    Choose(page, TPageTrackGraph::kComandaEjeVertical);
+    Choose(page, COMANDA_ZOOM_PERFIL_Y);
     EXPECT_EQ(page->chart->zoomAxis, 2);
     EXPECT_EQ(int(Config().Graficas_Zooming_Axis), 2);
     TPageTrackGraph* next = Open();
@@ -280,7 +281,7 @@ TEST_F(TrackGraphPage, OtherToolsCommandsChangeNothing) {
     EXPECT_EQ(page->chart->zoomAxis, 1);
     EXPECT_EQ(int(Config().Graficas_Zooming_Axis), 1);
     EXPECT_FLOAT_EQ(page->chart->GetState().zoomX, antes.zoomX);
-    Choose(page, TPageTrackGraph::kComandaZoomTotal);
+    Choose(page, COMANDA_ZOOM_PERFIL_TOTAL);
     EXPECT_FLOAT_EQ(page->chart->GetState().zoomX, 1.0f);
 }
 

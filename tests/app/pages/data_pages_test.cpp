@@ -16,6 +16,7 @@
 #include "app/pages/page_polivalent_data.h"
 #include "app/pages/pages_registration.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/typed_settings.h"
 #include "tests/app/navpages/data_field_fixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(DataPages, FieldChooserGetsThePositionOfTheLongPressedItem) {
     EXPECT_EQ(p->contextPosition, 3 + 256 * 2);
     // The menu's command reaches the page once the flag is gone: the code handed to the menu travels on.
     TPDAUIEngineElementMenuItem item;
-    TItemComanda comanda(TPagePolivalentData::kComandaElegirCampo);
+    TItemComanda comanda(COMANDA_CAMPO_CAMBIAR);
     item.SetCommandItem(&comanda);
     item.value1 = 0;
     const int campo = g->field;
@@ -170,7 +171,7 @@ TEST_F(DataPages, FieldChooserGetsThePositionOfTheLongPressedItem) {
     EXPECT_EQ(App().ran.back().data, 3 + 256 * 2);
     EXPECT_EQ(App().ran.back().option, campo);
     // The editor's command carries the card's item in its text only.
-    TItemComanda editor(TPagePolivalentData::kComandaEditor);
+    TItemComanda editor(COMANDA_EDITOR_PAGINAS_DATOS);
     item.SetCommandItem(&editor);
     Send(p, "menuItemClicked", &item);
     EXPECT_EQ(App().ran.back().number, 230);

@@ -10,6 +10,7 @@
 #include "app/application/user_control_factory.h"
 #include "app/pages/page_choose_language.h"
 #include "app/pages/page_initial_steps.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "notice_fixture.h"
 
 namespace {
@@ -107,8 +108,8 @@ TEST_F(InitialSteps, DefaultListRefusingTheResumeQuestion) {
     Tick();
     Tick();
     // The navigation step has no address now; the login runs; the sequence ends.
-    EXPECT_FALSE(Ran(TPageInitialSteps::kComandaNavegar));
-    EXPECT_TRUE(Ran(TPageInitialSteps::kComandaLogin));
+    EXPECT_FALSE(Ran(COMANDA_NAVEGAR_OBJETIVO));
+    EXPECT_TRUE(Ran(COMANDA_LOGIN_CUENTA_WEB));
     EXPECT_TRUE(Ended(p));
     EXPECT_STREQ(Config().UIPageInitialSteps6.d_str().c_str(),
                  "stepShowContinueOrNewNavigation,stepShowPageIdioma:never,stepShowPageAdvice,"
@@ -121,14 +122,14 @@ TEST_F(InitialSteps, DefaultListAcceptingTheResumeQuestionResumesTheNavigation) 
     Cierra(Arriba<TPageMessageBox>(), 1);
     // Straight to the navigation step with the stored address, then the login.
     EXPECT_EQ(Arriba<TPageChooseLanguage>(), nullptr);
-    ASSERT_TRUE(Ran(TPageInitialSteps::kComandaNavegar));
+    ASSERT_TRUE(Ran(COMANDA_NAVEGAR_OBJETIVO));
     bool conDireccion = false;
     for (const auto& v : App().viewerCalls)
         conDireccion =
-            conDireccion || (v.command == TPageInitialSteps::kComandaNavegar && v.text == "N>/data/routes/home.rte>2");
+            conDireccion || (v.command == COMANDA_NAVEGAR_OBJETIVO && v.text == "N>/data/routes/home.rte>2");
     EXPECT_TRUE(conDireccion);
     Tick();
-    EXPECT_TRUE(Ran(TPageInitialSteps::kComandaLogin));
+    EXPECT_TRUE(Ran(COMANDA_LOGIN_CUENTA_WEB));
     EXPECT_TRUE(Ended(p));
     EXPECT_STREQ(Config().IsRoutingNow.d_str().c_str(), "N>/data/routes/home.rte>2");
 }
@@ -141,7 +142,7 @@ TEST_F(InitialSteps, WithoutAStoredNavigationThereIsNoQuestionAndTheLanguageIsAs
     Cierra(Arriba<TPageChooseLanguage>(), 1);
     Tick();
     EXPECT_TRUE(Ended(p));
-    EXPECT_FALSE(Ran(TPageInitialSteps::kComandaLogin));
+    EXPECT_FALSE(Ran(COMANDA_LOGIN_CUENTA_WEB));
     // The next start does not ask.
     root->received.clear();
     PasosPrueba* next = Inicia(Config().UIPageInitialSteps6.d_str().c_str());
@@ -197,7 +198,7 @@ TEST_F(InitialSteps, RefusingTheAdviceEndsTheProgramOnlyWhenTheLivePositionStops
     Tick();
     EXPECT_TRUE(EnPila(p));
     EXPECT_EQ(engine->quits, quits);
-    EXPECT_FALSE(Ran(TPageInitialSteps::kComandaLogin));
+    EXPECT_FALSE(Ran(COMANDA_LOGIN_CUENTA_WEB));
 }
 
 TEST_F(InitialSteps, ThePushStartSkipsTheLogin) {
@@ -205,17 +206,17 @@ TEST_F(InitialSteps, ThePushStartSkipsTheLogin) {
     p->pushStart = true;
     App().MuestraPagina(p, nullptr, nullptr, false, false);
     Tick();
-    EXPECT_FALSE(Ran(TPageInitialSteps::kComandaLogin));
+    EXPECT_FALSE(Ran(COMANDA_LOGIN_CUENTA_WEB));
 }
 
 TEST_F(InitialSteps, NavigationStepsWithAndWithoutAnAddress) {
     Inicia("stepNavigateTo:default,stepLoginMySarvik");
-    EXPECT_FALSE(Ran(TPageInitialSteps::kComandaNavegar)) << "an empty address goes straight on";
+    EXPECT_FALSE(Ran(COMANDA_NAVEGAR_OBJETIVO)) << "an empty address goes straight on";
     Tick();
     root->received.clear();
     Config().Default_Navigation = "W>/data/home.wpt";
     PasosPrueba* p = Inicia("stepNavigateTo:default");
-    EXPECT_TRUE(Ran(TPageInitialSteps::kComandaNavegar));
+    EXPECT_TRUE(Ran(COMANDA_NAVEGAR_OBJETIVO));
     Tick();
     EXPECT_TRUE(Ended(p));
 }

@@ -10,6 +10,7 @@
 #include "model/elements/element.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "notice_fixture.h"
 
 namespace {
@@ -228,7 +229,7 @@ TEST_F(Notices, TheWeatherPageAsksOnLoadAndOnOkAndClosesOnlyOnCancel) {
     auto pedidas = [] {
         int n = 0;
         for (const auto& c : App().viewerCalls)
-            n += c.command == TPageWeather::kComandaTiempo;
+            n += c.command == COMANDA_TIEMPO_METEOROLOGICO;
         return n;
     };
     EXPECT_EQ(pedidas(), 1);

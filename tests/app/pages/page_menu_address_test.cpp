@@ -9,6 +9,7 @@
 
 #include "geodesy/datums.h"
 #include "model/dataset/device_data_set.h"
+#include "model/interfaces/system_numbers.h"
 #include "search_fixture.h"
 #include "test_support/build_paths.h"
 #include "test_support/datum_table.h"
@@ -209,7 +210,7 @@ TEST_F(Address, ModesActOnTheChosenAddress) {
         }
         if (c.mode == 5) {
             ASSERT_FALSE(dialogtest::App().ran.empty());
-            EXPECT_EQ(dialogtest::App().ran.back(), TPageMenuAddress::kComandaMuestraEnMapa);
+            EXPECT_EQ(dialogtest::App().ran.back(), COMANDA_CENTRAR);
         }
     }
 }

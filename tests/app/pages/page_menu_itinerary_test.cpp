@@ -8,6 +8,7 @@
 
 #include "app/elements/repeater.h"
 #include "app/pages/page_message_box.h"
+#include "model/interfaces/system_numbers.h"
 #include "planning_fixture.h"
 
 namespace {
@@ -222,7 +223,7 @@ TEST_F(Itinerary, ZoomHandsTheMapACopyAndShowsIt) {
     Envia(p, "zoom");
     ASSERT_EQ(I().acciones, (std::vector<std::string>{"select"}));
     EXPECT_STREQ(I().entregados.back().nombre.c_str(), "Casino");
-    EXPECT_EQ(App().ran, (std::vector<int>{TPageMenuItinerary::kComandaMuestraEnMapa}));
+    EXPECT_EQ(App().ran, (std::vector<int>{COMANDA_CENTRAR}));
 }
 
 TEST_F(Itinerary, ButtonsOnAnEmptyListDoNothing) {

@@ -10,6 +10,7 @@
 #include "base/known_folders.h"
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 
@@ -80,7 +81,7 @@ TEST_F(CommandFiles, WrittenFormIsExactAndRoundTrips) {
     auto* sub = new TVectorComandas();
     *sub << 102;
     l.Anyade_Popup("Sub", sub, 7);
-    l.Anyade_Popup("Debug", new TVectorComandas(), TVectorComandas::kComandaDebug);
+    l.Anyade_Popup("Debug", new TVectorComandas(), COMANDA_DEBUG);
 
     const std::string f = P("out.qxml");
     ASSERT_TRUE(l.Guarda(TStringNomFitx(f.c_str())));

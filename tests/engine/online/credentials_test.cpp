@@ -1,5 +1,6 @@
 // The service credentials: login state and names, the cloud-storage authorisation with the user's answer,
 // the login page, and logging out of one service or of all.
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/credentials.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST_F(CredentialsTest, AFailedLoginOpensTheLoginPageAndForgetsThePassword) {
     EXPECT_TRUE(Credentials("MySarvik", &v).ServiceAuth(" /command=200", " /pwd=pw ", false, false, error));
     EXPECT_FALSE(Credentials("MySarvik", &v).IsLogIn());
     EXPECT_TRUE(Config().MySarvikPass.d_str().IsEmpty());
-    const auto texts = v.Texts(Credentials::kComandaLogin);
+    const auto texts = v.Texts(COMANDA_LOGIN);
     ASSERT_EQ(texts.size(), 1u);
     const std::string& t = texts[0];
     EXPECT_NE(t.find(" /msg=Wrong password!@ /retryUserLogin=1"), std::string::npos) << t;
@@ -161,7 +162,7 @@ TEST_F(CredentialsTest, CloudAuthorisationStoresTheAccessPairEnciphered) {
     const std::string fichero = test_support::Slurp(Config().Nombre());
     EXPECT_EQ(fichero.find("ACCESS7"), std::string::npos);
     EXPECT_EQ(fichero.find("SECRET8"), std::string::npos);
-    EXPECT_TRUE(v.Texts(Credentials::kComandaLogin).empty()) << "a cloud login opens no login page";
+    EXPECT_TRUE(v.Texts(COMANDA_LOGIN).empty()) << "a cloud login opens no login page";
 }
 
 TEST_F(CredentialsTest, LogoutAsksForTheFirstTwoAndRunsTheFriendsCommandForTheThird) {

@@ -1,5 +1,6 @@
 // The remote-data client against a loopback service: the requests it sends, the provider list, the data
 // lists, the details, the start-up data; and the list elements built on it.
+#include "model/interfaces/system_numbers.h"
 #include "online/remote_data.h"
 
 #include <gtest/gtest.h>
@@ -390,7 +391,7 @@ TEST_F(RemoteTreeTest, ItemDetailsAndSizesReadAsTheListsShowThem) {
     TVectorComandas menu;
     t1->SetMenuPopup(menu, EFlagsContextMenuElemGPS(0x02), 0);
     ASSERT_EQ(menu.Count(), 3);
-    EXPECT_EQ(menu[2].command, TRemoteElement::kComandaWeb);
+    EXPECT_EQ(menu[2].command, COMANDA_ABRIR_DIRECCION);
 }
 
 TEST_F(RemoteTreeTest, ItemIconFollowsTheFileKind) {

@@ -1,5 +1,6 @@
 // The web account client against a loopback web-account service: the enciphered parameters, the answers
 // it accepts and refuses, the session refresh, the asynchronous login and what the login page is told.
+#include "model/interfaces/dispatch_numbers.h"
 #include "online/web_account.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ TEST_F(WebAccount, ARegistrationWhoseLoginFailsAsksToRetryTheRegistration) {
     });
     MySarvikClient& c = Cuenta_Web_Visor(v);
     EXPECT_TRUE(c.Register("/pwd=pw /name=Ana!@ /surname=Ruiz!@ /newsletter=0 /rememberRegister=0"));
-    const auto texts = v.Texts(Credentials::kComandaLogin);
+    const auto texts = v.Texts(COMANDA_LOGIN);
     ASSERT_FALSE(texts.empty());
     EXPECT_NE(texts.back().find(" /msg=nope!@ /retryNewRegister=1/remember=0"), std::string::npos) << texts.back();
     EXPECT_TRUE(v.events.empty());
@@ -252,7 +253,7 @@ TEST_F(WebAccount, TheReminderTellsTheLoginPageItsOutcome) {
         v.commands.clear();
         service.AnswerAlways(k.body);
         EXPECT_TRUE(c.RememberPasswordCommand());
-        const auto texts = v.Texts(Credentials::kComandaLogin);
+        const auto texts = v.Texts(COMANDA_LOGIN);
         ASSERT_EQ(texts.size(), 1u) << k.body;
         EXPECT_EQ(texts[0].rfind(k.msg, 0), 0u) << texts[0];
     }

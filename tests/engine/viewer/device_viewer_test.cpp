@@ -94,6 +94,52 @@ TEST(DeviceViewerFields, TheProximityWaypointFieldsForgetAWaypointThatDied) {
     EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_VELOCIDAD_BALIZA_ACTUAL, valor, TParamsRetValCampo()));
 }
 
+// The Bluetooth icon, the map status line and the start-up progress read these three global fields.
+TEST(DeviceViewerFields, BluetoothAnswersItsSettingAsNumberAndText) {
+    VisorConDatos v;
+    const bool antes = bool(Config().BluetoothEnabled);
+    for (const bool encendido : {true, false}) {
+        Config().BluetoothEnabled = encendido;
+        const TValCampo campo = Campo(v.visor, CAMPO_BLUETOOTH);
+        EXPECT_EQ(campo.valor, encendido ? 1.0 : 0.0);
+        EXPECT_STREQ(campo.texto.c_str(), encendido ? "1" : "0");
+    }
+    Config().BluetoothEnabled = antes;
+}
+
+class TRutaEditada : public TElementoGPS {
+public:
+    TRutaEditada(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
+};
+
+TEST(DeviceViewerFields, TheMapWindowStateAndTheEditedRoute) {
+    VisorConDatos v;
+    // The common viewer's state change alone: the device's own also turns its map view.
+    v.visor.TVisor_Orvandal_Comun::SetEstado(19);
+    TValCampo estado = Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA);
+    EXPECT_EQ(estado.valor, 19.0);
+    EXPECT_STREQ(estado.texto.c_str(), "") << "number only";
+
+    // Point editing reads 22 for a track and 278 for a route.
+    TRutaEditada track(OBJ_TRACK, &v.visor), ruta(OBJ_RUTA, &v.visor);
+    v.visor.TVisor_Orvandal_Comun::SetEstado(TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    v.visor.SetObjetoSeleccionado(&track, -1, false);
+    EXPECT_EQ(Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA).valor, 22.0);
+    v.visor.SetObjetoSeleccionado(&ruta, -1, false);
+    EXPECT_EQ(Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA).valor, 278.0);
+    v.visor.TVisor_Orvandal_Comun::SetEstado(0);
+    EXPECT_EQ(Campo(v.visor, CAMPO_ESTADO_VENTANA_MAPA).valor, 0.0) << "278 only while points are edited";
+    v.visor.SetObjetoSeleccionado(nullptr, -1, false);
+}
+
+TEST(DeviceViewerFields, TheLoadProgressIsEmptyOnceNothingLoads) {
+    VisorConDatos v;
+    TValCampo progreso;
+    progreso.texto = "old";
+    EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_PROGRESO_CARGA, progreso, TParamsRetValCampo()));
+    EXPECT_STREQ(progreso.texto.c_str(), "") << "no start-up thread: no progress text";
+}
+
 struct Entrada {
     int comando;
     std::string datos;

@@ -17,6 +17,7 @@
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
@@ -89,7 +90,7 @@ protected:
         visor.MouseUp(x, y, 1);
     }
     bool Comanda868(TElementoGPS* elemento) {
-        TCommandOrvandaladv r(V::kComandaRutaDesdePunto, "", elemento);
+        TCommandOrvandaladv r(COMANDA_RUTA_DESDE_PUNTO, "", elemento);
         return visor.Ejecuta_Comanda_Elemento(r);
     }
     TRuta* UnicaRuta() {

@@ -21,6 +21,7 @@
 #include "model/dataset/route_conversion.h"
 #include "model/forms/options_model.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -420,9 +421,9 @@ TEST_F(ViewerAnswers, TheShortWaypointMenuHoldsTheSubmenuWithOnly1101ThenItsOwnE
     TBalizas* lista = Lista("a.wpt", false);
     TElementoGPS* b = lista->At(0);
     TVectorComandas propias;
-    b->SetMenuPopup(propias, EFlagsContextMenuElemGPS(TVisor_Orvandal_Comun::kMenuCorto), -1);
+    b->SetMenuPopup(propias, MENU_CENTRADO, -1);
     TVectorComandas menu;
-    visor.TVisor_Orvandal_Comun::BuildPopupMenu(menu, TVisor_Orvandal_Comun::kMenuCorto, b);
+    visor.TVisor_Orvandal_Comun::BuildPopupMenu(menu, MENU_CENTRADO, b);
     ASSERT_EQ(menu.Count(), propias.Count() + 1);
     ASSERT_TRUE(menu[0].EsSubmenu());
     ASSERT_EQ(menu[0].submenu->Count(), 1);
@@ -613,7 +614,7 @@ TEST_F(OptionsPages, TheSameSectionTwiceReadsTheFileOnce) {
 
 TEST_F(OptionsPages, Command1013WithoutASectionOpensGPS) {
     DString error;
-    TElementoGPS* e = visor.GetConfigManager(error, TVisor_OrvandalDuvari::kComandaOpcionesGPS, "");
+    TElementoGPS* e = visor.GetConfigManager(error, COMANDA_AJUSTES_GPS, "");
     ASSERT_NE(e, nullptr) << error.c_str();
     DString nombre;
     e->Nom__Elemento(nombre);
