@@ -9,20 +9,36 @@
 // of both sides are compared pair by pair (same within 2 %). Aim: at least as fast as routino.
 // Our shortest lengths run above routino's on this extract (tests/engine/routing/path_search_test.cpp says
 // why: routino's own segment lengths come out short and it keeps off private roads), so the check
-// prints how far apart they are. The country-size network against a plain Dijkstra is not here.
+// prints how far apart they are.
 // The live navigation's re-route (request to the routing thread to route accepted) is timed on the same
 // pairs at the end, with routino's query row as its peer.
+// Last, a country-size network of our writer (bench/support/country_network.h, about a million nodes in
+// 1,800 cells) and its routes of 10, 100 and 500 km: our first search pass (the one with the road
+// hierarchy far from both ends, cells loaded on demand through the 30-cell cache) against Boost Graph's
+// dijkstra_shortest_paths on the same graph and the same cost (the shortest mode: edge lengths in metres),
+// stopped when the destination is settled. Same costs first: equal within 1e-5 up to 50 km from both ends
+// (no hierarchy applies there), within 2 % beyond. Counters: search iterations (settled nodes for
+// Dijkstra), cell loads, and the query's peak heap use above what was in use before it.
 #include <benchmark/benchmark.h>
 #include <routino.h>
 
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/dijkstra_shortest_paths.hpp>
+
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,14 +46,20 @@
 
 #include "base/memory_file.h"
 #include "bench_pairs.h"
+#include "country_network.h"
 #include "geodesy/datums.h"
 #include "monaco_network.h"
 #include "routing/network/road_network.h"
 #include "routing/network/router.h"
+#include "routing/network/cell_loads.h"
+#include "routing/network/node_records.h"
 #include "routing/search/path_search.h"
 #include "routing/threads/routing_services.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+
+// Heap bytes in use and their peak (the replaced operator new and delete at the end of the file).
+std::atomic<int64_t> g_bytes_vivos{0}, g_bytes_pico{0};
 
 namespace {
 
@@ -281,4 +303,250 @@ BENCHMARK(BM_MonacoRecalculation_Ours)->Unit(benchmark::kMicrosecond)->UseRealTi
                           return v;
                       });
 
+// ---- The country-size network against a plain Dijkstra ----------------------------------------------
+
+bench_pais::Pais& Pais() {
+    static bench_pais::Pais p;
+    return p;
+}
+
+// The route of each length: from 20 km inside the west end, halfway up, to a point that far at 8° north
+// of east.
+struct ParPais {
+    int32_t a, b;
+};
+ParPais ParDeLongitud(int km) {
+    constexpr double kInclinacion = 8.0 * 3.14159265358979323846 / 180.0;
+    const double este = 20.0, norte = bench_pais::kAltoKm / 2.0 - 0.4 * km * std::sin(kInclinacion);
+    return {Pais().NodoEn(este, norte),
+            Pais().NodoEn(este + km * std::cos(kInclinacion), norte + km * std::sin(kInclinacion))};
+}
+
+// The query's peak heap use above what was in use before it, in kB (the program's operator new and delete
+// count the bytes in use and their peak, below).
+struct PicoMemoria {
+    int64_t antes = 0;
+    PicoMemoria() {
+        antes = g_bytes_vivos.load();
+        g_bytes_pico.store(antes);
+    }
+    int64_t Pico() const { return (g_bytes_pico.load() - antes) / 1024; }
+};
+
+struct ResultadoPais {
+    bool ok = false;
+    double coste = -1;
+    int64_t iteraciones = 0, cargas = 0;
+};
+
+// Our first pass (factor 1.39, hierarchy rules), the second (without them) when it finds nothing.
+ResultadoPais NuestraRuta(const ParPais& par) {
+    Config().Algorithm_Shortest_Route = 2;
+    Config().Params_Shortest_Route = 23;
+    ResultadoPais r;
+    const int64_t cargas = CargasCeldasRed();
+    TBusquedaRuta busqueda(Pais().router.get());
+    busqueda.FijaActividad();
+    for (bool jerarquia : {true, false}) {
+        TTramosOnRoad tramos;
+        float coste = 0;
+        DString mensaje;
+        int32_t iteraciones = 0;
+        int8_t penal = 0;
+        r.ok = busqueda.Busca(par.a, par.b, -1.0f, tramos, coste, nullptr, mensaje, 1.39f, false, jerarquia,
+                              iteraciones, penal);
+        r.iteraciones += iteraciones;
+        if (r.ok) {
+            r.coste = coste;
+            break;
+        }
+    }
+    r.cargas = CargasCeldasRed() - cargas;
+    return r;
+}
+
+// The same network as a Boost graph: every open link with the search's shortest cost (its length in
+// metres, 32 times that on a class-5 edge), read back through the engine's reader.
+struct GrafoBoost {
+    using Grafo = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
+    Grafo g;
+    std::vector<double> distancia;
+    std::vector<Grafo::vertex_descriptor> previo;
+    int64_t cargas = 0;
+
+    GrafoBoost() {
+        TRedMapa& red = Pais().Red();
+        std::vector<std::pair<int32_t, int32_t>> aristas;
+        std::vector<double> pesos;
+        for (int32_t n = 1; n < red.num_nodos; ++n) {
+            const uint8_t* tramos = nullptr;
+            const int8_t* sobre = nullptr;
+            const uint8_t* nodo = red.Nodo(n, &tramos, &sobre);
+            for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l) {
+                const int32_t w = red::Destino(nodo, l, n) & red::kMascaraIndice;
+                if (red::Externo(nodo, l) || w == 0 || red::VelocidadEfectiva(nodo, l, tramos, sobre) < 1) continue;
+                const uint8_t* t = red::Tramo(tramos, red::IndiceTramo(nodo, l));
+                aristas.emplace_back(n, w);
+                pesos.push_back(double(red::Longitud(t)) * (red::Clase(t) == 5 ? 32.0 : 1.0));
+            }
+        }
+        red.LiberaCeldas();
+        g = Grafo(boost::edges_are_unsorted_multi_pass, aristas.begin(), aristas.end(), pesos.begin(),
+                  size_t(red.num_nodos));
+        distancia.resize(size_t(red.num_nodos));
+        previo.resize(size_t(red.num_nodos));
+    }
+
+    struct Llegada {};
+    struct Parada : boost::default_dijkstra_visitor {
+        size_t destino;
+        int64_t* asentados;
+        void finish_vertex(size_t v, const Grafo&) {
+            ++*asentados;
+            if (v == destino) throw Llegada{};
+        }
+    };
+
+    // The cheapest cost from a to b (-1 when unreachable) and the nodes settled on the way.
+    ResultadoPais Ruta(const ParPais& par) {
+        ResultadoPais r;
+        Parada parada;
+        parada.destino = size_t(par.b);
+        parada.asentados = &r.iteraciones;
+        try {
+            boost::dijkstra_shortest_paths(
+                g, size_t(par.a),
+                boost::weight_map(boost::get(boost::edge_bundle, g))
+                    .distance_map(boost::make_iterator_property_map(distancia.begin(), boost::get(boost::vertex_index, g)))
+                    .predecessor_map(boost::make_iterator_property_map(previo.begin(), boost::get(boost::vertex_index, g)))
+                    .visitor(parada));
+        } catch (const Llegada&) {
+            r.ok = true;
+            r.coste = distancia[size_t(par.b)];
+        }
+        return r;
+    }
+};
+
+GrafoBoost& Boost() {
+    static GrafoBoost g;
+    return g;
+}
+
+void Contadores(benchmark::State& state, const ResultadoPais& r, int64_t pico_kb) {
+    state.counters["iterations"] = double(r.iteraciones);
+    state.counters["cell_loads"] = double(r.cargas);
+    state.counters["peak_kB"] = double(pico_kb);
+    state.counters["cost_m"] = r.coste;
+    state.counters["nodes"] = double(Pais().NumNodos());
+    state.counters["cells"] = double(Pais().celdas);
+}
+
+void BM_CountryRoute_Ours(benchmark::State& state) {
+    const ParPais par = ParDeLongitud(int(state.range(0)));
+    ResultadoPais r;
+    int64_t pico = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PicoMemoria memoria;
+        state.ResumeTiming();
+        r = NuestraRuta(par);
+        state.PauseTiming();
+        pico = std::max(pico, memoria.Pico());
+        state.ResumeTiming();
+    }
+    if (!r.ok) state.SkipWithError("no route found");
+    Contadores(state, r, pico);
+}
+BENCHMARK(BM_CountryRoute_Ours)->ArgName("km")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_CountryRoute_BoostDijkstra(benchmark::State& state) {
+    const ParPais par = ParDeLongitud(int(state.range(0)));
+    GrafoBoost& g = Boost();
+    ResultadoPais r;
+    int64_t pico = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PicoMemoria memoria;
+        state.ResumeTiming();
+        r = g.Ruta(par);
+        state.PauseTiming();
+        pico = std::max(pico, memoria.Pico());
+        state.ResumeTiming();
+    }
+    if (!r.ok) state.SkipWithError("no route found");
+    Contadores(state, r, pico);
+}
+BENCHMARK(BM_CountryRoute_BoostDijkstra)->ArgName("km")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+bench_pais::Pais& PaisMedido() {
+    const auto inicio = std::chrono::steady_clock::now();
+    bench_pais::Pais& p = Pais();
+    static const bool dicho = [&] {
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+        std::printf("country network: %lld nodes, %d cells, block %.1f MB, made in %.1f s\n",
+                    static_cast<long long>(p.NumNodos()), p.celdas, double(p.bytes_bloque) / 1e6, s);
+        return true;
+    }();
+    (void)dicho;
+    return p;
+}
+
+bool ParPaisDe(int km) {
+    const std::string nombre = "km:" + std::to_string(km);
+    const std::string trabajo = "Country route, " + std::to_string(km) + " km";
+    return orvan_bench::Pair(
+        trabajo.c_str(), ("BM_CountryRoute_Ours/" + nombre).c_str(),
+        ("BM_CountryRoute_BoostDijkstra/" + nombre).c_str(), "Boost Graph dijkstra_shortest_paths", [km] {
+            orvan_bench::Verdict v;
+            PaisMedido();
+            const ParPais par = ParDeLongitud(km);
+            const ResultadoPais nuestra = NuestraRuta(par), suya = Boost().Ruta(par);
+            const double diferencia = nuestra.ok && suya.ok ? (nuestra.coste - suya.coste) / suya.coste : 1e9;
+            const double tolerancia = km <= 50 ? 1e-5 : 0.02;
+            char texto[240];
+            std::snprintf(texto, sizeof texto,
+                          "cost ours %.0f m, Dijkstra %.0f m (%+.3f %%, allowed %.3f %%); iterations %lld vs %lld "
+                          "settled; %lld cell loads",
+                          nuestra.coste, suya.coste, 100.0 * diferencia, 100.0 * tolerancia,
+                          static_cast<long long>(nuestra.iteraciones), static_cast<long long>(suya.iteraciones),
+                          static_cast<long long>(nuestra.cargas));
+            v.detail = texto;
+            v.same = nuestra.ok && suya.ok && diferencia >= -1e-5 && diferencia <= tolerancia;
+            return v;
+        });
+}
+
+[[maybe_unused]] const bool kParPais10 = ParPaisDe(10);
+[[maybe_unused]] const bool kParPais100 = ParPaisDe(100);
+[[maybe_unused]] const bool kParPais500 = ParPaisDe(500);
+
 } // namespace
+
+// Every allocation of the program counted by its usable size, for the peak memory of a query.
+void* operator new(size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (!p) throw std::bad_alloc();
+    const int64_t vivos = g_bytes_vivos.fetch_add(int64_t(malloc_usable_size(p))) + int64_t(malloc_usable_size(p));
+    int64_t pico = g_bytes_pico.load();
+    while (vivos > pico && !g_bytes_pico.compare_exchange_weak(pico, vivos)) {
+    }
+    return p;
+}
+void* operator new[](size_t n) {
+    return ::operator new(n);
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    g_bytes_vivos.fetch_sub(int64_t(malloc_usable_size(p)));
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    ::operator delete(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    ::operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    ::operator delete(p);
+}

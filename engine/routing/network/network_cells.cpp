@@ -30,12 +30,16 @@
 #include "base/threads.h"
 #include "base/time_values.h"
 #include "base/zip_utils.h"
+#include "routing/network/cell_loads.h"
 #include "routing/network/map_file_access.h"
 #include "routing/network/node_records.h"
 #include "routing/network/road_network.h"
 #include "routing/network/routing_error.h"
 
 namespace {
+
+// Cells loaded and decoded since the process began.
+int64_t cargasCeldasRed = 0;
 
 constexpr int32_t kSelloCargando = 0x7FFFFFFF;
 constexpr int32_t kMaxDecodificado = 16 << 20; // no real cell comes near; a lying size is refused
@@ -179,6 +183,10 @@ int32_t TRedMapa::CeldasDeCaja(double oeste, double sur, double este, double nor
 
 // ---- Loading ----
 
+int64_t CargasCeldasRed() {
+    return cargasCeldasRed;
+}
+
 void TRedMapa::LiberaCelda(TCeldaRed& celda) {
     celda.datos.reset();
 }
@@ -261,6 +269,7 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
 
     d.sello = ++cache.reloj;
     ++cache.cargadas;
+    ++cargasCeldasRed;
     return true;
 }
 
