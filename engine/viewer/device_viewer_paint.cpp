@@ -253,10 +253,12 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     Marca_Etapa(2);
     const bool muestra_balizas =
         !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
-    // The data elements: the loaded tracks (each skips itself when hidden or out of view), the routes,
-    // then whatever else the data set lists for drawing.
+    // The data elements: the loaded tracks (each skips itself when out of view; a mobile's track only
+    // when it is the current mobile's, if so chosen), the routes, then whatever else the data set lists
+    // for drawing.
     for (int i = 0; i < datos.Tracks().Count(); ++i)
         if (auto* track = dynamic_cast<TTrack*>(datos.Tracks()[i])) {
+            if (!Pinta_Track_Visible(track)) continue;
             TTrack::TParamsPintaTrack estilo;
             TTrack::Inicia_Parametros_Pintado(estilo);
             estilo.antialias = dc.antialias_lineas ? 1 : 0;

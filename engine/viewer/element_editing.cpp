@@ -20,6 +20,10 @@
 
 namespace {
 
+// {I120}: the track's ends were trimmed.
+constexpr int kTextoRecortado = 120;
+constexpr const char* kPrefijoTrackDeRuta = "Track from ";
+constexpr const char* kExtensionTrack = "trk";
 // {H545}: empty the element?
 constexpr const char* kTextoVacia = "{H545}";
 constexpr const char* kOpcionForzar = "/force=1";
@@ -226,6 +230,40 @@ bool TVisor_Orvandal_Comun::Divide_Tramo_Seleccion(TElementoGPS* elemento) {
     return true;
 }
 
+bool TVisor_Orvandal_Comun::Operacion_Track_A(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+    if (!track || !track->Pregunta_Firma_Editable(true)) return false;
+    const int antes = track->NumPuntos();
+    {
+        TRelojTierra ocupado(true);
+        track->Recorta_Vuelo(false);
+    }
+    Actu_Rect_Datos(false, track, 0);
+    Datos()->MessageBox(IdiomaGPS().vuelos[kTextoRecortado].c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
+                        kEstiloInformacion);
+    return track->NumPuntos() != antes;
+}
+
+TElementoGPS* TVisor_Orvandal_Comun::Track_Desde_Ruta(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return nullptr;
+    TElementoGPS* ruta = Datos()->RouteOfElement(elemento);
+    if (!ruta) return nullptr;
+    auto track = std::make_unique<TTrack>();
+    DString nombre(kPrefijoTrackDeRuta);
+    nombre << ruta->Nombre().nom_fitx_sinext().c_str() << "." << kExtensionTrack;
+    track->SetNombre(TStringNomFitx(nombre.c_str()));
+    if (!Datos()->Convierte_Ruta_A_Track(ruta, track.get())) return nullptr;
+    DString error;
+    if (!Datos()->Anyade_Objeto(track.get(), error)) return nullptr;
+    TElementoGPS* nuevo = track.release();
+    Actu_Rect_Datos(false, nuevo, 0);
+    nuevo->PonFlag(TElementoGPS::kFlagModificado, true);
+    nuevo->PonFlag(TElementoGPS::kFlagNuevo, true);
+    SetObjetoSeleccionado(nuevo, -1);
+    return nuevo;
+}
+
 bool TVisor_Orvandal_Comun::Invierte_Track(TElementoGPS* elemento) {
     if (!elemento || !Datos()) return false;
     auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
@@ -318,6 +356,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         return true;
     case COMANDA_INVERTIR_TRACK:
         Invierte_Track(r.elemento);
+        return true;
+    case COMANDA_RECORTAR_EXTREMOS:
+        Operacion_Track_A(r.elemento);
         return true;
     case COMANDA_VACIAR_ELEMENTO:
         Vacia_Elemento(r.elemento);

@@ -2,6 +2,7 @@
 // order (routes while editing them, waypoints, routes, track points, map outlines, the map in use, the
 // relief), the first find ending the search. Screen distances are pixels of the map view context.
 // User-interface thread only.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -33,53 +34,121 @@ double DistanciaSegmento(double px, double py, double ax, double ay, double bx, 
 }
 
 // The nearest point of the shown tracks to the screen point: the track, the point index and its
-// distance in pixels; failing a point, the end index of the nearest segment. Distance -1 when none.
+// distance in pixels; apart, the nearest segment: its track, the index of its end point and its distance.
+// Distances -1 when none.
 struct TPuntoTrackProximo {
     TElementoGPS* track = nullptr;
     int indice = -1;
-    int fin_tramo = -1;
     double distancia = -1.0;
+    TElementoGPS* track_tramo = nullptr;
+    int fin_tramo = -1;
     double distancia_tramo = -1.0;
 };
 
-TPuntoTrackProximo Localiza_Punto_Track_Proximo(TDatos_Orvandal& datos, IDC_Orvandal& dc, const TPointIG& p) {
+// Points are looked at in blocks of this many: a block whose box lies away from the tap is not projected.
+constexpr int kPuntosBloqueHitTest = 256;
+
+// A box of positions (fixed-point words) that holds every position shown within radio pixels of the
+// screen point, with room to spare. False when the view cannot tell it cheaply: perspective and 3D views
+// (where a point's altitude moves it on screen) and screen points off the map; every point is then looked at.
+struct TCajaHitTest {
+    int64_t lon0, lat0, lon1, lat1;
+    bool Toca(const TCajaHitTest& o) const {
+        return lon0 <= o.lon1 && o.lon0 <= lon1 && lat0 <= o.lat1 && o.lat0 <= lat1;
+    }
+};
+
+bool Caja_Entorno_Pantalla(IDC_Orvandal& dc, const TPointIG& p, double radio, TCajaHitTest& caja) {
+    if (dc.mode != 0 || dc.W.projective || dc.painting3D != 0 || !(radio >= 0.0)) return false;
+    // The square of twice the radius around the point, widened by half its size each way: the screen
+    // to ground mapping is near linear over a few tens of pixels.
+    const double r = 2.0 * radio + 2.0;
+    bool primero = true;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            TPuntoCoord g;
+            if (!dc.ScreenToGeoD(p.x + i * r, p.y + j * r, g)) return false;
+            if (primero || g.lon < caja.lon0) caja.lon0 = g.lon;
+            if (primero || g.lon > caja.lon1) caja.lon1 = g.lon;
+            if (primero || g.lat < caja.lat0) caja.lat0 = g.lat;
+            if (primero || g.lat > caja.lat1) caja.lat1 = g.lat;
+            primero = false;
+        }
+    const int64_t mlon = (caja.lon1 - caja.lon0) / 2 + 1, mlat = (caja.lat1 - caja.lat0) / 2 + 1;
+    caja.lon0 -= mlon;
+    caja.lon1 += mlon;
+    caja.lat0 -= mlat;
+    caja.lat1 += mlat;
+    return true;
+}
+
+TPuntoTrackProximo Localiza_Punto_Track_Proximo(TDatos_Orvandal& datos, IDC_Orvandal& dc, const TPointIG& p,
+                                                double radio) {
     TPuntoTrackProximo r;
     TVectorElementosGPS tracks;
     datos.CollectTracks(tracks);
-    TElementoGPS* track_tramo = nullptr;
+    TCajaHitTest entorno{};
+    const bool con_caja = Caja_Entorno_Pantalla(dc, p, radio, entorno);
     for (int t = 0; t < tracks.Count(); ++t) {
         auto* acceso = dynamic_cast<TAccesoPuntosTrack*>(tracks[t]);
         if (!acceso || !tracks[t]->IsVisible()) continue;
         const int n = acceso->NumPuntosTrack();
         double ax = 0.0, ay = 0.0;
         bool hay_anterior = false;
-        for (int i = 0; i < n; ++i) {
+        auto mira = [&](int i, bool solo_anterior) {
             const TPuntoCoord* c = acceso->CoordPuntoTrack(i);
             double x, y;
             if (!c || !dc.GeoToScreenReal(*c, x, y)) {
                 hay_anterior = false;
-                continue;
+                return;
             }
-            const double d = std::hypot(x - p.x, y - p.y);
-            if (r.distancia < 0.0 || d < r.distancia) {
-                r.distancia = d;
-                r.indice = i;
-                r.track = tracks[t];
-            }
-            if (hay_anterior) {
-                const double ds = DistanciaSegmento(p.x, p.y, ax, ay, x, y);
-                if (r.distancia_tramo < 0.0 || ds < r.distancia_tramo) {
-                    r.distancia_tramo = ds;
-                    r.fin_tramo = i;
-                    track_tramo = tracks[t];
+            if (!solo_anterior) {
+                const double d = std::hypot(x - p.x, y - p.y);
+                if (r.distancia < 0.0 || d < r.distancia) {
+                    r.distancia = d;
+                    r.indice = i;
+                    r.track = tracks[t];
+                }
+                if (hay_anterior) {
+                    const double ds = DistanciaSegmento(p.x, p.y, ax, ay, x, y);
+                    if (r.distancia_tramo < 0.0 || ds < r.distancia_tramo) {
+                        r.distancia_tramo = ds;
+                        r.fin_tramo = i;
+                        r.track_tramo = tracks[t];
+                    }
                 }
             }
             ax = x;
             ay = y;
             hay_anterior = true;
+        };
+        for (int inicio = 0; inicio < n; inicio += kPuntosBloqueHitTest) {
+            const int fin = std::min(n, inicio + kPuntosBloqueHitTest);
+            if (con_caja) {
+                // The block's box takes the point before it too, so that the segment joining the two
+                // blocks lies in it.
+                TCajaHitTest bloque{};
+                bool alguno = false;
+                for (int i = inicio > 0 ? inicio - 1 : 0; i < fin; ++i) {
+                    const TPuntoCoord* c = acceso->CoordPuntoTrack(i);
+                    if (!c || !c->Rellenado()) continue;
+                    if (!alguno || c->lon < bloque.lon0) bloque.lon0 = c->lon;
+                    if (!alguno || c->lon > bloque.lon1) bloque.lon1 = c->lon;
+                    if (!alguno || c->lat < bloque.lat0) bloque.lat0 = c->lat;
+                    if (!alguno || c->lat > bloque.lat1) bloque.lat1 = c->lat;
+                    alguno = true;
+                }
+                if (!alguno || !bloque.Toca(entorno)) {
+                    // Nothing of the block can be within the radius: the next block starts afresh.
+                    hay_anterior = false;
+                    continue;
+                }
+                if (inicio > 0 && !hay_anterior) mira(inicio - 1, true);
+            }
+            for (int i = inicio; i < fin; ++i)
+                mira(i, false);
         }
     }
-    if (!r.track) r.track = track_tramo;
     return r;
 }
 
@@ -139,14 +208,15 @@ TElementoGPS* TVisor_Orvandal_Comun::Busca_Elemento_Punto_Duvari(const TPointIG&
                 return ruta;
             }
         }
-        const TPuntoTrackProximo t = Localiza_Punto_Track_Proximo(datos, *dc, punto);
+        const TPuntoTrackProximo t = Localiza_Punto_Track_Proximo(datos, *dc, punto, radio);
         if (t.track && t.distancia >= 0.0 && t.distancia < radio) {
             subindice = t.indice;
             return t.track;
         }
-        if (t.track && t.distancia_tramo >= 0.0 && t.distancia_tramo < radio && t.fin_tramo >= 0) {
+        // The segment's own track, which need not be the one of the nearest point.
+        if (t.track_tramo && t.distancia_tramo >= 0.0 && t.distancia_tramo < radio && t.fin_tramo >= 0) {
             subindice = t.fin_tramo;
-            return t.track;
+            return t.track_tramo;
         }
         if (!toque) {
             float d = -1.0f;

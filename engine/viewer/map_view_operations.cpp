@@ -21,6 +21,11 @@ constexpr int kModoSinAdelanto = 2;
 constexpr int kEstadoNormal = 0;
 constexpr int kEstadoPlano1 = 24;
 constexpr int kEstadoPlano2 = 25;
+// "Select_Pintar_Track_MovingMap": of the mobiles' tracks only the current mobile's is drawn.
+constexpr int kSoloTrackMovilActual = 1;
+// The destination chooser's context-menu flags and its usage-event activity.
+constexpr int kFlagsListaDestinos = 8;
+constexpr const char* kEventoIrARuta = "GoToPlaceRoute";
 
 // The follow mode remembered across calls (program-wide).
 int modo_seguimiento = 0;
@@ -59,9 +64,33 @@ int TVisor_Orvandal_Comun::Pregunta_Opcion(VectorS<DString>* opciones, int elegi
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda) {
+    if (comanda.comanda == COMANDA_IR_A_RUTA) {
+        GoToPlaceRoute(false);
+        return true;
+    }
     if (comanda.comanda != COMANDA_VACIAR_TESELAS) return false;
     Vacia_Tiles_Mapa(comanda.elemento);
     return true;
+}
+
+bool TVisor_Orvandal_Comun::Pinta_Track_Visible(TElementoGPS* track) {
+    if (track == nullptr) return false;
+    if (Datos() != nullptr && int(Config().Select_Pintar_Track_MovingMap) == kSoloTrackMovilActual) {
+        TControlFlotaBase& flota = Datos()->Flota();
+        TElementoGPS* actual = flota.MovilActual();
+        if (actual != nullptr && flota.MovilDeElemento(track) != nullptr) return flota.TrackDeMovil(actual) == track;
+    }
+    return track->IsVisible();
+}
+
+void TVisor_Orvandal_Comun::GoToPlaceRoute(bool con_balizas) {
+    Reporta_Inicio_Navegacion(kEventoIrARuta);
+    auto& cb = Callbacks().listas;
+    if (!cb || Datos() == nullptr) return;
+    TElementoGPS* rutas = &Datos()->Rutas();
+    SetPeticionPendiente(kPeticionDestinoRuta, rutas);
+    cb.funcion(cb.app, rutas, con_balizas ? kTipoListaDestinosConBalizas : kTipoListaDestinos, nullptr,
+               EFlagsContextMenuElemGPS(kFlagsListaDestinos), nullptr, nullptr);
 }
 
 void TVisor_OrvandalDuvari::Refresca_Tiles() {

@@ -72,6 +72,25 @@ constexpr int kTextoNoDisponible = 245;
 // The settings file's defaults file looked for in the first data folder.
 constexpr const char* kFicheroDefectos = "gps.default";
 
+// The start-up step that asks whether to continue the last navigation: put in front of the step list when
+// the question is switched on (unless there), every occurrence removed when it is switched off.
+constexpr const char* kPasoContinuarOpciones = "stepShowContinueOrNewNavigation";
+
+void Actualiza_Pasos_Inicio_Opciones(bool pregunta) {
+    TConfig& c = Config();
+    std::string pasos = c.UIPageInitialSteps6.d_str().c_str();
+    const std::string paso = kPasoContinuarOpciones;
+    if (pregunta) {
+        if (pasos.find(paso) != std::string::npos) return;
+        pasos = paso + "," + pasos;
+    } else {
+        for (const std::string& quita : {paso + ",", paso})
+            for (size_t i; (i = pasos.find(quita)) != std::string::npos;)
+                pasos.erase(i, quita.size());
+    }
+    c.UIPageInitialSteps6 = pasos.c_str();
+}
+
 DString ValorAjuste(const TAjusteVigilado& a) {
     DString v;
     Config().GetValorStr(a.seccion, a.clave, v);
@@ -224,6 +243,13 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
         if (TElementoGPS* log = flota.TrackDeMovil(flota.MovilActual()))
             log->PonFlag(TElementoGPS::kFlagVisible, bool(c.Show_Current_Track_In_Map));
     }
+    // The start-up step that asks whether to continue the last navigation follows the setting.
+    if (cambio("AskReRoutingAtStart")) Actualiza_Pasos_Inicio_Opciones(bool(c.AskReRoutingAtStart));
+    // Lap settings: the current mobile arms its lap and training alarms anew.
+    if ((cambio("TrackLegMode2") || cambio("TrackLegDistanceInterval") || cambio("TrackLegTimeInterval") ||
+         cambio("TrackLegChangeAlarm") || cambio("TrackLegChangeAlarmFitx")) &&
+        Datos())
+        Datos()->Flota().ReiniciaAlarmasEntrenamiento();
     if (cambio("Advanced_Level")) refresca_menu_ = true;
     if (cambio("Metodo_Energia_Estimada")) Recalcula_Tracks();
     if (cambio("BacklightSaveBatsTimer")) {

@@ -1061,6 +1061,12 @@ public:
     // editing); command 2215: reverses the track. Whether the track changed.
     bool Divide_Tramo_Seleccion(TElementoGPS* elemento);
     bool Invierte_Track(TElementoGPS* elemento);
+    // Command 2206: the element's track drops the points where it stood still at its start and its end (a
+    // flight's take-off and landing), then text I120 tells it. Nothing when its signature forbids editing.
+    bool Operacion_Track_A(TElementoGPS* elemento);
+    // A new track of the track files from the element's route, named "Track from <route>.trk", without a
+    // file yet, modified and selected; none when the element stands for no route.
+    TElementoGPS* Track_Desde_Ruta(TElementoGPS* elemento);
     // Command 2621: after text H545 is answered yes, the element is emptied keeping its file name.
     bool Vacia_Elemento(TElementoGPS* elemento);
     // Commands 795 and 796: the element's track segment is joined with the previous one, or the next one
@@ -1218,7 +1224,18 @@ public:
     // Asks the program to choose one of the options; respondida says whether a page was there to ask. 0.
     int Pregunta_Opcion(VectorS<DString>* opciones, int elegida, const char* titulo, const char* texto,
                         bool& respondida, bool flag, TFuncEvent* continuacion);
-    // Commands of this part (2816); false for any other number.
+    // Whether the track painter draws the track: a track of a mobile, while "Select_Pintar_Track_MovingMap"
+    // is 1 and the fleet has a current mobile, only when it is that mobile's track; any other track (and
+    // that one otherwise) when its visible flag is set.
+    bool Pinta_Track_Visible(TElementoGPS* track);
+    // Command 228: offers the route collection to choose the route to navigate (lists kind 4242 with
+    // waypoints, else 4226); the choice answers pending request 5. The usage event "StartNavigating" is
+    // queued with "GoToPlaceRoute" even without a list page.
+    void GoToPlaceRoute(bool con_balizas);
+    static constexpr int kTipoListaDestinosConBalizas = 4242;
+    static constexpr int kTipoListaDestinos = 4226;
+    static constexpr int kPeticionDestinoRuta = 5;
+    // Commands of this part (228, 2816); false for any other number.
     bool Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda);
 
 protected:

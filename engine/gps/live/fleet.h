@@ -179,6 +179,7 @@ public:
     void PreparaItinerario() override;
     void RefrescaItinerario(int tipo, DString& texto) override;
     bool ModoEntrenamiento(int& modo) const override;
+    void ReiniciaAlarmasEntrenamiento() override;
 
     // ---- Field alarms (fleet_alarms.cpp) ----
     TListaAlarmas* Alarmas();

@@ -196,3 +196,7 @@ bool TControlFlota::ModoEntrenamiento(int& modo) const {
     modo = m->ModoEntrenamiento();
     return true;
 }
+
+void TControlFlota::ReiniciaAlarmasEntrenamiento() {
+    if (TDatosMovilMovingMap* m = MovilActual(true)) m->Reinicia_Alarmas_Entrenamiento();
+}

@@ -191,6 +191,9 @@ public:
     // The training mode of the current mobile (or the first one): 0 or -1 none, else the mode's number;
     // false without mobiles.
     virtual bool ModoEntrenamiento(int& /*modo*/) const { return false; }
+    // The current mobile sets its training and lap alarms anew from the settings (after the track-leg
+    // settings changed); nothing without one.
+    virtual void ReiniciaAlarmasEntrenamiento() {}
 
     TDatos_Orvandal* datos; // not owned
 };

@@ -70,6 +70,7 @@
     X(COMANDA_NORTE_ARRIBA, 221)                 /* north up */                                                     \
     X(COMANDA_NAVEGACION, 223)                   /* the navigation entry (always checked) */                        \
     X(COMANDA_LINEA_ELASTICA, 226)               /* the elastic line on or off */                                   \
+    X(COMANDA_IR_A_RUTA, 228)                    /* choose a route to navigate */                                   \
     X(COMANDA_MAPAS_AUTOMATICOS_2, 231)          /* automatic maps, preference 2 */                                 \
     X(COMANDA_LOG_NMEA, 233)                     /* NMEA logging on or off */                                       \
     X(COMANDA_CERRAR_AQUI_ULTIMO_TRAMO, 249)     /* close the live track's last leg here */                         \

@@ -22,6 +22,7 @@
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/track_categories.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
@@ -342,6 +343,84 @@ TEST_F(ViewerReceive, JoiningATrackSegmentWithThePreviousOrTheNextOne) {
     EXPECT_LE(track->Num_Tramos(), 1) << "one segment left (a lone plain one is not kept)";
     EXPECT_EQ(track->Inicio_Tramo(puntos - 1), 0);
     EXPECT_EQ(track->NumPuntos(), puntos) << "no point is lost";
+}
+
+// Command 2206 trims a flight log's stationary start and tells it; a track that is no flight keeps its
+// points (and is told all the same).
+TEST_F(ViewerReceive, TrimmingAFlightFromTheViewerCutsItsStationaryStart) {
+    auto* vuelo = new TTrack();
+    vuelo->SetNombre(TStringNomFitx("/data/flight.igc"));
+    auto punto = [](double lat, float alt, double t) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.0, lat);
+        v.punto.altitude = alt;
+        v.tiempo = t;
+        return v;
+    };
+    // 20 points within a few metres, 10 s apart, a slow step, then climbing away at 10 m/s.
+    for (int i = 0; i < 20; ++i) vuelo->Anyade_Punto(punto(46.0 + 0.00001 * (i % 3), 500.0f, 1622541600.0 + 10.0 * i), -1, true);
+    vuelo->Anyade_Punto(punto(46.00004, 500.0f, 1622541600.0 + 200.0), -1, true);
+    for (int i = 1; i <= 29; ++i)
+        vuelo->Anyade_Punto(punto(46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), 1622541600.0 + 200.0 + 10.0 * i), -1, true);
+    vuelo->RecalculateTodo();
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(vuelo, error)) << error.c_str();
+    EXPECT_TRUE(Ejecuta(2206, vuelo));
+    EXPECT_LT(vuelo->NumPuntos(), 50);
+    EXPECT_GT(vuelo->NumPuntos(), 29);
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].find("_???_"), std::string::npos) << cajas[0];
+
+    TTrack* paseo = NuevoTrack(6);
+    EXPECT_FALSE(visor.Operacion_Track_A(paseo));
+    EXPECT_EQ(paseo->NumPuntos(), 6);
+    EXPECT_FALSE(visor.Operacion_Track_A(nullptr));
+}
+
+// A track made from a route: named after the route, in the track files, new (no file yet), modified and
+// selected, with the route's points; an element that stands for no route makes nothing.
+TEST_F(ViewerReceive, ATrackMadeFromARouteIsNewModifiedAndSelected) {
+    auto* ruta = new TRuta();
+    ruta->SetNombre(TStringNomFitx("/data/coast.rte"));
+    TPuntoCoord p;
+    for (int i = 0; i < 3; ++i) {
+        p.De_Doubles(7.42 + 0.01 * i, 43.73);
+        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, "P"));
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(ruta, error)) << error.c_str();
+    const int tracks = datos.Tracks().Count();
+    auto* track = dynamic_cast<TTrack*>(visor.Track_Desde_Ruta(ruta));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(std::string(track->Nombre().nom_total()), "Track from coast.trk");
+    EXPECT_EQ(datos.Tracks().Count(), tracks + 1);
+    EXPECT_GE(track->NumPuntos(), 3);
+    EXPECT_TRUE(track->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_TRUE(track->TieneFlag(TElementoGPS::kFlagModificado));
+    EXPECT_EQ(visor.ObjetoSeleccionado(), track);
+
+    EXPECT_EQ(visor.Track_Desde_Ruta(NuevoTrack(3)), nullptr);
+    EXPECT_EQ(visor.Track_Desde_Ruta(nullptr), nullptr);
+}
+
+// The language file names every value of the track categories the lists offer, in both languages.
+TEST_F(ViewerReceive, EveryTrackCategoryValueHasItsName) {
+    for (int idioma : {1, 0}) {
+        SCOPED_TRACE(idioma);
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error)) << error.c_str();
+        for (int campo : {kCategoriaDificultad, kCategoriaActividad, kCategoriaRating, kCategoriaTerreno}) {
+            SCOPED_TRACE(campo);
+            VectorP<TValCampo> lista(30, 10, true);
+            TCategoriaTrack::Lista_Valores(campo, lista);
+            EXPECT_EQ(lista.Count(), TCategoriaTrack::Valor_Maximo(campo) - TCategoriaTrack::Valor_Minimo(campo) + 1);
+            for (int i = 0; i < lista.Count(); ++i) {
+                const std::string texto = lista[i]->texto.c_str();
+                EXPECT_FALSE(texto.empty()) << i;
+                EXPECT_EQ(texto.find("_???_"), std::string::npos) << i;
+            }
+        }
+    }
 }
 
 // Without relief no altitude is found: the failure is told as one, and "/silent" tells nothing.

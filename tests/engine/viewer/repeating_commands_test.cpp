@@ -42,6 +42,19 @@ public:
         return inicia;
     }
     bool AnimacionActiva() const override { return replay; }
+    TElementoGPS* MovilActual() const override { return actual; }
+    TElementoGPS* MovilDeElemento(const TElementoGPS* e) const override {
+        for (const auto& [movil, track] : tracks)
+            if (e == movil || e == track) return movil;
+        return nullptr;
+    }
+    TElementoGPS* TrackDeMovil(const TElementoGPS* movil) const override {
+        for (const auto& [m, track] : tracks)
+            if (m == movil) return track;
+        return nullptr;
+    }
+    std::vector<std::pair<TElementoGPS*, TElementoGPS*>> tracks; // mobile, its track
+    TElementoGPS* actual = nullptr;
     std::set<int> activas;
     int estado = 5;
     int paradas = 0, arranques = 0;
@@ -193,6 +206,68 @@ TEST_F(MapOperations, ListPagesTakeTheKindTheModeStandsFor) {
     EXPECT_TRUE(visor.Muestra_Lista(nullptr, "t", 0, -1, nullptr));
     EXPECT_TRUE(visor.Muestra_Lista(nullptr, "t", 2, 5, nullptr));
     EXPECT_EQ(tipos, (std::vector<int>{136, 131, 5}));
+}
+
+TEST_F(MapOperations, ARouteToNavigateIsChosenFromTheRouteCollection) {
+    static std::vector<std::tuple<TElementoGPS*, int, int>> pedidas;
+    pedidas.clear();
+    // Without the program's list page nothing is pending.
+    TCommandOrvandaladv r(228);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Operaciones(r));
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
+    visor.Callbacks().listas.Set(
+        [](void*, TElementoGPS* e, int tipo, const TTipoObjetoGPS* aceptados, EFlagsContextMenuElemGPS flags,
+           const char* titulo, TFuncEvent* continuacion) {
+            EXPECT_EQ(aceptados, nullptr);
+            EXPECT_EQ(titulo, nullptr);
+            EXPECT_EQ(continuacion, nullptr);
+            pedidas.emplace_back(e, tipo, int(flags));
+            return 1;
+        },
+        nullptr);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Operaciones(r));
+    visor.GoToPlaceRoute(true);
+    TElementoGPS* rutas = &datos->Rutas();
+    EXPECT_EQ(pedidas, (std::vector<std::tuple<TElementoGPS*, int, int>>{{rutas, 4226, 8}, {rutas, 4242, 8}}));
+    EXPECT_EQ(visor.PeticionPendiente(), 5);
+}
+
+// With "Select_Pintar_Track_MovingMap" 1 and a current mobile, of the mobiles' tracks only the current
+// mobile's is drawn; other tracks, and every track otherwise, follow their visible flag.
+TEST_F(MapOperations, OnlyTheCurrentMobilesTrackIsDrawnWhenSoChosen) {
+    TElementoGPS movil_a(OBJ_SINGLETON, nullptr), movil_b(OBJ_SINGLETON, nullptr);
+    TElementoGPS track_a(OBJ_TRACK, nullptr), track_b(OBJ_TRACK, nullptr), otro(OBJ_TRACK, nullptr),
+        oculto(OBJ_TRACK, nullptr);
+    for (TElementoGPS* t : {&track_a, &track_b, &otro}) t->PonFlag(TElementoGPS::kFlagVisible, true);
+    oculto.PonFlag(TElementoGPS::kFlagVisible, false);
+    Flota().tracks = {{&movil_a, &track_a}, {&movil_b, &track_b}};
+    struct Caso {
+        int modo;
+        TElementoGPS* actual;
+        bool a, b, otro, oculto;
+    } casos[] = {
+        {1, &movil_a, true, false, true, false},
+        {1, &movil_b, false, true, true, false},
+        {1, nullptr, true, true, true, false},
+        {0, &movil_a, true, true, true, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.modo);
+        Config().Select_Pintar_Track_MovingMap = k.modo;
+        Flota().actual = k.actual;
+        EXPECT_EQ(visor.Pinta_Track_Visible(&track_a), k.a);
+        EXPECT_EQ(visor.Pinta_Track_Visible(&track_b), k.b);
+        EXPECT_EQ(visor.Pinta_Track_Visible(&otro), k.otro);
+        EXPECT_EQ(visor.Pinta_Track_Visible(&oculto), k.oculto);
+    }
+    // A hidden track of the current mobile is still drawn: the choice overrides its flag.
+    Config().Select_Pintar_Track_MovingMap = 1;
+    Flota().actual = &movil_a;
+    track_a.PonFlag(TElementoGPS::kFlagVisible, false);
+    EXPECT_TRUE(visor.Pinta_Track_Visible(&track_a));
+    Flota().actual = nullptr;
+    Flota().tracks.clear();
+    Config().SetValorDefault("TiempoReal", "Select_Pintar_Track_MovingMap");
 }
 
 // ---- The moving map and the power-saving cycle -------------------------------------------------------------

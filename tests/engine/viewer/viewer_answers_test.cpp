@@ -14,11 +14,14 @@
 #include "base/program_log.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/units.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
 #include "graphics/color_ramp.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/dataset/route_conversion.h"
+#include "model/fields/field_alarms.h"
 #include "model/forms/options_model.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -348,6 +351,65 @@ TEST_F(ViewerAnswers, TheOptionsPageActsOnTheSettingsThatChanged) {
     visor.Respuesta_Propiedades_UI(modelo, 1, nullptr);
     EXPECT_EQ(visor.cambios_modo, 1);
     Config().SetValorDefault("TiempoReal", "AutoRouting");
+}
+
+// The question whether to continue the last navigation follows "AskReRoutingAtStart" in the start-up
+// steps: put in front once when switched on, every occurrence taken out when switched off.
+TEST_F(ViewerAnswers, TheContinueQuestionFollowsItsSettingInTheStartUpSteps) {
+    const std::string paso = "stepShowContinueOrNewNavigation";
+    struct Caso {
+        bool antes, despues;
+        const char* pasos;
+        std::string esperado;
+    } casos[] = {
+        {false, true, "stepShowPageAdvice,stepNavigateTo:previous", paso + ",stepShowPageAdvice,stepNavigateTo:previous"},
+        {false, true, "stepShowPageAdvice,stepShowContinueOrNewNavigation", "stepShowPageAdvice," + paso},
+        {true, false, "stepShowContinueOrNewNavigation,stepShowPageAdvice,stepShowContinueOrNewNavigation",
+         "stepShowPageAdvice,"},
+        {true, true, "stepShowPageAdvice", "stepShowPageAdvice"}, // unchanged: the steps are left alone
+    };
+    DString error;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.pasos);
+        Config().AskReRoutingAtStart = k.antes;
+        Config().UIPageInitialSteps6 = k.pasos;
+        TElementoGPS* modelo = visor.GetConfigManager(error, 0, "");
+        ASSERT_NE(modelo, nullptr) << error.c_str();
+        Config().AskReRoutingAtStart = k.despues;
+        visor.Respuesta_Propiedades_UI(modelo, 1, nullptr);
+        EXPECT_EQ(std::string(Config().UIPageInitialSteps6.d_str().c_str()), k.esperado);
+    }
+    Config().SetValorDefault("TiempoReal", "AskReRoutingAtStart");
+    Config().SetValorDefault("Windows", "UIPageInitialSteps6");
+}
+
+// A changed lap setting has the current mobile arm its training alarms anew: a running goal is dropped.
+TEST_F(ViewerAnswers, ALapSettingChangeResetsTheCurrentMobilesTrainingAlarms) {
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    TDatosGPSActual d;
+    d.posicion.De_Doubles(7.40, 43.72);
+    bool cambiado = false;
+    flota->RecibePosicion(0, d, cambiado);
+    TDatosMovilMovingMap* movil = flota->Movil(0);
+    ASSERT_NE(movil, nullptr);
+    TAlarmaCampo objetivo("Test", nullptr);
+    objetivo.campo = TEnumCampo(528); // a distance goal
+    DString error;
+    for (const char* clave : {"TrackLegMode2", "TrackLegTimeInterval", "TrackLegChangeAlarm", "none"}) {
+        SCOPED_TRACE(clave);
+        movil->alarma_entrenamiento = &objetivo;
+        TElementoGPS* modelo = visor.GetConfigManager(error, 0, "");
+        ASSERT_NE(modelo, nullptr) << error.c_str();
+        const std::string k = clave;
+        if (k == "TrackLegMode2") Config().TrackLegMode2 = 2;
+        if (k == "TrackLegTimeInterval") Config().TrackLegTimeInterval = 600;
+        if (k == "TrackLegChangeAlarm") Config().TrackLegChangeAlarm = !bool(Config().TrackLegChangeAlarm);
+        visor.Respuesta_Propiedades_UI(modelo, 1, nullptr);
+        EXPECT_EQ(movil->Hay_Entrenamiento(), k == "none");
+    }
+    movil->alarma_entrenamiento = nullptr;
+    for (const char* clave : {"TrackLegTimeInterval", "TrackLegChangeAlarm"}) Config().SetValorDefault("Tracks", clave);
 }
 
 // ---- Errors ----------------------------------------------------------------------------------------

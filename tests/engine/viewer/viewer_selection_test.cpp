@@ -4,6 +4,7 @@
 // track points, the relief) within the pick radius.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -293,6 +294,89 @@ TEST_F(Selection, TheHitTestFindsTheNearestTrackPointWithinThePickRadius) {
         }
     }
     EXPECT_GE(visor.UltimoHitTestUs(), 0);
+}
+
+// The hit test skips the points of blocks lying away from the tap: its answers must be those of looking
+// at every point, also for segments that join two blocks and pass by the tap with both ends far away.
+TEST_F(Selection, TheHitTestAnswersAsIfItLookedAtEveryPoint) {
+    auto* largo = new TTrack;
+    // A zig-zag of 1,200 points along y = 100 (small steps), then at the block joins long jumps across
+    // the view along y = 400.
+    for (int i = 0; i < 1200; ++i) {
+        const bool salto = i % 256 == 255 || i % 256 == 0;
+        const double x = salto ? (i % 256 == 255 ? 50.0 : 750.0) : 60.0 + 680.0 * i / 1200;
+        const double y = salto ? 400.0 : 100.0 + ((i & 1) ? 3.0 : -3.0);
+        Anyade(*largo, x, y);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(largo, error)) << error.c_str();
+    const float radio = TVisor_Orvandal_Comun::RadioSeleccion();
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    // The reference: every point projected, the nearest point within the radius, else the nearest segment.
+    auto referencia = [&](TPointIG p, int64_t& sub) -> TElementoGPS* {
+        TElementoGPS* mejor = nullptr;
+        double dmejor = -1.0;
+        TElementoGPS* mejor_tramo = nullptr;
+        double dtramo = -1.0;
+        int64_t sub_tramo = -1;
+        for (TTrack* t : {track, largo}) {
+            double ax = 0, ay = 0;
+            for (int i = 0; i < t->NumPuntosTrack(); ++i) {
+                double x, y;
+                EXPECT_TRUE(dc.GeoToScreenReal(*t->CoordPuntoTrack(i), x, y));
+                const double d = std::hypot(x - p.x, y - p.y);
+                if (dmejor < 0 || d < dmejor) dmejor = d, mejor = t, sub = i;
+                if (i > 0) {
+                    const double dx = x - ax, dy = y - ay;
+                    double u = ((p.x - ax) * dx + (p.y - ay) * dy) / (dx * dx + dy * dy);
+                    u = std::clamp(u, 0.0, 1.0);
+                    const double ds = std::hypot(p.x - (ax + u * dx), p.y - (ay + u * dy));
+                    if (dtramo < 0 || ds < dtramo) dtramo = ds, mejor_tramo = t, sub_tramo = i;
+                }
+                ax = x;
+                ay = y;
+            }
+        }
+        if (dmejor >= 0 && dmejor < radio) return mejor;
+        if (dtramo >= 0 && dtramo < radio) {
+            sub = sub_tramo;
+            return mejor_tramo;
+        }
+        return nullptr;
+    };
+    int encontrados = 0, de_tramo = 0;
+    for (int y = 60; y <= 440; y += 19)
+        for (int x = 10; x <= 790; x += 23) {
+            int64_t esperado = -1, sub = -1;
+            TElementoGPS* r = referencia({x, y}, esperado);
+            TElementoGPS* e = visor.Busca_Elemento_Punto({x, y}, sub, false);
+            EXPECT_EQ(e, r) << x << "," << y;
+            if (r) {
+                EXPECT_EQ(sub, esperado) << x << "," << y;
+                ++encontrados;
+                if (y > 380 && y < 420) ++de_tramo;
+            }
+        }
+    // The grid met both the points and the long joining segments.
+    EXPECT_GT(encontrados, 40);
+    EXPECT_GT(de_tramo, 10);
+}
+
+// A segment within the radius is reported with its own track, even when another track has the nearest
+// point (outside the radius).
+TEST_F(Selection, ASegmentHitNamesTheSegmentsTrack) {
+    const float radio = TVisor_Orvandal_Comun::RadioSeleccion();
+    auto* cerca = new TTrack;
+    Anyade(*cerca, 100, 440);
+    Anyade(*cerca, 700, 440);
+    auto* punto = new TTrack;
+    Anyade(*punto, 400, 440 - radio - 2);
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(punto, error)) << error.c_str();
+    ASSERT_TRUE(datos.Anyade_Objeto(cerca, error)) << error.c_str();
+    int64_t sub = -1;
+    EXPECT_EQ(visor.Busca_Elemento_Punto({400, 440}, sub, false), cerca);
+    EXPECT_EQ(sub, 1);
 }
 
 TEST_F(Selection, AWaypointBeatsTheTrackUnderIt) {
