@@ -286,9 +286,9 @@ TEST_F(ApiCommands, LetterIRunsTheCommandWithTheTextAfterTheFirstComma) {
 }
 
 TEST_F(ApiCommands, RepliesOfTheLetterCommands) {
-    // Executors 19 and 20 accept here; the GPS state is not a fix.
-    EXPECT_EQ(Paquete("V|x"), "A|");
-    EXPECT_EQ(Paquete("W|x"), "A|");
+    // Executors 19 and 20 refuse without a map with roads (14); the GPS state is not a fix (5).
+    EXPECT_EQ(Paquete("V|city=Monaco;street=PAPALINS"), "B|14");
+    EXPECT_EQ(Paquete("W|city=Monaco;street=PAPALINS"), "B|14");
     EXPECT_EQ(Paquete("a|"), "B|5");
     EXPECT_EQ(Paquete("M|x"), "A|");
     EXPECT_EQ(Paquete("H|x"), "") << "H has no reply";
