@@ -666,13 +666,13 @@ TEST_F(ApiLugares, Code19NavigatesToTheFoundAddress) {
 }
 
 TEST_F(ApiLugares, Code28NavigatesTheOpenedRouteFromItsSecondPoint) {
-    const std::string fichero = std::string(test_support::TestDataFolder()) + "/exchange/route.gpx";
+    const std::string fichero = std::string(test_support::TestDataFolder()) + "/exchange/magexplorist.rte.gpx";
     EXPECT_EQ(visor.Ejecuta_Comanda_API(28, fichero.c_str()), 1);
     ASSERT_TRUE(Navega());
     TTrackRutaBase* objetivo = flota->Movil(0)->objetivo;
     EXPECT_NE(objetivo, static_cast<TTrackRutaBase*>(ruta));
     EXPECT_EQ(objetivo->Tipo_Obj(), OBJ_RUTA);
-    EXPECT_EQ(flota->Movil(0)->indice_itinerario, 1);
+    EXPECT_FLOAT_EQ(flota->Movil(0)->parametro_posicion, 0.0f) << "started at point 1 (the leg from point 0)";
     // A file that opens nothing stops the navigation (the executor is given no track or route).
     EXPECT_EQ(visor.Ejecuta_Comanda_API(28, "/no/such/file.gpx"), 1);
     EXPECT_FALSE(Navega());
