@@ -4,6 +4,8 @@
 // instance's thread posting it to the user-interface queue, whose waiting loop hands it to the viewer,
 // which reads the packet and replies on the "_rx" queue. Against a bare POSIX message-queue round trip in
 // the same run (a packet to an echoing thread and its reply back): aim within 2x of it and under 1 ms.
+// Two rows of ours: packets on the client's own channel (the navigator opens its queue pair again for
+// each one) and on channel 3 (the pair it has open).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -59,8 +61,8 @@ public:
     bool Ok() const { return ok_; }
 
     // One query from the client to its reply; empty when none came.
-    std::string Query() {
-        if (!cliente_->Paquete(kQuery)) return std::string();
+    std::string Query(bool par_abierto = false) {
+        if (!cliente_->Paquete(kQuery, par_abierto)) return std::string();
         orvan_platform::MensajeUI m;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -162,6 +164,22 @@ void BM_ApiQuery_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_ApiQuery_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+void BM_ApiQuery_Ours_OpenPair(benchmark::State& state) {
+    Navigator& n = TheNavigator();
+    // The first packet on the client's own channel opens its pair.
+    if (!n.Ok() || n.Query() != kReply) {
+        state.SkipWithError("the instance or the client's queues could not be opened");
+        return;
+    }
+    for (auto _ : state) {
+        if (n.Query(true) != kReply) {
+            state.SkipWithError("no reply");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ApiQuery_Ours_OpenPair)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_ApiQuery_BareQueues(benchmark::State& state) {
     EchoQueues& e = TheEcho();
     if (!e.Ok()) {
@@ -186,5 +204,7 @@ orvan_bench::Verdict SameReply() {
 
 const bool kPair = orvan_bench::Pair("API query packet to its reply", "BM_ApiQuery_Ours", "BM_ApiQuery_BareQueues",
                                      "POSIX mq round trip", SameReply);
+const bool kPairOpen = orvan_bench::Pair("API query packet to its reply, channel 3", "BM_ApiQuery_Ours_OpenPair",
+                                         "BM_ApiQuery_BareQueues", "POSIX mq round trip", SameReply);
 
 } // namespace

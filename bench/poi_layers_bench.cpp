@@ -1,7 +1,9 @@
 // POIs around a point and layer files. Nearby: TBalizasPOIs::Lista_Cercanos (the 50 nearest of 15,000
-// speed cameras, sorted, as search results) per query, against GEOS's STR-tree nearest-neighbour query
-// (GEOSSTRtree_nearest) on the same points in a plane scaled by the cosine of the latitude; both must
-// find the same nearest camera. Layer files: writing and reading a "qlayb" of 5,000 layers (no other
+// speed cameras, sorted, as search results) per query, against GEOS's STR-tree on the same points in a
+// plane scaled by the cosine of the latitude. Like for like, GEOS finds the 50 nearest too: its
+// nearest-neighbour query (GEOSSTRtree_nearest_generic) asked 50 times, each time with the cameras
+// already found put out of reach by its distance callback. Both must find the same nearest camera, and
+// the 50 found are compared. GEOS's single nearest (GEOSSTRtree_nearest) is a row of its own. Layer files: writing and reading a "qlayb" of 5,000 layers (no other
 // library reads the format; the rows stand alone). The datum table comes from the program's data
 // folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int kCamaras = 15000;
 constexpr int kConsultas = 200;
+constexpr int kVecinos = 50; // the results Lista_Cercanos keeps
 constexpr int kCapas = 5000;
 constexpr double kLat0 = 41.0;
 
@@ -80,6 +83,35 @@ struct Geos {
             consultas.push_back(Punto(q));
     }
     const GEOSGeometry* Nearest(int k) { return GEOSSTRtree_nearest_r(ctx, arbol, consultas[size_t(k)]); }
+
+    // The n nearest of query k, nearest first.
+    struct Exclusion {
+        Geos* g;
+        std::vector<const void*> hallados;
+    };
+    static int Distancia(const void* a, const void* b, double* d, void* datos) {
+        auto* e = static_cast<Exclusion*>(datos);
+        for (const void* h : e->hallados)
+            if (h == a || h == b) {
+                *d = 1e300;
+                return 1;
+            }
+        return GEOSDistance_r(e->g->ctx, static_cast<const GEOSGeometry*>(a), static_cast<const GEOSGeometry*>(b), d);
+    }
+    std::vector<const GEOSGeometry*> KNearest(int k, int n) {
+        Exclusion e{this, {}};
+        e.hallados.reserve(size_t(n));
+        GEOSGeometry* q = consultas[size_t(k)];
+        for (int i = 0; i < n; ++i) {
+            const void* r = GEOSSTRtree_nearest_generic_r(ctx, arbol, q, q, &Geos::Distancia, &e);
+            if (r == nullptr) break;
+            e.hallados.push_back(r);
+        }
+        std::vector<const GEOSGeometry*> v;
+        for (const void* h : e.hallados)
+            v.push_back(static_cast<const GEOSGeometry*>(h));
+        return v;
+    }
 };
 Geos& G() {
     static Geos g;
@@ -87,32 +119,42 @@ Geos& G() {
 }
 
 // GEOS measures in a plane scaled at one latitude, we measure on the sphere: the answers agree when
-// GEOS's nearest camera is among our 50 nearest.
+// GEOS's nearest camera is among our 50 nearest; of the 50 found, the two sides may differ only at the
+// far edge, where the plane and the sphere rank two cameras of almost equal distance differently.
 orvan_bench::Verdict MismoMasCercano() {
     Camaras& c = C();
     Geos& g = G();
     int iguales = 0;
+    long comunes = 0, total = 0;
     for (int k = 0; k < kConsultas; ++k) {
         VectorP<TGeoCode> r;
         c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
-        const GEOSGeometry* n = g.Nearest(k);
-        double x = 0.0, y = 0.0;
-        GEOSGeomGetX_r(g.ctx, n, &x);
-        GEOSGeomGetY_r(g.ctx, n, &y);
-        bool esta = false;
-        for (int i = 0; i < r.Count() && !esta; ++i)
-            esta =
-                std::fabs(r[i]->coord.Latitud() - y) < 1e-9 && std::fabs(r[i]->coord.Longitud() * g.escala - x) < 1e-9;
-        if (r.Count() == 50 && esta) ++iguales;
+        auto nuestro = [&](const GEOSGeometry* n) {
+            double x = 0.0, y = 0.0;
+            GEOSGeomGetX_r(g.ctx, n, &x);
+            GEOSGeomGetY_r(g.ctx, n, &y);
+            for (int i = 0; i < r.Count(); ++i)
+                if (std::fabs(r[i]->coord.Latitud() - y) < 1e-9 &&
+                    std::fabs(r[i]->coord.Longitud() * g.escala - x) < 1e-9)
+                    return true;
+            return false;
+        };
+        if (r.Count() == kVecinos && nuestro(g.Nearest(k))) ++iguales;
+        for (const GEOSGeometry* n : g.KNearest(k, kVecinos)) {
+            ++total;
+            if (nuestro(n)) ++comunes;
+        }
     }
     orvan_bench::Verdict v;
-    v.same = iguales == kConsultas;
-    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) + " GEOS nearest cameras found among ours";
+    v.same = iguales == kConsultas && comunes * 100 >= total * 99;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
+               " GEOS nearest cameras found among ours; of GEOS's 50 nearest, " + std::to_string(comunes) + " of " +
+               std::to_string(total) + " among ours";
     return v;
 }
 
-const bool kPair = orvan_bench::Pair("Nearest of 15,000 speed cameras, per query (ours: 50 sorted)",
-                                     "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS", MismoMasCercano);
+const bool kPair = orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query (ours: sorted results)",
+                                     "BM_Lista_Cercanos", "BM_GEOS_STRtree_50Nearest", "GEOS", MismoMasCercano);
 
 void BM_Lista_Cercanos(benchmark::State& state) {
     Camaras& c = C();
@@ -121,6 +163,15 @@ void BM_Lista_Cercanos(benchmark::State& state) {
         VectorP<TGeoCode> r;
         c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
         benchmark::DoNotOptimize(r.Count());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_GEOS_STRtree_50Nearest(benchmark::State& state) {
+    Geos& g = G();
+    int k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g.KNearest(k, kVecinos).size());
         k = (k + 1) % kConsultas;
     }
 }
@@ -173,6 +224,7 @@ void BM_Qlayb_Read5000(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Lista_Cercanos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GEOS_STRtree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Qlayb_Write5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qlayb_Read5000)->Unit(benchmark::kMillisecond);

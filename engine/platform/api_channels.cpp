@@ -63,9 +63,9 @@ bool ColaApi::Abre(const std::string& nombre, bool lectura, int& error) {
     attr.mq_maxmsg = MensajesPermitidos();
     attr.mq_msgsize = kMaxBytesMensaje;
     const int modo = (lectura ? O_RDONLY : O_WRONLY) | O_CREAT | O_CLOEXEC;
-    const mode_t antes = ::umask(0077);
+    // Mode 0600 whatever the umask: it can only take bits away, and the owner check below refuses a
+    // queue others may open.
     const mqd_t q = ::mq_open(nombre.c_str(), modo, 0600, &attr);
-    ::umask(antes);
     if (q == mqd_t(-1)) {
         error = errno;
         return false;
@@ -76,6 +76,7 @@ bool ColaApi::Abre(const std::string& nombre, bool lectura, int& error) {
         return false;
     }
     fd_ = int(q);
+    tamanyo_mensaje_ = 0;
     return true;
 }
 
@@ -90,18 +91,27 @@ bool ColaApi::Lee(std::string& datos, size_t max, int espera_ms, int& error) {
         error = EBADF;
         return false;
     }
-    mq_attr attr{};
-    if (::mq_getattr(mqd_t(fd_), &attr) != 0) {
-        error = errno;
-        return false;
-    }
-    // A receive needs room for the queue's longest message, whatever part of it is kept.
-    std::vector<char> buffer(size_t(attr.mq_msgsize > 0 ? attr.mq_msgsize : kMaxBytesMensaje));
+    // A receive needs room for the queue's longest message, whatever part of it is kept. Queues made here
+    // hold kMaxBytesMensaje; one made by someone else with longer messages says so (EMSGSIZE) and its
+    // size is asked once.
     const timespec plazo = Plazo(espera_ms);
+    std::vector<char> buffer(size_t(tamanyo_mensaje_ > 0 ? tamanyo_mensaje_ : kMaxBytesMensaje));
     ssize_t n;
-    do
+    for (;;) {
         n = ::mq_timedreceive(mqd_t(fd_), buffer.data(), buffer.size(), nullptr, &plazo);
-    while (n < 0 && errno == EINTR);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EMSGSIZE && tamanyo_mensaje_ <= 0) {
+            mq_attr attr{};
+            if (::mq_getattr(mqd_t(fd_), &attr) != 0 || attr.mq_msgsize <= 0) {
+                error = errno ? errno : EMSGSIZE;
+                return false;
+            }
+            tamanyo_mensaje_ = attr.mq_msgsize;
+            buffer.resize(size_t(tamanyo_mensaje_));
+            continue;
+        }
+        break;
+    }
     if (n < 0) {
         error = errno;
         return false;

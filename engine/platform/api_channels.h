@@ -41,6 +41,7 @@ public:
 
 private:
     int fd_ = -1;
+    long tamanyo_mensaje_ = 0; // the open queue's longest message
 };
 
 // The path of a file of the channels' folder (the private runtime folder); empty when there is none or

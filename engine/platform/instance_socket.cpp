@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "platform/ui_message_queue.h"
 
@@ -21,6 +23,9 @@ namespace {
 
 // How long a connection may take to deliver its record.
 constexpr int kEsperaClienteMs = 2000;
+// Connections kept open at once for clients that send many records; past that a connection is served
+// one record and closed, as a single forward is.
+constexpr size_t kMaxConexionesAbiertas = 16;
 
 std::string Ruta(const std::string& nombre, const char* extension) {
     const std::string carpeta = CarpetaInstancia();
@@ -48,10 +53,14 @@ bool EscribeTodo(int fd, const void* datos, size_t n) {
 bool LeeTodo(int fd, void* datos, size_t n) {
     char* p = static_cast<char*>(datos);
     while (n > 0) {
-        pollfd pf{fd, POLLIN, 0};
-        if (::poll(&pf, 1, kEsperaClienteMs) <= 0) return false;
-        const ssize_t r = ::recv(fd, p, n, 0);
+        // What has arrived is taken at once; the wait is only for what has not.
+        const ssize_t r = ::recv(fd, p, n, MSG_DONTWAIT);
         if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pf{fd, POLLIN, 0};
+            if (::poll(&pf, 1, kEsperaClienteMs) <= 0) return false;
+            continue;
+        }
         if (r <= 0) return false;
         p += r;
         n -= static_cast<size_t>(r);
@@ -66,6 +75,32 @@ uint32_t LeeU32(const unsigned char* b) {
 void PonU32(unsigned char* b, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// The record as one block: header and text go out in one send.
+std::string Registro(uint32_t mensaje, const std::string& texto) {
+    unsigned char cabecera[8];
+    PonU32(cabecera, mensaje);
+    PonU32(cabecera + 4, static_cast<uint32_t>(texto.size()));
+    std::string r(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
+    r += texto;
+    return r;
+}
+
+std::string RegistroApi(uint32_t codigo, uint32_t parametro, const std::string& texto) {
+    unsigned char cabecera[8];
+    PonU32(cabecera, codigo);
+    PonU32(cabecera + 4, parametro);
+    std::string registro(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
+    registro += texto;
+    return registro;
+}
+
+// Whether the folder is ours alone: made by this user, no one else may enter it.
+bool CarpetaPropia(const std::string& carpeta) {
+    struct stat st {};
+    return ::lstat(carpeta.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0077) == 0;
 }
 
 void LiberaTexto(intptr_t registro) {
@@ -93,12 +128,19 @@ std::string CarpetaInstancia() {
     if (runtime && *runtime == '/') return runtime;
     const char* tmp = std::getenv("TMPDIR");
     std::string carpeta = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/orvanduvari-" + std::to_string(::getuid());
+    // Made and checked once per process and folder: every message asks for it. Only this user can remove
+    // it from the sticky temporary folder, so it stays ours once checked.
+    static std::mutex mutex;
+    static std::string comprobada;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (carpeta == comprobada) return carpeta;
+    }
     if (::mkdir(carpeta.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
     // A folder someone else made, or one others may write into, is not ours to use.
-    struct stat st {};
-    if (::lstat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 0077) != 0)
-        return std::string();
+    if (!CarpetaPropia(carpeta)) return std::string();
+    std::lock_guard<std::mutex> lock(mutex);
+    comprobada = carpeta;
     return carpeta;
 }
 
@@ -146,45 +188,67 @@ void InstanciaUnica::Libera() {
 }
 
 void InstanciaUnica::Sirve() {
+    // Connections whose clients may send more records.
+    std::vector<int> abiertas;
+    std::vector<pollfd> pf;
     for (;;) {
-        pollfd pf[2] = {{fd_socket_, POLLIN, 0}, {tubo_[0], POLLIN, 0}};
-        if (::poll(pf, 2, -1) < 0) {
+        pf.assign({{fd_socket_, POLLIN, 0}, {tubo_[0], POLLIN, 0}});
+        for (int c : abiertas)
+            pf.push_back({c, POLLIN, 0});
+        if (::poll(pf.data(), pf.size(), -1) < 0) {
             if (errno == EINTR) continue;
-            return;
+            break;
         }
-        if (pf[1].revents) return;
+        if (pf[1].revents) break;
+        // Records of the open connections first, each in its turn; a closed or broken one goes.
+        std::vector<int> siguen;
+        for (size_t i = 2; i < pf.size(); ++i) {
+            const int c = pf[i].fd;
+            if (pf[i].revents == 0 || ((pf[i].revents & POLLIN) && Atiende(c)))
+                siguen.push_back(c);
+            else
+                ::close(c);
+        }
+        abiertas.swap(siguen);
         if (!(pf[0].revents & POLLIN)) continue;
         const int cliente = ::accept4(fd_socket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (cliente < 0) continue;
-        Atiende(cliente);
-        ::close(cliente);
+        // Only the same user may drive the running instance.
+        ucred cred{};
+        socklen_t n = sizeof cred;
+        if (::getsockopt(cliente, SOL_SOCKET, SO_PEERCRED, &cred, &n) != 0 || cred.uid != ::getuid()) {
+            ::close(cliente);
+            continue;
+        }
+        if (Atiende(cliente) && abiertas.size() < kMaxConexionesAbiertas)
+            abiertas.push_back(cliente);
+        else
+            ::close(cliente);
     }
+    for (int c : abiertas)
+        ::close(c);
 }
 
-void InstanciaUnica::Atiende(int cliente) {
-    // Only the same user may drive the running instance.
-    ucred cred{};
-    socklen_t n = sizeof cred;
-    if (::getsockopt(cliente, SOL_SOCKET, SO_PEERCRED, &cred, &n) != 0 || cred.uid != ::getuid()) return;
+bool InstanciaUnica::Atiende(int cliente) {
     unsigned char cabecera[8];
-    if (!LeeTodo(cliente, cabecera, sizeof cabecera)) return;
+    if (!LeeTodo(cliente, cabecera, sizeof cabecera)) return false;
     const uint32_t mensaje = LeeU32(cabecera);
     const uint32_t longitud = LeeU32(cabecera + 4);
-    if (longitud > kMaxTexto) return;
+    if (longitud > kMaxTexto) return false;
     auto texto = std::make_unique<std::string>(longitud, '\0');
-    if (longitud && !LeeTodo(cliente, texto->data(), longitud)) return;
-    if (!cola_) return;
+    if (longitud && !LeeTodo(cliente, texto->data(), longitud)) return false;
+    if (!cola_) return true;
     if (mensaje == kMensajeLinea) {
         // A file name or switch never holds control bytes: such a line is refused, not opened.
         for (unsigned char c : *texto)
             if (c < 0x20 || c == 0x7F) {
                 if (aviso_) aviso_("Forwarded command line refused: it holds control characters");
-                return;
+                return true;
             }
         if (cola_->Post(mensaje, 0, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
     } else if (mensaje == kMensajeApi) {
         // The code and the parameter word first; a record too short to hold them is dropped.
-        if (texto->size() < 8) return;
+        if (texto->size() < 8) return true;
         const auto* b = reinterpret_cast<const unsigned char*>(texto->data());
         const uint64_t palabra = uint64_t(LeeU32(b)) | uint64_t(LeeU32(b + 4)) << 32;
         texto->erase(0, 8);
@@ -192,6 +256,7 @@ void InstanciaUnica::Atiende(int cliente) {
     } else {
         cola_->Post(mensaje, mensaje == kMensajeAlFrente ? 1 : 0, 0);
     }
+    return true;
 }
 
 bool HayInstancia(const std::string& nombre) {
@@ -208,21 +273,35 @@ bool EnviaAInstancia(const std::string& nombre, uint32_t mensaje, const std::str
     if (texto.size() > kMaxTexto) return false;
     const int fd = Conecta(Ruta(nombre, ".sock"));
     if (fd < 0) return false;
-    unsigned char cabecera[8];
-    PonU32(cabecera, mensaje);
-    PonU32(cabecera + 4, static_cast<uint32_t>(texto.size()));
-    const bool ok = EscribeTodo(fd, cabecera, sizeof cabecera) && EscribeTodo(fd, texto.data(), texto.size());
+    const std::string registro = Registro(mensaje, texto);
+    const bool ok = EscribeTodo(fd, registro.data(), registro.size());
     ::close(fd);
     return ok;
 }
 
 bool EnviaMensajeApi(const std::string& nombre, uint32_t codigo, uint32_t parametro, const std::string& texto) {
-    unsigned char cabecera[8];
-    PonU32(cabecera, codigo);
-    PonU32(cabecera + 4, parametro);
-    std::string registro(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
-    registro += texto;
-    return EnviaAInstancia(nombre, kMensajeApi, registro);
+    return EnviaAInstancia(nombre, kMensajeApi, RegistroApi(codigo, parametro, texto));
+}
+
+bool ConexionInstancia::Envia(uint32_t mensaje, const std::string& texto) {
+    if (texto.size() > kMaxTexto) return false;
+    const std::string registro = Registro(mensaje, texto);
+    for (int intento = 0; intento < 2; ++intento) {
+        if (fd_ < 0) fd_ = Conecta(Ruta(nombre_, ".sock"));
+        if (fd_ < 0) return false;
+        if (EscribeTodo(fd_, registro.data(), registro.size())) return true;
+        Cierra();
+    }
+    return false;
+}
+
+bool ConexionInstancia::EnviaApi(uint32_t codigo, uint32_t parametro, const std::string& texto) {
+    return Envia(kMensajeApi, RegistroApi(codigo, parametro, texto));
+}
+
+void ConexionInstancia::Cierra() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 } // namespace orvan_platform

@@ -4,7 +4,7 @@
 // running instance checks that the sender is the same user and posts the request into its main window's
 // queue (ColaVentanaPrincipal). The engine facade (Ejecuta_CmdLine) and the port library use it.
 //
-// Socket record (one per connection, little-endian):
+// Socket records (one or more per connection, little-endian):
 //   offset 0  uint32  message number (a window message, or kMensajeLinea for a forwarded line)
 //   offset 4  uint32  length n of the text, at most kMaxTexto
 //   offset 8  n bytes the text (UTF-8), no terminator
@@ -52,7 +52,9 @@ public:
 
 private:
     void Sirve();
-    void Atiende(int cliente);
+    // Reads one record of the client and posts it; false when the connection is done (closed by the
+    // client, broken, or refused).
+    bool Atiende(int cliente);
 
     int fd_lock_ = -1;
     int fd_socket_ = -1;
@@ -71,5 +73,23 @@ bool EnviaAInstancia(const std::string& nombre, uint32_t mensaje, const std::str
 // Sends a numbered message of the external programming interface to the running instance; false when
 // none listens.
 bool EnviaMensajeApi(const std::string& nombre, uint32_t codigo, uint32_t parametro, const std::string& texto);
+
+// A client that sends many records keeps one connection to the running instance: connected at the first
+// record, connected again once when a send fails (the instance was restarted). One thread.
+class ConexionInstancia {
+public:
+    explicit ConexionInstancia(std::string nombre) : nombre_(std::move(nombre)) {}
+    ~ConexionInstancia() { Cierra(); }
+    ConexionInstancia(const ConexionInstancia&) = delete;
+    ConexionInstancia& operator=(const ConexionInstancia&) = delete;
+
+    bool Envia(uint32_t mensaje, const std::string& texto);
+    bool EnviaApi(uint32_t codigo, uint32_t parametro, const std::string& texto);
+    void Cierra();
+
+private:
+    std::string nombre_;
+    int fd_ = -1;
+};
 
 } // namespace orvan_platform

@@ -22,6 +22,7 @@
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
 #include "maps/map.h"
 #include "maps/map_set.h"
@@ -47,6 +48,17 @@ constexpr const char* kLogEntra3D = "---> Entramos en modo 3D+\n";
 // "OffRoadOnRoadMode2" on the roads, and the automatic maps' mode that picks the maps that route.
 constexpr int kModoEnCarretera = 1;
 constexpr int kModoAutomapasRutas = 13;
+// Code 28 navigates the file's track or route from its second point (the first is where it starts).
+constexpr int kPuntoNavegacionFichero = 1;
+// The address search that resolves a place: results kept, and its flags (a street with its number).
+constexpr int kResultadosResuelve = 10;
+constexpr int kFlagsResuelve = 1;
+
+// A map in use whose vector map has a usable road network.
+bool HayMapaRoutingRoutingCommands(TDatos_Orvandal& datos) {
+    auto* mapas = dynamic_cast<TCjtoCharts*>(&datos.Mapas());
+    return mapas != nullptr && mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;
+}
 
 // The fields of a programming-interface argument, split at ",".
 std::vector<std::string> Campos(const char* texto) {
@@ -265,9 +277,14 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
 //   17 longitude, latitude[,,,name]: that place navigated to (the route from the position, Navega_A_Lugar)
 //   26 section, key, value: the route settings "Vehicle_TypeQ", "Shortest_RouteQ", "UnpavedQ" of
 //      "TiempoReal"; anything else is ignored
+//   19 place parameters ("key=value;..."): that place navigated to (needs a map with roads in use; else 0);
+//      the answer of the navigation
+//   20 place parameters: the view centred on the place at the largest resolution of the maps (needs a map
+//      with roads in use; else 0); whether the place was found
+//   28 file path: opened, and its track or route navigated from its second point
 //   30 file path: its loaded element removed
-// Any other code answers 1 without effect here (the data set's own interface commands are not reached
-// from the viewer).
+// Any other code goes to the data set's numbered external commands (Ejecuta_Comando_Externo) and
+// answers 1.
 int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento) {
     const std::vector<std::string> campos = Campos(argumento);
     auto numero = [&](size_t i) { return i < campos.size() ? std::atof(campos[i].c_str()) : 0.0; };
@@ -319,6 +336,34 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
             CambiaBitParams(kBitSinAsfaltar, std::atof(valor) != 0.0 ? "1" : "0");
         return 1;
     }
+    case API_NAVEGAR_A_DIRECCION:
+    case API_CENTRAR_EN_DIRECCION: {
+        if (Datos() == nullptr || !HayMapaRoutingRoutingCommands(*Datos())) return 0;
+        TGeoCode lugar;
+        lugar.Lee_StrParams(argumento ? argumento : "");
+        if (codigo == API_NAVEGAR_A_DIRECCION) {
+            // Navega_A_Geocode needs a position: an address is looked up first.
+            Resuelve_Geocode(lugar);
+            return Navega_A_Geocode(lugar) ? 1 : 0;
+        }
+        if (!Resuelve_Geocode(lugar) || !lugar.coord.Rellenado()) return 0;
+        IDC_Orvandal* dc = ContextoMapa();
+        auto* mapas = dynamic_cast<TCjtoCharts*>(&Datos()->Mapas());
+        if (dc == nullptr || mapas == nullptr) return 1;
+        dc->CenterOn(lugar.coord, mapas->MaxResolucion(0));
+        dc->MarkUserChange(3);
+        Repinta_Visor();
+        return 1;
+    }
+    case API_NAVEGAR_FICHERO: {
+        if (Datos() == nullptr || argumento == nullptr || *argumento == '\0') return 1;
+        TElementoGPS* abierto = Abre_Archivo(argumento, nullptr, "", 0, -1);
+        TElementoGPS* objetivo = abierto != nullptr ? Datos()->TrackOrRouteOfElement(abierto) : nullptr;
+        Datos()->Flota().IniciaNavegacion(objetivo, kPuntoNavegacionFichero);
+        Repinta_Visor();
+        Actu_Checks();
+        return 1;
+    }
     case API_QUITAR_FICHERO: {
         if (Datos() == nullptr || argumento == nullptr) return 1;
         TStringNomFitx fichero(argumento);
@@ -326,8 +371,39 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
         return 1;
     }
     default:
+        // Waypoint additions, deletions and moves, messages and the rest are the data set's.
+        if (Datos() != nullptr) Datos()->Ejecuta_Comando_Externo(codigo, argumento ? argumento : "");
         return 1;
     }
+}
+
+bool TVisor_Orvandal_Comun::Resuelve_Geocode(TGeoCode& lugar) {
+    const bool sin_texto = lugar.ciudad.IsEmpty() && lugar.calle.IsEmpty() && lugar.calle_corta.IsEmpty() &&
+                           lugar.lugar.IsEmpty() && lugar.nombre.IsEmpty() && lugar.codigo_postal.IsEmpty();
+    const bool con_posicion = lugar.coord.Rellenado() && lugar.coord.En_Rango();
+    if (con_posicion && !(bool(Config().AutoRouting) && sin_texto)) return true;
+    auto* mapas = Datos() != nullptr ? dynamic_cast<TCjtoCharts*>(&Datos()->Mapas()) : nullptr;
+    if (mapas == nullptr) return con_posicion;
+    VectorP<TGeoCode> resultados(kResultadosResuelve, kResultadosResuelve, true);
+    DString siguientes;
+    TPuntoCoord referencia;
+    float rumbo = 0.0f;
+    int fuente = 0;
+    TControlFlotaBase& flota = Datos()->Flota();
+    flota.FixMovil(flota.MovilActual(), referencia, rumbo, fuente);
+    const auto busca = [&]() {
+        return mapas->Geocode_a_Coords(lugar, resultados, kFlagsResuelve, kResultadosResuelve, siguientes,
+                                       referencia) > 0 &&
+               resultados.Count() > 0;
+    };
+    bool hallado = busca();
+    if (!hallado) {
+        // No such house number: the street (or place) alone.
+        lugar.numero = -1;
+        hallado = busca();
+    }
+    if (hallado) lugar = *resultados[0];
+    return con_posicion || hallado;
 }
 
 bool TVisor_Orvandal_Comun::Permite_Modo_3D_Relieve() {

@@ -982,6 +982,10 @@ public:
     // A place with a position becomes the newest history destination and is navigated to
     // (Moving_Map_Goto_Waypoint); false without a data set, a mobile or a position.
     bool Navega_A_Geocode(const TGeoCode& lugar);
+    // A place without a usable position (or, with automatic routing on, without any text) is looked up
+    // with the address search of the maps; the first result replaces it (a house number not found: the
+    // street alone). True when the place had a position or the search found it.
+    bool Resuelve_Geocode(TGeoCode& lugar);
     // A place of kind 10 at the point with the name (Navega_A_Geocode).
     bool Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre);
     // Command 288: the last pressed point of the map (its position and altitude) is navigated to.

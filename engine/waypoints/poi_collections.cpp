@@ -301,6 +301,15 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             if ((f == 0 && lat <= alto) || (f == num - 1 && lat >= bajo)) return 0.0;
             return std::max(0.0, std::max(bajo - lat, lat - alto) - 1e-9);
         };
+        // One POI of a strip: the latitude alone (a cheap bound that never exceeds the distance) rules
+        // it out once the list is full and it is beyond the worst kept; the rest are measured.
+        auto mide = [&](const TEntradaLatitud& e) {
+            // (A margin keeps a POI whose distance could round to the worst's and win on its index.)
+            if (mejores.size() == maximo &&
+                std::fabs(e.lat - lat) * kMetrosGradoMinimo > double(mejores.front().distancia) * (1.0 + 1e-6) + kHolgura)
+                return;
+            if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+        };
         auto recorre_franja = [&](int f) {
             const int desde = franjas[size_t(f)], hasta = franjas[size_t(f) + 1];
             const int n = hasta - desde;
@@ -321,7 +330,7 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
                     } else {
                         ++este;
                         ++vistos;
-                        if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+                        mide(e);
                     }
                 }
                 if (vistos >= n) break;
@@ -334,7 +343,7 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
                     } else {
                         --oeste;
                         ++vistos;
-                        if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
+                        mide(e);
                     }
                 }
             }

@@ -286,9 +286,9 @@ TEST_F(ApiCommands, LetterIRunsTheCommandWithTheTextAfterTheFirstComma) {
 }
 
 TEST_F(ApiCommands, RepliesOfTheLetterCommands) {
-    // Executors 19 and 20 accept here; the GPS state is not a fix.
-    EXPECT_EQ(Paquete("V|x"), "A|");
-    EXPECT_EQ(Paquete("W|x"), "A|");
+    // Executors 19 and 20 refuse without a map with roads (14); the GPS state is not a fix (5).
+    EXPECT_EQ(Paquete("V|city=Monaco;street=PAPALINS"), "B|14");
+    EXPECT_EQ(Paquete("W|city=Monaco;street=PAPALINS"), "B|14");
     EXPECT_EQ(Paquete("a|"), "B|5");
     EXPECT_EQ(Paquete("M|x"), "A|");
     EXPECT_EQ(Paquete("H|x"), "") << "H has no reply";
@@ -353,6 +353,33 @@ TEST_F(ApiCommands, EveryMessageIsLoggedWithItsCode) {
     Paquete("F|0");
     EXPECT_NE(log.Text().find("TVisor_OrvandalDuvari::Ejec_Orvandal_API 99"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find(">> APIORVANDAL_SENDDATAFILE F"), std::string::npos) << log.Text();
+}
+
+TEST_F(ApiCommands, MessagesSentBackToBackOnOneConnectionAreAllServedInOrder) {
+    // The client keeps one connection to the instance: every record on it reaches the queue.
+    const char* sentencias[] = {"$GPGGA,1*00\r\n", "$GPGGA,2*00\r\n", "$GPGGA,3*00\r\n"};
+    for (const char* s : sentencias)
+        ASSERT_TRUE(cliente->Mensaje(3, s));
+    for (const char* s : sentencias) {
+        ASSERT_TRUE(Entrega());
+        EXPECT_EQ(cliente->Respuesta(200), "A|");
+        DString leido;
+        ASSERT_GT(TPuertoSimulado::Toma(leido, 0), 0);
+        EXPECT_NE(std::string(leido.c_str()).find(std::string(s).substr(0, 8)), std::string::npos) << leido.c_str();
+    }
+    // Packets too, on the client's own channel and then on channel 3 (the pair left open).
+    EXPECT_EQ(Paquete("F|0"), "G|hello world!");
+    EXPECT_TRUE(cliente->Paquete("F|0", true));
+    EXPECT_TRUE(Entrega());
+    EXPECT_EQ(cliente->Respuesta(200), "G|hello world!");
+}
+
+TEST_F(ApiCommands, AClientReachesARestartedInstance) {
+    EXPECT_EQ(Paquete("F|0"), "G|hello world!");
+    // The instance ends and another takes its place: the client's next message connects again.
+    instancia.Libera();
+    ASSERT_TRUE(instancia.Toma(nombre, &cola));
+    EXPECT_EQ(Paquete("F|0"), "G|hello world!");
 }
 
 TEST_F(ApiCommands, AnotherUserCannotReachTheProgram) {

@@ -16,6 +16,7 @@
 #include "geodesy/projection.h"
 #include "geodesy/units.h"
 #include "gps/live/fleet.h"
+#include "maps/map_set.h"
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
@@ -600,4 +601,90 @@ TEST(ObjetivosEntrenamiento, DistanceInKilometresBecomesMetres) {
     EXPECT_TRUE(TVisor_Orvandal_Comun::Lee_Objetivo_Entrenamiento(70, "5", v));
     Unidades().Cambia_Default_Unit(MAG_DISTANCIA, antes);
     EXPECT_DOUBLE_EQ(v, 5000.0);
+}
+
+// ---- Programming-interface codes that find places, open files or reach the data set ----
+
+namespace {
+
+// Where Monaco's address index puts number 6 of Avenue des Papalins.
+constexpr double kLonPapalins6 = 7.4171877;
+constexpr double kLatPapalins6 = 43.7292829;
+constexpr const char* kPapalins6 = "country=Monaco;city=Monaco;street=PAPALINS;streetnum=6";
+
+class ApiLugares : public TrackLog {
+protected:
+    void AbreMonaco() {
+        const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+        ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(ApiLugares, PlaceCodesNeedAMapWithRoads) {
+    Vista();
+    TPuntoCoord antes;
+    float escala = 0.0f;
+    ASSERT_TRUE(visor.Contexto().GetCentreAndScale(antes, escala));
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(19, kPapalins6), 0);
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(20, kPapalins6), 0);
+    EXPECT_FALSE(Navega());
+    TPuntoCoord despues;
+    ASSERT_TRUE(visor.Contexto().GetCentreAndScale(despues, escala));
+    EXPECT_EQ(despues, antes);
+}
+
+TEST_F(ApiLugares, Code20CentresOnTheFoundAddressAndRefusesAnUnknownOne) {
+    AbreMonaco();
+    Vista();
+    visor.Contexto().userChanges = 0;
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(20, "country=Monaco;city=Monaco;street=NO SUCH STREET XYZ"), 0);
+    EXPECT_EQ(visor.Contexto().userChanges, 0);
+
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(20, kPapalins6), 1);
+    TPuntoCoord centro;
+    float escala = 0.0f;
+    ASSERT_TRUE(visor.Contexto().GetCentreAndScale(centro, escala));
+    EXPECT_LT(centro.Distancia(Grados(kLonPapalins6, kLatPapalins6), 2), 60.0);
+    auto* mapas = dynamic_cast<TCjtoCharts*>(&visor.datos.Mapas());
+    ASSERT_NE(mapas, nullptr);
+    EXPECT_FLOAT_EQ(escala, mapas->MaxResolucion(0));
+    EXPECT_NE(visor.Contexto().userChanges & 3, 0);
+    EXPECT_FALSE(Navega()) << "centring starts no navigation";
+}
+
+TEST_F(ApiLugares, Code19NavigatesToTheFoundAddress) {
+    AbreMonaco();
+    Config().AutoRouting = false; // straight to the place: no road search thread here
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(19, kPapalins6), 1);
+    EXPECT_NE(flota->Movil(0)->baliza_objetivo, nullptr);
+    TBaliza* destino = flota->UltimoHistorico();
+    ASSERT_NE(destino, nullptr);
+    EXPECT_LT(destino->punto.Distancia(Grados(kLonPapalins6, kLatPapalins6), 2), 60.0);
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(19, "country=Monaco;city=Monaco;street=NO SUCH STREET XYZ"), 0);
+}
+
+TEST_F(ApiLugares, Code28NavigatesTheOpenedRouteFromItsSecondPoint) {
+    const std::string fichero = std::string(test_support::TestDataFolder()) + "/exchange/magexplorist.rte.gpx";
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(28, fichero.c_str()), 1);
+    ASSERT_TRUE(Navega());
+    TTrackRutaBase* objetivo = flota->Movil(0)->objetivo;
+    EXPECT_NE(objetivo, static_cast<TTrackRutaBase*>(ruta));
+    EXPECT_EQ(objetivo->Tipo_Obj(), OBJ_RUTA);
+    EXPECT_FLOAT_EQ(flota->Movil(0)->parametro_posicion, 0.0f) << "started at point 1 (the leg from point 0)";
+    // A file that opens nothing stops the navigation (the executor is given no track or route).
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(28, "/no/such/file.gpx"), 1);
+    EXPECT_FALSE(Navega());
+}
+
+TEST_F(ApiLugares, OtherCodesReachTheDataSetsCommands) {
+    // 18: a message box from "ignored|text|caption|style|value".
+    g_textos.clear();
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(18, "x|Hello from outside|Caption|0|0"), 1);
+    ASSERT_EQ(g_textos.size(), 1u);
+    EXPECT_EQ(g_textos[0], "Hello from outside");
+    // A number nobody knows does nothing.
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(9999, "anything"), 1);
+    EXPECT_EQ(g_textos.size(), 1u);
 }
