@@ -31,7 +31,8 @@ int BitsDe(const jpeg_decompress_struct& c) {
 }
 
 // A thread's decompressor, made once and kept between images (libjpeg's own memory of it too): after
-// each image, or an error, it is aborted, which readies it for the next.
+// each image it is aborted, which readies it for the next; after an error it is destroyed and made
+// again.
 struct TDecodificacion {
     jpeg_decompress_struct cinfo{};
     TErrorJpeg error{};
