@@ -4,7 +4,8 @@
 //
 // libjpeg reports errors through a callback that must not return: it jumps back (longjmp) to the
 // frame that called setjmp. Those frames (Decodifica, Codifica) hold only plain data, so nothing is
-// skipped that needs destroying; the decompressor is destroyed there and the caller frees the rest.
+// skipped that needs destroying; the (de)compressor is destroyed there and the caller frees the rest.
+// Each thread keeps one decompressor for every image it reads.
 // A file cut short (libjpeg's premature-end warning) is refused like an error. Before any pixel memory
 // is taken the image's size is checked against what the file's bytes can hold: a Huffman-coded file
 // spends at least one bit on every 8 x 8 block of its full-size component.
@@ -29,11 +30,34 @@ int BitsDe(const jpeg_decompress_struct& c) {
     return c.jpeg_color_space == JCS_GRAYSCALE ? 8 : 24;
 }
 
+// A thread's decompressor, made once and kept between images (libjpeg's own memory of it too): after
+// each image it is aborted, which readies it for the next; after an error it is destroyed and made
+// again.
 struct TDecodificacion {
-    jpeg_decompress_struct cinfo;
-    TErrorJpeg error;
-    uint8_t* cmyk; // one row of CMYK samples (malloc)
+    jpeg_decompress_struct cinfo{};
+    TErrorJpeg error{};
+    uint8_t* cmyk = nullptr; // one row of CMYK samples (malloc)
+    bool creado = false;
+
+    TDecodificacion() = default;
+    TDecodificacion(const TDecodificacion&) = delete;
+    TDecodificacion& operator=(const TDecodificacion&) = delete;
+    ~TDecodificacion() {
+        if (creado) jpeg_destroy_decompress(&cinfo);
+    }
 };
+
+TDecodificacion& DecodificacionDelHiloJpeg() {
+    thread_local TDecodificacion d;
+    return d;
+}
+
+// Ends the image in hand (the decompressor stays for the next) and frees the CMYK row.
+void TerminaImagenJpeg(TDecodificacion& d) {
+    if (d.creado) jpeg_abort_decompress(&d.cinfo);
+    std::free(d.cmyk);
+    d.cmyk = nullptr;
+}
 
 // Reads the header (and, with target, the pixels). Only plain data lives in this frame.
 bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
@@ -41,12 +65,20 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     d.cmyk = nullptr;
     PreparaErrorJpeg(d.error);
     if (setjmp(d.error.salto)) {
-        jpeg_destroy_decompress(&d.cinfo);
+        if (d.creado) {
+            // An error inside the library may leave any state: start again from a new decompressor.
+            jpeg_destroy_decompress(&d.cinfo);
+            d.creado = false;
+        }
         std::free(d.cmyk);
+        d.cmyk = nullptr;
         return false;
     }
-    jpeg_create_decompress(&d.cinfo);
-    d.cinfo.mem->max_memory_to_use = kMemoriaJpegMax;
+    if (!d.creado) {
+        jpeg_create_decompress(&d.cinfo);
+        d.creado = true;
+        d.cinfo.mem->max_memory_to_use = kMemoriaJpegMax;
+    }
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(length));
     jpeg_read_header(&d.cinfo, TRUE);
     info.ancho = int32_t(d.cinfo.image_width);
@@ -57,11 +89,11 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     if (bytes > kBytesImagenMax || (!d.cinfo.arith_code && !jpeg_errores::PixelesCreibles(pixels, length))) {
         std::snprintf(d.error.texto, sizeof d.error.texto, "JPEG image too large: %u x %u", d.cinfo.image_width,
                       d.cinfo.image_height);
-        jpeg_destroy_decompress(&d.cinfo);
+        TerminaImagenJpeg(d);
         return false;
     }
     if (!target) {
-        jpeg_destroy_decompress(&d.cinfo);
+        TerminaImagenJpeg(d);
         return true;
     }
     const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
@@ -70,19 +102,20 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     if (!target->Crea(info.ancho, info.alto, info.bits, info.bits == 24 ? TDibIG::kOrdenBGR : 0)) {
         std::snprintf(d.error.texto, sizeof d.error.texto, "Not enough memory for a %u x %u image", d.cinfo.image_width,
                       d.cinfo.image_height);
-        jpeg_destroy_decompress(&d.cinfo);
+        TerminaImagenJpeg(d);
         return false;
     }
     if (cmyk) {
         d.cmyk = static_cast<uint8_t*>(std::malloc(size_t(d.cinfo.output_width) * 4));
         if (!d.cmyk) {
             std::snprintf(d.error.texto, sizeof d.error.texto, "Not enough memory");
-            jpeg_destroy_decompress(&d.cinfo);
+            TerminaImagenJpeg(d);
             return false;
         }
     }
     uint8_t* bits = target->GetBits();
     const size_t stride = size_t(TDibIG::ScanBytes(info.ancho, info.bits));
+    const size_t usados = size_t(d.cinfo.output_width) * size_t(info.bits / 8);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         uint8_t* row = bits + stride * d.cinfo.output_scanline;
         JSAMPROW rows[1] = {cmyk ? d.cmyk : row};
@@ -97,10 +130,11 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
                 row[3 * x + 2] = uint8_t(s[0] * k / 255);
             }
         }
+        // A target reused at the same size keeps its old bytes: the row's padding is cleared too.
+        if (usados < stride) std::memset(row + usados, 0, stride - usados);
     }
     jpeg_finish_decompress(&d.cinfo);
-    jpeg_destroy_decompress(&d.cinfo);
-    std::free(d.cmyk);
+    TerminaImagenJpeg(d);
     return true;
 }
 
@@ -158,14 +192,14 @@ public:
     }
 
     bool LeeCabecera(const uint8_t* data, size_t length, const char*, TInfoImagen& info, DString& error) override {
-        TDecodificacion d;
+        TDecodificacion& d = DecodificacionDelHiloJpeg();
         if (Decodifica(d, data, length, nullptr, info)) return true;
         error = d.error.texto;
         return false;
     }
 
     bool Lee(const uint8_t* data, size_t length, const char*, TDibIG& target, DString& error, TMonitorProc*) override {
-        TDecodificacion d;
+        TDecodificacion& d = DecodificacionDelHiloJpeg();
         TInfoImagen info;
         if (Decodifica(d, data, length, &target, info)) return true;
         target.Deletea();

@@ -3,6 +3,7 @@
 
 #include "maps/raster_format.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <climits>
@@ -27,6 +28,8 @@ constexpr int kMaxLineasErrorBmp = 10;
 // Stored bytes allowed per pixel of a cell (and the allowance of tiny cells).
 constexpr int64_t kBytesPorPixelMax = 300;
 constexpr int64_t kBytesCeldaPequena = 100;
+// The most a file keeps of its cell-reading buffer between cells.
+constexpr size_t kBufferCeldaGuardado = size_t(1) << 20;
 
 std::atomic<int> g_errores_bmp{0};
 
@@ -50,6 +53,24 @@ bool LeeI64(TFicheroZVK& f, int64_t& v) {
     return true;
 }
 
+struct TLiberaInfladorRasterFormat {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Inflates a zlib stream of exactly `esperado` bytes. libdeflate inflates whole buffers of known size
+// (every cell's) several times faster than zlib's streaming inflate; each thread keeps its own
+// decompressor. A stream libdeflate refuses goes to zlib, which then has the last word.
+bool InflaCeldaRasterFormat(const uint8_t* datos, size_t largo, uint8_t* salida, size_t esperado) {
+    thread_local std::unique_ptr<libdeflate_decompressor, TLiberaInfladorRasterFormat> inflador(
+        libdeflate_alloc_decompressor());
+    if (inflador &&
+        libdeflate_zlib_decompress(inflador.get(), datos, largo, salida, esperado, nullptr) == LIBDEFLATE_SUCCESS)
+        return true;
+    uLongf hecho = static_cast<uLongf>(esperado);
+    uLong entrada = static_cast<uLong>(largo);
+    return uncompress2(salida, &hecho, datos, &entrada) == Z_OK && hecho == static_cast<uLongf>(esperado);
+}
+
 void ErrorCreandoBmp() {
     if (g_errores_bmp.fetch_add(1) >= kMaxLineasErrorBmp) return;
     if (TRegistra* log = TRegistra::GetProgramLog()) log->Escribe("ErrorCreandoBMP en RMAP", true);
@@ -70,6 +91,8 @@ void TVisorOrvandalFormat::Cierra() {
     TCriticalSectionZVKEntra cs(&lock);
     capas.clear();
     if (fichero.Abierto()) fichero.Cierra();
+    buffer_celda.clear();
+    buffer_celda.shrink_to_fit();
     colores.clear();
     filtro = nullptr;
     version = 0;
@@ -259,6 +282,18 @@ bool TVisorOrvandalFormat::LeeCelda(const TCapaRaster& capa_, int32_t columna, i
     return LeeRegistroCelda(target, error);
 }
 
+std::vector<uint8_t>& TVisorOrvandalFormat::BufferCelda(int64_t largo) {
+    // Kept between cells (the file's lock guards it). One read for an unusually large cell is given
+    // back at the next ordinary one.
+    const size_t n = static_cast<size_t>(largo);
+    if (buffer_celda.size() > kBufferCeldaGuardado && n <= kBufferCeldaGuardado) {
+        buffer_celda.clear();
+        buffer_celda.shrink_to_fit();
+    }
+    if (buffer_celda.size() < n) buffer_celda.resize(n);
+    return buffer_celda;
+}
+
 bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
     // The kind and the field after it (every kind has one) in one read.
     uint8_t cabecera[8];
@@ -267,10 +302,10 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
     if (tipo == kCeldaJpeg) {
         const int32_t largo = I32(cabecera + 4);
         if (largo <= 0 || largo > tamano - fichero.PosActual64()) return false;
-        std::vector<uint8_t> datos(static_cast<size_t>(largo));
+        std::vector<uint8_t>& datos = BufferCelda(largo);
         if (!fichero.LeeBytes(datos.data(), largo)) return false;
         TDibIG dib;
-        if (!ServiciosMapasRaster().LeeImagenMemoria("jpg", datos.data(), datos.size(), dib, error)) return false;
+        if (!ServiciosMapasRaster().LeeImagenMemoria("jpg", datos.data(), size_t(largo), dib, error)) return false;
         target.Swap(dib);
         return true;
     }
@@ -287,7 +322,7 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
     if (largo > limite && (tipo == kCeldaDem9 || largo > kBytesCeldaPequena)) return false;
     if (largo > tamano - fichero.PosActual64()) return false;
     if (alto < 0 && invierte_filas && h > 0) h = -h;
-    std::vector<uint8_t> datos(static_cast<size_t>(largo));
+    std::vector<uint8_t>& datos = BufferCelda(largo);
     if (largo > 0 && !fichero.LeeBytes(datos.data(), largo)) return false;
     TDibIG dib;
     // Cells of 24 and 32 bits hold their pixels as device-independent bitmaps do: blue, green, red.
@@ -297,17 +332,14 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
         return false;
     }
     if (tipo == kCeldaDem9) {
-        if (Descomprime_DEM9_Dib(datos.data(), datos.size(), dib) != 1) return false;
+        if (Descomprime_DEM9_Dib(datos.data(), size_t(largo), dib) != 1) return false;
         target.Swap(dib);
         return true;
     }
     const int64_t esperado = int64_t(std::abs(h)) * TDibIG::ScanBytes(w, bits);
     uint8_t* pixels = dib.GetBits();
     if (!pixels || esperado <= 0 || esperado > dib.BitsSize()) return false;
-    uLongf salida = static_cast<uLongf>(esperado);
-    uLong entrada = static_cast<uLong>(largo);
-    if (uncompress2(pixels, &salida, datos.data(), &entrada) != Z_OK || salida != static_cast<uLongf>(esperado))
-        return false;
+    if (!InflaCeldaRasterFormat(datos.data(), size_t(largo), pixels, static_cast<size_t>(esperado))) return false;
     if (tipo == kCeldaZlibIntercambiada) IntercambiaBytesCeldaRaster(pixels, static_cast<size_t>(esperado));
     target.Swap(dib);
     return true;

@@ -99,8 +99,11 @@ public:
 private:
     bool LeeCabeceraCapa(TCapaRaster& capa);
     bool LeeRegistroCelda(TDibIG& target, DString& error);
+    // The buffer a cell's stored bytes are read into, at least largo bytes.
+    std::vector<uint8_t>& BufferCelda(int64_t largo);
 
     TFicheroZVK fichero;
+    std::vector<uint8_t> buffer_celda;
     TStringNomFitx nombre;
     int64_t tamano = 0;
     TCriticalSectionZVK lock;

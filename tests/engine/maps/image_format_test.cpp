@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -634,6 +635,39 @@ TEST_F(ImageFormat, DamagedFilesFailWithATextAndLeaveTheImageEmpty) {
             EXPECT_FALSE(TDibIGformat::Lee_Cabecera_File(P(c.name).c_str(), w, h, bits, options) &&
                          int64_t(w) * std::abs(h) > int64_t(1) << 24);
         }
+    }
+}
+
+TEST_F(ImageFormat, JpegDecodedAfterAFailureOrIntoAUsedImageGivesTheSamePixelsAndClearRowPadding) {
+    // 67 pixels wide: rows of 201 (colour) and 67 (grey) bytes padded to 204 and 68. The decoder keeps
+    // its state between images and does not clear new pixel memory first.
+    TPlugInImagen* jpeg = TListaMapasPlugIn::Inst().PlugInDe("jpg");
+    ASSERT_NE(jpeg, nullptr);
+    const std::string cortado = Slurp(kImages + "jpeg/progressive.jpg").substr(0, 700);
+    for (const char* nombre : {"baseline.jpg", "progressive.jpg", "grey.jpg"}) {
+        SCOPED_TRACE(nombre);
+        const std::string bytes = Slurp(kImages + "jpeg/" + nombre);
+        const auto* datos = reinterpret_cast<const uint8_t*>(bytes.data());
+        DString error;
+        TDibIG primera;
+        ASSERT_TRUE(jpeg->Lee(datos, bytes.size(), nullptr, primera, error, nullptr)) << error.c_str();
+        const size_t stride = size_t(primera.LineSizeBytes());
+        const size_t usados = size_t(primera.Width()) * size_t(primera.Bits_Per_Pixel() / 8);
+        ASSERT_LT(usados, stride);
+        const std::string pixeles(reinterpret_cast<const char*>(primera.GetBits()), stride * 45);
+        // A failure half-way through an image, then the same image into one of its size full of 0xAB.
+        TDibIG usada;
+        EXPECT_FALSE(jpeg->Lee(reinterpret_cast<const uint8_t*>(cortado.data()), cortado.size(), nullptr, usada,
+                               error, nullptr));
+        ASSERT_TRUE(usada.Crea(primera.Width(), primera.Height(), primera.Bits_Per_Pixel(),
+                               primera.Bits_Per_Pixel() == 24 ? TDibIG::kOrdenBGR : 0));
+        std::memset(usada.GetBits(), 0xAB, stride * 45);
+        ASSERT_TRUE(jpeg->Lee(datos, bytes.size(), nullptr, usada, error, nullptr)) << error.c_str();
+        const std::string otra(reinterpret_cast<const char*>(usada.GetBits()), stride * 45);
+        EXPECT_EQ(otra, pixeles);
+        for (size_t y = 0; y < 45; ++y)
+            for (size_t x = usados; x < stride; ++x)
+                ASSERT_EQ(pixeles[y * stride + x], 0) << "padding of row " << y;
     }
 }
 

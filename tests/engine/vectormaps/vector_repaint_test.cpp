@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/known_folders.h"
@@ -88,8 +89,8 @@ protected:
         CacheCeldasMPVF::Vacia();
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
-    std::unique_ptr<TMapaVectorialFast> Abre(const orvan_vmap::Mapa& m) {
-        const std::string ruta = tmp.Path("map.mpvf");
+    std::unique_ptr<TMapaVectorialFast> Abre(const orvan_vmap::Mapa& m, const char* nombre = "map.mpvf") {
+        const std::string ruta = tmp.Path(nombre);
         Escribe(ruta, orvan_vmap::Fichero(m));
         auto mapa = std::make_unique<TMapaVectorialFast>();
         DString error;
@@ -389,4 +390,35 @@ TEST_F(VectorRepaint, DiagnosticModeReportsTheContextsDrawingCounters) {
         }
         anterior = cuentas;
     }
+}
+
+TEST_F(VectorRepaint, OneThreadPaintingWhileAnotherReadsCellsOfTwoMapsKeepsTheCacheConsistent) {
+    // 4 x 4 cells of 1 km each: the repaint of a's top-left 3 x 3 cells and the reads of all 32 cells
+    // need more than the cache keeps free, so each thread evicts while the other holds or reads cells.
+    auto a = Abre(Cuadricula({{4, 4, 0}}), "a.mpvf");
+    auto b = Abre(Cuadricula({{4, 4, 0}}), "b.mpvf");
+    int fallos_pintado = 0, fallos_lectura = 0;
+    std::thread pintor([&] {
+        for (int vuelta = 0; vuelta < 10; ++vuelta) {
+            Vista v(*a, 290, 290, kIzquierda, kArriba, 0.1);
+            int nivel = -1;
+            if (!a->Pinta_Mapa(v.dc, 0, nivel) || nivel != ~0 || v.Distintos(0xFFFF) == 0) ++fallos_pintado;
+        }
+    });
+    std::thread lector([&] {
+        for (int vuelta = 0; vuelta < 10; ++vuelta)
+            for (const TMapaVectorialFast* m : {b.get(), a.get()})
+                for (int k = 0; k < 16; ++k) {
+                    TBlockerCelda h;
+                    const TLevelVectorialFast& n = *m->niveles[0];
+                    TCeldaMPVF* c = CacheCeldasMPVF::Busca_o_Lee(n, k / 4, k % 4, h);
+                    if (!c || c->fila != k / 4 || c->columna != k % 4 || &c->nivel != &n || c->dib.NumObjetos() != 1)
+                        ++fallos_lectura;
+                }
+    });
+    pintor.join();
+    lector.join();
+    EXPECT_EQ(fallos_pintado, 0);
+    EXPECT_EQ(fallos_lectura, 0);
+    EXPECT_LE(CacheCeldasMPVF::NumCeldas(), CacheCeldasMPVF::kCeldasLibres + 2);
 }
