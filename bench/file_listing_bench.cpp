@@ -1,8 +1,11 @@
 // The first listing of a data folder of 5000 GPX track files with its month groups, against find listing
-// the same folder with its names, sizes and times (find -printf); then the track summaries read on the job
-// thread, against gpsbabel reading the same 5000 files. The files are dated copies of three sample tracks of
-// tests/data/listing (1 KB, 34 KB and 152 KB), written once into the temporary folder. Both sides of a pair
-// must agree: the listing on the number of files, the summaries on the number of track points.
+// the same folder with its names, sizes and times (find -printf); then the track summaries of a folder of
+// 1000 such files read on the job thread, against gpsbabel reading the same 1000 files (four command lines
+// of 250). The files are dated copies of three sample tracks of tests/data/listing (1 KB, 34 KB and
+// 152 KB), written once into the temporary folder. Both sides of a pair must agree: the listing on the
+// number of files, the summaries on the number of track points. The summaries' folder is smaller than the
+// listing's because each pass reads every byte on both sides (about 60 MB for 1000 files): 5000 files made
+// one repetition of the pair last minutes on a loaded machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr int kFiles = 5000;
+constexpr int kSummaryFiles = 1000;
 const char* const kSamples[] = {"dop-test.gpx", "expertgps.gpx", "24173415.gpx"};
 
 // The summaries measure the tracks on the configured datum.
@@ -46,31 +50,40 @@ std::string Slurp(const std::string& path) {
     return s.str();
 }
 
-// The folder of 5000 dated track files and their names.
+// A folder of dated track files and their names.
 struct Folder {
     std::string path;
     std::vector<std::string> files;
 };
 
+Folder MakeFolder(const char* folder_name, int count) {
+    Folder f;
+    f.path = orvan_bench::TempFile(folder_name);
+    std::string samples[3];
+    for (int i = 0; i < 3; ++i)
+        samples[i] = Slurp(std::string(ORVAN_SOURCE_DIR) + "/tests/data/listing/" + kSamples[i]);
+    std::system(("mkdir -p '" + f.path + "'").c_str());
+    for (int i = 0; i < count; ++i) {
+        // Spread over four years, a few files a day.
+        const int day = i / 4;
+        char name[64];
+        std::snprintf(name, sizeof name, "%04d-%02d-%02d-%04d.gpx", 2010 + day / 336, 1 + (day / 28) % 12,
+                      1 + day % 28, i);
+        f.files.push_back(f.path + "/" + name);
+        std::ofstream(f.files.back(), std::ios::binary) << samples[i % 3];
+    }
+    return f;
+}
+
+// The listing's 5000 files.
 const Folder& BenchFolder() {
-    static const Folder folder = [] {
-        Folder f;
-        f.path = orvan_bench::TempFile("listing");
-        std::string samples[3];
-        for (int i = 0; i < 3; ++i)
-            samples[i] = Slurp(std::string(ORVAN_SOURCE_DIR) + "/tests/data/listing/" + kSamples[i]);
-        std::system(("mkdir -p '" + f.path + "'").c_str());
-        for (int i = 0; i < kFiles; ++i) {
-            // Spread over four years, a few files a day.
-            const int day = i / 4;
-            char name[64];
-            std::snprintf(name, sizeof name, "%04d-%02d-%02d-%04d.gpx", 2010 + day / 336, 1 + (day / 28) % 12,
-                          1 + day % 28, i);
-            f.files.push_back(f.path + "/" + name);
-            std::ofstream(f.files.back(), std::ios::binary) << samples[i % 3];
-        }
-        return f;
-    }();
+    static const Folder folder = MakeFolder("listing", kFiles);
+    return folder;
+}
+
+// The summaries' 1000 files.
+const Folder& SummaryFolder() {
+    static const Folder folder = MakeFolder("summaries", kSummaryFiles);
     return folder;
 }
 
@@ -155,20 +168,20 @@ int64_t SummariesOurs(TManagerFilesMain& m) {
     return points;
 }
 
-// gpsbabel reading the files in batches; with count, the track points it wrote out.
+// gpsbabel reading the summaries' files in batches; with count, the track points it wrote out.
 int64_t Gpsbabel(bool count) {
-    return orvan_bench::GpsbabelGpx(BenchFolder().files, count, "<trkpt");
+    return orvan_bench::GpsbabelGpx(SummaryFolder().files, count, "<trkpt");
 }
 
 void BM_Summaries_Ours(benchmark::State& state) {
-    BenchFolder();
+    SummaryFolder();
     CargaDatums();
     int64_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TManagerFilesMain m(nullptr, OBJ_TRACK);
         m.tipo_nodo = TManagerFiles::kCarpeta;
-        m.SetNombre(BenchFolder().path.c_str());
+        m.SetNombre(SummaryFolder().path.c_str());
         TVectorElementosGPS tree;
         m.Obten_Hijos(tree, true, nullptr);
         state.ResumeTiming();
@@ -179,16 +192,16 @@ void BM_Summaries_Ours(benchmark::State& state) {
         }
     }
     state.counters["points"] = static_cast<double>(points);
-    // Summaries per second: 5000 over the reported time (wall time; the work runs on the job thread).
+    // Summaries per second: 1000 over the reported time (wall time; the work runs on the job thread).
 }
 
 void BM_Summaries_Gpsbabel(benchmark::State& state) {
-    BenchFolder();
+    SummaryFolder();
     orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
 }
 
 BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);
-// One pass over the 5,000 files a repetition on both sides; the repetitions give the median.
+// One pass over the 1,000 files a repetition on both sides; the repetitions give the median.
 BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Listing_Find)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -201,11 +214,11 @@ const bool kPairs =
                           const int64_t ours = ListOurs(&groups);
                           return orvan_bench::SameCounts({{"files", ours, ListFind()}});
                       }) &&
-    orvan_bench::Pair("summaries of 5000 GPX tracks", "BM_Summaries_Ours", "BM_Summaries_Gpsbabel", "gpsbabel", [] {
+    orvan_bench::Pair("summaries of 1000 GPX tracks", "BM_Summaries_Ours", "BM_Summaries_Gpsbabel", "gpsbabel", [] {
         CargaDatums();
         TManagerFilesMain m(nullptr, OBJ_TRACK);
         m.tipo_nodo = TManagerFiles::kCarpeta;
-        m.SetNombre(BenchFolder().path.c_str());
+        m.SetNombre(SummaryFolder().path.c_str());
         return orvan_bench::SameCounts({{"track points", SummariesOurs(m), Gpsbabel(true)}});
     });
 

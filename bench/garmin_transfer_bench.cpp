@@ -1,7 +1,10 @@
 // A Garmin track log download: the tests' scripted Garmin receiver on a pseudo-terminal holds one track
-// of 10,000 points (D310 header, D301 points); ours identifies the receiver and reads the track log
+// of 2,000 points (D310 header, D301 points); ours identifies the receiver and reads the track log
 // through the Garmin protocol, against gpsbabel's Garmin serial host reading the same receiver into GPX
-// (whole process). Before timing, both must get the same number of points.
+// (whole process). Before timing, both must get the same number of points. Ours reads the log in the
+// default fast mode, which pauses 5 ms before each acknowledgement it sends ahead: at least 10 s of the
+// download is that pause (the rest of an exchange costs about what gpsbabel's does). 2,000 points keep a
+// repetition to seconds; 10,000 took over a minute a run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,7 +32,7 @@ using test_support::PaqueteGarmin;
 using test_support::ReceptorGarminFalso;
 using test_support::U32Garmin;
 
-constexpr int kPuntos = 10000;
+constexpr int kPuntos = 2000;
 
 std::string Semicirculos(double lat, double lon) {
     return U32Garmin(uint32_t(int32_t(lat * 2147483648.0 / 180.0))) +
@@ -116,10 +119,10 @@ orvan_bench::Verdict MismosPuntos() {
     return orvan_bench::SameCounts({{"track points downloaded", nuestros, suyos}});
 }
 
-const bool kPar = orvan_bench::Pair("Download a 10,000-point Garmin track log (gpsbabel, whole process)",
-                                    "BM_GarminTrackLog10000", "BM_GpsbabelTrackLog10000", "gpsbabel", MismosPuntos);
+const bool kPar = orvan_bench::Pair("Download a 2,000-point Garmin track log (gpsbabel, whole process; ours: 5 ms pause per record)",
+                                    "BM_GarminTrackLog", "BM_GpsbabelTrackLog", "gpsbabel", MismosPuntos);
 
-void BM_GarminTrackLog10000(benchmark::State& state) {
+void BM_GarminTrackLog(benchmark::State& state) {
     B();
     for (auto _ : state)
         if (Nuestros() != kPuntos) {
@@ -128,9 +131,9 @@ void BM_GarminTrackLog10000(benchmark::State& state) {
         }
 }
 // One download a repetition on both sides (each takes seconds); the repetitions give the median.
-BENCHMARK(BM_GarminTrackLog10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GarminTrackLog)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_GpsbabelTrackLog10000(benchmark::State& state) {
+void BM_GpsbabelTrackLog(benchmark::State& state) {
     B();
     for (auto _ : state)
         if (Gpsbabel(nullptr) != kPuntos) {
@@ -138,6 +141,6 @@ void BM_GpsbabelTrackLog10000(benchmark::State& state) {
             break;
         }
 }
-BENCHMARK(BM_GpsbabelTrackLog10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GpsbabelTrackLog)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

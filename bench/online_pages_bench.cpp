@@ -19,8 +19,10 @@
 #include "app/pages/page_attachment_viewer.h"
 #include "app/pages/page_chat.h"
 #include "app/elements/zoomable_image_box.h"
+#include "base/known_folders.h"
 #include "bench_pairs.h"
 #include "graphics/dib.h"
+#include "graphics/symbol_cache.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "skin_page_scene.h"
@@ -66,7 +68,17 @@ struct Scene : orvan_bench::SkinPageScene {
 };
 
 Scene& TheScene() {
+    // The scene ends among the program's statics, and its engine's end empties the process-wide stores
+    // the pages filled (the symbol cache, the known folders): emptied here, still empty, they are made
+    // before the scene and so end after it. Made later, by the first page that used them, they ended
+    // first and the engine's end wrote into freed memory.
+    static const bool kStoresFirst = [] {
+        CacheBMP::DeleteGlobals();
+        TCarpetasConocidas::DeleteGlobals();
+        return true;
+    }();
     static Scene scene;
+    (void)kStoresFirst;
     return scene;
 }
 
@@ -172,6 +184,14 @@ struct LongChat {
             chat.AddMessage(messages.back().get());
         }
     }
+    // The messages leave the chat before they are freed, as the friends list takes them out: the chat's
+    // end visits the messages it still holds.
+    ~LongChat() {
+        for (const auto& m : messages)
+            chat.RemoveMessage(m.get());
+    }
+    LongChat(const LongChat&) = delete;
+    LongChat& operator=(const LongChat&) = delete;
     TFriend friendOf{nullptr};
     TFriendChat chat;
     std::vector<std::unique_ptr<TFrMessage>> messages;

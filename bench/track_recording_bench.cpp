@@ -1,10 +1,10 @@
 // Track recording: the full recalculation of a generated 1,000,000-point track (aim: under 0.5 s),
-// its reduction to 10,000 points, the same reduction of 100,000 points written as GPX, read and reduced
-// by a fresh process of ours against gpsbabel simplifying them (whole processes both, gpsbabel -i gpx -f
-// F -x simplify,count=10000 -o gpx; the algorithms differ, so the kept counts are compared and both
-// times reported; gpsbabel's simplify
-// takes minutes on 100,000 points and hours on a million, so the comparison uses the smaller track and
-// one run of gpsbabel), and 100,000 fixes appended one by one as the live
+// its reduction to 10,000 points (and that of 100,000 points), a reduction of 20,000 points written as GPX
+// to 2,000, read and reduced by a fresh process of ours against gpsbabel simplifying them (whole processes
+// both, gpsbabel -i gpx -f F -x simplify,count=2000 -o gpx; the algorithms differ, so the kept counts are
+// compared and both times reported; gpsbabel's simplify grows with the square of the points: 100,000
+// take it over two minutes a run, 20,000 about five seconds, so the comparison uses the small track and
+// one run of gpsbabel a repetition), and 100,000 fixes appended one by one as the live
 // position records them (the time per append of the first and of the last 1000 are reported as
 // counters "first_us" and "last_us"; they should be alike).
 //
@@ -30,8 +30,10 @@ using bench_walk::Datums;
 using bench_walk::kMetrosGrado;
 
 constexpr int kPuntos = 1000000;
-constexpr int kPuntosComparados = 100000;
+constexpr int kPuntosReducidos = 100000;
 constexpr int kObjetivo = 10000;
+constexpr int kPuntosComparados = 20000;
+constexpr int kObjetivoComparado = 2000;
 constexpr int kFixes = 100000;
 constexpr double kT0 = 1.6e9;
 
@@ -74,7 +76,7 @@ const std::string& Gpx() {
 
 int64_t Gpsbabel(bool cuenta) {
     std::string out;
-    const std::string cmd = "gpsbabel -t -i gpx -f " + Gpx() + " -x simplify,count=" + std::to_string(kObjetivo) +
+    const std::string cmd = "gpsbabel -t -i gpx -f " + Gpx() + " -x simplify,count=" + std::to_string(kObjetivoComparado) +
                             " -o gpx -F " + (cuenta ? "-" : "/dev/null");
     if (!orvan_bench::CommandOutput(cmd, out)) return -1;
     int64_t n = 0;
@@ -84,19 +86,19 @@ int64_t Gpsbabel(bool cuenta) {
 }
 
 // The reduction as gpsbabel does it, from the file: a fresh process of this program reads the GPX and
-// reduces its track to kObjetivo points; it answers the points kept.
+// reduces its track to kObjetivoComparado points; it answers the points kept.
 const bool kReduccionFichero = orvan_bench::FreshWork("reduce_gpx", [](const std::string& fichero) -> int64_t {
     Datums();
     TTrack t;
     DString error;
     if (!t.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "")) return -1;
     TReduccionTrack r(&t);
-    r.Reduce_Puntos(kObjetivo);
+    r.Reduce_Puntos(kObjetivoComparado);
     return t.NumPuntos();
 });
 
 const bool kPair = orvan_bench::Pair(
-    "Reduce a 100,000-point GPX track to 10,000 (whole processes; gpsbabel simplify)", "BM_ReduceGpxFile",
+    "Reduce a 20,000-point GPX track to 2,000 (whole processes; gpsbabel simplify)", "BM_ReduceGpxFile",
     "BM_Gpsbabel_Simplify", "gpsbabel", [] {
         if (!orvan_bench::Selected("BM_Gpsbabel_Simplify")) return orvan_bench::Verdict{};
         return orvan_bench::SameCounts({{"kept points", orvan_bench::RunFresh("reduce_gpx", Gpx()), Gpsbabel(true)}});
@@ -169,7 +171,7 @@ void BM_AppendFixes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReducePuntos)->Arg(kPuntosComparados)->Arg(kPuntos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReducePuntos)->Arg(kPuntosReducidos)->Arg(kPuntos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReduceGpxFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_AppendFixes)->Unit(benchmark::kMillisecond);
