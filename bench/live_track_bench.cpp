@@ -123,6 +123,9 @@ void BM_LiveIntake100k(benchmark::State& state) {
         return;
     }
     Grabacion g("live_intake.trk", kPuntosIntake);
+    // The first fix of a recording saves the whole track at once; the timed fixes come within the minute
+    // that follows (the minute's save is BM_LiveSave1M's).
+    g.Siguiente();
     for (auto _ : state)
         g.Siguiente();
     state.counters["points"] = double(g.track.NumPuntos());

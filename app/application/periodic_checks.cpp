@@ -119,7 +119,7 @@ void TSarvikApp::CheckFreeSpace() {
     ExecuteCommandById(COMANDA_AVISO_TEXTO, nullptr, -1.0, engineInterface.Get_Idioma_Menu(kTextoEspacioBajo));
 }
 
-// ---- The engine's side of the checks, while their engine parts answer nothing of their own.
+// ---- The engine's side of the checks: what the engine interface answers.
 
 bool TSarvikApp::ReadGlobalField(int field, TValCampo& value) {
     TDatos_Orvandal_Duvari* datos = engineInterface.Datos();
@@ -133,11 +133,14 @@ bool TSarvikApp::DiskFreeKb(const DString& folder, int64_t& kilobytes) {
 }
 
 bool TSarvikApp::ScreenUpdate() {
-    return engineInterface.IsOkToRepaint();
+    return engineInterface.Actu_Pantalla();
 }
 
 int TSarvikApp::TimerBeat() {
+    engineInterface.OnTimerBeat();
     return 1;
 }
 
-void TSarvikApp::CheckAlarms() {}
+void TSarvikApp::CheckAlarms() {
+    engineInterface.Comprobar_Alarmas();
+}

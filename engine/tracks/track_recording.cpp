@@ -103,6 +103,8 @@ int TTrack::Anyade_Punt(std::unique_ptr<TPuntVol> punto, int /*ignorado*/, bool 
 
 int TTrack::Anyade_Punto_Temps(const TPuntVol& nuevo, double hueco_maximo) {
     const int n = NumPuntos();
+    // Whether the derived values were current before this point came (no edit asked for a recalculation).
+    const bool al_dia = recalcular == 0;
     // The point may be one of this track's own: what is read of it after the insertion is kept first.
     const double tiempo_nuevo = nuevo.tiempo;
     int c = -1;
@@ -184,6 +186,17 @@ int TTrack::Anyade_Punto_Temps(const TPuntVol& nuevo, double hueco_maximo) {
         }
     }
     if (tiempo_nuevo > kInicio1990Grabacion) sin_tiempos = 0;
+    // A point appended to a recording whose values were current: recalculated from the settled points'
+    // sums and the new point (a whole recalculation stays asked for when that cannot stand for it).
+    if (al_dia && c == e - 1) {
+        TThreadBlockElem bloqueo(this, true, "TTrack::Anyade_Punto_Temps");
+        try {
+            Recalcula_Anyadidos();
+        } catch (...) {
+            asentados_.puntos = -1;
+            recalcular = 1;
+        }
+    }
     return c;
 }
 

@@ -559,6 +559,9 @@ public:
     // device viewer stops the moving map and shows them, one box at a time; the common viewer nothing.
     virtual void Muestra_Error_GPS(const char* /*texto*/) {}
     virtual void Muestra_Aviso_GPS(const char* /*texto*/) {}
+    // The GPS stop check after a fix of the mobile at the index (the own mobile, 0, alone): with
+    // "DisconectGPSwhenStop" on battery power, a stop longer than 180 s raises the GPS warning.
+    void Desconecta_GPS_Parado(int indice);
     // Set once a GPS error was shown.
     bool error_gps_mostrado = false;
     // The process-wide re-entry count of MsgTiempoReal.

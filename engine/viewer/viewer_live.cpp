@@ -10,6 +10,7 @@
 #include "base/program_log.h"
 #include "base/system_helpers.h"
 #include "base/threads.h"
+#include "base/time_values.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/gps_events.h"
 #include "model/fields/sound_queue.h"
@@ -28,6 +29,8 @@ int reentradas_tiempo_real = 0;
 constexpr int kSonidoErrorGPS = 5;
 constexpr const char* kSeccionTitulo = "DezorOZI";
 constexpr int kPuertosConTexto = 10; // slots 0 to 9 show the status text after their prefix
+// A stop longer than this (s) on battery power raises the GPS warning.
+constexpr double kParadaDesconectaGPS = 180.0;
 
 } // namespace
 
@@ -70,7 +73,9 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
             TControlFlotaBase* flota = datos_ != nullptr ? &datos_->Flota() : nullptr;
             if (flota != nullptr && flota->IndiceMovilActual() >= 0 && parametro == 0) {
                 marca = 2;
-                NuevoPuntoGPS(flota->MovilEnIndice(flota->IndiceMovilActual()), true, false);
+                const int indice = flota->IndiceMovilActual();
+                NuevoPuntoGPS(flota->MovilEnIndice(indice), true, false);
+                Desconecta_GPS_Parado(indice);
                 marca = 3;
             }
             marca = 4;
@@ -105,6 +110,20 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
     }
     ocupado_tiempo_real = false;
     return 0;
+}
+
+void TVisor_Orvandal_Comun::Desconecta_GPS_Parado(int indice) {
+    if (indice != 0 || datos_ == nullptr || !bool(Config().DisconectGPSwhenStop)) return;
+    double desde = 0.0;
+    if (!datos_->Flota().ParadoDesde(indice, desde)) return;
+    // Read afresh (a fix a second at most); a reading that fails counts as battery power.
+    TCacheBateria bateria;
+    bool ac = false;
+    int porcentaje = 0, estado = 0;
+    if (Estado_Bateria(bateria, ac, porcentaje, estado) && ac) return;
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    if (ahora.Segs1970() - desde > kParadaDesconectaGPS) Muestra_Aviso_GPS("");
 }
 
 int TVisor_Orvandal_Comun::NuevoPuntoGPS(TElementoGPS* movil, bool /*usa_fix*/, bool sin_verificar_visible) {

@@ -601,3 +601,10 @@ float TControlFlota::VelocidadMovil(const TElementoGPS* movil) const {
     const int i = IndiceDe(movil);
     return i < 0 ? -1.0f : moviles_[size_t(i)]->velocidad;
 }
+
+bool TControlFlota::ParadoDesde(int indice, double& desde) const {
+    const TDatosMovilMovingMap* m = Movil(indice);
+    if (m == nullptr || !m->Tiene_Posicion() || !m->parado || !m->ultimo_movimiento.Es_Valido()) return false;
+    desde = m->ultimo_movimiento.Segs1970();
+    return true;
+}

@@ -128,6 +128,7 @@ public:
     // Writes the fix's GGA sentence into the simulated serial input.
     bool EnviaNMEASimulado(const TPosicionTrack& fix) override;
     float VelocidadMovil(const TElementoGPS* movil) const override;
+    bool ParadoDesde(int indice, double& desde) const override;
 
     // ---- Painting, replays, navigation, training and queries (fleet_commands.cpp) ----
     // Paints every mobile; the current one with the big label when several are shown.

@@ -344,6 +344,7 @@ void TDatosMovilMovingMap::Reinicia(int fuente_nueva, TTrack* track) {
 void TDatosMovilMovingMap::Asigna_Track(TTrack* track) {
     if (tipo == kReplay || track == nullptr) return;
     track_grabacion = track;
+    tramo_pendiente = false;
     track->color = TColorIG(Config().ColorInicial__Movingmap);
     TStringNomFitx nombre = track->Nombre();
     if (nombre.es_extension("PLT")) {

@@ -139,7 +139,11 @@ public:
 
     // ---- Live track (mobile_track_log.cpp) ----
     bool Anyade_Track(const TPuntVol& punto, bool backup, bool aceptado, int& etapa);
+    // Starts the pending segment at the recorded point `indice` of the recording track (block held).
+    void Inicia_Tramo_Pendiente(TTrack& t, int indice);
     void Cambia_Modo_Grabacion(int modo);
+    // Ends the recording's segment: the next recorded point starts the new one (Inicia_Tramo_Pendiente).
+    // False when there is no recording track or it holds no point.
     bool Cambia_Ploteo();
     void Borra_Tramo_Track(int indice);
     void Borra_Ultimo_Tramo();
@@ -309,6 +313,8 @@ public:
     uint32_t tick_ultima_entrada = 0;
     int32_t minuto_ultima_posicion = -1;
     TTempsUTC ultimo_movimiento;
+    // A new segment was asked for (Cambia_Ploteo) and starts at the next point recorded.
+    bool tramo_pendiente = false;
     double suma_lon_parado = 0.0, suma_lat_parado = 0.0;
     int32_t muestras_parado = 0;
     TPuntVol sospechoso;

@@ -49,6 +49,8 @@ bool TDatosMovilMovingMap::Anyade_Track(const TPuntVol& punto, bool backup, bool
                                  backup ? "MMap:Anyade-5 track_recording_backup" : "MMap:Anyade-5 track_recording");
         t->Anyade_Punt(std::make_unique<TPuntVol>(punto), -1, true);
         t->sin_tiempos = 0;
+        // A track's first point begins its first segment anyway.
+        if (!backup) tramo_pendiente = false;
         return false;
     }
     etapa = 16 + base;
@@ -81,6 +83,7 @@ bool TDatosMovilMovingMap::Anyade_Track(const TPuntVol& punto, bool backup, bool
             if (!backup && punta && n > 2) t->Borra_Punto(n - 1, false, false);
             indice = t->Anyade_Punto_Temps(punto, hueco);
             t->sin_tiempos = 0;
+            if (!backup && tramo_pendiente && indice > 0) Inicia_Tramo_Pendiente(*t, indice);
         }
         etapa = 18 + base;
         if (!backup) Cuenta_Ultimo_Paso();
@@ -173,10 +176,24 @@ bool TDatosMovilMovingMap::Cambia_Ploteo() {
     for (int k : {TContadorViaje::kTramoDistancia, TContadorViaje::kTramoSubida, TContadorViaje::kTramoBajada})
         Reinicia_Contador(contadores[k], 0.0, 0.0);
     Cuenta_Ultimo_Paso();
-    // The segment ends at the last point: what is recorded next starts the new one.
-    track_grabacion->PuntoMod(n - 1)->Pon_Flag(kPuntoEnlazado, false);
-    track_grabacion->Divide_Tramo(n - 1);
+    // The track's last point is the provisional tip or has no next point yet, so it cannot be split now:
+    // the split is made at the last recorded point when the next one is recorded.
+    tramo_pendiente = true;
     return true;
+}
+
+void TDatosMovilMovingMap::Inicia_Tramo_Pendiente(TTrack& t, int indice) {
+    tramo_pendiente = false;
+    // Split at the point before: a copy of it starts the new segment, linked to the new point.
+    const int antes = t.NumPuntos();
+    t.Divide_Tramo(indice - 1);
+    if (t.NumPuntos() > antes) return;
+    // A gap already breaks the line there: the new point itself starts the segment.
+    TPuntVol* p = t.PuntoMod(indice);
+    if (p == nullptr) return;
+    if (!p->tramo) p->Crea_Datos_Tramo()->color = int32_t(TColoresIG::Siguiente_Color_Predeterminado_NoW().col);
+    t.TeModifique(TeModifiqueParam(0));
+    t.recalcular = 1;
 }
 
 void TDatosMovilMovingMap::Borra_Tramo_Track(int indice) {

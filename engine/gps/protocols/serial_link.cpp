@@ -138,7 +138,7 @@ void TRscombase::SetTimeOuts(int ms) {
     intervaloLectura_ = ms;
 }
 
-int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar) {
+int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar, char fin_linea) {
     llamadasLectura = 0;
     texto.Vacia();
     if (puerto_ == kPuertoVirtual) return TPuertoSimulado::Toma(texto, timeout_ms < 0 ? 0 : timeout_ms);
@@ -154,6 +154,7 @@ int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar) {
     char trozo[1024];
     const int64_t inicio = AhoraMs();
     bool fallo = false;
+    bool linea = false;
     for (;;) {
         // One system read: the first byte within what is left of the time-out, then the bytes that follow
         // closer than the read interval.
@@ -171,8 +172,12 @@ int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar) {
             if (n == 0) break;
             leido.append(trozo, size_t(n));
             algo = true;
+            if (fin_linea != 0 && std::memchr(trozo, fin_linea, size_t(n)) != nullptr) {
+                linea = true;
+                break;
+            }
         }
-        if (fallo || int(leido.size()) >= buscados) break;
+        if (fallo || linea || int(leido.size()) >= buscados) break;
         const int64_t pasado = AhoraMs() - inicio;
         if (pasado >= timeout_ms) break;
         const int64_t medio = std::min<int64_t>(timeout_ms / 2, timeout_ms - pasado);

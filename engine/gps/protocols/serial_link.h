@@ -62,8 +62,10 @@ public:
     void Reabre();
     // Reads what comes within the time-out (ms), at most `bytes` (negative: the buffer size), into texto:
     // the count, 0 when nothing came, -1 after a failed read (or code 3 thrown with lanzar). The shared
-    // virtual port answers its whole text at the first look that finds it not empty.
-    int Read(int timeout_ms, DString& texto, int bytes, bool lanzar);
+    // virtual port answers its whole text at the first look that finds it not empty. With a line end
+    // (fin_linea not 0) the read ends as soon as a system read brought that byte: a complete line is
+    // handed over at once instead of after the whole time-out.
+    int Read(int timeout_ms, DString& texto, int bytes, bool lanzar, char fin_linea = 0);
     // Writes the bytes (longitud negative: up to the terminating zero); 0 bytes answer true at once.
     bool Write(const char* datos, int longitud, bool lanzar);
     void Purge(bool registrar);

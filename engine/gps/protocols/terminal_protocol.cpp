@@ -183,12 +183,13 @@ bool TProtocolo_Terminal::Lee_Linea(TRscombase* enlace, DString& texto, int& lon
         int vacias = 0;
         for (;;) {
             DString leido;
-            const int n = enlace->Read(timeoutLectura, leido, max_bytes, true);
+            const int n = enlace->Read(timeoutLectura, leido, max_bytes, true, finLinea);
             if (n > 0) {
                 nuevos = Bytes(leido, n);
-                if (n < kLecturaCorta) {
+                // A short read is followed by a second one unless it already ended the line.
+                if (n < kLecturaCorta && nuevos.find(finLinea) == std::string::npos) {
                     DString mas;
-                    nuevos += Bytes(mas, enlace->Read(timeoutLectura, mas, max_bytes, true));
+                    nuevos += Bytes(mas, enlace->Read(timeoutLectura, mas, max_bytes, true, finLinea));
                 }
                 break;
             }
@@ -238,7 +239,7 @@ int TProtocolo_Terminal::Lee_Sentencia(TRscombase* enlace, DString& frase, bool 
     while (inicio == std::string::npos && esperado < limite && b.size() < maximo) {
         DString leido;
         const int64_t t0 = int64_t(GetTickCountAdv());
-        const int n = enlace->Read(tiempo_lectura, leido, kBytesLecturaFrase, false);
+        const int n = enlace->Read(tiempo_lectura, leido, kBytesLecturaFrase, false, '\n');
         const int transcurrido = int(uint32_t(GetTickCountAdv()) - uint32_t(t0));
         const int extra = enlace->llamadasLectura > 1 ? (enlace->llamadasLectura - 1) * kCosteLlamadaExtra : 0;
         tiempo_recepcion += transcurrido + extra;

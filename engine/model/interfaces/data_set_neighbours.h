@@ -167,6 +167,9 @@ public:
     virtual bool EnviaNMEASimulado(const TPosicionTrack& /*fix*/) { return false; }
     // The mobile's speed, metres per second; negative when unknown (always here).
     virtual float VelocidadMovil(const TElementoGPS* /*movil*/) const { return -1.0f; }
+    // Whether the mobile at the index counts as stopped (its last fix slower than 1 m/s) with the time it
+    // stopped at (seconds since 1970 on the device clock); false when moving, unknown or none.
+    virtual bool ParadoDesde(int /*indice*/, double& /*desde*/) const { return false; }
     // Ends the current mobile's navigation (target and followed element); nothing here.
     virtual void ParaNavegacion() {}
 

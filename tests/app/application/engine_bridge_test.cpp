@@ -403,4 +403,25 @@ TEST_F(Executor, DayNightFollowsTheFieldOnlyWithAutoNightAndTheScreenOn) {
     Config().Vision_Nocturna__Auto = 0;
 }
 
+// The map page's periodic check gives the engine its housekeeping beat each time; without a viewer the
+// engine's screen update answers false, so the day/night switch waits.
+TEST_F(Executor, ThePeriodicCheckGivesTheEngineItsBeat) {
+    AppPrueba& app = App();
+    app.engineChecks = true;
+    Config().Vision_Nocturna__Auto = 1;
+    Config().Vision_Nocturna = 0;
+    app.fields[348] = 2; // night
+    const uint32_t antes = TOrvandalEngineInterface::LatidosCompletados();
+    engine->now = 50000;
+    app.viewerCalls.clear();
+    EXPECT_EQ(app.OnAppTimer(), 1);
+    engine->now = 53000;
+    app.OnAppTimer();
+    EXPECT_EQ(TOrvandalEngineInterface::LatidosCompletados(), antes + 2);
+    EXPECT_TRUE(app.viewerCalls.empty()) << "the day/night switch ran without the engine's screen update";
+    app.engineChecks = false;
+    Config().Vision_Nocturna__Auto = 0;
+    app.fields.erase(348);
+}
+
 } // namespace

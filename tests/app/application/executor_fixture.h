@@ -94,9 +94,16 @@ public:
     }
     void StartRepeatingCommand(int c) override { repeats.push_back(c); }
     void StorageChanged(bool removed) override { storage.push_back(removed); }
-    bool ScreenUpdate() override { return screenOn; }
-    int TimerBeat() override { return ++beats; }
-    void CheckAlarms() override { ++alarmChecks; }
+    // With engineChecks the periodic checks reach the engine interface as the program's do.
+    bool ScreenUpdate() override { return engineChecks ? TSarvikApp::ScreenUpdate() : screenOn; }
+    int TimerBeat() override {
+        ++beats;
+        return engineChecks ? TSarvikApp::TimerBeat() : beats;
+    }
+    void CheckAlarms() override {
+        ++alarmChecks;
+        if (engineChecks) TSarvikApp::CheckAlarms();
+    }
     bool FriendsActive() override { return false; }
     bool ApplyTheme() override {
         ++themes;
@@ -121,6 +128,7 @@ public:
     int Get3DMode() override { return mode3D; }
 
     bool viewer = true, viewerAnswer = true, stopAnswer = true, routingOk = false, screenOn = true;
+    bool engineChecks = false;
     std::map<int, EstadoComanda> states;
     int stateQueries = 0;
     int mode3D = 0;

@@ -16,6 +16,14 @@ namespace {
 
 using namespace live_test;
 
+// Points after the first that carry segment data (each starts a segment of its own).
+int ConDatosTramo(const TTrack& t) {
+    int n = 0;
+    for (int i = 1; i < t.NumPuntos(); ++i)
+        n += t.Punto(i)->tramo != nullptr;
+    return n;
+}
+
 std::vector<double> Tiempos(const TTrack& t) {
     std::vector<double> r;
     for (int i = 0; i < t.NumPuntos(); ++i)
@@ -158,10 +166,23 @@ TEST_F(LiveTrackLog, SegmentsColoursStylesAndRecordingSwitchedOffAndOn) {
     for (int s = 0; s <= 7; ++s)
         movil.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
     track.Recalculate(true, false, false, nullptr);
-    const int tramos = track.Num_Tramos();
+    const int datos = ConDatosTramo(track);
+    const int puntos = track.NumPuntos(); // the recorded 0, 1, 4, 7 and the tip
     EXPECT_TRUE(movil.Cambia_Ploteo());
-    EXPECT_FALSE(track.Punto(track.NumPuntos() - 1)->Tiene_Flag(kPuntoEnlazado));
-    EXPECT_GE(track.Num_Tramos(), tramos);
+    // The next recorded fix splits the track at the last recorded point: a copy of it starts the segment.
+    movil.Anyade(true, FixNorte(30.0, kT0 + 10), true);
+    ASSERT_EQ(track.NumPuntos(), puntos + 2);
+    EXPECT_EQ(Tiempos(track)[size_t(puntos - 2)], 7.0);
+    EXPECT_FALSE(track.Punto(puntos - 2)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_EQ(Tiempos(track)[size_t(puntos - 1)], 7.0);
+    EXPECT_NE(track.Punto(puntos - 1)->tramo, nullptr);
+    EXPECT_TRUE(track.Punto(puntos - 1)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_EQ(track.Inicio_Tramo(track.NumPuntos() - 1), puntos - 1);
+    EXPECT_EQ(ConDatosTramo(track), datos + 1);
+    // Asked once, split once.
+    movil.Anyade(true, FixNorte(39.0, kT0 + 13), true);
+    EXPECT_EQ(ConDatosTramo(track), datos + 1);
+    EXPECT_EQ(track.Inicio_Tramo(track.NumPuntos() - 1), puntos - 1);
 
     movil.Nuevo_Estilo_Tramo();
     const int inicio = std::max(0, track.Inicio_Tramo(track.NumPuntos() - 1));
@@ -183,6 +204,26 @@ TEST_F(LiveTrackLog, SegmentsColoursStylesAndRecordingSwitchedOffAndOn) {
     movil.Cambia_Modo_Grabacion(1);
     EXPECT_NEAR(track.Punto(track.NumPuntos() - 1)->punto.Latitud(), movil.Ultimo_Punto().punto.Latitud(), 1e-9);
     // The marks the segments made go while their track is whole.
+    track.Vacia();
+}
+
+TEST_F(LiveTrackLog, ANewSegmentNeedsPointsAndStartsAfterAGapAtTheNewPoint) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
+    EXPECT_FALSE(movil.Cambia_Ploteo()) << "nothing recorded yet";
+    for (int s = 0; s <= 3; ++s)
+        movil.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
+    const int datos = ConDatosTramo(track);
+    EXPECT_TRUE(movil.Cambia_Ploteo());
+    // Past the gap limit the line is already broken: the new point itself starts the segment.
+    movil.Anyade(true, FixNorte(12.0, kT0 + 2000), true);
+    const int n = track.NumPuntos();
+    ASSERT_GE(n, 3);
+    EXPECT_NEAR(track.Punto(n - 2)->tiempo - kT0, 2000.0, 1e-9);
+    EXPECT_NE(track.Punto(n - 2)->tramo, nullptr);
+    EXPECT_FALSE(track.Punto(n - 3)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_EQ(ConDatosTramo(track), datos + 1);
+    EXPECT_EQ(track.Inicio_Tramo(n - 1), n - 2);
     track.Vacia();
 }
 
@@ -221,6 +262,8 @@ TEST_F(LiveTrackLog, EveryFixLeavesWhatAWholeRecalculationGives) {
     Ajuste<TfloatConfig, float> umbral(Config().Minumum_Altitude_Acumulation, 5.0f);
     Ajuste<TintConfig, int> completos(Config().ViewTrackRecordingPoints, 100);
     Ajuste<TintConfig, int> reduccion(Config().Track_Reduction, 80);
+    // Saves append to the file (the track keeps a signature state), so a save thins the points in memory.
+    track.Inicia_Firma();
     double t = kT0;
     for (int s = 0; s < 1400; ++s) {
         // Waves of climbs and descents with small steps on them.
@@ -240,6 +283,9 @@ TEST_F(LiveTrackLog, EveryFixLeavesWhatAWholeRecalculationGives) {
         ASSERT_EQ(por_punto, Derivado(track));
     }
     EXPECT_FALSE(track.marcas.empty()) << "the mark is listed";
+    // The run went through the save's thinning and the new segment's data.
+    EXPECT_LT(track.NumPuntos(), 1300) << "the save at the minute thinned the older points";
+    EXPECT_GE(ConDatosTramo(track), 1) << "the new segment starts with its data";
     track.Vacia();
 }
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -66,6 +67,29 @@ TEST_F(SerialLink, ReadTakesWhatTheReceiverSendsAndWriteReachesIt) {
     EXPECT_TRUE(enlace.Write("$PGRMO,,3*00\r\n", -1, true));
     ASSERT_TRUE(test_support::WaitUntil([&] { return pty.Escrito().size() >= 29; }));
     EXPECT_EQ(pty.Escrito(), "$PGRMI,ABC*00\r\n$PGRMO,,3*00\r\n");
+}
+
+// With a line end the read hands a complete line over as soon as it came; bytes without one still wait for
+// the whole time-out.
+TEST_F(SerialLink, AReadWithALineEndEndsWhenTheLineHasCome) {
+    ASSERT_TRUE(pty.Ok());
+    TRscombase enlace;
+    ASSERT_TRUE(enlace.Abre(0, 9600, true));
+    const std::string frase = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    pty.Envia(frase);
+    DString texto;
+    auto t0 = Reloj::now();
+    const int n = enlace.Read(3000, texto, -1, true, '\n');
+    EXPECT_LT(MsDesde(t0), 1500);
+    EXPECT_EQ(std::string(texto.c_str(), size_t(std::max(n, 0))), frase);
+
+    pty.Envia("$GPRMC,1235");
+    t0 = Reloj::now();
+    std::string parcial;
+    const int m = enlace.Read(400, texto, -1, true, '\n');
+    EXPECT_GE(MsDesde(t0), 390) << "a partial line waits for the time-out";
+    if (m > 0) parcial.assign(texto.c_str(), size_t(m));
+    EXPECT_EQ(parcial, "$GPRMC,1235");
 }
 
 TEST_F(SerialLink, SecondOpenRaisesAlreadyConnectedAndClosedPortRaisesItsCode) {

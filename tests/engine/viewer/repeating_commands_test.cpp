@@ -17,7 +17,9 @@
 #include "geodesy/rect_coord.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/folder_managers.h"
+#include "model/dataset/gps_events.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "platform/system_services.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
@@ -55,6 +57,16 @@ public:
     }
     std::vector<std::pair<TElementoGPS*, TElementoGPS*>> tracks; // mobile, its track
     TElementoGPS* actual = nullptr;
+    int IndiceMovilActual() const override { return indice_actual; }
+    bool ParadoDesde(int indice, double& desde) const override {
+        if (indice != 0 || parado_hace < 0.0) return false;
+        TTempsUTC ahora;
+        ahora.Set_Ahora();
+        desde = ahora.Segs1970() - parado_hace;
+        return true;
+    }
+    int indice_actual = -1;
+    double parado_hace = -1.0; // seconds the own mobile has stood still; negative: moving
     std::set<int> activas;
     int estado = 5;
     int paradas = 0, arranques = 0;
@@ -409,6 +421,53 @@ TEST_F(MapOperations, AGPSWarningAsksWhetherToConnectAgain) {
         EXPECT_EQ(cajas.vistas[0].estilo, 20u);
         EXPECT_FALSE(cajas.vistas[0].texto.empty());
         EXPECT_EQ(Flota().FuenteActiva(0), respuesta == 6) << "yes connects the GPS again";
+    }
+}
+
+// A fix of the own mobile after a long stop on battery power asks whether to reconnect the GPS.
+bool g_enchufado_parada = false;
+bool PotenciaParada(orvan_platform::PowerStatus& s) {
+    s.acLineStatus = g_enchufado_parada ? 1 : 0;
+    s.batteryFlag = 1;
+    s.batteryLifePercent = 80;
+    return true;
+}
+
+TEST_F(MapOperations, ALongStopOnBatteryRaisesTheGPSWarningAfterAFix) {
+    DString error;
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    orvan_platform::SetPowerStatusReaders(PotenciaParada, PotenciaParada);
+    struct Restaura {
+        ~Restaura() {
+            orvan_platform::SetPowerStatusReaders(nullptr, nullptr);
+            Config().SetValorDefault("TiempoReal", "DisconectGPSwhenStop");
+        }
+    } restaura;
+    struct Caso {
+        bool ajuste;
+        int indice;
+        double parado; // s; negative moving
+        bool enchufado;
+        bool pregunta;
+    } casos[] = {
+        {true, 0, 181.0, false, true},  {true, 0, 179.0, false, false}, {false, 0, 181.0, false, false},
+        {true, 0, 181.0, true, false},  {true, 0, -1.0, false, false},  {true, 1, 181.0, false, false},
+        {true, -1, 181.0, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.ajuste << " " << c.indice << " " << c.parado << " " << c.enchufado);
+        Cajas cajas;
+        datos->SetCallbackMessageBox(Cajas::Muestra, &cajas);
+        Config().DisconectGPSwhenStop = c.ajuste;
+        g_enchufado_parada = c.enchufado;
+        visor.Set_MovingMap(1, false);
+        ASSERT_TRUE(Flota().FuenteActiva(0));
+        Flota().indice_actual = c.indice;
+        Flota().parado_hace = c.parado;
+        visor.MsgTiempoReal(int(kTiempoRealFix), 0);
+        EXPECT_EQ(cajas.vistas.size(), c.pregunta ? 1u : 0u);
+        EXPECT_EQ(Flota().FuenteActiva(0), !c.pregunta) << "the warning stops the moving map";
+        visor.Set_MovingMap(0, false);
     }
 }
 
