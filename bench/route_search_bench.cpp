@@ -442,7 +442,9 @@ void Contadores(benchmark::State& state, const ResultadoPais& r, int64_t pico_kb
     state.counters["cells"] = double(Pais().celdas);
 }
 
-void BM_CountryRoute_Ours(benchmark::State& state) {
+// Times one side's route between the pair of the run's length, with the heap's peak outside the timing.
+template <typename Ruta>
+void MideRutaPais(benchmark::State& state, Ruta ruta) {
     const ParPais par = ParDeLongitud(int(state.range(0)));
     ResultadoPais r;
     int64_t pico = 0;
@@ -450,7 +452,7 @@ void BM_CountryRoute_Ours(benchmark::State& state) {
         state.PauseTiming();
         PicoMemoria memoria;
         state.ResumeTiming();
-        r = NuestraRuta(par);
+        r = ruta(par);
         state.PauseTiming();
         pico = std::max(pico, memoria.Pico());
         state.ResumeTiming();
@@ -458,24 +460,15 @@ void BM_CountryRoute_Ours(benchmark::State& state) {
     if (!r.ok) state.SkipWithError("no route found");
     Contadores(state, r, pico);
 }
+
+void BM_CountryRoute_Ours(benchmark::State& state) {
+    MideRutaPais(state, [](const ParPais& par) { return NuestraRuta(par); });
+}
 BENCHMARK(BM_CountryRoute_Ours)->ArgName("km")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_CountryRoute_BoostDijkstra(benchmark::State& state) {
-    const ParPais par = ParDeLongitud(int(state.range(0)));
     GrafoBoost& g = Boost();
-    ResultadoPais r;
-    int64_t pico = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PicoMemoria memoria;
-        state.ResumeTiming();
-        r = g.Ruta(par);
-        state.PauseTiming();
-        pico = std::max(pico, memoria.Pico());
-        state.ResumeTiming();
-    }
-    if (!r.ok) state.SkipWithError("no route found");
-    Contadores(state, r, pico);
+    MideRutaPais(state, [&g](const ParPais& par) { return g.Ruta(par); });
 }
 BENCHMARK(BM_CountryRoute_BoostDijkstra)->ArgName("km")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
