@@ -6,6 +6,7 @@
 
 #include "base/dstring.h"
 #include "geodesy/datums.h"
+#include "test_support/build_paths.h"
 
 namespace test_support {
 
