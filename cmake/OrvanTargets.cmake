@@ -172,23 +172,28 @@ function(orvan_engine_folder name)
     endif()
 endfunction()
 
-# orvan_register_gtest(<target> [OWN_PROCESS suite...]): registers the GoogleTest executable target with
-# ctest one process per suite ("--gtest_filter=Suite.*"); the suites under OWN_PROCESS get one process per
-# case. The cases are listed after each link (cmake/OrvanTestSuites.cmake) and the ctest entries follow.
+# orvan_register_gtest(<target> [OWN_PROCESS suite...] [OWN_ENTRY suite...]): registers the GoogleTest
+# executable target with ctest, neighbouring suites together up to ORVAN_TEST_GROUP_CASES cases a process
+# ("A+B", "--gtest_filter=A.*:B.*"); the suites under OWN_PROCESS get one process per case, those under
+# OWN_ENTRY one per suite. The cases are listed after each link (cmake/OrvanTestSuites.cmake) and the
+# ctest entries follow.
 set(ORVAN_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvanTestSuites.cmake)
 #
 # Test executables are linked at a fixed address: the loader then has nothing of theirs to relocate, which
 # under the sanitizers is a seventh of every test process's start.
+set(ORVAN_TEST_GROUP_CASES 40 CACHE STRING "Test cases that share one test process at most (1: a process per suite)")
 function(orvan_register_gtest target)
-    cmake_parse_arguments(ARG "" "" "OWN_PROCESS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "OWN_PROCESS;OWN_ENTRY" ${ARGN})
     target_link_options(${target} PRIVATE -no-pie)
     set(env "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR}|SDL_VIDEODRIVER=offscreen|SDL_AUDIODRIVER=dummy")
     string(REPLACE ";" "|" own "${ARG_OWN_PROCESS}")
+    string(REPLACE ";" "|" own_entry "${ARG_OWN_ENTRY}")
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=900 -D CASE_TIMEOUT=300 -D DISCOVERY_TIMEOUT=60
-            -D ENVIRONMENT=${env} -D OWN_PROCESS=${own} -P ${ORVAN_TEST_SUITES_SCRIPT}
+            -D ENVIRONMENT=${env} -D OWN_PROCESS=${own} -D OWN_ENTRY=${own_entry}
+            -D GROUP_CASES=${ORVAN_TEST_GROUP_CASES} -P ${ORVAN_TEST_SUITES_SCRIPT}
         BYPRODUCTS ${ctest_file}
         VERBATIM)
     # ctest reads the list once the executable exists; before that one entry says it is not built.
@@ -388,11 +393,12 @@ function(orvan_test_unity target)
     endif()
 endfunction()
 
-# orvan_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...]): the test executable test_<name> from every
+# orvan_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...] [OWN_ENTRY suite...]): the test executable
+# test_<name> from every
 # source in the calling folder, linked with the shared test helpers (tests/test_support) and registered
 # with ctest one suite at a time (orvan_register_gtest). Tests see the whole engine.
 function(orvan_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS;OWN_ENTRY" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
@@ -410,7 +416,7 @@ function(orvan_test_folder name)
             add_dependencies(test_${name} ${data_target})
         endif()
     endforeach()
-    orvan_register_gtest(test_${name} OWN_PROCESS ${ARG_OWN_PROCESS})
+    orvan_register_gtest(test_${name} OWN_PROCESS ${ARG_OWN_PROCESS} OWN_ENTRY ${ARG_OWN_ENTRY})
 endfunction()
 
 # ---- The program (app/): folders above the whole engine ------------------------------------------------
@@ -507,12 +513,13 @@ function(orvan_link_app target)
     target_link_libraries(${target} PRIVATE OrvanDuvariEngine ${libs})
 endfunction()
 
-# orvan_app_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...]): the test executable test_app_<name> from
+# orvan_app_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...] [OWN_ENTRY suite...]): the test
+# executable test_app_<name> from
 # every source in the calling folder and its subfolders (tests/app/<name> mirrors app/<name>), linked with
 # the program's objects and the shared test helpers, registered with ctest one suite at a time. Tests see the
 # whole engine and program ("app/<folder>/...").
 function(orvan_app_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS;OWN_ENTRY" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
@@ -532,5 +539,5 @@ function(orvan_app_test_folder name)
             add_dependencies(test_app_${name} ${data_target})
         endif()
     endforeach()
-    orvan_register_gtest(test_app_${name} OWN_PROCESS ${ARG_OWN_PROCESS})
+    orvan_register_gtest(test_app_${name} OWN_PROCESS ${ARG_OWN_PROCESS} OWN_ENTRY ${ARG_OWN_ENTRY})
 endfunction()

@@ -1,10 +1,14 @@
 # Run after a test executable is linked (cmake -P): lists its GoogleTest cases and writes the ctest file
-# that registers one ctest test per suite ("--gtest_filter=Suite.*"), so ctest starts one process per
-# suite instead of one per case. Suites named in OWN_PROCESS keep one process per case: they start and
-# stop process-wide state that a second case in the same process would find already used.
+# that registers its suites with ctest. Neighbouring suites share one ctest test ("A+B+C", run as
+# "--gtest_filter=A.*:B.*:C.*") until it holds GROUP_CASES cases, so ctest starts a process for a few
+# dozen cases instead of one per suite: under the sanitizers a test process costs about a second of
+# CPU before its first case runs. A suite larger than GROUP_CASES has a test of its own. Suites named
+# in OWN_PROCESS keep one process per case: they start and stop process-wide state that a second case
+# in the same process would find already used. Suites named in OWN_ENTRY keep one process per suite.
 #
 #   -D TEST_EXECUTABLE=<file> -D CTEST_FILE=<out> -D WORKING_DIR=<dir> -D TIMEOUT=<s> -D CASE_TIMEOUT=<s>
-#   -D "ENVIRONMENT=A=1;B=2" -D "OWN_PROCESS=Suite;Other" -D DISCOVERY_TIMEOUT=<s>
+#   -D "ENVIRONMENT=A=1;B=2" -D "OWN_PROCESS=Suite;Other" -D "OWN_ENTRY=Suite" -D GROUP_CASES=<n>
+#   -D DISCOVERY_TIMEOUT=<s>
 #
 # A suite whose cases are all DISABLED_ is not registered, as ctest never ran them before either.
 
@@ -18,10 +22,14 @@ endforeach()
 if(NOT DEFINED DISCOVERY_TIMEOUT)
     set(DISCOVERY_TIMEOUT 60)
 endif()
+if(NOT DEFINED GROUP_CASES)
+    set(GROUP_CASES 1)
+endif()
 
 # The environment list arrives with its separators escaped by the caller ("|" for ";").
 string(REPLACE "|" ";" env_list "${ENVIRONMENT}")
 string(REPLACE "|" ";" own_list "${OWN_PROCESS}")
+string(REPLACE "|" ";" entry_list "${OWN_ENTRY}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env_list} ${TEST_EXECUTABLE} --gtest_list_tests
     WORKING_DIRECTORY ${WORKING_DIR}
@@ -48,12 +56,32 @@ orvan_quote(wd_q "${WORKING_DIR}")
 set(content "# Written by cmake/OrvanTestSuites.cmake from ${TEST_EXECUTABLE} --gtest_list_tests.\n")
 set(suite "")
 set(suite_cases "")
+set(group_suites "")
+set(group_cases 0)
 set(entry_count 0)
 set(case_count 0)
 
-# Registers the suite collected so far.
+# Registers the suites gathered for one ctest test.
+macro(orvan_flush_group)
+    if(group_suites)
+        string(JOIN "+" group_name ${group_suites})
+        list(TRANSFORM group_suites APPEND ".*" OUTPUT_VARIABLE patterns)
+        string(JOIN ":" patterns ${patterns})
+        orvan_quote(name_q "${group_name}")
+        orvan_quote(filter_q "--gtest_filter=${patterns}")
+        string(APPEND content "add_test(${name_q} ${exe_q} ${filter_q})\n"
+            "set_tests_properties(${name_q} PROPERTIES WORKING_DIRECTORY ${wd_q} TIMEOUT ${TIMEOUT}"
+            " ENVIRONMENT${env_args})\n")
+        math(EXPR entry_count "${entry_count} + 1")
+    endif()
+    set(group_suites "")
+    set(group_cases 0)
+endmacro()
+
+# Adds the suite collected so far to the open group, or registers it apart.
 macro(orvan_flush_suite)
     if(NOT suite STREQUAL "" AND suite_cases)
+        list(LENGTH suite_cases n)
         if(suite IN_LIST own_list)
             foreach(c ${suite_cases})
                 orvan_quote(name_q "${suite}.${c}")
@@ -63,13 +91,21 @@ macro(orvan_flush_suite)
                     " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] ENVIRONMENT${env_args})\n")
                 math(EXPR entry_count "${entry_count} + 1")
             endforeach()
+        elseif(suite IN_LIST entry_list OR n GREATER_EQUAL GROUP_CASES)
+            set(held_suites "${group_suites}")
+            set(held_cases ${group_cases})
+            set(group_suites "${suite}")
+            orvan_flush_group()
+            set(group_suites "${held_suites}")
+            set(group_cases ${held_cases})
         else()
-            orvan_quote(name_q "${suite}")
-            orvan_quote(filter_q "--gtest_filter=${suite}.*")
-            string(APPEND content "add_test(${name_q} ${exe_q} ${filter_q})\n"
-                "set_tests_properties(${name_q} PROPERTIES WORKING_DIRECTORY ${wd_q} TIMEOUT ${TIMEOUT}"
-                " ENVIRONMENT${env_args})\n")
-            math(EXPR entry_count "${entry_count} + 1")
+            math(EXPR total "${group_cases} + ${n}")
+            if(total GREATER GROUP_CASES)
+                orvan_flush_group()
+                set(total ${n})
+            endif()
+            list(APPEND group_suites "${suite}")
+            set(group_cases ${total})
         endif()
     endif()
     set(suite_cases "")
@@ -91,8 +127,9 @@ foreach(line ${lines})
     endif()
 endforeach()
 orvan_flush_suite()
+orvan_flush_group()
 
-foreach(s ${own_list})
+foreach(s ${own_list} ${entry_list})
     if(NOT content MATCHES "--gtest_filter=${s}\\.")
         message(WARNING "${TEST_EXECUTABLE}: no suite ${s} to give its own processes")
     endif()

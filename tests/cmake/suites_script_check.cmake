@@ -1,6 +1,7 @@
 # Checks cmake/OrvanTestSuites.cmake on a fake test executable whose listing holds plain, typed,
-# parameterised and disabled suites: one ctest entry per suite, one per case for the suites that must
-# have their own processes, none for disabled cases, and a listing failure reported.
+# parameterised and disabled suites: one ctest entry per suite (or neighbouring suites together up to a
+# number of cases), one per case for the suites that must have their own processes, none for disabled
+# cases, and a listing failure reported.
 #   cmake -D SCRIPT=<OrvanTestSuites.cmake> -D WORK=<dir> -P suites_script_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -66,6 +67,29 @@ foreach(unexpected "Singleton]=]" "DISABLED_" "OnlyDisabled" "gtest_filter=Singl
     string(FIND "${text}" "${unexpected}" at)
     if(NOT at EQUAL -1)
         list(APPEND failures "unexpected: ${unexpected}")
+    endif()
+endforeach()
+
+# Neighbouring suites share an entry up to three cases; a suite that must be alone is.
+run_script(text rc "-DENVIRONMENT=ORVAN_CHECK_ENV=yes" "-DOWN_PROCESS=Singleton" "-DGROUP_CASES=3")
+foreach(expected
+        "add_test([=[DString+Typed/0]=] [=[${lister}]=] [=[--gtest_filter=DString.*:Typed/0.*]=])"
+        "add_test([=[Values/Param]=] [=[${lister}]=] [=[--gtest_filter=Values/Param.*]=])"
+        "add_test([=[Singleton.StopsOnce]=] [=[${lister}]=] [=[--gtest_filter=Singleton.StopsOnce]=])"
+        "# 4 ctest tests for 6 cases")
+    string(FIND "${text}" "${expected}" at)
+    if(at EQUAL -1)
+        list(APPEND failures "grouped, missing: ${expected}")
+    endif()
+endforeach()
+run_script(text rc "-DENVIRONMENT=ORVAN_CHECK_ENV=yes" "-DOWN_PROCESS=Singleton" "-DGROUP_CASES=3"
+    "-DOWN_ENTRY=Typed/0")
+foreach(expected
+        "add_test([=[Typed/0]=] [=[${lister}]=] [=[--gtest_filter=Typed/0.*]=])"
+        "add_test([=[DString+Values/Param]=] [=[${lister}]=] [=[--gtest_filter=DString.*:Values/Param.*]=])")
+    string(FIND "${text}" "${expected}" at)
+    if(at EQUAL -1)
+        list(APPEND failures "own entry, missing: ${expected}")
     endif()
 endforeach()
 
