@@ -12,16 +12,20 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The table is looked for in the program's data folder: this target's folder.
-    static const std::string carpeta = [] {
-        const std::string c = fuzz::FreshFolder("tz");
-        setenv("ORVAN_DATA_DIR", c.c_str(), 1);
-        return c;
-    }();
+    // The table is looked for in the program's data folder: this target's folder, while it reads (the
+    // seed program runs other targets after this one, in the same process, on the build's data).
+    static const std::string carpeta = fuzz::FreshFolder("tz");
     fuzz::WriteFile("tz/timezones.dat", {reinterpret_cast<const char*>(data), size});
 
+    const char* antes = std::getenv("ORVAN_DATA_DIR");
+    const std::string datos = antes ? antes : "";
+    setenv("ORVAN_DATA_DIR", carpeta.c_str(), 1);
     VectorP<TItemZonaHoraria> lista(10, 10);
     Lee_Zonas_Horarias(lista);
+    if (antes)
+        setenv("ORVAN_DATA_DIR", datos.c_str(), 1);
+    else
+        unsetenv("ORVAN_DATA_DIR");
     const int registros = static_cast<int>(size / TRegistroZonaHoraria::kTamano);
     FUZZ_CHECK(lista.Count() == registros, "not one zone per record");
     for (int zona : {0, registros - 1}) {

@@ -2,6 +2,7 @@
 // description, the Kenwood variant, status reports and connecting a slot's port (over a pseudo-terminal).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -94,7 +95,9 @@ TEST_F(ProtocolList, SettingsNameTheProtocolsOfTheList) {
     RegistraHooksGps();
     EXPECT_STREQ(NombreProtocolo(kProtocoloKenwood), "Kenwood nmea");
     EXPECT_STREQ(NombreProtocolo(kProtocoloAPRS), "APRS");
-    EXPECT_STREQ(NombreProtocolo(kProtocolosFijos), "");
+    // Past the last protocol there is no name: past the fixed ones, or past the whole process-wide list
+    // when an earlier test of this process has filled it (it then also names the tracking protocols).
+    EXPECT_STREQ(NombreProtocolo(std::max<int>(kProtocolosFijos, ListaProtocolos().Count())), "");
 }
 
 TEST_F(ProtocolList, SlotRecordChoosesTheProtocol) {
