@@ -8,7 +8,8 @@
 // pyramid are held in memory while the files are written). Frames are 1024 x 768 and 800 x 480.
 // Making the two files takes minutes, so they are made once per side and kept for later runs in
 // ORVAN_BENCH_DATA (else $TMPDIR/orvan_bench_data, else /tmp/orvan_bench_data); a run cut short while
-// making them leaves only ".part" files, which the next run makes again.
+// making them leaves only ".part" files, which the next run makes again. A change to how the picture or
+// the files are made must change kVersionFijaPan, so that kept files of the old kind are not used.
 // Needs GDAL (libgdal-dev) and unzip.
 #include <benchmark/benchmark.h>
 #include <gdal.h>
@@ -34,6 +35,7 @@ namespace {
 constexpr int kReduccion = 4; // image pixels per view pixel
 constexpr int kPaso = 64;     // view pixels the view moves each frame
 constexpr int kFotogramas = 16;
+constexpr int kVersionFijaPan = 1;
 
 int Lado() {
     const char* v = std::getenv("ORVAN_PAN_SIDE");
@@ -66,7 +68,7 @@ struct Datos {
     Datos() {
         RegistraHooksMotor();
         GDALAllRegister();
-        const std::string base = CarpetaFija() + "/pan_" + std::to_string(lado);
+        const std::string base = CarpetaFija() + "/pan_v" + std::to_string(kVersionFijaPan) + "_" + std::to_string(lado);
         rmap = base + ".rmap";
         tiff = base + ".tif";
         std::error_code ec;
