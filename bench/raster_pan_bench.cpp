@@ -6,6 +6,10 @@
 // cold frame. The picture: the colour relief of the SRTM tile of Monaco (tests/data/terrain) enlarged
 // by nearest neighbour to ORVAN_PAN_SIDE pixels a side (20000 unless set; the whole picture and its
 // pyramid are held in memory while the files are written). Frames are 1024 x 768 and 800 x 480.
+// Making the two files takes minutes, so they are made once per side and kept for later runs in
+// ORVAN_BENCH_DATA (else $TMPDIR/orvan_bench_data, else /tmp/orvan_bench_data); a run cut short while
+// making them leaves only ".part" files, which the next run makes again. A change to how the picture or
+// the files are made must change kVersionFijaPan, so that kept files of the old kind are not used.
 // Needs GDAL (libgdal-dev) and unzip.
 #include <benchmark/benchmark.h>
 #include <gdal.h>
@@ -14,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench_pairs.h"
@@ -29,6 +35,7 @@ namespace {
 constexpr int kReduccion = 4; // image pixels per view pixel
 constexpr int kPaso = 64;     // view pixels the view moves each frame
 constexpr int kFotogramas = 16;
+constexpr int kVersionFijaPan = 1;
 
 int Lado() {
     const char* v = std::getenv("ORVAN_PAN_SIDE");
@@ -41,6 +48,18 @@ int Lado() {
     std::exit(1);
 }
 
+// The folder where the pan fixture is kept between runs (made when missing).
+std::string CarpetaFija() {
+    const char* v = std::getenv("ORVAN_BENCH_DATA");
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string carpeta =
+        v && *v ? std::string(v) : std::string(tmp && *tmp ? tmp : "/tmp") + "/orvan_bench_data";
+    std::error_code ec;
+    std::filesystem::create_directories(carpeta, ec);
+    if (!std::filesystem::is_directory(carpeta, ec)) Falla("the fixture folder could not be made");
+    return carpeta;
+}
+
 struct Datos {
     int lado = Lado();
     std::string rmap, tiff;
@@ -48,6 +67,18 @@ struct Datos {
 
     Datos() {
         RegistraHooksMotor();
+        GDALAllRegister();
+        const std::string base = CarpetaFija() + "/pan_v" + std::to_string(kVersionFijaPan) + "_" + std::to_string(lado);
+        rmap = base + ".rmap";
+        tiff = base + ".tif";
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(rmap, ec) || !std::filesystem::is_regular_file(tiff, ec)) Escribe();
+        DString e;
+        if (!imagen.Lee(TStringNomFitx(rmap.c_str()), e, nullptr, "/forcetiles") || !imagen.Visor()) Falla(e.c_str());
+    }
+
+    // The picture and both files, written under ".part" names and renamed when whole.
+    void Escribe() {
         const std::string hgt = orvan_bench::TeselaSrtmMonaco();
         if (hgt.empty()) Falla("the SRTM tile could not be read");
         rmap_writer::TImagenRGB p;
@@ -62,14 +93,12 @@ struct Datos {
             }
         }
         std::string error;
-        rmap = orvan_bench::TempFile("pan.rmap");
-        if (!rmap_writer::EscribeRmap(rmap, p, "", 256, error)) Falla(error.c_str());
-        tiff = orvan_bench::TempFile("pan.tif");
-        GDALAllRegister();
+        const std::string rmap_part = rmap + ".part", tiff_part = tiff + ".part";
+        if (!rmap_writer::EscribeRmap(rmap_part, p, "", 256, error)) Falla(error.c_str());
         GDALDriverH drv = GDALGetDriverByName("GTiff");
         const char* opciones[] = {"TILED=YES", "COMPRESS=DEFLATE", "BIGTIFF=IF_SAFER", nullptr};
         GDALDatasetH ds =
-            drv ? GDALCreate(drv, tiff.c_str(), lado, lado, 3, GDT_Byte, const_cast<char**>(opciones)) : nullptr;
+            drv ? GDALCreate(drv, tiff_part.c_str(), lado, lado, 3, GDT_Byte, const_cast<char**>(opciones)) : nullptr;
         if (!ds) Falla("GDALCreate");
         int bandas[3] = {1, 2, 3};
         if (GDALDatasetRasterIO(ds, GF_Write, 0, 0, lado, lado, p.rgb.data(), lado, lado, GDT_Byte, 3, bandas, 3,
@@ -79,8 +108,10 @@ struct Datos {
         if (GDALBuildOverviews(ds, "NEAREST", 6, niveles, 0, nullptr, nullptr, nullptr) != CE_None)
             Falla("GDALBuildOverviews");
         GDALClose(ds);
-        DString e;
-        if (!imagen.Lee(TStringNomFitx(rmap.c_str()), e, nullptr, "/forcetiles") || !imagen.Visor()) Falla(e.c_str());
+        std::error_code ec;
+        std::filesystem::rename(rmap_part, rmap, ec);
+        if (!ec) std::filesystem::rename(tiff_part, tiff, ec);
+        if (ec) Falla("the fixture files could not be kept");
     }
 };
 

@@ -38,6 +38,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 130' INT TERM
 export TMPDIR="$tmp"
+# Fixtures that take minutes to make (the raster pan's large picture) are kept between runs here.
+export ORVAN_BENCH_DATA=${ORVAN_BENCH_DATA:-$build/bench_data}
 # Benchmarks that need the datum table and other shipped data read them from the build's data folder.
 export ORVAN_DATA_DIR=${ORVAN_DATA_DIR:-$build/data}
 # The frame benchmark needs a video driver: without a display, SDL's off-screen one.

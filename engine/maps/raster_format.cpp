@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,10 @@ constexpr int64_t kBytesPorPixelMax = 300;
 constexpr int64_t kBytesCeldaPequena = 100;
 // The most a file keeps of its cell-reading buffer between cells.
 constexpr size_t kBufferCeldaGuardado = size_t(1) << 20;
+// The largest cell table kept in memory (entries), and the bounds of a cell record's first read.
+constexpr int64_t kTablaCeldasGuardadaMax = int64_t(1) << 20;
+constexpr int64_t kLecturaCeldaMin = 4096;
+constexpr int64_t kLecturaCeldaMax = int64_t(1) << 20;
 
 std::atomic<int> g_errores_bmp{0};
 
@@ -93,6 +98,7 @@ void TVisorOrvandalFormat::Cierra() {
     if (fichero.Abierto()) fichero.Cierra();
     buffer_celda.clear();
     buffer_celda.shrink_to_fit();
+    lectura_celda = 0;
     colores.clear();
     filtro = nullptr;
     version = 0;
@@ -262,6 +268,18 @@ bool TVisorOrvandalFormat::LeeCabeceraCapa(TCapaRaster& capa) {
         return false;
     if (alto < 0 && invierte_filas) h = -h;
     capa.alto = h;
+    const int64_t entradas = int64_t(cols) * int64_t(rows);
+    capa.celdas.clear();
+    if (entradas > 0 && entradas <= kTablaCeldasGuardadaMax) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(entradas) * 8);
+        if (!fichero.LeeBytes(bytes.data(), static_cast<int32_t>(bytes.size()))) return false;
+        capa.celdas.resize(static_cast<size_t>(entradas));
+        for (size_t i = 0; i < capa.celdas.size(); ++i) {
+            uint64_t u = 0;
+            for (int k = 7; k >= 0; --k) u = u << 8 | bytes[i * 8 + size_t(k)];
+            capa.celdas[i] = static_cast<int64_t>(u);
+        }
+    }
     capa.columnas = cols;
     capa.filas = rows;
     capa.tabla = tabla;
@@ -275,11 +293,14 @@ bool TVisorOrvandalFormat::LeeCelda(const TCapaRaster& capa_, int32_t columna, i
     TCapaRaster& capa = const_cast<TCapaRaster&>(capa_);
     if (!LeeCabeceraCapa(capa)) return false;
     if (columna < 0 || fila < 0 || columna >= capa.columnas || fila >= capa.filas) return false;
+    const int64_t entrada = int64_t(columna) + int64_t(fila) * capa.columnas;
     int64_t off = 0;
-    if (!fichero.Posicionate64(capa.tabla + (int64_t(columna) + int64_t(fila) * capa.columnas) * 8) ||
-        !LeeI64(fichero, off) || off <= 0 || off >= tamano || !fichero.Posicionate64(off))
+    if (!capa.celdas.empty())
+        off = capa.celdas[static_cast<size_t>(entrada)];
+    else if (!fichero.Posicionate64(capa.tabla + entrada * 8) || !LeeI64(fichero, off))
         return false;
-    return LeeRegistroCelda(target, error);
+    if (off <= 0 || off >= tamano) return false;
+    return LeeRegistroCelda(off, target, error);
 }
 
 std::vector<uint8_t>& TVisorOrvandalFormat::BufferCelda(int64_t largo) {
@@ -294,36 +315,50 @@ std::vector<uint8_t>& TVisorOrvandalFormat::BufferCelda(int64_t largo) {
     return buffer_celda;
 }
 
-bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
-    // The kind and the field after it (every kind has one) in one read.
-    uint8_t cabecera[8];
-    if (!fichero.LeeBytes(cabecera, 8)) return false;
-    const int32_t tipo = I32(cabecera);
+bool TVisorOrvandalFormat::LeeRegistroCelda(int64_t off, TDibIG& target, DString& error) {
+    // The record's fields and, most often, its stored bytes come in one read: as many bytes as the
+    // largest record read so far; a longer record reads its rest after checking its length.
+    const int64_t resto_fichero = tamano - off;
+    const int64_t primera = std::min(resto_fichero, std::max(lectura_celda, kLecturaCeldaMin));
+    if (primera < 8 || !fichero.Posicionate64(off)) return false;
+    std::vector<uint8_t>* datos = &BufferCelda(primera);
+    if (!fichero.LeeBytes(datos->data(), static_cast<int32_t>(primera))) return false;
+    // The record's bytes from the first one after its fields (cabecera: their size), reading the rest
+    // when the first read held less; false when the file ends first.
+    auto bytes_celda = [&](int64_t cabecera, int64_t largo) -> const uint8_t* {
+        if (largo < 0 || largo > resto_fichero - cabecera) return nullptr;
+        const int64_t total = cabecera + largo;
+        if (total > primera) {
+            datos = &BufferCelda(total);
+            if (!fichero.LeeBytes(datos->data() + primera, static_cast<int32_t>(total - primera))) return nullptr;
+        }
+        lectura_celda = std::max(lectura_celda, std::min(total, kLecturaCeldaMax));
+        return datos->data() + cabecera;
+    };
+    const int32_t tipo = I32(datos->data());
     if (tipo == kCeldaJpeg) {
-        const int32_t largo = I32(cabecera + 4);
-        if (largo <= 0 || largo > tamano - fichero.PosActual64()) return false;
-        std::vector<uint8_t>& datos = BufferCelda(largo);
-        if (!fichero.LeeBytes(datos.data(), largo)) return false;
+        const int32_t largo = I32(datos->data() + 4);
+        if (largo <= 0) return false;
+        const uint8_t* jpeg = bytes_celda(8, largo);
+        if (!jpeg) return false;
         TDibIG dib;
-        if (!ServiciosMapasRaster().LeeImagenMemoria("jpg", datos.data(), size_t(largo), dib, error)) return false;
+        if (!ServiciosMapasRaster().LeeImagenMemoria("jpg", jpeg, size_t(largo), dib, error)) return false;
         target.Swap(dib);
         return true;
     }
     if (tipo != kCeldaZlib && tipo != kCeldaZlibIntercambiada && tipo != kCeldaDem9) return false;
-    uint8_t alto_largo[8];
-    if (!fichero.LeeBytes(alto_largo, 8)) return false;
-    const int32_t w = I32(cabecera + 4), largo = I32(alto_largo + 4);
-    int32_t h = I32(alto_largo);
+    if (primera < 16) return false;
+    const int32_t w = I32(datos->data() + 4), largo = I32(datos->data() + 12);
+    int32_t h = I32(datos->data() + 8);
     if (h == INT32_MIN || largo < 0) return false;
     // The cell's sides are bounded first: its pixel count times the bytes a pixel may take then fits.
     if (w < 0 || w > ancho_celda || std::abs(h) > alto_celda) return false;
     const int64_t pixeles = int64_t(std::abs(h)) * int64_t(w);
     const int64_t limite = pixeles * kBytesPorPixelMax;
     if (largo > limite && (tipo == kCeldaDem9 || largo > kBytesCeldaPequena)) return false;
-    if (largo > tamano - fichero.PosActual64()) return false;
     if (alto < 0 && invierte_filas && h > 0) h = -h;
-    std::vector<uint8_t>& datos = BufferCelda(largo);
-    if (largo > 0 && !fichero.LeeBytes(datos.data(), largo)) return false;
+    const uint8_t* comprimidos = bytes_celda(16, largo);
+    if (!comprimidos) return false;
     TDibIG dib;
     // Cells of 24 and 32 bits hold their pixels as device-independent bitmaps do: blue, green, red.
     const int orden = bits >= 24 ? TDibIG::kOrdenBGR : static_cast<int>(colores.size());
@@ -332,14 +367,14 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
         return false;
     }
     if (tipo == kCeldaDem9) {
-        if (Descomprime_DEM9_Dib(datos.data(), size_t(largo), dib) != 1) return false;
+        if (Descomprime_DEM9_Dib(comprimidos, size_t(largo), dib) != 1) return false;
         target.Swap(dib);
         return true;
     }
     const int64_t esperado = int64_t(std::abs(h)) * TDibIG::ScanBytes(w, bits);
     uint8_t* pixels = dib.GetBits();
     if (!pixels || esperado <= 0 || esperado > dib.BitsSize()) return false;
-    if (!InflaCeldaRasterFormat(datos.data(), size_t(largo), pixels, static_cast<size_t>(esperado))) return false;
+    if (!InflaCeldaRasterFormat(comprimidos, size_t(largo), pixels, static_cast<size_t>(esperado))) return false;
     if (tipo == kCeldaZlibIntercambiada) IntercambiaBytesCeldaRaster(pixels, static_cast<size_t>(esperado));
     target.Swap(dib);
     return true;

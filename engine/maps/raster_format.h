@@ -38,6 +38,9 @@ struct TCapaRaster {
     int32_t columnas = 0;
     int32_t filas = 0;
     int64_t tabla = 0;
+    // The cell table, read whole with the header when it is not too large (else each entry is read
+    // when its cell is).
+    std::vector<int64_t> celdas;
 };
 
 class TVisorOrvandalFormat : public TVisorGrandesBitmaps {
@@ -98,12 +101,16 @@ public:
 
 private:
     bool LeeCabeceraCapa(TCapaRaster& capa);
-    bool LeeRegistroCelda(TDibIG& target, DString& error);
+    // Decodes the cell record at offset off.
+    bool LeeRegistroCelda(int64_t off, TDibIG& target, DString& error);
     // The buffer a cell's stored bytes are read into, at least largo bytes.
     std::vector<uint8_t>& BufferCelda(int64_t largo);
 
     TFicheroZVK fichero;
     std::vector<uint8_t> buffer_celda;
+    // Bytes of a cell record's first read: the largest record read so far (bounded), so that most
+    // records come in one read.
+    int64_t lectura_celda = 0;
     TStringNomFitx nombre;
     int64_t tamano = 0;
     TCriticalSectionZVK lock;

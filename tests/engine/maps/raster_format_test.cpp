@@ -289,6 +289,54 @@ TEST_F(RasterFormat, JpegCellsDecodeFromMemoryAndABadOneSaysWhy) {
     EXPECT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
 }
 
+// Records longer than the first read of a record take a second read; a layer whose table is too
+// large to keep is read entry by entry. Every cell still decodes whole, in any order.
+TEST_F(RasterFormat, LongRecordsAndTablesTooLargeToKeepReadWhole) {
+    std::string ruido(64 * 64, '\0');
+    uint32_t semilla = 12345;
+    for (char& c : ruido) {
+        semilla = semilla * 1103515245u + 12345u;
+        c = char(semilla >> 24);
+    }
+    const std::string ruido_z = Zlib(ruido);
+    ASSERT_GT(ruido_z.size(), 4096u); // longer than the smallest first read
+    Fichero f;
+    f.colores = Grises();
+    f.ancho = 192;
+    f.alto = 64;
+    f.ancho_celda = f.alto_celda = 64;
+    f.con_extra = false; // the last cell ends the file
+    f.capas.push_back({192, 64, 3, 1, {CeldaGris(64, 64, 7), Celda{kCeldaZlib, 64, 64, ruido_z}, CeldaGris(64, 64, 9)}});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error)) << error.c_str();
+    for (int col : {0, 1, 2, 1, 0, 2}) {
+        TDibIG dib;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], col, 0, dib, error)) << col;
+        if (col == 1)
+            EXPECT_EQ(std::memcmp(dib.GetBits(), ruido.data(), ruido.size()), 0);
+        else
+            EXPECT_EQ(dib.GetBits()[4095], col == 0 ? 7 : 9) << col;
+    }
+
+    // 1025 x 1024 entries: more than a layer keeps. The extra text stands in for the table's body, so
+    // every entry but the first names a place past the end of the file.
+    Fichero g;
+    g.colores = Grises();
+    g.capas.push_back({16, 16, 1025, 1024, {CeldaGris(8, 8, 33)}});
+    g.extra.assign(size_t(1025) * 1024 * 8, 'x');
+    TVisorOrvandalFormat grande;
+    ASSERT_TRUE(Abre(grande, g, error, "g.rmap")) << error.c_str();
+    for (int k = 0; k < 2; ++k) {
+        TDibIG dib;
+        ASSERT_TRUE(grande.LeeCelda(*grande.capas[0], 0, 0, dib, error));
+        EXPECT_EQ(dib.GetBits()[0], 33);
+        EXPECT_FALSE(grande.LeeCelda(*grande.capas[0], 1024, 1023, dib, error));
+    }
+    EXPECT_TRUE(grande.capas[0]->celdas.empty());
+    EXPECT_EQ(r.capas[0]->celdas.size(), 3u);
+}
+
 TEST(RasterCellBytes, TheExchangeIsItsOwnInverse) {
     std::vector<uint8_t> a = {1, 2, 3, 4, 5};
     IntercambiaBytesCeldaRaster(a.data(), a.size());
