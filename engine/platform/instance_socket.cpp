@@ -121,6 +121,65 @@ int Conecta(const std::string& ruta) {
     return fd;
 }
 
+// A kept connection and the bytes of its next record that have arrived so far.
+struct ConexionServida {
+    int fd = -1;
+    std::string pendiente;
+};
+
+// Bytes taken from a connection in one read: a query's record and more.
+constexpr size_t kLecturaConexion = 4096;
+
+// Posts one record's message to the queue (none: the record is dropped).
+void EntregaRegistro(ColaMensajesUI* cola, void (*aviso)(const char*), uint32_t mensaje,
+                     std::unique_ptr<std::string> texto) {
+    if (!cola) return;
+    if (mensaje == kMensajeLinea) {
+        // A file name or switch never holds control bytes: such a line is refused, not opened.
+        for (unsigned char c : *texto)
+            if (c < 0x20 || c == 0x7F) {
+                if (aviso) aviso("Forwarded command line refused: it holds control characters");
+                return;
+            }
+        if (cola->Post(mensaje, 0, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
+    } else if (mensaje == kMensajeApi) {
+        // The code and the parameter word first; a record too short to hold them is dropped.
+        if (texto->size() < 8) return;
+        const auto* b = reinterpret_cast<const unsigned char*>(texto->data());
+        const uint64_t palabra = uint64_t(LeeU32(b)) | uint64_t(LeeU32(b + 4)) << 32;
+        texto->erase(0, 8);
+        if (cola->Post(mensaje, palabra, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
+    } else {
+        cola->Post(mensaje, mensaje == kMensajeAlFrente ? 1 : 0, 0);
+    }
+}
+
+// Takes what the client has sent so far in one read (the poll said it is there) and posts every whole
+// record in it; a part of a record waits for the rest. False when the connection is done: closed by the
+// client, broken, or refused (a record longer than kMaxTexto).
+bool AtiendeLeido(ConexionServida& c, ColaMensajesUI* cola, void (*aviso)(const char*)) {
+    char buffer[kLecturaConexion];
+    ssize_t r;
+    do
+        r = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    while (r < 0 && errno == EINTR);
+    const bool sigue = r > 0 || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    if (r > 0) c.pendiente.append(buffer, size_t(r));
+    size_t usado = 0;
+    while (c.pendiente.size() - usado >= 8) {
+        const auto* b = reinterpret_cast<const unsigned char*>(c.pendiente.data() + usado);
+        const uint32_t mensaje = LeeU32(b);
+        const uint32_t longitud = LeeU32(b + 4);
+        if (longitud > kMaxTexto) return false;
+        if (c.pendiente.size() - usado - 8 < longitud) break;
+        auto texto = std::make_unique<std::string>(c.pendiente, usado + 8, longitud);
+        usado += 8 + size_t(longitud);
+        EntregaRegistro(cola, aviso, mensaje, std::move(texto));
+    }
+    c.pendiente.erase(0, usado);
+    return sigue;
+}
+
 } // namespace
 
 std::string CarpetaInstancia() {
@@ -188,28 +247,32 @@ void InstanciaUnica::Libera() {
 }
 
 void InstanciaUnica::Sirve() {
-    // Connections whose clients may send more records.
-    std::vector<int> abiertas;
+    // Connections whose clients may send more records, each with the part of its next record that has
+    // arrived.
+    std::vector<ConexionServida> abiertas;
     std::vector<pollfd> pf;
     for (;;) {
         pf.assign({{fd_socket_, POLLIN, 0}, {tubo_[0], POLLIN, 0}});
-        for (int c : abiertas)
-            pf.push_back({c, POLLIN, 0});
+        for (const ConexionServida& c : abiertas)
+            pf.push_back({c.fd, POLLIN, 0});
         if (::poll(pf.data(), pf.size(), -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (pf[1].revents) break;
         // Records of the open connections first, each in its turn; a closed or broken one goes.
-        std::vector<int> siguen;
-        for (size_t i = 2; i < pf.size(); ++i) {
-            const int c = pf[i].fd;
-            if (pf[i].revents == 0 || ((pf[i].revents & POLLIN) && Atiende(c)))
-                siguen.push_back(c);
-            else
-                ::close(c);
+        size_t quedan = 0;
+        for (size_t i = 0; i < abiertas.size(); ++i) {
+            ConexionServida& c = abiertas[i];
+            const short eventos = pf[i + 2].revents;
+            if (eventos == 0 || ((eventos & POLLIN) && AtiendeLeido(c, cola_, aviso_))) {
+                if (quedan != i) abiertas[quedan] = std::move(c);
+                ++quedan;
+            } else {
+                ::close(c.fd);
+            }
         }
-        abiertas.swap(siguen);
+        abiertas.resize(quedan);
         if (!(pf[0].revents & POLLIN)) continue;
         const int cliente = ::accept4(fd_socket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (cliente < 0) continue;
@@ -220,13 +283,21 @@ void InstanciaUnica::Sirve() {
             ::close(cliente);
             continue;
         }
-        if (Atiende(cliente) && abiertas.size() < kMaxConexionesAbiertas)
-            abiertas.push_back(cliente);
-        else
+        if (abiertas.size() >= kMaxConexionesAbiertas) {
+            // No room to keep it: one record, waited for, and the connection ends.
+            Atiende(cliente);
             ::close(cliente);
+            continue;
+        }
+        // Its records are read as they arrive, with the other connections'.
+        abiertas.push_back(ConexionServida{cliente, std::string()});
+        if (!AtiendeLeido(abiertas.back(), cola_, aviso_)) {
+            ::close(cliente);
+            abiertas.pop_back();
+        }
     }
-    for (int c : abiertas)
-        ::close(c);
+    for (const ConexionServida& c : abiertas)
+        ::close(c.fd);
 }
 
 bool InstanciaUnica::Atiende(int cliente) {
@@ -237,25 +308,7 @@ bool InstanciaUnica::Atiende(int cliente) {
     if (longitud > kMaxTexto) return false;
     auto texto = std::make_unique<std::string>(longitud, '\0');
     if (longitud && !LeeTodo(cliente, texto->data(), longitud)) return false;
-    if (!cola_) return true;
-    if (mensaje == kMensajeLinea) {
-        // A file name or switch never holds control bytes: such a line is refused, not opened.
-        for (unsigned char c : *texto)
-            if (c < 0x20 || c == 0x7F) {
-                if (aviso_) aviso_("Forwarded command line refused: it holds control characters");
-                return true;
-            }
-        if (cola_->Post(mensaje, 0, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
-    } else if (mensaje == kMensajeApi) {
-        // The code and the parameter word first; a record too short to hold them is dropped.
-        if (texto->size() < 8) return true;
-        const auto* b = reinterpret_cast<const unsigned char*>(texto->data());
-        const uint64_t palabra = uint64_t(LeeU32(b)) | uint64_t(LeeU32(b + 4)) << 32;
-        texto->erase(0, 8);
-        if (cola_->Post(mensaje, palabra, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
-    } else {
-        cola_->Post(mensaje, mensaje == kMensajeAlFrente ? 1 : 0, 0);
-    }
+    EntregaRegistro(cola_, aviso_, mensaje, std::move(texto));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "base/busy_indicator.h"
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
+#include "model/elements/attachments.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -15,8 +16,11 @@
 #include "tracks/route.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
+#include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
+#include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
+#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -39,6 +43,12 @@ constexpr const char* kOpcionSilencio = "/silent";
 // The altitude fill's message: information (4160) or error (4112).
 constexpr uint32_t kEstiloInformacion = 4160;
 constexpr uint32_t kEstiloFallo = 4112;
+// A waypoint at the position with a sound note (the command menus name it by number only).
+constexpr int32_t kComandaBalizaSonido = 2527;
+// The friends service's object types (online/friend.h): a friend and the friends list.
+constexpr int kTipoAmigoEdicion = 68;
+// Sort direction the list commands store: ascending.
+constexpr int kSentidoAscendente = 1;
 
 // Switches the live reading back on when the transfer leaves, however it leaves.
 class TReanudaLectura {
@@ -333,6 +343,111 @@ bool TVisor_Orvandal_Comun::Alturas_Balizas() {
     return true;
 }
 
+// ---- Waypoints at the position, cleaning, sorting, route points -----------------------------------
+
+namespace {
+
+// Whether a waypoint is being made at the position: a second call meanwhile does nothing.
+bool nueva_baliza_en_curso = false;
+
+// The current mobile's position while the fleet runs; false without one or without a fix.
+bool Posicion_Movil_Edicion(TDatos_Orvandal& datos, TPuntoCoord& punto) {
+    TControlFlotaBase& flota = datos.Flota();
+    if (!flota.EsActivo()) return false;
+    TElementoGPS* movil = flota.MovilActual();
+    float rumbo = 0.0f;
+    int fuente = -1;
+    return movil != nullptr && flota.FixMovil(movil, punto, rumbo, fuente) && punto.Rellenado() &&
+           punto.En_Rango();
+}
+
+TElementoGPS* Nueva_Baliza_GPS(TVisor_Orvandal_Comun& visor, const char* fichero) {
+    TDatos_Orvandal* datos = visor.Datos();
+    if (nueva_baliza_en_curso || datos == nullptr) return nullptr;
+    nueva_baliza_en_curso = true;
+    struct TFin {
+        ~TFin() { nueva_baliza_en_curso = false; }
+    } fin;
+    TPuntoCoord punto;
+    if (!Posicion_Movil_Edicion(*datos, punto)) return nullptr;
+    auto* lista = dynamic_cast<TBalizas*>(datos->GetBalizasActual());
+    if (lista == nullptr) return nullptr;
+    TBaliza* baliza = lista->Anyade_En_Punto(visor.ContextoMapa(), punto, nullptr);
+    if (baliza == nullptr) return nullptr;
+    if (fichero != nullptr && *fichero != '\0' && baliza->CreateContenedor(baliza)) {
+        if (TContenedor* c = baliza->GetContenedor(0)) {
+            c->PonFlag(TElementoGPS::kFlagModificado, true);
+            c->Anyade_Fichero(fichero, nullptr, 0);
+        }
+    }
+    visor.Repinta_Visor();
+    // It has its file, the autosave keeps it, it is shown; and it is written now.
+    lista->PonFlag(TElementoGPS::kFlagNuevo, false);
+    lista->PonFlag(TElementoGPS::kFlagGuardarAuto, true);
+    lista->PonFlag(TElementoGPS::kFlagVisible, true);
+    visor.Guarda_Elemento(lista, false);
+    return baliza;
+}
+
+bool Operacion_Track_B(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento) {
+    if (elemento == nullptr || visor.Datos() == nullptr) return false;
+    auto* track = dynamic_cast<TTrack*>(visor.Datos()->TrackOfElement(elemento));
+    if (track == nullptr) return false;
+    {
+        TRelojTierra ocupado(true);
+        track->Filtra_Aberrantes();
+    }
+    visor.Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool Ordena_Lista(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento, const char* campo_texto) {
+    TDatos_Orvandal* datos = visor.Datos();
+    if (elemento == nullptr || datos == nullptr || campo_texto == nullptr || *campo_texto == '\0') return false;
+    TElementoGPS* lista = nullptr;
+    TSortConfig* grupo = nullptr;
+    bool de_balizas = false;
+    const int tipo = int(elemento->Tipo_Obj());
+    if (tipo == OBJ_BALIZA || tipo == OBJ_LISTA_BALIZAS) {
+        lista = datos->WaypointListOfElement(elemento);
+        grupo = &Config().Wpts_Ordenar;
+        de_balizas = true;
+    } else if (tipo == kTipoAmigoEdicion) {
+        lista = elemento->GetPadre();
+        grupo = &Config().Amigos_Ordenar;
+    } else if (tipo == OBJ_TRACK) {
+        TElementoGPS* padre = elemento->GetPadre();
+        lista = padre != nullptr && padre->Tipo_Obj() == OBJ_TRACKS ? padre : &datos->Tracks();
+    } else if (tipo == OBJ_TRACKS) {
+        lista = elemento;
+    }
+    if (lista == nullptr) return false;
+    const int campo = DString(campo_texto).atoi();
+    TPuntoCoord centro;
+    const TPuntoCoord* punto = visor.Centro_Vista(centro) ? &centro : nullptr;
+    lista->SortBy(TEnumCampo(campo), kSentidoAscendente, punto);
+    if (grupo != nullptr) grupo->Set(campo, kSentidoAscendente, nullptr, 0);
+    if (de_balizas) {
+        if (auto* ficheros = dynamic_cast<TVecBalizas*>(&datos->Balizas())) ficheros->Ordena_Ficheros(punto);
+    }
+    visor.Actu_Rect_Datos(false, lista, 0);
+    return true;
+}
+
+// The route waypoint the viewer points at becomes the selection: the pointed element is the element's
+// route and its first sub-index names one of its points.
+bool Selecciona_Punto_Ruta_Senyalado(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento) {
+    if (elemento == nullptr || visor.Datos() == nullptr) return false;
+    auto* ruta = dynamic_cast<TRuta*>(visor.Datos()->RouteOfElement(elemento));
+    if (ruta == nullptr || visor.ObjetoSenyalado() != ruta) return false;
+    TBaliza* punto = ruta->At(visor.SubSenyalado(0));
+    if (punto == nullptr) return false;
+    visor.SetObjetoSeleccionado(punto, -1);
+    return true;
+}
+
+} // namespace
+
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
     case COMANDA_UNIR_TRAMO_ANTERIOR:
@@ -359,6 +474,21 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         return true;
     case COMANDA_RECORTAR_EXTREMOS:
         Operacion_Track_A(r.elemento);
+        return true;
+    case COMANDA_LIMPIAR_TRACK:
+        Operacion_Track_B(*this, r.elemento);
+        return true;
+    case COMANDA_MARCAR_BALIZA:
+    case kComandaBalizaSonido:
+        // The new waypoint goes back in the record (none when nothing was made); the mark answers
+        // whether it made one.
+        r.elemento = Nueva_Baliza_GPS(*this, r.argumento.c_str());
+        return r.comanda != COMANDA_MARCAR_BALIZA || r.elemento != nullptr;
+    case COMANDA_ORDENAR_LISTA:
+        Ordena_Lista(*this, r.elemento, r.argumento.c_str());
+        return true;
+    case COMANDA_SELECCIONAR_PUNTO_RUTA:
+        Selecciona_Punto_Ruta_Senyalado(*this, r.elemento);
         return true;
     case COMANDA_VACIAR_ELEMENTO:
         Vacia_Elemento(r.elemento);

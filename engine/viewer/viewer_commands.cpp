@@ -493,6 +493,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     }
     if (grupo == TGrupoComanda::kOnline && servicio_amigos_ && servicio_amigos_->Ejecuta_Comanda_Amigos(comanda))
         return true;
+    // The waypoint mark answers its handler's own result: whether it made a waypoint.
+    if (grupo == TGrupoComanda::kEdicion && comanda.comanda == COMANDA_MARCAR_BALIZA)
+        return Ejecuta_Comanda_Edicion(comanda);
     if (grupo == TGrupoComanda::kEdicion && Ejecuta_Comanda_Edicion(comanda)) return true;
     if (grupo == TGrupoComanda::kNavegacion && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;

@@ -11,6 +11,10 @@
 
 #include "base/program_language.h"
 #include "geodesy/datums.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "model/elements/attachments.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "test_support/build_paths.h"
 #include "engine/gps/garmin_fake_receiver.h"
 #include "gps/gps_transfer_jobs.h"
@@ -28,6 +32,7 @@
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
+#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -442,3 +447,150 @@ TEST_F(ViewerReceive, FillingTrackAltitudesWithoutReliefTellsTheFailureUnlessSil
 }
 
 } // namespace
+
+// ---- Cleaning, waypoints at the position, sorting, route points --------------------------------------
+
+// Cleaning a track (2209) drops the points with impossible times and caps the altitudes; any other element
+// is left alone and the command still answers.
+TEST_F(ViewerReceive, CleaningATrackDropsImpossibleTimesAndCapsAltitudes) {
+    auto* track = new TTrack();
+    track->SetNombre(TStringNomFitx(P("clean.trk").c_str()));
+    // Seven points a minute apart in 2010 along a parallel of Monaco, after one from 1980 (a clock that
+    // was never set); point 2 flies at 12 km.
+    const double t2010 = 1262304000.0;
+    for (int i = 0; i < 8; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+        v.punto.altitude = i == 2 ? 12000.0f : 100.0f;
+        v.tiempo = i == 0 ? 315532800.0 : t2010 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 1.0e9);
+    }
+    track->Recalculate(true, false, true, nullptr);
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    ASSERT_EQ(track->NumPuntos(), 8);
+
+    EXPECT_TRUE(Ejecuta(COMANDA_LIMPIAR_TRACK, track));
+    ASSERT_EQ(track->NumPuntos(), 7);
+    for (int i = 0; i < track->NumPuntos(); ++i) {
+        const TPuntVol& v = *track->Punto(i);
+        EXPECT_GT(v.tiempo, t2010) << i;
+        EXPECT_EQ(v.punto.altitude, i == 1 ? -9999.0f : 100.0f) << i;
+    }
+    EXPECT_TRUE(track->TieneFlag(TElementoGPS::kFlagModificado));
+
+    TBalizas* lista = NuevaLista(P("other.wpt").c_str(), false);
+    EXPECT_TRUE(Ejecuta(COMANDA_LIMPIAR_TRACK, lista));
+}
+
+// The waypoint mark (205) puts a waypoint at the current mobile's position into the current waypoint file,
+// with the argument attached, writes the file at once and hands the waypoint back; without a position it
+// answers false and makes nothing. 2527 does the same and always answers true.
+TEST_F(ViewerReceive, MarkingThePositionMakesAWaypointThereAndSavesItsFile) {
+    const std::string fichero = P("marks.wpt");
+    TBalizas* lista = NuevaLista(fichero.c_str(), false);
+    ASSERT_NE(dynamic_cast<TVecBalizas*>(&datos.Balizas()), nullptr);
+    dynamic_cast<TVecBalizas*>(&datos.Balizas())->Set_Actual(lista);
+
+    TCommandOrvandaladv sin_fix(COMANDA_MARCAR_BALIZA, "", nullptr);
+    EXPECT_FALSE(visor.Ejecuta_Comanda_Elemento(sin_fix));
+    EXPECT_EQ(sin_fix.elemento, nullptr);
+    EXPECT_EQ(lista->Count(), 0);
+
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    TDatosGPSActual d;
+    d.posicion.De_Doubles(7.4200, 43.7300);
+    bool cambiado = false;
+    flota->RecibePosicion(0, d, cambiado);
+    ASSERT_NE(flota->Movil(0), nullptr);
+    flota->SetMovilActual(flota->Movil(0));
+    ASSERT_TRUE(flota->EsActivo());
+
+    const std::string foto = P("photo.jpg");
+    TCommandOrvandaladv marca(COMANDA_MARCAR_BALIZA, foto.c_str(), nullptr);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Elemento(marca));
+    auto* baliza = dynamic_cast<TBaliza*>(marca.elemento);
+    ASSERT_NE(baliza, nullptr);
+    ASSERT_EQ(lista->Count(), 1);
+    EXPECT_EQ(lista->At(0), baliza);
+    EXPECT_LT(baliza->CoordPtr(-1)->Distancia(d.posicion, 0), 1.0);
+    TContenedor* c = baliza->GetContenedor(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->Count(), 1);
+    EXPECT_NE(c->Busca_Fichero(foto.c_str()), nullptr);
+    EXPECT_FALSE(lista->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_TRUE(lista->TieneFlag(TElementoGPS::kFlagGuardarAuto));
+    EXPECT_TRUE(lista->TieneFlag(TElementoGPS::kFlagVisible));
+    EXPECT_TRUE(std::filesystem::exists(fichero));
+
+    TCommandOrvandaladv sonido(2527, "", nullptr);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Elemento(sonido));
+    EXPECT_EQ(lista->Count(), 2);
+    EXPECT_EQ(lista->At(1)->GetContenedor(0), nullptr);
+}
+
+// Sorting by a field (409) from a waypoint sorts its file and the other waypoint files by that field and
+// keeps the field in the waypoint sort settings; no field text does nothing.
+TEST_F(ViewerReceive, SortingAWaypointsListByAFieldSortsEveryWaypointFileAndKeepsTheField) {
+    const int antes = int(Config().Wpts_Ordenar.Campo);
+    TBalizas* a = NuevaLista(P("a.wpt").c_str(), false);
+    TBalizas* b = NuevaLista(P("b.wpt").c_str(), false);
+    TPuntoCoord p;
+    for (TBalizas* lista : {a, b})
+        for (const char* nombre : {"Cap", "Anse", "Baie"}) {
+            p.De_Doubles(7.42, 43.73);
+            TBaliza* w = lista->Anyade_En_Punto(nullptr, p, nullptr);
+            ASSERT_NE(w, nullptr);
+            w->SetSubString(TBaliza::kNombre, nombre);
+        }
+    auto nombres = [](TBalizas* lista) {
+        std::string n;
+        for (int i = 0; i < lista->Count(); ++i) n += Nombre(lista->At(i)) + " ";
+        return n;
+    };
+    ASSERT_EQ(nombres(a), "Cap Anse Baie ");
+
+    EXPECT_TRUE(Ejecuta(COMANDA_ORDENAR_LISTA, a->At(0), ""));
+    EXPECT_EQ(nombres(a), "Cap Anse Baie ");
+
+    // Field 701: the waypoint's name.
+    EXPECT_TRUE(Ejecuta(COMANDA_ORDENAR_LISTA, a->At(0), "701"));
+    EXPECT_EQ(nombres(a), "Anse Baie Cap ");
+    EXPECT_EQ(nombres(b), "Anse Baie Cap ");
+    EXPECT_EQ(int(Config().Wpts_Ordenar.Campo), 701);
+    Config().Wpts_Ordenar.Campo = antes;
+}
+
+// Selecting the pointed route waypoint (861): only when the viewer points at a point of the element's route.
+TEST_F(ViewerReceive, TheRouteWaypointTheViewerPointsAtBecomesTheSelection) {
+    auto* ruta = new TRuta();
+    ruta->SetNombre(TStringNomFitx(P("coast.rte").c_str()));
+    TPuntoCoord p;
+    for (int i = 0; i < 3; ++i) {
+        p.De_Doubles(7.42 + 0.01 * i, 43.73);
+        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, "P"));
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(ruta, error)) << error.c_str();
+    TTrack* otro = NuevoTrack(3);
+
+    struct Caso {
+        TElementoGPS* senyalado;
+        int sub;
+        TElementoGPS* seleccion;
+    };
+    const Caso casos[] = {
+        {ruta, 1, ruta->At(1)}, // a route point
+        {ruta, -2, nullptr},     // a leg (-1 - leg): no waypoint
+        {ruta, 7, nullptr},      // past the last point
+        {otro, 1, nullptr},      // another element
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sub);
+        visor.SetObjetoSeleccionado(nullptr, -1);
+        visor.SetObjetoSenyalado(c.senyalado, c.sub, 0);
+        EXPECT_TRUE(Ejecuta(COMANDA_SELECCIONAR_PUNTO_RUTA, ruta));
+        EXPECT_EQ(visor.ObjetoSeleccionado(), c.seleccion);
+    }
+}

@@ -6,11 +6,17 @@
 
 #include <fcntl.h>
 #include <mqueue.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/geodesy/datum_table.h"
@@ -372,6 +378,63 @@ TEST_F(ApiCommands, MessagesSentBackToBackOnOneConnectionAreAllServedInOrder) {
     EXPECT_TRUE(cliente->Paquete("F|0", true));
     EXPECT_TRUE(Entrega());
     EXPECT_EQ(cliente->Respuesta(200), "G|hello world!");
+}
+
+// A record of the socket: message number, text length, text (little-endian words).
+std::string RegistroSocketApi(uint32_t mensaje, uint32_t longitud, const std::string& texto) {
+    std::string r;
+    for (uint32_t v : {mensaje, longitud})
+        for (int i = 0; i < 4; ++i) r += char((v >> (8 * i)) & 0xFF);
+    return r + texto;
+}
+
+TEST_F(ApiCommands, RecordsArrivingInPiecesOrTogetherAreServedWholeAndInOrder) {
+    const std::string ruta = orvan_platform::CarpetaInstancia() + "/" + nombre + ".sock";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un dir{};
+    dir.sun_family = AF_UNIX;
+    ASSERT_LT(ruta.size(), sizeof dir.sun_path);
+    std::memcpy(dir.sun_path, ruta.c_str(), ruta.size() + 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    auto registro = [](uint32_t codigo, const std::string& texto) {
+        // The numbered message's text has the same layout: code, parameter, the parameter's text.
+        const std::string t = RegistroSocketApi(codigo, 7, texto);
+        return RegistroSocketApi(orvan_platform::kMensajeApi, uint32_t(t.size()), t);
+    };
+    // Three records: the first cut inside its header and inside its text, the last two in one send.
+    const std::string uno = registro(31, "first");
+    const std::string flujo = uno + registro(32, "") + registro(33, std::string(5000, 'x'));
+    const size_t cortes[] = {3, 12, uno.size() + 1, flujo.size()};
+    size_t desde = 0;
+    for (size_t hasta : cortes) {
+        ASSERT_EQ(::send(fd, flujo.data() + desde, hasta - desde, MSG_NOSIGNAL), ssize_t(hasta - desde));
+        desde = hasta;
+        // Gives the instance's thread the chance to read each piece on its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(test_support::WaitUntil([&] { return cola.Count() >= 3; }));
+    const std::pair<uint32_t, std::string> esperados[] = {{31, "first"}, {32, ""}, {33, std::string(5000, 'x')}};
+    for (const auto& [codigo, texto] : esperados) {
+        orvan_platform::MensajeUI m;
+        ASSERT_TRUE(cola.Toma(m));
+        EXPECT_EQ(m.mensaje, orvan_platform::kMensajeApi);
+        EXPECT_EQ(uint32_t(m.wparam), codigo);
+        EXPECT_EQ(uint32_t(m.wparam >> 32), 7u);
+        const auto* t = reinterpret_cast<const std::string*>(m.lparam);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(*t, texto) << codigo;
+        orvan_platform::ColaMensajesUI::Libera(m);
+    }
+    // A record that claims more than a text may hold ends the connection; nothing reaches the queue.
+    const std::string largo = RegistroSocketApi(orvan_platform::kMensajeApi, orvan_platform::kMaxTexto + 1, "");
+    ASSERT_EQ(::send(fd, largo.data(), largo.size(), MSG_NOSIGNAL), ssize_t(largo.size()));
+    pollfd pf{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&pf, 1, 5000), 1);
+    char c;
+    EXPECT_EQ(::recv(fd, &c, 1, 0), 0) << "closed by the instance";
+    EXPECT_EQ(cola.Count(), 0u);
+    ::close(fd);
 }
 
 TEST_F(ApiCommands, AClientReachesARestartedInstance) {
