@@ -129,7 +129,7 @@ void TRuta::Pinta(IDCcoord& dc, int primero, int ultimo, bool iconos, TTElemento
         if (!rectas) continue;
         TPointIG p, q;
         if (!dc.GeoToScreen(At(a)->punto, p) || !dc.GeoToScreen(At(b)->punto, q)) continue;
-        if (en_3d) {
+        if (en_3d && dc.Get3D()) {
             ++dc.lineas3D;
             continue;
         }

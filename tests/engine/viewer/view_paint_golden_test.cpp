@@ -1,11 +1,12 @@
 // The device viewer's whole paint of an 800 x 480 view over Monaco, with the demonstration's drive (a
 // track), its places (waypoints) and a route through the harbour, compared pixel for pixel with committed
-// golden images (tests/data/raster/view_paint_*.png; ORVAN_REGEN_GOLDEN=1 writes them): the plan view and
-// the perspective view exactly; the 3D view drawn by OpenGL (Mesa llvmpipe, off-screen; skipped where no
-// OpenGL ES context can be made) within the library's tolerance, disabled while that frame shows only the
-// sky band (no data element reaches it: nothing loads the view's camera into the OpenGL driver yet).
+// golden images (tests/data/raster/view_paint_*.png; ORVAN_REGEN_GOLDEN=1 writes them): the plan view, the
+// perspective view and the 3D view painted in software exactly; the 3D view drawn by OpenGL (Mesa
+// llvmpipe, off-screen; skipped where no OpenGL ES context can be made) within the library's tolerance,
+// disabled while nothing loads the view's camera into the OpenGL driver.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -96,6 +97,48 @@ TEST_F(ViewPaint, ThePerspectiveViewMatchesItsGoldenImage) {
     dc.UpdateCamera();
     visor.RepintateI(pantalla.dc, nullptr, false);
     goldenimage::CompruebaDorada("view_paint_perspective", pantalla);
+}
+
+// The 3D view in software: the files' points carry no altitude, so they lie on the ground; before painting,
+// the camera's refresh finds the visible ground and moves the far plane out to it.
+TEST_F(ViewPaint, TheThreeDViewInSoftwareMatchesItsGoldenImage) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    ASSERT_TRUE(dc.SetCamera(2, kMonaco, kMonaco, 0.0f, 0.9f));
+    dc.cameraDistance = 1500.0f;
+    dc.ScaleFromDistance();
+    dc.UpdateCamera();
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_GT(dc.farPlane, 1000.0f);
+    EXPECT_TRUE(dc.visibleArea.Contiene(kMonaco));
+    goldenimage::CompruebaDorada("view_paint_3d_software", pantalla);
+}
+
+// A point without an altitude is placed on the ground of the 3D view, not at -9999 m; a real altitude
+// still counts. The plan and perspective views place all three alike.
+TEST_F(ViewPaint, APointWithoutAltitudeLiesOnTheGroundOfTheThreeDView) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    for (int modo : {0, 1, 2}) {
+        ASSERT_TRUE(dc.SetCamera(modo, kMonaco, kMonaco, 0.0f, modo == 0 ? 0.0f : 0.9f));
+        dc.cameraDistance = 1500.0f;
+        dc.ScaleFromDistance();
+        dc.UpdateCamera();
+        TPuntoCoord suelo = Punto(7.4266, 43.7367), sin_altitud = suelo, alto = suelo, nan = suelo;
+        suelo.altitude = 0.0f;
+        sin_altitud.altitude = kAltitudNula;
+        alto.altitude = 300.0f;
+        nan.altitude = std::numeric_limits<float>::quiet_NaN();
+        TPointIG a, b, c, d;
+        ASSERT_TRUE(dc.GeoToScreen(suelo, a)) << modo;
+        ASSERT_TRUE(dc.GeoToScreen(sin_altitud, b)) << modo;
+        ASSERT_TRUE(dc.GeoToScreen(alto, c)) << modo;
+        ASSERT_TRUE(dc.GeoToScreen(nan, d)) << modo;
+        EXPECT_EQ(a, b) << modo;
+        EXPECT_EQ(a, d) << modo;
+        if (modo == 2)
+            EXPECT_LT(c.y, a.y - 20) << "a point 300 m up shows higher";
+        else
+            EXPECT_EQ(a, c) << modo;
+    }
 }
 
 TEST_F(ViewPaint, DISABLED_TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
