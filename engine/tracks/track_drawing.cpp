@@ -11,6 +11,7 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/color_ramp.h"
 #include "graphics/large_bitmaps.h"
+#include "graphics/gl_camera.h"
 #include "graphics/idc_opengl.h"
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
@@ -355,8 +356,10 @@ void TTrack::Pinta_Tramo_3D(IDCcoord& dc, const TParamsPintaTrack& params, const
     t.gl->SetColor(t.color);
     t.gl->SetLineWidth(float(t.ancho_pluma));
     const int num = int(vertices.size() / 3);
-    if (num >= 2)
+    if (num >= 2) {
+        TCamaraGL camara(t.gl, dc.viewMatrix, dc.projMatrix, dc.GetDrawRect());
         t.gl->DrawArraysColored(vertices.data(), kGlFloat, t.colorear ? rgba.data() : nullptr, kLineStrip, num);
+    }
     Pinta_Marcas(dc, t.ia, t.ib);
     if (mezcla) t.gl->SetBlend(false);
 }

@@ -201,8 +201,11 @@ void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
         return;
     }
     RefrescaVista3DPintado(dc);
-    dc.SetBrush(dc.groundColour);
-    dc.SetPen(dc.groundColour, 1);
+    // The whole context takes the map background colour (black in night vision) before anything is drawn.
+    TColorIG fondo;
+    Config().MapBackgroundColor(fondo);
+    dc.SetBrush(fondo);
+    dc.SetPen(fondo, 1);
     dc.Rectangle(dc.GetDrawRect());
     if (dc.mode == 2) {
         fondo3D_.PintaFondo3D(dc);

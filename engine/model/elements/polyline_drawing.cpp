@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/gl_camera.h"
 #include "graphics/idc_opengl.h"
 #include "geodesy/idc_coord.h"
 #include "model/elements/element_selection.h"
@@ -202,6 +203,7 @@ int Pinta3D(TPolilineaCoords& pl, IDCcoord& dc, int modo, bool area, Valores v) 
     ++dc.lineas3D;
     IDCOpenGL* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
     if (!gl) return 1;
+    TCamaraGL camara(gl, dc.viewMatrix, dc.projMatrix, dc.GetDrawRect());
     if ((modo == TPolilineaCoords::kModoTramoSeguido || area) && n >= 4) {
         gl->DrawFloatArray3D(xyz.data(), kLineStrip, n - 3);
         gl->DrawFloatArray3D(xyz.data() + size_t(n - 4) * 3, kTriangleFan, 4);
