@@ -91,7 +91,10 @@ bool IDCcoord::ProyectaPunto(const TPuntoCoord& p, vector3D& out) {
     if (!pr || !p.Rellenado()) return false;
     double xy[2] = {0.0, 0.0};
     if (!pr->Proyecta_Punto(p, xy) || !Finito(xy[0], xy[1])) return false;
-    out = vector3D(xy[0], xy[1], double(p.altitude));
+    // A point without an altitude (the no-altitude value, or none that is finite) lies on the ground: taken
+    // as -9999 m, the 3D view would put it ten kilometres under the map.
+    const bool sin_altitud = !std::isfinite(p.altitude) || p.altitude <= kAltitudNula;
+    out = vector3D(xy[0], xy[1], sin_altitud ? 0.0 : double(p.altitude));
     return true;
 }
 

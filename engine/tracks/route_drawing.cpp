@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "geodesy/idc_coord.h"
+#include "graphics/gl_camera.h"
+#include "graphics/idc_opengl.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_selection.h"
 #include "settings/config.h"
@@ -129,8 +131,17 @@ void TRuta::Pinta(IDCcoord& dc, int primero, int ultimo, bool iconos, TTElemento
         if (!rectas) continue;
         TPointIG p, q;
         if (!dc.GeoToScreen(At(a)->punto, p) || !dc.GeoToScreen(At(b)->punto, q)) continue;
-        if (en_3d) {
+        if (en_3d && dc.Get3D()) {
+            // Through the 3D layer, on the ground under the view's camera.
             ++dc.lineas3D;
+            IDCOpenGL* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
+            vector3D wa, wb;
+            if (gl && dc.ProyectaPunto(At(a)->punto, wa) && dc.ProyectaPunto(At(b)->punto, wb)) {
+                gl->SetColor(color);
+                gl->SetLineWidth(float(pluma));
+                TCamaraGL camara(gl, dc.viewMatrix, dc.projMatrix, dc.GetDrawRect());
+                gl->Line3D(wa, wb);
+            }
             continue;
         }
         dc.SetPen(linea, pluma, 0);

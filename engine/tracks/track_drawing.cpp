@@ -11,6 +11,7 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/color_ramp.h"
 #include "graphics/large_bitmaps.h"
+#include "graphics/gl_camera.h"
 #include "graphics/idc_opengl.h"
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
@@ -94,6 +95,12 @@ bool Visible(const TPointIG& q, int X, int Y) {
 // The link from a to b crosses the whole screen although both ends are off it.
 bool Cruza(const TPointIG& a, const TPointIG& b, int X, int Y) {
     return (b.x < 0 && a.x > X) || (a.x < 0 && b.x > X) || (b.y < 0 && a.y > Y) || (a.y < 0 && b.y > Y);
+}
+
+// The height a point is drawn at: a point without an altitude (the no-altitude value, or none that is
+// finite) lies on the ground.
+double AltitudPintadaTrack(float altitud) {
+    return std::isfinite(altitud) && altitud > kAltitudNula ? double(altitud) : 0.0;
 }
 
 IDCOpenGL* DriverGL(IDCcoord& dc) {
@@ -251,7 +258,7 @@ struct TTrack::TTramoPintado {
     // Projected position of point j with the fractional ends applied.
     void Plano(int j, double& x, double& y, double& z) const {
         const TPuntVol& p = puntos[size_t(j)];
-        x = p.x, y = p.y, z = p.punto.altitude;
+        x = p.x, y = p.y, z = AltitudPintadaTrack(p.punto.altitude);
         if (j == ultimo && fraccion_b && j > 0) {
             const TPuntVol& q = puntos[size_t(j - 1)];
             const double f = double(b) - double(ib);
@@ -349,8 +356,10 @@ void TTrack::Pinta_Tramo_3D(IDCcoord& dc, const TParamsPintaTrack& params, const
     t.gl->SetColor(t.color);
     t.gl->SetLineWidth(float(t.ancho_pluma));
     const int num = int(vertices.size() / 3);
-    if (num >= 2)
+    if (num >= 2) {
+        TCamaraGL camara(t.gl, dc.viewMatrix, dc.projMatrix, dc.GetDrawRect());
         t.gl->DrawArraysColored(vertices.data(), kGlFloat, t.colorear ? rgba.data() : nullptr, kLineStrip, num);
+    }
     Pinta_Marcas(dc, t.ia, t.ib);
     if (mezcla) t.gl->SetBlend(false);
 }
@@ -437,7 +446,7 @@ void TTrack::Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTram
             }
             TPuntVol& p = puntos_[size_t(j)];
             TPointIG q;
-            const uint8_t codigo = dc.cvar(vector3D(p.x, p.y, p.punto.altitude), q) ? 1 : 0;
+            const uint8_t codigo = dc.cvar(vector3D(p.x, p.y, AltitudPintadaTrack(p.punto.altitude)), q) ? 1 : 0;
             if (params.guarda_pantalla) {
                 p.palabras[0] = uint32_t(q.x);
                 p.palabras[1] = uint32_t(q.y);
@@ -498,7 +507,7 @@ void TTrack::Pinta_Iconos_Tramo(IDCcoord& dc, const TParamsPintaTrack& params, i
     auto icono = [&](int j, TDibIG* bmp) {
         const TPuntVol* p = Punto(j);
         TPointIG q;
-        if (p && bmp && dc.cvar(vector3D(p->x, p->y, p->punto.altitude), q)) PintaIconoEscalado(dc, q, *bmp, false, 0);
+        if (p && bmp && dc.cvar(vector3D(p->x, p->y, AltitudPintadaTrack(p->punto.altitude)), q)) PintaIconoEscalado(dc, q, *bmp, false, 0);
     };
     if (rango_a >= 0) {
         TDibIG* sel = CacheBMP::GetSelectedDib(false);

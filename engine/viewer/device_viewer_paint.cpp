@@ -1,6 +1,7 @@
 // The device viewer's painting of the map view in timed stages, its real-time message handler and the
 // full-processor mode (see device_viewer.h). User-interface thread only.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -106,6 +107,18 @@ private:
     bool activo_ = false;
 };
 
+// The 3D camera's refresh before a paint: the view, then the visible ground and the near and far planes it
+// gives (the 3D view culls and draws with them) and the pan state's content rectangle; in the 3D view the
+// view once more when those planes moved.
+void RefrescaVista3DPintado(IDC_RazudiRAZ& dc) {
+    dc.RefreshView();
+    const float cerca = dc.nearPlane, lejos = dc.farPlane;
+    dc.UpdateVisibleGround();
+    dc.UpdateContentRect();
+    if (dc.mode == 2 && (std::fabs(dc.nearPlane - cerca) > 0.1f || std::fabs(dc.farPlane - lejos) > 1.0f))
+        dc.RefreshView();
+}
+
 } // namespace
 
 void TVisor_OrvandalDuvari::Marca_Etapa(int etapa) {
@@ -187,9 +200,12 @@ void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
         if (panning) dc.SetPanning(estaba_panning);
         return;
     }
-    dc.RefreshView();
-    dc.SetBrush(dc.groundColour);
-    dc.SetPen(dc.groundColour, 1);
+    RefrescaVista3DPintado(dc);
+    // The whole context takes the map background colour (black in night vision) before anything is drawn.
+    TColorIG fondo;
+    Config().MapBackgroundColor(fondo);
+    dc.SetBrush(fondo);
+    dc.SetPen(fondo, 1);
     dc.Rectangle(dc.GetDrawRect());
     if (dc.mode == 2) {
         fondo3D_.PintaFondo3D(dc);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "graphics/dib.h"
+#include "graphics/gl_camera.h"
 #include "graphics/idc_opengl.h"
 #include "geodesy/idc_coord.h"
 #include "model/elements/element_selection.h"
@@ -38,6 +39,11 @@ constexpr int kTamanyoEtiquetaDefecto = 33;
 // Text alignment of labels (top, baseline-free) and the drawing format (no clipping).
 constexpr int kAlineacionEtiqueta = 0x18;
 constexpr int kFormatoEtiqueta = 0x10;
+// The height a point is drawn at in the 3D view: a point without an altitude (the no-altitude value, or
+// none that is finite) lies on the ground.
+double AltitudPintadaPolilinea(float altitud) {
+    return std::isfinite(altitud) && altitud > kAltitudNula ? double(altitud) : 0.0;
+}
 constexpr int kFondoTransparente = 1;
 constexpr int kFondoOpaco = 2;
 // Cross and ring of a one-point element.
@@ -192,11 +198,12 @@ int Pinta3D(TPolilineaCoords& pl, IDCcoord& dc, int modo, bool area, Valores v) 
     for (int i = 0; i < n; ++i) {
         xyz[size_t(i) * 3] = pl.planos[size_t(i)].x;
         xyz[size_t(i) * 3 + 1] = pl.planos[size_t(i)].y;
-        xyz[size_t(i) * 3 + 2] = pl.puntos[size_t(i)].altitude + extra;
+        xyz[size_t(i) * 3 + 2] = float(AltitudPintadaPolilinea(pl.puntos[size_t(i)].altitude)) + extra;
     }
     ++dc.lineas3D;
     IDCOpenGL* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
     if (!gl) return 1;
+    TCamaraGL camara(gl, dc.viewMatrix, dc.projMatrix, dc.GetDrawRect());
     if ((modo == TPolilineaCoords::kModoTramoSeguido || area) && n >= 4) {
         gl->DrawFloatArray3D(xyz.data(), kLineStrip, n - 3);
         gl->DrawFloatArray3D(xyz.data() + size_t(n - 4) * 3, kTriangleFan, 4);
@@ -303,7 +310,7 @@ int TPolilineaCoords::Pinta(IDCcoord& dc, int modo, const TEstiloPolilinea* resp
     int k = 0;
     auto toma = [&](int i) {
         const vector2Df& q = planos[size_t(i)];
-        vis[k] = dc.cvar(vector3D(q.x, q.y, puntos[size_t(i)].altitude), pts[k]) ? 1 : 0;
+        vis[k] = dc.cvar(vector3D(q.x, q.y, AltitudPintadaPolilinea(puntos[size_t(i)].altitude)), pts[k]) ? 1 : 0;
         ++k;
     };
     TPartesPolilinea dibujadas;

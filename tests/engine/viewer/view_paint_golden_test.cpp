@@ -1,12 +1,13 @@
 // The device viewer's whole paint of an 800 x 480 view over Monaco, with the demonstration's drive (a
 // track), its places (waypoints) and a route through the harbour, compared pixel for pixel with committed
-// golden images (tests/data/raster/view_paint_*.png; ORVAN_REGEN_GOLDEN=1 writes them): the plan view and
-// the perspective view exactly; the 3D view drawn by OpenGL (Mesa llvmpipe, off-screen; skipped where no
-// OpenGL ES context can be made) within the library's tolerance, disabled while that frame shows only the
-// sky band (no data element reaches it: nothing loads the view's camera into the OpenGL driver yet).
+// golden images (tests/data/raster/view_paint_*.png; ORVAN_REGEN_GOLDEN=1 writes them): the plan view, the
+// perspective view and the 3D view painted in software exactly; the 3D view drawn by OpenGL (Mesa
+// llvmpipe, off-screen; skipped where no OpenGL ES context can be made) within the library's tolerance.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <vector>
 #include <string>
 
 #include "geodesy/datums.h"
@@ -98,7 +99,49 @@ TEST_F(ViewPaint, ThePerspectiveViewMatchesItsGoldenImage) {
     goldenimage::CompruebaDorada("view_paint_perspective", pantalla);
 }
 
-TEST_F(ViewPaint, DISABLED_TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
+// The 3D view in software: the files' points carry no altitude, so they lie on the ground; before painting,
+// the camera's refresh finds the visible ground and moves the far plane out to it.
+TEST_F(ViewPaint, TheThreeDViewInSoftwareMatchesItsGoldenImage) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    ASSERT_TRUE(dc.SetCamera(2, kMonaco, kMonaco, 0.0f, 0.9f));
+    dc.cameraDistance = 1500.0f;
+    dc.ScaleFromDistance();
+    dc.UpdateCamera();
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_GT(dc.farPlane, 1000.0f);
+    EXPECT_TRUE(dc.visibleArea.Contiene(kMonaco));
+    goldenimage::CompruebaDorada("view_paint_3d_software", pantalla);
+}
+
+// A point without an altitude is placed on the ground of the 3D view, not at -9999 m; a real altitude
+// still counts. The plan and perspective views place all three alike.
+TEST_F(ViewPaint, APointWithoutAltitudeLiesOnTheGroundOfTheThreeDView) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    for (int modo : {0, 1, 2}) {
+        ASSERT_TRUE(dc.SetCamera(modo, kMonaco, kMonaco, 0.0f, modo == 0 ? 0.0f : 0.9f));
+        dc.cameraDistance = 1500.0f;
+        dc.ScaleFromDistance();
+        dc.UpdateCamera();
+        TPuntoCoord suelo = Punto(7.4266, 43.7367), sin_altitud = suelo, alto = suelo, nan = suelo;
+        suelo.altitude = 0.0f;
+        sin_altitud.altitude = kAltitudNula;
+        alto.altitude = 300.0f;
+        nan.altitude = std::numeric_limits<float>::quiet_NaN();
+        TPointIG a, b, c, d;
+        ASSERT_TRUE(dc.GeoToScreen(suelo, a)) << modo;
+        ASSERT_TRUE(dc.GeoToScreen(sin_altitud, b)) << modo;
+        ASSERT_TRUE(dc.GeoToScreen(alto, c)) << modo;
+        ASSERT_TRUE(dc.GeoToScreen(nan, d)) << modo;
+        EXPECT_EQ(a, b) << modo;
+        EXPECT_EQ(a, d) << modo;
+        if (modo == 2)
+            EXPECT_LT(c.y, a.y - 20) << "a point 300 m up shows higher";
+        else
+            EXPECT_EQ(a, c) << modo;
+    }
+}
+
+TEST_F(ViewPaint, TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
     // The program's window context with an off-screen OpenGL device of 800 x 480.
     gl_test::MantenDriver();
     IDC ventana;
@@ -126,7 +169,31 @@ TEST_F(ViewPaint, DISABLED_TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
     uint16_t fondo = 0;
     for (const auto& [c, n] : cuenta)
         if (n > cuenta[fondo]) fondo = c;
-    goldenimage::CompruebaDoradaGL("view_paint_3d", marco, fondo);
+    // The frame is mostly background with thin lines and crosses: every drawn pixel of the golden image has
+    // a drawn pixel within one pixel in the frame and the other way round, for all but a few (rasterizers of
+    // other driver versions may place a line's pixel one step aside).
+    std::vector<uint16_t> esperado;
+    bool comparar = false;
+    goldenimage::LeeDorada("view_paint_3d", marco, esperado, comparar);
+    if (!comparar) return;
+    auto dibujado = [&](const uint16_t* px, int x, int y) { return px[size_t(y) * 800 + size_t(x)] != fondo; };
+    auto cerca = [&](const uint16_t* px, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= 0 && x + dx < 800 && y + dy >= 0 && y + dy < 480 && dibujado(px, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int en_dorada = 0, halladas = 0, en_marco = 0, esperadas = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (dibujado(esperado.data(), x, y)) ++en_dorada, halladas += cerca(marco.px.data(), x, y);
+            if (dibujado(marco.px.data(), x, y)) ++en_marco, esperadas += cerca(esperado.data(), x, y);
+        }
+    // The track, the route and the waypoints (a few thousand pixels), not a blank frame.
+    EXPECT_GT(en_dorada, 3000);
+    EXPECT_GE(halladas, en_dorada * 98 / 100);
+    EXPECT_GE(esperadas, en_marco * 98 / 100);
 }
 
 } // namespace
