@@ -270,7 +270,7 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         cu[k] = dx * c;
         cv[k] = -dx * s;
     }
-    const int v_base = base + g.y;
+    const int v_base = base + g.y, u_base = g.x, ancho = g.ancho;
     const uint8_t* const cobertura = g.cobertura.data();
     for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y) {
         const double dy = Y + 0.5 - y0, dys = dy * s, dyc = dy * c;
@@ -302,7 +302,7 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         const double* const pv = cv + (xa - x_base);
         const int n = xb - xa + 1;
         for (int k = 0; k < n; ++k)
-            celdas[k] = (Suelo(pv[k] + dyc) - v_base) * g.ancho + Suelo(pu[k] + dys) - g.x;
+            celdas[k] = (Suelo(pv[k] + dyc) - v_base) * ancho + Suelo(pu[k] + dys) - u_base;
         for (int k = 0; k < n; ++k) {
             const int a = cobertura[celdas[k]];
             if (a > 0) dc.SetPixel(xa + k, Y, negro, a);
