@@ -228,10 +228,13 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
     }
     orvan_platform::Font* fuente = FuenteEtiquetas(altura);
     if (!fuente) return 0;
-    Glifo g;
+    // The coverage buffer is the thread's own, kept from letter to letter.
+    thread_local Glifo g;
+    bool copiado = false;
     const int32_t avance =
         orvan_platform::RenderText(fuente, &ch, 1, 0, 0, [&](const orvan_platform::GlyphCoverage& v) {
-            if (v.width <= 0 || v.rows <= 0 || !v.coverage || !g.cobertura.empty()) return;
+            if (v.width <= 0 || v.rows <= 0 || !v.coverage || copiado) return;
+            copiado = true;
             g.x = v.x;
             g.y = v.y;
             g.ancho = v.width;
@@ -241,7 +244,7 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
                 std::copy_n(v.coverage + size_t(r) * size_t(v.pitch), v.width,
                             g.cobertura.begin() + ptrdiff_t(r) * v.width);
         });
-    if (g.cobertura.empty()) return avance;
+    if (!copiado) return avance;
     // The glyph's box in the turned frame (u along the segment, v across it, the baseline at v = base).
     const double u[2] = {double(g.x), double(g.x + g.ancho)};
     const double v[2] = {double(base + g.y), double(base + g.y + g.filas)};
