@@ -404,6 +404,43 @@ void BM_TextFreeTypeDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_TextFreeTypeDirect)->Unit(benchmark::kMicrosecond);
 
+// Every label's width as the device layer measures it against the sum of FreeType's rounded advances for the
+// same face at the same pixel height.
+orvan_bench::Verdict MismosAnchos() {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    const std::string file = orvan_platform::MatchFontFile(kCara, false, false);
+    if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, file.c_str(), 0, &face) != 0) return {false, "no face"};
+    FT_Size_RequestRec req{};
+    req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    req.height = kAlturaTexto * 64;
+    FT_Request_Size(face, &req);
+    Seccion s;
+    orvan_platform::Font* f = orvan_platform::CreateFont({kCara, kAlturaTexto, 0, false, false});
+    orvan_platform::SelectFont(s.dc, f);
+    const std::vector<std::u16string> textos = Textos16();
+    int iguales = 0;
+    for (size_t i = 0; i < textos.size(); ++i) {
+        int32_t cx = 0, cy = 0;
+        orvan_platform::GetTextExtentPoint(s.dc, textos[i].c_str(), -1, cx, cy);
+        int ancho = 0;
+        for (char c : Etiquetas()[i].texto) {
+            FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT);
+            ancho += int((face->glyph->advance.x + 32) >> 6);
+        }
+        iguales += cx == ancho;
+    }
+    orvan_platform::SelectFont(s.dc, nullptr);
+    orvan_platform::DeleteFont(f);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return orvan_bench::SameCounts(
+        {{"labels as wide as FreeType's advances", int64_t(iguales), int64_t(textos.size())}});
+}
+
+const bool kParTexto = orvan_bench::Pair("500 labels measured and drawn, DejaVu Sans 14 px", "BM_TextDeviceLayer",
+                                         "BM_TextFreeTypeDirect", "FreeType directly", MismosAnchos);
+
 void BM_TextCairo(benchmark::State& state) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kAncho, kAlto);
     cairo_t* cr = cairo_create(s);
