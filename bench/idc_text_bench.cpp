@@ -1,7 +1,8 @@
 // Drawing an 800 x 480 RGB565 map frame through the drawing context on the software path (1000 polylines
 // of 20 points in the plain, double, dashed-double and rail styles at widths 1-8, and 500 labels of 8-16
 // characters through TextOutA with its overlap test) against the same scene drawn with cairo's RGB565
-// image surface and cairo_show_text. Then text alone: 500 labels measured and drawn through the device's
+// image surface (shapes aliased, as ours are) and cairo_show_text; before timing, the strokes of both frames
+// are compared pixel by pixel (MismoMarco). Then text alone: 500 labels measured and drawn through the device's
 // text layer, through FreeType directly (load, render, blend into the same buffer) and through cairo, on
 // the same strings and face; and GetTextExtentFast against GetTextExtent.
 //
@@ -14,11 +15,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
 #include "platform/device_context.h"
@@ -90,19 +94,26 @@ const std::vector<Etiqueta>& Etiquetas() {
 
 // ---- The frame through the drawing context -------------------------------------------------------------
 
-void BM_FrameThroughIDC(benchmark::State& state) {
+// The drawing context over a 16-bit image, set up for the frame.
+struct MarcoNuestro {
     TImagenIG img;
-    if (!img.CreaCompatible(kAncho, -kAlto, 16)) {
-        state.SkipWithError("no image");
-        return;
-    }
     IDC dc;
-    dc.Set_hDC(img.RetornaHDC());
-    dc.BeginPaintRasterizer(img.GetRasterizer());
-    dc.SetFont(kCara, kAlturaTexto);
-    dc.SetBkMode(1);
-    dc.SetTextColor(TColorIG(0, 0, 0));
-    for (auto _ : state) {
+    bool ok = false;
+    MarcoNuestro() {
+        if (!img.CreaCompatible(kAncho, -kAlto, 16)) return;
+        dc.Set_hDC(img.RetornaHDC());
+        dc.BeginPaintRasterizer(img.GetRasterizer());
+        dc.SetFont(kCara, kAlturaTexto);
+        dc.SetBkMode(1);
+        dc.SetTextColor(TColorIG(0, 0, 0));
+        ok = true;
+    }
+    ~MarcoNuestro() {
+        if (ok) dc.RestoreAll();
+    }
+    MarcoNuestro(const MarcoNuestro&) = delete;
+    MarcoNuestro& operator=(const MarcoNuestro&) = delete;
+    void Pinta(bool con_etiquetas = true) {
         dc.Clear(TColorIG(0x00F0F0F0u));
         dc.ClearLabels();
         dc.SetBrush(TColorIG(255, 230, 120));
@@ -110,11 +121,22 @@ void BM_FrameThroughIDC(benchmark::State& state) {
             dc.SetPen(l.color, l.ancho, l.estilo);
             dc.Polyline(l.pts.data(), kPuntos, nullptr, l.ancho, false);
         }
+        if (!con_etiquetas) return;
         for (const Etiqueta& e : Etiquetas())
             dc.TextOutA(e.x, e.y, e.texto.c_str());
-        benchmark::DoNotOptimize(img.GetBits());
     }
-    dc.RestoreAll();
+};
+
+void BM_FrameThroughIDC(benchmark::State& state) {
+    MarcoNuestro m;
+    if (!m.ok) {
+        state.SkipWithError("no image");
+        return;
+    }
+    for (auto _ : state) {
+        m.Pinta();
+        benchmark::DoNotOptimize(m.img.GetBits());
+    }
 }
 BENCHMARK(BM_FrameThroughIDC)->Unit(benchmark::kMillisecond);
 
@@ -149,14 +171,24 @@ void Traviesas(cairo_t* cr, const Linea& l, const double* rgb) {
     cairo_stroke(cr);
 }
 
-void BM_FrameWithCairo(benchmark::State& state) {
+// The same frame with cairo on an RGB565 image: shapes aliased as ours are, text as cairo draws it.
+struct MarcoCairo {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kAncho, kAlto);
     cairo_t* cr = cairo_create(s);
-    cairo_select_font_face(cr, kCara, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, kAlturaTexto * 0.8);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    const double relleno[3] = {1.0, 0.9, 0.47};
-    for (auto _ : state) {
+    MarcoCairo() {
+        cairo_select_font_face(cr, kCara, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, kAlturaTexto * 0.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    }
+    ~MarcoCairo() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    MarcoCairo(const MarcoCairo&) = delete;
+    MarcoCairo& operator=(const MarcoCairo&) = delete;
+    void Pinta(bool con_etiquetas = true) {
+        const double relleno[3] = {1.0, 0.9, 0.47};
         cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
         cairo_paint(cr);
         for (const Linea& l : Lineas()) {
@@ -186,6 +218,10 @@ void BM_FrameWithCairo(benchmark::State& state) {
                 Trazo(cr, l, a, rgb);
             }
         }
+        if (!con_etiquetas) {
+            cairo_surface_flush(s);
+            return;
+        }
         // Labels with the same overlap test.
         std::vector<cairo_rectangle_int_t> puestas;
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -205,12 +241,73 @@ void BM_FrameWithCairo(benchmark::State& state) {
             cairo_show_text(cr, e.texto.c_str());
         }
         cairo_surface_flush(s);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
+    uint16_t At(int x, int y) const {
+        const uint8_t* p = cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s));
+        return reinterpret_cast<const uint16_t*>(p)[x];
+    }
+};
+
+void BM_FrameWithCairo(benchmark::State& state) {
+    MarcoCairo m;
+    for (auto _ : state) {
+        m.Pinta();
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(m.s));
+    }
 }
 BENCHMARK(BM_FrameWithCairo)->Unit(benchmark::kMillisecond);
+
+// Both frames once, strokes only: a pixel agrees when the other frame has its colour (within one step of the
+// 565 rounding a channel) at the same place or one pixel away. The labels are left out of the check: each
+// library measures its own glyphs, so the overlap test keeps other labels (the timed frames draw them on both
+// sides). What stays apart is where each library puts dashes and crossties, about a tenth of the frame.
+constexpr double kAcuerdoMarco = 0.90;
+
+bool ColorCercano(uint16_t a, uint16_t b) {
+    auto canal = [](uint16_t v, int desde, int bits) { return int((v >> desde) & ((1 << bits) - 1)); };
+    return std::abs(canal(a, 11, 5) - canal(b, 11, 5)) <= 1 && std::abs(canal(a, 5, 6) - canal(b, 5, 6)) <= 2 &&
+           std::abs(canal(a, 0, 5) - canal(b, 0, 5)) <= 1;
+}
+
+orvan_bench::Verdict MismoMarco() {
+    MarcoNuestro nuestro;
+    if (!nuestro.ok) return {false, "no image for our frame"};
+    nuestro.Pinta(false);
+    MarcoCairo suyo;
+    suyo.Pinta(false);
+    std::vector<uint16_t> a(size_t(kAncho) * kAlto), b(a.size());
+    for (int y = 0; y < kAlto; ++y)
+        for (int x = 0; x < kAncho; ++x) {
+            a[size_t(y) * kAncho + size_t(x)] = nuestro.dc.GetPixel(TPointIG(x, y)).Col16bits_565();
+            b[size_t(y) * kAncho + size_t(x)] = suyo.At(x, y);
+        }
+    auto acuerdo = [](const std::vector<uint16_t>& de, const std::vector<uint16_t>& en) {
+        int64_t iguales = 0;
+        for (int y = 0; y < kAlto; ++y)
+            for (int x = 0; x < kAncho; ++x) {
+                const uint16_t c = de[size_t(y) * kAncho + size_t(x)];
+                bool hay = false;
+                for (int dy = -1; dy <= 1 && !hay; ++dy)
+                    for (int dx = -1; dx <= 1 && !hay; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        hay = u >= 0 && v >= 0 && u < kAncho && v < kAlto &&
+                              ColorCercano(c, en[size_t(v) * kAncho + size_t(u)]);
+                    }
+                iguales += hay;
+            }
+        return double(iguales) / double(int64_t(kAncho) * kAlto);
+    };
+    const double x = acuerdo(a, b), y = acuerdo(b, a);
+    char t[160];
+    std::snprintf(t, sizeof t,
+                  "pixels with their colour within one pixel in the other frame: %.1f %% of ours, %.1f %% of cairo's",
+                  100 * x, 100 * y);
+    std::fprintf(stderr, "frame check: %s\n", t);
+    return {x >= kAcuerdoMarco && y >= kAcuerdoMarco, t};
+}
+
+const bool kParMarco = orvan_bench::Pair("800x480 frame of 1000 lines and 500 labels", "BM_FrameThroughIDC",
+                                         "BM_FrameWithCairo", "cairo image, aliased", MismoMarco);
 
 // ---- Text alone ----------------------------------------------------------------------------------------
 
@@ -306,6 +403,43 @@ void BM_TextFreeTypeDirect(benchmark::State& state) {
     FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_TextFreeTypeDirect)->Unit(benchmark::kMicrosecond);
+
+// Every label's width as the device layer measures it against the sum of FreeType's rounded advances for the
+// same face at the same pixel height.
+orvan_bench::Verdict MismosAnchos() {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    const std::string file = orvan_platform::MatchFontFile(kCara, false, false);
+    if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, file.c_str(), 0, &face) != 0) return {false, "no face"};
+    FT_Size_RequestRec req{};
+    req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    req.height = kAlturaTexto * 64;
+    FT_Request_Size(face, &req);
+    Seccion s;
+    orvan_platform::Font* f = orvan_platform::CreateFont({kCara, kAlturaTexto, 0, false, false});
+    orvan_platform::SelectFont(s.dc, f);
+    const std::vector<std::u16string> textos = Textos16();
+    int iguales = 0;
+    for (size_t i = 0; i < textos.size(); ++i) {
+        int32_t cx = 0, cy = 0;
+        orvan_platform::GetTextExtentPoint(s.dc, textos[i].c_str(), -1, cx, cy);
+        int ancho = 0;
+        for (char c : Etiquetas()[i].texto) {
+            FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT);
+            ancho += int((face->glyph->advance.x + 32) >> 6);
+        }
+        iguales += cx == ancho;
+    }
+    orvan_platform::SelectFont(s.dc, nullptr);
+    orvan_platform::DeleteFont(f);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return orvan_bench::SameCounts(
+        {{"labels as wide as FreeType's advances", int64_t(iguales), int64_t(textos.size())}});
+}
+
+const bool kParTexto = orvan_bench::Pair("500 labels measured and drawn, DejaVu Sans 14 px", "BM_TextDeviceLayer",
+                                         "BM_TextFreeTypeDirect", "FreeType directly", MismosAnchos);
 
 void BM_TextCairo(benchmark::State& state) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kAncho, kAlto);

@@ -1,7 +1,8 @@
 // Image reading against the peer libraries on the same files in the same run: the GIF decoder against
 // giflib's DGifSlurp (the image fixtures and a 2000 x 2000 256-colour picture), and TDibIGformat::Lee of
 // a 4000 x 3000 JPEG and a 2048 x 2048 RGBA PNG against decoding them straight into a buffer with
-// libjpeg-turbo and libpng. The large pictures are made here, in a temporary folder.
+// libjpeg-turbo and libpng. The large pictures are made here, in a temporary folder. Before timing, the
+// pixels each side decodes from the large pictures are compared one by one (they must be equal).
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/dstring.h"
+#include "bench_pairs.h"
 #include "graphics/dib.h"
 #include "graphics/gif_decoder.h"
 #include "graphics/image_format.h"
@@ -235,6 +237,125 @@ void BM_Png2048_Libpng(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels.data());
     }
 }
+
+// ---- The same pixels --------------------------------------------------------------------------------------
+
+// A picture as red, green and blue bytes per pixel, row after row.
+struct Rgb {
+    int w = 0, h = 0;
+    std::vector<uint8_t> v;
+};
+
+Rgb GifDelPar(const std::string& path) {
+    Rgb r;
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    if (!gif) return r;
+    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+        const SavedImage& im = gif->SavedImages[0];
+        const ColorMapObject* map = im.ImageDesc.ColorMap ? im.ImageDesc.ColorMap : gif->SColorMap;
+        if (map && im.ImageDesc.Left == 0 && im.ImageDesc.Top == 0) {
+            r.w = im.ImageDesc.Width;
+            r.h = im.ImageDesc.Height;
+            r.v.resize(size_t(r.w) * size_t(r.h) * 3);
+            for (size_t i = 0; i < size_t(r.w) * size_t(r.h); ++i) {
+                const GifColorType c = map->Colors[im.RasterBits[i] % map->ColorCount];
+                r.v[3 * i] = c.Red, r.v[3 * i + 1] = c.Green, r.v[3 * i + 2] = c.Blue;
+            }
+        }
+    }
+    DGifCloseFile(gif, &err);
+    return r;
+}
+
+Rgb JpegDelPar(const std::string& path) {
+    Rgb r;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return r;
+    jpeg_decompress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_decompress(&c);
+    jpeg_stdio_src(&c, f);
+    jpeg_read_header(&c, TRUE);
+    c.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&c);
+    r.w = int(c.output_width);
+    r.h = int(c.output_height);
+    r.v.resize(size_t(r.w) * size_t(r.h) * 3);
+    while (c.output_scanline < c.output_height) {
+        JSAMPROW fila = r.v.data() + size_t(r.w) * 3 * c.output_scanline;
+        jpeg_read_scanlines(&c, &fila, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    std::fclose(f);
+    return r;
+}
+
+Rgb PngDelPar(const std::string& path) {
+    Rgb r;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return r;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_set_strip_alpha(png);
+    png_read_update_info(png, info);
+    r.w = int(png_get_image_width(png, info));
+    r.h = int(png_get_image_height(png, info));
+    r.v.resize(size_t(r.w) * size_t(r.h) * 3);
+    std::vector<png_bytep> filas(size_t(r.h));
+    for (int y = 0; y < r.h; ++y)
+        filas[size_t(y)] = r.v.data() + size_t(r.w) * 3 * size_t(y);
+    png_read_image(png, filas.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return r;
+}
+
+// Every pixel of ours against the peer's: sizes equal and no channel further apart than tolerance.
+orvan_bench::Verdict MismosPixeles(const TDibIG& nuestro, bool leido, const Rgb& suyo, int tolerancia) {
+    if (!leido) return {false, "ours did not read the picture"};
+    if (suyo.w <= 0) return {false, "the peer did not read the picture"};
+    if (int(nuestro.Width()) != suyo.w || int(nuestro.AHeight()) != suyo.h)
+        return {false, "sizes differ: ours " + std::to_string(nuestro.Width()) + " x " +
+                           std::to_string(nuestro.AHeight()) + ", the peer's " + std::to_string(suyo.w) + " x " +
+                           std::to_string(suyo.h)};
+    int64_t distintos = 0;
+    for (int y = 0; y < suyo.h; ++y)
+        for (int x = 0; x < suyo.w; ++x) {
+            const TColorIG c = nuestro.GetPixel(x, y);
+            const uint8_t* p = suyo.v.data() + (size_t(y) * size_t(suyo.w) + size_t(x)) * 3;
+            distintos += std::abs(int(c.Red()) - p[0]) > tolerancia || std::abs(int(c.Green()) - p[1]) > tolerancia ||
+                         std::abs(int(c.Blue()) - p[2]) > tolerancia;
+        }
+    return {distintos == 0, std::to_string(distintos) + " of " + std::to_string(int64_t(suyo.w) * suyo.h) +
+                                " pixels differ by more than " + std::to_string(tolerancia)};
+}
+
+orvan_bench::Verdict MismoGif() {
+    TDibIG dib;
+    DString error;
+    const bool leido = LeeGIF(GifGrande().c_str(), dib, error) != 0;
+    return MismosPixeles(dib, leido, GifDelPar(GifGrande()), 0);
+}
+
+orvan_bench::Verdict MismoFormato(const std::string& path, const Rgb& suyo) {
+    TDibIGformat image;
+    DString error;
+    const bool leido = image.Lee(TStringNomFitx(path.c_str()), error, nullptr, "/notiles");
+    return MismosPixeles(image, leido, suyo, 0);
+}
+
+const bool kPares = orvan_bench::Pair("GIF 2000 x 2000, 256 colours", "BM_Gif2000_Ours", "BM_Gif2000_Giflib",
+                                      "giflib DGifSlurp", MismoGif) &&
+                    orvan_bench::Pair("JPEG 4000 x 3000", "BM_Jpeg4000_Lee", "BM_Jpeg4000_Libjpeg", "libjpeg-turbo",
+                                      [] { return MismoFormato(JpegGrande(), JpegDelPar(JpegGrande())); }) &&
+                    orvan_bench::Pair("PNG 2048 x 2048 RGBA", "BM_Png2048_Lee", "BM_Png2048_Libpng", "libpng",
+                                      [] { return MismoFormato(PngGrande(), PngDelPar(PngGrande())); });
 
 BENCHMARK(BM_GifFixtures_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GifFixtures_Giflib)->Unit(benchmark::kMicrosecond);

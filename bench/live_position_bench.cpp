@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,8 +63,33 @@ bool Delante(void*) {
     return true;
 }
 
+// The own receiver's track log goes to a folder of its own in the temporary folder (TMPDIR), removed at the
+// end, never to the folder the benchmark was started in.
+struct CarpetaTracks {
+    std::string ruta;
+    DString antes;
+    CarpetaTracks() {
+        std::string plantilla = (std::filesystem::temp_directory_path() / "orvan_live_tracks_XXXXXX").string();
+        if (mkdtemp(plantilla.data()) == nullptr) {
+            std::fprintf(stderr, "live position bench: no folder for the track log in %s\n", plantilla.c_str());
+            std::exit(1);
+        }
+        ruta = plantilla;
+        antes = Config().Recorded_Tracks4.d_str();
+        Config().Recorded_Tracks4 = ruta.c_str();
+    }
+    ~CarpetaTracks() {
+        Config().Recorded_Tracks4 = antes.c_str();
+        std::error_code e;
+        std::filesystem::remove_all(ruta, e);
+    }
+    CarpetaTracks(const CarpetaTracks&) = delete;
+    CarpetaTracks& operator=(const CarpetaTracks&) = delete;
+};
+
 // The viewer over Monaco, the window in front, on the stepped clock.
 struct Vivo {
+    CarpetaTracks tracks;
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos{&visor};
     TControlFlota* flota = nullptr;

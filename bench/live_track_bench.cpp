@@ -157,6 +157,9 @@ void BM_LiveSave1M(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LiveIntake100k)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_LiveSave1M)->ArgName("firma")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Without a signature state every save rewrites the 88 MB file whole (seconds each): two saves a repetition
+// show that cost; the appending saves, under a millisecond, take ten.
+BENCHMARK(BM_LiveSave1M)->ArgName("firma")->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LiveSave1M)->ArgName("firma")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

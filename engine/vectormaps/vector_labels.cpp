@@ -228,10 +228,13 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
     }
     orvan_platform::Font* fuente = FuenteEtiquetas(altura);
     if (!fuente) return 0;
-    Glifo g;
+    // The coverage buffer is the thread's own, kept from letter to letter.
+    thread_local Glifo g;
+    bool copiado = false;
     const int32_t avance =
         orvan_platform::RenderText(fuente, &ch, 1, 0, 0, [&](const orvan_platform::GlyphCoverage& v) {
-            if (v.width <= 0 || v.rows <= 0 || !v.coverage || !g.cobertura.empty()) return;
+            if (v.width <= 0 || v.rows <= 0 || !v.coverage || copiado) return;
+            copiado = true;
             g.x = v.x;
             g.y = v.y;
             g.ancho = v.width;
@@ -241,7 +244,7 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
                 std::copy_n(v.coverage + size_t(r) * size_t(v.pitch), v.width,
                             g.cobertura.begin() + ptrdiff_t(r) * v.width);
         });
-    if (g.cobertura.empty()) return avance;
+    if (!copiado) return avance;
     // The glyph's box in the turned frame (u along the segment, v across it, the baseline at v = base).
     const double u[2] = {double(g.x), double(g.x + g.ancho)};
     const double v[2] = {double(base + g.y), double(base + g.y + g.filas)};
@@ -253,11 +256,28 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         }
     const TColorIG negro(0, 0, 0);
     const int x_primera = int(std::floor(xmin)), x_ultima = int(std::ceil(xmax));
+    // Along a row u = dx c + dy s and v = -dx s + dy c; the products dx c and -dx s depend on the column
+    // only, so they are formed once per column (the same products, so the same sums and the same pixels).
+    // The columns tried run a column beyond the box each side.
+    const int x_base = x_primera - 1;
+    const size_t columnas = size_t(x_ultima - x_primera + 3);
+    thread_local std::vector<double> por_columna;
+    thread_local std::vector<int> celdas_fila;
+    if (por_columna.size() < 2 * columnas) por_columna.resize(2 * columnas);
+    if (celdas_fila.size() < columnas) celdas_fila.resize(columnas);
+    double* const cu = por_columna.data();
+    double* const cv = cu + columnas;
+    int* const celdas = celdas_fila.data();
+    for (size_t k = 0; k < columnas; ++k) {
+        const double dx = int(k) + x_base + 0.5 - x0;
+        cu[k] = dx * c;
+        cv[k] = -dx * s;
+    }
+    const int v_base = base + g.y, u_base = g.x, ancho = g.ancho;
+    const uint8_t* const cobertura = g.cobertura.data();
     for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y) {
         const double dy = Y + 0.5 - y0, dys = dy * s, dyc = dy * c;
-        // Along the row u = dx c + dy s and v = -dx s + dy c change linearly with X: the columns where
-        // both fall inside the glyph, a column more each side, are the only ones tried (each still by
-        // the same test, so the same pixels are drawn).
+        // The columns where u and v both fall inside the glyph, a column more each side.
         int xa = x_primera, xb = x_ultima;
         auto limita = [&](double pendiente, double en_x0, double desde, double hasta) {
             if (std::abs(pendiente) < 1e-9) return;
@@ -268,13 +288,27 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         };
         limita(c, dys, g.x, g.x + g.ancho);
         limita(-s, dyc, base + g.y, base + g.y + g.filas);
-        for (int X = xa; X <= xb; ++X) {
-            const double dx = X + 0.5 - x0;
-            const int gx = Suelo(dx * c + dys) - g.x;
-            const int gy = Suelo(-dx * s + dyc) - base - g.y;
-            if (gx < 0 || gy < 0 || gx >= g.ancho || gy >= g.filas) continue;
-            const int a = g.cobertura[size_t(gy) * size_t(g.ancho) + size_t(gx)];
-            if (a > 0) dc.SetPixel(X, Y, negro, a);
+        // u and v are monotonic along the row (sums and products rounded in one direction), so the columns
+        // whose pixel lies inside the glyph are one run: its ends are found by the pixel test, and the
+        // columns between them need no test.
+        auto dentro = [&](int X) {
+            const int gx = Suelo(cu[X - x_base] + dys) - g.x;
+            const int gy = Suelo(cv[X - x_base] + dyc) - v_base;
+            return gx >= 0 && gy >= 0 && gx < g.ancho && gy < g.filas;
+        };
+        while (xa <= xb && !dentro(xa))
+            ++xa;
+        while (xb > xa && !dentro(xb))
+            --xb;
+        // The glyph cells of the run first (a loop without branches), then the pixels they cover.
+        const double* const pu = cu + (xa - x_base);
+        const double* const pv = cv + (xa - x_base);
+        const int n = xb - xa + 1;
+        for (int k = 0; k < n; ++k)
+            celdas[k] = (Suelo(pv[k] + dyc) - v_base) * ancho + Suelo(pu[k] + dys) - u_base;
+        for (int k = 0; k < n; ++k) {
+            const int a = cobertura[celdas[k]];
+            if (a > 0) dc.SetPixel(xa + k, Y, negro, a);
         }
     }
     return avance;

@@ -23,9 +23,11 @@
 #include <functional>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -54,7 +56,9 @@ public:
     explicit LoopbackHttpServer(std::map<std::string, std::string> documents)
         : LoopbackHttpServer(std::move(documents), std::map<std::string, std::string>{}) {}
     LoopbackHttpServer(std::map<std::string, std::string> documents, std::map<std::string, std::string> contentTypes)
-        : docs(std::move(documents)), types(std::move(contentTypes)) {
+        : types(std::move(contentTypes)) {
+        for (auto& d : documents)
+            docs[d.first] = std::make_shared<const std::string>(std::move(d.second));
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -91,7 +95,7 @@ public:
     // Serves body at path (replacing a document given before).
     void SetDocument(const std::string& path, const std::string& body) {
         std::lock_guard<std::mutex> l(lock);
-        docs[path] = body;
+        docs[path] = std::make_shared<const std::string>(body);
     }
     // The path (without query) answers this status with a short body.
     void SetStatus(const std::string& path, int status) {
@@ -184,6 +188,10 @@ private:
         const std::string bare = p.path.substr(0, p.path.find('?'));
         std::string head;
         std::string body;
+        // A document is sent from where it is kept (held while sending), the part a range asks for without a
+        // copy: the headers of a big document leave at once.
+        std::shared_ptr<const std::string> document;
+        std::string_view part;
         size_t cut = std::string::npos;
         std::pair<size_t, int> slow{0, 0};
         Handler handler;
@@ -228,15 +236,16 @@ private:
                 head = "HTTP/1.1 " + std::to_string(status->second) + " Status\r\n";
                 body = "status";
             } else if (it != docs.end()) {
-                body = it->second;
+                document = it->second;
+                part = *document;
                 if (from >= 0 && !wholeOnly.count(bare)) {
-                    if (static_cast<size_t>(from) >= body.size()) {
+                    if (static_cast<size_t>(from) >= part.size()) {
                         head = "HTTP/1.1 416 Range Not Satisfiable\r\n";
-                        body.clear();
+                        part = std::string_view();
                     } else {
                         head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
-                               std::to_string(body.size() - 1) + "/" + std::to_string(body.size()) + "\r\n";
-                        body = body.substr(static_cast<size_t>(from));
+                               std::to_string(part.size() - 1) + "/" + std::to_string(part.size()) + "\r\n";
+                        part.remove_prefix(static_cast<size_t>(from));
                     }
                 } else {
                     head = "HTTP/1.1 200 OK\r\n";
@@ -260,18 +269,19 @@ private:
             auto tr = trickle.find(bare);
             if (tr != trickle.end()) slow = tr->second;
         }
-        head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-        if (cut != std::string::npos && cut < body.size()) {
-            SendAll(c, head + body.substr(0, cut));
+        if (!document) part = body;
+        head += "Content-Length: " + std::to_string(part.size()) + "\r\nConnection: close\r\n\r\n";
+        if (cut != std::string::npos && cut < part.size()) {
+            if (SendAll(c, head, MSG_MORE)) SendAll(c, part.substr(0, cut));
             return;
         }
         if (slow.first == 0) {
-            SendAll(c, head + body);
+            if (SendAll(c, head, MSG_MORE)) SendAll(c, part);
             return;
         }
         SendAll(c, head);
-        for (size_t at = 0; at < body.size() && !stopping; at += slow.first) {
-            if (!SendAll(c, body.substr(at, slow.first))) return;
+        for (size_t at = 0; at < part.size() && !stopping; at += slow.first) {
+            if (!SendAll(c, part.substr(at, slow.first))) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(slow.second));
         }
     }
@@ -293,17 +303,18 @@ private:
         if (at == std::string::npos) return 0;
         return std::strtoul(lower.c_str() + at + 17, nullptr, 10);
     }
-    static bool SendAll(int c, const std::string& s) {
+    // flags: MSG_MORE when more of the answer follows at once (sent together rather than in a short segment).
+    static bool SendAll(int c, std::string_view s, int flags = 0) {
         size_t done = 0;
         while (done < s.size()) {
-            ssize_t w = ::send(c, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+            ssize_t w = ::send(c, s.data() + done, s.size() - done, MSG_NOSIGNAL | flags);
             if (w <= 0) return false;
             done += static_cast<size_t>(w);
         }
         return true;
     }
 
-    std::map<std::string, std::string> docs;
+    std::map<std::string, std::shared_ptr<const std::string>> docs;
     std::map<std::string, std::string> types;
     std::map<std::string, int> statuses;
     std::set<std::string> dropped;
