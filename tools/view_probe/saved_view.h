@@ -1,6 +1,7 @@
 // The map view a workspace saved, rebuilt on a map view context: the projection of the workspace's first
-// vector map and the scale and centre that put the saved corners (the geographic points under the
-// drawing rectangle's top-left and bottom-right corners) back on the rectangle's corners. Used by
+// vector map, the drawing rectangle the caller knows, and the scale and centre that put the saved corners
+// (the geographic points under the drawing rectangle's top-left and bottom-right corners) back on the
+// rectangle's corners. Used by
 // orvan_view_probe; header-only so that its test compiles it too.
 #pragma once
 
@@ -46,7 +47,19 @@ inline bool ProyeccionDelMapa(const TEspacioTrabajo& w, TProyeccion& proyeccion,
     return false;
 }
 
-// Sets the context's view (its projection already set) to the one the workspace saved; false with the
+// A context of the window's size up to the rectangle's far corner that draws into the rectangle, on the
+// projection, as the map page's context does.
+inline void PreparaContexto(IDC_RazudiRAZ& dc, const TRectIG& rect, const TProyeccion& proyeccion) {
+    dc.width = float(rect.right);
+    dc.height = float(rect.bottom);
+    dc.BindWindow(nullptr, nullptr);
+    dc.fixedRect = rect;
+    dc.fixedRectOn = true;
+    dc.viewRect = rect;
+    dc.SetProyeccion(proyeccion);
+}
+
+// Sets the context's view (its projection and drawing rectangle already set) to the one the workspace saved; false with the
 // reason when the workspace holds no view, or one that its corners do not fix (turned, tilted, 3D).
 inline bool AjustaVista(IDC_Orvandal& dc, const TEspacioTrabajo& w, std::string& error) {
     if (!w.vista_definida || !w.rect_vista.Rellenado()) {

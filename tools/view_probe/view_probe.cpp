@@ -1,11 +1,12 @@
 // Where geographic points fall on the screen of a saved map view.
 //
-// Usage: orvan_view_probe WORKSPACE WIDTH HEIGHT < POINTS
+// Usage: orvan_view_probe WORKSPACE LEFT TOP RIGHT BOTTOM < POINTS
 //
 // WORKSPACE is a workspace the program saved at its end (the application-data folder's "default.cjt"):
-// it holds the corners of the map view then and the open maps. The view is rebuilt on a map view context
-// of WIDTH x HEIGHT pixels in the projection of the workspace's first vector map, as the program draws it
-// (saved_view.h). Each line of POINTS is "LABEL LONGITUDE LATITUDE" (decimal degrees, WGS 84) and is
+// it holds the corners of the map view's drawing rectangle then and the open maps. LEFT TOP RIGHT BOTTOM
+// is that rectangle in the window's pixels (the map page's frame: the program's map is drawn below its
+// title bar). The view is rebuilt on a map view context drawing into that rectangle, in the projection of
+// the workspace's first vector map, as the program draws it (saved_view.h). Each line of POINTS is "LABEL LONGITUDE LATITUDE" (decimal degrees, WGS 84) and is
 // answered by "LABEL X Y", the pixel the context's GeoToScreen gives. Blank lines and lines starting with
 // "#" are skipped.
 //
@@ -31,14 +32,24 @@ int Error(const std::string& texto) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: orvan_view_probe WORKSPACE WIDTH HEIGHT < POINTS (lines: LABEL LONGITUDE LATITUDE)\n";
+    if (argc != 6) {
+        std::cerr << "usage: orvan_view_probe WORKSPACE LEFT TOP RIGHT BOTTOM < POINTS (lines: LABEL LONGITUDE "
+                     "LATITUDE)\n";
         return 2;
     }
-    const int ancho = std::atoi(argv[2]);
-    const int alto = std::atoi(argv[3]);
-    if (ancho <= 0 || alto <= 0 || ancho > 100000 || alto > 100000) {
-        std::cerr << "orvan_view_probe: the width and height must be pixel counts from 1 to 100000\n";
+    int lados[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        char* fin = nullptr;
+        const long v = std::strtol(argv[2 + i], &fin, 10);
+        if (fin == argv[2 + i] || *fin != '\0' || v < 0 || v > 100000) {
+            std::cerr << "orvan_view_probe: the rectangle's sides must be pixel positions from 0 to 100000\n";
+            return 2;
+        }
+        lados[i] = int(v);
+    }
+    const TRectIG rect(lados[0], lados[1], lados[2], lados[3]);
+    if (rect.right <= rect.left || rect.bottom <= rect.top) {
+        std::cerr << "orvan_view_probe: the rectangle is empty\n";
         return 2;
     }
     DString error;
@@ -52,10 +63,7 @@ int main(int argc, char** argv) {
     if (!view_probe::ProyeccionDelMapa(w, proyeccion, e)) return Error(std::string(argv[1]) + ": " + e);
 
     IDC_RazudiRAZ dc;
-    dc.width = float(ancho);
-    dc.height = float(alto);
-    dc.BindWindow(nullptr, nullptr);
-    dc.SetProyeccion(proyeccion);
+    view_probe::PreparaContexto(dc, rect, proyeccion);
     if (!view_probe::AjustaVista(dc, w, e)) return Error(std::string(argv[1]) + ": " + e);
 
     std::string linea;

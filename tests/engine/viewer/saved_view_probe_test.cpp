@@ -21,13 +21,16 @@ struct VistaProbeCaso {
     const char* nombre;
     double lon, lat;
     float escala; // pixels per metre
+    TRectIG rect; // the drawing rectangle in the window
 };
 
-// The demonstration's zoom and the ones around it, centred over the town and off it.
+// The demonstration's zoom and the ones around it, centred over the town and off it, on the map page's
+// frame below the program's 48-pixel title bar and on a whole window.
 const VistaProbeCaso kVistasProbe[] = {
-    {"town_demo_zoom", 7.4236, 43.7350, 0.28f},
-    {"harbour_close", 7.4250, 43.7360, 2.0f},
-    {"coast_far", 7.4100, 43.7250, 0.04f},
+    {"town_map_page", 7.4236, 43.7350, 0.18f, TRectIG(0, 48, 800, 480)},
+    {"town_whole_window", 7.4236, 43.7350, 0.28f, TRectIG(0, 0, 800, 480)},
+    {"harbour_close", 7.4250, 43.7360, 2.0f, TRectIG(0, 48, 800, 480)},
+    {"coast_far", 7.4100, 43.7250, 0.04f, TRectIG(0, 48, 800, 480)},
 };
 
 class SavedViewProbe : public ::testing::TestWithParam<VistaProbeCaso> {
@@ -36,9 +39,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(test_support::LoadDatumTable());
         visor.SetDatos(&datos);
-        visor.Contexto().width = 800;
-        visor.Contexto().height = 480;
-        visor.Contexto().BindWindow(nullptr, nullptr);
         mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
     }
     // The workspace the viewer's present view saves, written to a file and read back.
@@ -75,7 +75,7 @@ TEST_P(SavedViewProbe, PointsLandWhereTheViewerShowedThem) {
         TProyeccion proyeccion;
         std::string error;
         ASSERT_TRUE(view_probe::ProyeccionDelMapa(w, proyeccion, error)) << error;
-        visor.Contexto().SetProyeccion(proyeccion);
+        view_probe::PreparaContexto(visor.Contexto(), caso.rect, proyeccion);
     }
     TPuntoCoord centro;
     centro.De_Doubles(caso.lon, caso.lat);
@@ -86,13 +86,10 @@ TEST_P(SavedViewProbe, PointsLandWhereTheViewerShowedThem) {
     std::string error;
     ASSERT_TRUE(view_probe::ProyeccionDelMapa(guardado, proyeccion, error)) << error;
     IDC_RazudiRAZ dc;
-    dc.width = 800;
-    dc.height = 480;
-    dc.BindWindow(nullptr, nullptr);
-    dc.SetProyeccion(proyeccion);
+    view_probe::PreparaContexto(dc, caso.rect, proyeccion);
     ASSERT_TRUE(view_probe::AjustaVista(dc, guardado, error)) << error;
 
-    // Every point of a grid over the screen, and a little beyond it, comes back within a pixel.
+    // Every point of a grid over the window, and a little beyond it, comes back within a pixel.
     for (int x = -40; x <= 840; x += 110)
         for (int y = -40; y <= 520; y += 70) {
             TPuntoCoord p;
@@ -119,7 +116,7 @@ const VistaRechazada kVistasRechazadas[] = {
     {"turned", [](TEspacioTrabajo& w) { w.angulo_z = 0.5f; }, "turned, tilted or 3D"},
     {"tilted", [](TEspacioTrabajo& w) { w.angulo_x = 0.3f; }, "turned, tilted or 3D"},
     {"three_d", [](TEspacioTrabajo& w) { w.modo3D = 1; }, "turned, tilted or 3D"},
-    // A view 800 pixels wide and 40 tall cannot be 800 x 480 on any plan view.
+    // A view 800 pixels wide and 40 tall cannot be 800 x 432 on any plan view.
     {"not_a_plan_view",
      [](TEspacioTrabajo& w) {
          TPuntoCoord a, b;
@@ -148,10 +145,7 @@ TEST_P(SavedViewProbeRefusal, AViewItsCornersDoNotFixIsRefused) {
     std::string error;
     ASSERT_TRUE(view_probe::ProyeccionDelMapa(w, proyeccion, error)) << error;
     IDC_RazudiRAZ dc;
-    dc.width = 800;
-    dc.height = 480;
-    dc.BindWindow(nullptr, nullptr);
-    dc.SetProyeccion(proyeccion);
+    view_probe::PreparaContexto(dc, TRectIG(0, 48, 800, 480), proyeccion);
     EXPECT_FALSE(view_probe::AjustaVista(dc, w, error));
     EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
 }
