@@ -121,9 +121,11 @@ fi
 # of its home, written after the screenshot with nothing moving in between) puts them: the streets at the
 # screen points of known street nodes (tools/demo/street_probes.txt) and the position marker at the last
 # fix the replayer sent before it held. tools/view_probe rebuilds that view on the map's projection and
-# the map page's frame (the window below the 48-pixel title bar) and prints the pixels. Street pixels are the brown of the roads in the night palette (the drive runs at
-# night, 22:13 UTC); the marker's fill is a darker red than the waypoints' crosses. Probes under the title
-# bar, the side buttons and the data bar, or under the marker and its label, are left out.
+# the map page's frame (the window below the 48-pixel title bar) and prints the pixels. Street pixels are
+# the browns of the roads in the night palette (the drive runs at night, 22:13 UTC), which neither the
+# relief's greens, the sea nor the town's greys match; the marker's reds are darker than the waypoints'
+# pure red crosses. Probes under the title bar, the side buttons and the data bar, or under the marker and
+# its label, are left out.
 probe_tool="$build/tools/view_probe/orvan_view_probe"
 workspace="$home/default.cjt"
 probe_checks=""
@@ -136,7 +138,7 @@ probe_pixels() {
 # probe_count <street|marker>: how many of the pixels on standard input have that colour.
 probe_count() {
     awk -v kind="$1" '
-        kind == "street" && $1 >= 64 && $1 <= 200 && $1 + 8 >= $2 && $2 >= $3 && $1 - $3 >= 20 { n++ }
+        kind == "street" && $1 >= 64 && $1 <= 200 && $1 - $3 >= 20 && $2 - $3 >= 10 && $2 <= $1 + 16 { n++ }
         kind == "marker" && $1 >= 180 && $2 <= 80 && $3 <= 80 && !($1 == 255 && $2 == 0 && $3 == 0) { n++ }
         END { print n + 0 }'
 }

@@ -59,8 +59,9 @@ inline void PreparaContexto(IDC_RazudiRAZ& dc, const TRectIG& rect, const TProye
     dc.SetProyeccion(proyeccion);
 }
 
-// Sets the context's view (its projection and drawing rectangle already set) to the one the workspace saved; false with the
-// reason when the workspace holds no view, or one that its corners do not fix (turned, tilted, 3D).
+// Sets the context's view (its projection and drawing rectangle already set) to the one the workspace
+// saved; false with the reason when the workspace holds no view, or one that its corners do not fix
+// (turned, tilted, 3D).
 inline bool AjustaVista(IDC_Orvandal& dc, const TEspacioTrabajo& w, std::string& error) {
     if (!w.vista_definida || !w.rect_vista.Rellenado()) {
         error = "the workspace holds no view";

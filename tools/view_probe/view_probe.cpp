@@ -6,9 +6,9 @@
 // it holds the corners of the map view's drawing rectangle then and the open maps. LEFT TOP RIGHT BOTTOM
 // is that rectangle in the window's pixels (the map page's frame: the program's map is drawn below its
 // title bar). The view is rebuilt on a map view context drawing into that rectangle, in the projection of
-// the workspace's first vector map, as the program draws it (saved_view.h). Each line of POINTS is "LABEL LONGITUDE LATITUDE" (decimal degrees, WGS 84) and is
-// answered by "LABEL X Y", the pixel the context's GeoToScreen gives. Blank lines and lines starting with
-// "#" are skipped.
+// the workspace's first vector map, as the program draws it (saved_view.h). Each line of POINTS is
+// "LABEL LONGITUDE LATITUDE" (decimal degrees, WGS 84) and is answered by "LABEL X Y", the pixel the
+// context's GeoToScreen gives. Blank lines and lines starting with "#" are skipped.
 //
 // Errors go to standard error with exit status 1 (2 for bad usage). ORVAN_DATA_DIR and ORVAN_HOME
 // resolve the workspace's file names as they do for the program.
@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
         double lon = 0, lat = 0;
         if (!(campos >> etiqueta >> lon >> lat) || !std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lat) > 90 ||
             std::fabs(lon) > 180)
-            return Error("line " + std::to_string(numero) + " of the points is not \"LABEL LONGITUDE LATITUDE\": " +
-                         linea);
+            return Error("line " + std::to_string(numero) +
+                         " of the points is not \"LABEL LONGITUDE LATITUDE\": " + linea);
         TPuntoCoord p;
         p.De_Doubles(lon, lat);
         TPointIG s;
-        if (!dc.GeoToScreen(p, s)) return Error("line " + std::to_string(numero) + ": " + etiqueta + " does not project");
+        if (!dc.GeoToScreen(p, s))
+            return Error("line " + std::to_string(numero) + ": " + etiqueta + " does not project");
         std::cout << etiqueta << " " << s.x << " " << s.y << "\n";
     }
     return 0;
