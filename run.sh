@@ -165,12 +165,14 @@ else
         read -r _ fx fy < <(echo "$points" | grep "^last_fix ")
         # The map's free part: below the title bar, between the left buttons and data bar and the right
         # buttons, above the bottom row's clock and GPS icon.
-        free() { [ "$1" -ge 80 ] && [ "$1" -le 715 ] && [ "$2" -ge 56 ] && [ "$2" -le 425 ]; }
-        if ! free "$fx" "$fy"; then
+        in_free_part() { [ "$1" -ge 80 ] && [ "$1" -le 715 ] && [ "$2" -ge 56 ] && [ "$2" -le 425 ]; }
+        if ! in_free_part "$fx" "$fy"; then
             probe no "the last fix ($fix_lat, $fix_lon) is at $fx,$fy, outside the map's free part"
         else
-            n=$(probe_pixels "$fx" "$fy" 4 | probe_count marker)
-            if [ "$n" -ge 4 ]; then
+            # At least half the square around the fix: the marker is centred on it (a view 11 pixels off
+            # still catches a quarter of the no-signal circle's ring).
+            n=$(probe_pixels "$fx" "$fy" 4 | probe_count marker) || n=0
+            if [ "$n" -ge 40 ]; then
                 probe yes "the position marker is at the last fix ($fix_lat, $fix_lon at $fx,$fy: $n marker pixels)"
             else
                 probe no "no position marker at the last fix ($fix_lat, $fix_lon at $fx,$fy: $n marker pixels)"
@@ -180,11 +182,11 @@ else
         missing=""
         while read -r label x y; do
             [ "$label" = "last_fix" ] && continue
-            free "$x" "$y" || continue
+            in_free_part "$x" "$y" || continue
             # The marker and its label cover the streets around the fix.
             [ $(((x - fx) * (x - fx) + (y - fy) * (y - fy))) -ge 900 ] || continue
             shown=$((shown + 1))
-            n=$(probe_pixels "$x" "$y" 3 | probe_count street)
+            n=$(probe_pixels "$x" "$y" 3 | probe_count street) || n=0
             [ "$n" -ge 2 ] || missing="$missing ${label%%#*} at $x,$y;"
         done <<< "$points"
         if [ "$shown" -lt 3 ]; then
