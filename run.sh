@@ -66,13 +66,19 @@ status_file=$(mktemp)
 trap 'rm -f "$status_file"; stop_replay' EXIT
 rm -f "$shot"
 seconds=${RUN_SECONDS:-20}
+# Seconds between holding the position and the screenshot: the moving map's smooth pan onto a new fix
+# takes three.
+settle=4
 # The program log grows from run to run: this run's lines start past its present size.
 log_start=$(stat -c %s "$home/orvandal_log.txt" 2>/dev/null || echo 0)
+run_start=$(date +%s)
 echo "No display: running OrvanDuvari for $seconds seconds on a virtual screen..."
 # Inside the virtual screen: start, wait (bounded) for the root page's first frame, let the position move
-# until RUN_SECONDS have passed since the start (and a few seconds since that frame), save the screen, end
-# the program in order and keep its exit status.
-RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
+# until RUN_SECONDS have passed since the start (and a few seconds since that frame), hold the replayer's
+# position (SIGUSR1) and wait for the moving map to come to rest on it, save the screen, end the program in
+# order and keep its exit status. The view the program saves at that end is the one of the screenshot.
+RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds" RUN_REPLAY="$replay_pid" \
+RUN_SETTLE="$settle" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
     "$0" "$@" > "$RUN_LOG" 2>&1 &
     pid=$!
     start=$SECONDS
@@ -86,6 +92,9 @@ RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds"
     while { [ $((SECONDS - start)) -lt "$RUN_SECONDS" ] || [ "$SECONDS" -lt "$settled" ]; } && kill -0 "$pid" 2>/dev/null; do
         sleep 1
     done
+    if [ -n "$RUN_REPLAY" ] && kill -USR1 "$RUN_REPLAY" 2>/dev/null; then
+        sleep "$RUN_SETTLE"
+    fi
     import -window root "$RUN_SHOT" 2>/dev/null || true
     kill -TERM "$pid" 2>/dev/null || true
     status=0
@@ -108,11 +117,94 @@ else
     screenshot="none (ImageMagick's import failed)"
 fi
 
+# Pixel probes of the screenshot, where the view the program saved at its end (the workspace "default.cjt"
+# of its home, written after the screenshot with nothing moving in between) puts them: the streets at the
+# screen points of known street nodes (tools/demo/street_probes.txt) and the position marker at the last
+# fix the replayer sent before it held. tools/view_probe rebuilds that view on the map's projection and
+# the map page's frame (the window below the 48-pixel title bar) and prints the pixels. Street pixels are
+# the browns of the roads in the night palette (the drive runs at night, 22:13 UTC), which neither the
+# relief's greens, the sea nor the town's greys match; the marker's reds are darker than the waypoints'
+# pure red crosses. Probes under the title bar, the side buttons and the data bar, or under the marker and
+# its label, are left out.
+probe_tool="$build/tools/view_probe/orvan_view_probe"
+workspace="$home/default.cjt"
+probe_checks=""
+probe_failed=""
+# probe_pixels <x> <y> <radius>: "R G B" of every pixel of the square around the point, 8 bits each.
+probe_pixels() {
+    convert "$shot" -crop "$(($3 * 2 + 1))x$(($3 * 2 + 1))+$(($1 - $3))+$(($2 - $3))" +repage -depth 8 txt:- |
+        awk -F'[(),]' 'NR > 1 { print $3, $4, $5 }'
+}
+# probe_count <street|marker>: how many of the pixels on standard input have that colour.
+probe_count() {
+    awk -v kind="$1" '
+        kind == "street" && $1 >= 64 && $1 <= 200 && $1 - $3 >= 20 && $2 - $3 >= 10 && $2 <= $1 + 16 { n++ }
+        kind == "marker" && $1 >= 180 && $2 <= 80 && $3 <= 80 && !($1 == 255 && $2 == 0 && $3 == 0) { n++ }
+        END { print n + 0 }'
+}
+probe() { # probe <yes|no> <text>
+    probe_checks="$probe_checks  $1: $2"$'\n'
+    [ "$1" = "yes" ] || probe_failed="yes"
+}
+held=$(grep -a -m1 -o "held after the epoch of .*" "$replay_log" 2>/dev/null || true)
+if [ ! -f "$shot" ]; then
+    probe no "no screenshot to probe"
+elif [ ! -x "$probe_tool" ]; then
+    probe no "the view probe $rel/tools/view_probe/orvan_view_probe was not built"
+elif [ ! -f "$workspace" ] || [ "$(stat -c %Y "$workspace")" -lt "$run_start" ]; then
+    probe no "the program saved no view at its end ($rel/home/default.cjt): the screenshot cannot be probed"
+elif [ -z "$held" ]; then
+    probe no "the replayer did not tell where it held the position (see $rel/replay.log): the marker cannot be probed"
+else
+    fix_lon=$(echo "$held" | awk '{ print $NF }')
+    fix_lat=$(echo "$held" | awk '{ print $(NF - 1) }')
+    if ! points=$({ grep -Ev '^\s*(#|$)' "$root/tools/demo/street_probes.txt"; echo "last_fix $fix_lon $fix_lat"; } |
+        "$probe_tool" "$workspace" 0 48 800 480 2>&1); then
+        probe no "the view probe failed: $points"
+    else
+        read -r _ fx fy < <(echo "$points" | grep "^last_fix ")
+        # The map's free part: below the title bar, between the left buttons and data bar and the right
+        # buttons, above the bottom row's clock and GPS icon.
+        in_free_part() { [ "$1" -ge 80 ] && [ "$1" -le 715 ] && [ "$2" -ge 56 ] && [ "$2" -le 425 ]; }
+        if ! in_free_part "$fx" "$fy"; then
+            probe no "the last fix ($fix_lat, $fix_lon) is at $fx,$fy, outside the map's free part"
+        else
+            # At least half the square around the fix: the marker is centred on it (a view 11 pixels off
+            # still catches a quarter of the no-signal circle's ring).
+            n=$(probe_pixels "$fx" "$fy" 4 | probe_count marker) || n=0
+            if [ "$n" -ge 40 ]; then
+                probe yes "the position marker is at the last fix ($fix_lat, $fix_lon at $fx,$fy: $n marker pixels)"
+            else
+                probe no "no position marker at the last fix ($fix_lat, $fix_lon at $fx,$fy: $n marker pixels)"
+            fi
+        fi
+        shown=0
+        missing=""
+        while read -r label x y; do
+            [ "$label" = "last_fix" ] && continue
+            in_free_part "$x" "$y" || continue
+            # The marker and its label cover the streets around the fix.
+            [ $(((x - fx) * (x - fx) + (y - fy) * (y - fy))) -ge 900 ] || continue
+            shown=$((shown + 1))
+            n=$(probe_pixels "$x" "$y" 3 | probe_count street) || n=0
+            [ "$n" -ge 2 ] || missing="$missing ${label%%#*} at $x,$y;"
+        done <<< "$points"
+        if [ "$shown" -lt 3 ]; then
+            probe no "only $shown of the street probes lie in the map's free part: too few to judge the streets"
+        elif [ -n "$missing" ]; then
+            probe no "no street drawn at$missing (of $shown street probes)"
+        else
+            probe yes "streets drawn at all $shown street probes in view"
+        fi
+    fi
+fi
+
 # Checks of the run: the exit status, the fixes taken (15 in 20 s, in proportion for other lengths) and
 # the distance moved against the log's as gpsbabel reads it. The replayer starts before the program and
 # the first fix the program takes is not logged, so the log's distance is taken over every run of as many
-# consecutive fixes that starts within the run's seconds; the check holds when one is within 10 %. The
-# checks are reported; the exit status stays the program's (a slow machine takes fewer fixes).
+# consecutive fixes that starts within the run's seconds; the check holds when one is within 10 %. These
+# checks are reported; the exit status stays the program's (a slow machine takes fewer fixes). The pixel
+# probes above fail the run.
 check() { # check <yes|no> <text>
     echo "  $1: $2"
 }
@@ -168,5 +260,11 @@ Summary
   Tests:       ./test.sh builds with the sanitizers and runs every test.
 Checks
 $checks
+${probe_checks%$'\n'}
 SUMMARY
+# A screenshot that does not show the map as it must is a failure of the run, whatever the program's status.
+if [ -n "$probe_failed" ] && [ "$status" = "0" ]; then
+    echo "run.sh: the screenshot does not show the streets and the position marker where they belong (see the checks above and $screenshot)" >&2
+    exit 1
+fi
 exit "$status"

@@ -212,7 +212,12 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
         return false;
     }
     const DString idioma = r.Str();
-    if (r.Roto() || idioma != IdiomaGPS().idiomas.nombre_corto) return false;
+    if (r.Roto()) {
+        error = " fails reading the language";
+        return false;
+    }
+    // An index of another language is not damaged: no error text, and the scan makes it again.
+    if (idioma != IdiomaGPS().idiomas.nombre_corto) return false;
     r.Int(); // total, not used
     const int32_t m = r.Int();
     if (r.Roto() || m < 0 || int64_t(m) * kBytesMinimosMapa > r.Quedan()) {
@@ -252,7 +257,10 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
         return false;
     }
     const uint32_t c = uint32_t(r.Int());
-    if (r.Roto()) return false;
+    if (r.Roto()) {
+        error = " fails reading the country count";
+        return false;
+    }
     if (c > kMaxPaises) {
         error << " fails, npaises=" << int64_t(c);
         TFitxUtils::Delete_File(ruta);

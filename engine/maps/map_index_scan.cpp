@@ -329,9 +329,9 @@ void TIndiceMapas::Carga(TMonitorProc* monitor, bool forzar) {
     } else {
         linea << " FAILS: " << error;
         RegistraComun(linea.c_str(), true);
-        // No index yet (a first start, a new data root) is not the user's concern: the scan below makes
-        // it. A file that is there and cannot be read is told.
-        const bool falta = !std::filesystem::exists(FicheroIndice().c_str());
+        // No index yet (a first start, a new data root) or one of another language (no error text) is not
+        // the user's concern: the scan below makes it. A file that is there and cannot be read is told.
+        const bool falta = !std::filesystem::exists(FicheroIndice().c_str()) || error.IsEmpty();
         Warning_Orvandal(24001, linea.c_str(), falta ? 1 : 0);
     }
     if (monitor) {

@@ -6,6 +6,9 @@ change of the UTC time of GGA or RMC), looping from the start at the end. What t
 "receiver" is read and dropped. When no one reads, old epochs are not left queued for the next reader: a
 queue longer than kStaleBytes is flushed before the next epoch goes out, so that a program opening the port
 starts from the current position. SIGTERM and SIGINT end it in order: the link is removed, exit status 0.
+SIGUSR1 holds the position: no epoch goes out after the one being written, what the program sends is still
+read and dropped, and one line tells the time and position of the last epoch written ("held after the
+epoch of HH:MM:SS.ss at LAT LON", degrees; "held before any epoch" when none was).
 
 Usage: replay_nmea.py <log.nmea> <link path> [--speed FACTOR] [--once]
 """
@@ -65,6 +68,34 @@ def step(a, b):
     return d if 0 < d <= kMaxStep else 1.0
 
 
+def position(data):
+    """The (latitude, longitude) in degrees of an epoch's first GGA or RMC sentence with a position, or None."""
+    for line in data.split(b"\r\n"):
+        fields = line.split(b",")
+        kind = fields[0][3:6] if len(fields[0]) >= 6 else b""
+        at = {b"GGA": 2, b"RMC": 3}.get(kind)
+        if at is None or len(fields) < at + 4:
+            continue
+        try:
+            lat = float(fields[at][:2]) + float(fields[at][2:]) / 60.0
+            lon = float(fields[at + 2][:3]) + float(fields[at + 2][3:]) / 60.0
+        except ValueError:
+            continue
+        if fields[at + 1] == b"S":
+            lat = -lat
+        if fields[at + 3] == b"W":
+            lon = -lon
+        return lat, lon
+    return None
+
+
+def clock(stamp):
+    if stamp is None:
+        return "unknown time"
+    stamp %= 86400.0
+    return "%02d:%02d:%05.2f" % (int(stamp // 3600), int(stamp % 3600 // 60), stamp % 60)
+
+
 class Stop(Exception):
     pass
 
@@ -90,8 +121,14 @@ def main():
     def on_signal(_signum, _frame):
         raise Stop()
 
+    hold = []
+
+    def on_hold(_signum, _frame):
+        hold.append(True)
+
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGUSR1, on_hold)
 
     master, slave = pty.openpty()
     # A receiver's line: no echo, no line editing, no translation of what it sends.
@@ -101,26 +138,40 @@ def main():
     os.symlink(device, tmp)
     os.replace(tmp, args.link)
     print("replaying %s on %s (linked at %s)" % (args.log, device, args.link), flush=True)
+
+    def drop_until(moment):
+        """Reads and drops what the program sends until the moment (None: for ever) or a hold."""
+        while not (hold and moment is not None):
+            wait = None if moment is None else moment - time.monotonic()
+            if wait is not None and wait <= 0:
+                break
+            ready, _, _ = select.select([master], [], [], wait)
+            if ready:
+                try:
+                    os.read(master, 4096)
+                except OSError:
+                    pass
+
+    last = None
     try:
         start = time.monotonic()
         due = 0.0
         while True:
             for i, (stamp, data) in enumerate(log):
                 # Read and drop what the program sends, until this epoch is due.
-                while True:
-                    wait = start + due - time.monotonic()
-                    if wait <= 0:
-                        break
-                    ready, _, _ = select.select([master], [], [], wait)
-                    if ready:
-                        try:
-                            os.read(master, 4096)
-                        except OSError:
-                            pass
+                drop_until(start + due)
+                if hold:
+                    if last is None or position(last[1]) is None:
+                        print("held before any epoch", flush=True)
+                    else:
+                        lat, lon = position(last[1])
+                        print("held after the epoch of %s at %.7f %.7f" % (clock(last[0]), lat, lon), flush=True)
+                    drop_until(None)
                 queued = struct.unpack("i", fcntl.ioctl(slave, termios.FIONREAD, b"\0\0\0\0"))[0]
                 if queued > kStaleBytes:
                     termios.tcflush(slave, termios.TCIFLUSH)
                 os.write(master, data)
+                last = (stamp, data)
                 nxt = log[i + 1][0] if i + 1 < len(log) else None
                 due += step(stamp, nxt) / args.speed
             if args.once:

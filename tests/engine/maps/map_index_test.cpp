@@ -263,8 +263,8 @@ TEST_F(MapIndex, DamagedIndexFilesAreRefusedWithoutCrashing) {
     EXPECT_EQ(indice.NumDems(), 0);
 }
 
-// A missing index (a first start) is made by the scan without troubling the user; a file that is there and
-// cannot be read is told (warning 24001 of type 0, which the program shows).
+// A missing index (a first start) or one written in another language is made by the scan without troubling
+// the user; a file that is there and cannot be read is told (warning 24001 of type 0, which the program shows).
 TEST_F(MapIndex, OnlyAnIndexFileThatCannotBeReadIsToldToTheUser) {
     static std::vector<std::pair<int, int>> avisos;
     avisos.clear();
@@ -274,10 +274,18 @@ TEST_F(MapIndex, OnlyAnIndexFileThatCannotBeReadIsToldToTheUser) {
     Spit(M("a.imp"), Imp());
     indice.Carga(nullptr, false);
     ASSERT_TRUE(fs::exists(IndexFile()));
+    // The same index under another language name of the same length (after the version and the length).
+    std::string otro = Slurp(IndexFile());
+    const size_t largo = IdiomaGPS().idiomas.nombre_corto.strlen();
+    ASSERT_GT(otro.size(), 6 + largo);
+    otro.replace(6, largo, std::string(largo, 'x'));
+    Spit(IndexFile(), otro);
+    indice.Carga(nullptr, false);
+    EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp"}));
     Spit(IndexFile(), "damaged");
     indice.Carga(nullptr, false);
     Warning_Orvandal_SetReceiver(previo, nullptr);
-    EXPECT_EQ(avisos, (std::vector<std::pair<int, int>>{{24001, 1}, {24001, 0}}));
+    EXPECT_EQ(avisos, (std::vector<std::pair<int, int>>{{24001, 1}, {24001, 1}, {24001, 0}}));
     EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp"}));
 }
 
