@@ -60,7 +60,9 @@ TMatriz4 Por(const TMatriz4& a, const TMatriz4& b) {
 // onto the projection centre. False when the near plane is too close.
 bool Frustum(const TRectIG& r, float fov, float n, float f, const TPointIG& centro, TMatriz4& out) {
     if (!(n >= 1e-6f) || !(f > n)) return false;
-    const double a = r.bottom < 2 ? 1.0 : double(r.right) / double(r.bottom);
+    // The aspect is the rectangle's width over its height. Taking its right and bottom edges instead (the
+    // same for a rectangle at the origin) squashed the map drawn below a title bar.
+    const double a = r.Height() < 2 ? 1.0 : double(r.Width()) / double(r.Height());
     const double t = double(n) * std::tan(double(fov) * kPi / 360.0);
     if (!(t > 0.0) || !std::isfinite(t)) return false;
     TMatriz4 p(0.0);

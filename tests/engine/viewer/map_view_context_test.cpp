@@ -443,3 +443,17 @@ TEST_F(MapView, SkyImagesAreLookedUpInTheSkyFolderAndAMissingOneFallsBackToSolid
 }
 
 } // namespace
+
+// A map drawn in a rectangle that does not start at the window's corner (below a title bar) keeps its
+// proportions: as many metres a pixel across as up.
+TEST_F(MapView, AMapBelowATitleBarIsNotSquashed) {
+    dc.fixedRectOn = true;
+    dc.fixedRect = TRectIG(0, 48, 800, 480);
+    dc.CenterOn(kMonaco, 1.0f);
+    const TRectIG r = dc.GetDrawRect();
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const double across = Metros(Bajo(cx - 50, cy), Bajo(cx + 50, cy));
+    const double up = Metros(Bajo(cx, cy - 50), Bajo(cx, cy + 50));
+    ASSERT_GT(across, 0.0);
+    EXPECT_NEAR(up / across, 1.0, 0.005);
+}
