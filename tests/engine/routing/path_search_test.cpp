@@ -414,7 +414,7 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
 
 // routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
 // same speeds). Neither of our routes may beat routino's by more than 1 %: our shortest length and
-// our fastest time (the road bonus of the fastest cost favours lower roads, so ours may be slower; the
+// our fastest time (the road bonus of the fastest cost weighs road levels beside speeds, so ours may be slower; the
 // excess is printed). Our shortest lengths run 1 to 6 % above routino's on this extract (printed too):
 // over the same nodes routino's own segment lengths come out short, the more so the shorter its segments
 // (measured along the nodes, as the manoeuvre fixture does, the lengths agree), and routino keeps off
