@@ -5,9 +5,8 @@
 // streets. Read back into a router of its own, the cells loaded on demand through the program-wide cell
 // cache (the block stays in memory, as a map file's would be mapped).
 //
-// The search reads level 0 as the highest road: its fastest-cost bonus is largest there and, far from
-// both ends, its first pass keeps to levels 0 to 1 (or 2) only. The lattice's motorways get level 0 and its
-// streets level 3.
+// The writer gives motorways road level 0 and streets level 3 (tools/roadnet/osm_road_network.h): far from
+// both ends the search's first pass keeps to levels 0 to 1 (or 2) only.
 #pragma once
 
 #include <algorithm>
@@ -86,9 +85,6 @@ struct Pais {
         opciones.nombres = false;
         orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(osm, opciones);
         osm = {};
-        for (orvan_roadnet::Celda& celda : red.red.celdas)
-            for (orvan_roadnet::Tramo& t : celda.tramos)
-                t.nivel = 3 - t.nivel;
         celdas = int32_t(red.red.celdas.size());
         indice.assign(size_t(columnas) * size_t(filas), -1);
         for (size_t n = 0; n < red.nodo_osm.size(); ++n)

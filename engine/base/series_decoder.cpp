@@ -16,7 +16,9 @@
 // Arithmetic on values wraps modulo 2^32, as the writers of the format expect.
 #include "base/series_decoder.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -135,8 +137,24 @@ void TDecodificadorSeries::Decodifica_Serie(TSerie& serie) {
     case 3: {
         const int32_t base = LeeBits(wb, sg);
         const bool valores_con_signo = algoritmo == 3 || sg;
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = Suma(base, LeeBits(wv, valores_con_signo));
+        // When every field has eight whole bytes of the block from its first byte on, the fields are
+        // taken with the position held in a register; otherwise one by one through LeeBits.
+        const int64_t ultimo = pos_ + int64_t(n - 1) * wv;
+        if (ultimo + wv <= total_ && (ultimo >> 3) + 8 <= bytes_ && std::endian::native == std::endian::little) {
+            int64_t p = pos_;
+            const int corte = 64 - wv;
+            for (int32_t i = 0; i < n; ++i, p += wv) {
+                uint64_t v;
+                std::memcpy(&v, block_ + (p >> 3), sizeof v);
+                const uint64_t top = v << (corte - int(p & 7));
+                out[i] = Suma(base, valores_con_signo ? static_cast<int32_t>(static_cast<int64_t>(top) >> corte)
+                                                      : static_cast<int32_t>(static_cast<uint32_t>(top >> corte)));
+            }
+            pos_ = p;
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = Suma(base, LeeBits(wv, valores_con_signo));
+        }
         break;
     }
     case 1: {

@@ -3,6 +3,7 @@
 // The vector map, road network, search index and elevation cell readers decode their blocks with it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,22 +30,26 @@ public:
     void Inicia(const void* block, int32_t bytes);
 
     // The next w bits (0 to 32); with con_signo bit w - 1 is the sign. w = 0 gives 0 and reads nothing.
-    // Inline for the common case of a field with eight whole bytes of the block from its first byte on
-    // (one unaligned little-endian load); the block's last bytes and the errors take the careful path.
-    int32_t LeeBits(int w, bool con_signo = false) {
+    // Inline into every series loop for the common case of a field with eight whole bytes of the block
+    // from its first byte on (one unaligned little-endian load); the block's last bytes and the errors
+    // take the careful path.
+    [[gnu::always_inline]] int32_t LeeBits(int w, bool con_signo = false) {
         const int64_t byte = pos_ >> 3;
-        if (w <= 0 || w > 32 || pos_ + w > total_ || byte + 8 > bytes_) return LeeBitsLento(w, con_signo);
-        uint8_t b[8];
-        std::memcpy(b, block_ + byte, sizeof b);
-        uint64_t v = 0;
-        for (int k = 7; k >= 0; --k)
-            v = v << 8 | b[k];
-        v >>= pos_ & 7;
-        const uint32_t mask = w == 32 ? 0xFFFFFFFFu : (1u << w) - 1u;
-        uint32_t field = static_cast<uint32_t>(v) & mask;
+        if (static_cast<unsigned>(w - 1) >= 32u || pos_ + w > total_ || byte + 8 > bytes_) [[unlikely]]
+            return LeeBitsLento(w, con_signo);
+        uint64_t v;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, block_ + byte, sizeof v);
+        } else {
+            v = 0;
+            for (int k = 7; k >= 0; --k)
+                v = v << 8 | block_[byte + k];
+        }
+        // The field's bits at the top of a 64-bit word, then shifted down (arithmetically when signed).
+        const uint64_t top = v << (64 - w - (pos_ & 7));
         pos_ += w;
-        if (con_signo && w < 32 && (field >> (w - 1)) & 1u) field |= ~mask;
-        return static_cast<int32_t>(field);
+        if (con_signo) return static_cast<int32_t>(static_cast<int64_t>(top) >> (64 - w));
+        return static_cast<int32_t>(static_cast<uint32_t>(top >> (64 - w)));
     }
     // 4 bits: up to 7 the value itself; 8 to 15 the number of bits of the value that follows.
     int32_t LeeLongitud();

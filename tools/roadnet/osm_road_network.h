@@ -23,15 +23,17 @@ struct TipoVia {
     const char* highway;
     int32_t kmh;   // car profile speed
     int32_t clase; // road class (0-7) of its edges; 3 is left to roundabouts
-    int32_t nivel; // road level (0-3)
+    // Road level (0-3): 0 the highest roads. The path search gives level 0 the largest fastest-cost bonus
+    // and, far from both ends, keeps its first pass to levels 0 to 1 (or 2).
+    int32_t nivel;
     bool principal;
 };
 
 // The drivable types, fastest first. Link roads and "living_street" map onto these names.
 inline constexpr TipoVia kTiposVia[] = {
-    {"motorway", 112, 0, 3, true},    {"trunk", 96, 0, 3, true},     {"primary", 96, 1, 2, true},
-    {"secondary", 88, 1, 2, true},    {"tertiary", 80, 1, 1, false}, {"unclassified", 64, 1, 1, false},
-    {"residential", 48, 1, 0, false}, {"service", 32, 1, 0, false},  {"track", 16, 4, 0, false},
+    {"motorway", 112, 0, 0, true},    {"trunk", 96, 0, 0, true},     {"primary", 96, 1, 1, true},
+    {"secondary", 88, 1, 1, true},    {"tertiary", 80, 1, 2, false}, {"unclassified", 64, 1, 2, false},
+    {"residential", 48, 1, 3, false}, {"service", 32, 1, 3, false},  {"track", 16, 4, 3, false},
 };
 
 // The drivable type a "highway" value stands for; null when the way is not drivable.

@@ -318,8 +318,9 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
         const int32_t nivel = cruce ? 0 : red::Nivel(t);
         const bool externo = red::Externo(v.nodo, i);
+        // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
-        router.Routing_CoordNodoFija(b, xb, yb);
+        if ((corredor && zona) || largo) router.Routing_CoordNodoFija(b, xb, yb);
 
         bool cerca = false, principal = false, admitido_ancho = false;
         int16_t valor_corredor = -1;

@@ -437,6 +437,34 @@ TEST(SeriesDecoder, RoundTripsThroughTheEncoder) {
     }
 }
 
+// With more of the block after the series (as in a map cell, where series follow one another), plain
+// series are read on the quick path; every value, its sign and the position after it stay the same.
+TEST(SeriesDecoder, PlainSeriesFollowedByMoreBitsRoundTrip) {
+    for (int algorithm : {0, 3}) {
+        for (bool con_signo : {false, true}) {
+            for (const auto& values : SampleSeries()) {
+                TCodificadorSeries w;
+                const int32_t n = static_cast<int32_t>(values.size());
+                if (!w.Codifica_Serie(values.data(), n, con_signo, algorithm)) continue;
+                w.EscribeBits(0x15, 5);
+                for (int k = 0; k < 4; ++k) // the next series' bits
+                    w.EscribeBits(0x5A5A5A5A, 32);
+                auto bytes = w.Bytes();
+                TDecodificadorSeries r(bytes.data(), static_cast<int32_t>(bytes.size()));
+                std::vector<int32_t> out(values.size(), 0);
+                TSerie s;
+                s.values = out.data();
+                s.n = n;
+                s.con_signo = con_signo;
+                r.Decodifica_Serie(s);
+                EXPECT_EQ(out, values) << "algorithm " << algorithm << " signed " << con_signo << " n " << n;
+                EXPECT_EQ(r.LeeBits(5), 0x15) << "algorithm " << algorithm << " n " << n;
+                EXPECT_EQ(r.LeeBits(32), 0x5A5A5A5A);
+            }
+        }
+    }
+}
+
 TEST(SeriesDecoder, TruncatedBlocksFailWithinTheirBounds) {
     for (int algorithm : {0, 1, 2, 3, 4, 5, 7}) {
         std::vector<int32_t> values = algorithm == 7 ? std::vector<int32_t>(50, 123456) : SampleSeries()[4];

@@ -9,6 +9,7 @@
 #include <map>
 #include <queue>
 #include <random>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -413,7 +414,7 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
 
 // routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
 // same speeds). Neither of our routes may beat routino's by more than 1 %: our shortest length and
-// our fastest time (the road bonus of the fastest cost favours lower roads, so ours may be slower; the
+// our fastest time (the road bonus of the fastest cost weighs road levels beside speeds, so ours may be slower; the
 // excess is printed). Our shortest lengths run 1 to 6 % above routino's on this extract (printed too):
 // over the same nodes routino's own segment lengths come out short, the more so the shorter its segments
 // (measured along the nodes, as the manoeuvre fixture does, the lengths agree), and routino keeps off
@@ -516,6 +517,53 @@ TEST(BuscaCamino, RoutinoTimesOurFastestRoutesAsOurLegsDo) {
     }
     if (!salida) {
         EXPECT_GE(comparadas, 12);
+    }
+}
+
+// A motorway beside a line of streets, about 150 km long, as the writer makes them from OSM ways: the long
+// route's first pass takes the motorway in both modes. Far from both ends only the highest road levels
+// pass, and the writer gives motorways the highest (level 0) and streets the lowest (level 3).
+TEST(BuscaCamino, ALongRouteTakesTheMotorwayBesideTheStreets) {
+    AjustesRuta ajustes;
+    namespace ro = orvan_roadnet;
+    ro::DatosOsm datos;
+    datos.vias.reserve(4);
+    auto via = [&datos](int64_t id, const char* highway) -> ro::ViaOsm& {
+        ro::ViaOsm& v = datos.vias.emplace_back();
+        v.id = id;
+        v.tipo = ro::TipoDeVia(highway);
+        return v;
+    };
+    ro::ViaOsm& calles = via(1, "residential");
+    for (int64_t i = 0; i <= 40; ++i) { // streets every 0.05 degrees along 45 N
+        datos.nodos.push_back({100 + i, 5.0 + 0.05 * double(i), 45.0});
+        calles.nodos.push_back(100 + i);
+    }
+    ro::ViaOsm& autopista = via(2, "motorway");
+    for (int64_t i = 0; i <= 8; ++i) { // the motorway 2 km north, a junction every 0.25 degrees
+        datos.nodos.push_back({200 + i, 5.0 + 0.25 * double(i), 45.02});
+        autopista.nodos.push_back(200 + i);
+    }
+    via(3, "motorway_link").nodos = {101, 200};
+    via(4, "motorway_link").nodos = {208, 139};
+    ro::OpcionesRed opciones;
+    opciones.celda_grados = 0.1;
+    const ro::RedOsm red = ro::ConstruyeRed(datos, opciones);
+    Escenario e(red.red);
+    std::map<int64_t, int32_t> indice = IndicesOsm(red);
+    ASSERT_GT(indice[101], 0);
+    ASSERT_GT(indice[139], 0);
+    for (int algoritmo : {1, 2}) {
+        SCOPED_TRACE(algoritmo == 1 ? "fastest" : "shortest");
+        Config().Algorithm_Shortest_Route = algoritmo;
+        const Resultado r = Busca(e, indice[101], indice[139]);
+        ASSERT_TRUE(r.ok) << r.mensaje.c_str();
+        std::set<int64_t> pasados;
+        for (int32_t n : r.nodos)
+            pasados.insert(red.nodo_osm[size_t(n)].id);
+        for (int64_t junta = 200; junta <= 208; ++junta)
+            EXPECT_TRUE(pasados.count(junta)) << "motorway junction " << junta << " not on the route";
+        EXPECT_FALSE(pasados.count(120)) << "the route keeps to the streets halfway";
     }
 }
 
