@@ -37,8 +37,7 @@ constexpr int kCierranHastaPrimera[] = {453, 758, 853, 3204};
 // Type codes: a track list (the category filter button) and a friend root (the chat command).
 constexpr int kTipoListaTracks = 26;
 constexpr int kTipoAmigos = 86;
-// Flags of the element's menu on a single tap, and of the tools that replace the buttons.
-constexpr uint32_t kFlagsMenuToque = 0x400;
+// Flags of the tools that replace the buttons (the element's menu on a single tap is MENU_SOLO_PROPIEDADES).
 constexpr uint32_t kFlagsToolsBotones = 0x80000000u;
 // State bit of a row that counts as checked besides a loaded element.
 constexpr uint8_t kBitMarcado = 0x40;
@@ -359,7 +358,7 @@ void TPageArbolDeDatos::OnRowTapped(bool avoidSingleClick) {
     }
     if (e->IsLoadChecked()) {
         TVectorComandas comandas;
-        if (ServiciosArbol().contextMenu) ServiciosArbol().contextMenu(app, comandas, kFlagsMenuToque, e);
+        if (ServiciosArbol().contextMenu) ServiciosArbol().contextMenu(app, comandas, MENU_SOLO_PROPIEDADES, e);
         if (comandas.Count() == 1 && !chooser && !avoidSingleClick) {
             if (singleTapConfirms) {
                 Raise("ok");
