@@ -28,12 +28,9 @@ constexpr int32_t kInstanciaArbol = 131;
 // Children of "boxButtons" that belong to the page file: the first two and the last two.
 constexpr int kBotonesFijos = 4;
 constexpr int kPrimerBoton = 2;
-// Command entries that stand for a separator.
-constexpr int kSeparador = 10;
 // Commands with a meaning of their own here.
-constexpr int kMuestraEnMapa = 157;
-constexpr int kFiltroCategorias = 561;
-constexpr int kCierranHastaPrimera[] = {453, 758, 853, 3204};
+constexpr int kCierranHastaPrimera[] = {COMANDA_NAVEGAR_A_BALIZA, COMANDA_REPRODUCIR_TRACK, COMANDA_NAVEGAR_RUTA,
+                                        COMANDA_LISTA_AMIGOS};
 // Type codes: a track list (the category filter button) and a friend root (the chat command).
 constexpr int kTipoListaTracks = 26;
 constexpr int kTipoAmigos = 86;
@@ -298,7 +295,7 @@ void TPageArbolDeDatos::OnCommand(TPDAUIEngineCommand& command) {
         if (auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(txtFind)) OnFinderText(t->value, false);
     } else if (n == "filterTrackCategoriesSelect") {
         TPDAUIEngineCommand reply(this, "filterTrackCategoriesSelectEnd");
-        app.ExecuteCommandById(kFiltroCategorias, &reply, -1.0, "catfilters");
+        app.ExecuteCommandById(COMANDA_CAMPO_AJUSTE, &reply, -1.0, "catfilters");
     } else if (n == "filterTrackCategoriesSelectEnd") {
     } else if (n == "ok") {
         OnOk();
@@ -476,7 +473,7 @@ void TPageArbolDeDatos::ShowCommandButtons() {
         int at = kPrimerBoton;
         for (int i = 0; btnItemButtonTemplate && i < commandButtons->Count(); ++i) {
             TItemComanda* c = &(*commandButtons)[i];
-            if (c->command == kSeparador) continue;
+            if (c->command == COMANDA_SEPARADOR) continue;
             TPDAUIEngineElement* b = btnItemButtonTemplate->Clone();
             if (!b) break;
             b->enabled = 1;
@@ -594,7 +591,7 @@ void TPageArbolDeDatos::OnOk() {
     const bool vale = Existe(e, row) && Accepts(e) && (modo != kElegirCargado || e->IsLoadChecked());
     if (vale && (listFlags & kFlagOkMuestraEnMapa)) {
         if (ServiciosArbol().selecciona) ServiciosArbol().selecciona(app, e);
-        app.ExecuteCommandById(kMuestraEnMapa);
+        app.ExecuteCommandById(COMANDA_CENTRAR);
     } else if (vale) {
         chosen = e;
         visible = 0;
