@@ -467,8 +467,9 @@ void TPageArbolDeDatos::ShowCommandButtons() {
         if (!chooser) {
             const bool tools =
                 ServiciosArbol().tools && ServiciosArbol().tools(app, commandButtons.get(), raiz, kFlagsToolsBotones);
+            // Buttons take the short menu.
             if (!tools && ServiciosArbol().contextMenu)
-                ServiciosArbol().contextMenu(app, *commandButtons, listFlags | kFlagMenuComoBotones, e);
+                ServiciosArbol().contextMenu(app, *commandButtons, listFlags | MENU_REDUCIDO, e);
         }
         int at = kPrimerBoton;
         for (int i = 0; btnItemButtonTemplate && i < commandButtons->Count(); ++i) {

@@ -243,7 +243,8 @@ bool TRemoteProvider::Refresh() {
 bool TRemoteProvider::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     if (!TieneFlagMenu(flags, MENU_EN_LISTA)) return true;
     comandas.Anyade_Comanda(COMANDA_REFRESCAR_ELEMENTO);
-    if (needCredentials && !TieneFlagMenu(flags, MENU_REDUCIDO) && Credentials(texto1.c_str(), client.Visor()).IsLogIn())
+    if (needCredentials && !TieneFlagMenu(flags, MENU_REDUCIDO) &&
+        Credentials(texto1.c_str(), client.Visor()).IsLogIn())
         comandas.Anyade_Comanda(COMANDA_CERRAR_SESION, false, nullptr, texto1.c_str());
     return true;
 }

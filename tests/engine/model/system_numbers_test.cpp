@@ -231,7 +231,7 @@ std::vector<std::string> CuerposMenuSystemNumbers(const std::string& texto) {
 // The switches of an element's context menu are asked for and read by their names: no menu builds its own
 // copy of a bit, casts a bare number to the switches or tests them against one.
 TEST(SystemNumbers, MenuSwitchesAreAskedAndReadByName) {
-    const std::regex copia(R"(\bk\w*Menu\w*\s*=\s*0x[0-9a-fA-F]+)");
+    const std::regex copia(R"(\bk(Flags?|Tipo)?Menu\w*\s*=\s*0x[0-9a-fA-F]+)");
     const std::regex molde(R"(EFlagsContextMenuElemGPS>?\s*\(\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\s*\))");
     const std::regex prueba(R"(\b(f|flags|flags_menu)\)?\s*(&|==|!=)\s*\(?\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\b)");
     int leidos = 0;

@@ -195,8 +195,9 @@ TEST_F(Selection, InPointEditingATapChangesOnlyThePointedElement) {
 // the device's field 2205, a tap (no selection change) and the pointer-down handler all see it.
 TEST_F(Selection, PointEditingIsTheOneMapWindowStateEveryReaderSees) {
     auto* lista = ListaCon({{200, 100}});
-    ASSERT_TRUE(visor.Edita_Puntos_Elemento(track));
-    ASSERT_EQ(visor.ObjetoSeleccionado(), track);
+    auto* editada = ListaCon({{600, 400}});
+    ASSERT_TRUE(visor.Edita_Puntos_Elemento(editada->At(0)));
+    ASSERT_EQ(visor.ObjetoSeleccionado(), editada);
     EXPECT_EQ(visor.EstadoWinMapa(), TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
     TValCampo estado;
     visor.Retorna_Val_Campo_Global2(CAMPO_ESTADO_VENTANA_MAPA, estado, TParamsRetValCampo(false, false, 0, 1, 0));
@@ -204,14 +205,15 @@ TEST_F(Selection, PointEditingIsTheOneMapWindowStateEveryReaderSees) {
     // A press on the waypoint neither points at it nor selects it.
     visor.MouseDown(200, 100, 1, 0);
     visor.MouseUp(200, 100, 1);
-    EXPECT_EQ(visor.ObjetoSeleccionado(), track);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), editada);
     EXPECT_NE(visor.ObjetoSenyalado(), lista->At(0));
-    // A tap points at it and keeps the edited track selected.
+    // A tap points at it and keeps the edited list selected.
     EXPECT_TRUE(visor.SetFocus_Objeto_Coords({200, 100}, false));
     EXPECT_EQ(visor.ObjetoSenyalado(), lista->At(0));
-    EXPECT_EQ(visor.ObjetoSeleccionado(), track);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), editada);
 
-    // "Set Normal" leaves it for every reader alike: the same press now selects the waypoint.
+    // "Set Normal" leaves it for every reader alike: the same press now changes the selection, the tap
+    // selects the waypoint.
     TCommandOrvandaladv normal;
     normal.comanda = COMANDA_ESTADO_NORMAL;
     EXPECT_TRUE(visor.Ejecuta_Comanda(normal));
@@ -220,6 +222,8 @@ TEST_F(Selection, PointEditingIsTheOneMapWindowStateEveryReaderSees) {
     EXPECT_EQ(estado.valor, 0.0);
     visor.MouseDown(200, 100, 1, 0);
     visor.MouseUp(200, 100, 1);
+    EXPECT_NE(visor.ObjetoSeleccionado(), editada);
+    EXPECT_TRUE(visor.SetFocus_Objeto_Coords({200, 100}, false));
     EXPECT_EQ(visor.ObjetoSeleccionado(), lista->At(0));
 }
 
