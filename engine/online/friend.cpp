@@ -439,7 +439,7 @@ bool TFriend::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 }
 
 void TFriend::AddSortSubmenu(TVectorComandas& comandas) {
-    comandas.Anyade_Submenu_Sort("Sort", {713, 607, 2700, 3201});
+    comandas.Anyade_Submenu_Sort("Sort", {CAMPO_DISTANCIA, CAMPO_EDAD_FIX, CAMPO_NOMBRE, CAMPO_AMIGO_RELEVANCIA});
 }
 
 bool TFriend::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
