@@ -206,7 +206,7 @@ void TPageTrackGraph::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "showContextMenu") {
         if (!ServiciosControlesMapa().PuedeMenuContexto(app)) return;
         TPDAUIEngineCommand reply(this, "showToolsMenuEnd");
-        app.MuestraPagina(CreaPagina(app, "TPageContextMenu", {int64_t(kTipoMenuContexto), int64_t(-1), int64_t(0)}),
+        app.MuestraPagina(CreaPagina(app, "TPageContextMenu", {int64_t(MENU_CENTRADO), int64_t(-1), int64_t(0)}),
                           &reply, this, false, false);
         return;
     }

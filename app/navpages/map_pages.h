@@ -68,7 +68,6 @@ class TPageTrackGraph : public TPDAUIEngineElementPage {
 public:
     // The tools menu's flags and the context menu's kind.
     static constexpr uint32_t kFlagsHerramientas = 0x2000;
-    static constexpr int kTipoMenuContexto = 0x800;
 
     TPageTrackGraph(TSarvikApp& app, TTrackRutaBase* track);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,

@@ -23,6 +23,7 @@
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -41,8 +42,11 @@ struct MiniComanda {
     const char* key;
 };
 constexpr MiniComanda kMiniComandas[] = {
-    {3007, "", "miniMenuCommand3007"}, {2480, "/start", "miniMenuCommand2480"}, {193, "", "miniMenuCommand193"},
-    {202, "", "miniMenuCommand202"},   {12, "", "miniMenuCommand12"},
+    {COMANDA_MENU_PRINCIPAL, "", "miniMenuCommand3007"},
+    {COMANDA_NAVEGAR_OBJETIVO, "/start", "miniMenuCommand2480"},
+    {COMANDA_PAGINA_DATOS, "", "miniMenuCommand193"},
+    {COMANDA_REGISTRO_TRACK, "", "miniMenuCommand202"},
+    {COMANDA_NUEVA_BALIZA_AQUI, "", "miniMenuCommand12"},
 };
 
 TVectorComandas& ListaMini() {

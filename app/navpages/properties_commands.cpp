@@ -13,10 +13,7 @@
 
 namespace {
 
-// The separator command of the command lists: it produces nothing.
-constexpr int kSeparador = 10;
-// Flags of the context menu of the tools row and of the map context menu; the tools of the object's type.
-constexpr uint32_t kFlagsMenu = 0x80;
+// Flags of the tools of the object's type (the tools row's and the map's context menus ask with MENU_MINIMO).
 constexpr uint32_t kFlagsHerramientasTipo = 0x80000000u;
 // The separator row of classic skins: 3 pixels of dark grey.
 constexpr int kAltoSeparador = 3;
@@ -55,13 +52,13 @@ void TUserControlProperties::FilaHerramientas(TPDAUIEngineElementBox* row, TPDAU
     commands.Vacia();
     if (current) {
         Selecciona(current);
-        MenuContexto(commands, kFlagsMenu, current);
+        MenuContexto(commands, MENU_MINIMO, current);
     }
     if (boxTitleDesc) boxTitleDesc->visible = 0;
     row->visible = commands.Count() > 0 ? 1 : 0;
     for (int i = 0; i < commands.Count(); ++i) {
         const TItemComanda& item = commands[i];
-        if (item.command == kSeparador) continue;
+        if (item.command == COMANDA_SEPARADOR) continue;
         int kind = 0, checked = 0;
         bool visible = true, enabled = true;
         EstadoComanda(item.command, item.param.c_str(), nullptr, kind, checked, visible, enabled);
@@ -119,12 +116,12 @@ void TUserControlProperties::ColumnaComandas() {
         commands.Vacia();
         if (!Herramientas(&commands, current, kFlagsHerramientasTipo) || commands.Count() == 0) {
             commands.Vacia();
-            MenuContextoMapa(commands, kFlagsMenu, current);
+            MenuContextoMapa(commands, MENU_MINIMO, current);
         }
         int position = kFijosDelante;
         for (int i = 0; i < commands.Count(); ++i) {
             const TItemComanda& item = commands[i];
-            if (item.command == kSeparador) continue;
+            if (item.command == COMANDA_SEPARADOR) continue;
             TPDAUIEngineElement* button = btnItemButtonTemplate->Clone();
             if (!button) continue;
             commandItems.push_back(std::make_unique<TItemComanda>(item));

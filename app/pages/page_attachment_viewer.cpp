@@ -14,6 +14,7 @@
 #include "app/uiengine/core/engine.h"
 #include "base/file_name.h"
 #include "base/rich_text.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/system_services.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
@@ -371,7 +372,7 @@ void TPageAttachmentViewer::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "showContextMenu") {
         if (!app.engineInterface.CanShowContextMenu()) return;
         TPDAUIEngineElementPage* menu =
-            CreaPagina(app, "TPageContextMenu", {int64_t(kFlagsMenu), int64_t(-1), int64_t(0)});
+            CreaPagina(app, "TPageContextMenu", {int64_t(MENU_UNICO), int64_t(-1), int64_t(0)});
         TPDAUIEngineCommand reply(this, "showToolsMenuEnd");
         app.MuestraPagina(menu, &reply, nullptr, false, false);
     } else if (n == kComandoActualizaAdjunto) {

@@ -35,8 +35,6 @@ public:
     static constexpr int32_t kRetira = -1;
     // Images are reduced to this many pixels on their longer side.
     static constexpr int kLadoMaximo = 2048;
-    // The context menu of a long press (Part of the map's menu flags).
-    static constexpr uint32_t kFlagsMenu = 4096;
 
     struct Attachment {
         intptr_t key = 0; // the engine's: attachments of one object share it

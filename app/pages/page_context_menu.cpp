@@ -274,7 +274,7 @@ bool TPageContextMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
             commands->Anyade_Comanda(COMANDA_PEGAR).habilitado = Caracteres(portapapeles) >= kMinimoCaracteres;
         }
     } else if (field == -1 && number == 0) {
-        if (flags & kFlagQuitaSeleccion) ServiciosMenus().quitaSeleccion(app);
+        if (flags & MENU_CENTRADO) ServiciosMenus().quitaSeleccion(app);
         ServiciosMenus().contextMenuMapa(app, *commands, flags, ServiciosMenus().seleccionado(app));
         comanda = kComandaItems;
     } else {

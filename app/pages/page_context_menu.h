@@ -89,7 +89,4 @@ public:
     int32_t field = -1;
     int32_t number = 0;
     TPDAUIEngineElement* target = nullptr; // borrowed
-
-    // The flag that clears the selection before the map's menu is built.
-    static constexpr uint32_t kFlagQuitaSeleccion = 0x800;
 };

@@ -28,17 +28,13 @@ constexpr int32_t kInstanciaArbol = 131;
 // Children of "boxButtons" that belong to the page file: the first two and the last two.
 constexpr int kBotonesFijos = 4;
 constexpr int kPrimerBoton = 2;
-// Command entries that stand for a separator.
-constexpr int kSeparador = 10;
 // Commands with a meaning of their own here.
-constexpr int kMuestraEnMapa = 157;
-constexpr int kFiltroCategorias = 561;
-constexpr int kCierranHastaPrimera[] = {453, 758, 853, 3204};
+constexpr int kCierranHastaPrimera[] = {COMANDA_NAVEGAR_A_BALIZA, COMANDA_REPRODUCIR_TRACK, COMANDA_NAVEGAR_RUTA,
+                                        COMANDA_LISTA_AMIGOS};
 // Type codes: a track list (the category filter button) and a friend root (the chat command).
 constexpr int kTipoListaTracks = 26;
 constexpr int kTipoAmigos = 86;
-// Flags of the element's menu on a single tap, and of the tools that replace the buttons.
-constexpr uint32_t kFlagsMenuToque = 0x400;
+// Flags of the tools that replace the buttons (the element's menu on a single tap is MENU_SOLO_PROPIEDADES).
 constexpr uint32_t kFlagsToolsBotones = 0x80000000u;
 // State bit of a row that counts as checked besides a loaded element.
 constexpr uint8_t kBitMarcado = 0x40;
@@ -299,7 +295,7 @@ void TPageArbolDeDatos::OnCommand(TPDAUIEngineCommand& command) {
         if (auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(txtFind)) OnFinderText(t->value, false);
     } else if (n == "filterTrackCategoriesSelect") {
         TPDAUIEngineCommand reply(this, "filterTrackCategoriesSelectEnd");
-        app.ExecuteCommandById(kFiltroCategorias, &reply, -1.0, "catfilters");
+        app.ExecuteCommandById(COMANDA_CAMPO_AJUSTE, &reply, -1.0, "catfilters");
     } else if (n == "filterTrackCategoriesSelectEnd") {
     } else if (n == "ok") {
         OnOk();
@@ -359,7 +355,7 @@ void TPageArbolDeDatos::OnRowTapped(bool avoidSingleClick) {
     }
     if (e->IsLoadChecked()) {
         TVectorComandas comandas;
-        if (ServiciosArbol().contextMenu) ServiciosArbol().contextMenu(app, comandas, kFlagsMenuToque, e);
+        if (ServiciosArbol().contextMenu) ServiciosArbol().contextMenu(app, comandas, MENU_SOLO_PROPIEDADES, e);
         if (comandas.Count() == 1 && !chooser && !avoidSingleClick) {
             if (singleTapConfirms) {
                 Raise("ok");
@@ -471,13 +467,14 @@ void TPageArbolDeDatos::ShowCommandButtons() {
         if (!chooser) {
             const bool tools =
                 ServiciosArbol().tools && ServiciosArbol().tools(app, commandButtons.get(), raiz, kFlagsToolsBotones);
+            // Buttons take the short menu.
             if (!tools && ServiciosArbol().contextMenu)
-                ServiciosArbol().contextMenu(app, *commandButtons, listFlags | kFlagMenuComoBotones, e);
+                ServiciosArbol().contextMenu(app, *commandButtons, listFlags | MENU_REDUCIDO, e);
         }
         int at = kPrimerBoton;
         for (int i = 0; btnItemButtonTemplate && i < commandButtons->Count(); ++i) {
             TItemComanda* c = &(*commandButtons)[i];
-            if (c->command == kSeparador) continue;
+            if (c->command == COMANDA_SEPARADOR) continue;
             TPDAUIEngineElement* b = btnItemButtonTemplate->Clone();
             if (!b) break;
             b->enabled = 1;
@@ -595,7 +592,7 @@ void TPageArbolDeDatos::OnOk() {
     const bool vale = Existe(e, row) && Accepts(e) && (modo != kElegirCargado || e->IsLoadChecked());
     if (vale && (listFlags & kFlagOkMuestraEnMapa)) {
         if (ServiciosArbol().selecciona) ServiciosArbol().selecciona(app, e);
-        app.ExecuteCommandById(kMuestraEnMapa);
+        app.ExecuteCommandById(COMANDA_CENTRAR);
     } else if (vale) {
         chosen = e;
         visible = 0;

@@ -48,7 +48,6 @@ public:
     static constexpr uint32_t kFlagSinTrackGrabando = 0x08; // the track being recorded is left out
     static constexpr uint32_t kFlagOkMuestraEnMapa = 0x10;  // "ok" shows the element on the map
     static constexpr uint32_t kFlagTituloEscaneo = 0x20;    // the title tells maps are being scanned
-    static constexpr uint32_t kFlagMenuComoBotones = 0x40;  // added to the context menu's flags for buttons
     // Levels that keep a description field of their own.
     static constexpr int kNivelesDescripcion = 10;
 

@@ -12,6 +12,7 @@
 #include "app/uiengine/core/engine.h"
 #include "base/file_name.h"
 #include "graphics/image_url.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void TPageImageViewer::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "showContextMenu") {
         if (!app.engineInterface.CanShowContextMenu()) return;
         TPDAUIEngineElementPage* menu =
-            CreaPagina(app, "TPageContextMenu", {int64_t(kFlagsMenu), int64_t(-1), int64_t(0)});
+            CreaPagina(app, "TPageContextMenu", {int64_t(MENU_UNICO), int64_t(-1), int64_t(0)});
         TPDAUIEngineCommand reply(this, "showToolsMenuEnd");
         app.MuestraPagina(menu, &reply, nullptr, false, false);
     } else if (n == "cancel") {

@@ -18,7 +18,6 @@ class TPDAUIEngineElementImageZoomeableBox;
 class TPageImageViewer : public TBasePostExecute, public TPDAUIEngineElementPage {
 public:
     static constexpr int kLadoMaximo = 2048;
-    static constexpr uint32_t kFlagsMenu = 4096;
 
     TPageImageViewer(TSarvikApp& app, const DString& file, const DString& title);
     // Deletes the address image, which withdraws a download still pending.

@@ -37,8 +37,6 @@ constexpr const char* kPrestamo = "Prestamo! ";
 constexpr const char* kTot = "  tot: ";
 // "rept" of a loan.
 constexpr int kReparteNada = 2;
-// Commands of the menus.
-constexpr int kComandoLiquidar = 3229;
 // DrawText flags.
 constexpr int kDtCentroExpenses = 0x1, kDtDerechaExpenses = 0x2, kDtCentroVExpenses = 0x4, kDtAbajo = 0x8,
               kDtUnaLineaExpenses = 0x20;
@@ -189,7 +187,7 @@ int TListaGastos::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* 
 }
 
 bool TLiqGastos::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (int(flags) & 2) comandas << kComandoLiquidar;
+    if (TieneFlagMenu(flags, MENU_EN_LISTA)) comandas << COMANDA_LIQUIDAR;
     return true;
 }
 

@@ -439,7 +439,7 @@ bool TFriend::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 }
 
 void TFriend::AddSortSubmenu(TVectorComandas& comandas) {
-    comandas.Anyade_Submenu_Sort("Sort", {713, 607, 2700, 3201});
+    comandas.Anyade_Submenu_Sort("Sort", {CAMPO_DISTANCIA, CAMPO_EDAD_FIX, CAMPO_NOMBRE, CAMPO_AMIGO_RELEVANCIA});
 }
 
 bool TFriend::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
@@ -447,19 +447,19 @@ bool TFriend::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS f
     TFriends* lista = GetFriends();
     const bool gastos = lista && (lista->ServerFlags() & 1);
     const bool visible = IsPositionVisible();
-    if (f == 0x400) {
+    if (f == MENU_SOLO_PROPIEDADES) {
         if (nmsgC > 0 || IsGroup())
             comandas << COMANDA_AMIGO_CHAT;
         else if (nmsgG < 1)
             comandas << COMANDA_PROPIEDADES;
         else
             comandas << COMANDA_LISTA_GASTOS;
-    } else if (f == 0x80) {
+    } else if (f == MENU_MINIMO) {
         if (visible) comandas << COMANDA_CENTRAR;
         comandas << COMANDA_AMIGO_CHAT;
         if (gastos) comandas << COMANDA_NUEVO_GASTO << COMANDA_LISTA_GASTOS;
-    } else if (f == 0x40) {
-        comandas.Anyade_Comanda(3204, false, "0");
+    } else if (f == MENU_REDUCIDO) {
+        comandas.Anyade_Comanda(COMANDA_LISTA_AMIGOS, false, "0");
         comandas << COMANDA_AMIGO_NUEVO << COMANDA_PROPIEDADES << COMANDA_AMIGO_CHAT;
         if (visible) comandas << COMANDA_MOSTRAR_ELEMENTO;
     } else {
@@ -602,12 +602,12 @@ bool TFriendMyself::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuEle
     const int f = int(flags);
     TFriends* lista = GetFriends();
     const bool gastos = lista && (lista->ServerFlags() & 1);
-    if (f == 0x400) {
+    if (f == MENU_SOLO_PROPIEDADES) {
         comandas << COMANDA_PROPIEDADES;
-    } else if (f == 0x200 || f == 0x80) {
+    } else if (f == MENU_PROPIEDADES_CENTRAR || f == MENU_MINIMO) {
         return false;
-    } else if (f == 0x40) {
-        comandas.Anyade_Comanda(3204, false, "0");
+    } else if (f == MENU_REDUCIDO) {
+        comandas.Anyade_Comanda(COMANDA_LISTA_AMIGOS, false, "0");
         comandas << COMANDA_AMIGO_NUEVO << COMANDA_PROPIEDADES;
     } else {
         comandas << COMANDA_PROPIEDADES << COMANDA_AMIGOS_BAJA << COMANDA_AMIGOS_DESCONECTAR

@@ -123,13 +123,13 @@ bool TFrMessage::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, c
 }
 
 bool TFrMessage::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (!(int(flags) & 0x40)) {
+    if (!TieneFlagMenu(flags, MENU_REDUCIDO)) {
         comandas << COMANDA_COPIAR_TEXTO;
         if (!fileUrl.IsEmpty()) comandas << COMANDA_DESCARGAR_ADJUNTO;
         if (status == kEstadoFallo) comandas << COMANDA_REENVIAR_MENSAJE;
     }
     if (IsGasto() && friends && (friends->ServerFlags() & 1)) {
-        comandas.Anyade_Comanda(3225, false, "Anyadir Gasto");
+        comandas.Anyade_Comanda(COMANDA_NUEVO_GASTO, false, "Anyadir Gasto");
         comandas.Anyade_Comanda(3230, false, "Cancelar_Gasto");
         comandas.Anyade_Comanda(3231, false, "Modificar_Gasto");
     }
@@ -283,9 +283,9 @@ TListaGastos::TListaGastos(TFriendChat* chat) : TElementoGPS(OBJ_LISTA_GASTOS, c
 TListaGastos::~TListaGastos() = default;
 
 bool TListaGastos::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (int(flags) == 0x40) {
+    if (flags == MENU_REDUCIDO) {
         comandas << COMANDA_AMIGO_CHAT;
-        comandas.Anyade_Comanda(3225, false, "Anyadir Gasto");
+        comandas.Anyade_Comanda(COMANDA_NUEVO_GASTO, false, "Anyadir Gasto");
     }
     return true;
 }

@@ -192,7 +192,7 @@ bool TServicioAmigos::Click_Command_Friends_Chat(TElementoGPS* elemento, int par
     titulo << " " << f->GetDisplayName().c_str();
     TElementoGPS* raiz = parte == 1 ? static_cast<TElementoGPS*>(&chat->expenses) : chat;
     if (auto& cb = visor_.Callbacks().listas)
-        cb.funcion(cb.app, raiz, kModoListaChat, nullptr, EFlagsContextMenuElemGPS(2), titulo.c_str(), nullptr);
+        cb.funcion(cb.app, raiz, kModoListaChat, nullptr, MENU_EN_LISTA, titulo.c_str(), nullptr);
     if (chat->messages.Count() > 0) visor_.SetObjetoSeleccionado(chat->messages[chat->messages.Count() - 1], -1);
     f->RequestUnread(1);
     if (TFriends* l = Lista()) l->UpdateBadge();

@@ -167,8 +167,8 @@ bool TFriends::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 bool TFriends::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     if (!connected) return false;
     const int f = int(flags);
-    if (f == 0x80) return true;
-    if (f == 0x40) {
+    if (f == MENU_MINIMO) return true;
+    if (f == MENU_REDUCIDO) {
         comandas << COMANDA_AMIGO_NUEVO << COMANDA_AMIGOS_DESCONECTAR;
         return true;
     }

@@ -21,16 +21,8 @@
 
 namespace {
 
-// Bits of the context-menu flags.
-constexpr int kMenuBit02 = 0x02;
-constexpr int kMenuBit40 = 0x40;
-constexpr int kMenuBit80 = 0x80;
 // The folder of the cached provider and folder icons below the data root.
 constexpr const char* kCarpetaIconos = "providers";
-
-bool Bit(EFlagsContextMenuElemGPS flags, int bit) {
-    return (int32_t(flags) & bit) != 0;
-}
 
 } // namespace
 
@@ -249,9 +241,10 @@ bool TRemoteProvider::Refresh() {
 }
 
 bool TRemoteProvider::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (!Bit(flags, kMenuBit02)) return true;
+    if (!TieneFlagMenu(flags, MENU_EN_LISTA)) return true;
     comandas.Anyade_Comanda(COMANDA_REFRESCAR_ELEMENTO);
-    if (needCredentials && !Bit(flags, kMenuBit40) && Credentials(texto1.c_str(), client.Visor()).IsLogIn())
+    if (needCredentials && !TieneFlagMenu(flags, MENU_REDUCIDO) &&
+        Credentials(texto1.c_str(), client.Visor()).IsLogIn())
         comandas.Anyade_Comanda(COMANDA_CERRAR_SESION, false, nullptr, texto1.c_str());
     return true;
 }
@@ -287,7 +280,7 @@ bool TRemoteGroup::Refresh() {
 }
 
 bool TRemoteGroup::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (Bit(flags, kMenuBit02)) comandas.Anyade_Comanda(COMANDA_REFRESCAR_ELEMENTO);
+    if (TieneFlagMenu(flags, MENU_EN_LISTA)) comandas.Anyade_Comanda(COMANDA_REFRESCAR_ELEMENTO);
     return true;
 }
 

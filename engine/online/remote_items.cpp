@@ -293,8 +293,8 @@ bool TRemoteElement::UnLoad() {
 
 bool TRemoteElement::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     const int32_t f = int32_t(flags);
-    if (f & (0x02 | 0x40)) comandas.Anyade_Comanda(COMANDA_CARGAR_ELEMENTO, true);
-    if (!(f & 0x80)) comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
+    if (f & (MENU_EN_LISTA | MENU_REDUCIDO)) comandas.Anyade_Comanda(COMANDA_CARGAR_ELEMENTO, true);
+    if (!(f & MENU_MINIMO)) comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
     if (!externalUrl.IsEmpty())
         comandas.Anyade_Comanda(COMANDA_ABRIR_DIRECCION, false, TDownloadRemoteData::TextoIdioma("{H1186}").c_str(),
                                 externalUrl.c_str());

@@ -216,7 +216,7 @@ void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
     Pinta_Contenido();
     if (DatosDevice()) {
         dc.PaintOverlay(int(Config().Vision_Nocturna) != 0 ? TColoresIG::F_White() : TColoresIG::F_Black());
-        if (estado_ventana_mapa == 0) Pinta_Mensaje_Mapa();
+        if (EstadoWinMapa() == 0) Pinta_Mensaje_Mapa();
         dc.End3DPass();
         if (TElementoGPS* capturado = Capturado()) capturado->Pinta_Drag(dc, TPointIG(0, 0), -1, 0);
     }
@@ -233,7 +233,7 @@ int TVisor_OrvandalDuvari::Pinta_Contenido() {
     dc.altServer = this;
     try {
         if (DatosDevice()) Pinta_Capas();
-        if (DatosDevice() && pintado && estado_ventana_mapa != kEstadoGeocode) DatosDevice()->Flota().PintaMoviles(dc);
+        if (DatosDevice() && pintado && EstadoWinMapa() != kEstadoGeocode) DatosDevice()->Flota().PintaMoviles(dc);
     } catch (const std::exception& e) {
         // The rest of the view still paints; each distinct failure is logged once.
         const std::string texto = e.what();

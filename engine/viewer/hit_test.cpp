@@ -183,7 +183,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Busca_Elemento_Punto_Duvari(const TPointIG&
         return ruta && mejor >= 0.0f && mejor < radio ? ruta : nullptr;
     };
 
-    if (estado_ventana_mapa == kEstadoEdicionRutas) {
+    if (EstadoWinMapa() == kEstadoEdicionRutas) {
         int ip, it;
         if (TElementoGPS* ruta = busca_ruta(ip, it)) {
             if (int64_t(ip) != subindice) SetObjetoSenyalado(nullptr, -1, -1);
@@ -200,7 +200,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Busca_Elemento_Punto_Duvari(const TPointIG&
             const bool de_track = lista && (lista->Tipo_Obj() == OBJ_TRACK || lista->Tipo_Obj() == OBJ_RUTA);
             if (!de_track && mejor < radio) return b;
         }
-        if (!toque && estado_ventana_mapa != kEstadoEdicionRutas) {
+        if (!toque && EstadoWinMapa() != kEstadoEdicionRutas) {
             int ip, it;
             if (TElementoGPS* ruta = busca_ruta(ip, it)) {
                 // A hit route point reports leg -1, which gives sub-index 0.

@@ -23,8 +23,7 @@ constexpr int kEstadoPlano1 = 24;
 constexpr int kEstadoPlano2 = 25;
 // "Select_Pintar_Track_MovingMap": of the mobiles' tracks only the current mobile's is drawn.
 constexpr int kSoloTrackMovilActual = 1;
-// The destination chooser's context-menu flags and its usage-event activity.
-constexpr int kFlagsListaDestinos = 8;
+// The destination chooser's usage-event activity.
 constexpr const char* kEventoIrARuta = "GoToPlaceRoute";
 
 // The follow mode remembered across calls (program-wide).
@@ -90,7 +89,7 @@ void TVisor_Orvandal_Comun::GoToPlaceRoute(bool con_balizas) {
     TElementoGPS* rutas = &Datos()->Rutas();
     SetPeticionPendiente(kPeticionDestinoRuta, rutas);
     cb.funcion(cb.app, rutas, con_balizas ? kTipoListaDestinosConBalizas : kTipoListaDestinos, nullptr,
-               EFlagsContextMenuElemGPS(kFlagsListaDestinos), nullptr, nullptr);
+               MENU_FICHERO, nullptr, nullptr);
 }
 
 void TVisor_OrvandalDuvari::Refresca_Tiles() {

@@ -20,8 +20,6 @@ constexpr uint32_t kRepeticionMinimaMs = 1;
 // The list page kinds a caller's -1 stands for: mode 2 and the rest.
 constexpr int kTipoListaModo2 = 136, kTipoListaOtro = 131;
 constexpr int kModoListaVueltas = 2;
-// The list page's context-menu flags.
-constexpr int kFlagsMenuLista = 2;
 
 } // namespace
 
@@ -82,6 +80,6 @@ bool TVisor_Orvandal_Comun::Muestra_Lista(TElementoGPS* elemento, const char* ti
     auto& cb = Callbacks().listas;
     if (!cb) return false;
     if (tipo == -1) tipo = modo == kModoListaVueltas ? kTipoListaModo2 : kTipoListaOtro;
-    cb.funcion(cb.app, elemento, tipo, nullptr, EFlagsContextMenuElemGPS(kFlagsMenuLista), titulo, continuacion);
+    cb.funcion(cb.app, elemento, tipo, nullptr, MENU_EN_LISTA, titulo, continuacion);
     return true;
 }

@@ -100,7 +100,7 @@ bool TVisor_Orvandal_Comun::Edita_Puntos_Elemento(TElementoGPS* elemento) {
     }
     if (!editado) return false;
     SetObjetoSeleccionado(editado, subindice, true);
-    estado_ventana_mapa = kEstadoEdicionPuntos;
+    SetEstado(kEstadoEdicionPuntos);
     Repinta_Visor();
     return true;
 }

@@ -192,7 +192,7 @@ TDibIG* TPerfilUsuario::GetIcon(int& indice, TStringNomFitx& fichero) {
 bool TPerfilUsuario::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     DString numero;
     numero << numero_;
-    if (int(flags) & kMenuSoloSeleccion) {
+    if (TieneFlagMenu(flags, MENU_SOLO_PROPIEDADES)) {
         DString arg(numero);
         arg << ",0";
         comandas.Anyade_Comanda(COMANDA_PERFILES, false, nullptr, arg.c_str());

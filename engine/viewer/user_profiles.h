@@ -19,10 +19,8 @@ public:
     int Actividad() const { return actividad_; }
     // "sports-activity/activity" and the activity number.
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
-    // With flag 0x400 only 2451 "n,0"; otherwise 2451 "n,1" ({H1327}) and 685 "n".
+    // With MENU_SOLO_PROPIEDADES only 2451 "n,0"; otherwise 2451 "n,1" ({H1327}) and 685 "n".
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
-    // The flag of a menu that only selects.
-    static constexpr int kMenuSoloSeleccion = 0x400;
 
 private:
     int numero_;

@@ -569,8 +569,6 @@ public:
     // The status text of a reader's message: "GPS #n " before the text for slots 1 to 9, "GPS #n " alone
     // for slots from 10; empty for an empty text.
     static DString TextoEstadoGPS(int puerto, const char* texto);
-    // Map window state (TEnumEstadoWinMapa): 0 the plain map.
-    int estado_ventana_mapa = 0;
     // The application paused the follow of the live position.
     bool movingMapPaused = false;
     // Paint bookkeeping written by the paint: durations in ms, the tick of the last content paint.

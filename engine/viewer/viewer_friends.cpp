@@ -25,7 +25,6 @@ namespace {
 
 // How the application shows a friend's expense list.
 constexpr int kModoListaGastos = 2184;
-constexpr int kFlagsListaGastos = 2;
 // The names of the commands, which title their pages.
 constexpr const char* kTituloCita = "Click_Command_Friends_Send_Cita X";
 constexpr const char* kTituloNuevoGasto = "Anyadir Gasto";
@@ -152,7 +151,7 @@ void TVisor_Orvandal_Comun::Click_Command_Friends_Gastos(TElementoGPS* elemento)
     DString titulo(kTituloListaGastos), nombre;
     amigo->Nom__Elemento(nombre);
     titulo << " " << nombre;
-    if (front_end_) front_end_->MuestraLista(lista, kModoListaGastos, kFlagsListaGastos, titulo.c_str());
+    if (front_end_) front_end_->MuestraLista(lista, kModoListaGastos, MENU_EN_LISTA, titulo.c_str());
 }
 
 void TVisor_Orvandal_Comun::PideFoto(int tipo, TElementoGPS* elemento) {

@@ -49,7 +49,7 @@ void TVisor_Orvandal_Comun::MouseDown(int x, int y, int flags, uint32_t /*tiempo
     pulsado_ = true;
     puntero_fijado_ = true;
     // A tap points at (and outside point editing selects) what lies under it.
-    if (estado_ventana_mapa != kEstadoEdicionPuntos) {
+    if (EstadoWinMapa() != kEstadoEdicionPuntos) {
         SetFocus_Objeto_Coords(p, true);
         texto_click_ = "";
     }
@@ -83,7 +83,7 @@ void TVisor_Orvandal_Comun::MouseUp(int x, int y, int flags) {
     pulsado_ = false;
     const TPointIG p(x, y);
     const int tolerancia =
-        estado_ventana_mapa == 0 ? int(Config().UIMouseUpTolerance) : int(kToleranciaEstados * dc->screen_scale);
+        EstadoWinMapa() == 0 ? int(Config().UIMouseUpTolerance) : int(kToleranciaEstados * dc->screen_scale);
     const bool inercial = Config().Use_Inertial_Panning_p2;
     const bool movido = dc->OnMouseUp(Puntero(flags), p, tolerancia, inercial);
     const long recorrido = std::labs(long(x) - punto_pulsado_.x) + std::labs(long(y) - punto_pulsado_.y);

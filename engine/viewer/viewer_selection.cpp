@@ -68,7 +68,7 @@ bool TVisor_Orvandal_Comun::SetFocus_Objeto_Coords(const TPointIG& punto, bool t
     if (e == seleccionado_ && sub == sub_seleccionado_) return false;
     TElementoGPS* antes = seleccionado_;
     const int64_t sub_antes = sub_seleccionado_;
-    if (estado_ventana_mapa != kEstadoEdicionPuntos) {
+    if (EstadoWinMapa() != kEstadoEdicionPuntos) {
         SetObjetoSeleccionado(e, -1, true);
         sub_seleccionado_ = sub;
     }

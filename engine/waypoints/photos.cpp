@@ -31,8 +31,6 @@ constexpr const char* kPrefijoExif = "Exif::";
 // Flags of Desplaza_a a photo answers: a check only, and "only when it has no position yet".
 constexpr int kDesplazaPrueba = 0x02;
 constexpr int kDesplazaSinPosicion = 0x04;
-// The menu flag that leaves out the file commands.
-constexpr int kMenuSinFicheros = 0x40;
 
 DString TextoFotos(const char* referencia) {
     DString t(referencia);
@@ -186,7 +184,7 @@ bool TFoto::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fla
     comandas.Anyade_Comanda(COMANDA_VER_FOTO, true, TextoFotos("{W23}").c_str());
     comandas.Anyade_Comanda(COMANDA_PROPIEDADES, false, TextoFotos("{H54}").c_str());
     comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO, false, TextoFotos("{E78}").c_str());
-    if (!(int(flags) & kMenuSinFicheros)) {
+    if (!TieneFlagMenu(flags, MENU_REDUCIDO)) {
         comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, TextoFotos("{E181}").c_str());
         if (!dynamic_cast<TFotos*>(GetPadre()))
             comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, TextoFotos("{B4}").c_str());

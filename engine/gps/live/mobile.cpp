@@ -25,9 +25,6 @@ constexpr double kPiVivo = 3.14159265358979323846;
 constexpr int kCamposProps[] = {CAMPO_ID_MOVIL, CAMPO_ETIQUETA_MOVIL, CAMPO_ICONO_MOVIL, CAMPO_EMAIL_MOVIL, CAMPO_MATRICULA, CAMPO_COLOR_TRACK_MOVIL, CAMPO_TRACK_VISIBLE, CAMPO_DIRECCION, CAMPO_NOMBRE_MOVIL, CAMPO_POSICION, CAMPO_ALTITUD_FIX, CAMPO_CONTADOR, CAMPO_VELOCIDAD_MOVIL, CAMPO_MENU_306, CAMPO_VELOCIDAD_MEDIA_MOVIENDO, CAMPO_MENU_72, CAMPO_PUNTOS_TRACK_MOVIL};
 constexpr int kCamposPropsFin[] = {CAMPO_DURACION_TRACK_MOVIL, CAMPO_MENU_85, CAMPO_MENU_83, CAMPO_INICIO_TRACK, CAMPO_FIN_TRACK, CAMPO_HORA_UTC_FIX, CAMPO_HORA_LOCAL_FIX};
 
-// Context menu flags.
-constexpr int kMenuSinElemento = 0x80, kMenuForzado = 0x02;
-
 // The track's field 906 is kept in its spare value, 908 in its third element flag bit.
 constexpr uint8_t kFlagTrack908 = 0x04;
 
@@ -207,9 +204,9 @@ bool TDatosMovilMovingMap::Modifica_Campo_Global2(TEnumCampo campo, const TValCa
 }
 
 bool TDatosMovilMovingMap::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if ((int(flags) & kMenuSinElemento) != 0) return false;
+    if (TieneFlagMenu(flags, MENU_MINIMO)) return false;
     const bool varios = Flota_Con_Varios();
-    if (identificador.IsEmpty() && !varios && (int(flags) & kMenuForzado) == 0) return false;
+    if (identificador.IsEmpty() && !varios && !TieneFlagMenu(flags, MENU_EN_LISTA)) return false;
     const TElementoGPS* actual = nullptr;
     if (TControlFlotaBase* flota = dynamic_cast<TControlFlotaBase*>(GetPadre())) actual = flota->MovilActual();
     if (varios) comandas.Anyade_Comanda(COMANDA_MOVIL_ACTUAL, actual != this);

@@ -284,7 +284,139 @@
     X(COMANDA_ZOOM_PERFIL_5, 3506)               /* profile graph zoom mode 5 */                                    \
     X(COMANDA_MENU_OPCIONES_RADARES, 3059)       /* the options menu of the speed-camera page */                    \
     X(COMANDA_MENU_UNICO, 4600)                  /* the only command of a menu asked with switch 0x1000 */          \
-    X(COMANDA_PROVEEDOR_REMOTO, 50000)           /* a remote data provider's request */
+    X(COMANDA_PROVEEDOR_REMOTO, 50000)           /* a remote data provider's request */                             \
+    /* the rows of the viewers' command tables (general, element and device) */                                     \
+    X(COMANDA_AYUDAS_MAPA, 107)                  /* the map hints setting, toggled */                               \
+    X(COMANDA_MAPAS_MEDIOS_TONOS, 117)           /* the halftone map drawing setting, toggled */                    \
+    X(COMANDA_ACEPTADA_127, 127)                 /* accepted without effect */                                      \
+    X(COMANDA_PANTALLA_ENCENDIDA, 141)           /* switch the display power on */                                  \
+    X(COMANDA_GEOCODIFICA_DIRECCION, 148)        /* a routing map, then the address question */                     \
+    X(COMANDA_BUSCA_CALLE, 149)                  /* a routing map, then the street question */                      \
+    X(COMANDA_FOTOS_AMIGOS_3, 156)               /* the friends photo view, mode 3 */                               \
+    X(COMANDA_REFRESCAR_BRILLO, 164)             /* "Command_Vistas_Refresh_Brightness": no effect on the device */ \
+    X(COMANDA_DEVICE_170, 170)                   /* accepted by the device viewer without effect */                 \
+    X(COMANDA_DEVICE_171, 171)                   /* accepted by the device viewer without effect */                 \
+    X(COMANDA_DEVICE_172, 172)                   /* accepted by the device viewer without effect */                 \
+    X(COMANDA_LISTA_FICHEROS_BALIZAS, 177)       /* the waypoint-file collection in a list */                       \
+    X(COMANDA_LISTA_RUTAS, 178)                  /* the route collection in a list */                               \
+    X(COMANDA_LISTA_TRACKS, 179)                 /* the track collection in a list */                               \
+    X(COMANDA_ACELERACION_PAN, 181)              /* "Command_Vistas_Pan_Acceleration": no effect on the device */   \
+    X(COMANDA_MIS_DESTINOS, 186)                 /* the fleet's my-destinations list */                             \
+    X(COMANDA_BUSCA_PDI_NOMBRE, 189)             /* "Zoom_POIByName": a routing map, then the POI question */       \
+    X(COMANDA_PARTIR_TRACK_MOVIL, 203)           /* split the current mobile's live track */                        \
+    X(COMANDA_BORRAR_TRAMO_MOVIL, 204)           /* delete the last segment of the live track */                    \
+    X(COMANDA_BALIZA_EN_MOVIL, 207)              /* a new waypoint at the current mobile's position */              \
+    X(COMANDA_PARTIR_TRACK_MOVIL_PROPIEDADES, 208) /* split the live track, then its properties */                  \
+    X(COMANDA_TRAMO_MOVIL_COLOR_NUEVO, 209)      /* a new live-track segment with a new colour */                   \
+    X(COMANDA_TRAMO_MOVIL_MISMO_COLOR, 210)      /* a new live-track segment keeping the colour */                  \
+    X(COMANDA_MARCA_EN_MOVIL, 215)               /* a waypoint named by the argument at the mobile */               \
+    X(COMANDA_PUNTO_SIGUIENTE, 224)              /* navigation: skip to the next point */                           \
+    X(COMANDA_PUNTO_ANTERIOR, 225)               /* navigation: back to the previous point */                       \
+    X(COMANDA_IR_A_BALIZA, 227)                  /* the waypoint chooser of a go-to */                              \
+    X(COMANDA_BALIZA_EN_GPS, 229)                /* a new waypoint at the GPS position, its properties shown */     \
+    X(COMANDA_CONMUTA_MOVIL_PROPIO, 242)         /* the own mobile on or off */                                     \
+    X(COMANDA_ENVIO_GPRS, 260)                   /* the GPRS sending setting, toggled */                            \
+    X(COMANDA_DONDE_ESTOY_2, 267)                /* where am I (second entry) */                                    \
+    X(COMANDA_GEOCODIFICA_DESTINO, 277)          /* geocode the navigation destination */                           \
+    X(COMANDA_ENVIAR_SMS_285, 285)               /* "Enviarle un SMS": accepted without effect */                   \
+    X(COMANDA_TRACKLOG_CONTINUAR, 293)           /* track log: resume after the question text */                    \
+    X(COMANDA_CONMUTA_MOVILES, 295)              /* "Teleseguidor": the further mobiles on or off */                \
+    X(COMANDA_ABRIR_BALIZAS, 301)                /* open waypoint files */                                          \
+    X(COMANDA_PROPIEDADES_MAPA_ACTIVO, 304)      /* the active map's property page */                               \
+    X(COMANDA_LISTA_CAPAS_313, 313)              /* the polyline-layer list */                                      \
+    X(COMANDA_MAPA_AL_FONDO_PRIMERO, 333)        /* the first map of the map set to the back */                     \
+    X(COMANDA_TRANSPARENCIA_MAPA, 335)           /* the transparency of the map under the view */                   \
+    X(COMANDA_DATOS_DEMO, 338)                   /* the demonstration data list */                                  \
+    X(COMANDA_PROPIEDADES_MAPAS, 340)            /* the map set's property page */                                  \
+    X(COMANDA_LISTA_MAPAS, 342)                  /* the map set in a list (the reference point stored) */           \
+    X(COMANDA_VACIAR_CACHE_RASTER, 348)          /* release the raster cell cache */                                \
+    X(COMANDA_LISTA_CAPAS_350, 350)              /* the polyline-layer list (second entry) */                       \
+    X(COMANDA_MAPA_ACTIVO, 355)                  /* make the element's map the active one */                        \
+    X(COMANDA_MAPA_AL_FONDO, 357)                /* the element's map to the end of the list */                     \
+    X(COMANDA_MAPA_AL_FRENTE, 358)               /* the element's map to the front of the list */                   \
+    X(COMANDA_RECARGAR_MAPA, 368)                /* reload the element's map */                                     \
+    X(COMANDA_IR_A_POLIGONO, 375)                /* "Goto this polygon": accepted without effect */                 \
+    X(COMANDA_CAPAS_MAPA, 390)                   /* the map element's layer set in a list */                        \
+    X(COMANDA_CACHE_RASTER_DISCO, 397)           /* "Delete Disk Raster Cache": the second raster cache */          \
+    X(COMANDA_ABRIR_FICHERO_402, 402)            /* ask for a file to open (kind 4) */                              \
+    X(COMANDA_BALIZA_A_RUTA, 456)                /* "Add this waypoint to the route" */                             \
+    X(COMANDA_AVISO_PRUEBA, 553)                 /* the test message box */                                         \
+    X(COMANDA_EXT2, 563)                         /* "Ext2": accepted without effect */                              \
+    X(COMANDA_ABRIR_RELIEVES, 601)               /* open relief files */                                            \
+    X(COMANDA_RELIEVE_605, 605)                  /* accepted without effect */                                      \
+    X(COMANDA_RELIEVE_654, 654)                  /* accepted without effect */                                      \
+    X(COMANDA_REINICIAR, 677)                    /* "Command_Archivo_Reboot": no effect on the device */            \
+    X(COMANDA_DATOS_REMOTOS, 682)                /* the remote data in a list */                                    \
+    X(COMANDA_ABRIR_TRACKS, 701)                 /* open track files */                                             \
+    X(COMANDA_REPRODUCIR, 706)                   /* track replay: start */                                          \
+    X(COMANDA_REPRODUCIR_PAUSA, 707)             /* track replay: pause or resume */                                \
+    X(COMANDA_REPRODUCIR_A, 714)                 /* track replay: the second replay flag, toggled */                \
+    X(COMANDA_REPRODUCIR_B, 715)                 /* track replay: the third replay flag, toggled */                 \
+    X(COMANDA_REPRODUCIR_AVANZA, 716)            /* track replay: step forward */                                   \
+    X(COMANDA_REPRODUCIR_RETROCEDE, 717)         /* track replay: step back */                                      \
+    X(COMANDA_ENVIAR_A_PC, 757)                  /* "Send to Orvandal-PC" */                                        \
+    X(COMANDA_COLOREAR_TRACK_2, 772)             /* colour the tracks by the field of the argument (second entry) */ \
+    X(COMANDA_TRAMO_CON_ANTERIOR, 781)           /* track segment operation with the previous segment */            \
+    X(COMANDA_TRAMO_CON_SIGUIENTE, 782)          /* track segment operation with the next segment */                \
+    X(COMANDA_ABRIR_FICHERO_RUTAS, 801)          /* open route files (the file chooser) */                          \
+    X(COMANDA_SIMULAR_CONDUCCION, 808)           /* "Simular Conduccion": no effect on the device */                \
+    X(COMANDA_ENVIAR_BALIZAS, 1005)              /* send the waypoints to the receiver */                           \
+    X(COMANDA_ENVIAR_RUTAS, 1006)                /* send the routes to the receiver */                              \
+    X(COMANDA_IDENTIFICAR_GPS, 1010)             /* read and show the receiver's identification */                  \
+    X(COMANDA_HORA_DE_GPS, 1012)                 /* set the clock from the receiver */                              \
+    X(COMANDA_ENVIAR_TRACKS, 1014)               /* send the tracks to the receiver */                              \
+    X(COMANDA_PROPIEDADES_1251, 1251)            /* the element's property page (fifth entry) */                    \
+    X(COMANDA_DEMO_TODOTERRENO, 1511)            /* demonstration drive off road */                                 \
+    X(COMANDA_CERRAR_PAGINAS, 1512)              /* ask the program to close its pages */                           \
+    X(COMANDA_DEMO_CARRETERA, 1513)              /* demonstration drive on road */                                  \
+    X(COMANDA_DEMO_TODOTERRENO_2, 1515)          /* "Command_Ayuda_Show_Demo": demonstration drive off road */      \
+    X(COMANDA_MOSTRAR_TEXTO, 1516)               /* show the argument in a message box */                           \
+    X(COMANDA_BORRAR_PUNTO_ACTUAL, 1609)         /* the element's step back at the current point */                 \
+    X(COMANDA_ADJUNTAR_FICHERO, 2002)            /* pick a file and attach it to the element */                     \
+    X(COMANDA_FOTOS_AMIGOS_1, 2354)              /* the friends photo view, mode 1 */                               \
+    X(COMANDA_FOTOS_AMIGOS_2, 2356)              /* the friends photo view, mode 2 */                               \
+    X(COMANDA_SILENCIO, 2420)                    /* mute, toggled */                                                \
+    X(COMANDA_RECALCULAR_RUTA, 2426)             /* recalculate the route at the next fix */                        \
+    X(COMANDA_PRUEBA_SONIDO_GENERAL, 2430)       /* test sound: the click */                                        \
+    X(COMANDA_PRUEBA_SONIDO_VOZ, 2431)           /* test sound: a voice */                                          \
+    X(COMANDA_PRUEBA_SONIDO_ALARMA, 2432)        /* test sound: an alarm */                                         \
+    X(COMANDA_SILENCIO_2, 2436)                  /* mute, toggled (second entry) */                                 \
+    X(COMANDA_MOVIL_SEGUNDO_GPS, 2444)           /* reset the second receiver's mobile and show it */               \
+    X(COMANDA_PRUEBA_RED_VIARIA, 2461)           /* "RECARGA CELDAS": road-network timing test */                   \
+    X(COMANDA_CAMPO_MENU_2467, 2467)             /* data-field menu: reset a trip accumulator */                    \
+    X(COMANDA_IR_A_GEOCACHE, 2469)               /* the geocache chooser of a go-to */                              \
+    X(COMANDA_MOSTRAR_CAMPO, 2472)               /* show a data field by name */                                    \
+    X(COMANDA_CAMPOS_DESTINO, 2473)              /* the mobile's data-field list ("-2") */                          \
+    X(COMANDA_SIMULACION_A_MOVIL, 2481)          /* the simulated mobile to the own mobile's position */            \
+    X(COMANDA_VOLVER_AL_INICIO, 2487)            /* return to the start point */                                    \
+    X(COMANDA_ENTRENAMIENTO_TIEMPO, 2489)        /* training by time */                                             \
+    X(COMANDA_ENTRENAMIENTO_DISTANCIA, 2490)     /* training by distance */                                         \
+    X(COMANDA_ENTRENAMIENTO_CALORIAS, 2491)      /* training by calories */                                         \
+    X(COMANDA_ENTRENAMIENTO_CONTRA_TRACK, 2492)  /* training against a track */                                     \
+    X(COMANDA_DEVICE_2509, 2509)                 /* accepted by the device viewer without effect */                 \
+    X(COMANDA_IR_A_TRACK, 2513)                  /* training: go to a track */                                      \
+    X(COMANDA_REPETIR_AVISO, 2514)               /* "Repeat": the next-point announcement again */                  \
+    X(COMANDA_ENVIAR_SMS, 2520)                  /* "Command_MovingMap_Enviar_SMS": no effect on the device */      \
+    X(COMANDA_PROPIEDADES_EN_PUNTERO, 2521)      /* the properties of the element at the pointer */                 \
+    X(COMANDA_MARCA_CON_SONIDO, 2527)            /* mark the position as a waypoint with a sound note */            \
+    X(COMANDA_EVENTOS_TMC_VISIBLES, 2539)        /* the traffic events setting, toggled */                          \
+    X(COMANDA_GUARDAR_DEPURACION, 2543)          /* "SaveDebug": accepted without effect */                         \
+    X(COMANDA_BORRAR_EVENTOS, 2544)              /* "Delete Events": accepted without effect */                     \
+    X(COMANDA_ABRIR_FICHERO_59, 2614)            /* the file chooser of kind 59 */                                  \
+    X(COMANDA_ACEPTADA_2622, 2622)               /* accepted without effect */                                      \
+    X(COMANDA_ABRIR_EN_EDITOR, 2628)             /* "OpenInNotepad": accepted without effect */                     \
+    X(COMANDA_LISTA_CLAVES, 2630)                /* "Command_Archivo_List_All_Keys": no effect on the device */     \
+    X(COMANDA_QUITAR_DE_REMOTOS, 2635)           /* remove the element's file from the remote providers */          \
+    X(COMANDA_SINCRONIZAR_NUBE, 2637)            /* "Command_Archivo_Sync_Dropbox": accepted without effect */      \
+    X(COMANDA_COMPARTIR_FICHERO, 2639)           /* share the element's file (saved first) */                       \
+    X(COMANDA_ACEPTADA_2813, 2813)               /* accepted without effect */                                      \
+    X(COMANDA_EDITAR_INI_GPS, 3019)              /* "Command_Options_Edit_GPS_ini": accepted without effect */      \
+    X(COMANDA_BUSCAR_ETIQUETA, 3066)             /* "Command_Options_Search_tag": accepted without effect */        \
+    X(COMANDA_DEVICE_3220, 3220)                 /* accepted by the device viewer without effect */                 \
+    X(COMANDA_ACEPTADA_3222, 3222)               /* accepted without effect */                                      \
+    X(COMANDA_LUGARES_SOCIAL, 3305)              /* "Command_Facebook_Places": the social-network page command */   \
+    X(COMANDA_CUENTA_PETICION, 50003)            /* a web account request with the argument */                      \
+    X(COMANDA_CUENTA_PETICION_2, 50004)          /* a second web account request with the argument */
 
 // The message codes of the external programming interface (another program of the same user drives the
 // navigator): the ones the device viewer acts on itself and the ones its API executor runs. Codes whose

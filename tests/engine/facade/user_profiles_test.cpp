@@ -300,7 +300,7 @@ TEST(UserProfiles, SelectingAProfileLoadsItAndActsOnTheMode) {
 TEST(UserProfiles, AProfilesMenuAndIcon) {
     TPerfilUsuario p(nullptr, "Bike", 7, 5);
     TVectorComandas solo;
-    p.SetMenuPopup(solo, EFlagsContextMenuElemGPS(TPerfilUsuario::kMenuSoloSeleccion), -1);
+    p.SetMenuPopup(solo, MENU_SOLO_PROPIEDADES, -1);
     ASSERT_EQ(solo.Count(), 1);
     EXPECT_EQ(solo[0].command, 2451);
     EXPECT_STREQ(solo[0].param.c_str(), "7,0");

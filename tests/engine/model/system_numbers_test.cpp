@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
@@ -93,6 +96,7 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
         "app/navpages/map_controls_services.cpp",
         "app/navpages/map_pages.cpp",
         "app/navpages/map_pages.h",
+        "app/navpages/page_map.cpp",
         "app/navpages/page_map_commands.cpp",
         "app/navpages/page_map_refresh.cpp",
         "app/navpages/page_map_toolbar.cpp",
@@ -183,6 +187,77 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
         for (std::sregex_iterator m(texto.begin(), texto.end(), numero), fin; m != fin; ++m)
             ADD_FAILURE() << f << ": " << m->str();
     }
+    // The command tables (executor rows, the device's own and no-effect lists, the properties commands, the
+    // mini menu, the tree's closing commands) name each row: no row and no array entry opens with a number.
+    const char* const kTablas[] = {
+        "engine/viewer/viewer_commands.cpp", "engine/viewer/device_viewer_commands.cpp",
+        "engine/model/dataset/commands.cpp", "app/navpages/page_map.cpp",
+        "app/pages/page_data_tree.cpp",
+    };
+    const std::regex fila(R"(\{\s*[0-9]{2,}\s*,)");
+    const std::regex suelto(R"((^|[^\w.])[0-9]{2,}\b)");
+    for (const char* f : kTablas) {
+        const std::string texto = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/" + f);
+        ASSERT_FALSE(texto.empty()) << f;
+        for (std::sregex_iterator m(texto.begin(), texto.end(), fila), fin; m != fin; ++m)
+            ADD_FAILURE() << f << ": a row " << m->str();
+        // The initialisers of the file's arrays ("[] = {" up to "};").
+        for (size_t i = texto.find("[] = {"); i != std::string::npos; i = texto.find("[] = {", i + 1)) {
+            const size_t fin_lista = texto.find("};", i);
+            const std::string cuerpo = texto.substr(i + 6, fin_lista - i - 6);
+            for (std::sregex_iterator n(cuerpo.begin(), cuerpo.end(), suelto), fin; n != fin; ++n)
+                ADD_FAILURE() << f << ": an entry " << n->str();
+        }
+    }
+}
+
+// The body of every SetMenuPopup definition of a source text.
+std::vector<std::string> CuerposMenuSystemNumbers(const std::string& texto) {
+    std::vector<std::string> cuerpos;
+    const std::regex cabecera(R"(::SetMenuPopup\([^)]*\)\s*(const\s*)?\{)");
+    for (std::sregex_iterator m(texto.begin(), texto.end(), cabecera), fin; m != fin; ++m) {
+        const size_t inicio = size_t(m->position() + m->length()) - 1;
+        int nivel = 0;
+        size_t i = inicio;
+        for (; i < texto.size(); ++i) {
+            if (texto[i] == '{') ++nivel;
+            if (texto[i] == '}' && --nivel == 0) break;
+        }
+        cuerpos.push_back(texto.substr(inicio, i - inicio));
+    }
+    return cuerpos;
+}
+
+// The switches of an element's context menu are asked for and read by their names: no menu builds its own
+// copy of a bit, casts a bare number to the switches or tests them against one.
+TEST(SystemNumbers, MenuSwitchesAreAskedAndReadByName) {
+    const std::regex copia(R"(\bk(Flags?|Tipo)?Menu\w*\s*=\s*0x[0-9a-fA-F]+)");
+    const std::regex molde(R"(EFlagsContextMenuElemGPS>?\s*\(\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\s*\))");
+    const std::regex prueba(R"(\b(f|flags|flags_menu)\)?\s*(&|==|!=)\s*\(?\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\b)");
+    int leidos = 0;
+    for (const char* carpeta : {"engine", "app"}) {
+        for (const auto& e :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(ORVAN_SOURCE_DIR) / carpeta)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const std::string texto = test_support::Slurp(e.path().string());
+            const std::string f = e.path().lexically_relative(ORVAN_SOURCE_DIR).string();
+            const bool menus = texto.find("EFlagsContextMenuElemGPS") != std::string::npos;
+            // Line by line, and only the lines that can hold a hit: the regular expressions stay short.
+            std::istringstream lineas(texto);
+            for (std::string l; std::getline(lineas, l);) {
+                if (l.find("Menu") == std::string::npos) continue;
+                if (std::regex_search(l, copia) || (menus && std::regex_search(l, molde)))
+                    ADD_FAILURE() << f << ": " << l;
+            }
+            if (!menus) continue;
+            ++leidos;
+            for (const std::string& cuerpo : CuerposMenuSystemNumbers(texto))
+                for (std::sregex_iterator m(cuerpo.begin(), cuerpo.end(), prueba), fin; m != fin; ++m)
+                    ADD_FAILURE() << f << ": " << m->str();
+        }
+    }
+    EXPECT_GT(leidos, 40) << "the menus were not found";
 }
 
 TEST(SystemNumbers, MenuSwitchesAreSingleBits) {

@@ -220,7 +220,7 @@ TEST_F(DevicePaint, ReleasesWithinTheToleranceAreClicks) {
         bool click;
     } casos[] = {{0, 10, true}, {0, 11, false}, {1, 8, true}, {1, 9, false}};
     for (const Caso& c : casos) {
-        visor.estado_ventana_mapa = c.estado;
+        visor.TVisor_Orvandal_Comun::SetEstado(c.estado);
         const int antes = visor.Clicks();
         visor.MouseDown(300, 200, 1, 0);
         visor.MouseMove(300 + c.dx, 200, 1, 0);

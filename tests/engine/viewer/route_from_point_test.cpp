@@ -134,7 +134,7 @@ TEST_F(RouteFromPoint, TheNamedRouteStartsOnTheGroundUnderTheTapAndOpensForPoint
     // Point editing of the new route at its last point.
     EXPECT_EQ(visor.ObjetoSeleccionado(), ruta);
     EXPECT_EQ(visor.SubSeleccionado(), 0);
-    EXPECT_EQ(visor.estado_ventana_mapa, V::kEstadoEdicionPuntos);
+    EXPECT_EQ(visor.EstadoWinMapa(), V::kEstadoEdicionPuntos);
     EXPECT_TRUE(cajas.empty()) << "a free name asks nothing";
 }
 
@@ -148,7 +148,7 @@ TEST_F(RouteFromPoint, ARefusedOverwriteOrACancelledNameMakesNothing) {
     visor.Fin_Pide_Texto(1, "coast");
     EXPECT_EQ(cajas.size(), 1u);
     EXPECT_EQ(datos.Rutas().Count(), 0);
-    EXPECT_EQ(visor.estado_ventana_mapa, 0);
+    EXPECT_EQ(visor.EstadoWinMapa(), 0);
     std::ifstream f(dir + "/coast.rte");
     std::string linea;
     std::getline(f, linea);
@@ -219,11 +219,11 @@ TEST_F(RouteFromPoint, ALoadedWaypointIsCopiedAsTheFirstPoint) {
     ASSERT_NE(otra, nullptr);
     EXPECT_NE(Nombre(dynamic_cast<TRuta*>(otra)->At(0)), "loose");
 
-    visor.estado_ventana_mapa = 0;
+    visor.TVisor_Orvandal_Comun::SetEstado(0);
     ASSERT_TRUE(visor.Edita_Puntos_Elemento(b));
     EXPECT_EQ(visor.ObjetoSeleccionado(), lista);
     EXPECT_EQ(visor.SubSeleccionado(), -1);
-    EXPECT_EQ(visor.estado_ventana_mapa, V::kEstadoEdicionPuntos);
+    EXPECT_EQ(visor.EstadoWinMapa(), V::kEstadoEdicionPuntos);
     EXPECT_FALSE(visor.Edita_Puntos_Elemento(nullptr));
     EXPECT_FALSE(visor.Edita_Puntos_Elemento(&suelta));
 }

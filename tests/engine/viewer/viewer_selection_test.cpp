@@ -18,6 +18,8 @@
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
+#include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
@@ -177,16 +179,52 @@ TEST_F(Selection, ASelectionForgetsThePointedElement) {
 TEST_F(Selection, InPointEditingATapChangesOnlyThePointedElement) {
     auto* lista = ListaCon({{200, 100}});
     visor.SetObjetoSeleccionado(track, 2, true);
-    visor.estado_ventana_mapa = TVisor_Orvandal_Comun::kEstadoEdicionPuntos;
+    visor.TVisor_Orvandal_Comun::SetEstado(TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
     EXPECT_TRUE(visor.SetFocus_Objeto_Coords({200, 100}, false));
     EXPECT_EQ(visor.ObjetoSenyalado(), lista->At(0));
     EXPECT_EQ(visor.ObjetoSeleccionado(), track);
     EXPECT_EQ(visor.SubSeleccionado(), 2);
     // Outside it the same tap selects the waypoint.
-    visor.estado_ventana_mapa = 0;
+    visor.TVisor_Orvandal_Comun::SetEstado(0);
     EXPECT_TRUE(visor.SetFocus_Objeto_Coords({200, 100}, false));
     EXPECT_EQ(visor.ObjetoSeleccionado(), lista->At(0));
     EXPECT_EQ(visor.PuntoFoco().x, 200);
+}
+
+// Point editing entered through its command handler is the viewer's one map window state: the state word,
+// the device's field 2205, a tap (no selection change) and the pointer-down handler all see it.
+TEST_F(Selection, PointEditingIsTheOneMapWindowStateEveryReaderSees) {
+    auto* lista = ListaCon({{200, 100}});
+    auto* editada = ListaCon({{600, 400}});
+    ASSERT_TRUE(visor.Edita_Puntos_Elemento(editada->At(0)));
+    ASSERT_EQ(visor.ObjetoSeleccionado(), editada);
+    EXPECT_EQ(visor.EstadoWinMapa(), TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    TValCampo estado;
+    visor.Retorna_Val_Campo_Global2(CAMPO_ESTADO_VENTANA_MAPA, estado, TParamsRetValCampo(false, false, 0, 1, 0));
+    EXPECT_EQ(estado.valor, double(TVisor_Orvandal_Comun::kEstadoEdicionPuntos));
+    // A press on the waypoint neither points at it nor selects it.
+    visor.MouseDown(200, 100, 1, 0);
+    visor.MouseUp(200, 100, 1);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), editada);
+    EXPECT_NE(visor.ObjetoSenyalado(), lista->At(0));
+    // A tap points at it and keeps the edited list selected.
+    EXPECT_TRUE(visor.SetFocus_Objeto_Coords({200, 100}, false));
+    EXPECT_EQ(visor.ObjetoSenyalado(), lista->At(0));
+    EXPECT_EQ(visor.ObjetoSeleccionado(), editada);
+
+    // "Set Normal" leaves it for every reader alike: the same press now changes the selection, the tap
+    // selects the waypoint.
+    TCommandOrvandaladv normal;
+    normal.comanda = COMANDA_ESTADO_NORMAL;
+    EXPECT_TRUE(visor.Ejecuta_Comanda(normal));
+    EXPECT_EQ(visor.EstadoWinMapa(), 0);
+    visor.Retorna_Val_Campo_Global2(CAMPO_ESTADO_VENTANA_MAPA, estado, TParamsRetValCampo(false, false, 0, 1, 0));
+    EXPECT_EQ(estado.valor, 0.0);
+    visor.MouseDown(200, 100, 1, 0);
+    visor.MouseUp(200, 100, 1);
+    EXPECT_NE(visor.ObjetoSeleccionado(), editada);
+    EXPECT_TRUE(visor.SetFocus_Objeto_Coords({200, 100}, false));
+    EXPECT_EQ(visor.ObjetoSeleccionado(), lista->At(0));
 }
 
 TEST_F(Selection, TheFocusCoordinateTakesTheEditedPointCloserThanEightPixels) {
@@ -408,11 +446,11 @@ TEST_F(Selection, ARouteLegGivesMinusOneMinusTheLeg) {
     EXPECT_EQ(visor.Busca_Elemento_Punto({302, 250}, sub, false), ruta);
     EXPECT_EQ(sub, -1 - 1);
     // While routes are edited a route point gives its index.
-    visor.estado_ventana_mapa = TVisor_Orvandal_Comun::kEstadoEdicionRutas;
+    visor.TVisor_Orvandal_Comun::SetEstado(TVisor_Orvandal_Comun::kEstadoEdicionRutas);
     sub = -1;
     EXPECT_EQ(visor.Busca_Elemento_Punto({301, 399}, sub, false), ruta);
     EXPECT_EQ(sub, 1);
-    visor.estado_ventana_mapa = 0;
+    visor.TVisor_Orvandal_Comun::SetEstado(0);
 }
 
 TEST_F(Selection, TheReliefUnderThePointIsFoundLast) {
