@@ -43,8 +43,6 @@ constexpr const char* kOpcionSilencio = "/silent";
 // The altitude fill's message: information (4160) or error (4112).
 constexpr uint32_t kEstiloInformacion = 4160;
 constexpr uint32_t kEstiloFallo = 4112;
-// A waypoint at the position with a sound note (the command menus name it by number only).
-constexpr int32_t kComandaBalizaSonido = 2527;
 // The friends service's object types (online/friend.h): a friend and the friends list.
 constexpr int kTipoAmigoEdicion = 68;
 // Sort direction the list commands store: ascending.
@@ -479,7 +477,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         Operacion_Track_B(*this, r.elemento);
         return true;
     case COMANDA_MARCAR_BALIZA:
-    case kComandaBalizaSonido:
+    case COMANDA_MARCA_CON_SONIDO:
         // The new waypoint goes back in the record (none when nothing was made); the mark answers
         // whether it made one.
         r.elemento = Nueva_Baliza_GPS(*this, r.argumento.c_str());
