@@ -208,13 +208,15 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
     float rumbo_linea = -1.0f;
     bool reinicia = false; // a route run to its end: reset once its block is released
 
-    if (objetivo != nullptr) {
+    // The route or track is read once: the interface thread may set another (or none) while this runs.
+    TTrackRutaBase* ruta = objetivo;
+    if (ruta != nullptr) {
         etapa = 2;
-        TThreadBlockElem bloqueo(objetivo, false, "MMap:CalculaN-1");
+        TThreadBlockElem bloqueo(ruta, false, "MMap:CalculaN-1");
         const float fuera_previa = distancia_fuera;
         distancia_fuera = -1.0f;
         const bool con_itinerario = itinerario != nullptr;
-        float rumbo_pista = objetivo->EsRuta() ? kRumboSinDelante : rumbo;
+        float rumbo_pista = ruta->EsRuta() ? kRumboSinDelante : rumbo;
         float radio;
         if (fuera_previa >= 0.0f && fuera_previa < kRadioCerca) {
             radio = kRadioCerca;
@@ -227,14 +229,14 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         if (radio == kRadioTodo) ventana = kVentanaTodo;
         uint8_t encontrado = 0;
         const bool pasado =
-            objetivo->Localiza_Posicion(parametro_posicion, distancia_recorrida, registro_posicion, p, encontrado,
+            ruta->Localiza_Posicion(parametro_posicion, distancia_recorrida, registro_posicion, p, encontrado,
                                         cercano, 0, con_itinerario, rumbo_pista, ventana, radio, salto);
         en_linea = encontrado != 0;
         rumbo_linea = rumbo_pista;
         etapa = 3;
-        const int n_puntos = Num_Posiciones_Lista(*objetivo);
+        const int n_puntos = Num_Posiciones_Lista(*ruta);
         if (bool(config.Animate_Extrapolating) && int(config.Future_Extrapolating) != 0 && tipo != kReplay &&
-            velocidad >= float(config.MinSpeed_Extrapolating) && !promediador.Activo() && objetivo->EsRuta()) {
+            velocidad >= float(config.MinSpeed_Extrapolating) && !promediador.Activo() && ruta->EsRuta()) {
             int e = 0;
             resultado = Extrapola(0, e);
             extrapolado = true;
@@ -249,16 +251,16 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         const int j = int(std::floor(parametro_posicion));
         const int l = j + 1;
         // To the last list position (a track's last mark): Distancia_Hasta_Final counts the waypoint list.
-        distancia_restante = objetivo->Distancia_Entre_Puntos(
+        distancia_restante = ruta->Distancia_Entre_Puntos(
             std::clamp(int(std::floor(parametro_posicion + 1.0f)), 0, std::max(n_puntos - 1, 0)), n_puntos - 1);
         etapa = 4;
         if (l >= 0 && l < n_puntos) {
-            TBaliza* siguiente = Baliza_Lista(*objetivo, l);
+            TBaliza* siguiente = Baliza_Lista(*ruta, l);
             baliza_objetivo = siguiente;
             if (en_linea && siguiente != nullptr) {
                 {
                     TThreadBlockElem bloqueo_b(&baliza_actual, true, "MMap:CalculaN-2");
-                    if (!(extrapolado && objetivo->EsRuta())) baliza_actual.punto = cercano;
+                    if (!(extrapolado && ruta->EsRuta())) baliza_actual.punto = cercano;
                     baliza_actual.punto.altitude = siguiente->punto.altitude;
                     for (int parte = 0; parte <= TBaliza::kOverlay; ++parte)
                         baliza_actual.SetSubString(parte, siguiente->GetSubString(parte).c_str());
@@ -279,8 +281,8 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
                 codigo2_siguiente = uint16_t(siguiente->codigo_overlay);
                 baliza_objetivo = &baliza_actual;
                 distancia_siguiente =
-                    objetivo->Distancia_Desde_Inicio(int(std::floor(parametro_posicion + 1.0f))) - distancia_recorrida;
-                if (objetivo->EsRuta() && rumbo_ruta >= 0.0f && velocidad > kVelocidadContraRuta &&
+                    ruta->Distancia_Desde_Inicio(int(std::floor(parametro_posicion + 1.0f))) - distancia_recorrida;
+                if (ruta->EsRuta() && rumbo_ruta >= 0.0f && velocidad > kVelocidadContraRuta &&
                     AnguloEntre(rumbo, rumbo_ruta) > kPiNav / 2) {
                     Avanza_Fuera_Ruta();
                 } else {
@@ -302,29 +304,29 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         }
         etapa = 5;
         if (n_puntos >= 2 && l >= n_puntos) {
-            if (en_linea && !(extrapolado && objetivo->EsRuta())) baliza_actual.punto = cercano;
-            if (pasado && j >= 0 && j < n_puntos && Baliza_Lista(*objetivo, j) != nullptr)
-                Suena_Punto(*Baliza_Lista(*objetivo, j), true, 0.0f);
+            if (en_linea && !(extrapolado && ruta->EsRuta())) baliza_actual.punto = cercano;
+            if (pasado && j >= 0 && j < n_puntos && Baliza_Lista(*ruta, j) != nullptr)
+                Suena_Punto(*Baliza_Lista(*ruta, j), true, 0.0f);
             if (con_itinerario) {
                 destino_alcanzado = true;
-                objetivo = nullptr;
+                objetivo = ruta = nullptr;
                 baliza_objetivo = nullptr;
                 ultimo_objetivo = nullptr;
-            } else if (objetivo->EsRuta()) {
+            } else if (ruta->EsRuta()) {
                 reinicia = true;
             } else {
                 objetivo_terminado = true;
             }
         }
         etapa = 6;
-        if (objetivo != nullptr && !reinicia) {
+        if (ruta != nullptr && !reinicia) {
             const int ls = int(std::floor(parametro_posicion)) + 1;
-            if (!pasado && ls >= 0 && ls < Num_Posiciones_Lista(*objetivo) && distancia_fuera < kDistanciaAviso &&
-                parametro_posicion > 0.001f && Baliza_Lista(*objetivo, ls) != nullptr)
-                Suena_Punto(*Baliza_Lista(*objetivo, ls), false, distancia_siguiente);
-            else if (pasado && !objetivo->EsRuta() && j >= 0 && j < Num_Posiciones_Lista(*objetivo) &&
-                     Baliza_Lista(*objetivo, j) != nullptr)
-                Suena_Punto(*Baliza_Lista(*objetivo, j), true, 0.0f);
+            if (!pasado && ls >= 0 && ls < Num_Posiciones_Lista(*ruta) && distancia_fuera < kDistanciaAviso &&
+                parametro_posicion > 0.001f && Baliza_Lista(*ruta, ls) != nullptr)
+                Suena_Punto(*Baliza_Lista(*ruta, ls), false, distancia_siguiente);
+            else if (pasado && !ruta->EsRuta() && j >= 0 && j < Num_Posiciones_Lista(*ruta) &&
+                     Baliza_Lista(*ruta, j) != nullptr)
+                Suena_Punto(*Baliza_Lista(*ruta, j), true, 0.0f);
         }
     } else if (baliza_objetivo != nullptr) {
         distancia_siguiente = float(p.Distancia(baliza_objetivo->punto, 1));
@@ -350,6 +352,7 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
 // The leg's values: distances to the next point and to the end, the bearing to the target and the times.
 void TDatosMovilMovingMap::Valores_Tramo(const TPuntoCoord& p, bool en_linea, const TPuntoCoord& cercano,
                                          float rumbo_linea) {
+    TTrackRutaBase* const ruta = objetivo; // read once, as in Calcula_Navegacion
     TConfig& config = Config();
     TTrack* activo_t = Track_Activo();
     float v = activo_t != nullptr
@@ -382,9 +385,9 @@ void TDatosMovilMovingMap::Valores_Tramo(const TPuntoCoord& p, bool en_linea, co
             tiempos = true;
         }
     }
-    const float restante = objetivo != nullptr && distancia_restante >= 0.0f ? distancia_restante : 0.0f;
+    const float restante = ruta != nullptr && distancia_restante >= 0.0f ? distancia_restante : 0.0f;
     distancia_final = distancia_siguiente + restante;
-    if (objetivo != nullptr && objetivo->Tiene_Forma_Inicio()) {
+    if (ruta != nullptr && ruta->Tiene_Forma_Inicio()) {
         if (distancia_fuera >= 0.0f && distancia_fuera < float(config.MaxDistanceTangentArrow)) {
             if (rumbo_linea > -0.1f) rumbo_objetivo = rumbo_linea;
         } else if (cercano.Rellenado()) {
@@ -392,22 +395,22 @@ void TDatosMovilMovingMap::Valores_Tramo(const TPuntoCoord& p, bool en_linea, co
         }
     }
     float u = v;
-    if (objetivo != nullptr) {
-        TThreadBlockElem bloqueo(objetivo, false, "MMap:CalculaN-3");
+    if (ruta != nullptr) {
+        TThreadBlockElem bloqueo(ruta, false, "MMap:CalculaN-3");
         if (bool(config.Velocidad_Media_Usar_Tiempo_Track) || track_grabacion == nullptr) u = -1.0f;
         const int j = std::max(0, int(std::floor(parametro_posicion)));
         double a = -1.0, b = -1.0;
-        if (objetivo->Tiempo_Restante(j, distancia_siguiente, a, b, u, distancia_recorrida)) {
+        if (ruta->Tiempo_Restante(j, distancia_siguiente, a, b, u, distancia_recorrida)) {
             tiempo_siguiente = a;
             tiempo_final = b;
             tiempos = true;
             double ca = -1.0, cb = -1.0;
-            if (objetivo->Tiempo_Restante(j, distancia_siguiente, ca, cb, float(config.CruiseSpeed),
+            if (ruta->Tiempo_Restante(j, distancia_siguiente, ca, cb, float(config.CruiseSpeed),
                                           distancia_recorrida)) {
                 tiempo_crucero_siguiente = ca;
                 tiempo_crucero_final = cb;
             }
-            objetivo->Pendientes_Restantes(j, distancia_siguiente, distancia_final, distancia_recorrida, llegada[0],
+            ruta->Pendientes_Restantes(j, distancia_siguiente, distancia_final, distancia_recorrida, llegada[0],
                                            llegada[1], llegada[2]);
         }
     }
