@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/dstring.h"
@@ -19,6 +20,7 @@
 #include "graphics/gif_decoder.h"
 #include "graphics/image_format.h"
 #include "platform/file_system.h"
+#include "png_peer.h"
 
 namespace {
 
@@ -294,25 +296,11 @@ Rgb JpegDelPar(const std::string& path) {
 }
 
 Rgb PngDelPar(const std::string& path) {
+    orvan_bench::PngRgb png = orvan_bench::ReadPngWithLibpng(path);
     Rgb r;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return r;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    r.w = int(png_get_image_width(png, info));
-    r.h = int(png_get_image_height(png, info));
-    r.v.resize(size_t(r.w) * size_t(r.h) * 3);
-    std::vector<png_bytep> filas(size_t(r.h));
-    for (int y = 0; y < r.h; ++y)
-        filas[size_t(y)] = r.v.data() + size_t(r.w) * 3 * size_t(y);
-    png_read_image(png, filas.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    r.w = png.w;
+    r.h = png.h;
+    r.v = std::move(png.v);
     return r;
 }
 

@@ -3,7 +3,7 @@
 // is libpng decoding the same 200 files; the check compares the unthemed bitmaps with libpng's pixels,
 // both quantised to RGB565.
 #include <benchmark/benchmark.h>
-#include <png.h>
+#include "png_peer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -99,27 +99,11 @@ struct LoadedSkin {
 
 // libpng's RGB565 pixels of one file.
 std::vector<uint16_t> DecodeLibpng(const std::string& path) {
-    std::vector<uint16_t> out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    const uint32_t w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    std::vector<uint8_t> pixels(size_t(w) * 3 * h);
-    std::vector<png_bytep> rows(h);
-    for (uint32_t y = 0; y < h; ++y)
-        rows[y] = pixels.data() + size_t(w) * 3 * y;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    out.resize(size_t(w) * h);
+    const orvan_bench::PngRgb rgb = orvan_bench::ReadPngWithLibpng(path);
+    std::vector<uint16_t> out(size_t(rgb.w) * size_t(rgb.h));
+    const std::vector<uint8_t>& px = rgb.v;
     for (size_t p = 0; p < out.size(); ++p)
-        out[p] = uint16_t(((pixels[3 * p] >> 3) << 11) | ((pixels[3 * p + 1] >> 2) << 5) | (pixels[3 * p + 2] >> 3));
+        out[p] = uint16_t(((px[3 * p] >> 3) << 11) | ((px[3 * p + 1] >> 2) << 5) | (px[3 * p + 2] >> 3));
     return out;
 }
 
