@@ -406,7 +406,7 @@ function(orvan_test_folder name)
     add_executable(test_${name} ${srcs})
     orvan_test_pch(test_${name} ${srcs})
     orvan_test_unity(test_${name} ${srcs})
-    target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine OrvanTestSupport GTest::gtest GTest::gtest_main
+    target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine OrvanTestSupport GTest::gtest OrvanTestMain
         Threads::Threads ${ARG_LIBS})
     target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/tests)
     # Tests read the shipped data the build makes (symbols, icons, copied defaults): building one test
@@ -530,7 +530,7 @@ function(orvan_app_test_folder name)
     # The UI engine's part of the program's wiring list, run before the tests as the program runs it at start.
     target_sources(test_app_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/program_hooks_environment.cpp)
     orvan_link_app(test_app_${name})
-    target_link_libraries(test_app_${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gtest_main Threads::Threads
+    target_link_libraries(test_app_${name} PRIVATE OrvanTestSupport GTest::gtest OrvanTestMain Threads::Threads
         ${ARG_LIBS})
     target_include_directories(test_app_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine
         ${CMAKE_SOURCE_DIR}/tests)

@@ -83,9 +83,17 @@ struct Captura {
     uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
+// A part of a frame left out of the comparison: x0 <= x < x1, y0 <= y < y1.
+struct ZonaExcluida {
+    int x0, y0, x1, y1;
+    bool Contiene(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
 // A frame against its golden in tests/data/e2e: each RGB565 field within 2 steps, and at most 0.5 % of the
-// pixels beyond that (text antialiasing of the fonts the machine has).
-void CompruebaFrame(TPDAUIEngine& engine, const Instalacion& inst, const std::string& nombre) {
+// pixels beyond that (text antialiasing of the fonts the machine has). fuera: pixels that show what differs
+// from run to run (a temporary folder's name), checked by the test as text instead.
+void CompruebaFrame(TPDAUIEngine& engine, const Instalacion& inst, const std::string& nombre,
+                    const ZonaExcluida* fuera = nullptr) {
     const std::string png = inst.carpeta.Path(nombre + ".png");
     ASSERT_TRUE(engine.SaveScreenshot(png.c_str(), 0));
     Captura captura;
@@ -102,12 +110,14 @@ void CompruebaFrame(TPDAUIEngine& engine, const Instalacion& inst, const std::st
     ASSERT_EQ(esperada.h, captura.h);
     auto campo = [](uint16_t p, int i) { return i == 0 ? p >> 11 : i == 1 ? (p >> 5) & 63 : p & 31; };
     size_t distintos = 0;
-    for (size_t i = 0; i < captura.px.size(); ++i)
+    for (size_t i = 0; i < captura.px.size(); ++i) {
+        if (fuera && fuera->Contiene(int(i % size_t(captura.w)), int(i / size_t(captura.w)))) continue;
         for (int c = 0; c < 3; ++c)
             if (std::abs(campo(captura.px[i], c) - campo(esperada.px[i], c)) > 2) {
                 ++distintos;
                 break;
             }
+    }
     EXPECT_LE(distintos, captura.px.size() / 200)
         << nombre << ": " << distintos << " pixels differ (frame in " << png << ")";
 }
@@ -348,7 +358,10 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         for (int i = 0; i < dialogo->lstElements->items.Count(); ++i)
             if (std::string(dialogo->lstElements->items[i]->label.c_str()) == kGpx) fila = i;
         ASSERT_GE(fila, 0) << "the GPX is not listed";
-        ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_dialog"));
+        // The folder box shows the test's own temporary folder, whose name changes with every run (its
+        // text is checked above).
+        const ZonaExcluida caja_carpeta{28, 26, 800, 56};
+        ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_dialog", &caja_carpeta));
 
         // A second open request while the dialog waits shows no second dialog.
         prog.app->ExecuteCommand(kComandaAbrir, "");

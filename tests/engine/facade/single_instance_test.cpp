@@ -86,7 +86,7 @@ int SegundoArranque(const std::string& linea) {
 class SingleInstance : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        runtime = folder.MakeFolder("run");
+        runtime = carpeta_corta.Root();
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // The port library is in the build's program folder.
         TCarpetasConocidas::Set_this_Path_Exe((std::string(ORVAN_DATA_DIR) + "/OrvanDuvari").c_str());
@@ -97,6 +97,8 @@ protected:
         ColaVentanaPrincipal().Cierra();
         ColaVentanaPrincipal().Abre();
     }
+    // Short: the instance socket's path must fit a socket address (108 bytes).
+    test_support::TempFolder carpeta_corta{"si"};
     std::string runtime;
 };
 
