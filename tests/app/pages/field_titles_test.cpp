@@ -132,7 +132,8 @@ TEST_F(FieldTitles, PropertiesOfAWaypointTheMonacoTrackAndASettingsGroupHaveName
     TCarpetasConocidas::Set_this_Path_Exe((std::string(ORVAN_DATA_DIR) + "/OrvanDuvari").c_str());
     TConfigManagerMain opciones(nullptr);
     const bool leidas = opciones.LeeXML(error);
-    TCarpetasConocidas::Set_this_Path_Exe(antes.c_str());
+    // The setter takes a program's path and keeps its folder.
+    TCarpetasConocidas::Set_this_Path_Exe(antes.empty() ? "" : (antes + "/OrvanDuvari").c_str());
     ASSERT_TRUE(leidas) << error.c_str();
     ASSERT_GT(opciones.NumPaginas(), 0);
 

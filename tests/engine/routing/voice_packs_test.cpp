@@ -45,7 +45,8 @@ protected:
     void TearDown() override {
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
         TCarpetasConocidas::Set_this_Path_de_AppData(anterior.c_str());
-        TCarpetasConocidas::Set_this_Path_Exe((programa + "/orvan").c_str());
+        // The setter takes a program's path and keeps its folder: the folder read before is given a name.
+        TCarpetasConocidas::Set_this_Path_Exe(programa.empty() ? "" : (programa + "/orvan").c_str());
         Config().voice = 1;
     }
     void Pack(const std::string& nombre, const std::vector<Miembro>& miembros) {

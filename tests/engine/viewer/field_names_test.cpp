@@ -44,7 +44,8 @@ protected:
     }
     void TearDown() override {
         IdiomaGPS().Cambia_Idioma_Configurado(0);
-        TCarpetasConocidas::Set_this_Path_Exe(antes_.c_str());
+        // The setter takes a program's path and keeps its folder: the folder read before is given a name.
+        TCarpetasConocidas::Set_this_Path_Exe(antes_.empty() ? "" : (antes_ + "/OrvanDuvari").c_str());
     }
 
     static std::string Fuente(const char* nombre) { return std::string(test_support::SourceFolder()) + nombre; }

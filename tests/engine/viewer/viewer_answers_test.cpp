@@ -659,7 +659,8 @@ protected:
 </TConfigManager>)");
     }
     void TearDown() override {
-        TCarpetasConocidas::Set_this_Path_Exe(antes_.c_str());
+        // The setter takes a program's path and keeps its folder: the folder read before is given a name.
+        TCarpetasConocidas::Set_this_Path_Exe(antes_.empty() ? "" : (antes_ + "/OrvanDuvari").c_str());
         ViewerAnswers::TearDown();
     }
     std::string antes_;
