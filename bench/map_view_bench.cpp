@@ -1,6 +1,7 @@
 // The map view: a full software repaint of an 800 x 480 device viewer showing five tracks of 100,000 points
 // and 2,000 waypoints (aim: under 16 ms a frame; run under "taskset -c 0,1" for the two-core figure), the
-// pan latency while dragging, pointer event to finished frame, as p50/p95 counters (aim: p95 under 16 ms),
+// tracks laid out as recorded (scribble:0) or as a random scribble that defeats the thinning (scribble:1);
+// the pan latency while dragging, pointer event to finished frame, as p50/p95 counters (aim: p95 under 16 ms),
 // and geographic-to-screen conversions of 100,000 Monaco points in the plan view on UTM zone 32 against
 // PROJ's cct on the same points (same places within 0.01 px first; aim: at least as fast; cct runs as a
 // process over a file of the points, as a user runs it); and the start to the first frame: the engine
@@ -10,11 +11,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,33 +46,65 @@ using bench_viewer::Grados;
 using bench_viewer::kMonaco;
 constexpr int kAncho = 800, kAlto = 480;
 
-// ---- The scene: the device viewer over Monaco at 1 px per metre ------------------------------------------
+// ---- The scene: the device viewer over Monaco ---------------------------------------------------------------
 
 constexpr int kTracks = 5;
 constexpr int kPuntosTrack = 100000;
 constexpr int kBalizas = 2000;
 
+// How the tracks' points are laid out (the benchmarks' argument).
+enum TrazadoEscena : int {
+    // As a recorded track looks: a drive logged every second at 5 to 20 m/s, shown at 0.05 px per metre
+    // (the view 16 x 9.6 km), so 0.25 to 1 px a point, its heading turning smoothly; it turns back at the
+    // view's border so that every point stays in view. The points carry their times (the arrows along a
+    // track are drawn where it moves).
+    kTrazadoGrabado = 0,
+    // The worst case for thinning: an independent jump of up to 4 px in each axis at every point (about
+    // 3 px a point, the heading random), at 1 px per metre. No receiver records this.
+    kTrazadoAleatorio = 1,
+};
+
+// The recorded tracks' first time, seconds since 1970 (2026-01-01), one point a second after it.
+constexpr double kInicioGrabacion = 1767225600.0;
+
 struct Escena {
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos{&visor};
     bench_viewer::Destino destino{kAncho, kAlto};
-    Escena() {
+    float escala = 1.0f;
+    explicit Escena(int trazado) {
         Carga_Tabla_Datums();
         visor.SetDatos(&datos);
         IDC_RazudiRAZ& dc = visor.Contexto();
         dc.width = kAncho;
         dc.height = kAlto;
+        escala = trazado == kTrazadoGrabado ? 0.05f : 1.0f;
         Centra();
         std::mt19937 azar(105);
         std::uniform_real_distribution<double> paso(-4.0, 4.0);
+        std::uniform_real_distribution<double> velocidad(5.0, 20.0); // metres a second
+        std::normal_distribution<double> giro(0.0, 0.01);            // change of the turn rate, rad/s per s
         for (int t = 0; t < kTracks; ++t) {
             auto* track = new TTrack;
             double x = 40.0, y = 60.0 + 90.0 * t;
+            double rumbo = 0.3 * t, tasa = 0.0;
             for (int i = 0; i < kPuntosTrack; ++i) {
-                x = std::clamp(x + paso(azar) + 0.007, 0.0, double(kAncho));
-                y = std::clamp(y + paso(azar), 0.0, double(kAlto));
+                if (trazado == kTrazadoGrabado) {
+                    tasa = std::clamp(tasa + giro(azar), -0.1, 0.1);
+                    rumbo += tasa;
+                    const double d = velocidad(azar) * escala;
+                    x += d * std::cos(rumbo);
+                    y += d * std::sin(rumbo);
+                    // Back into the view as a road turning at its border.
+                    if (x < 0.0 || x > kAncho) rumbo = std::numbers::pi - rumbo, x = std::clamp(x, 0.0, double(kAncho));
+                    if (y < 0.0 || y > kAlto) rumbo = -rumbo, y = std::clamp(y, 0.0, double(kAlto));
+                } else {
+                    x = std::clamp(x + paso(azar) + 0.007, 0.0, double(kAncho));
+                    y = std::clamp(y + paso(azar), 0.0, double(kAlto));
+                }
                 TPuntVol v;
                 dc.ScreenToGeoD(x, y, v.punto);
+                if (trazado == kTrazadoGrabado) v.tiempo = kInicioGrabacion + i;
                 track->Anyade_Punto(v, -1);
             }
             DString error;
@@ -91,12 +126,12 @@ struct Escena {
         TProyeccion tm;
         tm.Crea_TM(7.4246);
         visor.Contexto().SetProyeccion(tm);
-        visor.Contexto().CenterOn(kMonaco, 1.0f);
+        visor.Contexto().CenterOn(kMonaco, escala);
     }
 };
 
 void BM_FullRepaint(benchmark::State& state) {
-    Escena escena;
+    Escena escena(int(state.range(0)));
     for (auto _ : state) {
         escena.visor.RepintateI(escena.destino.dc, nullptr, false);
         benchmark::ClobberMemory();
@@ -114,12 +149,12 @@ void BM_FullRepaint(benchmark::State& state) {
         fondo = std::max(fondo, n);
     state.counters["drawn_pct"] = 100.0 * (1.0 - double(fondo) / ((kAncho / 2) * (kAlto / 2)));
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRepaint)->ArgName("scribble")->Arg(kTrazadoGrabado)->Arg(kTrazadoAleatorio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A drag across the view: every pointer move is followed by the paint it asks for; the time from the event
 // to the finished frame, with its median and 95th percentile over the run.
 void BM_PanLatency(benchmark::State& state) {
-    Escena escena;
+    Escena escena(int(state.range(0)));
     std::vector<double> ms;
     int x = 200, paso = 7;
     uint32_t t = 1000;
@@ -142,7 +177,7 @@ void BM_PanLatency(benchmark::State& state) {
         state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     }
 }
-BENCHMARK(BM_PanLatency)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PanLatency)->ArgName("scribble")->Arg(kTrazadoGrabado)->Arg(kTrazadoAleatorio)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // ---- Start to the first frame ----------------------------------------------------------------------------
 

@@ -423,30 +423,43 @@ void TTrack::Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTram
             ++R;
         };
         for (int j = k; j <= c; ++j) {
-            // Between two drawn points, after a point thinned away: the points certain to be thinned too are
-            // passed over (never the chunk's last point, the fractional ends or points carrying a mark).
+            // Between two drawn points, after a point thinned away: the points that would be thinned too are
+            // passed over (never the chunk's last point, the fractional ends or points carrying a mark). A
+            // thinned point changes nothing below but its own screen position: those close to the last drawn
+            // point in the plane are dropped unconverted, the others converted and dropped by the same
+            // spacing test as below.
             if (salto.Activo() && hay_contado && R > 0 && !previo_cuenta && j > t.punto_a && previo == ultimo_contado &&
                 previo_visible == (todo_visible || Visible(previo, X, Y))) {
                 salto.Centro(pts[R - 1]);
+                const TPointIG dibujado = pts[R - 1];
                 const int limite = std::min(c, t.ultimo) - 1;
                 int fin = j;
-                while (fin <= limite && !puntos_[size_t(fin)].baliza && salto.Cerca(puntos_[size_t(fin)]))
-                    ++fin;
+                for (; fin <= limite; ++fin) {
+                    TPuntVol& r = puntos_[size_t(fin)];
+                    if (r.baliza) break;
+                    TPointIG q;
+                    if (!salto.Cerca(r)) {
+                        if (!t.Cuenta(r) || !salto.Convierte(r, q)) break;
+                        const int64_t dx = int64_t(q.x) - dibujado.x, dy = int64_t(q.y) - dibujado.y;
+                        if (dx * dx + dy * dy >= d2) break;
+                    } else if (params.guarda_pantalla) {
+                        q = salto.Pantalla(r);
+                    }
+                    if (params.guarda_pantalla) {
+                        r.palabras[0] = uint32_t(q.x);
+                        r.palabras[1] = uint32_t(q.y);
+                    }
+                }
                 if (fin > j) {
-                    if (params.guarda_pantalla)
-                        for (int m = j; m < fin; ++m) {
-                            TPuntVol& r = puntos_[size_t(m)];
-                            const TPointIG q = salto.Pantalla(r);
-                            r.palabras[0] = uint32_t(q.x);
-                            r.palabras[1] = uint32_t(q.y);
-                        }
                     j = fin - 1;
                     continue;
                 }
             }
             TPuntVol& p = puntos_[size_t(j)];
             TPointIG q;
-            const uint8_t codigo = dc.cvar(vector3D(p.x, p.y, AltitudPintadaTrack(p.punto.altitude)), q) ? 1 : 0;
+            const bool convertido = salto.Activo() ? salto.Convierte(p, q)
+                                                   : dc.cvar(vector3D(p.x, p.y, AltitudPintadaTrack(p.punto.altitude)), q);
+            const uint8_t codigo = convertido ? 1 : 0;
             if (params.guarda_pantalla) {
                 p.palabras[0] = uint32_t(q.x);
                 p.palabras[1] = uint32_t(q.y);

@@ -114,8 +114,9 @@ void TTrack::Pinta_Flechas(IDCcoord& dc, TColorIG color, int pluma, int primero,
     dc.SetBrush(c);
     for (; i < ultimo - 2; ++i) {
         const TPuntVol& p = puntos_[size_t(i)];
-        if (Velocidad_Ventana(i, kVentanaVelocidad) < velocidad_minima) continue;
+        // The spacing first: it reads only this point, the speed reads its neighbours.
         if (!(double(p.distancia) - t > espacio)) continue;
+        if (Velocidad_Ventana(i, kVentanaVelocidad) < velocidad_minima) continue;
         TPointIG a, b;
         if (Pantalla(dc, p, a) && Pantalla(dc, puntos_[size_t(i + 1)], b))
             dc.Flecha(a, b, largo, anchura, true, 0, 0, kSemiAngulo);

@@ -1,5 +1,5 @@
 // Thinning before conversion, for the track painter (track_drawing.cpp). In the plan view the
-// world-to-screen transform is affine, so a point whose plane position lies close enough to the plane
+// world-to-screen transform is affine (converted here inline, as IDCvar::cvar does), so a point whose plane position lies close enough to the plane
 // position of the last drawn point is certain to land, on screen, within the thinning spacing of it: such
 // points are passed over without being converted or checked one by one. The bound leaves room for the
 // rounding of screen pixels, so a point passed over is always one the point-by-point thinning would have
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "geodesy/idc_coord.h"
 #include "tracks/track_point.h"
@@ -47,13 +48,29 @@ public:
     }
     // The screen position the point-by-point conversion gives (same arithmetic as IDCvar::cvar).
     TPointIG Pantalla(const TPuntVol& p) const {
+        TPointIG q;
+        Convierte(p, q);
+        return q;
+    }
+    // IDCvar::cvar of the point in this view, without the virtual call: the same screen position and the
+    // same answer (false when a coordinate is not finite or lies beyond the pixel limit).
+    bool Convierte(const TPuntVol& p, TPointIG& q) const {
         bool ok = true;
         const double x = double(p.x), y = double(p.y);
-        return TPointIG(TInterfaceGraficoCVAR::APixel(a_ * x + b_ * y + c_ + 0.5, ok),
-                        TInterfaceGraficoCVAR::APixel(d_ * x + e_ * y + f_ + 0.5, ok));
+        q = TPointIG(Pixel(a_ * x + b_ * y + c_ + 0.5, ok), Pixel(d_ * x + e_ * y + f_ + 0.5, ok));
+        return ok;
     }
 
 private:
+    // TInterfaceGraficoCVAR::APixel inline: truncated toward zero, clamped to the pixel limit, 0 for NaN;
+    // ok becomes false when clamped or NaN.
+    static int32_t Pixel(double v, bool& ok) {
+        constexpr double kLimite = double(TInterfaceGraficoCVAR::kLimitePixel);
+        if (v >= -kLimite && v <= kLimite) return int32_t(v);
+        ok = false;
+        if (std::isnan(v)) return 0;
+        return v > 0.0 ? TInterfaceGraficoCVAR::kLimitePixel : -TInterfaceGraficoCVAR::kLimitePixel;
+    }
     // Most a converted point can be off its exact position (under 1.5 pixels on each axis: v + 0.5
     // truncated toward zero), with room.
     static constexpr double kErrorRedondeo = 2.5;

@@ -2,7 +2,8 @@
 // runs and their answers, the "TrackLegMode2" early start, the navigated two-colour style, colouring by
 // value and by alternating legs, the rubber band, painting under the track's read block, and a golden
 // image of a speed-coloured track with two laps and arrows (tests/data/raster/track_coloured_laps.png,
-// rewritten with ORVAN_REGEN_GOLDEN=1); points thinned before conversion leave the same pixels.
+// rewritten with ORVAN_REGEN_GOLDEN=1); points thinned before conversion leave the same pixels, with error
+// points, colours and arrows, and the inline conversion answers as the context does.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -802,4 +803,83 @@ TEST_F(TrackDrawing, APointPassedOverBeforeConversionIsAlwaysWithinTheThinningSp
         }
     }
     EXPECT_GT(pasan, cerca / 10);
+}
+
+TEST_F(TrackDrawing, PassingOverThinnedPointsKeepsErrorPointsColoursAndArrows) {
+    // As above, with what the painter reads beside the positions: error points skipped under
+    // "Ignore_Error_Points2" (every seventh and a stretch of the drive), colours by speed, and arrows.
+    TConfig& cfg = Config();
+    const bool ignora = cfg.Ignore_Error_Points2;
+    struct Caso {
+        bool errores;
+        bool colores;
+        bool flechas;
+    } casos[] = {{true, false, false}, {false, true, false}, {true, true, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << "errors " << c.errores << " colours " << c.colores << " arrows " << c.flechas);
+        cfg.Ignore_Error_Points2 = c.errores;
+        cfg.Colorear = c.colores ? 3 : -1;
+        cfg.DrawTrackArrows = c.flechas;
+        TTrack t;
+        Aparcado(t);
+        if (c.errores) {
+            for (int i = 0; i < t.NumPuntos(); i += 7)
+                t.PuntoMod(i)->Pon_Flag(kPuntoValido, false);
+            for (int i = 7000; i < 7400; ++i)
+                t.PuntoMod(i)->Pon_Flag(kPuntoValido, false);
+        }
+        TColorVariableParams escala;
+        escala.SetRango(0.5, 3.0);
+        if (c.colores) {
+            t.rampa_color = &escala;
+            t.Colorea_Puntos(0);
+        }
+        auto pinta = [&](bool salta, std::vector<uint32_t>& pantalla) {
+            auto m = std::make_unique<Mapa>(400, 300, 0.8f, 0, 0);
+            EXPECT_TRUE(VistaGirada(m->dc, 0.8f, 0.3, 150.0f, 150.0f));
+            if (!salta) m->dc.W.projective = 1;
+            auto p = Params();
+            t.Pinta(m->dc, p);
+            pantalla.clear();
+            for (int i = 0; i < t.NumPuntos(); ++i) {
+                pantalla.push_back(t.Punto(i)->palabras[0]);
+                pantalla.push_back(t.Punto(i)->palabras[1]);
+            }
+            return m;
+        };
+        std::vector<uint32_t> pantalla_salto, pantalla_todas;
+        const auto con = pinta(true, pantalla_salto);
+        const auto todas = pinta(false, pantalla_todas);
+        EXPECT_GT(con->Distintos(kBlanco565), 100);
+        int distintos = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x)
+                distintos += con->at(x, y) != todas->at(x, y);
+        EXPECT_EQ(distintos, 0);
+        EXPECT_TRUE(pantalla_salto == pantalla_todas);
+        t.rampa_color = nullptr;
+    }
+    cfg.Ignore_Error_Points2 = ignora;
+}
+
+TEST_F(TrackDrawing, TheInlineConversionAnswersAsTheViewsConversion) {
+    // Plane positions from the view's centre to beyond the pixel limit, infinite and not a number, in
+    // turned views at three scales: the same screen point and the same answer as the context's cvar.
+    const float nan = std::nanf(""), inf = INFINITY;
+    const float valores[] = {0.0f, 123.4f, -98765.5f, 4.0e8f, -4.0e8f, 2.0e9f, -3.0e38f, inf, -inf, nan};
+    for (const float escala : {0.01f, 1.0f, 20.0f}) {
+        Mapa m(400, 300, escala, 0, 0);
+        ASSERT_TRUE(VistaGirada(m.dc, escala, 0.7, 200.0f, 150.0f));
+        TSaltoPlano salto(m.dc, 25);
+        ASSERT_TRUE(salto.Activo());
+        for (const float x : valores)
+            for (const float y : valores) {
+                TPuntVol p;
+                p.x = x, p.y = y;
+                TPointIG nuestro(-7, -7), suyo(-7, -7);
+                const bool ok = salto.Convierte(p, nuestro);
+                EXPECT_EQ(ok, m.dc.cvar(vector3D(p.x, p.y, 0.0), suyo)) << escala << " " << x << " " << y;
+                EXPECT_EQ(nuestro, suyo) << escala << " " << x << " " << y;
+            }
+    }
 }
