@@ -365,9 +365,10 @@ TEST_F(RasterFormat, ACellDecodedIntoAKeptBitmapEqualsOneDecodedIntoANewOne) {
         EXPECT_EQ(std::memcmp(reusada.GetBits(), nueva.GetBits(), size_t(nueva.BitsSize())), 0);
         EXPECT_EQ(reusada.GetBGR(), nueva.GetBGR());
         ASSERT_EQ(reusada.GetNumColorsPallete(), nueva.GetNumColorsPallete());
-        if (k.bits <= 8)
+        if (k.bits <= 8) {
             EXPECT_EQ(std::memcmp(reusada.GetPallete(), nueva.GetPallete(), size_t(nueva.GetNumColorsPallete()) * 4),
                       0);
+        }
     }
     ReservaBitmapsCelda().Vacia();
 }
