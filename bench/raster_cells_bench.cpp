@@ -20,6 +20,7 @@
 #include "bench_pairs.h"
 #include "charts/engine_hooks.h"
 #include "graphics/dib.h"
+#include "maps/raster_cache.h"
 #include "maps/raster_format.h"
 #include "monaco_relief.h"
 #include "qdem_writer.h"
@@ -124,7 +125,9 @@ const TCapaRaster& Capa0(TVisorOrvandalFormat& f) {
     return *f.capas.front();
 }
 
-// Our cells: every cell of layer 0 decoded; the sum of the bitmaps' first bytes keeps the work alive.
+// Our cells: every cell of layer 0 decoded; the sum of the bitmaps' first bytes keeps the work alive. A
+// cell not kept goes as an evicted cell of the cache does: its pixels to the reserve of cell bitmaps, where
+// the next cell of its shape is decoded (the peers decode into one reused buffer).
 int64_t Nuestras(TVisorOrvandalFormat& f, std::vector<std::unique_ptr<TDibIG>>* salida) {
     int64_t suma = 0;
     DString error;
@@ -133,7 +136,10 @@ int64_t Nuestras(TVisorOrvandalFormat& f, std::vector<std::unique_ptr<TDibIG>>* 
             auto dib = std::make_unique<TDibIG>();
             if (!f.LeeCelda(Capa0(f), c, r, *dib, error) || !dib->GetBits()) return -1;
             suma += dib->GetBits()[0];
-            if (salida) salida->push_back(std::move(dib));
+            if (salida)
+                salida->push_back(std::move(dib));
+            else
+                ReservaBitmapsCelda().Guarda(*dib);
         }
     return suma;
 }

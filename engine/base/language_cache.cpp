@@ -73,6 +73,28 @@ bool LeeFicheroEntero(const TStringNomFitx& path, std::vector<uint8_t>& data) {
     return f.LeeBytes(data.data(), static_cast<int32_t>(n));
 }
 
+// The short name of language n: field 1 of its line in the languages section, the first of the language
+// file. The cache does not hold it, so a load from the cache takes it from there (the file is read whole for
+// its signature anyway). Empty when the file cannot give it.
+std::string NombreCortoFicheroIdioma(const TStringNomFitx& fichero, int32_t n) {
+    TFicheroIdioma file;
+    DString error;
+    if (n < 0 || !file.Abre(fichero, error)) return {};
+    DString line;
+    line.SetCodepage(CP_UTF8_ORVAN);
+    if (!file.Lee_Linea(line) || line[0] != '[') return {};
+    for (int32_t i = 0; i <= n; ++i) {
+        line.SetCodepage(CP_UTF8_ORVAN);
+        if (!file.Lee_Linea(line) || line == "FINIDIOMA") return {};
+    }
+    std::string s = line.c_str();
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    const size_t desde = s.find('|');
+    if (desde == std::string::npos) return {};
+    const size_t hasta = s.find('|', desde + 1);
+    return s.substr(desde + 1, hasta == std::string::npos ? std::string::npos : hasta - desde - 1);
+}
+
 } // namespace
 
 TStringNomFitx TIdiomaDef::Fichero_Fast() const {
@@ -170,12 +192,15 @@ bool TIdiomaDef::Lee_Fast(bool force) {
     const uint32_t end_len = r.U16();
     const std::string end = Texto(r, end_len + 1);
     if (!r.Ok() || end != kMarcaFin) return false;
+    // Without the language file (a forced read) the short name stays as it is.
+    const std::string corto = NombreCortoFicheroIdioma(fichero, idioma);
 
     idiomas.teclados = keyboards.c_str();
     idiomas.teclados.SetCodepage(CP_UTF8_ORVAN);
     idiomas.teclados_utf16.reset();
     idiomas.derecha_a_izquierda = (flags & kFlagDerechaIzquierda) != 0;
     idiomas.codepage = codepage;
+    if (!corto.empty()) idiomas.nombre_corto = corto.c_str();
     if (codepage != 0) SetProgramDefaultCodepage(codepage);
     const int cp = GetProgramDefaultCodepage();
     for (int s = 0; s < secciones.Count(); ++s) {

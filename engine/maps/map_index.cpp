@@ -191,7 +191,9 @@ double TDemIndex::Celdas_por_Metro() const {
 
 // ---- TIndiceMapas: lists ----
 
-TIndiceMapas::TIndiceMapas(TElementoGPS* padre) : TElementoGPS(OBJ_SINGLETON, padre) {}
+TIndiceMapas::TIndiceMapas(TElementoGPS* padre) : TElementoGPS(OBJ_SINGLETON, padre) {
+    PonIdiomaActual();
+}
 
 TIndiceMapas::~TIndiceMapas() = default;
 

@@ -138,6 +138,12 @@ public:
     // ---- The file (map_index_file.cpp)
     bool LeeIndice(DString& error, TMonitorProc* monitor);
     bool GrabaIndice(DString& error, TMonitorProc* monitor);
+    // The file is read and written under the short name of the interface language, copied from the loaded
+    // language when the index is made and again by PonIdiomaActual: the thread that changes the language
+    // (the user-interface thread) calls it before it starts a load elsewhere, so that a loading thread
+    // never reads the language while it may change.
+    void PonIdiomaActual();
+    DString Idioma() const;
 
     // ---- Look-ups (map_index.cpp); every index refers to the lists as they are at the call.
     int NumMapas() const;
@@ -209,4 +215,5 @@ private:
     mutable std::mutex cerrojo_;
     TListas listas_;
     DString fichero_indice_;
+    DString idioma_; // under cerrojo_
 };

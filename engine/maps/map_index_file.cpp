@@ -173,6 +173,17 @@ TStringNomFitx TIndiceMapas::FicheroBordes() {
     return f;
 }
 
+void TIndiceMapas::PonIdiomaActual() {
+    const DString corto = IdiomaGPS().idiomas.nombre_corto;
+    std::lock_guard<std::mutex> g(cerrojo_);
+    idioma_ = corto;
+}
+
+DString TIndiceMapas::Idioma() const {
+    std::lock_guard<std::mutex> g(cerrojo_);
+    return idioma_;
+}
+
 bool TIndiceMapas::LeeIndice(DString& error, TMonitorProc* /*monitor*/) {
     TListas l;
     const bool ok = LeeIndiceEn(l, error);
@@ -217,7 +228,7 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
         return false;
     }
     // An index of another language is not damaged: no error text, and the scan makes it again.
-    if (idioma != IdiomaGPS().idiomas.nombre_corto) return false;
+    if (idioma != Idioma()) return false;
     r.Int(); // total, not used
     const int32_t m = r.Int();
     if (r.Roto() || m < 0 || int64_t(m) * kBytesMinimosMapa > r.Quedan()) {
@@ -320,7 +331,7 @@ bool TIndiceMapas::GrabaIndiceDe(TListas& l, DString& error) {
     TFicheroZVK f;
     if (!f.Abre(ruta, TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal, &error)) return false;
     f << int(kVersion);
-    f << IdiomaGPS().idiomas.nombre_corto.c_str();
+    f << Idioma().c_str();
     f << int(l.mapas.size() + l.dems.size());
     f << int(l.mapas.size());
     for (const auto& e : l.mapas) {

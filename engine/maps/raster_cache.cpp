@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/file_search.h"
 #include "base/program_log.h"
@@ -95,6 +96,8 @@ TCeldaRaster_GENERAL::~TCeldaRaster_GENERAL() {
         texto << "blocked_use=" << usos << " flag_thread_ahora=" << int(flag_thread_ahora);
         Warning_Orvandal(1002, texto.c_str(), 0);
     }
+    // An evicted cell's pixels serve the next cell of its shape.
+    ReservaBitmapsCelda().Guarda(dib);
 }
 
 DString TCeldaRaster_GENERAL::Estado() const {
@@ -184,6 +187,8 @@ bool TCeldaRaster_GENERAL::Lee_Raster_2(TMonitorProc* monitor) {
         }
         memoria.store(dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0);
     }
+    // A cell read again leaves its former pixels here.
+    ReservaBitmapsCelda().Guarda(leido);
     cargada.store(ok, std::memory_order_release);
     if (ok && guardar) DiscoCacheRaster().Anade(rutaTile, monitor);
     const uint32_t dt = GetTickCountAdv() - inicio;
@@ -486,6 +491,8 @@ void TCacheCeldas_GENERAL::Descarga_Antiguo() {
             RegistraComun(kNoDescarga, true);
         }
     }
+    // Short of memory, the evicted cells' pixels are not kept either.
+    if (libreAntes < kMemoriaBaja) ReservaBitmapsCelda().Vacia();
     const uint32_t ahora = GetTickCountAdv();
     bool reencolar = false;
     {
@@ -665,6 +672,124 @@ int32_t TCacheCeldas_GENERAL::NumElementos() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The reserve of cell bitmaps
+
+struct TReservaBitmapsCelda::TEntrada {
+    std::unique_ptr<TDibIG> dib;
+    int w = 0, h = 0, bits = 0, colores = 0;
+    bool bgr = false;
+    int64_t bytes = 0;
+};
+
+TReservaBitmapsCelda::TReservaBitmapsCelda() = default;
+TReservaBitmapsCelda::~TReservaBitmapsCelda() = default;
+
+bool TReservaBitmapsCelda::Guarda(TDibIG& dib) {
+    const int w = dib.Width(), h = dib.Height(), bits = dib.Bits_Per_Pixel();
+    const uint8_t* propios = dib.GetBitsMem16();
+    if (!propios || propios != dib.GetBits() || dib.Get_BITMAPINFOHEADER() || w < 1 || h == 0 || dib.textureName != 0 ||
+        dib.GetAlphaBuffer() || dib.GetExif() || dib.premultiplied || dib.mask ||
+        dib.LineSizeBytes() != TDibIG::ScanBytes(w, bits))
+        return false;
+    const int64_t n = int64_t(dib.BitsSize());
+    if (n <= 0 || n > kMaxBytes) return false;
+    auto e = std::make_unique<TEntrada>();
+    e->dib = std::make_unique<TDibIG>();
+    e->w = w;
+    e->h = h;
+    e->bits = bits;
+    e->bgr = dib.GetBGR();
+    e->colores = bits <= 8 ? dib.GetNumColorsPallete() : 0;
+    e->bytes = n;
+    e->dib->Swap(dib);
+    TStringNomFitx nombre; // the picture's name is not kept with its pixels
+    std::swap(nombre, e->dib->nombre);
+    std::vector<std::unique_ptr<TEntrada>> fuera; // freed once the lock is left
+    bool guardado = false;
+    {
+        TCriticalSectionZVKEntra guard(&LockUsoCeldas());
+        int iguales = 0;
+        for (const auto& x : entradas)
+            if (x->w == w && x->h == h && x->bits == bits && x->bgr == e->bgr && x->colores == e->colores) ++iguales;
+        if (iguales < kMaxPorForma) {
+            while (!entradas.empty() && (int(entradas.size()) >= kMaxBitmaps || bytes + n > kMaxBytes)) {
+                bytes -= entradas.front()->bytes;
+                fuera.push_back(std::move(entradas.front()));
+                entradas.erase(entradas.begin());
+            }
+            bytes += n;
+            entradas.push_back(std::move(e));
+            guardado = true;
+        }
+    }
+    if (!guardado) {
+        dib.Swap(*e->dib);
+        dib.nombre = nombre;
+    }
+    return guardado;
+}
+
+bool TReservaBitmapsCelda::Toma(int w, int h, int bits, int orden, const uint32_t* palette, TDibIG& target,
+                                bool limpia) {
+    // The channel order and palette size TDibIG::Crea gives a new bitmap.
+    const bool bgr = bits < 16 || orden == TDibIG::kOrdenBGR;
+    int colores = 0;
+    if (bits <= 8) {
+        colores = orden >= 1 ? orden : 1 << bits;
+        if (colores > 256 * 256) colores = 1 << bits;
+    }
+    std::unique_ptr<TEntrada> e;
+    {
+        TCriticalSectionZVKEntra guard(&LockUsoCeldas());
+        for (size_t i = entradas.size(); i-- > 0;) {
+            const TEntrada& x = *entradas[i];
+            if (x.w == w && x.h == h && x.bits == bits && x.bgr == bgr && x.colores == colores) {
+                e = std::move(entradas[i]);
+                entradas.erase(entradas.begin() + std::ptrdiff_t(i));
+                bytes -= e->bytes;
+                break;
+            }
+        }
+    }
+    if (!e) return false;
+    if (bits <= 8) {
+        if (uint32_t* p = e->dib->GetPallete(); p && palette)
+            std::memcpy(p, palette, size_t(colores) * 4);
+        else if (p)
+            e->dib->Crea_Paleta_Grises();
+    }
+    if (limpia) std::memset(e->dib->GetBits(), 0, size_t(e->bytes));
+    target.Swap(*e->dib);
+    return true;
+}
+
+void TReservaBitmapsCelda::Vacia() {
+    std::vector<std::unique_ptr<TEntrada>> fuera;
+    {
+        TCriticalSectionZVKEntra guard(&LockUsoCeldas());
+        fuera.swap(entradas);
+        bytes = 0;
+    }
+}
+
+int TReservaBitmapsCelda::Bitmaps() const {
+    TCriticalSectionZVKEntra guard(&LockUsoCeldas());
+    return int(entradas.size());
+}
+
+int64_t TReservaBitmapsCelda::Bytes() const {
+    TCriticalSectionZVKEntra guard(&LockUsoCeldas());
+    return bytes;
+}
+
+TReservaBitmapsCelda& ReservaBitmapsCelda() {
+    // Never deleted: cells still cached when the program ends give their pixels to it from the cache's own
+    // destruction, whatever the order of the statics' destructors.
+    static TReservaBitmapsCelda* reserva = new TReservaBitmapsCelda;
+    return *reserva;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Program-wide entry points
 
 namespace {
@@ -710,6 +835,7 @@ void VaciaCacheRaster() {
 
 void VaciaCacheRasterTodo() {
     CacheCeldasRaster().Vacia(true);
+    ReservaBitmapsCelda().Vacia();
 }
 
 void LiberaTexturasCacheRaster() {
@@ -727,6 +853,7 @@ void CierraCacheRaster() {
         cache = std::move(g_cache);
     }
     cache.reset();
+    ReservaBitmapsCelda().Vacia();
     DiscoCacheRaster().MarcaEscaneo();
 }
 

@@ -310,6 +310,45 @@ private:
 // The global cache, made on first use; CierraCacheRaster deletes it.
 TCacheCeldas_GENERAL& CacheCeldasRaster();
 
+// The pixel buffers of cells that were evicted or read again, kept for the next cells of the same shape. A
+// buffer freed at the top of the heap goes back to the system, and a new one of the same size then faults
+// every page in again: a cell decoded into a kept buffer skips that. Bounded: at most kMaxPorForma
+// bitmaps of one shape, kMaxBitmaps in all and kMaxBytes of pixels. Only plain bitmaps are kept (own
+// memory, no texture, plane, EXIF record or outside pixels), and a bitmap is handed out to one taker only,
+// so no two cells ever share pixels. Any thread: the lists change under the global cell-use lock (the
+// innermost one; nothing else is taken under it, and no bitmap is freed under it).
+class TReservaBitmapsCelda {
+public:
+    static constexpr int kMaxPorForma = 4;
+    static constexpr int kMaxBitmaps = 8;
+    static constexpr int64_t kMaxBytes = int64_t(8) << 20;
+
+    TReservaBitmapsCelda();
+    ~TReservaBitmapsCelda();
+    TReservaBitmapsCelda(const TReservaBitmapsCelda&) = delete;
+    TReservaBitmapsCelda& operator=(const TReservaBitmapsCelda&) = delete;
+
+    // Takes dib's pixels when it is plain and there is room (dib is left empty): true; else dib keeps them.
+    bool Guarda(TDibIG& dib);
+    // Gives target (its own pixels go) a kept bitmap in the state dib.Crea(w, h, bits, orden, palette) makes:
+    // same size, depth, channel order and palette (a grey one without palette); its pixels are the old ones,
+    // or zeros with limpia. False, target untouched, when none of that shape is kept.
+    bool Toma(int w, int h, int bits, int orden, const uint32_t* palette, TDibIG& target, bool limpia);
+    // Frees every kept bitmap.
+    void Vacia();
+    int Bitmaps() const;
+    int64_t Bytes() const;
+
+private:
+    struct TEntrada;
+    std::vector<std::unique_ptr<TEntrada>> entradas;
+    int64_t bytes = 0;
+};
+
+// The one reserve of cell bitmaps of the program; VaciaCacheRasterTodo, low memory and CierraCacheRaster
+// empty it.
+TReservaBitmapsCelda& ReservaBitmapsCelda();
+
 // ---- Program-wide entry points (engine facade, device viewer, set of loaded maps)
 int64_t MemoriaCacheRaster();
 int32_t TiempoCacheRaster();

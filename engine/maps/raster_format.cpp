@@ -16,6 +16,7 @@
 #include "base/program_log.h"
 #include "graphics/raster_map_services.h"
 #include "maps/dem9.h"
+#include "maps/raster_cache.h"
 
 namespace {
 
@@ -75,6 +76,13 @@ bool InflaCeldaRasterFormat(const uint8_t* datos, size_t largo, uint8_t* salida,
     uLong entrada = static_cast<uLong>(largo);
     return uncompress2(salida, &hecho, datos, &entrada) == Z_OK && hecho == static_cast<uLongf>(esperado);
 }
+
+// A cell is decoded into a bitmap of the reserve of cell bitmaps when one of its shape is kept; whatever the
+// outcome, the bitmap left in hand (after a success, the target's former pixels) goes back there.
+struct TDevuelveBitmapRasterFormat {
+    TDibIG& dib;
+    ~TDevuelveBitmapRasterFormat() { ReservaBitmapsCelda().Guarda(dib); }
+};
 
 void ErrorCreandoBmp() {
     if (g_errores_bmp.fetch_add(1) >= kMaxLineasErrorBmp) return;
@@ -341,7 +349,11 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(int64_t off, TDibIG& target, DString
         if (largo <= 0) return false;
         const uint8_t* jpeg = bytes_celda(8, largo);
         if (!jpeg) return false;
+        // Most JPEG cells are whole cells in colour, decoded top row first with blue first: the decoder
+        // reuses a kept bitmap of that shape, overwriting every byte; any other shape is made anew.
         TDibIG dib;
+        TDevuelveBitmapRasterFormat devuelve{dib};
+        ReservaBitmapsCelda().Toma(ancho_celda, -alto_celda, 24, TDibIG::kOrdenBGR, nullptr, dib, false);
         if (!ServiciosMapasRaster().LeeImagenMemoria("jpg", jpeg, size_t(largo), dib, error)) return false;
         target.Swap(dib);
         return true;
@@ -360,9 +372,14 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(int64_t off, TDibIG& target, DString
     const uint8_t* comprimidos = bytes_celda(16, largo);
     if (!comprimidos) return false;
     TDibIG dib;
+    TDevuelveBitmapRasterFormat devuelve{dib};
     // Cells of 24 and 32 bits hold their pixels as device-independent bitmaps do: blue, green, red.
     const int orden = bits >= 24 ? TDibIG::kOrdenBGR : static_cast<int>(colores.size());
-    if (!dib.Crea(w, h, bits, orden, colores.empty() ? nullptr : colores.data())) {
+    const uint32_t* paleta = colores.empty() ? nullptr : colores.data();
+    // Inflating writes every byte of a kept bitmap; the packed elevation decoder leaves samples past the
+    // last whole segment of a row and the rows' padding alone, so its bitmap is cleared as a new one is.
+    ReservaBitmapsCelda().Toma(w, h, bits, orden, paleta, dib, tipo == kCeldaDem9);
+    if (!dib.Crea(w, h, bits, orden, paleta)) {
         ErrorCreandoBmp();
         return false;
     }

@@ -142,6 +142,8 @@ void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
         return;
     }
     Libera_Thread_Arranque();
+    // The start-up thread reads the map index under the language loaded now.
+    if (auto* indice = Datos() ? dynamic_cast<TIndiceMapas*>(&Datos()->Indice()) : nullptr) indice->PonIdiomaActual();
     thread_arranque_ = new TThreadStart(*this);
     if (!thread_arranque_->Start()) Registra("Carga_AutoOpen2: the start-up thread could not be started");
     etapa_arranque_ = 0;

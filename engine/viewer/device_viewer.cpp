@@ -9,6 +9,7 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/threads.h"
+#include "maps/map_index.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/shell_services.h"
 #include "model/fields/field_catalogue.h"
@@ -317,6 +318,8 @@ void TVisor_OrvandalDuvari::Carga_Indice_Mapas(TMonitorProc* monitor, bool forza
         if (!TMonitorProc::HayStop(monitor)) Notifica(nullptr);
         return;
     }
+    // The slow process reads and writes the index under the language loaded now.
+    if (auto* indice = Datos() ? dynamic_cast<TIndiceMapas*>(&Datos()->Indice()) : nullptr) indice->PonIdiomaActual();
     DString error;
     ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Indice_Mapas, this, error,
                                              IdiomaGPS().mapas[kTextoIndiceMapas].c_str(),

@@ -60,9 +60,11 @@ protected:
         rtl = def.IsRightToLeft();
         keyboard = def.GetKeyboard();
         names = def.Numero_Idiomas();
+        corto = def.idiomas.nombre_corto.c_str();
         return texts;
     }
     bool rtl = false;
+    std::string corto;
     std::u16string keyboard;
     int names = 0;
 };
@@ -75,7 +77,9 @@ TEST_F(LanguageCache, WrittenThenReusedWithTheSameTexts) {
 
     EXPECT_EQ(Load(0), "Hello|one||");
     EXPECT_EQ(Count(Log(), kFastLine), 1);
-    // What the languages section said comes back from the cache as well.
+    // What the languages section said comes back from the cache as well, the short name (which the
+    // cache does not hold: the map index and the maps' names compare it) from the language file.
+    EXPECT_EQ(corto, "en");
     EXPECT_TRUE(rtl);
     EXPECT_EQ(keyboard, u"@ABC");
     EXPECT_EQ(names, 2);
@@ -134,6 +138,7 @@ TEST_F(LanguageCache, AnotherLanguageReadsTheFile) {
     EXPECT_EQ(Count(Log(), kFastLine), 0);
     EXPECT_EQ(Load(1), "Hola|uno||");
     EXPECT_EQ(Count(Log(), kFastLine), 1);
+    EXPECT_EQ(corto, "es");
 }
 
 TEST_F(LanguageCache, MissingLanguageFileUsesTheCacheAlone) {

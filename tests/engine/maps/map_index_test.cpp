@@ -29,6 +29,7 @@
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/data_set_double.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "test_support/tm_view.h"
@@ -287,6 +288,45 @@ TEST_F(MapIndex, OnlyAnIndexFileThatCannotBeReadIsToldToTheUser) {
     Warning_Orvandal_SetReceiver(previo, nullptr);
     EXPECT_EQ(avisos, (std::vector<std::pair<int, int>>{{24001, 1}, {24001, 1}, {24001, 0}}));
     EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp"}));
+}
+
+// Each start makes a new index under the language loaded then and loads it. The same maps and language
+// at the next start: the file is read, no scan. A change of the language while a load runs (the interface
+// thread's) does not reach the load. Another language at a start: the index is made again.
+TEST_F(MapIndex, ASecondStartReadsTheIndexAndOnlyAnotherLanguageMakesItAgain) {
+    const std::string ruta_log = P("log.txt");
+    test_support::CapturedProgramLog log(ruta_log, true);
+    auto escaneos = [&log] {
+        const std::string t = log.Text();
+        int n = 0;
+        for (size_t p = t.find("Scaning Maps -> full"); p != std::string::npos; p = t.find("Scaning Maps", p + 1))
+            ++n;
+        return n;
+    };
+    Config().Scan_forMaps_Interval = TDifTemps(3600.0);
+    Spit(M("a.imp"), Imp());
+    DString& corto = IdiomaGPS().idiomas.nombre_corto;
+    const DString antes = corto;
+    struct Arranque {
+        const char* idioma;  // loaded at the start
+        const char* durante; // set while the load runs (null: unchanged)
+        bool escanea;
+    } arranques[] = {{"en", nullptr, true},
+                     {"en", nullptr, false},
+                     {"en", "es", false},
+                     {"es", nullptr, true},
+                     {"es", nullptr, false}};
+    for (const Arranque& a : arranques) {
+        corto = a.idioma;
+        TIndiceMapas nuevo{nullptr};
+        if (a.durante) corto = a.durante;
+        const int n = escaneos();
+        nuevo.Carga(nullptr, false);
+        EXPECT_EQ(escaneos() - n, a.escanea ? 1 : 0) << a.idioma;
+        EXPECT_EQ(Nombres(nuevo), (std::vector<std::string>{"a.imp"})) << a.idioma;
+        EXPECT_STREQ(nuevo.Idioma().c_str(), a.idioma);
+    }
+    corto = antes;
 }
 
 TEST_F(MapIndex, AFileTimeMovedByMoreThanAMinuteIsIndexedAgain) {

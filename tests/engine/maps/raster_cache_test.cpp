@@ -1,7 +1,7 @@
 // Tests of the raster cell cache: the pyramid and the level choice of the cached reader, the memory
 // budget and eviction with fixed memory figures, the background reading thread (queue order, callback,
-// clearing, shutdown), a synchronous request meeting a cell still being written, and images cut into
-// cells read back equal to the picture.
+// clearing, shutdown), a synchronous request meeting a cell still being written, images cut into cells
+// read back equal to the picture, and the reserve of the bitmaps of evicted cells.
 #include "maps/raster_cache.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,10 @@
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "graphics/image_format.h"
+#include "maps/raster_format.h"
+#include "rmap_writer.h"
 #include "settings/config.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -566,6 +569,182 @@ TEST_F(RasterCache, FourThreadsPanningAtOnceReadThePictureWhileTheCacheEmpties) 
     vaciador.join();
     EXPECT_EQ(fallidas.load(), 0);
     EXPECT_EQ(distintos.load(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The reserve of cell bitmaps
+
+// A plain bitmap of w x h pixels, 24 bits, blue first, whose first byte is marca.
+std::unique_ptr<TDibIG> BitmapReserva(int w, int h, uint8_t marca = 0) {
+    auto d = std::make_unique<TDibIG>();
+    if (!d->Crea(w, h, 24, TDibIG::kOrdenBGR)) return nullptr;
+    d->GetBits()[0] = marca;
+    return d;
+}
+
+TEST_F(RasterCache, TheReserveKeepsAFewPlainBitmapsOfAShapeAndHandsEachOutOnce) {
+    TReservaBitmapsCelda reserva;
+    // Of one shape, kMaxPorForma; a bitmap refused keeps its pixels.
+    std::vector<const uint8_t*> guardados;
+    for (int i = 0; i < TReservaBitmapsCelda::kMaxPorForma + 2; ++i) {
+        auto d = BitmapReserva(64, -64, uint8_t(i));
+        const uint8_t* pixeles = d->GetBits();
+        const bool ok = reserva.Guarda(*d);
+        EXPECT_EQ(ok, i < TReservaBitmapsCelda::kMaxPorForma) << i;
+        EXPECT_EQ(d->GetBits(), ok ? nullptr : pixeles) << i;
+        if (ok) guardados.push_back(pixeles);
+    }
+    EXPECT_EQ(reserva.Bitmaps(), TReservaBitmapsCelda::kMaxPorForma);
+    // In all, kMaxBitmaps and kMaxBytes: the oldest go first.
+    for (int w = 65; w < 65 + TReservaBitmapsCelda::kMaxBitmaps; ++w) {
+        auto d = BitmapReserva(w, -64);
+        EXPECT_TRUE(reserva.Guarda(*d)) << w;
+        EXPECT_LE(reserva.Bitmaps(), TReservaBitmapsCelda::kMaxBitmaps);
+    }
+    EXPECT_EQ(reserva.Bitmaps(), TReservaBitmapsCelda::kMaxBitmaps);
+    TDibIG fuera;
+    EXPECT_FALSE(reserva.Toma(64, -64, 24, TDibIG::kOrdenBGR, nullptr, fuera, false));
+    for (int i = 0; i < 3; ++i) {
+        auto grande = BitmapReserva(1024, -1024 + i); // 3 MB each
+        ASSERT_NE(grande, nullptr);
+        EXPECT_TRUE(reserva.Guarda(*grande));
+        EXPECT_LE(reserva.Bytes(), TReservaBitmapsCelda::kMaxBytes);
+    }
+    EXPECT_EQ(reserva.Bitmaps(), 2);
+    // Too large, or not plain: not kept.
+    auto enorme = BitmapReserva(2048, -1366);
+    EXPECT_FALSE(reserva.Guarda(*enorme));
+    TDibIG vacio;
+    EXPECT_FALSE(reserva.Guarda(vacio));
+    TDibIG con_plano;
+    ASSERT_TRUE(con_plano.Crea(64, -64, 16));
+    con_plano.CreaAlphaBuffer();
+    EXPECT_FALSE(reserva.Guarda(con_plano));
+    auto con_textura = BitmapReserva(64, -64);
+    con_textura->textureName = 7;
+    EXPECT_FALSE(reserva.Guarda(*con_textura));
+    con_textura->textureName = 0;
+    auto premultiplicado = BitmapReserva(64, -64);
+    premultiplicado->premultiplied = true;
+    EXPECT_FALSE(reserva.Guarda(*premultiplicado));
+    EXPECT_EQ(reserva.Bitmaps(), 2);
+
+    // Each kept bitmap goes to one taker, with the shape asked; another shape or order finds none.
+    reserva.Vacia();
+    EXPECT_EQ(reserva.Bitmaps(), 0);
+    EXPECT_EQ(reserva.Bytes(), 0);
+    guardados.clear();
+    for (int i = 0; i < 3; ++i) {
+        auto d = BitmapReserva(64, -64, uint8_t(10 + i));
+        guardados.push_back(d->GetBits());
+        ASSERT_TRUE(reserva.Guarda(*d));
+    }
+    TDibIG otro;
+    EXPECT_FALSE(reserva.Toma(64, 64, 24, TDibIG::kOrdenBGR, nullptr, otro, false));
+    EXPECT_FALSE(reserva.Toma(64, -64, 24, TDibIG::kOrdenRGB, nullptr, otro, false));
+    EXPECT_FALSE(reserva.Toma(64, -64, 32, TDibIG::kOrdenBGR, nullptr, otro, false));
+    EXPECT_EQ(otro.GetBits(), nullptr);
+    std::vector<const uint8_t*> tomados;
+    std::vector<TDibIG> destinos(4);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(reserva.Toma(64, -64, 24, TDibIG::kOrdenBGR, nullptr, destinos[size_t(i)], i == 2));
+        TDibIG& t = destinos[size_t(i)];
+        EXPECT_EQ(t.Width(), 64);
+        EXPECT_EQ(t.Height(), -64);
+        EXPECT_TRUE(t.GetBGR());
+        tomados.push_back(t.GetBits());
+        // The last taken is the last kept; a cleared one has only zeros.
+        EXPECT_EQ(t.GetBits()[0], i == 2 ? 0 : 12 - i);
+    }
+    EXPECT_FALSE(reserva.Toma(64, -64, 24, TDibIG::kOrdenBGR, nullptr, destinos[3], false));
+    std::sort(guardados.begin(), guardados.end());
+    std::sort(tomados.begin(), tomados.end());
+    EXPECT_EQ(tomados, guardados);
+    EXPECT_EQ(reserva.Bytes(), 0);
+}
+
+// Two views reading cells of two raster map files (JPEG and zlib cells) through the shared cache while a
+// third thread evicts every cell now and then: cells are decoded into the bitmaps of evicted ones, and
+// every cell read equals the same cell read alone before.
+TEST_F(RasterCache, TwoThreadsEvictingAndReadingCellsAgainEachGetTheirOwnPixels) {
+    test_support::TempFolder carpeta;
+    rmap_writer::TImagenRGB foto;
+    foto.ancho = foto.alto = 512;
+    for (int y = 0; y < foto.alto; ++y)
+        for (int x = 0; x < foto.ancho; ++x)
+            foto.rgb.insert(foto.rgb.end(), {uint8_t(x * 5 + y), uint8_t(y * 3), uint8_t((x + 2 * y) / 7)});
+    constexpr int kLadoCelda = 64, kCeldasLado = 8;
+    struct Fichero {
+        std::string ruta;
+        std::unique_ptr<TVisorOrvandalFormat_Cache> visor;
+        std::vector<std::unique_ptr<TDibIG>> celdas; // read alone, row by row
+    } ficheros[2];
+    const int32_t tipos[2] = {rmap_writer::kCeldaJpeg, rmap_writer::kCeldaZlib};
+    auto lee = [](TVisorOrvandalFormat_Cache& v, int c, int r, TDibIG& out) {
+        TParamsSubTDib params(&out);
+        params.multithread = false;
+        const TRectIG zona(c * kLadoCelda, r * kLadoCelda, (c + 1) * kLadoCelda, (r + 1) * kLadoCelda);
+        return v.Lee_Zona_Ex(zona, TRectIG(0, 0, kLadoCelda, kLadoCelda), params);
+    };
+    for (int i = 0; i < 2; ++i) {
+        Fichero& f = ficheros[i];
+        f.ruta = carpeta.Root() + (i == 0 ? "/jpeg.rmap" : "/zlib.rmap");
+        std::string error;
+        ASSERT_TRUE(rmap_writer::EscribeRmap(f.ruta, foto, "", kLadoCelda, error, tipos[i])) << error;
+        f.visor = std::make_unique<TVisorOrvandalFormat_Cache>(std::make_unique<TVisorOrvandalFormat>(), kLadoCelda,
+                                                               kLadoCelda, false, 0.75f, false, false, 0, 0);
+        DString e;
+        ASSERT_TRUE(f.visor->Abre(TStringNomFitx(f.ruta.c_str()), e, 1, nullptr, nullptr)) << e.c_str();
+        f.celdas.resize(kCeldasLado * kCeldasLado);
+        for (int k = 0; k < kCeldasLado * kCeldasLado; ++k) {
+            TDibIGformat parte;
+            ASSERT_TRUE(lee(*f.visor, k % kCeldasLado, k / kCeldasLado, parte)) << i << " " << k;
+            f.celdas[size_t(k)] = std::make_unique<TDibIG>();
+            ASSERT_TRUE(f.celdas[size_t(k)]->Asigna(parte));
+        }
+    }
+    VaciaCacheRasterTodo();
+    std::atomic<int> distintos{0}, fallidas{0};
+    std::atomic<bool> fin{false};
+    std::atomic<int> reservados{0};
+    std::thread vaciador([&] {
+        while (!fin.load()) {
+            VaciaCacheRaster();
+            reservados = std::max(reservados.load(), ReservaBitmapsCelda().Bitmaps());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<std::thread> vistas;
+    for (int t = 0; t < 2; ++t)
+        vistas.emplace_back([&, t] {
+            for (int i = 0; i < 160; ++i) {
+                Fichero& f = ficheros[(t + i) % 2];
+                const int k = (t * 29 + i * 13) % (kCeldasLado * kCeldasLado);
+                TDibIGformat parte;
+                if (!lee(*f.visor, k % kCeldasLado, k / kCeldasLado, parte)) {
+                    fallidas++;
+                    continue;
+                }
+                const TDibIG& ref = *f.celdas[size_t(k)];
+                if (parte.Width() != ref.Width() || parte.Height() != ref.Height()) {
+                    distintos++;
+                    continue;
+                }
+                for (int y = 0; y < kLadoCelda; y += 2)
+                    for (int x = 0; x < kLadoCelda; ++x)
+                        if (parte.GetPixel(x, y) != ref.GetPixel(x, y)) distintos++;
+            }
+        });
+    for (std::thread& v : vistas)
+        v.join();
+    fin = true;
+    vaciador.join();
+    EXPECT_EQ(fallidas.load(), 0);
+    EXPECT_EQ(distintos.load(), 0);
+    // The evicted cells' bitmaps were kept (and so served the later reads).
+    EXPECT_GT(reservados.load(), 0);
+    VaciaCacheRasterTodo();
+    EXPECT_EQ(ReservaBitmapsCelda().Bitmaps(), 0);
 }
 
 } // namespace

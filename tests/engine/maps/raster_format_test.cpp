@@ -14,8 +14,10 @@
 #include "engine/geodesy/datum_table.h"
 #include "graphics/dib.h"
 #include "maps/map.h"
+#include "maps/raster_cache.h"
 #include "maps/raster_format.h"
 #include "raster_file_writer.h"
+#include "rmap_writer.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -287,6 +289,88 @@ TEST_F(RasterFormat, JpegCellsDecodeFromMemoryAndABadOneSaysWhy) {
     EXPECT_FALSE(r.LeeCelda(*r.capas[0], 1, 0, mala, error));
     EXPECT_GT(error.strlen(), 0);
     EXPECT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
+}
+
+// A row of a packed elevation tile in two segments, every cell valor: with an odd width the last sample
+// lies in neither segment and the decoder leaves it alone.
+std::string Dem9FilaEnDosSegmentos(int16_t valor) {
+    std::string b(8, '\0');
+    uint64_t pos = 0;
+    auto put = [&](int n, int32_t v) {
+        for (int i = 0; i < n; ++i, ++pos)
+            if ((uint32_t(v) >> i) & 1) b[pos / 8] = char(uint8_t(b[pos / 8]) | (1u << (pos % 8)));
+    };
+    put(2, 1);
+    put(5, 16);
+    put(3, 1); // two segments
+    put(16, valor);
+    for (int segmento = 0; segmento < 2; ++segmento) {
+        put(3, 0);
+        put(4, 0);
+    }
+    return b;
+}
+
+// A cell decoded into a bitmap kept by the reserve of cell bitmaps (full of other bytes, under another
+// palette) equals, byte for byte, the cell decoded into a new bitmap: pixels, row padding, samples the
+// decoder does not write, palette and channel order.
+TEST_F(RasterFormat, ACellDecodedIntoAKeptBitmapEqualsOneDecodedIntoANewOne) {
+    rmap_writer::TImagenRGB foto;
+    foto.ancho = 10;
+    foto.alto = 8;
+    for (int i = 0; i < foto.ancho * foto.alto; ++i)
+        foto.rgb.insert(foto.rgb.end(), {uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 7)});
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(rmap_writer::CeldaJpeg(foto, 0, 0, 10, 8, jpeg));
+    struct Caso {
+        const char* nombre;
+        Fichero f;
+        int bits;
+        int orden;
+    };
+    std::vector<Caso> casos(3);
+    casos[0] = {"m.rmap", Fichero{}, 8, 256}; // rows of 6 bytes padded to 8
+    casos[0].f.colores = Grises();
+    casos[0].f.capas.push_back({6, 4, 1, 1, {CeldaGris(6, 4, 77)}});
+    casos[1] = {"e.qdem", Fichero{}, 16, 0}; // 5 samples, 2 segments of 2: sample 4 and the padding unwritten
+    casos[1].f.bits = 16;
+    casos[1].f.capas.push_back({5, 1, 1, 1, {Celda{kCeldaDem9, 5, 1, Dem9FilaEnDosSegmentos(-12)}}});
+    casos[2] = {"j.rmap", Fichero{}, 24, TDibIG::kOrdenBGR}; // rows of 30 bytes padded to 32
+    casos[2].f.bits = 24;
+    casos[2].f.ancho_celda = 10;
+    casos[2].f.alto_celda = 8;
+    casos[2].f.capas.push_back({10, 8, 1, 1, {Celda{kCeldaJpeg, 0, 0, std::string(jpeg.begin(), jpeg.end())}}});
+    std::vector<uint32_t> rojos(256, 0xFF0000u);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TVisorOrvandalFormat r;
+        DString error;
+        ASSERT_TRUE(Abre(r, k.f, error, k.nombre)) << error.c_str();
+        ReservaBitmapsCelda().Vacia();
+        TDibIG nueva;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, nueva, error)) << error.c_str();
+        ASSERT_EQ(nueva.Bits_Per_Pixel(), k.bits);
+        EXPECT_EQ(ReservaBitmapsCelda().Bitmaps(), 0);
+        TDibIG basura;
+        ASSERT_TRUE(basura.Crea(nueva.Width(), nueva.Height(), k.bits, k.orden, rojos.data()));
+        std::memset(basura.GetBits(), 0xAB, size_t(basura.BitsSize()));
+        const uint8_t* guardados = basura.GetBits();
+        ASSERT_TRUE(ReservaBitmapsCelda().Guarda(basura));
+        EXPECT_EQ(basura.GetBits(), nullptr);
+        TDibIG reusada;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, reusada, error)) << error.c_str();
+        EXPECT_EQ(reusada.GetBits(), guardados);
+        EXPECT_EQ(ReservaBitmapsCelda().Bitmaps(), 0);
+        ASSERT_EQ(reusada.BitsSize(), nueva.BitsSize());
+        EXPECT_EQ(std::memcmp(reusada.GetBits(), nueva.GetBits(), size_t(nueva.BitsSize())), 0);
+        EXPECT_EQ(reusada.GetBGR(), nueva.GetBGR());
+        ASSERT_EQ(reusada.GetNumColorsPallete(), nueva.GetNumColorsPallete());
+        if (k.bits <= 8) {
+            EXPECT_EQ(std::memcmp(reusada.GetPallete(), nueva.GetPallete(), size_t(nueva.GetNumColorsPallete()) * 4),
+                      0);
+        }
+    }
+    ReservaBitmapsCelda().Vacia();
 }
 
 // Records longer than the first read of a record take a second read; a layer whose table is too
