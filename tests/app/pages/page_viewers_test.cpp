@@ -33,6 +33,11 @@ using namespace onlinetest;
 
 class AttachmentViewer : public Online {
 protected:
+    // The viewer's buttons as the classic skin has them (a test run before may have left the new style on).
+    void SetUp() override {
+        Online::SetUp();
+        App().newStyleSkin = false;
+    }
     TPageAttachmentViewer* Visor() { return Arriba<TPageAttachmentViewer>(); }
     void Adjunta(intptr_t key, const std::string& file, const char* text, int kind) {
         App().ShowAttachment(reinterpret_cast<TElementoGPS*>(key), file.c_str(), text, kind);
