@@ -102,6 +102,7 @@ constexpr const char* kMarcaIdiomaAdjunto = "{languageCode}";
 constexpr int kModoReproduceLlegadaAdjunto = 2; // played once on arrival
 constexpr int kModoReproduceTodoAdjunto = 5;    // the user asked: every entry whatever the settings
 constexpr int kModoReproduceAvisoAdjunto = 11;  // sounds in the alarm kind
+constexpr int kSonidoAvisoAdjunto = 3;          // the sound queue's alarm kind
 constexpr int kIndiceSonidosAdjunto = -2;
 constexpr int kIndiceSoloAlarmaAdjunto = -3;
 constexpr int kIndiceSinAlarmaAdjunto = -4;
@@ -617,7 +618,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomF
         if (contenedor == nullptr || !contenedor->IsRadar()) titulo = fichero.nom_fitx_ext();
         return Muestra_Foto(contenedor, fichero, texto, titulo.c_str(), kModoFotoAdjunto);
     case kClaseTextoAdjunto:
-        (void)modal; // the program's text view shows every page the same way
+        // The program's text view shows a page the same way whether it was asked for as modal or not.
+        static_cast<void>(modal);
         return Muestra_Texto_Fichero(fichero.c_str());
     default:
         // A file a container names is opened by the desktop only when it is a plain file: the data that
@@ -636,7 +638,7 @@ bool TVisor_Orvandal_Comun::Reproduce_Contenedor(TContenedor* contenedor, int mo
     if (contenedor == nullptr) return false;
     DString nombre(nombre_dado ? nombre_dado : "");
     if (nombre.IsEmpty()) contenedor->GetTitulo(nombre);
-    const int sonido = modo == kModoReproduceAvisoAdjunto ? kClaseSonidoAdjunto : 0;
+    const int sonido = modo == kModoReproduceAvisoAdjunto ? kSonidoAvisoAdjunto : 0;
     if (indice >= 0) {
         if (indice >= contenedor->Count() || (*contenedor)[indice] == nullptr) return false;
         TStringNomFitx f = (*contenedor)[indice]->Nombre();
