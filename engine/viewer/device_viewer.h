@@ -242,6 +242,11 @@ public:
     bool Rellena_Vista_Workspace(TEspacioTrabajo& espacio) override;
     void Tras_Quitar_Relieve() override;
 
+    // The picture view callback shows the picture (speed-camera elements in view kind 2); a name that is
+    // not a web address must be an existing file.
+    bool Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
+                      int modo) override;
+
     // ---- Questions and answers (viewer_answers.cpp) ----
     // Pending kinds the device viewer asks itself.
     static constexpr int kPeticionOpciones = 2;         // the options page (a settings group)

@@ -9,11 +9,13 @@
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/attachments.h"
+#include "model/dataset/folder_managers.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/track_collections.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
 #include "viewer/map_view_context.h"
@@ -45,8 +47,12 @@ constexpr uint32_t kEstiloInformacion = 4160;
 constexpr uint32_t kEstiloFallo = 4112;
 // The friends service's object types (online/friend.h): a friend and the friends list.
 constexpr int kTipoAmigoEdicion = 68;
+constexpr int kTipoAmigosEdicion = 67;
 // Sort direction the list commands store: ascending.
 constexpr int kSentidoAscendente = 1;
+// Playing the selection's attachments: the user's mode (every entry) and the argument of the first sound.
+constexpr int kModoReproduceUsuario = 5;
+constexpr int kIndicePrimerSonido = -2;
 
 // Switches the live reading back on when the transfer leaves, however it leaves.
 class TReanudaLectura {
@@ -348,15 +354,12 @@ namespace {
 // Whether a waypoint is being made at the position: a second call meanwhile does nothing.
 bool nueva_baliza_en_curso = false;
 
-// The current mobile's position while the fleet runs; false without one or without a fix.
+// The current mobile's position (on the road it navigates) while the fleet runs; false without one or
+// without a fix.
 bool Posicion_Movil_Edicion(TDatos_Orvandal& datos, TPuntoCoord& punto) {
     TControlFlotaBase& flota = datos.Flota();
     if (!flota.EsActivo()) return false;
-    TElementoGPS* movil = flota.MovilActual();
-    float rumbo = 0.0f;
-    int fuente = -1;
-    return movil != nullptr && flota.FixMovil(movil, punto, rumbo, fuente) && punto.Rellenado() &&
-           punto.En_Rango();
+    return flota.PosicionMovilActualCorregida(punto) && punto.Rellenado() && punto.En_Rango();
 }
 
 TElementoGPS* Nueva_Baliza_GPS(TVisor_Orvandal_Comun& visor, const char* fichero) {
@@ -418,6 +421,8 @@ bool Ordena_Lista(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento, const ch
         lista = padre != nullptr && padre->Tipo_Obj() == OBJ_TRACKS ? padre : &datos->Tracks();
     } else if (tipo == OBJ_TRACKS) {
         lista = elemento;
+    } else if (dynamic_cast<TManagerFiles*>(elemento) != nullptr) {
+        lista = &datos->Tracks();
     }
     if (lista == nullptr) return false;
     const int campo = DString(campo_texto).atoi();
@@ -432,6 +437,12 @@ bool Ordena_Lista(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento, const ch
     return true;
 }
 
+// The field the track files are sorted by; -1 unsorted.
+int Campo_Orden_Tracks(TDatos_Orvandal* datos) {
+    auto* tracks = datos != nullptr ? dynamic_cast<TVecVuelos*>(&datos->Tracks()) : nullptr;
+    return tracks != nullptr ? tracks->Campo_Orden() : -1;
+}
+
 // The route waypoint the viewer points at becomes the selection: the pointed element is the element's
 // route and its first sub-index names one of its points.
 bool Selecciona_Punto_Ruta_Senyalado(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento) {
@@ -444,7 +455,56 @@ bool Selecciona_Punto_Ruta_Senyalado(TVisor_Orvandal_Comun& visor, TElementoGPS*
     return true;
 }
 
+// The attachments of the selected track point (else of the waypoint that starts its segment) or of the
+// selected waypoint: the one the text names, the first sound for "-2", else all; what fails is told.
+bool Reproduce_Adjuntos_Seleccion(TVisor_Orvandal_Comun& visor, const char* texto) {
+    TDatos_Orvandal* datos = visor.Datos();
+    TElementoGPS* seleccion = visor.ObjetoSeleccionado();
+    if (datos == nullptr || seleccion == nullptr) return false;
+    TContenedor* contenedor = nullptr;
+    if (auto* track = dynamic_cast<TTrack*>(datos->TrackOfElement(seleccion))) {
+        const int64_t punto = visor.SubSeleccionado();
+        if (punto >= 0 && punto < track->NumPuntos()) {
+            if (const TPuntVol* p = track->Punto(int(punto))) contenedor = p->Contenedor_Baliza();
+            if (contenedor == nullptr)
+                if (const TPuntVol* inicio = track->Punto(track->Inicio_Tramo(int(punto))))
+                    contenedor = inicio->Contenedor_Baliza();
+        }
+    } else if (seleccion->Tipo_Obj() == OBJ_BALIZA) {
+        contenedor = seleccion->GetContenedor(0);
+    }
+    if (contenedor == nullptr || contenedor->Count() == 0) return false;
+    int indice = -1;
+    if (texto != nullptr && *texto != '\0') {
+        const TFitxCont* elegido = contenedor->Busca_Fichero(texto);
+        if (elegido == nullptr && DString(texto).atoi() == kIndicePrimerSonido)
+            elegido = contenedor->Busca_Tipo(ADJ_SONIDO, false);
+        for (int i = 0; elegido != nullptr && i < contenedor->Count(); ++i)
+            if ((*contenedor)[i] == elegido) indice = i;
+    }
+    DString mensaje;
+    if (visor.Reproduce_Contenedor(contenedor, kModoReproduceUsuario, mensaje, indice, nullptr, nullptr, false))
+        return true;
+    if (!mensaje.IsEmpty())
+        datos->MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloFallo);
+    return false;
+}
+
 } // namespace
+
+bool TVisor_Orvandal_Comun::OrdenadoPor(TElementoGPS* elemento, const char* texto) {
+    if (texto == nullptr || elemento == nullptr) return false;
+    int esperado = -1;
+    const int tipo = int(elemento->Tipo_Obj());
+    TElementoGPS* lista = tipo == OBJ_BALIZA || tipo == kTipoAmigoEdicion ? elemento->GetPadre() : elemento;
+    if (tipo == OBJ_TRACK || tipo == OBJ_TRACKS || dynamic_cast<TManagerFiles*>(elemento) != nullptr)
+        esperado = Campo_Orden_Tracks(Datos());
+    else if (lista != nullptr && lista->Tipo_Obj() == OBJ_LISTA_BALIZAS)
+        esperado = int(Config().Wpts_Ordenar.Campo);
+    else if (lista != nullptr && int(lista->Tipo_Obj()) == kTipoAmigosEdicion)
+        esperado = int(Config().Amigos_Ordenar.Campo);
+    return DString(texto).atoi() == esperado;
+}
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
@@ -484,6 +544,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         return r.comanda != COMANDA_MARCAR_BALIZA || r.elemento != nullptr;
     case COMANDA_ORDENAR_LISTA:
         Ordena_Lista(*this, r.elemento, r.argumento.c_str());
+        return true;
+    case COMANDA_ABRIR_ADJUNTO:
+        Reproduce_Adjuntos_Seleccion(*this, r.argumento.c_str());
         return true;
     case COMANDA_SELECCIONAR_PUNTO_RUTA:
         Selecciona_Punto_Ruta_Senyalado(*this, r.elemento);

@@ -5,6 +5,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/tile_lists.h"
+#include "model/elements/attachments.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
@@ -28,6 +29,22 @@ constexpr const char* kEventoIrARuta = "GoToPlaceRoute";
 
 // The follow mode remembered across calls (program-wide).
 int modo_seguimiento = 0;
+
+// The picture view's kind of a photo element.
+constexpr int kModoFotoElemento = 1;
+
+// A photo element is shown through a container of its own that holds the photo's file; other elements
+// show nothing. What fails is told.
+bool Muestra_Foto_Elemento(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento) {
+    if (elemento == nullptr || elemento->Tipo_Obj() != OBJ_FOTO) return false;
+    TContenedor contenedor(elemento);
+    contenedor.Anyade_Fichero(elemento->Nombre().c_str(), nullptr, 0);
+    TStringNomFitx fichero = elemento->Nombre();
+    DString error;
+    if (visor.Muestra_Foto(&contenedor, fichero, error, "", kModoFotoElemento)) return true;
+    if (!error.IsEmpty()) visor.ShowError(error.c_str());
+    return false;
+}
 
 } // namespace
 
@@ -65,6 +82,10 @@ int TVisor_Orvandal_Comun::Pregunta_Opcion(VectorS<DString>* opciones, int elegi
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda) {
     if (comanda.comanda == COMANDA_IR_A_RUTA) {
         GoToPlaceRoute(false);
+        return true;
+    }
+    if (comanda.comanda == COMANDA_VER_FOTO) {
+        Muestra_Foto_Elemento(*this, comanda.elemento);
         return true;
     }
     if (comanda.comanda != COMANDA_VACIAR_TESELAS) return false;

@@ -381,6 +381,23 @@ public:
     // no viewer for them.
     virtual bool Muestra_Texto_Fichero(const char* fichero);
     virtual bool Muestra_Foto_Fichero(const char* fichero);
+    // Shows a picture file or web address for an element (may be null) through the program's picture
+    // view, with a title and a view kind; false here (no picture view), with the reason in error.
+    virtual bool Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
+                              int modo);
+    // Opens one attached file by its kind (a sound, picture, text or page, anything else through the
+    // desktop's opener); with entrega and the program's attachment callback set, the program gets it
+    // instead. The name may hold "{MODAL}" and "{languageCode}"; it ends as the name that was opened.
+    // contenedor and titulo may be null; texto takes what went wrong.
+    bool Ejecuta_Adjunto(TContenedor* contenedor, TStringNomFitx& fichero, DString& texto, bool entrega,
+                         int argumento_sonido, const TDifTemps* tiempo, const char* titulo);
+    // Plays a container's attachments: entry indice (>= 0), or the entries the mode and the "TiempoReal"
+    // play settings allow (-1 all, -2 the sound ones only in mode 5, -3 only the alarm sound, -4 all
+    // but it). True when something was played.
+    bool Reproduce_Contenedor(TContenedor* contenedor, int modo, DString& texto, int indice, const TDifTemps* tiempo,
+                              const char* nombre, bool entrega);
+    // Whether the list the element belongs to is sorted by the field the text holds as a number.
+    bool OrdenadoPor(TElementoGPS* elemento, const char* texto);
     // The saved view of a workspace (mode, camera, heading and pitch); the map view fills it.
     virtual void Restaura_Vista_Workspace(const TEspacioTrabajo& /*espacio*/) {}
     // The view takes the current map's projection (or "PrimaryProjection" in primary map mode 3).

@@ -10,6 +10,7 @@
 #include "base/deferred_calls.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/string_format.h"
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
@@ -17,6 +18,8 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
+#include "platform/desktop_open.h"
+#include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
@@ -35,6 +38,9 @@ constexpr int kQuedanPropiedades[] = {1, 5, 72};
 constexpr int kPrimeraPeticionAmigos = 57;
 constexpr int kUltimaPeticionAmigos = 67;
 constexpr int kPeticionPaginaSocial = 73;
+// {E50}, a file that is not there; the picture view's kind for speed-camera pictures.
+constexpr int kTextoFicheroNoEncontradoFoto = 50;
+constexpr int kModoFotoRadar = 2;
 
 // A continuation that has somewhere to go takes the answer and is fired; false when it has none.
 bool DisparaContinuacion(TFuncEvent* continuacion, int codigo, const char* texto) {
@@ -94,6 +100,26 @@ bool TVisor_OrvandalDuvari::Es_Elemento_Vivo(const TElementoGPS* elemento, int i
     if (!elemento) return false;
     if (opciones_ && (elemento == opciones_.get() || opciones_->Busca_Elemento_GPS(elemento))) return true;
     return TVisor_Orvandal_Comun::Es_Elemento_Vivo(elemento, indice);
+}
+
+bool TVisor_OrvandalDuvari::Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error,
+                                         const char* titulo, int modo) {
+    if (!orvan_platform::EsDireccionWeb(fichero.c_str()) && !orvan_platform::IsRegularFile(fichero.c_str())) {
+        // {E50}: the file's name fills its "%s".
+        const char* formato = IdiomaGPS().gps[kTextoFicheroNoEncontradoFoto].c_str();
+        error = "";
+        if (formato != nullptr && FormatoConversiones(formato, "s"))
+            error.Dsprintf(formato, fichero.c_str());
+        else
+            error << (formato != nullptr ? formato : "") << " " << fichero.c_str();
+        return false;
+    }
+    auto& muestra = CallbacksDevice().foto_views;
+    if (muestra) {
+        if (elemento != nullptr && elemento->IsRadar()) modo = kModoFotoRadar;
+        muestra.funcion(muestra.app, fichero, titulo ? titulo : "", modo);
+    }
+    return true;
 }
 
 bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) {

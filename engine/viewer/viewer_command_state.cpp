@@ -344,6 +344,10 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case COMANDA_CERRAR_TODOS_TRACKS:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
         break;
+    case COMANDA_ORDENAR_LISTA:
+        tipo = 1;
+        if (objetivo != nullptr && !r.argumento.IsEmpty()) valor = OrdenadoPor(objetivo, r.argumento.c_str()) ? 1 : 0;
+        break;
     case COMANDA_INDICE_MAPAS:
     case COMANDA_BUSQUEDA_MAPA:
     case COMANDA_MAPA_REAL_389:

@@ -16,6 +16,7 @@
 #include "base/file_utils.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/string_format.h"
 #include "base/progress_monitor.h"
 #include "base/threads.h"
 #include "geodesy/rect_coord.h"
@@ -24,6 +25,7 @@
 #include "model/dataset/file_types_table.h"
 #include "model/dataset/shell_services.h"
 #include "model/dataset/workspace_files.h"
+#include "model/elements/attachments.h"
 #include "model/fields/sound_queue.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/desktop_open.h"
@@ -87,6 +89,50 @@ constexpr int32_t kDesplazaConsulta = 0x02;
 constexpr int32_t kDesplazaSinPosicion = 0x04;
 // Names with control bytes are refused before anything looks at them.
 constexpr const char* kErrorNombre = "Invalid file name: ";
+
+// Attachments: the kind by the file's extension, the markers of a name, the play modes and indexes.
+constexpr int kClaseTextoAdjunto = 1;
+constexpr int kClaseImagenAdjunto = 2;
+constexpr int kClaseSonidoAdjunto = 3;
+constexpr int kClaseOtroAdjunto = 100;
+constexpr int kModoFotoAdjunto = 1;
+constexpr int kExtraSonidoAdjunto = 3;
+constexpr const char* kMarcaModalAdjunto = "{MODAL}";
+constexpr const char* kMarcaIdiomaAdjunto = "{languageCode}";
+constexpr int kModoReproduceLlegadaAdjunto = 2; // played once on arrival
+constexpr int kModoReproduceTodoAdjunto = 5;    // the user asked: every entry whatever the settings
+constexpr int kModoReproduceAvisoAdjunto = 11;  // sounds in the alarm kind
+constexpr int kSonidoAvisoAdjunto = 3;          // the sound queue's alarm kind
+constexpr int kIndiceSonidosAdjunto = -2;
+constexpr int kIndiceSoloAlarmaAdjunto = -3;
+constexpr int kIndiceSinAlarmaAdjunto = -4;
+
+int Clase_Adjunto(const TStringNomFitx& f) {
+    if (f.es_extension("wav")) return kClaseSonidoAdjunto;
+    for (const char* e : {"jpg", "bmp", "qbmp", "png", "svg"})
+        if (f.es_extension(e)) return kClaseImagenAdjunto;
+    for (const char* e : {"txt", "htm", "html", "xhtml"})
+        if (f.es_extension(e)) return kClaseTextoAdjunto;
+    return kClaseOtroAdjunto;
+}
+
+// Removes every occurrence of the marker; whether there was one.
+bool Quita_Marca_Adjunto(std::string& nombre, const char* marca) {
+    bool habia = false;
+    const size_t n = std::strlen(marca);
+    for (size_t i = nombre.find(marca); i != std::string::npos; i = nombre.find(marca, i)) {
+        nombre.erase(i, n);
+        habia = true;
+    }
+    return habia;
+}
+
+void Sustituye_Marca_Adjunto(std::string& nombre, const char* marca, const char* valor) {
+    const std::string v(valor ? valor : "");
+    const size_t n = std::strlen(marca);
+    for (size_t i = nombre.find(marca); i != std::string::npos; i = nombre.find(marca, i + v.size()))
+        nombre.replace(i, n, v);
+}
 
 bool Tiene(const char* opciones, const char* interruptor) {
     return opciones && std::strstr(opciones, interruptor) != nullptr;
@@ -495,6 +541,9 @@ bool TVisor_Orvandal_Comun::Muestra_Texto_Fichero(const char* fichero) {
 }
 
 bool TVisor_Orvandal_Comun::Muestra_Foto_Fichero(const char* fichero) {
+    TStringNomFitx f(fichero ? fichero : "");
+    DString error;
+    if (Muestra_Foto(nullptr, f, error, "", kModoFotoAdjunto)) return true;
     DString linea("No picture viewer for ");
     linea << (fichero ? fichero : "");
     RegistraComun(linea.c_str(), true);
@@ -523,6 +572,125 @@ bool TVisor_Orvandal_Comun::Abre_Fichero_Externo(const char* fichero, DString& e
         return false;
     }
     return true;
+}
+
+bool TVisor_Orvandal_Comun::Muestra_Foto(TElementoGPS* /*elemento*/, TStringNomFitx& /*fichero*/, DString& /*error*/,
+                                         const char* /*titulo*/, int /*modo*/) {
+    return false;
+}
+
+// ---- Attachments ------------------------------------------------------------------------------------
+
+bool TVisor_Orvandal_Comun::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomFitx& fichero, DString& texto,
+                                            bool entrega, int argumento_sonido, const TDifTemps* /*tiempo*/,
+                                            const char* titulo_dado) {
+    DString titulo(titulo_dado ? titulo_dado : "");
+    if (titulo.IsEmpty() && contenedor != nullptr) contenedor->GetTitulo(titulo);
+    const int clase = Clase_Adjunto(fichero);
+    auto& encola = Callbacks().attachment;
+    if (entrega && encola) {
+        encola.funcion(encola.app, contenedor, fichero, titulo.c_str(), clase);
+        return true;
+    }
+    std::string nombre = fichero.c_str();
+    const bool modal = Quita_Marca_Adjunto(nombre, kMarcaModalAdjunto);
+    const std::string copia = nombre;
+    Sustituye_Marca_Adjunto(nombre, kMarcaIdiomaAdjunto, IdiomaGPS().NomCurtIdioma2(-1));
+    fichero = TStringNomFitx(nombre.c_str());
+    if (!nombre.empty() && !TFitxUtils::Existe_Fichero(fichero)) {
+        TStringNomFitx en_datos;
+        if (Config().Data.Numero() > 0) {
+            en_datos.Set_Path_y_Fitx(Config().Data.Carpeta(0).c_str(), fichero.nom_fitx_ext());
+            if (TFitxUtils::Existe_Fichero(en_datos)) fichero = en_datos;
+        }
+        if (!TFitxUtils::Existe_Fichero(fichero)) {
+            nombre = copia;
+            Sustituye_Marca_Adjunto(nombre, kMarcaIdiomaAdjunto, IdiomaGPS().NomCurtIdioma2(0));
+            fichero = TStringNomFitx(nombre.c_str());
+        }
+    }
+    if (contenedor != nullptr && fichero.strlen() > 0 && !TFitxUtils::Existe_Fichero(fichero))
+        contenedor->Localiza_Fichero(fichero);
+    switch (clase) {
+    case kClaseSonidoAdjunto:
+        return Pitidos().Ejecuta_WAV(fichero, false, argumento_sonido, kExtraSonidoAdjunto);
+    case kClaseImagenAdjunto:
+        if (contenedor == nullptr || !contenedor->IsRadar()) titulo = fichero.nom_fitx_ext();
+        return Muestra_Foto(contenedor, fichero, texto, titulo.c_str(), kModoFotoAdjunto);
+    case kClaseTextoAdjunto:
+        // The program's text view shows a page the same way whether it was asked for as modal or not.
+        static_cast<void>(modal);
+        return Muestra_Texto_Fichero(fichero.c_str());
+    default:
+        // A file a container names is opened by the desktop only when it is a plain file: the data that
+        // named it may come from anyone.
+        if (contenedor != nullptr && !orvan_platform::IsRegularFile(fichero.c_str())) {
+            texto = "File not found: ";
+            texto << fichero.c_str();
+            return false;
+        }
+        return Abre_Fichero_Externo(fichero.c_str(), texto);
+    }
+}
+
+bool TVisor_Orvandal_Comun::Reproduce_Contenedor(TContenedor* contenedor, int modo, DString& texto, int indice,
+                                                 const TDifTemps* tiempo, const char* nombre_dado, bool entrega) {
+    if (contenedor == nullptr) return false;
+    DString nombre(nombre_dado ? nombre_dado : "");
+    if (nombre.IsEmpty()) contenedor->GetTitulo(nombre);
+    const int sonido = modo == kModoReproduceAvisoAdjunto ? kSonidoAvisoAdjunto : 0;
+    if (indice >= 0) {
+        if (indice >= contenedor->Count() || (*contenedor)[indice] == nullptr) return false;
+        TStringNomFitx f = (*contenedor)[indice]->Nombre();
+        return Ejecuta_Adjunto(contenedor, f, texto, entrega, sonido, tiempo, nombre.c_str());
+    }
+    if (modo == kModoReproduceLlegadaAdjunto && contenedor->reproducido) return false;
+    contenedor->Calcula_Tipos();
+    if (contenedor->Count() > 0 && (*contenedor)[0] != nullptr && (*contenedor)[0]->Nombre().es_extension("wav"))
+        entrega = false;
+    TConfig& config = Config();
+    const bool todo = modo == kModoReproduceTodoAdjunto;
+    const DString alarma(config.AlarmWithoutAsk.c_str());
+    bool reproducido = false;
+    for (int i = 0; i < contenedor->Count(); ++i) {
+        TFitxCont* a = (*contenedor)[i];
+        if (a == nullptr) continue;
+        bool toca = false;
+        switch (a->TipoEfectivo()) {
+        case ADJ_SONIDO:
+            toca = (bool(config.PlaySoundsAttached) || todo) && (indice != kIndiceSonidosAdjunto || todo);
+            break;
+        case ADJ_IMAGEN:
+        case ADJ_IMAGEN_ILEGIBLE:
+            toca = bool(config.PlayImagesAttached) || todo;
+            break;
+        case ADJ_VIDEO:
+            toca = bool(config.PlayVideosAttached) || todo;
+            break;
+        case ADJ_TEXTO:
+            toca = bool(config.PlayTextsAttached) || todo;
+            break;
+        case ADJ_ICONO:
+            toca = todo;
+            break;
+        case ADJ_DOCUMENTO:
+            toca = true;
+            break;
+        default:
+            break;
+        }
+        if (!toca) continue;
+        const bool es_alarma = Dstrcmpi(a->Nombre().nom_fitx_ext(), alarma.c_str()) == 0;
+        if (indice == kIndiceSoloAlarmaAdjunto && !es_alarma) continue;
+        if (indice == kIndiceSinAlarmaAdjunto && es_alarma) continue;
+        TStringNomFitx f = a->Nombre();
+        Ejecuta_Adjunto(contenedor, f, texto, entrega, sonido, tiempo, nombre.c_str());
+        reproducido = true;
+    }
+    if (!contenedor->reproducido && modo == kModoReproduceLlegadaAdjunto && indice != kIndiceSoloAlarmaAdjunto &&
+        reproducido)
+        contenedor->reproducido = true;
+    return reproducido;
 }
 
 // ---- Recent files, the chooser and reopening ------------------------------------------------------

@@ -266,6 +266,22 @@ void TControlFlota::PosicionMovilActual(TPuntoCoord& punto) const {
     if (TDatosMovilMovingMap* m = MovilActual(false)) m->Ultima_Posicion(punto, 3, false, false);
 }
 
+bool TControlFlota::PosicionMovilActualCorregida(TPuntoCoord& punto) const {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    if (m == nullptr) return false;
+    // The route is read once: the interface thread may set another while a fix is processed.
+    const TTrackRutaBase* ruta = m->objetivo;
+    if (ruta != nullptr && ruta->Tiene_Tramos_OnRoad() && m->distancia_fuera >= 0.0f) {
+        TThreadBlockElem bloqueo(&m->baliza_actual, false, "TControlFlota::PosicionCorregida");
+        if (m->baliza_actual.punto.Rellenado()) {
+            punto = m->baliza_actual.punto;
+            return true;
+        }
+    }
+    m->Ultima_Posicion(punto, 3, false, false);
+    return true;
+}
+
 bool TControlFlota::FixMovil(TElementoGPS* movil, TPuntoCoord& punto, float& rumbo, int& fuente) {
     const int i = IndiceDe(movil);
     if (i < 0) return false;

@@ -86,6 +86,7 @@ public:
     void EliminaMovil(TDatosMovilMovingMap* movil);
     bool HayMovilConPosicion() const;
     void PosicionMovilActual(TPuntoCoord& punto) const;
+    bool PosicionMovilActualCorregida(TPuntoCoord& punto) const override;
     void CreaMovilPropio();
 
     // ---- Position sources ----

@@ -241,7 +241,11 @@ void TDatosMovilMovingMap::Ultima_Posicion(TPuntoCoord& punto, int flags, bool u
         if ((ruta > 0 || calle >= 1) && flags != 0) {
             if (ruta >= 1 && distancia_fuera >= 0.0f && distancia_fuera < float(ruta) && objetivo != nullptr &&
                 (flags & 1) != 0 && rumbo_ruta >= 0.0f) {
-                if (Angulo(rumbo, rumbo_ruta) < kPiVivo / 2 || parado) punto = posicion_objetivo;
+                if (Angulo(rumbo, rumbo_ruta) < kPiVivo / 2 || parado) {
+                    // The navigation keeps the line's nearest (or extrapolated) point in the target waypoint.
+                    TThreadBlockElem bloqueo_b(&baliza_actual, false, "MMap:Ultimo-2");
+                    if (baliza_actual.punto.Rellenado()) punto = baliza_actual.punto;
+                }
             } else if (calle >= 1 && (flags & 2) != 0 && posicion_calle.Rellenado()) {
                 punto = posicion_calle;
             }

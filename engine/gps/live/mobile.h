@@ -334,7 +334,6 @@ public:
     // Navigation values the position and heading queries read (the navigation fills them).
     TTrackRutaBase* objetivo = nullptr; // not owned
     float distancia_fuera = -1.0f;      // off the navigated line, m
-    TPuntoCoord posicion_objetivo;      // nearest point of the target line
 
     TContadorViaje contadores[TContadorViaje::kNumContadores];
     TUltimosIncrementos ultimos;

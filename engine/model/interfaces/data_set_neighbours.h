@@ -152,6 +152,9 @@ public:
     virtual bool FixMovil(TElementoGPS* /*movil*/, TPuntoCoord& /*punto*/, float& /*rumbo*/, int& /*fuente*/) {
         return false;
     }
+    // The current mobile's position, on the road when it navigates an on-road route, else its last
+    // position; false (point untouched) without a current mobile.
+    virtual bool PosicionMovilActualCorregida(TPuntoCoord& /*punto*/) const { return false; }
     // Marks the mobile's latest fix as processed; true when it was not yet (its first processing).
     virtual bool MarcaFixProcesado(TElementoGPS* /*movil*/) { return false; }
     // Clears the mark, so that the latest fix is processed again.

@@ -17,9 +17,11 @@
 #include "live_fixtures.h"
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element_root.h"
+#include "model/elements/polyline.h"
 #include "test_support/data_set_double.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
 #include "vectormaps/geocode_list.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -519,3 +521,81 @@ TEST_F(LiveFleetServices, DamagedListFilesKeepTheirReadableEntries) {
 }
 
 } // namespace
+
+namespace {
+
+// A route due north through points 200 m apart, each leg with an on-road shape along the line when
+// por_carretera (a route of the road network), else straight legs only.
+std::unique_ptr<TRuta> RutaNorteCorregida(bool por_carretera) {
+    auto r = std::make_unique<TRuta>(nullptr);
+    for (int i = 0; i < 4; ++i) r->Anyade_Punto_Ruta(r->Nuevo_Punto(Norte(i * 200.0), "p"));
+    if (por_carretera) {
+        auto tramos = std::make_unique<TTramosOnRoad>();
+        for (int i = 0; i < 3; ++i) {
+            auto f = std::make_unique<TPolilineaCoords>();
+            for (int k = 0; k <= 10; ++k) f->puntos.push_back(Norte(i * 200.0 + k * 20.0));
+            r->SetTramoOnRoad(i, std::move(f), false);
+            tramos->Anyade_Tramo(i, i + 1, 200.0f, 10.0f, 0, -1);
+        }
+        r->SetTramosOnRoad(std::move(tramos));
+    }
+    return r;
+}
+
+// A fix metres north and east of the first place.
+TDatosGPSActual FixNorteEste(double norte, double este, double t) {
+    const TPuntoCoord p = Norte(norte, este);
+    return Fix(p.Longitud(), p.Latitud(), t);
+}
+
+} // namespace
+
+// The current mobile drives 12 m east of the route it navigates: on a route of the road network the
+// corrected position lies on the road, on a route without on-road legs it is the last fix; the plain
+// position stays the fix (no magnet set).
+TEST_F(LiveFleetServices, TheCorrectedPositionLiesOnTheRoadOfTheNavigatedRoute) {
+    Ajuste<TboolConfig, bool> sin_animar{Config().Animate_Extrapolating, false};
+    Ajuste<TintConfig, int> sin_iman_ruta{Config().OnRoadMagnet_RouteDist, 0};
+    Ajuste<TintConfig, int> sin_iman_calle{Config().OnRoadMagnet_StreetDist, -1};
+    TDatosMovilMovingMap* m = Propio(Norte(220.0, 12.0));
+    flota->SetMovilActual(m);
+    double t = kT0 + 1.0;
+    double norte = 230.0;
+    for (const bool por_carretera : {true, false}) {
+        SCOPED_TRACE(por_carretera);
+        auto ruta = RutaNorteCorregida(por_carretera);
+        m->Ini_Navegacion(ruta.get(), 0);
+        for (int i = 0; i < 3; ++i, norte += 10.0, t += 1.0) m->Anyade(true, FixNorteEste(norte, 12.0, t), true);
+        const double ultimo = norte - 10.0;
+        TPuntoCoord bruta, corregida;
+        flota->PosicionMovilActual(bruta);
+        ASSERT_TRUE(flota->PosicionMovilActualCorregida(corregida));
+        EXPECT_LT(bruta.Distancia(Norte(ultimo, 12.0), 1), 1.0);
+        const TPuntoCoord esperada = por_carretera ? Norte(ultimo) : Norte(ultimo, 12.0);
+        EXPECT_LT(corregida.Distancia(esperada, 1), 2.0);
+        m->Ini_Navegacion(static_cast<TTrackRutaBase*>(nullptr), 0);
+    }
+}
+
+// The route magnet puts the shown position on the navigated line (it was an unset point: the line's
+// point was never kept where the position query read it).
+TEST_F(LiveFleetServices, TheRouteMagnetShowsThePositionOnTheNavigatedLine) {
+    Ajuste<TboolConfig, bool> sin_animar{Config().Animate_Extrapolating, false};
+    Ajuste<TintConfig, int> iman_ruta{Config().OnRoadMagnet_RouteDist, 30};
+    Ajuste<TintConfig, int> sin_iman_calle{Config().OnRoadMagnet_StreetDist, -1};
+    TDatosMovilMovingMap* m = Propio(Norte(220.0, 12.0));
+    auto ruta = RutaNorteCorregida(true);
+    m->Ini_Navegacion(ruta.get(), 0);
+    double t = kT0 + 1.0;
+    for (double d : {230.0, 240.0, 250.0}) {
+        m->Anyade(true, FixNorteEste(d, 12.0, t), true);
+        t += 1.0;
+    }
+    TPuntoCoord imantada, sin_iman;
+    m->Ultima_Posicion(imantada, 1, false, false);
+    m->Ultima_Posicion(sin_iman, 0, false, false);
+    ASSERT_TRUE(imantada.Rellenado());
+    EXPECT_LT(imantada.Distancia(Norte(250.0), 1), 2.0);
+    EXPECT_LT(sin_iman.Distancia(Norte(250.0, 12.0), 1), 1.0);
+    m->Ini_Navegacion(static_cast<TTrackRutaBase*>(nullptr), 0);
+}

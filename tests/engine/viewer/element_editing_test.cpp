@@ -1,8 +1,10 @@
 // The viewer's element editing commands: reading waypoints and routes from a receiver (a scripted Garmin
 // receiver on a pseudo-terminal, through the GPS subsystem's transfer jobs) into the data set, moving an
-// element in its parent, and deleting a track segment.
+// element in its parent, deleting a track segment, marking the position, sorting, and showing photos and
+// playing attachments.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,9 +16,11 @@
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "model/elements/attachments.h"
+#include "model/elements/polyline.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "test_support/build_paths.h"
 #include "engine/gps/garmin_fake_receiver.h"
+#include "engine/gps/live_fixtures.h"
 #include "gps/gps_transfer_jobs.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/system_numbers.h"
@@ -26,10 +30,13 @@
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
+#include "tracks/track_collections.h"
 #include "tracks/track_categories.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/photos.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 #include "waypoints/waypoints.h"
@@ -593,4 +600,289 @@ TEST_F(ViewerReceive, TheRouteWaypointTheViewerPointsAtBecomesTheSelection) {
         EXPECT_TRUE(Ejecuta(COMANDA_SELECCIONAR_PUNTO_RUTA, ruta));
         EXPECT_EQ(visor.ObjetoSeleccionado(), c.seleccion);
     }
+}
+
+namespace {
+
+// What the program's picture view was asked to show.
+struct FotoPedidaEdicion {
+    std::string fichero;
+    std::string titulo;
+    int modo;
+};
+
+bool RecogeFotoEdicion(void* app, TStringNomFitx& fichero, const char* titulo, int modo) {
+    static_cast<std::vector<FotoPedidaEdicion>*>(app)->push_back({fichero.c_str(), titulo ? titulo : "", modo});
+    return true;
+}
+
+// What the program's attachment callback was handed: the file's name and its kind.
+std::vector<std::pair<std::string, int>> entregados_edicion;
+
+void RecogeAdjuntoEdicion(void*, TElementoGPS*, TStringNomFitx& fichero, const char*, int numero) {
+    entregados_edicion.emplace_back(fichero.nom_fitx_ext(), numero);
+}
+
+void EscribeFicheroEdicion(const std::string& path) {
+    std::ofstream(path) << "x";
+}
+
+} // namespace
+
+// 2350 shows a photo element through the picture view: an existing file in kind 1; a web address without
+// looking for a file; a missing file tells E50 and shows nothing; other elements show nothing. A speed
+// camera's picture is shown in kind 2.
+TEST_F(ViewerReceive, ThePhotoCommandShowsAPhotoElementThroughThePictureView) {
+    std::vector<FotoPedidaEdicion> fotos;
+    visor.CallbacksDevice().foto_views.Set(&RecogeFotoEdicion, &fotos);
+    const std::string existe = P("harbour.jpg");
+    EscribeFicheroEdicion(existe);
+    struct Caso {
+        std::string fichero;
+        bool mostrada;
+    };
+    const Caso casos[] = {
+        {existe, true},
+        {"https://example.org/harbour.jpg", true},
+        {P("gone.jpg"), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.fichero);
+        fotos.clear();
+        cajas.clear();
+        TFoto foto(nullptr);
+        foto.SetNombre(TStringNomFitx(c.fichero.c_str()));
+        EXPECT_TRUE(Ejecuta(COMANDA_VER_FOTO, &foto));
+        ASSERT_EQ(fotos.size(), c.mostrada ? 1u : 0u);
+        if (c.mostrada) {
+            EXPECT_EQ(fotos[0].fichero, c.fichero);
+            EXPECT_EQ(fotos[0].modo, 1);
+            EXPECT_TRUE(cajas.empty());
+        } else {
+            ASSERT_EQ(cajas.size(), 1u);
+            EXPECT_NE(cajas[0].find(c.fichero), std::string::npos) << cajas[0];
+            EXPECT_NE(cajas[0].find("not found"), std::string::npos) << cajas[0];
+        }
+    }
+    fotos.clear();
+    TBalizas lista(nullptr);
+    auto* w = new TBaliza();
+    lista.Inserta(w, -1, false);
+    w->SetNombre(TStringNomFitx(existe.c_str()));
+    EXPECT_TRUE(Ejecuta(COMANDA_VER_FOTO, w));
+    EXPECT_TRUE(fotos.empty());
+
+    lista.SetRadar(true);
+    TStringNomFitx f(existe.c_str());
+    DString error;
+    EXPECT_TRUE(visor.Muestra_Foto(w, f, error, "cam", 1));
+    ASSERT_EQ(fotos.size(), 1u);
+    EXPECT_EQ(fotos[0].modo, 2);
+    EXPECT_EQ(fotos[0].titulo, "cam");
+    visor.CallbacksDevice().foto_views.Set(nullptr, nullptr);
+}
+
+// 150 plays the attachments of the selected waypoint (the one its argument names, else all), or of the
+// selected track point, else of the mark that starts the point's segment; a failure is told.
+TEST_F(ViewerReceive, PlayingTheSelectionsAttachmentsOpensTheNamedOneOrAll) {
+    std::vector<FotoPedidaEdicion> fotos;
+    visor.CallbacksDevice().foto_views.Set(&RecogeFotoEdicion, &fotos);
+    const std::string a = P("a.jpg"), b = P("b.png"), t = P("start.jpg");
+    for (const std::string& f : {a, b, t}) EscribeFicheroEdicion(f);
+    TBalizas* lista = NuevaLista(P("pois.wpt").c_str(), false);
+    TPuntoCoord p;
+    p.De_Doubles(7.42, 43.73);
+    TBaliza* w = lista->Anyade_En_Punto(nullptr, p, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->CreateContenedor(w));
+    w->GetContenedor(0)->Anyade_Fichero(a.c_str(), nullptr, 0);
+    w->GetContenedor(0)->Anyade_Fichero(b.c_str(), nullptr, 0);
+    auto vistas = [&fotos] {
+        std::string s;
+        for (const FotoPedidaEdicion& f : fotos) s += f.titulo + " ";
+        fotos.clear();
+        return s;
+    };
+
+    // The page sends the command with the element of its menu; what plays is the selection's.
+    EXPECT_TRUE(Ejecuta(COMANDA_ABRIR_ADJUNTO, w));
+    EXPECT_EQ(vistas(), "") << "nothing selected";
+    visor.SetObjetoSeleccionado(w, -1);
+    EXPECT_TRUE(Ejecuta(COMANDA_ABRIR_ADJUNTO, w, b.c_str()));
+    EXPECT_EQ(vistas(), "b.png ");
+    EXPECT_TRUE(Ejecuta(COMANDA_ABRIR_ADJUNTO, w));
+    EXPECT_EQ(vistas(), "a.jpg b.png ");
+    EXPECT_TRUE(Ejecuta(COMANDA_ABRIR_ADJUNTO, w, "no such attachment"));
+    EXPECT_EQ(vistas(), "a.jpg b.png ");
+
+    // A track point without attachments: those of the mark of its segment's first point.
+    TTrack* track = NuevoTrack(5);
+    TRkBaliza* marca = track->PuntoMod(0)->Crea_Baliza(track);
+    ASSERT_NE(marca, nullptr);
+    if (track->Punto(0)->Contenedor_Baliza() == nullptr) {
+        ASSERT_TRUE(marca->CreateContenedor(marca));
+    }
+    ASSERT_NE(track->Punto(0)->Contenedor_Baliza(), nullptr);
+    track->Punto(0)->Contenedor_Baliza()->Anyade_Fichero(t.c_str(), nullptr, 0);
+    visor.SetObjetoSeleccionado(track, 3);
+    EXPECT_TRUE(Ejecuta(COMANDA_ABRIR_ADJUNTO, track));
+    EXPECT_EQ(vistas(), "start.jpg ");
+
+    // A picture that is not there: the message names it.
+    cajas.clear();
+    w->GetContenedor(0)->Anyade_Fichero(P("gone.png").c_str(), nullptr, 0);
+    visor.SetObjetoSeleccionado(w, -1);
+    EXPECT_TRUE(Ejecuta(COMANDA_ABRIR_ADJUNTO, w, P("gone.png").c_str()));
+    EXPECT_EQ(vistas(), "");
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_NE(cajas[0].find("gone.png"), std::string::npos) << cajas[0];
+    visor.CallbacksDevice().foto_views.Set(nullptr, nullptr);
+}
+
+// An attachment of another kind is opened by the desktop only when it is a plain file, and only after the
+// user says yes; the language marker takes the language's code.
+TEST_F(ViewerReceive, AnAttachmentOfAnotherKindMustBeAPlainFileAndIsAskedAbout) {
+    TBaliza duenyo;
+    TContenedor c(&duenyo);
+    std::filesystem::create_directories(P("folder.dat"));
+    EscribeFicheroEdicion(P("notes.dat"));
+    respuesta = RESPUESTA_NO;
+
+    TStringNomFitx carpeta(P("folder.dat").c_str());
+    DString texto;
+    cajas.clear();
+    EXPECT_FALSE(visor.Ejecuta_Adjunto(&c, carpeta, texto, false, 0, nullptr, nullptr));
+    EXPECT_TRUE(cajas.empty()) << "refused before any question";
+    EXPECT_NE(std::string(texto.c_str()).find("folder.dat"), std::string::npos);
+
+    TStringNomFitx fichero(P("notes.dat").c_str());
+    texto = "";
+    EXPECT_FALSE(visor.Ejecuta_Adjunto(&c, fichero, texto, false, 0, nullptr, nullptr));
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_NE(cajas[0].find("notes.dat"), std::string::npos);
+
+    std::vector<FotoPedidaEdicion> fotos;
+    visor.CallbacksDevice().foto_views.Set(&RecogeFotoEdicion, &fotos);
+    const std::string codigo = IdiomaGPS().NomCurtIdioma2(-1);
+    EscribeFicheroEdicion(P("page_" + codigo + ".png"));
+    TStringNomFitx pagina(P("page_{languageCode}.png").c_str());
+    EXPECT_TRUE(visor.Ejecuta_Adjunto(nullptr, pagina, texto, false, 0, nullptr, nullptr));
+    ASSERT_EQ(fotos.size(), 1u);
+    EXPECT_EQ(fotos[0].fichero, P("page_" + codigo + ".png"));
+    visor.CallbacksDevice().foto_views.Set(nullptr, nullptr);
+}
+
+// Handed over to the program: each playable entry with its kind; -3 only the alarm sound, -4 all but it;
+// mode 2 plays a container once.
+TEST_F(ViewerReceive, AContainerHandedToTheProgramGoesEntryByEntryWithItsKind) {
+    visor.Callbacks().attachment.Set(&RecogeAdjuntoEdicion, nullptr);
+    TBaliza duenyo;
+    TContenedor c(&duenyo);
+    for (const char* f : {"view.jpg", "ruc.wav", "bell.wav", "notes.txt"}) c.Anyade_Fichero(f, nullptr, 0);
+    using Lista = std::vector<std::pair<std::string, int>>;
+    struct Caso {
+        int indice;
+        Lista esperado;
+    };
+    const Caso casos[] = {
+        {-1, {{"view.jpg", 2}, {"ruc.wav", 3}, {"bell.wav", 3}, {"notes.txt", 1}}},
+        {-3, {{"ruc.wav", 3}}},
+        {-4, {{"view.jpg", 2}, {"bell.wav", 3}, {"notes.txt", 1}}},
+        {2, {{"bell.wav", 3}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.indice);
+        entregados_edicion.clear();
+        DString texto;
+        EXPECT_TRUE(visor.Reproduce_Contenedor(&c, 5, texto, k.indice, nullptr, nullptr, true));
+        EXPECT_EQ(entregados_edicion, k.esperado);
+    }
+    DString texto;
+    entregados_edicion.clear();
+    EXPECT_TRUE(visor.Reproduce_Contenedor(&c, 2, texto, -1, nullptr, nullptr, true));
+    EXPECT_EQ(entregados_edicion.size(), 4u);
+    EXPECT_FALSE(visor.Reproduce_Contenedor(&c, 2, texto, -1, nullptr, nullptr, true));
+    EXPECT_EQ(entregados_edicion.size(), 4u);
+    visor.Callbacks().attachment.Set(nullptr, nullptr);
+}
+
+// The sort command's check mark (409): set when the argument is the field the target's list is sorted by,
+// for a waypoint and for the track files' manager.
+TEST_F(ViewerReceive, TheSortCommandIsCheckedForTheFieldItsListIsSortedBy) {
+    const int antes = int(Config().Wpts_Ordenar.Campo);
+    TBalizas* lista = NuevaLista(P("marks.wpt").c_str(), false);
+    TPuntoCoord p;
+    p.De_Doubles(7.42, 43.73);
+    TBaliza* w = lista->Anyade_En_Punto(nullptr, p, nullptr);
+    ASSERT_NE(w, nullptr);
+    auto marcado = [this](TElementoGPS* e, const char* campo) {
+        TCommandOrvandaladv r(COMANDA_ORDENAR_LISTA, campo, e);
+        int tipo = 0, valor = -1;
+        bool visible = false, habilitado = false;
+        visor.GetCommandState(r, tipo, valor, visible, habilitado);
+        EXPECT_EQ(tipo, 1);
+        return valor;
+    };
+    EXPECT_TRUE(Ejecuta(COMANDA_ORDENAR_LISTA, w, "701"));
+    EXPECT_EQ(marcado(w, "701"), 1);
+    EXPECT_EQ(marcado(w, "5"), 0);
+    EXPECT_EQ(marcado(w, ""), 0);
+
+    auto* tracks = dynamic_cast<TVecVuelos*>(&datos.Tracks());
+    ASSERT_NE(tracks, nullptr);
+    NuevoTrack(3);
+    EXPECT_TRUE(Ejecuta(COMANDA_ORDENAR_LISTA, &tracks->Manager(), "701"));
+    EXPECT_EQ(tracks->Campo_Orden(), 701);
+    EXPECT_EQ(marcado(&tracks->Manager(), "701"), 1);
+    EXPECT_EQ(marcado(&tracks->Manager(), "702"), 0);
+    EXPECT_EQ(visor.OrdenadoPor(w, nullptr), false);
+    Config().Wpts_Ordenar.Campo = antes;
+}
+
+// Marking the position while the mobile navigates a route of the road network puts the waypoint on the
+// road, not at the fix 12 m beside it.
+TEST_F(ViewerReceive, MarkingThePositionOnARoadRoutePutsTheWaypointOnTheRoad) {
+    live_test::Ajuste<TboolConfig, bool> sin_animar{Config().Animate_Extrapolating, false};
+    live_test::Ajuste<TintConfig, int> sin_iman_ruta{Config().OnRoadMagnet_RouteDist, 0};
+    live_test::Ajuste<TintConfig, int> sin_iman_calle{Config().OnRoadMagnet_StreetDist, -1};
+    TBalizas* lista = NuevaLista(P("road.wpt").c_str(), false);
+    dynamic_cast<TVecBalizas*>(&datos.Balizas())->Set_Actual(lista);
+    const double grados_este = live_test::kGradosPorMetro / std::cos(live_test::kLat0 * 3.14159265358979 / 180.0);
+    auto norte = [&](double metros, double este) {
+        TPuntoCoord q;
+        q.De_Doubles(live_test::kLon0 + este * grados_este, live_test::kLat0 + metros * live_test::kGradosPorMetro);
+        return q;
+    };
+    auto fix = [&](double metros, double t) {
+        const TPuntoCoord q = norte(metros, 12.0);
+        return live_test::Fix(q.Longitud(), q.Latitud(), t);
+    };
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    bool cambiado = false;
+    flota->RecibePosicion(0, fix(220.0, live_test::kT0), cambiado);
+    TDatosMovilMovingMap* m = flota->Movil(0);
+    ASSERT_NE(m, nullptr);
+    flota->SetMovilActual(m);
+
+    auto ruta = std::make_unique<TRuta>(nullptr);
+    for (int i = 0; i < 4; ++i) ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(norte(i * 200.0, 0.0), "p"));
+    auto tramos = std::make_unique<TTramosOnRoad>();
+    for (int i = 0; i < 3; ++i) {
+        auto forma = std::make_unique<TPolilineaCoords>();
+        for (int k = 0; k <= 10; ++k) forma->puntos.push_back(norte(i * 200.0 + k * 20.0, 0.0));
+        ruta->SetTramoOnRoad(i, std::move(forma), false);
+        tramos->Anyade_Tramo(i, i + 1, 200.0f, 10.0f, 0, -1);
+    }
+    ruta->SetTramosOnRoad(std::move(tramos));
+    m->Ini_Navegacion(ruta.get(), 0);
+    for (int i = 1; i <= 3; ++i) m->Anyade(true, fix(220.0 + 10.0 * i, live_test::kT0 + i), true);
+
+    TCommandOrvandaladv marca(COMANDA_MARCAR_BALIZA, "", nullptr);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Elemento(marca));
+    auto* baliza = dynamic_cast<TBaliza*>(marca.elemento);
+    ASSERT_NE(baliza, nullptr);
+    EXPECT_LT(baliza->CoordPtr(-1)->Distancia(norte(250.0, 0.0), 1), 2.0);
+    EXPECT_GT(baliza->CoordPtr(-1)->Distancia(norte(250.0, 12.0), 1), 10.0);
+    m->Ini_Navegacion(static_cast<TTrackRutaBase*>(nullptr), 0);
 }
