@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/startup_thread.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr int kMagnitudesSinAlarma[] = {0, 10, 15};
 // Language texts of the slope and leg-mode entries: {H1128} and {I216}.
 constexpr int kTextoPendiente = 1128;
 constexpr int kTextoLegMode = 216;
+// The progress text of a running road route calculation ("MovingMap").
+constexpr int kTextoCalculandoRuta = 130;
 
 // A field's own entries in the data-field menu.
 struct TEntradasCampo {
@@ -203,12 +206,21 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
         valor.SetInteger(ruta ? kEstadoRutaEditadaDeviceViewer : EstadoWinMapa());
         return true;
     }
-    case CAMPO_PROGRESO_CARGA:
-        // The start-up's progress while its thread runs; nothing once it has ended.
+    case CAMPO_PROGRESO_CARGA: {
+        // A running road route calculation first; else the start-up's progress while its thread runs;
+        // nothing once both have ended.
+        float porcentaje = 0.0f;
+        const TConsultaCalculoRuta calculo = ConsultaCalculoRuta();
+        if (calculo != nullptr && calculo(porcentaje)) {
+            valor.SetString(IdiomaGPS().movingmap[kTextoCalculandoRuta].c_str());
+            valor.valor = double(porcentaje);
+            return true;
+        }
         if (!thread_arranque_ || thread_arranque_->Terminado()) return false;
         valor.SetString(thread_arranque_->Monitor().Texto_Proceso(true).c_str());
         valor.valor = double(thread_arranque_->Monitor().Porcentaje());
         return true;
+    }
     default:
         break;
     }
