@@ -28,6 +28,10 @@ constexpr unsigned kBytesKb = 1024;
 constexpr double kFactorKbIndice = 0.001;
 // The map window state a global field reports while a route's points are edited.
 constexpr int kEstadoRutaEditadaDeviceViewer = 278;
+// Map window states that are not special: the normal one and the two plan states.
+constexpr int kEstadoNormalDeviceViewer = 0;
+constexpr int kEstadoPlano1DeviceViewer = 24;
+constexpr int kEstadoPlano2DeviceViewer = 25;
 // Magnitudes whose fields have no alarm entry in the data-field menu (none, text, date).
 constexpr int kMagnitudesSinAlarma[] = {0, 10, 15};
 // Language texts of the slope and leg-mode entries: {H1128} and {I216}.
@@ -226,6 +230,16 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
     }
     if (Datos() && Datos()->Retorna_Val_Campo(campo, valor, params)) return true;
     return TVisor_Orvandal_Comun::Retorna_Val_Campo_Global2(campo, valor, params);
+}
+
+bool TVisor_OrvandalDuvari::Navegando_Ruta_Vista() {
+    return EstadoWinMapa() == kEstadoEdicionPuntos;
+}
+
+bool TVisor_OrvandalDuvari::Ventana_Mapa_Especial(int /*modo*/) {
+    const int estado = EstadoWinMapa();
+    return estado != kEstadoNormalDeviceViewer && estado != kEstadoPlano1DeviceViewer &&
+           estado != kEstadoPlano2DeviceViewer;
 }
 
 int TVisor_OrvandalDuvari::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
