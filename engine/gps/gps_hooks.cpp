@@ -21,6 +21,7 @@
 #include "routing/threads/routing_services.h"
 #include "settings/com_ports.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ void RegistraHooksGps() {
     static TServiciosRoutingMapas servicios(&MapasDelVisor);
     static TRoutingVivo pasos(nullptr, &servicios);
     TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    // Field 2206 of the device viewer shows the progress of its road route calculation.
+    SetConsultaCalculoRuta([](float& porcentaje) { return pasos.Calculando(porcentaje); });
     // The engine interface's route planning and itinerary legs, over the same maps.
     SetCreadorPlanificadorRutas(&CreaPlanificadorRutasMapas);
 

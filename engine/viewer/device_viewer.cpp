@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/startup_thread.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -28,11 +29,17 @@ constexpr unsigned kBytesKb = 1024;
 constexpr double kFactorKbIndice = 0.001;
 // The map window state a global field reports while a route's points are edited.
 constexpr int kEstadoRutaEditadaDeviceViewer = 278;
+// Map window states that are not special: the normal one and the two plan states.
+constexpr int kEstadoNormalDeviceViewer = 0;
+constexpr int kEstadoPlano1DeviceViewer = 24;
+constexpr int kEstadoPlano2DeviceViewer = 25;
 // Magnitudes whose fields have no alarm entry in the data-field menu (none, text, date).
 constexpr int kMagnitudesSinAlarma[] = {0, 10, 15};
 // Language texts of the slope and leg-mode entries: {H1128} and {I216}.
 constexpr int kTextoPendiente = 1128;
 constexpr int kTextoLegMode = 216;
+// The progress text of a running road route calculation ("MovingMap").
+constexpr int kTextoCalculandoRuta = 130;
 
 // A field's own entries in the data-field menu.
 struct TEntradasCampo {
@@ -204,17 +211,36 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
         valor.SetInteger(ruta ? kEstadoRutaEditadaDeviceViewer : EstadoWinMapa());
         return true;
     }
-    case CAMPO_PROGRESO_CARGA:
-        // The start-up's progress while its thread runs; nothing once it has ended.
+    case CAMPO_PROGRESO_CARGA: {
+        // A running road route calculation first; else the start-up's progress while its thread runs;
+        // nothing once both have ended.
+        float porcentaje = 0.0f;
+        const TConsultaCalculoRuta calculo = ConsultaCalculoRuta();
+        if (calculo != nullptr && calculo(porcentaje)) {
+            valor.SetString(IdiomaGPS().movingmap[kTextoCalculandoRuta].c_str());
+            valor.valor = double(porcentaje);
+            return true;
+        }
         if (!thread_arranque_ || thread_arranque_->Terminado()) return false;
         valor.SetString(thread_arranque_->Monitor().Texto_Proceso(true).c_str());
         valor.valor = double(thread_arranque_->Monitor().Porcentaje());
         return true;
+    }
     default:
         break;
     }
     if (Datos() && Datos()->Retorna_Val_Campo(campo, valor, params)) return true;
     return TVisor_Orvandal_Comun::Retorna_Val_Campo_Global2(campo, valor, params);
+}
+
+bool TVisor_OrvandalDuvari::Navegando_Ruta_Vista() {
+    return EstadoWinMapa() == kEstadoEdicionPuntos;
+}
+
+bool TVisor_OrvandalDuvari::Ventana_Mapa_Especial(int /*modo*/) {
+    const int estado = EstadoWinMapa();
+    return estado != kEstadoNormalDeviceViewer && estado != kEstadoPlano1DeviceViewer &&
+           estado != kEstadoPlano2DeviceViewer;
 }
 
 int TVisor_OrvandalDuvari::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {

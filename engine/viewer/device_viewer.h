@@ -183,6 +183,10 @@ public:
     bool Ventana_Visible() override;
     void Invalida_Mapa() override { Repinta(1, 0); }
     bool EnciendeCPU100() override;
+    // True in the point-editing state (22).
+    bool Navegando_Ruta_Vista() override;
+    // True in every map window state but the normal one (0) and the two plan states (24, 25).
+    bool Ventana_Mapa_Especial(int modo) override;
     // Off after ms (0: at once); a running delay keeps its end.
     void ApagaCPU100(uint32_t ms);
     bool Modo_CPU100() const { return cpu100_; }

@@ -18,10 +18,6 @@ namespace {
 constexpr int kCentradoAdelantado = 2;
 // The follow mode that never follows ahead.
 constexpr int kModoSinAdelanto = 2;
-// Map window states in which the moving map rules the view.
-constexpr int kEstadoNormal = 0;
-constexpr int kEstadoPlano1 = 24;
-constexpr int kEstadoPlano2 = 25;
 // "Select_Pintar_Track_MovingMap": of the mobiles' tracks only the current mobile's is drawn.
 constexpr int kSoloTrackMovilActual = 1;
 // The destination chooser's usage-event activity.
@@ -49,8 +45,7 @@ bool Muestra_Foto_Elemento(TVisor_Orvandal_Comun& visor, TElementoGPS* elemento)
 } // namespace
 
 bool TVisor_Orvandal_Comun::Sigue_Adelantado(int modo) {
-    const int estado = EstadoWinMapa();
-    const bool especial = estado != kEstadoNormal && estado != kEstadoPlano1 && estado != kEstadoPlano2;
+    const bool especial = Ventana_Mapa_Especial(modo);
     if (int(Config().CenterMode_MovingMap) != kCentradoAdelantado || ElementoFoco() == nullptr) return false;
     if (modo != 0)
         modo_seguimiento = modo;

@@ -772,6 +772,9 @@ public:
     void Zoom_Movil_Actual(int comanda);
     // Whether the view navigates a route (the key cursor then leaves the selection alone).
     virtual bool Navegando_Ruta_Vista() { return false; }
+    // Whether the map window is in a special state for the follow mode given (the view then does not follow
+    // ahead of the focus element).
+    virtual bool Ventana_Mapa_Especial(int /*modo*/) { return false; }
 
     // ---- Questions to the user and their answers ----
     // Pending request kinds that the common viewer asks and answers.

@@ -17,6 +17,7 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -32,7 +33,17 @@ constexpr int kPuertosConTexto = 10; // slots 0 to 9 show the status text after 
 // A stop longer than this (s) on battery power raises the GPS warning.
 constexpr double kParadaDesconectaGPS = 180.0;
 
+std::atomic<TConsultaCalculoRuta> g_consulta_calculo_ruta_live{nullptr};
+
 } // namespace
+
+void SetConsultaCalculoRuta(TConsultaCalculoRuta consulta) {
+    g_consulta_calculo_ruta_live = consulta;
+}
+
+TConsultaCalculoRuta ConsultaCalculoRuta() {
+    return g_consulta_calculo_ruta_live;
+}
 
 void TVisor_Orvandal_Comun::SetPasosPosicionViva(TPasosPosicionViva* pasos) {
     pasos_posicion = pasos;

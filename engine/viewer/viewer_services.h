@@ -1,5 +1,5 @@
-// What the map viewer asks of the layers above it: the application's pages (property and list pages)
-// and the friends service. The application and engine/online implement these and hand them to the
+// What the map viewer asks of the layers above it: the application's pages (property and list pages),
+// the friends service and the state of the road route calculation. The application and engine/online implement these and hand them to the
 // viewer (TVisor_Orvandal_Comun::SetFrontEnd, SetServicioAmigos) when they start.
 #pragma once
 
@@ -69,3 +69,11 @@ public:
 // until then, and those callers then do nothing.
 TServicioAmigosVisor* ServicioAmigosRegistrado();
 void RegistraServicioAmigos(TServicioAmigosVisor* servicio);
+
+// The road route calculation of the live position runs above the viewer (the routing update of engine/gps
+// owns the routing thread). The query answers true with the calculation's percentage while one is asked for
+// or running, false otherwise; user-interface thread. Until one is set (null unregisters) no calculation
+// counts as running.
+using TConsultaCalculoRuta = bool (*)(float& porcentaje);
+void SetConsultaCalculoRuta(TConsultaCalculoRuta consulta);
+TConsultaCalculoRuta ConsultaCalculoRuta();

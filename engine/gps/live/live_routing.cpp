@@ -39,6 +39,14 @@ TRoutingVivo::TRoutingVivo(TVisor_Orvandal_Comun* visor, TServiciosRouting* serv
 
 TRoutingVivo::~TRoutingVivo() = default;
 
+bool TRoutingVivo::Calculando(float& porcentaje) const {
+    // A request waits for the thread or runs on it until its result is ready or it failed or was cancelled.
+    if (!hilo_ || !(hilo_->Ocupado() || (hilo_->RutaPendiente() != nullptr && !hilo_->ResultadoListo())))
+        return false;
+    porcentaje = hilo_->Porcentaje();
+    return true;
+}
+
 void TRoutingVivo::Pide_Recalculo(TDatosMovilMovingMap& movil) {
     movil.fuera_ruta = -1;
 }

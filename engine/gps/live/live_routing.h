@@ -45,6 +45,9 @@ public:
 
     // The next fix of the mobile recalculates its route at once (command 2426).
     static void Pide_Recalculo(TDatosMovilMovingMap& movil);
+    // True with the percentage while a road route calculation is asked for or running on the routing thread
+    // (field 2206 shows it); false when none is.
+    bool Calculando(float& porcentaje) const;
     // The routing thread (null before the first need).
     TThreadRouting* HiloRouting() const { return hilo_.get(); }
     // The elapsed whole seconds since the mobile went off the route that trigger a recalculation.

@@ -43,6 +43,8 @@
 #include "waypoints/waypoint_plugins.h"
 #include "waypoints/xml_gps_state.h"
 #include "gps/live/real_time_links.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -183,6 +185,10 @@ std::vector<THook> HooksDelPrograma() {
          [] { return CreadorPlanificadorRutas() != nullptr; }},
         {"SetCreadorGraficoElemento", [] { SetCreadorGraficoElemento(nullptr); },
          [] { return CreadorGraficoElemento() != nullptr; }},
+        {"TVisor_Orvandal_Comun::SetPasosPosicionViva", [] { TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr); },
+         [] { return TVisor_Orvandal_Comun::PasosPosicionViva() != nullptr; }},
+        {"SetConsultaCalculoRuta", [] { SetConsultaCalculoRuta(nullptr); },
+         [] { return ConsultaCalculoRuta() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

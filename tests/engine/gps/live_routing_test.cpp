@@ -25,7 +25,11 @@
 #include "tracks/route_legs.h"
 #include "tracks/track_collections.h"
 #include "tracks/tracks.h"
+#include "base/program_language.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_values.h"
 #include "viewer/device_viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -38,9 +42,15 @@ struct Servicios : TServiciosRouting {
     bool bloquea = false;
     bool sordo = false;
     int calculos = 0;
+    // The part of the calculation done before it blocks (percent; 0 leaves the monitor alone).
+    int avance = 0;
     bool BuscaTramoVectorial(TPeticionRuta& p) override {
         std::unique_lock<std::mutex> l(m);
         ++calculos;
+        if (avance > 0) {
+            p.monitor->Start(100);
+            p.monitor->Incre(avance);
+        }
         while (bloquea && (sordo || !p.monitor->HayStop()))
             cv.wait_for(l, std::chrono::milliseconds(5));
         p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.inicio, "a"));
@@ -352,6 +362,55 @@ TEST_F(RoutingVivo, TheNightViewSwitchSwapsTheTurnSymbolsOfTheDataSetsRoadRoutes
     visor.VisionNocturna("0");
     EXPECT_STREQ(giro->GetSubString(TBaliza::kSimbolo).c_str(), "/x/navigation.zip/right.png");
     TVisor_Orvandal_Comun::SetPasosPosicionViva(antes);
+}
+
+// The routing update the device viewer's progress field asks in this test (the wiring list registers the
+// program's own).
+TRoutingVivo* g_vivo_consultado_live_routing = nullptr;
+
+TEST_F(RoutingVivo, TheLoadProgressFieldShowsARunningRouteCalculation) {
+    // The program's query comes back however the test ends.
+    struct Restaura {
+        TConsultaCalculoRuta registrada = ConsultaCalculoRuta();
+        ~Restaura() {
+            SetConsultaCalculoRuta(registrada);
+            g_vivo_consultado_live_routing = nullptr;
+        }
+    } restaura;
+    g_vivo_consultado_live_routing = &vivo;
+    SetConsultaCalculoRuta([](float& porcentaje) { return g_vivo_consultado_live_routing->Calculando(porcentaje); });
+    const auto progreso = [&](TValCampo& valor) {
+        valor = TValCampo();
+        return visor.Retorna_Val_Campo_Global2(CAMPO_PROGRESO_CARGA, valor, TParamsRetValCampo());
+    };
+    TValCampo valor;
+    float porcentaje = -1.0f;
+    EXPECT_FALSE(vivo.Calculando(porcentaje)) << "no routing thread yet";
+    EXPECT_FALSE(progreso(valor)) << "nothing calculates, nothing starts";
+
+    // A recalculation held at 40 % of its work.
+    servicios.avance = 40;
+    servicios.bloquea = true;
+    TRoutingVivo::Pide_Recalculo(*movil);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_NE(vivo.HiloRouting(), nullptr);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return progreso(valor) && valor.valor == 40.0; }))
+        << "field 2206 while the calculation runs: \"" << valor.texto.c_str() << "\" " << valor.valor;
+    EXPECT_STREQ(valor.texto.c_str(), IdiomaGPS().movingmap[130].c_str());
+    EXPECT_TRUE(vivo.Calculando(porcentaje));
+    EXPECT_FLOAT_EQ(porcentaje, 40.0f);
+    // With nothing registered no calculation counts as running.
+    SetConsultaCalculoRuta(nullptr);
+    EXPECT_FALSE(progreso(valor));
+    SetConsultaCalculoRuta([](float& p) { return g_vivo_consultado_live_routing->Calculando(p); });
+
+    // The result is ready: nothing calculates any more, before and after the hand-over.
+    servicios.Libera();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->ResultadoListo(); }));
+    EXPECT_FALSE(progreso(valor));
+    vivo.Actu_Thread_Routing(movil);
+    EXPECT_FALSE(progreso(valor));
+    EXPECT_FALSE(vivo.Calculando(porcentaje));
 }
 
 } // namespace

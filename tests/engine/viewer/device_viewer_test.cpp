@@ -132,6 +132,25 @@ TEST(DeviceViewerFields, TheMapWindowStateAndTheEditedRoute) {
     v.visor.SetObjetoSeleccionado(nullptr, -1, false);
 }
 
+TEST(DeviceViewerStates, RouteNavigationAndTheSpecialMapWindowFollowTheState) {
+    VisorConDatos v;
+    struct Caso {
+        int estado;
+        bool navegando;
+        bool especial;
+    };
+    const Caso casos[] = {{0, false, false},  {24, false, false}, {25, false, false}, {22, true, true},
+                          {12, false, true},  {19, false, true},  {1, false, true},   {278, false, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE("state " + std::to_string(c.estado));
+        v.visor.TVisor_Orvandal_Comun::SetEstado(c.estado);
+        EXPECT_EQ(v.visor.Navegando_Ruta_Vista(), c.navegando);
+        for (int modo : {0, 1, 2})
+            EXPECT_EQ(v.visor.Ventana_Mapa_Especial(modo), c.especial) << "mode " << modo;
+    }
+    v.visor.TVisor_Orvandal_Comun::SetEstado(0);
+}
+
 TEST(DeviceViewerFields, TheLoadProgressIsEmptyOnceNothingLoads) {
     VisorConDatos v;
     TValCampo progreso;

@@ -401,6 +401,30 @@ TEST_F(ViewFitting, TheKeyCursorBouncesOffTheTopEdgeAndScrollsTheView) {
     EXPECT_FALSE(visor.CursorTeclas().activo);
 }
 
+TEST_F(ViewFitting, TheKeyCursorLeavesTheSelectionAloneWhileARouteIsNavigated) {
+    // A track through the middle of the view, under the cursor where it starts.
+    auto* t = new TTrack;
+    for (const TPuntoCoord& p : {Punto(7.40, 43.72), Punto(7.42, 43.735), Punto(7.44, 43.75)}) {
+        TPuntVol v;
+        v.punto = p;
+        t->Anyade_Punto(v, -1);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(t, error)) << error.c_str();
+    visor.Actu_Rect_Datos(true, nullptr, 0);
+    visor.Conmuta_Cursor_Teclas();
+    ASSERT_TRUE(visor.CursorTeclas().activo);
+    // A key without a direction keeps the cursor in place and looks at what lies under it.
+    visor.TVisor_Orvandal_Comun::SetEstado(TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    visor.Tecla_Cursor(0, 0, -1);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nullptr) << "state 22 navigates a route: the selection stays";
+    visor.TVisor_Orvandal_Comun::SetEstado(0);
+    visor.Tecla_Cursor(0, 0, -1);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), t);
+    visor.SetObjetoSeleccionado(nullptr, -1, false);
+    visor.Conmuta_Cursor_Teclas();
+}
+
 TEST_F(ViewFitting, TheClickInformationLeavesOutMissingAltitudes) {
     Track(7.40, 43.72, 7.44, 43.75);
     visor.Actu_Rect_Datos(true, nullptr, 0);
