@@ -178,8 +178,12 @@ bool TListaDatums::Lee(DString& error, const char* carpeta_programa, const char*
 }
 
 bool TListaDatums::Existe(int indice) const {
+    return Busca(indice) != nullptr;
+}
+
+const TDatum* TListaDatums::Busca(int indice) const {
     if (indice == -1) indice = Indice_Datum_Configurado();
-    return indice >= 0 && indice < Numero() && datums_[indice] != nullptr;
+    return indice >= 0 && indice < Numero() ? datums_[indice].get() : nullptr;
 }
 
 const TDatum& TListaDatums::Datum(int indice) const {
@@ -248,6 +252,10 @@ bool DatumExiste(int indice) {
 
 const TDatum& DatumPorIndice(int indice) {
     return ListaDatums().Datum(indice);
+}
+
+const TDatum* DatumSiExiste(int indice) {
+    return ListaDatums().Busca(indice);
 }
 
 int DatumIndicePorNombre(const char* nombre) {

@@ -53,6 +53,8 @@ public:
     int Numero() const { return static_cast<int>(datums_.size()); }
     int Numero_Incorporados() const { return incorporados_; }
     bool Existe(int indice) const;
+    // The datum of index indice (-1: the configured one), null when the table does not hold it.
+    const TDatum* Busca(int indice) const;
     // Index test as the containers do: throws the container's index error text when missing.
     const TDatum& Datum(int indice) const;
     const TDatum& Datum_Configurado() const { return Datum(-1); }
@@ -76,6 +78,9 @@ int Indice_Datum_Configurado();
 
 bool DatumExiste(int indice);
 const TDatum& DatumPorIndice(int indice);
+// The datum of index indice (-1: the configured one), or null when the table does not hold it: one look
+// where DatumExiste and DatumPorIndice would look twice (the projections ask for every point).
+const TDatum* DatumSiExiste(int indice);
 int DatumIndicePorNombre(const char* nombre);
 // Writes "G  ", the configured datum's name and CR LF into an open text file.
 bool EscribeLineaDatum(TFicheroZVK& f);

@@ -62,9 +62,9 @@ int Datum_Efectivo(int datum) {
 
 bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& este, double& norte) {
     // Without the datum table (or with an index it does not hold) there is no ellipsoid: false.
-    datum = Datum_Efectivo(datum);
-    if (!DatumExiste(datum)) return false;
-    const TDatum& d = DatumPorIndice(datum);
+    const TDatum* elipsoide = DatumSiExiste(Datum_Efectivo(datum));
+    if (!elipsoide) return false;
+    const TDatum& d = *elipsoide;
     double phi0 = par.lat0 * kGradARadMercator;
     double phi = p.y * kGradARadMercator;
     // A longitude and the same plus or minus 360 are one place: the series wants the difference on the
@@ -121,9 +121,8 @@ bool TM_Inversa_Elipsoide(const TDatum& d, double este, double norte, const TPar
 } // namespace
 
 bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPuntoReal& p) {
-    datum = Datum_Efectivo(datum);
-    if (!DatumExiste(datum)) return false;
-    return TM_Inversa_Elipsoide(DatumPorIndice(datum), este, norte, par, p);
+    const TDatum* elipsoide = DatumSiExiste(Datum_Efectivo(datum));
+    return elipsoide && TM_Inversa_Elipsoide(*elipsoide, este, norte, par, p);
 }
 
 TParamTM Parametros_Zona_UTM(const TZonaUTM& zona) {
