@@ -1,6 +1,6 @@
 // The open list of the path search (TListaAbierta): a fixed pool of 10000 entries with a free-slot
-// stack, kept as an unbalanced binary search tree on a float key. Owned by one search pass; used under
-// the router's lock by one thread.
+// stack, ordered by a binary heap on (float key, insertion number): the cheapest key leaves first, equal
+// keys in the order they came in. Owned by one search pass; used under the router's lock by one thread.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +12,19 @@ struct TEtiquetaCamino;
 // its limit failure.
 class TXErrorLimitesCaminoCorto {};
 
-// One candidate of the search: the label it continues, where it leads, and its tree links.
+// One candidate of the search: the label it continues, where it leads, and its place in the heap.
 struct TEntradaAbierta {
     TEtiquetaCamino* padre = nullptr;
     int32_t nodo = -1;
     int32_t tramo = -1;
-    float clave = 0.0f; // accumulated cost: the tree's order
+    float clave = 0.0f; // accumulated cost: the list's order
     float longitud = 0.0f;
     int16_t corredor = -1;
     uint8_t enlace = 0; // the link of the parent's node that leads here
     int8_t nivel = 0;
     int8_t penalizacion = 0;
     uint8_t velocidad = 0;
-    int16_t izquierda = -1, derecha = -1, arriba = -1;
+    int16_t posicion = -1; // slot in the heap; -1 when not linked
 };
 
 class TListaAbierta {
@@ -37,26 +37,44 @@ public:
     static std::unique_ptr<TListaAbierta> Crea();
 
     void Reinicia();
-    // A new entry with this key, linked into the tree.
+    // A new entry with this key, linked into the heap.
     TEntradaAbierta* Nueva(float clave);
-    // The entry with the smallest key, unlinked (it stays allocated); null when the tree is empty.
+    // The entry with the smallest key (of equal keys the earliest), unlinked (it stays allocated); null
+    // when the list is empty.
     TEntradaAbierta* TomaMinima();
+    // Takes a linked entry out of the order (it stays allocated); an unlinked one is left alone.
     void Desengancha(int32_t indice);
     void Libera(int32_t indice);
     void Libera(const TEntradaAbierta* entrada) { Libera(int32_t(entrada - entradas.get())); }
 
-    bool Vacia() const { return raiz < 0; }
-    int32_t Raiz() const { return raiz; }
+    bool Vacia() const { return enlazadas == 0; }
+    // The index of the entry TomaMinima would give; -1 when empty.
+    int32_t Raiz() const { return enlazadas > 0 ? monton[0].indice : -1; }
+    int32_t Enlazadas() const { return enlazadas; }
     int32_t MarcaAlta() const { return alta; }
     int32_t Libres() const { return libres; }
     TEntradaAbierta& At(int32_t i) { return entradas[size_t(i)]; }
 
 private:
+    // One heap slot: the order of its entry kept beside the index, so sifting reads no entry.
+    struct THueco {
+        uint64_t numero; // insertion number: breaks ties (64 bits: never wraps)
+        float clave;
+        int32_t indice;
+    };
+    static bool Antes(const THueco& a, const THueco& b) {
+        return a.clave < b.clave || (!(b.clave < a.clave) && a.numero < b.numero);
+    }
+
     int32_t TomaIndice();
-    void Inserta(int32_t desde, int32_t i);
+    void Coloca(int32_t pos, const THueco& h);
+    void Sube(int32_t pos, THueco h);
+    void Baja(int32_t pos, THueco h);
 
     std::unique_ptr<TEntradaAbierta[]> entradas;
-    int32_t raiz = -1;
+    std::unique_ptr<THueco[]> monton;
+    int32_t enlazadas = 0;
+    uint64_t siguiente = 0;
     int32_t alta = 0;
     std::unique_ptr<int32_t[]> pila;
     int32_t libres = 0;
