@@ -1,6 +1,6 @@
 // The search's open list: entries from a fixed array, a free-slot stack, and a binary heap of slots that
-// carry each entry's key and insertion number, so equal keys leave in insertion order. Every entry knows
-// its heap slot, so any entry can be unlinked.
+// carry each entry's key and insertion number, so equal keys leave in insertion order. Sifting touches the
+// heap alone; unlinking an entry other than the cheapest (which the search never does) looks its slot up.
 #include "routing/network/search_open_list.h"
 
 #include <new>
@@ -35,7 +35,6 @@ int32_t TListaAbierta::TomaIndice() {
     } else {
         i = pila[size_t(--libres)];
     }
-    entradas[size_t(i)].posicion = -1;
     return i;
 }
 
@@ -49,19 +48,14 @@ void TListaAbierta::Libera(int32_t i) {
     pila[size_t(libres++)] = i;
 }
 
-void TListaAbierta::Coloca(int32_t pos, const THueco& h) {
-    monton[size_t(pos)] = h;
-    entradas[size_t(h.indice)].posicion = int16_t(pos);
-}
-
 void TListaAbierta::Sube(int32_t pos, THueco h) {
     while (pos > 0) {
         const int32_t padre = (pos - 1) / 2;
         if (!Antes(h, monton[size_t(padre)])) break;
-        Coloca(pos, monton[size_t(padre)]);
+        monton[size_t(pos)] = monton[size_t(padre)];
         pos = padre;
     }
-    Coloca(pos, h);
+    monton[size_t(pos)] = h;
 }
 
 void TListaAbierta::Baja(int32_t pos, THueco h) {
@@ -70,10 +64,10 @@ void TListaAbierta::Baja(int32_t pos, THueco h) {
         if (hijo >= enlazadas) break;
         if (hijo + 1 < enlazadas && Antes(monton[size_t(hijo + 1)], monton[size_t(hijo)])) ++hijo;
         if (!Antes(monton[size_t(hijo)], h)) break;
-        Coloca(pos, monton[size_t(hijo)]);
+        monton[size_t(pos)] = monton[size_t(hijo)];
         pos = hijo;
     }
-    Coloca(pos, h);
+    monton[size_t(pos)] = h;
 }
 
 TEntradaAbierta* TListaAbierta::Nueva(float clave) {
@@ -88,20 +82,22 @@ TEntradaAbierta* TListaAbierta::Nueva(float clave) {
 TEntradaAbierta* TListaAbierta::TomaMinima() {
     if (enlazadas == 0) return nullptr;
     const int32_t i = monton[0].indice;
-    Desengancha(i);
+    QuitaHueco(0);
     return &entradas[size_t(i)];
 }
 
-void TListaAbierta::Desengancha(int32_t i) {
-    if (i < 0 || i >= alta) return;
-    TEntradaAbierta& e = entradas[size_t(i)];
-    const int32_t pos = e.posicion;
-    if (pos < 0 || pos >= enlazadas || monton[size_t(pos)].indice != i) return;
-    e.posicion = -1;
+void TListaAbierta::QuitaHueco(int32_t pos) {
     const THueco ultimo = monton[size_t(--enlazadas)];
     if (pos == enlazadas) return;
     if (pos > 0 && Antes(ultimo, monton[size_t((pos - 1) / 2)]))
         Sube(pos, ultimo);
     else
         Baja(pos, ultimo);
+}
+
+void TListaAbierta::Desengancha(int32_t i) {
+    int32_t pos = 0;
+    while (pos < enlazadas && monton[size_t(pos)].indice != i)
+        ++pos;
+    if (pos < enlazadas) QuitaHueco(pos);
 }

@@ -12,7 +12,7 @@ struct TEtiquetaCamino;
 // its limit failure.
 class TXErrorLimitesCaminoCorto {};
 
-// One candidate of the search: the label it continues, where it leads, and its place in the heap.
+// One candidate of the search: the label it continues and where it leads.
 struct TEntradaAbierta {
     TEtiquetaCamino* padre = nullptr;
     int32_t nodo = -1;
@@ -24,7 +24,6 @@ struct TEntradaAbierta {
     int8_t nivel = 0;
     int8_t penalizacion = 0;
     uint8_t velocidad = 0;
-    int16_t posicion = -1; // slot in the heap; -1 when not linked
 };
 
 class TListaAbierta {
@@ -42,7 +41,8 @@ public:
     // The entry with the smallest key (of equal keys the earliest), unlinked (it stays allocated); null
     // when the list is empty.
     TEntradaAbierta* TomaMinima();
-    // Takes a linked entry out of the order (it stays allocated); an unlinked one is left alone.
+    // Takes a linked entry out of the order (it stays allocated); an unlinked one is left alone. Looks the
+    // entry's heap slot up, so it costs a pass over the linked entries.
     void Desengancha(int32_t indice);
     void Libera(int32_t indice);
     void Libera(const TEntradaAbierta* entrada) { Libera(int32_t(entrada - entradas.get())); }
@@ -67,7 +67,7 @@ private:
     }
 
     int32_t TomaIndice();
-    void Coloca(int32_t pos, const THueco& h);
+    void QuitaHueco(int32_t pos);
     void Sube(int32_t pos, THueco h);
     void Baja(int32_t pos, THueco h);
 
