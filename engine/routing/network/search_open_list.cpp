@@ -3,6 +3,9 @@
 // heap alone; unlinking an entry other than the cheapest (which the search never does) looks its slot up.
 #include "routing/network/search_open_list.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <new>
 
 #include "routing/network/routing_error.h"
@@ -62,7 +65,7 @@ void TListaAbierta::Baja(int32_t pos, THueco h) {
     for (;;) {
         int32_t hijo = 2 * pos + 1;
         if (hijo >= enlazadas) break;
-        if (hijo + 1 < enlazadas && Antes(monton[size_t(hijo + 1)], monton[size_t(hijo)])) ++hijo;
+        if (hijo + 1 < enlazadas) hijo += int32_t(Antes(monton[size_t(hijo + 1)], monton[size_t(hijo)]));
         if (!Antes(monton[size_t(hijo)], h)) break;
         monton[size_t(pos)] = monton[size_t(hijo)];
         pos = hijo;
@@ -70,12 +73,33 @@ void TListaAbierta::Baja(int32_t pos, THueco h) {
     monton[size_t(pos)] = h;
 }
 
+uint64_t TListaAbierta::Orden(float clave, uint32_t numero) {
+    // Positive floats sort as their bits with the sign bit set, negative ones as their bits inverted;
+    // -0 counts as 0 (the two compare equal as floats).
+    uint32_t b = std::bit_cast<uint32_t>(clave == 0.0f ? 0.0f : clave);
+    b = (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+    return (uint64_t(b) << 32) | numero;
+}
+
+// The insertion numbers ran out: the linked slots are numbered afresh in the order they came in, which
+// keeps every comparison between them, and the heap is laid out again. Orders are all different, so
+// the entries leave as before.
+void TListaAbierta::Renumera() {
+    THueco* h = monton.get();
+    std::sort(h, h + enlazadas, [](const THueco& a, const THueco& b) { return uint32_t(a.orden) < uint32_t(b.orden); });
+    for (int32_t k = 0; k < enlazadas; ++k)
+        h[k].orden = (h[k].orden & ~uint64_t(0xFFFFFFFFu)) | uint32_t(k);
+    std::make_heap(h, h + enlazadas, [](const THueco& a, const THueco& b) { return Antes(b, a); });
+    siguiente = uint32_t(enlazadas);
+}
+
 TEntradaAbierta* TListaAbierta::Nueva(float clave) {
     const int32_t i = TomaIndice();
     TEntradaAbierta& e = entradas[size_t(i)];
     e = TEntradaAbierta{};
     e.clave = clave;
-    Sube(enlazadas++, THueco{siguiente++, clave, i});
+    if (siguiente == std::numeric_limits<uint32_t>::max()) Renumera();
+    Sube(enlazadas++, THueco{Orden(clave, siguiente++), i});
     return &e;
 }
 

@@ -56,25 +56,25 @@ public:
     TEntradaAbierta& At(int32_t i) { return entradas[size_t(i)]; }
 
 private:
-    // One heap slot: the order of its entry kept beside the index, so sifting reads no entry.
+    // One heap slot: its entry's order as one integer (the key's bits made to sort as the float does, then
+    // the insertion number, which breaks ties) beside the entry's index, so sifting reads no entry.
     struct THueco {
-        uint64_t numero; // insertion number: breaks ties (64 bits: never wraps)
-        float clave;
+        uint64_t orden;
         int32_t indice;
     };
-    static bool Antes(const THueco& a, const THueco& b) {
-        return a.clave < b.clave || (!(b.clave < a.clave) && a.numero < b.numero);
-    }
+    static uint64_t Orden(float clave, uint32_t numero);
+    static bool Antes(const THueco& a, const THueco& b) { return a.orden < b.orden; }
 
     int32_t TomaIndice();
     void QuitaHueco(int32_t pos);
     void Sube(int32_t pos, THueco h);
     void Baja(int32_t pos, THueco h);
+    void Renumera();
 
     std::unique_ptr<TEntradaAbierta[]> entradas;
     std::unique_ptr<THueco[]> monton;
     int32_t enlazadas = 0;
-    uint64_t siguiente = 0;
+    uint32_t siguiente = 0; // insertion number of the next entry
     int32_t alta = 0;
     std::unique_ptr<int32_t[]> pila;
     int32_t libres = 0;
