@@ -29,11 +29,22 @@ struct TipoVia {
     bool principal;
 };
 
+// Road classes the route options act on: motorways (option "avoid motorways" penalises them; with class 2,
+// the toll class, they are the classes guidance treats as highways) and unpaved roads (option "unpaved").
+inline constexpr int32_t kClaseAutopista = 6;
+inline constexpr int32_t kClaseSinAsfaltar = 7;
+
 // The drivable types, fastest first. Link roads and "living_street" map onto these names.
 inline constexpr TipoVia kTiposVia[] = {
-    {"motorway", 112, 0, 0, true},    {"trunk", 96, 0, 0, true},     {"primary", 96, 1, 1, true},
-    {"secondary", 88, 1, 1, true},    {"tertiary", 80, 1, 2, false}, {"unclassified", 64, 1, 2, false},
-    {"residential", 48, 1, 3, false}, {"service", 32, 1, 3, false},  {"track", 16, 4, 3, false},
+    {"motorway", 112, kClaseAutopista, 0, true},
+    {"trunk", 96, 0, 0, true},
+    {"primary", 96, 1, 1, true},
+    {"secondary", 88, 1, 1, true},
+    {"tertiary", 80, 1, 2, false},
+    {"unclassified", 64, 1, 2, false},
+    {"residential", 48, 1, 3, false},
+    {"service", 32, 1, 3, false},
+    {"track", 16, kClaseSinAsfaltar, 3, false},
 };
 
 // The drivable type a "highway" value stands for; null when the way is not drivable.

@@ -812,10 +812,13 @@ bool TRedMapa::NodoCerrado(int32_t n, int32_t p, int32_t l, int32_t celda_n, int
     return (v->nodos[size_t(i / 8)] >> (i % 8)) & 1;
 }
 
-void TRedMapa::CierraNodo(int32_t n, int32_t p, int32_t l) {
+void TRedMapa::CierraNodo(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {
     if (n < 0) return;
+    auto valida = [this](int32_t c, int32_t nodo) {
+        return c >= 0 && c < NumCeldas() && nodo >= PrimerNodoCelda(c) && nodo <= celdas[size_t(c)].ultimo;
+    };
     if (p >= 0 && principal) {
-        const int32_t c = BuscaCelda(p);
+        const int32_t c = valida(celda_p, p) ? celda_p : BuscaCelda(p);
         if (c >= 0) {
             TCeldaRed& ce = celdas[size_t(c)];
             if (!ce.visitas) ce.visitas.reset(new (std::nothrow) TVisitasCelda());
@@ -827,7 +830,7 @@ void TRedMapa::CierraNodo(int32_t n, int32_t p, int32_t l) {
             }
         }
     }
-    const int32_t c = BuscaCelda(n);
+    const int32_t c = valida(celda_n, n) ? celda_n : BuscaCelda(n);
     if (c < 0) return;
     TCeldaRed& ce = celdas[size_t(c)];
     if (!ce.visitas) ce.visitas.reset(new (std::nothrow) TVisitasCelda());

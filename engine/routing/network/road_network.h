@@ -226,7 +226,8 @@ public:
     void LiberaCelda(TCeldaRed& celda);
     void LiberaVisitas();
     bool NodoCerrado(int32_t n, int32_t p, int32_t l, int32_t celda_n = -1, int32_t celda_p = -1);
-    void CierraNodo(int32_t n, int32_t p, int32_t l);
+    // celda_n and celda_p guess the cells of n and p (checked; -1 for none).
+    void CierraNodo(int32_t n, int32_t p, int32_t l, int32_t celda_n = -1, int32_t celda_p = -1);
     void IniciaCrono();
     uint32_t TiempoCarga() const;
     void LiberaCeldas();

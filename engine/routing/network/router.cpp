@@ -134,20 +134,19 @@ void TRouterRedes::Routing_CargaRed(int32_t id_red) {
     }
 }
 
-TRedMapa* TRouterRedes::Routing_RedDeNodo(int32_t& id) {
-    if (!multired) {
-        if (id < 0) return nullptr;
-        id &= red::kMascaraIndice;
-        return defecto;
-    }
+inline TRedMapa* TRouterRedes::RedDe(int32_t& id) {
     if (id < 0) return nullptr;
-    const int32_t n = (id >> 25) & 63;
+    const int32_t n = multired ? (id >> 25) & 63 : 0;
     id &= red::kMascaraIndice;
     if (n < 2) return defecto;
     if (!tabla) LimpiaTabla();
     if ((*tabla)[size_t(n)].estado == 0) Routing_CargaRed(n);
     const TSlot& s = (*tabla)[size_t(n)];
     return s.estado == 2 ? s.red : nullptr;
+}
+
+TRedMapa* TRouterRedes::Routing_RedDeNodo(int32_t& id) {
+    return RedDe(id);
 }
 
 bool TRouterRedes::Routing_LeeNodo(int32_t id, TVistaNodo& v) {
@@ -173,7 +172,7 @@ bool TRouterRedes::Routing_LeeNodo(int32_t id, TVistaNodo& v) {
     if (id == kNodoCruce && b.red_cruce) return desde_bloque(b.cruce, b.tramos_cruce, b.red_cruce, b.num_cruce);
     if (id <= 0) return false;
     int32_t indice = id;
-    TRedMapa* red = Routing_RedDeNodo(indice);
+    TRedMapa* red = RedDe(indice);
     if (!red || !red->VistaNodo(indice, v)) return false;
     v.id = id;
     return true;
@@ -194,11 +193,13 @@ bool TRouterRedes::Routing_CoordNodo(int32_t id, float& lon, float& lat) {
         return p[0] != -1.0f || p[1] != -1.0f;
     }
     int32_t indice = id;
-    TRedMapa* red = Routing_RedDeNodo(indice);
+    TRedMapa* red = RedDe(indice);
     return red && red->PosicionNodoGrados(indice, lon, lat);
 }
 
-bool TRouterRedes::Routing_CoordNodoFija(int32_t id, int32_t& x, int32_t& y) {
+bool TRouterRedes::Routing_CoordNodoFija(int32_t id, int32_t& x, int32_t& y, int32_t* celda) {
+    const int32_t pista = celda ? *celda : -1;
+    if (celda) *celda = -1;
     if (id < 0) {
         float lon, lat;
         if (!Routing_CoordNodo(id, lon, lat)) return false;
@@ -207,8 +208,10 @@ bool TRouterRedes::Routing_CoordNodoFija(int32_t id, int32_t& x, int32_t& y) {
         return true;
     }
     int32_t indice = id;
-    TRedMapa* red = Routing_RedDeNodo(indice);
-    return red && red->PosicionNodo(indice, x, y);
+    TRedMapa* red = RedDe(indice);
+    if (!red || !red->PosicionNodo(indice, x, y, pista)) return false;
+    if (celda) *celda = red->ultima_celda;
+    return true;
 }
 
 TPuntoCoord TRouterRedes::Routing_PuntoNodo(int32_t id) {
@@ -221,11 +224,11 @@ TPuntoCoord TRouterRedes::Routing_PuntoNodo(int32_t id) {
 bool TRouterRedes::Routing_NodoCerrado(int32_t id, int32_t vecino, int32_t enlace, int32_t celda_n, int32_t celda_v) {
     if (id < 0) return false; // the virtual nodes answer for themselves: never closed
     int32_t n = id;
-    TRedMapa* red = Routing_RedDeNodo(n);
+    TRedMapa* red = RedDe(n);
     if (!red) return false;
     int32_t p = vecino;
     if (p >= 0) {
-        TRedMapa* otra = Routing_RedDeNodo(p);
+        TRedMapa* otra = RedDe(p);
         if (otra != red) p = -1;
     } else {
         p = -1;
@@ -233,31 +236,31 @@ bool TRouterRedes::Routing_NodoCerrado(int32_t id, int32_t vecino, int32_t enlac
     return red->NodoCerrado(n, p, enlace, celda_n, p < 0 ? -1 : celda_v);
 }
 
-void TRouterRedes::Routing_CierraNodo(int32_t id, int32_t vecino, int32_t enlace) {
+void TRouterRedes::Routing_CierraNodo(int32_t id, int32_t vecino, int32_t enlace, int32_t celda_n, int32_t celda_v) {
     if (id < 0 || vecino == kNodoInicio) return;
     int32_t n = id;
-    TRedMapa* red = Routing_RedDeNodo(n);
+    TRedMapa* red = RedDe(n);
     if (!red) return;
     int32_t p = vecino;
     if (p >= 0) {
-        TRedMapa* otra = Routing_RedDeNodo(p);
+        TRedMapa* otra = RedDe(p);
         if (otra != red) p = -1;
     } else {
         p = -1;
     }
-    red->CierraNodo(n, p, enlace);
+    red->CierraNodo(n, p, enlace, celda_n, p < 0 ? -1 : celda_v);
 }
 
 int32_t TRouterRedes::Routing_CeldaNodo(int32_t id) {
     if (id < 0) return -1;
-    TRedMapa* red = Routing_RedDeNodo(id);
+    TRedMapa* red = RedDe(id);
     return red ? red->BuscaCelda(id) : -1;
 }
 
 int32_t TRouterRedes::Routing_TramoEntreNodos(int32_t a, int32_t b, int32_t) {
     if (a == kNodoInicio || b == kNodoFin || a < 0 || b < 0) return -1;
-    TRedMapa* ra = Routing_RedDeNodo(a);
-    TRedMapa* rb = Routing_RedDeNodo(b);
+    TRedMapa* ra = RedDe(a);
+    TRedMapa* rb = RedDe(b);
     if (!ra || ra != rb) return -1;
     return ra->TramoEntreNodos(a, b);
 }
@@ -272,7 +275,7 @@ int32_t TRouterRedes::Routing_VecinoEnlace(const TVistaNodo& v, int32_t enlace) 
     if (otra < 0 || otra >= kRedes) return 0;
     int32_t id = (nodo & red::kMascaraIndice) | (otra << 25);
     int32_t prueba = id;
-    return Routing_RedDeNodo(prueba) ? id : 0;
+    return RedDe(prueba) ? id : 0;
 }
 
 bool TRouterRedes::Routing_InfoEnlace(const TVistaNodo& v, int32_t enlace, float& rumbo, DString& nombre,

@@ -97,10 +97,12 @@ public:
     TRedMapa* Routing_RedDeNodo(int32_t& id);
     bool Routing_LeeNodo(int32_t id, TVistaNodo& vista);
     bool Routing_CoordNodo(int32_t id, float& lon, float& lat);
-    bool Routing_CoordNodoFija(int32_t id, int32_t& x, int32_t& y);
+    // celda, when given: in, a guess at the node's cell (checked, -1 for none); out, its cell (-1 for a
+    // virtual node). Guesses are cell indices of the network of the node's own id bits.
+    bool Routing_CoordNodoFija(int32_t id, int32_t& x, int32_t& y, int32_t* celda = nullptr);
     TPuntoCoord Routing_PuntoNodo(int32_t id);
     bool Routing_NodoCerrado(int32_t id, int32_t vecino, int32_t enlace, int32_t celda_n = -1, int32_t celda_v = -1);
-    void Routing_CierraNodo(int32_t id, int32_t vecino, int32_t enlace);
+    void Routing_CierraNodo(int32_t id, int32_t vecino, int32_t enlace, int32_t celda_n = -1, int32_t celda_v = -1);
     int32_t Routing_CeldaNodo(int32_t id);
     int32_t Routing_TramoEntreNodos(int32_t a, int32_t b, int32_t pista = -1);
     int32_t Routing_VecinoEnlace(const TVistaNodo& vista, int32_t enlace);
@@ -135,6 +137,8 @@ private:
     };
     std::vector<TRedMapa*> RedesTabladas();
     void LimpiaTabla();
+    // Routing_RedDeNodo for this file's per-node calls (defined inline there).
+    TRedMapa* RedDe(int32_t& id);
     bool DistanciaParcial(TRedMapa* red, int32_t id_tramo, const TPuntoCoord& desde, const TPuntoCoord& hasta,
                           TPolilineaCoords& polilinea, double& metros);
     void ParcheaExtremo(TNodosVirtuales::TExtremo& ext, TRedMapa* red, int32_t nodo, int32_t otro, int32_t virtual_id,

@@ -1,7 +1,11 @@
-// The search's open list: entries from a fixed array, a free-slot stack, and an unbalanced tree whose
-// left side holds the smaller keys (equal keys go right, so equal keys leave in insertion order).
+// The search's open list: entries from a fixed array, a free-slot stack, and a binary heap of slots that
+// carry each entry's key and insertion number, so equal keys leave in insertion order. Sifting touches the
+// heap alone; unlinking an entry other than the cheapest (which the search never does) looks its slot up.
 #include "routing/network/search_open_list.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <new>
 
 #include "routing/network/routing_error.h"
@@ -10,20 +14,23 @@ std::unique_ptr<TListaAbierta> TListaAbierta::Crea() {
     auto l = std::make_unique<TListaAbierta>();
     l->entradas.reset(new (std::nothrow) TEntradaAbierta[kCapacidad]);
     l->pila.reset(new (std::nothrow) int32_t[kCapacidad]);
-    if (!l->entradas || !l->pila) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
+    l->monton.reset(new (std::nothrow) THueco[kCapacidad]);
+    if (!l->entradas || !l->pila || !l->monton) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
     return l;
 }
 
 void TListaAbierta::Reinicia() {
-    raiz = -1;
+    enlazadas = 0;
+    siguiente = 0;
     alta = 0;
     libres = 0;
     entradas.reset();
     pila.reset();
+    monton.reset();
 }
 
 int32_t TListaAbierta::TomaIndice() {
-    if (!entradas || !pila) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
+    if (!entradas || !pila || !monton) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
     int32_t i;
     if (libres == 0) {
         if (alta >= kCapacidad) throw TXErrorLimitesCaminoCorto();
@@ -31,8 +38,6 @@ int32_t TListaAbierta::TomaIndice() {
     } else {
         i = pila[size_t(--libres)];
     }
-    TEntradaAbierta& e = entradas[size_t(i)];
-    e.izquierda = e.derecha = e.arriba = -1;
     return i;
 }
 
@@ -46,19 +51,46 @@ void TListaAbierta::Libera(int32_t i) {
     pila[size_t(libres++)] = i;
 }
 
-void TListaAbierta::Inserta(int32_t desde, int32_t i) {
-    TEntradaAbierta& e = entradas[size_t(i)];
-    int32_t n = desde;
-    for (;;) {
-        TEntradaAbierta& nodo = entradas[size_t(n)];
-        int16_t& hijo = e.clave < nodo.clave ? nodo.izquierda : nodo.derecha;
-        if (hijo < 0) {
-            hijo = int16_t(i);
-            e.arriba = int16_t(n);
-            return;
-        }
-        n = hijo;
+void TListaAbierta::Sube(int32_t pos, THueco h) {
+    while (pos > 0) {
+        const int32_t padre = (pos - 1) / 2;
+        if (!Antes(h, monton[size_t(padre)])) break;
+        monton[size_t(pos)] = monton[size_t(padre)];
+        pos = padre;
     }
+    monton[size_t(pos)] = h;
+}
+
+void TListaAbierta::Baja(int32_t pos, THueco h) {
+    for (;;) {
+        int32_t hijo = 2 * pos + 1;
+        if (hijo >= enlazadas) break;
+        if (hijo + 1 < enlazadas) hijo += int32_t(Antes(monton[size_t(hijo + 1)], monton[size_t(hijo)]));
+        if (!Antes(monton[size_t(hijo)], h)) break;
+        monton[size_t(pos)] = monton[size_t(hijo)];
+        pos = hijo;
+    }
+    monton[size_t(pos)] = h;
+}
+
+uint64_t TListaAbierta::Orden(float clave, uint32_t numero) {
+    // Positive floats sort as their bits with the sign bit set, negative ones as their bits inverted;
+    // -0 counts as 0 (the two compare equal as floats).
+    uint32_t b = std::bit_cast<uint32_t>(clave == 0.0f ? 0.0f : clave);
+    b = (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+    return (uint64_t(b) << 32) | numero;
+}
+
+// The insertion numbers ran out: the linked slots are numbered afresh in the order they came in, which
+// keeps every comparison between them, and the heap is laid out again. Orders are all different, so
+// the entries leave as before.
+void TListaAbierta::Renumera() {
+    THueco* h = monton.get();
+    std::sort(h, h + enlazadas, [](const THueco& a, const THueco& b) { return uint32_t(a.orden) < uint32_t(b.orden); });
+    for (int32_t k = 0; k < enlazadas; ++k)
+        h[k].orden = (h[k].orden & ~uint64_t(0xFFFFFFFFu)) | uint32_t(k);
+    std::make_heap(h, h + enlazadas, [](const THueco& a, const THueco& b) { return Antes(b, a); });
+    siguiente = uint32_t(enlazadas);
 }
 
 TEntradaAbierta* TListaAbierta::Nueva(float clave) {
@@ -66,53 +98,30 @@ TEntradaAbierta* TListaAbierta::Nueva(float clave) {
     TEntradaAbierta& e = entradas[size_t(i)];
     e = TEntradaAbierta{};
     e.clave = clave;
-    if (raiz < 0)
-        raiz = i;
-    else
-        Inserta(raiz, i);
+    if (siguiente == std::numeric_limits<uint32_t>::max()) Renumera();
+    Sube(enlazadas++, THueco{Orden(clave, siguiente++), i});
     return &e;
 }
 
 TEntradaAbierta* TListaAbierta::TomaMinima() {
-    if (raiz < 0) return nullptr;
-    int32_t n = raiz;
-    while (entradas[size_t(n)].izquierda >= 0)
-        n = entradas[size_t(n)].izquierda;
-    Desengancha(n);
-    return &entradas[size_t(n)];
+    if (enlazadas == 0) return nullptr;
+    const int32_t i = monton[0].indice;
+    QuitaHueco(0);
+    return &entradas[size_t(i)];
+}
+
+void TListaAbierta::QuitaHueco(int32_t pos) {
+    const THueco ultimo = monton[size_t(--enlazadas)];
+    if (pos == enlazadas) return;
+    if (pos > 0 && Antes(ultimo, monton[size_t((pos - 1) / 2)]))
+        Sube(pos, ultimo);
+    else
+        Baja(pos, ultimo);
 }
 
 void TListaAbierta::Desengancha(int32_t i) {
-    TEntradaAbierta& e = entradas[size_t(i)];
-    const int32_t padre = e.arriba;
-    const int32_t izq = e.izquierda, der = e.derecha;
-    e.arriba = -1;
-    e.izquierda = e.derecha = -1;
-    if (padre < 0) {
-        if (izq < 0 && der < 0) {
-            raiz = -1;
-        } else if (izq < 0 || der < 0) {
-            raiz = izq >= 0 ? izq : der;
-            entradas[size_t(raiz)].arriba = -1;
-        } else {
-            raiz = izq;
-            entradas[size_t(izq)].arriba = -1;
-            entradas[size_t(der)].arriba = -1;
-            Inserta(raiz, der);
-        }
-        return;
-    }
-    TEntradaAbierta& p = entradas[size_t(padre)];
-    if (p.izquierda == i)
-        p.izquierda = -1;
-    else
-        p.derecha = -1;
-    for (int32_t hijo : {izq, der}) {
-        if (hijo < 0) continue;
-        entradas[size_t(hijo)].arriba = -1;
-        if (raiz < 0)
-            raiz = hijo;
-        else
-            Inserta(raiz, hijo);
-    }
+    int32_t pos = 0;
+    while (pos < enlazadas && monton[size_t(pos)].indice != i)
+        ++pos;
+    if (pos < enlazadas) QuitaHueco(pos);
 }

@@ -1,6 +1,6 @@
 // The open list of the path search (TListaAbierta): a fixed pool of 10000 entries with a free-slot
-// stack, kept as an unbalanced binary search tree on a float key. Owned by one search pass; used under
-// the router's lock by one thread.
+// stack, ordered by a binary heap on (float key, insertion number): the cheapest key leaves first, equal
+// keys in the order they came in. Owned by one search pass; used under the router's lock by one thread.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +12,18 @@ struct TEtiquetaCamino;
 // its limit failure.
 class TXErrorLimitesCaminoCorto {};
 
-// One candidate of the search: the label it continues, where it leads, and its tree links.
+// One candidate of the search: the label it continues and where it leads.
 struct TEntradaAbierta {
     TEtiquetaCamino* padre = nullptr;
     int32_t nodo = -1;
     int32_t tramo = -1;
-    float clave = 0.0f; // accumulated cost: the tree's order
+    float clave = 0.0f; // accumulated cost: the list's order
     float longitud = 0.0f;
     int16_t corredor = -1;
     uint8_t enlace = 0; // the link of the parent's node that leads here
     int8_t nivel = 0;
     int8_t penalizacion = 0;
     uint8_t velocidad = 0;
-    int16_t izquierda = -1, derecha = -1, arriba = -1;
 };
 
 class TListaAbierta {
@@ -37,26 +36,45 @@ public:
     static std::unique_ptr<TListaAbierta> Crea();
 
     void Reinicia();
-    // A new entry with this key, linked into the tree.
+    // A new entry with this key, linked into the heap.
     TEntradaAbierta* Nueva(float clave);
-    // The entry with the smallest key, unlinked (it stays allocated); null when the tree is empty.
+    // The entry with the smallest key (of equal keys the earliest), unlinked (it stays allocated); null
+    // when the list is empty.
     TEntradaAbierta* TomaMinima();
+    // Takes a linked entry out of the order (it stays allocated); an unlinked one is left alone. Looks the
+    // entry's heap slot up, so it costs a pass over the linked entries.
     void Desengancha(int32_t indice);
     void Libera(int32_t indice);
     void Libera(const TEntradaAbierta* entrada) { Libera(int32_t(entrada - entradas.get())); }
 
-    bool Vacia() const { return raiz < 0; }
-    int32_t Raiz() const { return raiz; }
+    bool Vacia() const { return enlazadas == 0; }
+    // The index of the entry TomaMinima would give; -1 when empty.
+    int32_t Raiz() const { return enlazadas > 0 ? monton[0].indice : -1; }
+    int32_t Enlazadas() const { return enlazadas; }
     int32_t MarcaAlta() const { return alta; }
     int32_t Libres() const { return libres; }
     TEntradaAbierta& At(int32_t i) { return entradas[size_t(i)]; }
 
 private:
+    // One heap slot: its entry's order as one integer (the key's bits made to sort as the float does, then
+    // the insertion number, which breaks ties) beside the entry's index, so sifting reads no entry.
+    struct THueco {
+        uint64_t orden;
+        int32_t indice;
+    };
+    static uint64_t Orden(float clave, uint32_t numero);
+    static bool Antes(const THueco& a, const THueco& b) { return a.orden < b.orden; }
+
     int32_t TomaIndice();
-    void Inserta(int32_t desde, int32_t i);
+    void QuitaHueco(int32_t pos);
+    void Sube(int32_t pos, THueco h);
+    void Baja(int32_t pos, THueco h);
+    void Renumera();
 
     std::unique_ptr<TEntradaAbierta[]> entradas;
-    int32_t raiz = -1;
+    std::unique_ptr<THueco[]> monton;
+    int32_t enlazadas = 0;
+    uint32_t siguiente = 0; // insertion number of the next entry
     int32_t alta = 0;
     std::unique_ptr<int32_t[]> pila;
     int32_t libres = 0;

@@ -39,13 +39,23 @@ struct TCaja {
     }
 };
 
-} // namespace
+// Ids with the same network bits: a cell index found for one is a valid guess for the other.
+bool MismaRedBusqueda(int32_t a, int32_t b) {
+    return a > 0 && b > 0 && ((a >> 25) & 63) == ((b >> 25) & 63);
+}
 
-int32_t Distancia_Busqueda(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+// Distancia_Busqueda, inlined into the search's per-link tests.
+inline int32_t DistanciaBusquedaPaso(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const int64_t dy = std::llabs(int64_t(y1) - y2);
     const int64_t d = int64_t(x1) - x2;
     const int64_t dx = d >= 0 ? 11 * (d >> 4) : -11 * (d >> 4);
     return int32_t(float(dy + dx) * 0.01864050142467022f);
+}
+
+} // namespace
+
+int32_t Distancia_Busqueda(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return DistanciaBusquedaPaso(x1, y1, x2, y2);
 }
 
 // ---- Label pool ----
@@ -151,7 +161,7 @@ void TBuscadorCamino::Inicia(int32_t a, int32_t b, float rumbo, float factor) {
     destino = b;
     router.Routing_CoordNodoFija(a, xi, yi);
     router.Routing_CoordNodoFija(b, xd, yd);
-    recta = Distancia_Busqueda(xi, yi, xd, yd);
+    recta = DistanciaBusquedaPaso(xi, yi, xd, yd);
     elipse = int32_t(float(recta) * factor + 10000.0f);
     largo = recta > 110000;
     estrecha = factor < 1.9f;
@@ -309,18 +319,21 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TCopiaNodo copia(original);
     const TVistaNodo& v = copia.vista;
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
+    const int32_t celda_m = L->celda;
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < v.num_enlaces; ++i) {
         const int32_t b = router.Routing_VecinoEnlace(v, i);
-        if (b == 0 || b == padre_nodo || router.Routing_NodoCerrado(b, M, i)) continue;
+        // Most links stay in the cell of M: its cell is the first guess for b's.
+        int32_t celda_b = MismaRedBusqueda(b, M) ? celda_m : -1;
+        if (b == 0 || b == padre_nodo || router.Routing_NodoCerrado(b, M, i, celda_b, celda_m)) continue;
         const uint8_t* t = red::Tramo(v.tramos, i);
         const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
         const int32_t nivel = cruce ? 0 : red::Nivel(t);
         const bool externo = red::Externo(v.nodo, i);
         // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
-        if ((corredor && zona) || largo) router.Routing_CoordNodoFija(b, xb, yb);
+        if ((corredor && zona) || largo) router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
 
         bool cerca = false, principal = false, admitido_ancho = false;
         int16_t valor_corredor = -1;
@@ -348,7 +361,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
                     if (en_uso < 100) {
                         valor_corredor = 0;
                     } else {
-                        router.Routing_CierraNodo(b, -1, -1);
+                        router.Routing_CierraNodo(b, -1, -1, celda_b);
                         continue;
                     }
                 }
@@ -360,11 +373,11 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
                 }
             }
         } else if (largo) {
-            const float g = float(Distancia_Busqueda(xi, yi, xb, yb));
-            const float e = float(Distancia_Busqueda(xd, yd, xb, yb));
+            const float g = float(DistanciaBusquedaPaso(xi, yi, xb, yb));
+            const float e = float(DistanciaBusquedaPaso(xd, yd, xb, yb));
             cerca = e < 4000.0f;
             if (g + e > float(elipse) || (cota_cercana && e > float(cota))) {
-                router.Routing_CierraNodo(b, -1, -1);
+                router.Routing_CierraNodo(b, -1, -1, celda_b);
                 continue;
             }
             if (jerarquia && estrecha && g > 50000.0f && e > 50000.0f && red::Clase(t) != 4) {
@@ -433,7 +446,9 @@ int32_t TBuscadorCamino::Paso() {
         e = lista->TomaMinima();
         if (!e) return -1;
         TEtiquetaCamino* p = e->padre;
-        if (!router.Routing_NodoCerrado(e->nodo, p ? p->nodo : -1, e->enlace)) break;
+        const int32_t celda_p = p ? p->celda : -1;
+        const int32_t celda_e = p && MismaRedBusqueda(e->nodo, p->nodo) ? celda_p : -1;
+        if (!router.Routing_NodoCerrado(e->nodo, p ? p->nodo : -1, e->enlace, celda_e, celda_p)) break;
         lista->Libera(e);
         if (p) {
             --p->abiertas;
@@ -455,15 +470,16 @@ int32_t TBuscadorCamino::Paso() {
     lista->Libera(e);
 
     int32_t x = 0, y = 0;
-    if (router.Routing_CoordNodoFija(l->nodo, x, y)) {
-        const int32_t d = Distancia_Busqueda(xd, yd, x, y);
+    l->celda = p && MismaRedBusqueda(l->nodo, p->nodo) ? p->celda : -1;
+    if (router.Routing_CoordNodoFija(l->nodo, x, y, &l->celda)) {
+        const int32_t d = DistanciaBusquedaPaso(xd, yd, x, y);
         if (d < mas_cercana) {
             mas_cercana = d;
             cota = d + 200000;
         }
     }
     const int32_t anyadidas = Expande(l, -1.0f, reserva.EnUso());
-    router.Routing_CierraNodo(l->nodo, p ? p->nodo : -1, enlace);
+    router.Routing_CierraNodo(l->nodo, p ? p->nodo : -1, enlace, l->celda, p ? p->celda : -1);
     if (p) --p->abiertas;
     const int32_t nodo = l->nodo;
     if (anyadidas > 0 || nodo == destino) {

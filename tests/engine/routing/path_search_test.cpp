@@ -567,6 +567,58 @@ TEST(BuscaCamino, ALongRouteTakesTheMotorwayBesideTheStreets) {
     }
 }
 
+// Two ways between the same two streets: the tested road, and a detour a quarter longer. The route
+// options that avoid motorways (bit 1) and unpaved roads (bit 16) must make the shortest route leave the
+// writer's motorways and tracks for the detour; other roads are not affected by them.
+TEST(BuscaCamino, AvoidingMotorwaysOrUnpavedRoadsLeavesTheWritersRoadsOfThatKind) {
+    AjustesRuta ajustes;
+    namespace ro = orvan_roadnet;
+    struct Caso {
+        const char* highway;
+        int32_t opciones;
+        bool la_toma;
+    };
+    const Caso casos[] = {
+        {"motorway", 23, true},
+        {"motorway", 23 & ~1, false},
+        {"motorway_link", 23 & ~1, false},
+        {"track", 23, true},
+        {"track", 23 & ~16, false},
+        {"primary", 23 & ~1, true},
+        {"residential", 23 & ~16, true},
+        {"trunk", 23 & ~1, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.highway) + " with options " + std::to_string(c.opciones));
+        ro::DatosOsm datos;
+        datos.nodos = {{1, 7.40, 43.70}, {2, 7.41, 43.70},  {3, 7.45, 43.70},
+                       {4, 7.46, 43.70}, {5, 7.43, 43.711}, {6, 7.43, 43.70}};
+        auto via = [&datos](int64_t id, const char* highway, std::vector<int64_t> nodos) {
+            ro::ViaOsm& v = datos.vias.emplace_back();
+            v.id = id;
+            v.tipo = ro::TipoDeVia(highway);
+            v.nodos = std::move(nodos);
+        };
+        via(1, "residential", {1, 2});
+        via(2, c.highway, {2, 6, 3});     // straight on
+        via(3, "residential", {2, 5, 3}); // the detour north
+        via(4, "residential", {3, 4});
+        ro::OpcionesRed opciones;
+        opciones.celda_grados = 0.1;
+        const ro::RedOsm red = ro::ConstruyeRed(datos, opciones);
+        Escenario e(red.red);
+        std::map<int64_t, int32_t> indice = IndicesOsm(red);
+        ASSERT_GT(indice[2], 0);
+        ASSERT_GT(indice[3], 0);
+        Config().Algorithm_Shortest_Route = 2;
+        Config().Params_Shortest_Route = c.opciones;
+        const Resultado r = Busca(e, indice[2], indice[3]);
+        ASSERT_TRUE(r.ok) << r.mensaje.c_str();
+        // Straight on the route is about 3.2 km long, by the detour about 4.05 km.
+        EXPECT_EQ(r.metros < 3600, c.la_toma) << r.metros << " m";
+    }
+}
+
 // ---- The whole calculation: placing, shortcuts and failures ----
 
 TPuntoCoord Punto(double lon, double lat) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "routing/network/search_open_list.h"
@@ -69,6 +70,174 @@ TEST(ListaAbierta, UnlinkingAnyEntryKeepsTheOrder) {
         EXPECT_EQ(e->nodo, v.second);
     }
     EXPECT_EQ(l->TomaMinima(), nullptr);
+}
+
+// The order the open list once kept, as a model: an unbalanced tree where a smaller key goes left and
+// any other key right, taken from the leftmost node, unlinked by re-inserting the node's subtrees whole
+// from the root. The list must hand entries out exactly as this tree does.
+struct ArbolModeloLista {
+    struct Nodo {
+        float clave;
+        int id;
+        int izq = -1, der = -1, arriba = -1;
+    };
+    std::vector<Nodo> nodos; // by id
+    int raiz = -1;
+
+    void Inserta(int desde, int i) {
+        for (int n = desde;;) {
+            int& hijo = nodos[size_t(i)].clave < nodos[size_t(n)].clave ? nodos[size_t(n)].izq : nodos[size_t(n)].der;
+            if (hijo < 0) {
+                hijo = i;
+                nodos[size_t(i)].arriba = n;
+                return;
+            }
+            n = hijo;
+        }
+    }
+    int Nueva(float clave) {
+        const int i = int(nodos.size());
+        nodos.push_back({clave, i});
+        if (raiz < 0)
+            raiz = i;
+        else
+            Inserta(raiz, i);
+        return i;
+    }
+    void Desengancha(int i) {
+        Nodo& e = nodos[size_t(i)];
+        const int padre = e.arriba, izq = e.izq, der = e.der;
+        e.arriba = e.izq = e.der = -1;
+        if (padre < 0) {
+            raiz = izq >= 0 ? izq : der;
+            if (raiz >= 0) nodos[size_t(raiz)].arriba = -1;
+            if (izq >= 0 && der >= 0) {
+                nodos[size_t(der)].arriba = -1;
+                Inserta(raiz, der);
+            }
+            return;
+        }
+        (nodos[size_t(padre)].izq == i ? nodos[size_t(padre)].izq : nodos[size_t(padre)].der) = -1;
+        for (int hijo : {izq, der}) {
+            if (hijo < 0) continue;
+            nodos[size_t(hijo)].arriba = -1;
+            if (raiz < 0)
+                raiz = hijo;
+            else
+                Inserta(raiz, hijo);
+        }
+    }
+    int TomaMinima() {
+        if (raiz < 0) return -1;
+        int n = raiz;
+        while (nodos[size_t(n)].izq >= 0)
+            n = nodos[size_t(n)].izq;
+        Desengancha(n);
+        return n;
+    }
+};
+
+// A script of list operations: "+k" adds an entry with key k, "-" takes the cheapest, "xN" unlinks the
+// entry added N-th (0-based) when it is still in the list, "*" takes all that are left.
+struct GuionLista {
+    const char* nombre;
+    std::vector<std::string> pasos;
+};
+
+void ComparaConElArbol(const GuionLista& g) {
+    SCOPED_TRACE(g.nombre);
+    ArbolModeloLista modelo;
+    auto l = TListaAbierta::Crea();
+    std::vector<int32_t> indice_de; // list index of each id
+    std::vector<bool> dentro;
+    int tomas = 0;
+    auto toma = [&]() {
+        const int esperado = modelo.TomaMinima();
+        TEntradaAbierta* e = l->TomaMinima();
+        ++tomas;
+        if (esperado < 0) {
+            ASSERT_EQ(e, nullptr) << "take " << tomas;
+            return;
+        }
+        ASSERT_NE(e, nullptr) << "take " << tomas;
+        ASSERT_EQ(e->nodo, esperado) << "take " << tomas;
+        dentro[size_t(esperado)] = false;
+        l->Libera(e);
+    };
+    for (const std::string& p : g.pasos) {
+        if (p[0] == '+') {
+            const float clave = std::stof(p.substr(1));
+            const int id = modelo.Nueva(clave);
+            TEntradaAbierta* e = l->Nueva(clave);
+            e->nodo = id;
+            indice_de.push_back(int32_t(e - &l->At(0)));
+            dentro.push_back(true);
+        } else if (p[0] == '-') {
+            toma();
+        } else if (p[0] == 'x') {
+            const size_t id = size_t(std::stoi(p.substr(1)));
+            ASSERT_LT(id, dentro.size());
+            if (!dentro[id]) continue;
+            modelo.Desengancha(int(id));
+            l->Desengancha(indice_de[id]);
+            l->Libera(indice_de[id]);
+            dentro[id] = false;
+        } else {
+            while (!l->Vacia())
+                toma();
+            toma(); // both empty now
+        }
+    }
+}
+
+GuionLista GuionAlAzarLista(const char* nombre, unsigned semilla, int pasos, int claves) {
+    std::mt19937 azar(semilla);
+    GuionLista g{nombre, {}};
+    int anyadidas = 0;
+    for (int k = 0; k < pasos; ++k) {
+        const unsigned a = azar() % 8;
+        if (a < 4 || anyadidas == 0) {
+            g.pasos.push_back("+" + std::to_string(azar() % unsigned(claves)));
+            ++anyadidas;
+        } else if (a < 7) {
+            g.pasos.push_back("-");
+        } else {
+            g.pasos.push_back("x" + std::to_string(azar() % unsigned(anyadidas)));
+        }
+    }
+    g.pasos.push_back("*");
+    return g;
+}
+
+TEST(ListaAbierta, HandsEntriesOutInTheOrderOfTheUnbalancedTree) {
+    std::vector<GuionLista> guiones = {
+        {"all ties", {"+2", "+2", "+2", "-", "+2", "+2", "*"}},
+        {"ties among others", {"+5", "+3", "+5", "+3", "+5", "+3", "-", "+3", "+5", "*"}},
+        {"rising keys", {"+1", "+2", "+3", "+4", "+5", "-", "+6", "+7", "-", "*"}},
+        {"falling keys", {"+9", "+8", "+7", "+6", "-", "+5", "+10", "*"}},
+        {"rising with repeats, as a search adds them", {"+0", "-", "+4", "+4", "+7", "-", "+7", "+9", "+9", "-", "+8", "*"}},
+        {"unlink the root with two children", {"+5", "+3", "+8", "+5", "x0", "*"}},
+        {"unlink an inner node with two children", {"+5", "+8", "+7", "+9", "+8", "+7.5", "x1", "*"}},
+        {"unlink a leaf and a node with one child", {"+5", "+3", "+4", "+9", "x2", "x1", "*"}},
+        {"unlink an entry already taken", {"+1", "+2", "-", "x0", "x1", "*"}},
+        {"unlink equal keys", {"+4", "+4", "+4", "+4", "x1", "-", "+4", "x3", "*"}},
+        {"fractions and zero", {"+0.5", "+0", "+0.25", "+0", "+0.5", "*"}},
+        GuionAlAzarLista("random, many ties", 11, 3000, 6),
+        GuionAlAzarLista("random, few ties", 12, 3000, 100000),
+        GuionAlAzarLista("random, medium", 13, 6000, 300),
+    };
+    // Keys of a search front: each taken entry adds a few a little above it.
+    GuionLista frente{"search front", {"+0"}};
+    std::mt19937 azar(5);
+    for (int k = 0; k < 2000; ++k) {
+        frente.pasos.push_back("-");
+        for (unsigned n = azar() % 4; n > 0; --n)
+            frente.pasos.push_back("+" + std::to_string(k / 3 + int(azar() % 20)));
+    }
+    frente.pasos.push_back("*");
+    guiones.push_back(frente);
+    for (const GuionLista& g : guiones)
+        ComparaConElArbol(g);
 }
 
 TEST(ListaAbierta, ReleasingTheLastIndexLowersTheHighWaterCount) {
