@@ -10,6 +10,7 @@
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/matrix.h"
+#include "graphics/rasterizer16.h"
 #include "graphics/symbol_cache.h"
 #include "platform/font_faces.h"
 
@@ -263,8 +264,15 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
     const size_t columnas = size_t(x_ultima - x_primera + 3);
     thread_local std::vector<double> por_columna;
     thread_local std::vector<int> celdas_fila;
+    thread_local std::vector<uint8_t> alfas_fila;
     if (por_columna.size() < 2 * columnas) por_columna.resize(2 * columnas);
     if (celdas_fila.size() < columnas) celdas_fila.resize(columnas);
+    if (alfas_fila.size() < columnas) alfas_fila.resize(columnas);
+    uint8_t* const alfas = alfas_fila.data();
+    // Letters are blended straight into the software context's rasterizer, a row at a time; other
+    // contexts take them pixel by pixel.
+    TRasterizerZVK16* const raster = dc.UsandoIDC3D() ? nullptr : dc.GetRasterizer();
+    const uint16_t negro565 = negro.Col16bits_565();
     double* const cu = por_columna.data();
     double* const cv = cu + columnas;
     int* const celdas = celdas_fila.data();
@@ -306,6 +314,13 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         const int n = xb - xa + 1;
         for (int k = 0; k < n; ++k)
             celdas[k] = (Suelo(pv[k] + dyc) - v_base) * ancho + Suelo(pu[k] + dys) - u_base;
+        if (raster) {
+            // The software context blends the run as one row.
+            for (int k = 0; k < n; ++k)
+                alfas[k] = cobertura[celdas[k]];
+            raster->FilaAlpha(xa, Y, negro565, alfas, n);
+            continue;
+        }
         for (int k = 0; k < n; ++k) {
             const int a = cobertura[celdas[k]];
             if (a > 0) dc.SetPixel(xa + k, Y, negro, a);
