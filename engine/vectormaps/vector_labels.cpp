@@ -282,20 +282,24 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         cv[k] = -dx * s;
     }
     const int v_base = base + g.y, u_base = g.x, ancho = g.ancho;
+    // Slopes of u and v along a row; a nearly flat one gives no bound.
+    const double inversa_c = std::abs(c) < 1e-9 ? 0.0 : 1.0 / c, inversa_s = std::abs(s) < 1e-9 ? 0.0 : -1.0 / s;
     const uint8_t* const cobertura = g.cobertura.data();
     for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y) {
         const double dy = Y + 0.5 - y0, dys = dy * s, dyc = dy * c;
         // The columns where u and v both fall inside the glyph, a column more each side.
         int xa = x_primera, xb = x_ultima;
-        auto limita = [&](double pendiente, double en_x0, double desde, double hasta) {
-            if (std::abs(pendiente) < 1e-9) return;
-            double a = x0 - 0.5 + (desde - en_x0) / pendiente, b = x0 - 0.5 + (hasta - en_x0) / pendiente;
+        // The bounds come from the reciprocal of the slope, so they may be off by a rounding: a second column
+        // each side keeps the run inside them.
+        auto limita = [&](double inversa, double en_x0, double desde, double hasta) {
+            if (inversa == 0.0) return;
+            double a = x0 - 0.5 + (desde - en_x0) * inversa, b = x0 - 0.5 + (hasta - en_x0) * inversa;
             if (a > b) std::swap(a, b);
-            xa = std::max(xa, int(std::clamp(std::floor(a), double(x_primera), double(x_ultima))) - 1);
-            xb = std::min(xb, int(std::clamp(std::ceil(b), double(x_primera), double(x_ultima))) + 1);
+            xa = std::max(xa, int(std::clamp(std::floor(a), double(x_primera), double(x_ultima))) - 2);
+            xb = std::min(xb, int(std::clamp(std::ceil(b), double(x_primera), double(x_ultima))) + 2);
         };
-        limita(c, dys, g.x, g.x + g.ancho);
-        limita(-s, dyc, base + g.y, base + g.y + g.filas);
+        limita(inversa_c, dys, g.x, g.x + g.ancho);
+        limita(inversa_s, dyc, base + g.y, base + g.y + g.filas);
         // u and v are monotonic along the row (sums and products rounded in one direction), so the columns
         // whose pixel lies inside the glyph are one run: its ends are found by the pixel test, and the
         // columns between them need no test.
