@@ -85,6 +85,24 @@ void TRasterizerZVK16::SetPixelAlpha(const TPointIG& p, uint16_t c, uint8_t a) {
     *q = AlphaFuncPreM3(*q, pm);
 }
 
+void TRasterizerZVK16::FilaAlpha(int32_t x, int32_t y, uint16_t c, const uint8_t* a, int32_t n) {
+    if (y < clipActivo_.top || y >= clipActivo_.bottom) return;
+    const int32_t desde = std::max(x, clipActivo_.left), hasta = std::min(int64_t(x) + n, int64_t(clipActivo_.right));
+    if (desde >= hasta) return;
+    uint16_t* q = GetShPtr(desde, y);
+    TColor16PMAsh pm;
+    int ultimo = -1;
+    for (int32_t k = desde - x, fin = int32_t(hasta - x); k < fin; ++k, ++q) {
+        const int v = a[k];
+        if (v == 0) continue;
+        if (v != ultimo) {
+            MultiplicaColorAlpha(c, v, pm);
+            ultimo = v;
+        }
+        *q = AlphaFuncPreM3(*q, pm);
+    }
+}
+
 void TRasterizerZVK16::PixelCobertura(int32_t x, int32_t y, uint16_t c, int a) {
     if (a <= 0 || !clipActivo_.Contains(TPointIG(x, y))) return;
     uint16_t* q = GetShPtr(x, y);
@@ -152,6 +170,12 @@ bool TRasterizerZVK16::ValidaXYVert(int32_t x, int32_t& y1, int32_t& y2, bool in
 
 void TRasterizerZVK16::FillRun16(uint16_t* p, int32_t n, uint16_t c) {
     if (n <= 0) return;
+    // The runs across thick lines are a few pixels: stored one by one.
+    if (n < 16) {
+        for (int32_t i = 0; i < n; ++i)
+            p[i] = c;
+        return;
+    }
     if ((reinterpret_cast<uintptr_t>(p) & 2u) != 0) {
         *p++ = c;
         --n;

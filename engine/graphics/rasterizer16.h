@@ -309,6 +309,9 @@ public:
     }
     // Blends c at alpha a (used unchanged, 0 and 255 included).
     void SetPixelAlpha(const TPointIG& p, uint16_t c, uint8_t a);
+    // A row of n such pixels from (x, y) rightwards, pixel k at alpha a[k]; pixels of alpha 0 are left
+    // alone. The same pixels as SetPixelAlpha one by one, clipped once.
+    void FilaAlpha(int32_t x, int32_t y, uint16_t c, const uint8_t* a, int32_t n);
     // Blends the span premultiplied colour.
     void SetPixelAlpha_s(const TPointIG& p) {
         if (clipActivo_.Contains(p)) {

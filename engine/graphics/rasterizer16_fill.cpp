@@ -234,18 +234,32 @@ void TRasterizerZVK16s::CircleSolid(const TPointIG& c, int32_t radius) {
     if (radius < 0 || FueraDelBuffer(c.x, c.y, radius, radius, width_, height_)) return;
     int level = 0;
     TH_LineDirFunc writer = Calcula_pLineDir2(true, brushColor_, level, true, lineStyle_);
+    // Solid rows (the round ends of thick lines) are filled here, clipped as the writer clips them
+    // (ValidaXYHoriz), without a call through the writer per row.
+    const bool liso = writer == TH_HorizLineDir && spanSolid_;
+    const TRectIG clip = clipActivo_;
+    const uint16_t color = spanColor_;
+    auto fila = [&](int32_t a, int32_t b, int32_t f) {
+        if (!liso) {
+            writer(this, a, b, f);
+            return;
+        }
+        if (f < clip.top || f >= clip.bottom) return;
+        const int32_t i = std::max(a, clip.left), u = std::min(b - 1, clip.right - 1);
+        if (i <= u) FillRun16(GetShPtr(i, f), u - i + 1, color);
+    };
     int32_t x = 0, y = radius;
     int32_t ultimaY = INT32_MIN;
     int64_t d = 1 - int64_t(radius), inc = 5 - 2 * int64_t(radius);
     while (y >= x) {
         if (y != ultimaY) {
-            writer(this, c.x - x, c.x + x + 1, c.y + y);
-            writer(this, c.x - x, c.x + x + 1, c.y - y);
+            fila(c.x - x, c.x + x + 1, c.y + y);
+            fila(c.x - x, c.x + x + 1, c.y - y);
             ultimaY = y;
         }
         if (y != x) {
-            writer(this, c.x - y, c.x + y + 1, c.y - x);
-            if (x != 0) writer(this, c.x - y, c.x + y + 1, c.y + x);
+            fila(c.x - y, c.x + y + 1, c.y - x);
+            if (x != 0) fila(c.x - y, c.x + y + 1, c.y + x);
         }
         if (d < 0) {
             d += 2 * int64_t(x) + 3;

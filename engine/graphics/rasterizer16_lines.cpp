@@ -386,8 +386,36 @@ void TRasterizerZVK16s::LineaGruesa(const TPointIG& a0, const TPointIG& b0, cons
     TH_LineDirFunc w = EligeRun(empinada);
     const bool discontinuo = EstiloDiscontinuo(lineStyle_);
     const bool doble = dashDobleAlterno_ != 0;
+    // Solid runs in the pen colour are written here, clipped as the writers clip them (ValidaXYHoriz,
+    // ValidaXYVert), without a call through the writer per run.
+    const bool liso = !discontinuo && (empinada ? w == TH_HorizLineDir && spanSolid_ : w == TH_VertLineDirSolid);
+    const uint16_t color = spanColor_;
+    const TRectIG clip = clipActivo_;
     // One run across the major axis at step position s, centred on c.
     auto run = [&](int32_t c, int32_t s) {
+        if (liso) {
+            int64_t i = int64_t(c) - antes, f = int64_t(c) + despues + 1;
+            if (i <= f) {
+                --f;
+            } else {
+                std::swap(i, f);
+                ++i;
+            }
+            if (empinada) {
+                if (s < clip.top || s >= clip.bottom) return;
+                i = std::max<int64_t>(i, clip.left);
+                f = std::min<int64_t>(f, int64_t(clip.right) - 1);
+                if (i <= f) FillRun16(GetShPtr(int32_t(i), s), int32_t(f - i + 1), color);
+            } else {
+                if (s < clip.left || s >= clip.right || i > clip.bottom || f < clip.top) return;
+                i = std::max<int64_t>(i, clip.top);
+                f = std::min<int64_t>(f, int64_t(clip.bottom) - 1);
+                uint16_t* p = GetShPtr(s, int32_t(i));
+                for (int64_t y = i; y <= f; ++y, p += stride_)
+                    *p = color;
+            }
+            return;
+        }
         if (!discontinuo || IsPixelOnFunc()) {
             if (empinada)
                 w(this, c - antes, c + despues + 1, s);

@@ -202,6 +202,9 @@ int TRasterizerZVK16s::PolygonY(const TPointIG* pts, int32_t n, uint16_t color, 
     bool candidato =
         yIni == 0 && yFin == height_ - 1 && insetPol_ == 0 && brushPattern_ == nullptr && !antialias && level == 0;
     auto escala = [level](int a) { return level != 0 ? (a * level) >> 8 : a; };
+    // Solid spans are filled here, clipped as the writer clips them (ValidaXYHoriz), without a call per span.
+    const bool liso = writer == TH_HorizLineDir && spanSolid_;
+    const TRectIG clip = clipActivo_;
 
     EscaneaFilas(nA, yIni, yFin, [&](int32_t y, const int32_t* par, int32_t nx) {
         nx &= ~1;
@@ -214,6 +217,15 @@ int TRasterizerZVK16s::PolygonY(const TPointIG* pts, int32_t n, uint16_t color, 
         const int64_t ins = insetPol_ >> 10;
         if (!antialias) {
             if (stencil) return;
+            if (liso) {
+                if (y < clip.top || y >= clip.bottom) return;
+                for (int32_t i = 0; i < nx; i += 2) {
+                    const int64_t l = std::max<int64_t>((par[i] >> 10) + ins, clip.left);
+                    const int64_t r = std::min<int64_t>((par[i + 1] >> 10) - ins, int64_t(clip.right) - 1);
+                    if (l <= r) FillRun16(GetShPtr(int32_t(l), y), int32_t(r - l + 1), color);
+                }
+                return;
+            }
             for (int32_t i = 0; i < nx; i += 2) {
                 const int64_t l = (par[i] >> 10) + ins, r = (par[i + 1] >> 10) - ins;
                 if (l <= r) writer(this, int32_t(l), int32_t(r + 1), y);

@@ -10,6 +10,7 @@
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/matrix.h"
+#include "graphics/rasterizer16.h"
 #include "graphics/symbol_cache.h"
 #include "platform/font_faces.h"
 
@@ -263,8 +264,15 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
     const size_t columnas = size_t(x_ultima - x_primera + 3);
     thread_local std::vector<double> por_columna;
     thread_local std::vector<int> celdas_fila;
+    thread_local std::vector<uint8_t> alfas_fila;
     if (por_columna.size() < 2 * columnas) por_columna.resize(2 * columnas);
     if (celdas_fila.size() < columnas) celdas_fila.resize(columnas);
+    if (alfas_fila.size() < columnas) alfas_fila.resize(columnas);
+    uint8_t* const alfas = alfas_fila.data();
+    // Letters are blended straight into the software context's rasterizer, a row at a time; other
+    // contexts take them pixel by pixel.
+    TRasterizerZVK16* const raster = dc.UsandoIDC3D() ? nullptr : dc.GetRasterizer();
+    const uint16_t negro565 = negro.Col16bits_565();
     double* const cu = por_columna.data();
     double* const cv = cu + columnas;
     int* const celdas = celdas_fila.data();
@@ -274,20 +282,24 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         cv[k] = -dx * s;
     }
     const int v_base = base + g.y, u_base = g.x, ancho = g.ancho;
+    // Slopes of u and v along a row; a nearly flat one gives no bound.
+    const double inversa_c = std::abs(c) < 1e-9 ? 0.0 : 1.0 / c, inversa_s = std::abs(s) < 1e-9 ? 0.0 : -1.0 / s;
     const uint8_t* const cobertura = g.cobertura.data();
     for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y) {
         const double dy = Y + 0.5 - y0, dys = dy * s, dyc = dy * c;
         // The columns where u and v both fall inside the glyph, a column more each side.
         int xa = x_primera, xb = x_ultima;
-        auto limita = [&](double pendiente, double en_x0, double desde, double hasta) {
-            if (std::abs(pendiente) < 1e-9) return;
-            double a = x0 - 0.5 + (desde - en_x0) / pendiente, b = x0 - 0.5 + (hasta - en_x0) / pendiente;
+        // The bounds come from the reciprocal of the slope, so they may be off by a rounding: a second column
+        // each side keeps the run inside them.
+        auto limita = [&](double inversa, double en_x0, double desde, double hasta) {
+            if (inversa == 0.0) return;
+            double a = x0 - 0.5 + (desde - en_x0) * inversa, b = x0 - 0.5 + (hasta - en_x0) * inversa;
             if (a > b) std::swap(a, b);
-            xa = std::max(xa, int(std::clamp(std::floor(a), double(x_primera), double(x_ultima))) - 1);
-            xb = std::min(xb, int(std::clamp(std::ceil(b), double(x_primera), double(x_ultima))) + 1);
+            xa = std::max(xa, int(std::clamp(std::floor(a), double(x_primera), double(x_ultima))) - 2);
+            xb = std::min(xb, int(std::clamp(std::ceil(b), double(x_primera), double(x_ultima))) + 2);
         };
-        limita(c, dys, g.x, g.x + g.ancho);
-        limita(-s, dyc, base + g.y, base + g.y + g.filas);
+        limita(inversa_c, dys, g.x, g.x + g.ancho);
+        limita(inversa_s, dyc, base + g.y, base + g.y + g.filas);
         // u and v are monotonic along the row (sums and products rounded in one direction), so the columns
         // whose pixel lies inside the glyph are one run: its ends are found by the pixel test, and the
         // columns between them need no test.
@@ -306,6 +318,13 @@ int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, doubl
         const int n = xb - xa + 1;
         for (int k = 0; k < n; ++k)
             celdas[k] = (Suelo(pv[k] + dyc) - v_base) * ancho + Suelo(pu[k] + dys) - u_base;
+        if (raster) {
+            // The software context blends the run as one row.
+            for (int k = 0; k < n; ++k)
+                alfas[k] = cobertura[celdas[k]];
+            raster->FilaAlpha(xa, Y, negro565, alfas, n);
+            continue;
+        }
         for (int k = 0; k < n; ++k) {
             const int a = cobertura[celdas[k]];
             if (a > 0) dc.SetPixel(xa + k, Y, negro, a);

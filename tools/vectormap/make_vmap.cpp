@@ -5,9 +5,10 @@
 // format, 4 to 8, 0 for none; 8 by default)
 // Ways and nodes are classified by the tag table (osm_layers.txt), projected to UTM zone 32 on WGS 84
 // with the engine's projection, cut into two levels of cells (500 m and 2 km), lines and areas clipped
-// at the cell borders, and written with this folder's cell writer. Multipolygon relations are not
-// drawn: an area is a closed way. A side table "<out>.ways" lists "link way-id" for the road lines, and
-// the style file "<out without extension>.qlay" gives the layers their widths and night colours.
+// at the cell borders, and written with this folder's cell writer, each cell's areas before its lines
+// and points. Multipolygon relations are not drawn: an area is a closed way. A side table "<out>.ways"
+// lists "link way-id" for the road lines, and the style file "<out without extension>.qlay" gives the
+// layers their widths and night colours.
 // The map carries the road network of the drivable ways (tools/roadnet, the car profile): each network
 // edge names the road line of its way by link id, so that routes and snapping take the drawn geometry;
 // an edge whose way is not drawn as a road line keeps the straight geometry between its nodes.
@@ -369,6 +370,11 @@ int main(int argc, char** argv) {
             nodo_red.emplace(red.nodo_osm[k].id, int32_t(k));
         std::printf("make_vmap: road network of %zu nodes, %zu edges\n", red.nodo_osm.size(), tramo);
     }
+
+    // Pass 0 of the cell drawing fills areas and draws road casings in the order of the cell's objects:
+    // areas go first, so a later area does not cover the roads that cross it (lines and points keep
+    // their order).
+    std::stable_partition(elementos.begin(), elementos.end(), [](const Elemento& e) { return e.capa->tipo == 3; });
 
     const double lados[2] = {500.0, 2000.0};
     for (int nivel = 0; nivel < 2; ++nivel) {

@@ -1,6 +1,7 @@
 // Tests of the colour word and of the 16-bit rasterizer's buffer, clip, blending, pixels and spans.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "graphics/color.h"
@@ -305,6 +306,35 @@ TEST(Rasterizer16, SetPixelAlphaUsesTheLevelUnchanged) {
         TColor16PMAsh s;
         TRasterizerZVK16::MultiplicaColorAlpha(0xFFFF, a, s);
         EXPECT_EQ(l.at(0, 0), TRasterizerZVK16::AlphaFuncPreM3(0x8410, s)) << a;
+    }
+}
+
+// A row of alpha pixels is the same as blending them one by one (alpha 0 leaves the pixel), whatever part
+// of the row the clip rectangle cuts off.
+TEST(Rasterizer16, AlphaRowBlendsAsSinglePixels) {
+    constexpr int kAncho = 37, kAlto = 9;
+    std::mt19937 azar(20261217);
+    auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+    for (int caso = 0; caso < 2000; ++caso) {
+        Lienzo fila(kAncho, kAlto), uno(kAncho, kAlto);
+        for (int y = 0; y < kAlto; ++y)
+            for (int x = 0; x < kAncho; ++x) {
+                const uint16_t v = uint16_t(entre(0, 0xFFFF));
+                fila.set(x, y, v);
+                uno.set(x, y, v);
+            }
+        const TRectIG clip(entre(-2, 12), entre(-2, 4), entre(20, kAncho + 3), entre(5, kAlto + 2));
+        fila.r.SelectClipRect(clip);
+        uno.r.SelectClipRect(clip);
+        const uint16_t color = uint16_t(entre(0, 0xFFFF));
+        const int x = entre(-15, kAncho + 2), y = entre(-2, kAlto + 1), n = entre(0, 30);
+        std::vector<uint8_t> alfas(static_cast<size_t>(n));
+        for (uint8_t& a : alfas)
+            a = uint8_t(entre(0, 3) == 0 ? 0 : entre(0, 3) == 0 ? 255 : entre(1, 254));
+        fila.r.FilaAlpha(x, y, color, alfas.data(), n);
+        for (int k = 0; k < n; ++k)
+            if (alfas[size_t(k)]) uno.r.SetPixelAlpha(TPointIG(x + k, y), color, alfas[size_t(k)]);
+        ASSERT_EQ(fila.mem, uno.mem) << "case " << caso << ": row at " << x << "," << y << " of " << n;
     }
 }
 

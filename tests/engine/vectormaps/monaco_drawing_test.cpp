@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ constexpr int kAncho = 800, kAlto = 480;
 constexpr double kCentroLon = 7.4230, kCentroLat = 43.7355;
 // The coarsest view whose cells of the coarse level (2 km) stay within the flat view's nine.
 constexpr double kMetrosPixelVistaGeneral = 5.0;
+// A secondary road of the extract (OSM way 8352246) inside the frames.
+constexpr int64_t kRueGrimaldi = 8352246;
 
 std::string Monaco() {
     return std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf";
@@ -194,6 +197,91 @@ TEST_F(MonacoDrawing, RoadsAgreeWithGdalRasterizeOfTheSameWays) {
     ASSERT_GT(suyos, 1000);
     EXPECT_GE(suyos_cerca, kAcuerdo * suyos) << suyos_cerca << " of " << suyos << " GDAL road pixels";
     EXPECT_GE(nuestros_cerca, kAcuerdo * nuestros) << nuestros_cerca << " of " << nuestros << " road pixels";
+}
+
+// Every road line of the coarse level shows its own colours along its course in a frame at 3.2 m a pixel:
+// no area of its cell, stored after it, covers its casing (Rue Grimaldi lay under the town's area).
+TEST_F(MonacoDrawing, RoadsOfTheCoarseLevelAreNotCoveredByAreas) {
+    constexpr double kMetrosPixel = 3.2, kAlMenos = 0.6;
+    constexpr int kMargen = 4;
+    TMapaVectorialFast mapa;
+    DString error;
+    TPolilineaCoords borde;
+    ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Monaco().c_str()), error, nullptr, borde, false)) << error.c_str();
+    const std::string estilos = std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.qlay";
+    ASSERT_TRUE(mapa.Carga_Estilos(TStringNomFitx(estilos.c_str()), error)) << error.c_str();
+    Config().Vision_Nocturna = 0;
+    TColorIG fondo;
+    Config().MapBackgroundColor(fondo);
+    rastertest::Lienzo lienzo(kAncho, kAlto, fondo.Col16bits_565());
+    IDCcoord dc;
+    dc.width = float(kAncho);
+    dc.height = float(kAlto);
+    dc.BeginPaintRasterizer(&lienzo.r);
+    dc.SetProyeccion(mapa.proyeccion);
+    TPuntoCoord centro;
+    centro.De_Doubles(kCentroLon, kCentroLat);
+    vector3D v;
+    ASSERT_TRUE(mapa.proyeccion.Proyecta(centro, v, mapa.datum));
+    const double s = 1.0 / kMetrosPixel;
+    TMatriz3 m;
+    m.m[0][0] = s, m.m[0][2] = kAncho / 2.0 - s * v.x;
+    m.m[1][1] = -s, m.m[1][2] = kAlto / 2.0 + s * v.y;
+    dc.SetScale(float(s));
+    ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    int nivel = -1;
+    ASSERT_TRUE(mapa.Pinta_Mapa(dc, 0, nivel)) << mapa.texto_pintado.c_str();
+    ASSERT_EQ(nivel, ~1);
+
+    std::map<int32_t, int64_t> via_de_link;
+    {
+        std::ifstream vias(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf.ways");
+        int32_t link = 0;
+        int64_t via = 0;
+        while (vias >> link >> via)
+            via_de_link[link] = via;
+    }
+    // Per way: points inside the frame, and those with a pixel of the road's casing or fill next to them.
+    std::map<int64_t, std::pair<int, int>> puntos;
+    const TLevelVectorialFast& n = *mapa.niveles[1];
+    for (int32_t f = 0; f < n.filas; ++f)
+        for (int32_t c = 0; c < n.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, f, c));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                const TObjetoCelda& o = celda.Objeto(i);
+                if (o.LinkId() == TObjetoCelda::kSinLink || !TDibVect::EsLinea(o) || !o.capa) continue;
+                const TEstiloPolilinea& e = o.capa->estilo_dia;
+                if (e.estilo_linea != 6 || !o.capa->Visible_Escala(float(kMetrosPixel), 0)) continue;
+                const uint16_t casing = TColorIG(e.color_linea.col & 0xFFFFFF).Col16bits_565();
+                const uint16_t relleno = TColorIG(e.color_relleno.col & 0xFFFFFF).Col16bits_565();
+                auto& [dentro, con_tinta] = puntos[via_de_link.at(int32_t(o.LinkId()))];
+                for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+                    double mx = 0, my = 0;
+                    celda.GetPuntoMapa(o.primer_punto + j, mx, my);
+                    TPointIG q;
+                    if (!dc.cvar(vector2D(mx, my), q) || q.x < kMargen || q.y < kMargen || q.x >= kAncho - kMargen ||
+                        q.y >= kAlto - kMargen)
+                        continue;
+                    ++dentro;
+                    bool tinta = false;
+                    for (int dy = -1; dy <= 1 && !tinta; ++dy)
+                        for (int dx = -1; dx <= 1 && !tinta; ++dx) {
+                            const uint16_t px = lienzo.at(q.x + dx, q.y + dy);
+                            tinta = px == casing || px == relleno;
+                        }
+                    con_tinta += tinta;
+                }
+            }
+        }
+    ASSERT_TRUE(puntos.count(kRueGrimaldi));
+    int vias = 0;
+    for (const auto& [via, p] : puntos) {
+        if (p.first < 3) continue;
+        ++vias;
+        EXPECT_GE(p.second, kAlMenos * p.first) << "way " << via << ": " << p.second << " of " << p.first;
+    }
+    EXPECT_GT(vias, 20);
 }
 
 // A map context in paint mode 2 with an OpenGL driver of its own.

@@ -21,16 +21,20 @@ std::string Datos(const char* nombre) {
     return std::string(test_support::TestDataFolder()) + "/vectormaps/" + nombre;
 }
 
-// The layer ids of the table's highway classes, by class.
-std::map<std::string, int32_t> CapasCarretera() {
+// The layer ids of the table's highway classes, by class; with `hasta` >= 0 only the classes shown at that
+// many metres a pixel (the coarse level holds the layers whose maximum scale is 0 or at least 20).
+std::map<std::string, int32_t> CapasCarretera(double hasta = -1) {
     std::map<std::string, int32_t> capas;
     std::ifstream in(std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt");
     std::string linea;
     while (std::getline(in, linea)) {
         std::istringstream s(linea);
-        std::string clave, valor, id;
-        s >> clave >> valor >> id;
-        if (clave == "highway") capas[valor] = int32_t(std::stol(id, nullptr, 0));
+        std::string clave, valor, id, tipo, en, fr, dia, noche, ancho, estilo;
+        double escala = 0;
+        s >> clave >> valor >> id >> tipo >> en >> fr >> dia >> noche >> ancho >> estilo >> escala;
+        if (clave != "highway") continue;
+        if (hasta >= 0 && escala > 0 && escala < hasta) continue;
+        capas[valor] = int32_t(std::stol(id, nullptr, 0));
     }
     return capas;
 }
@@ -64,52 +68,60 @@ TEST_F(MonacoVectorMap, HeaderNamesTheProductRegionsAndBorder) {
     EXPECT_EQ(mapa.Version_Codificacion(), 15);
 }
 
-// Per road class, the ways found by decoding every cell of the detailed level are the ways osmium
-// selects, with their names.
-TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmium) {
-    const auto capas = CapasCarretera();
-    std::map<int32_t, std::string> clase_de_capa;
-    for (const auto& [clase, id] : capas)
-        clase_de_capa[id] = clase;
-    std::map<std::string, std::set<int64_t>> decodificadas;
-    std::map<int64_t, std::set<std::string>> nombres;
-    const TLevelVectorialFast& nivel = *mapa.niveles[0];
-    for (int32_t f = 0; f < nivel.filas; ++f)
-        for (int32_t c = 0; c < nivel.columnas; ++c) {
-            TDibVect celda;
-            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c)) << f << "," << c;
-            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
-                const TObjetoCelda& o = celda.Objeto(i);
-                auto k = clase_de_capa.find(o.Tipo());
-                if (k == clase_de_capa.end()) continue;
-                ASSERT_NE(o.LinkId(), TObjetoCelda::kSinLink);
-                auto v = via_de_link.find(int32_t(o.LinkId()));
-                ASSERT_NE(v, via_de_link.end()) << o.LinkId();
-                decodificadas[k->second].insert(v->second);
-                nombres[v->second].insert(celda.GetNombre(i) ? celda.GetNombre(i) : "");
-            }
+// Per road class, the ways found by decoding every cell of a level are the ways osmium selects, with
+// their names: every class on the detailed level, the classes shown at 20 m a pixel on the coarse one.
+TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
+    constexpr double kEscalaNivelGrueso = 20.0;
+    std::map<int64_t, std::string> clase_osmium, nombre_osmium;
+    {
+        std::ifstream in(Datos("monaco_osmium_roads.txt"));
+        std::string linea;
+        while (std::getline(in, linea)) {
+            std::istringstream s(linea);
+            std::string clase, id, nombre;
+            std::getline(s, clase, '\t');
+            std::getline(s, id, '\t');
+            std::getline(s, nombre);
+            clase_osmium[std::stoll(id)] = clase;
+            nombre_osmium[std::stoll(id)] = nombre;
         }
-    std::map<std::string, std::set<int64_t>> osmium;
-    std::map<int64_t, std::string> nombre_osmium;
-    std::ifstream in(Datos("monaco_osmium_roads.txt"));
-    std::string linea;
-    while (std::getline(in, linea)) {
-        std::istringstream s(linea);
-        std::string clase, id, nombre;
-        std::getline(s, clase, '\t');
-        std::getline(s, id, '\t');
-        std::getline(s, nombre);
-        osmium[clase].insert(std::stoll(id));
-        nombre_osmium[std::stoll(id)] = nombre;
     }
-    ASSERT_FALSE(osmium.empty());
-    for (const auto& [clase, id] : capas) {
-        SCOPED_TRACE(clase);
-        EXPECT_EQ(decodificadas[clase], osmium[clase]);
-    }
-    for (const auto& [via, n] : nombres) {
-        EXPECT_EQ(n.size(), 1u) << via;
-        EXPECT_EQ(*n.begin(), nombre_osmium[via]) << via;
+    ASSERT_FALSE(clase_osmium.empty());
+    for (size_t n = 0; n < mapa.niveles.size(); ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const auto capas = CapasCarretera(n == 0 ? -1 : kEscalaNivelGrueso);
+        ASSERT_FALSE(capas.empty());
+        std::map<int32_t, std::string> clase_de_capa;
+        for (const auto& [clase, id] : capas)
+            clase_de_capa[id] = clase;
+        std::map<std::string, std::set<int64_t>> decodificadas, osmium;
+        std::map<int64_t, std::set<std::string>> nombres;
+        const TLevelVectorialFast& nivel = *mapa.niveles[n];
+        for (int32_t f = 0; f < nivel.filas; ++f)
+            for (int32_t c = 0; c < nivel.columnas; ++c) {
+                TDibVect celda;
+                ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c)) << f << "," << c;
+                for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                    const TObjetoCelda& o = celda.Objeto(i);
+                    auto k = clase_de_capa.find(o.Tipo());
+                    if (k == clase_de_capa.end()) continue;
+                    ASSERT_NE(o.LinkId(), TObjetoCelda::kSinLink);
+                    auto v = via_de_link.find(int32_t(o.LinkId()));
+                    ASSERT_NE(v, via_de_link.end()) << o.LinkId();
+                    decodificadas[k->second].insert(v->second);
+                    nombres[v->second].insert(celda.GetNombre(i) ? celda.GetNombre(i) : "");
+                }
+            }
+        for (const auto& [via, clase] : clase_osmium)
+            if (capas.count(clase)) osmium[clase].insert(via);
+        for (const auto& [clase, id] : capas) {
+            SCOPED_TRACE(clase);
+            EXPECT_EQ(decodificadas[clase], osmium[clase]);
+        }
+        for (const auto& [via, nombre] : nombres) {
+            EXPECT_EQ(nombre.size(), 1u) << via;
+            EXPECT_EQ(*nombre.begin(), nombre_osmium[via]) << via;
+        }
     }
 }
 
