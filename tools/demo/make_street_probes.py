@@ -6,8 +6,7 @@ tests/data/routing/monaco.osm.gz (drawn at every zoom of the demonstration) that
 tunnel, bridge or layer), at least 60 m from the demonstration drive (data/demo/monaco_drive.gpx: its
 track covers the roads it takes), 50 m from any demonstration waypoint (data/demo/monaco_pois.gpx: their
 crosses cover the map) and 25 m from a road or railway of another kind, and at least 150 m apart.
-Distances are on a local plane through Monaco, close enough at this size. Rue Grimaldi (way 8352246) is
-left out: the demonstration map does not draw it.
+Distances are on a local plane through Monaco, close enough at this size.
 
 Usage: python3 tools/demo/make_street_probes.py > tools/demo/street_probes.txt   (from the checkout's root)
 """
@@ -19,7 +18,6 @@ import xml.etree.ElementTree as ET
 KX = 111320 * math.cos(math.radians(43.73))  # metres per degree of longitude at Monaco
 KY = 110540  # metres per degree of latitude
 ROADS = ("primary", "trunk", "secondary")
-NOT_DRAWN = {"8352246"}  # ways the demonstration map leaves out
 
 
 def metres(a, b):
@@ -51,7 +49,7 @@ def main():
         if "highway" in tags or "railway" in tags:
             lines.append((tags, refs))
         if tags.get("highway") in ROADS and tags.get("tunnel") != "yes" and tags.get("bridge") != "yes" and \
-                tags.get("layer") in (None, "0") and way.get("id") not in NOT_DRAWN:
+                tags.get("layer") in (None, "0"):
             candidates.append((tags, refs))
     found = []
     for tags, refs in candidates:
