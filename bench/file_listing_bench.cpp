@@ -202,8 +202,9 @@ void BM_Summaries_Gpsbabel(benchmark::State& state) {
 
 BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);
 // One pass over the 1,000 files a repetition on both sides; the repetitions give the median.
-BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// Runs of seconds on both sides: three repetitions give the median.
+BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_Listing_Find)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bool kPairs =

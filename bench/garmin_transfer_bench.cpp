@@ -130,8 +130,8 @@ void BM_GarminTrackLog(benchmark::State& state) {
             break;
         }
 }
-// One download a repetition on both sides (each takes seconds); the repetitions give the median.
-BENCHMARK(BM_GarminTrackLog)->Unit(benchmark::kMillisecond)->Iterations(1);
+// One download a repetition on both sides (each takes seconds); three repetitions give the median.
+BENCHMARK(BM_GarminTrackLog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_GpsbabelTrackLog(benchmark::State& state) {
     B();
@@ -141,6 +141,6 @@ void BM_GpsbabelTrackLog(benchmark::State& state) {
             break;
         }
 }
-BENCHMARK(BM_GpsbabelTrackLog)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GpsbabelTrackLog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace

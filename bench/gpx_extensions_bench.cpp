@@ -100,10 +100,11 @@ void BM_Convert_Gpsbabel(benchmark::State& state) {
     orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
 }
 
-// One open a repetition on every side: each takes seconds, and the repetitions give the median.
-BENCHMARK(BM_OpenDelayed_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenLoaded_Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Convert_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// One open a repetition on every side: each takes seconds, and three repetitions give the median
+// (whole runs of seconds spread by a few per cent).
+BENCHMARK(BM_OpenDelayed_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_OpenLoaded_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Convert_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 orvan_bench::Verdict SameCount(bool cargar) {
     return orvan_bench::SameCounts({{"waypoints", Open(cargar), Gpsbabel(true)}});

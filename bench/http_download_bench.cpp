@@ -82,10 +82,11 @@ void BM_HttpResume_Curl(benchmark::State& state) {
     Download(state, true, true);
 }
 
-BENCHMARK(BM_HttpDownload_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HttpDownload_Curl)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HttpResume_Ours)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HttpResume_Curl)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Downloads of seconds on both sides: three repetitions give the median.
+BENCHMARK(BM_HttpDownload_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_HttpDownload_Curl)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_HttpResume_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_HttpResume_Curl)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 orvan_bench::Verdict SameDownload(bool resume) {
     const std::string ours = orvan_bench::TempFile("check_ours.bin");

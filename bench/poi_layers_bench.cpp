@@ -3,9 +3,10 @@
 // plane scaled by the cosine of the latitude. Like for like, GEOS finds the 50 nearest too: its
 // nearest-neighbour query (GEOSSTRtree_nearest_generic) asked 50 times, each time with the cameras
 // already found put out of reach by its distance callback. Both must find the same nearest camera, and
-// the 50 found are compared. GEOS's single nearest (GEOSSTRtree_nearest) is a row of its own. Layer files: writing and reading a "qlayb" of 5,000 layers (no other
-// library reads the format; the rows stand alone). The datum table comes from the program's data
-// folder (ORVAN_DATA_DIR).
+// the 50 found are compared. GEOS's single nearest (GEOSSTRtree_nearest) is paired with the same query
+// of ours, its label saying that GEOS finds one camera where we make 50 results. Layer files: writing
+// and reading a "qlayb" of 5,000 layers (no other library reads the format; the rows stand alone). The
+// datum table comes from the program's data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -155,6 +156,10 @@ orvan_bench::Verdict MismoMasCercano() {
 
 const bool kPair = orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query (ours: sorted results)",
                                      "BM_Lista_Cercanos", "BM_GEOS_STRtree_50Nearest", "GEOS", MismoMasCercano);
+// The nearest camera: our only query makes the 50 nearest as sorted search results, GEOS finds one.
+const bool kPairNearest =
+    orvan_bench::Pair("Nearest of 15,000 speed cameras, per query (ours: 50 sorted results; GEOS: the nearest only)",
+                      "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS", MismoMasCercano);
 
 void BM_Lista_Cercanos(benchmark::State& state) {
     Camaras& c = C();

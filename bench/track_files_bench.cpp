@@ -263,7 +263,8 @@ BENCHMARK(BM_OpenTrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BM_OpenBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OpenTrkFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OpenBtrkFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Gpsbabel_Igc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// The peer's read of 1,000,000 IGC fixes takes half a minute: three repetitions give its median.
+BENCHMARK(BM_Gpsbabel_Igc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_SaveTrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SaveBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AppendSave)->Arg(100000)->Arg(kPuntos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

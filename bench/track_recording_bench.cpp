@@ -172,8 +172,9 @@ void BM_AppendFixes(benchmark::State& state) {
 
 BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducePuntos)->Arg(kPuntosReducidos)->Arg(kPuntos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReduceGpxFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Whole processes of seconds on both sides: three repetitions give the median.
+BENCHMARK(BM_ReduceGpxFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_AppendFixes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,7 +56,10 @@ for p in "${programs[@]}"; do
     name=$(basename "$p")
     start=$SECONDS
     printf '  %-28s' "${name#bench_}"
-    if "$p" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+    # A repetition runs for at least a tenth of a second (Google Benchmark's default is half a second):
+    # work of microseconds still repeats thousands of times in it, and the spread comes from the
+    # repetitions. Benchmarks of whole runs set their own iterations and are not affected.
+    if "$p" --benchmark_repetitions="$reps" --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true \
         --benchmark_display_aggregates_only=true --orvan_table="$rows" > "$results/$name.txt" 2>&1; then
         echo "$((SECONDS - start)) s"
     else

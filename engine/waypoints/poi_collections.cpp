@@ -364,13 +364,21 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
     }
     const size_t n = std::min(c.size(), maximo);
     std::partial_sort(c.begin(), c.begin() + std::ptrdiff_t(n), c.end(), antes);
+    // The waypoints kept lie anywhere in memory: their loads are started together, before the results
+    // are made one by one.
+    for (size_t k = 0; k < n; ++k) {
+        const TBaliza* b = At(c[k].indice);
+        __builtin_prefetch(&b->punto);
+        __builtin_prefetch(&b->icono);
+        __builtin_prefetch(&b->TextoEmpaquetado());
+    }
     for (size_t k = 0; k < n; ++k) {
         const TBaliza* b = At(c[k].indice);
         auto* g = new TGeoCode;
         g->distancia = c[k].distancia;
         g->coord = b->punto;
-        g->SetNombre(TStringNomFitx(b->GetSubString(TBaliza::kNombre).c_str()));
         g->nombre = b->GetSubString(TBaliza::kNombre);
+        g->SetNombre(TStringNomFitx(g->nombre.c_str()));
         g->icono = b->icono;
         g->icono_buscado = true; // the POI's own icon, not a geocode symbol
         resultado.Inserta(g);
