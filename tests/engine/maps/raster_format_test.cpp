@@ -233,8 +233,9 @@ TEST_F(RasterFormat, AnOldElevationFileWithPositiveHeightReadsTopRowFirst) {
     }
 }
 
-// A packed elevation tile of one row whose every cell is valor.
-std::string Dem9Fila(int16_t valor) {
+// A packed elevation tile of one row whose every cell is valor, in one segment or two: with two and an
+// odd width the last sample lies in neither segment and the decoder leaves it alone.
+std::string Dem9Fila(int16_t valor, int segmentos = 1) {
     std::string b(8, '\0');
     uint64_t pos = 0;
     auto put = [&](int n, int32_t v) {
@@ -243,10 +244,12 @@ std::string Dem9Fila(int16_t valor) {
     };
     put(2, 1);
     put(5, 16);
-    put(3, 0);
+    put(3, segmentos - 1); // segment code: 0 one segment, 1 two
     put(16, valor);
-    put(3, 0);
-    put(4, 0);
+    for (int segmento = 0; segmento < segmentos; ++segmento) {
+        put(3, 0);
+        put(4, 0);
+    }
     return b;
 }
 
@@ -291,26 +294,6 @@ TEST_F(RasterFormat, JpegCellsDecodeFromMemoryAndABadOneSaysWhy) {
     EXPECT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
 }
 
-// A row of a packed elevation tile in two segments, every cell valor: with an odd width the last sample
-// lies in neither segment and the decoder leaves it alone.
-std::string Dem9FilaEnDosSegmentos(int16_t valor) {
-    std::string b(8, '\0');
-    uint64_t pos = 0;
-    auto put = [&](int n, int32_t v) {
-        for (int i = 0; i < n; ++i, ++pos)
-            if ((uint32_t(v) >> i) & 1) b[pos / 8] = char(uint8_t(b[pos / 8]) | (1u << (pos % 8)));
-    };
-    put(2, 1);
-    put(5, 16);
-    put(3, 1); // two segments
-    put(16, valor);
-    for (int segmento = 0; segmento < 2; ++segmento) {
-        put(3, 0);
-        put(4, 0);
-    }
-    return b;
-}
-
 // A cell decoded into a bitmap kept by the reserve of cell bitmaps (full of other bytes, under another
 // palette) equals, byte for byte, the cell decoded into a new bitmap: pixels, row padding, samples the
 // decoder does not write, palette and channel order.
@@ -334,7 +317,7 @@ TEST_F(RasterFormat, ACellDecodedIntoAKeptBitmapEqualsOneDecodedIntoANewOne) {
     casos[0].f.capas.push_back({6, 4, 1, 1, {CeldaGris(6, 4, 77)}});
     casos[1] = {"e.qdem", Fichero{}, 16, 0}; // 5 samples, 2 segments of 2: sample 4 and the padding unwritten
     casos[1].f.bits = 16;
-    casos[1].f.capas.push_back({5, 1, 1, 1, {Celda{kCeldaDem9, 5, 1, Dem9FilaEnDosSegmentos(-12)}}});
+    casos[1].f.capas.push_back({5, 1, 1, 1, {Celda{kCeldaDem9, 5, 1, Dem9Fila(-12, 2)}}});
     casos[2] = {"j.rmap", Fichero{}, 24, TDibIG::kOrdenBGR}; // rows of 30 bytes padded to 32
     casos[2].f.bits = 24;
     casos[2].f.ancho_celda = 10;

@@ -712,6 +712,38 @@ void Aparcado(TTrack& t) {
     t.PonFlag(TElementoGPS::kFlagVisible, true);
 }
 
+// Paints t into a 400 x 300 view of that scale and turn twice: with the plan view's point skip, and with
+// the view's transform marked projective (the same arithmetic, divided by one), which converts and checks
+// every point. Pixels and stored screen positions must not differ.
+void PintaConYSinSalto(TTrack& t, float escala, double giro, float ox, const TTrack::TParamsPintaTrack& params) {
+    auto pinta = [&](bool salta, std::vector<uint32_t>& pantalla) {
+        auto m = std::make_unique<Mapa>(400, 300, escala, 0, 0);
+        EXPECT_TRUE(VistaGirada(m->dc, escala, giro, ox, 150.0f));
+        if (!salta) m->dc.W.projective = 1;
+        EXPECT_EQ(TSaltoPlano(m->dc, 25).Activo(), salta);
+        for (int i = 0; i < t.NumPuntos(); ++i)
+            t.PuntoMod(i)->palabras[0] = t.PuntoMod(i)->palabras[1] = 0xDEADu;
+        auto p = params;
+        t.Pinta(m->dc, p);
+        pantalla.clear();
+        for (int i = 0; i < t.NumPuntos(); ++i) {
+            pantalla.push_back(t.Punto(i)->palabras[0]);
+            pantalla.push_back(t.Punto(i)->palabras[1]);
+        }
+        return m;
+    };
+    std::vector<uint32_t> pantalla_salto, pantalla_todas;
+    const auto con = pinta(true, pantalla_salto);
+    const auto todas = pinta(false, pantalla_todas);
+    EXPECT_GT(con->Distintos(kBlanco565), 100);
+    int distintos = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            distintos += con->at(x, y) != todas->at(x, y);
+    EXPECT_EQ(distintos, 0);
+    EXPECT_TRUE(pantalla_salto == pantalla_todas) << "every point keeps its screen position";
+}
+
 } // namespace
 
 TEST_F(TrackDrawing, PointsThinnedBeforeConversionLeaveTheSamePixelsAndScreenPositions) {
@@ -735,32 +767,7 @@ TEST_F(TrackDrawing, PointsThinnedBeforeConversionLeaveTheSamePixelsAndScreenPos
         Aparcado(t);
         t.ancho = c.ancho;
         t.tipo_linea = c.tipo_linea;
-        auto pinta = [&](bool salta, std::vector<uint32_t>& pantalla) {
-            auto m = std::make_unique<Mapa>(400, 300, c.escala, 0, 0);
-            EXPECT_TRUE(VistaGirada(m->dc, c.escala, c.giro, c.ox, 150.0f));
-            if (!salta) m->dc.W.projective = 1;
-            EXPECT_EQ(TSaltoPlano(m->dc, 25).Activo(), salta);
-            for (int i = 0; i < t.NumPuntos(); ++i)
-                t.PuntoMod(i)->palabras[0] = t.PuntoMod(i)->palabras[1] = 0xDEADu;
-            auto p = Params();
-            t.Pinta(m->dc, p);
-            pantalla.clear();
-            for (int i = 0; i < t.NumPuntos(); ++i) {
-                pantalla.push_back(t.Punto(i)->palabras[0]);
-                pantalla.push_back(t.Punto(i)->palabras[1]);
-            }
-            return m;
-        };
-        std::vector<uint32_t> pantalla_salto, pantalla_todas;
-        const auto con = pinta(true, pantalla_salto);
-        const auto todas = pinta(false, pantalla_todas);
-        EXPECT_GT(con->Distintos(kBlanco565), 100);
-        int distintos = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x)
-                distintos += con->at(x, y) != todas->at(x, y);
-        EXPECT_EQ(distintos, 0);
-        EXPECT_TRUE(pantalla_salto == pantalla_todas) << "every point keeps its screen position";
+        PintaConYSinSalto(t, c.escala, c.giro, c.ox, Params());
     }
 }
 
@@ -834,29 +841,7 @@ TEST_F(TrackDrawing, PassingOverThinnedPointsKeepsErrorPointsColoursAndArrows) {
             t.rampa_color = &escala;
             t.Colorea_Puntos(0);
         }
-        auto pinta = [&](bool salta, std::vector<uint32_t>& pantalla) {
-            auto m = std::make_unique<Mapa>(400, 300, 0.8f, 0, 0);
-            EXPECT_TRUE(VistaGirada(m->dc, 0.8f, 0.3, 150.0f, 150.0f));
-            if (!salta) m->dc.W.projective = 1;
-            auto p = Params();
-            t.Pinta(m->dc, p);
-            pantalla.clear();
-            for (int i = 0; i < t.NumPuntos(); ++i) {
-                pantalla.push_back(t.Punto(i)->palabras[0]);
-                pantalla.push_back(t.Punto(i)->palabras[1]);
-            }
-            return m;
-        };
-        std::vector<uint32_t> pantalla_salto, pantalla_todas;
-        const auto con = pinta(true, pantalla_salto);
-        const auto todas = pinta(false, pantalla_todas);
-        EXPECT_GT(con->Distintos(kBlanco565), 100);
-        int distintos = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 400; ++x)
-                distintos += con->at(x, y) != todas->at(x, y);
-        EXPECT_EQ(distintos, 0);
-        EXPECT_TRUE(pantalla_salto == pantalla_todas);
+        PintaConYSinSalto(t, 0.8f, 0.3, 150.0f, Params());
         t.rampa_color = nullptr;
     }
     cfg.Ignore_Error_Points2 = ignora;
