@@ -107,20 +107,19 @@ struct Pintura {
 
 class MonacoGolden : public MonacoDrawing, public ::testing::WithParamInterface<Pintura> {};
 
-TEST_P(MonacoGolden, StreetsWithNamesMatchTheGoldenImage) {
-    const Pintura& k = GetParam();
-    TMapaVectorialFast mapa;
+// Monaco's vector map with the shipped styles.
+void AbreMonacoConEstilos(TMapaVectorialFast& mapa) {
     DString error;
     TPolilineaCoords borde;
     ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Monaco().c_str()), error, nullptr, borde, false)) << error.c_str();
     const std::string estilos = std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.qlay";
     ASSERT_TRUE(mapa.Carga_Estilos(TStringNomFitx(estilos.c_str()), error)) << error.c_str();
-    Config().Vision_Nocturna = k.noche;
-    TColorIG fondo;
-    Config().MapBackgroundColor(fondo);
+}
 
-    rastertest::Lienzo lienzo(kAncho, kAlto, fondo.Col16bits_565());
-    IDCcoord dc;
+// The map painted into lienzo through dc, a plan view of kAncho x kAlto at metros_pixel centred on the town;
+// nivel: the level painted, as Pinta_Mapa answers it.
+void PintaMonacoCentrado(TMapaVectorialFast& mapa, rastertest::Lienzo& lienzo, IDCcoord& dc, double metros_pixel,
+                         int& nivel) {
     dc.width = float(kAncho);
     dc.height = float(kAlto);
     dc.BeginPaintRasterizer(&lienzo.r);
@@ -129,14 +128,26 @@ TEST_P(MonacoGolden, StreetsWithNamesMatchTheGoldenImage) {
     centro.De_Doubles(kCentroLon, kCentroLat);
     vector3D v;
     ASSERT_TRUE(mapa.proyeccion.Proyecta(centro, v, mapa.datum));
-    const double cx = v.x, cy = v.y, s = 1.0 / k.metros_pixel;
+    const double s = 1.0 / metros_pixel;
     TMatriz3 m;
-    m.m[0][0] = s, m.m[0][2] = kAncho / 2.0 - s * cx;
-    m.m[1][1] = -s, m.m[1][2] = kAlto / 2.0 + s * cy;
+    m.m[0][0] = s, m.m[0][2] = kAncho / 2.0 - s * v.x;
+    m.m[1][1] = -s, m.m[1][2] = kAlto / 2.0 + s * v.y;
     dc.SetScale(float(s));
     ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
-    int nivel = -1;
     ASSERT_TRUE(mapa.Pinta_Mapa(dc, 0, nivel)) << mapa.texto_pintado.c_str();
+}
+
+TEST_P(MonacoGolden, StreetsWithNamesMatchTheGoldenImage) {
+    const Pintura& k = GetParam();
+    TMapaVectorialFast mapa;
+    ASSERT_NO_FATAL_FAILURE(AbreMonacoConEstilos(mapa));
+    Config().Vision_Nocturna = k.noche;
+    TColorIG fondo;
+    Config().MapBackgroundColor(fondo);
+    rastertest::Lienzo lienzo(kAncho, kAlto, fondo.Col16bits_565());
+    IDCcoord dc;
+    int nivel = -1;
+    ASSERT_NO_FATAL_FAILURE(PintaMonacoCentrado(mapa, lienzo, dc, k.metros_pixel, nivel));
     EXPECT_EQ(nivel, ~k.nivel);
     EXPECT_GT(lienzo.Pintados(fondo.Col16bits_565()), kAncho * kAlto / 50);
     rastertest::CompruebaDorada(k.nombre, lienzo);
@@ -205,32 +216,14 @@ TEST_F(MonacoDrawing, RoadsOfTheCoarseLevelAreNotCoveredByAreas) {
     constexpr double kMetrosPixel = 3.2, kAlMenos = 0.6;
     constexpr int kMargen = 4;
     TMapaVectorialFast mapa;
-    DString error;
-    TPolilineaCoords borde;
-    ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Monaco().c_str()), error, nullptr, borde, false)) << error.c_str();
-    const std::string estilos = std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.qlay";
-    ASSERT_TRUE(mapa.Carga_Estilos(TStringNomFitx(estilos.c_str()), error)) << error.c_str();
+    ASSERT_NO_FATAL_FAILURE(AbreMonacoConEstilos(mapa));
     Config().Vision_Nocturna = 0;
     TColorIG fondo;
     Config().MapBackgroundColor(fondo);
     rastertest::Lienzo lienzo(kAncho, kAlto, fondo.Col16bits_565());
     IDCcoord dc;
-    dc.width = float(kAncho);
-    dc.height = float(kAlto);
-    dc.BeginPaintRasterizer(&lienzo.r);
-    dc.SetProyeccion(mapa.proyeccion);
-    TPuntoCoord centro;
-    centro.De_Doubles(kCentroLon, kCentroLat);
-    vector3D v;
-    ASSERT_TRUE(mapa.proyeccion.Proyecta(centro, v, mapa.datum));
-    const double s = 1.0 / kMetrosPixel;
-    TMatriz3 m;
-    m.m[0][0] = s, m.m[0][2] = kAncho / 2.0 - s * v.x;
-    m.m[1][1] = -s, m.m[1][2] = kAlto / 2.0 + s * v.y;
-    dc.SetScale(float(s));
-    ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
     int nivel = -1;
-    ASSERT_TRUE(mapa.Pinta_Mapa(dc, 0, nivel)) << mapa.texto_pintado.c_str();
+    ASSERT_NO_FATAL_FAILURE(PintaMonacoCentrado(mapa, lienzo, dc, kMetrosPixel, nivel));
     ASSERT_EQ(nivel, ~1);
 
     std::map<int32_t, int64_t> via_de_link;
