@@ -55,7 +55,7 @@ void TPlanificadorRutasMapas::IniciaItinerario(const TPuntoCoord& inicio, const 
     hilo_->Cancel();
     {
         std::lock_guard<std::mutex> l(mutex_);
-        ++generacion_;
+        generacion_pedida_ = ++generacion_;
         inicio_ = inicio;
         paradas_ = paradas;
         tramos_.assign(paradas.size(), TTramoItinerario());
@@ -100,7 +100,8 @@ bool TPlanificadorRutasMapas::TServicios::Calcula_Itinerario(TElementoGPS*, cons
     std::vector<TPuntoCoord> paradas;
     {
         std::lock_guard<std::mutex> l(duenyo_.mutex_);
-        generacion = duenyo_.generacion_;
+        generacion = duenyo_.generacion_pedida_;
+        if (generacion != duenyo_.generacion_) return false;
         desde = duenyo_.inicio_;
         paradas = duenyo_.paradas_;
     }

@@ -44,6 +44,9 @@ private:
     mutable std::mutex mutex_;
     // The calculation asked last: results of an older one are dropped.
     uint64_t generacion_ = 0;
+    // The generation of the last itinerary asked for: the routing thread works for that one only, even
+    // when it takes the request up after a newer request or a cancel.
+    uint64_t generacion_pedida_ = 0;
     TPuntoCoord inicio_;
     std::vector<TPuntoCoord> paradas_;
     std::vector<TTramoItinerario> tramos_;
