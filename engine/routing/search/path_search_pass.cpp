@@ -52,6 +52,39 @@ inline int32_t DistanciaBusquedaPaso(int32_t x1, int32_t y1, int32_t x2, int32_t
     return int32_t(float(dy + dx) * 0.01864050142467022f);
 }
 
+// The least distance (as DistanciaBusquedaPaso measures it from x1, y1) to any point of a box; both terms
+// grow with the distance along their axis, so the box point nearest on each axis gives it.
+int64_t DistanciaCajaPaso(int64_t x1, int64_t y1, int64_t oeste, int64_t sur, int64_t este, int64_t norte) {
+    const int64_t dy = std::max<int64_t>({sur - y1, y1 - norte, 0});
+    const int64_t d = x1 - std::clamp(x1, oeste, este);
+    const int64_t dx = d >= 0 ? 11 * (d >> 4) : -11 * (d >> 4);
+    return int64_t(float(dy + dx) * 0.01864050142467022f);
+}
+
+// Whether the whole cell that holds node id lies farther than cota from both points, by the cell's box in
+// the directory alone (no cell is loaded). The reader keeps the box on the network's 16-bit grid, rounded
+// down: it is widened by two of its steps and by a thousandth of the cell for node grid values at or
+// beyond the box's ends.
+bool CeldaLejosPaso(TRouterRedes& router, int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t cota) {
+    if (id <= 0) return false;
+    int32_t indice = id;
+    TRedMapa* red = router.Routing_RedDeNodo(indice);
+    const int32_t c = red ? red->BuscaCelda(indice) : -1;
+    if (c < 0) return false;
+    const TCeldaRed& ce = red->celdas[size_t(c)];
+    auto eje = [](uint16_t bajo, uint16_t alto, double escala, double offset, int64_t& f0, int64_t& f1) {
+        const double g0 = double(bajo) * escala + offset, g1 = (double(alto) + 1.0) * escala + offset;
+        const double margen = 2.0 * std::fabs(escala) + std::fabs(g1 - g0) / 1000.0;
+        f0 = int64_t(std::floor((std::min(g0, g1) - margen) * kUnidadesPorGrado));
+        f1 = int64_t(std::ceil((std::max(g0, g1) + margen) * kUnidadesPorGrado));
+    };
+    int64_t oeste, este, sur, norte;
+    eje(ce.oeste, ce.este, red->escala_x, red->offset_x, oeste, este);
+    eje(ce.sur, ce.norte, red->escala_y, red->offset_y, sur, norte);
+    return DistanciaCajaPaso(x1, y1, oeste, sur, este, norte) > cota &&
+           DistanciaCajaPaso(x2, y2, oeste, sur, este, norte) > cota;
+}
+
 } // namespace
 
 int32_t Distancia_Busqueda(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -152,6 +185,12 @@ public:
 private:
     int32_t Expande(TEtiquetaCamino* l, float rumbo, int32_t en_uso);
     int32_t Filtro(int32_t& s, int32_t clase, int32_t nivel, bool restringido) const;
+    // The road-level rule far from both ends: whether a link of this level is dropped after a parent
+    // label of nivel_padre.
+    bool PodaNivelPaso(int32_t nivel, int32_t nivel_padre) const {
+        const int32_t umbral = ((opciones & 1) && (opciones & 2)) ? 1 : 2;
+        return nivel > umbral && !(nivel_padre <= umbral && nivel <= umbral + 1);
+    }
     int32_t Coste(int64_t metros, int32_t s, int32_t c, bool cerca, int32_t clase) const;
     void LiberaCadena(TEtiquetaCamino* l);
 };
@@ -331,6 +370,12 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
         const int32_t nivel = cruce ? 0 : red::Nivel(t);
         const bool externo = red::Externo(v.nodo, i);
+        // The road-level rule far from both ends (below) drops a link by its edge alone: when b's whole cell
+        // lies that far, b's position is not needed and its cell stays unread. b is left unmarked even
+        // beyond the ellipse: any other link to b meets the same area test before it could open b.
+        const bool poda_nivel = !(corredor && zona) && largo && jerarquia && estrecha && red::Clase(t) != 4 &&
+                                PodaNivelPaso(nivel, L->padre ? L->padre->nivel : 0);
+        if (poda_nivel && CeldaLejosPaso(router, b, xi, yi, xd, yd, 50000)) continue;
         // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
         if ((corredor && zona) || largo) router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
@@ -380,11 +425,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
                 router.Routing_CierraNodo(b, -1, -1, celda_b);
                 continue;
             }
-            if (jerarquia && estrecha && g > 50000.0f && e > 50000.0f && red::Clase(t) != 4) {
-                const int32_t umbral = ((opciones & 1) && (opciones & 2)) ? 1 : 2;
-                const int32_t nivel_padre = L->padre ? L->padre->nivel : 0;
-                if (nivel > umbral && !(nivel_padre <= umbral && nivel <= umbral + 1)) continue;
-            }
+            if (poda_nivel && g > 50000.0f && e > 50000.0f) continue;
         }
 
         int32_t s0 = cruce ? 1 : red::VelocidadEfectiva(v.nodo, i, v.tramos, v.sobre);
