@@ -17,7 +17,9 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvan_roadnet {
 
@@ -178,33 +180,54 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
     for (const NodoOsm& n : datos.nodos)
         por_id[n.id] = &n;
 
-    // The network nodes and their cells.
+    // The network nodes and their cells: with the layout by road level, the high roads' nodes (grid 0)
+    // on squares of their own before the others (grid 1).
     std::map<int64_t, int32_t> usados; // OSM id -> network index (filled below)
     double w = 180, s = 90;
     auto toma = [&](int64_t id) { return !dentro || dentro(*por_id[id]); };
+    const bool por_nivel = o.nivel_alto >= 0 && o.celda_alta_grados > 0;
+    std::unordered_set<int64_t> altos;
     for (const ViaOsm& v : datos.vias)
         for (int64_t id : v.nodos) {
             if (!toma(id)) continue;
             usados[id] = -1;
             w = std::min(w, por_id[id]->lon);
             s = std::min(s, por_id[id]->lat);
+            if (por_nivel && v.tipo && v.tipo->nivel <= o.nivel_alto) altos.insert(id);
         }
-    w = std::floor(w / o.celda_grados) * o.celda_grados;
-    s = std::floor(s / o.celda_grados) * o.celda_grados;
-    std::map<std::pair<int32_t, int32_t>, std::vector<const NodoOsm*>> celdas; // (cy, cx)
+    // A long route's first pass also takes a road of the next level for two links after a high road: those
+    // nodes join the high cells.
+    if (por_nivel) {
+        std::vector<int64_t> ramales;
+        for (const ViaOsm& v : datos.vias) {
+            if (!v.tipo || v.tipo->nivel != o.nivel_alto + 1) continue;
+            for (size_t i = 0; i < v.nodos.size(); ++i) {
+                if (!altos.count(v.nodos[i])) continue;
+                for (size_t k = i > 2 ? i - 2 : 0; k <= i + 2 && k < v.nodos.size(); ++k)
+                    if (toma(v.nodos[k])) ramales.push_back(v.nodos[k]);
+            }
+        }
+        altos.insert(ramales.begin(), ramales.end());
+    }
+    const double lados[2] = {por_nivel ? o.celda_alta_grados : o.celda_grados, o.celda_grados};
+    const double oestes[2] = {std::floor(w / lados[0]) * lados[0], std::floor(w / lados[1]) * lados[1]};
+    const double sures[2] = {std::floor(s / lados[0]) * lados[0], std::floor(s / lados[1]) * lados[1]};
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<const NodoOsm*>> celdas; // (grid, cy, cx)
     for (auto& [id, indice] : usados) {
         const NodoOsm* n = por_id[id];
-        const int32_t cx = int32_t(std::floor((n->lon - w) / o.celda_grados));
-        const int32_t cy = int32_t(std::floor((n->lat - s) / o.celda_grados));
-        celdas[{cy, cx}].push_back(n);
+        const int32_t k = por_nivel && !altos.count(id) ? 1 : 0;
+        const int32_t cx = int32_t(std::floor((n->lon - oestes[k]) / lados[k]));
+        const int32_t cy = int32_t(std::floor((n->lat - sures[k]) / lados[k]));
+        celdas[{k, cy, cx}].push_back(n);
     }
     std::vector<std::pair<int32_t, int32_t>> celda_de; // by network index: (cell, index in cell)
     for (auto& [clave, nodos] : celdas) {
+        const auto [k, cy, cx] = clave;
         Celda c;
-        c.oeste = float(w + clave.second * o.celda_grados);
-        c.este = float(w + (clave.second + 1) * o.celda_grados);
-        c.sur = float(s + clave.first * o.celda_grados);
-        c.norte = float(s + (clave.first + 1) * o.celda_grados);
+        c.oeste = float(oestes[k] + cx * lados[k]);
+        c.este = float(oestes[k] + (cx + 1) * lados[k]);
+        c.sur = float(sures[k] + cy * lados[k]);
+        c.norte = float(sures[k] + (cy + 1) * lados[k]);
         c.precision = o.precision;
         c.tipo_nombres = o.tipo_nombres;
         const int32_t g = o.precision ? kGridFino : kGrid;
@@ -250,11 +273,24 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
 
     // Links and edges, segment by segment; each edge remembers its way.
     std::vector<std::vector<int64_t>> vias_celda(r.red.celdas.size());
-    auto enlaza = [&](int32_t a, int32_t b, bool abierto, const ViaOsm& v, double metros) {
+    // The link from a to b; its edge record is the given one of a's cell when not -1. The edge index taken
+    // (-1 when a has no room for another link).
+    auto enlaza = [&](int32_t a, int32_t b, bool abierto, const ViaOsm& v, double metros,
+                      int32_t compartido = -1) -> int32_t {
         auto [ci, ni] = celda_de[size_t(a)];
         Celda& c = r.red.celdas[size_t(ci)];
         Nodo& n = c.nodos[size_t(ni)];
-        if (int32_t(n.enlaces.size()) >= kMaxEnlaces) return;
+        if (int32_t(n.enlaces.size()) >= kMaxEnlaces) return -1;
+        Enlace e;
+        e.destino = b;
+        e.abierto = abierto;
+        if (o.nombres && !v.nombre.empty() && ni < 0x10000)
+            c.nombres.push_back({uint16_t(ni), int32_t(n.enlaces.size()), v.nombre});
+        if (compartido >= 0) {
+            e.tramo = compartido;
+            n.enlaces.push_back(e);
+            return compartido;
+        }
         Tramo t;
         t.velocidad = std::min(31, int32_t(std::lround(v.tipo->kmh / 5.0)));
         t.clase = v.rotonda ? kClaseRotonda : v.tipo->clase;
@@ -262,15 +298,11 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
         t.principal = v.tipo->principal;
         t.id = kSinGeometria;
         t.longitud = std::llround(metros);
-        Enlace e;
-        e.destino = b;
         e.tramo = int32_t(c.tramos.size());
-        e.abierto = abierto;
         c.tramos.push_back(t);
         vias_celda[size_t(ci)].push_back(v.id);
-        if (o.nombres && !v.nombre.empty() && ni < 0x10000)
-            c.nombres.push_back({uint16_t(ni), int32_t(n.enlaces.size()), v.nombre});
         n.enlaces.push_back(e);
+        return e.tramo;
     };
     std::vector<bool> con_externo(r.nodo_osm.size(), false);
     // A link leaving the network: external, target 0; a node keeps one (the external table gives one
@@ -305,8 +337,11 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
             }
             const int32_t a = usados[v.nodos[i]], b = usados[v.nodos[i + 1]];
             if (a == b) continue;
-            enlaza(a, b, v.sentido >= 0, v, m);
-            enlaza(b, a, v.sentido <= 0, v, m);
+            const int32_t tramo = enlaza(a, b, v.sentido >= 0, v, m);
+            // Laid out by level, the two links of a segment inside one cell share their edge record (the
+            // record holds nothing of the direction): large cells stay within the edge index's 12 bits.
+            const bool comparte = por_nivel && tramo >= 0 && celda_de[size_t(a)].first == celda_de[size_t(b)].first;
+            enlaza(b, a, v.sentido <= 0, v, m, comparte ? tramo : -1);
         }
     int32_t primero = 0;
     for (size_t ci = 0; ci < r.red.celdas.size(); ++ci) {

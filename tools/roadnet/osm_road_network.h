@@ -82,11 +82,19 @@ struct OpcionesRed {
     bool precision = true;      // fine grid (precision bytes)
     bool nombres = true;        // names blocks (versions 57 and later)
     int32_t tipo_nombres = 1;   // 0 plain, 1 zlib (58 and later)
+    // Layout by road level, for large networks: the nodes of roads of level nivel_alto and above (0 the
+    // highest), and those up to two links away from them along a road of the next level, get cells of their
+    // own, squares of celda_alta_grados that come first in the directory; the other nodes keep the cells of
+    // celda_grados. Far from both ends a long route's first pass keeps to those nodes (with nivel_alto 1 and
+    // the usual route options), so its search front then spans a few large cells instead of every small
+    // one. -1: every level in the same cells.
+    int32_t nivel_alto = -1;
+    double celda_alta_grados = 0.3;
 };
 
 // The network of every way node (edges with edge id 0xFFFFFF: straight geometry), with its side
-// tables: the OSM node of each network node and the way of each edge (indexed like the edge ids in
-// cell order, link by link).
+// tables: the OSM node of each network node and the way of each edge record (indexed like the edge ids in
+// cell order, link by link; laid out by level, a segment inside one cell has one record for both links).
 struct RedOsm {
     Red red;
     std::vector<NodoOsm> nodo_osm;     // by network node index
