@@ -13,8 +13,8 @@
 // The live navigation's re-route (request to the routing thread to route accepted) is timed on the same
 // pairs at the end, with routino's query row as its peer.
 // Last, a country-size network of our writer (bench/support/country_network.h, about a million nodes in
-// 1,800 cells) and its routes of 10, 100 and 500 km: our first search pass (the one with the road
-// hierarchy far from both ends, cells loaded on demand through the 30-cell cache) against Boost Graph's
+// 700 cells, laid out by road level) and its routes of 10, 100 and 500 km: our first search pass (the one
+// with the road hierarchy far from both ends, cells loaded on demand through the 30-cell cache) against Boost Graph's
 // dijkstra_shortest_paths on the same graph and the same cost (the shortest mode: edge lengths in metres),
 // stopped when the destination is settled. Same costs first: equal within 1e-5 up to 50 km from both ends
 // (no hierarchy applies there), within 2 % beyond. Counters: search iterations (settled nodes for

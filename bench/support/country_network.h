@@ -1,12 +1,15 @@
 // A country-size road network for the route search benchmarks, made by our road network writer: a lattice
-// of roads over a 560 x 280 km rectangle at 46° N (about a million junctions 400 m apart), cut into cells of
-// 0.1° (about 530 nodes each, links across every cell border), with the road levels of a country: every
-// 64th line a motorway, every 16th a primary road, every 4th a tertiary road, the rest residential
-// streets. Read back into a router of its own, the cells loaded on demand through the program-wide cell
-// cache (the block stays in memory, as a map file's would be mapped).
+// of roads over a 560 x 280 km rectangle at 46° N (about a million junctions 400 m apart), with the road
+// levels of a country: every 64th line a motorway, every 16th a primary road, every 4th a tertiary road, the
+// rest residential streets. Read back into a router of its own, the cells loaded on demand through the
+// program-wide cell cache (the block stays in memory, as a map file's would be mapped).
 //
 // The writer gives motorways road level 0 and streets level 3 (tools/roadnet/osm_road_network.h): far from
-// both ends the search's first pass keeps to levels 0 to 1 (or 2) only.
+// both ends the search's first pass keeps to levels 0 to 1 (with the benchmark's route options), and takes a
+// tertiary road for two links after them. The network is laid out by road level as the writer does it for
+// large networks: the nodes of levels 0 and 1, with those two tertiary links, in cells of 0.3° (about 1,000
+// nodes each), the rest in cells of 0.2° (about 1,700), so a long route's search front far from both ends
+// spans a few of the large cells, and the 30-cell cache holds it.
 #pragma once
 
 #include <algorithm>
@@ -81,8 +84,10 @@ struct Pais {
             osm.vias.push_back(std::move(v));
         }
         orvan_roadnet::OpcionesRed opciones;
-        opciones.celda_grados = 0.1;
+        opciones.celda_grados = 0.2;
         opciones.nombres = false;
+        opciones.nivel_alto = 1;
+        opciones.celda_alta_grados = 0.3;
         orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(osm, opciones);
         osm = {};
         celdas = int32_t(red.red.celdas.size());
