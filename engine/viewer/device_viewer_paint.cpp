@@ -9,6 +9,7 @@
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "graphics/rasterizer16.h"
+#include "graphics/vector_math.h"
 #include "model/dataset/device_data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
@@ -17,6 +18,14 @@
 
 namespace {
 
+// The timed view step: the tilt advances by its speed times this per millisecond (radians), the turn by its
+// step times this; a tilt faster than the end speed stops at the maximum going up and at 0 going down; a
+// turn ends on its target once the rest is within the step and this margin (radians).
+constexpr float kMsInclinacionDevicePaint = 0.001f;
+constexpr float kMsGiroDevicePaint = 0.01f;
+constexpr float kVelocidadFinInclinacionDevicePaint = 0.01f;
+constexpr float kInclinacionMaximaDevicePaint = 0.95f;
+constexpr float kHolguraGiroDevicePaint = 0.005f;
 // Paint stage letters in the order of the slow-paint line, with the stage each stands for.
 struct TLetraEtapa {
     int etapa;
@@ -421,20 +430,71 @@ void TVisor_OrvandalDuvari::PasoVivo(bool& repinta) {
         ApagaCPU100(kApagaCPU100Ms);
 }
 
-bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t /*transcurrido*/, bool& repinta) {
+bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& repinta) {
     IDC_RazudiRAZ& dc = *contexto_;
     const uint32_t ahora = GetTickCountAdv();
+    // The tilt of entering or leaving a 3D view and the animated turn, stepped by the elapsed time.
+    const bool inclina = std::fabs(velocidad_inclinacion) > kSinInclinacion;
+    const bool gira = std::fabs(paso_giro) > kSinInclinacion;
+    bool moviendo = inclina || gira;
+    if (moviendo) {
+        const float e = float(transcurrido);
+        dc.pitch += velocidad_inclinacion * kMsInclinacionDevicePaint * e;
+        const float paso = paso_giro * kMsGiroDevicePaint * e;
+        dc.SetHeading(dc.heading + paso);
+        if (velocidad_inclinacion > kVelocidadFinInclinacionDevicePaint && dc.pitch > kInclinacionMaximaDevicePaint) {
+            dc.pitch = kInclinacionMaximaDevicePaint;
+            velocidad_inclinacion = 0.0f;
+            dc.RefreshView();
+            dc.SetPanning(false);
+            Actu_Checks();
+            moviendo = false;
+        } else if (velocidad_inclinacion < -kVelocidadFinInclinacionDevicePaint && dc.pitch < 0.0f) {
+            dc.pitch = 0.0f;
+            velocidad_inclinacion = 0.0f;
+            dc.SetPanning(false);
+            dc.Exit3D(true);
+            Actu_Checks();
+            moviendo = false;
+        }
+        if (gira) {
+            const float resto = AngleDifference(dc.heading, rumbo_objetivo);
+            if (!(std::fabs(paso) < std::fabs(resto) - kHolguraGiroDevicePaint)) {
+                if (dc.heading != rumbo_objetivo) dc.SetHeading(rumbo_objetivo);
+                paso_giro = 0.0f;
+                dc.SetPanning(false);
+                if (int(Config().TrackUp_MovingMap) == 0) Actu_Checks();
+                moviendo = false;
+            }
+        }
+        dc.UpdateCamera();
+        repinta = true;
+    }
     if (dc.flinging) {
         dc.FlingStep(ahora, duracion_ultimo_pintado);
+        if (dc.flinging) {
+            repinta = true;
+            moviendo = true;
+        }
+    }
+    // A camera flight: on its arrival the view counts as refitted and the scale is told on.
+    if (Transicion() != nullptr && Transicion()->Activo()) {
         repinta = true;
+        if (Paso_Transicion()) {
+            moviendo = true;
+        } else {
+            dc.OnScaleChanged(dc.GetScale());
+            Actu_Checks();
+        }
     }
     if (dc.IsAnimating()) {
         dc.AnimationStep();
         repinta = true;
+        moviendo = true;
     }
-    const bool vuela = Paso_Transicion();
-    if (vuela) repinta = true;
-    const bool repite = ComandaRepetida() != -1;
-    if (repite) Repite_Comanda();
-    return dc.flinging || dc.IsAnimating() || vuela || repite;
+    if (ComandaRepetida() != -1) {
+        Repite_Comanda();
+        return true;
+    }
+    return moviendo;
 }

@@ -407,7 +407,7 @@ std::string Licencias(int argc, char** argv) {
 // map when it leaves the layout).
 std::string MapPageStatusControls(const std::string& sitio) {
     if (sitio == "izquierda")
-        return "          <box layout=\"Horizontal\">\n"
+        return "          <box layout=\"Horizontal\" align=\"Start\">\n"
                "            <box id=\"boxVelocity\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
                "minimumWidth=\"72\">\n"
                "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"16\" "
@@ -1913,11 +1913,12 @@ bool MapScreenControls(const std::string& skin, const std::string& internal) {
 constexpr Fragmento kFragmentosDatos[] = {
     {"usercontrolPolivalentDataItem", "<usercontrol layout=\"Vertical\"/>\n"},
     {"usercontrolVelocity", "<usercontrol layout=\"Vertical\">\n"
-                            "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\"/>\n"
+                            "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\" "
+                            "foreground=\"#F2C14E\"/>\n"
                             "</usercontrol>\n"},
     {"usercontrolVelocityBig", "<usercontrol layout=\"Vertical\">\n"
                                "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\" "
-                               "fontSize=\"40\"/>\n"
+                               "fontSize=\"40\" foreground=\"#F2C14E\"/>\n"
                                "</usercontrol>\n"},
     {"usercontrolSatellites", "<usercontrol layout=\"Stack\">\n"
                               "  <imagelist id=\"imlSatellite\" image=\"GPS_Status/pagemainSatelliteLevels\" "

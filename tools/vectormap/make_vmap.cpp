@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
     m.abajo = y0;
     m.escala = 1.0;
     m.codepage = 65001;
-    m.idiomas = {"eng", "fra"};
+    m.idiomas = {"en", "fr"};
     m.regiones = {Region{{{"Monaco", 0}, {"Monaco", 1}}}, Region{{{"France", 0}, {"France", 1}}}};
     m.borde = {{lon0, lat0}, {lon1, lat0}, {lon1, lat1}, {lon0, lat1}};
     m.codificacion = coding;

@@ -35,7 +35,8 @@ struct Mapa {
     double escala = 1.0;
     int32_t tipo = 1;
     int32_t codepage = 65001;
-    std::vector<std::string> idiomas{"eng", "fra"};
+    // The languages' short names as the program's language file gives them (two letters), index 0 first.
+    std::vector<std::string> idiomas{"en", "fr"};
     int32_t grupo = 0, subgrupo = 0;
     std::vector<Region> regiones;
     // Border polyline: geographic (longitude, latitude) points; none when empty.

@@ -4,6 +4,7 @@
 // the banner across a reload, and the command table as a table of cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "app/application/page_makers.h"
@@ -251,6 +252,24 @@ TEST_F(MapPage, TheStoredCardIsClampedAndForlinSkinsRestoreCardOne) {
     Map()->RestoreDataBarView();
     EXPECT_EQ(Map()->sliderBox->layoutCardIndex, 1);
     engine->skin.title = "";
+}
+
+// The speed panel at the map's left: its value readable on the panel's colour, and the panel no taller than
+// what it holds (the radar bar beside it is taller and draws nothing without a radar).
+TEST_F(MapPage, TheSpeedPanelShowsItsValueAndHugsIt) {
+    Start();
+    ASSERT_NE(Map(), nullptr);
+    auto* panel = dynamic_cast<TPDAUIEngineElementBox*>(Map()->FindElementById("boxVelocity", false));
+    ASSERT_NE(panel, nullptr);
+    TPDAUIEngineElement* value = panel->FindElementById("lblValue", false);
+    ASSERT_NE(value, nullptr);
+    auto luminance = [](TColorIG c) { return (299 * c.Red() + 587 * c.Green() + 114 * c.Blue()) / 1000; };
+    const TColorIG text = value->foreground[kStateNormal];
+    const TColorIG back = panel->background[kStateNormal].colour;
+    EXPECT_GE(std::abs(luminance(text) - luminance(back)), 100)
+        << std::hex << "text " << text.col << " on " << back.col;
+    EXPECT_GT(panel->GetHeight(), 0);
+    EXPECT_LE(panel->GetHeight(), panel->GetPreferredHeight(panel->GetWidth()));
 }
 
 TEST_F(MapPage, TheBannerSurvivesAReloadOfThePage) {

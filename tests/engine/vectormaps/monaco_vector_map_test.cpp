@@ -8,7 +8,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/program_language.h"
 #include "geodesy/datums.h"
 #include "test_support/datum_table.h"
 #include "vectormaps/vector_map_fast.h"
@@ -66,6 +68,36 @@ TEST_F(MonacoVectorMap, HeaderNamesTheProductRegionsAndBorder) {
     EXPECT_STREQ(mapa.regiones[0].nombre.c_str(), "Monaco");
     EXPECT_STREQ(mapa.regiones[1].nombre.c_str(), "France");
     EXPECT_EQ(mapa.Version_Codificacion(), 15);
+}
+
+// The map names its languages as the program does (the short names of the language file's language list),
+// so that the program's language picks its own region names: English is found, not taken as a fallback.
+TEST_F(MonacoVectorMap, TheProgramsLanguageIsOneOfTheMaps) {
+    std::vector<std::string> cortos;
+    {
+        std::ifstream in(std::string(test_support::SourceFolder()) + "/tools/language/texts.txt");
+        std::string linea;
+        bool en_lista = false;
+        while (std::getline(in, linea)) {
+            if (!linea.empty() && linea[0] == '[') {
+                en_lista = linea == "[Idiomas]";
+                continue;
+            }
+            const size_t a = linea.find('|');
+            if (en_lista && a != std::string::npos)
+                cortos.push_back(linea.substr(a + 1, linea.find('|', a + 1) - a - 1));
+        }
+    }
+    ASSERT_GE(cortos.size(), 2u);
+    ASSERT_FALSE(mapa.idiomas.empty());
+    EXPECT_STREQ(mapa.idiomas[0].c_str(), cortos[0].c_str()) << "the map's first language is the program's first";
+    const DString antes = IdiomaGPS().idiomas.nombre_corto;
+    IdiomaGPS().idiomas.nombre_corto = cortos[0].c_str();
+    EXPECT_TRUE(mapa.ActualizaIdioma());
+    EXPECT_EQ(mapa.idioma, 0);
+    IdiomaGPS().idiomas.nombre_corto = antes;
+    ASSERT_EQ(mapa.regiones.size(), 2u);
+    EXPECT_STREQ(mapa.regiones[0].nombre_usuario.c_str(), "Monaco");
 }
 
 // Per road class, the ways found by decoding every cell of a level are the ways osmium selects, with

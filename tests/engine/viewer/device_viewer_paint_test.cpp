@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/time_values.h"
+#include "graphics/vector_math.h"
 #include "engine/geodesy/datum_table.h"
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
@@ -187,6 +188,69 @@ TEST_F(DevicePaint, TheModeGoesOnWhenTheViewMovesAndOffASecondAfterItRests) {
     ASSERT_EQ(g_cpu100, (std::vector<bool>{true, false}));
     EXPECT_GE(g_tick - reposo, 1000u);
     EXPECT_LE(g_tick - reposo, 1020u);
+}
+
+// The live step moves the view's tilt and animated turn by the elapsed time, and ends each where it must.
+class DeviceViewStep : public DevicePaint {
+protected:
+    // One live step after ms milliseconds; answers whether the full-processor mode is still on.
+    bool Paso(uint32_t ms) {
+        g_tick += ms;
+        bool repinta = false;
+        visor.PasoVivo(repinta);
+        return visor.Modo_CPU100() && visor.FinCPU100() == 0;
+    }
+};
+
+TEST_F(DeviceViewStep, TheTiltRisesToItsMaximumAndStopsThere) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    dc.mode = 1;
+    dc.pitch = 0.0f;
+    visor.velocidad_inclinacion = 1.0f;
+    visor.EnciendeCPU100();
+    EXPECT_TRUE(Paso(500));
+    EXPECT_NEAR(dc.pitch, 0.5f, 1e-5f);
+    EXPECT_FALSE(Paso(500)) << "the rise ends: the view rests";
+    EXPECT_FLOAT_EQ(dc.pitch, 0.95f);
+    EXPECT_EQ(visor.velocidad_inclinacion, 0.0f);
+    Paso(500);
+    EXPECT_FLOAT_EQ(dc.pitch, 0.95f);
+    EXPECT_EQ(dc.mode, 1);
+}
+
+TEST_F(DeviceViewStep, TheTiltFallsToZeroAndLeavesTheThreeDView) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    dc.mode = 2;
+    dc.pitch = 0.3f;
+    visor.velocidad_inclinacion = -1.0f;
+    visor.EnciendeCPU100();
+    EXPECT_TRUE(Paso(200));
+    EXPECT_NEAR(dc.pitch, 0.1f, 1e-5f);
+    EXPECT_EQ(dc.mode, 2);
+    EXPECT_FALSE(Paso(200));
+    EXPECT_EQ(dc.pitch, 0.0f);
+    EXPECT_EQ(dc.mode, 0) << "down to the plan view";
+    EXPECT_EQ(visor.velocidad_inclinacion, 0.0f);
+}
+
+// The animated turn runs at 0.05 x 0.01 radian a millisecond and ends exactly on its target, both ways.
+TEST_F(DeviceViewStep, AnAnimatedTurnEndsExactlyOnItsTarget) {
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    for (const float objetivo : {1.0f, -0.7f}) {
+        SCOPED_TRACE(objetivo);
+        dc.SetHeading(0.0f);
+        visor.IniciaGiroAnimado(objetivo);
+        ASSERT_NE(visor.paso_giro, 0.0f);
+        int pasos = 0;
+        while (visor.paso_giro != 0.0f && pasos < 1000) {
+            Paso(30);
+            ++pasos;
+        }
+        EXPECT_EQ(visor.paso_giro, 0.0f);
+        EXPECT_NEAR(AngleDifference(dc.heading, objetivo), 0.0f, 1e-6f);
+        // |target| / 0.0005 ms, within one step of 30 ms.
+        EXPECT_NEAR(pasos * 30.0, std::fabs(objetivo) / 0.0005, 31.0);
+    }
 }
 
 TEST_F(DevicePaint, ARealTimeMessageClearsTheCommandFlagThirtySecondsOn) {
