@@ -71,6 +71,7 @@ bool TFicheroZVK_win64::Open(const char* p, uint32_t& m, DString* error, TMonito
         TFicheroZVK::ComposeStringError(error, (m & kEscribe) != 0, p);
         return false;
     }
+    posicion = 0;
     size = Size64();
     modo = m;
     path = p ? p : "";
@@ -82,42 +83,44 @@ bool TFicheroZVK_win64::Close(DString* error) {
     bool ok = file.Close() && !fallo_escritura;
     if (!ok) TFicheroZVK::ComposeStringError(error, true, path.c_str());
     fallo_escritura = false;
+    posicion = 0;
     return ok;
 }
 
 bool TFicheroZVK_win64::Read(void* buffer, int32_t n, int32_t* count) {
     if (count) *count = 0;
     if (n < 0) return false;
-    int64_t r = file.Read(buffer, n);
+    int64_t r = file.ReadAt(buffer, n, posicion);
     if (r < 0) return false;
+    posicion += r;
     if (count) *count = static_cast<int32_t>(r);
     return r == n;
 }
 
 bool TFicheroZVK_win64::Write(const void* buffer, int32_t n) {
-    bool ok = n >= 0 && file.Write(buffer, n) == n;
+    int64_t w = n >= 0 ? file.WriteAt(buffer, n, posicion) : -1;
+    if (w > 0) posicion += w;
+    bool ok = n >= 0 && w == n;
     if (!ok) fallo_escritura = true;
     return ok;
 }
 
 bool TFicheroZVK_win64::Seek64(int64_t pos) {
-    if (modo & kEscribe) return pos >= 0 && file.Seek(pos, SEEK_SET) >= 0;
-    if (pos < 0) return false;
-    bool moved = file.Seek(pos, SEEK_SET) >= 0;
-    return moved && pos <= size;
-}
-
-int64_t TFicheroZVK_win64::Tell64() {
-    if (!file.IsOpen()) return 0;
-    return file.Seek(0, SEEK_CUR);
+    if (!file.IsOpen() || pos < 0) return false;
+    posicion = pos;
+    // Read-only files answer a move past their end (as taken at opening) as a failure, though it is made.
+    return (modo & kEscribe) || pos <= size;
 }
 
 int64_t TFicheroZVK_win64::Size64() {
+    // Only the end is asked of the system: reads and writes go at the kept position, never at the
+    // descriptor's.
     if (!file.IsOpen()) return -1;
-    int64_t pos = file.Seek(0, SEEK_CUR);
-    int64_t end = file.Seek(0, SEEK_END);
-    file.Seek(pos, SEEK_SET);
-    return end;
+    return file.Seek(0, SEEK_END);
+}
+
+bool TFicheroZVK_win64::SetEndOfFile() {
+    return file.IsOpen() && file.Seek(posicion, SEEK_SET) >= 0 && file.Truncate();
 }
 
 // ---- Runtime stream ----

@@ -51,6 +51,8 @@ protected:
 };
 
 // The system's own file calls: a descriptor with 64-bit positions. Used with mode bits 0x1000/0x400.
+// The back end keeps its position itself and reads and writes at it, so a move costs no system call
+// and a move followed by a read (a cell, a record) is one call.
 class TFicheroZVK_win64 : public TFicheroZVK_Base {
 public:
     bool Open(const char* path, uint32_t& modo, DString* error, TMonitorProc* monitor) override;
@@ -60,14 +62,15 @@ public:
     bool Write(const void* buffer, int32_t n) override;
     bool Seek64(int64_t pos) override;
     bool Eof() override { return Tell64() >= size; }
-    int64_t Tell64() override;
+    int64_t Tell64() override { return file.IsOpen() ? posicion : 0; }
     int64_t Size64() override;
     bool Flush() override { return !file.IsOpen() || file.Sync(); }
-    bool SetEndOfFile() override { return file.Truncate(); }
+    bool SetEndOfFile() override;
 
 private:
     orvan_platform::SystemFile file;
-    int64_t size = 0; // taken at opening
+    int64_t posicion = 0; // where the next read or write goes
+    int64_t size = 0;     // taken at opening
     uint32_t modo = 0;
     bool fallo_escritura = false; // reported again by Close
     std::string path;

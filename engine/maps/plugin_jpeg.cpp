@@ -10,6 +10,7 @@
 // is taken the image's size is checked against what the file's bytes can hold: a Huffman-coded file
 // spends at least one bit on every 8 x 8 block of its full-size component.
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,8 @@ int BitsDe(const jpeg_decompress_struct& c) {
 struct TDecodificacion {
     jpeg_decompress_struct cinfo{};
     TErrorJpeg error{};
-    uint8_t* cmyk = nullptr; // one row of CMYK samples (malloc)
+    // A scratch row (malloc): CMYK samples, or colour rows decoded away from the cache-bypassing stores.
+    uint8_t* fila = nullptr;
     bool creado = false;
 
     TDecodificacion() = default;
@@ -52,17 +54,32 @@ TDecodificacion& DecodificacionDelHiloJpeg() {
     return d;
 }
 
-// Ends the image in hand (the decompressor stays for the next) and frees the CMYK row.
+// libjpeg-turbo's SIMD colour conversion writes an output row that starts on a boundary of its vector
+// width (32 bytes with AVX2, else 16) with stores that bypass the cache: a tenth slower per picture, and
+// the pixels then come back from memory when they are drawn. Such rows are decoded into a scratch row
+// this far off those boundaries and copied.
+constexpr size_t kDesvioFilaJpeg = 8;
+
+bool FilaDeEscrituraDirectaJpeg(const uint8_t* row) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const uintptr_t ancho_vector = __builtin_cpu_supports("avx2") ? 32 : 16;
+#else
+    constexpr uintptr_t ancho_vector = 16;
+#endif
+    return reinterpret_cast<uintptr_t>(row) % ancho_vector != 0;
+}
+
+// Ends the image in hand (the decompressor stays for the next) and frees the scratch row.
 void TerminaImagenJpeg(TDecodificacion& d) {
     if (d.creado) jpeg_abort_decompress(&d.cinfo);
-    std::free(d.cmyk);
-    d.cmyk = nullptr;
+    std::free(d.fila);
+    d.fila = nullptr;
 }
 
 // Reads the header (and, with target, the pixels). Only plain data lives in this frame.
 bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
     d.cinfo.err = &d.error.mgr;
-    d.cmyk = nullptr;
+    d.fila = nullptr;
     PreparaErrorJpeg(d.error);
     if (setjmp(d.error.salto)) {
         if (d.creado) {
@@ -70,8 +87,8 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
             jpeg_destroy_decompress(&d.cinfo);
             d.creado = false;
         }
-        std::free(d.cmyk);
-        d.cmyk = nullptr;
+        std::free(d.fila);
+        d.fila = nullptr;
         return false;
     }
     if (!d.creado) {
@@ -105,9 +122,9 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
         TerminaImagenJpeg(d);
         return false;
     }
-    if (cmyk) {
-        d.cmyk = static_cast<uint8_t*>(std::malloc(size_t(d.cinfo.output_width) * 4));
-        if (!d.cmyk) {
+    if (cmyk || info.bits == 24) {
+        d.fila = static_cast<uint8_t*>(std::malloc(size_t(d.cinfo.output_width) * 4 + kDesvioFilaJpeg));
+        if (!d.fila && cmyk) { // colour rows without one are decoded in place
             std::snprintf(d.error.texto, sizeof d.error.texto, "Not enough memory");
             TerminaImagenJpeg(d);
             return false;
@@ -118,12 +135,14 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     const size_t usados = size_t(d.cinfo.output_width) * size_t(info.bits / 8);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         uint8_t* row = bits + stride * d.cinfo.output_scanline;
-        JSAMPROW rows[1] = {cmyk ? d.cmyk : row};
+        const bool desviada = !cmyk && d.fila && !FilaDeEscrituraDirectaJpeg(row);
+        JSAMPROW rows[1] = {cmyk ? d.fila : desviada ? d.fila + kDesvioFilaJpeg : row};
         jpeg_read_scanlines(&d.cinfo, rows, 1);
+        if (desviada) std::memcpy(row, rows[0], usados);
         if (cmyk) {
             // Adobe writes CMYK inverted: each channel already holds 255 - ink.
             for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x) {
-                const uint8_t* s = d.cmyk + 4 * x;
+                const uint8_t* s = d.fila + 4 * x;
                 const unsigned k = s[3];
                 row[3 * x + 0] = uint8_t(s[2] * k / 255);
                 row[3 * x + 1] = uint8_t(s[1] * k / 255);

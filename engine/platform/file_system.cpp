@@ -472,6 +472,39 @@ int64_t SystemFile::Write(const void* buffer, int64_t n) {
     return done;
 }
 
+int64_t SystemFile::ReadAt(void* buffer, int64_t n, int64_t pos) {
+    if (fd_ < 0 || n < 0 || pos < 0) return -1;
+    int64_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(n - done),
+                            static_cast<off_t>(pos + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            Fail();
+            return done > 0 ? done : -1;
+        }
+        if (r == 0) break;
+        done += r;
+    }
+    return done;
+}
+
+int64_t SystemFile::WriteAt(const void* buffer, int64_t n, int64_t pos) {
+    if (fd_ < 0 || n < 0 || pos < 0) return -1;
+    int64_t done = 0;
+    while (done < n) {
+        ssize_t w = ::pwrite(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(n - done),
+                             static_cast<off_t>(pos + done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            Fail();
+            return done;
+        }
+        done += w;
+    }
+    return done;
+}
+
 int64_t SystemFile::Seek(int64_t pos, int whence) {
     if (fd_ < 0) return -1;
     off_t r = ::lseek(fd_, static_cast<off_t>(pos), whence);

@@ -89,6 +89,9 @@ public:
     int64_t Seek(int64_t pos, int whence);        // new position, -1 on error
     bool Truncate();                              // at the current position
     bool Sync();
+    // Read and Write at pos, leaving the descriptor's own position where it was: one call each.
+    int64_t ReadAt(void* buffer, int64_t n, int64_t pos);
+    int64_t WriteAt(const void* buffer, int64_t n, int64_t pos);
 
 private:
     int fd_ = -1;

@@ -272,6 +272,44 @@ TEST_F(BufferedFile, SystemFileSeeksAndSizes) {
     EXPECT_EQ(f.PosActual64(), 2);
 }
 
+// The system back end reads and writes at a place it keeps itself: moves, reads, writes, growth and
+// truncation against a model of the bytes.
+TEST_F(BufferedFile, SystemFileReadsAndWritesAtItsOwnPlace) {
+    std::string p = P("u.bin");
+    Spit(p, "0123456789");
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(p.c_str(), 0x491)); // system back end, read and update
+        char buf[8] = {};
+        ASSERT_TRUE(f.Posicionate64(4));
+        ASSERT_TRUE(f.GuardaBytes("ab", 2));
+        EXPECT_EQ(f.PosActual64(), 6);
+        ASSERT_TRUE(f.LeeBytes(buf, 2));
+        EXPECT_EQ(std::string(buf, 2), "67");
+        EXPECT_FALSE(f.Posicionate64(12)); // past the end of a file not opened for writing
+        ASSERT_TRUE(f.Posicionate64(10));
+        ASSERT_TRUE(f.GuardaBytes("XYZ", 3));
+        EXPECT_EQ(f.FileSize64(), 13);
+        EXPECT_EQ(f.PosActual64(), 13); // the size query leaves the place
+        ASSERT_TRUE(f.LeeBytesPos(2, buf, 3));
+        EXPECT_EQ(std::string(buf, 3), "23a");
+        EXPECT_EQ(f.PosActual64(), 5);
+        ASSERT_TRUE(f.Posicionate64(10));
+        int32_t leidos = 0;
+        EXPECT_FALSE(f.LeeTokenBin(buf, 4, nullptr, 0, &leidos)); // three bytes left
+        EXPECT_EQ(leidos, 3);
+        EXPECT_EQ(std::string(buf, 3), "XYZ");
+        EXPECT_EQ(f.PosActual64(), 13);
+        ASSERT_TRUE(f.Posicionate64(5));
+        ASSERT_TRUE(f.SetEndOfFile());
+        EXPECT_EQ(f.FileSize64(), 5);
+        EXPECT_EQ(f.PosActual64(), 5);
+        ASSERT_TRUE(f.GuardaBytes("!", 1));
+        ASSERT_TRUE(f.Cierra());
+    }
+    EXPECT_EQ(Slurp(p), "0123a!");
+}
+
 TEST_F(BufferedFile, MoveBytesEndBothWays) {
     const std::string data = Pattern(1000);
     struct Case {

@@ -404,6 +404,56 @@ TEST_F(RasterFormat, LongRecordsAndTablesTooLargeToKeepReadWhole) {
     EXPECT_EQ(r.capas[0]->celdas.size(), 3u);
 }
 
+// The file keeps its own reading place: a cell reads the same whatever the file read before it (failed
+// cells, the extra text, other cells), opened for reading only or for update.
+TEST_F(RasterFormat, ACellReadsTheSameWhateverTheFileReadBefore) {
+    Fichero f;
+    f.colores = Grises();
+    f.ancho = 32;
+    f.alto = 8;
+    Celda mentira = CeldaGris(8, 8, 1);
+    mentira.largo = 1 << 20;
+    const Celda corta{kCeldaZlib, 8, 8, Zlib(std::string(32, 'a'))}; // inflates to half the cell
+    f.capas.push_back({32, 8, 4, 1, {CeldaGris(8, 8, 42), mentira, CeldaGris(8, 8, 9), corta}});
+    f.extra = "texto";
+    Spit(P("m.rmap"), f.Escribe());
+    const TStringNomFitx nombre(P("m.rmap").c_str());
+    auto pixeles = [](const TDibIG& d) {
+        return std::string(reinterpret_cast<const char*>(d.GetBits()), size_t(d.BitsSize()));
+    };
+    std::string solas[3];
+    for (int col : {0, 2}) {
+        TVisorOrvandalFormat r;
+        DString e;
+        ASSERT_TRUE(r.Abre(nombre, e, 1, nullptr, nullptr)) << e.c_str();
+        TDibIG dib;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], col, 0, dib, e)) << col;
+        solas[col] = pixeles(dib);
+    }
+    EXPECT_EQ(solas[0], std::string(64, char(42)));
+    EXPECT_EQ(solas[2], std::string(64, char(9)));
+    for (int flag : {1, 0}) {
+        TVisorOrvandalFormat r;
+        DString e;
+        ASSERT_TRUE(r.Abre(nombre, e, flag, nullptr, nullptr)) << e.c_str();
+        EXPECT_EQ(r.solo_lectura, flag != 0);
+        for (int col : {2, 1, 0, 3, 2, 1, -1, 0, 3, 2}) { // -1: the extra text
+            if (col < 0) {
+                DString texto;
+                ASSERT_TRUE(r.LeeExtraData(texto, e)) << e.c_str();
+                EXPECT_STREQ(texto.c_str(), "texto");
+                continue;
+            }
+            TDibIG dib;
+            const bool ok = r.LeeCelda(*r.capas[0], col, 0, dib, e);
+            ASSERT_EQ(ok, col == 0 || col == 2) << flag << " " << col;
+            if (ok) {
+                EXPECT_EQ(pixeles(dib), solas[col]) << flag << " " << col;
+            }
+        }
+    }
+}
+
 TEST(RasterCellBytes, TheExchangeIsItsOwnInverse) {
     std::vector<uint8_t> a = {1, 2, 3, 4, 5};
     IntercambiaBytesCeldaRaster(a.data(), a.size());
