@@ -263,8 +263,7 @@ BENCHMARK(BM_MonacoShortestRoute_Routino)->Unit(benchmark::kMicrosecond);
         std::snprintf(texto, sizeof texto,
                       "%d of %d pairs' lengths within 2 %% (ours %+.1f %% to %+.1f %%; %d left out, a routino end "
                       "off its junction); routino's reported distance %+.1f %% to %+.1f %% of its route",
-                      iguales, total, 100.0 * menor, 100.0 * mayor, fuera, 100.0 * corto_menor,
-                      100.0 * corto_mayor);
+                      iguales, total, 100.0 * menor, 100.0 * mayor, fuera, 100.0 * corto_menor, 100.0 * corto_mayor);
         std::printf("Monaco shortest routes against routino: %s\n", texto);
         v.detail = texto;
         v.same = total > 0 && iguales == total;
