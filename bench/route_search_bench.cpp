@@ -162,11 +162,12 @@ struct Routino {
     }
 
     // routino's shortest route of pair i: its length in metres measured along its points (-1 when none is
-    // found), the distance the library reports, and how far its ends lie from the pair's junctions.
+    // found), the distance the library reports, and how far its ends lie from the pair's junctions. The
+    // timed queries (medir false) only take the reported distance.
     struct Largo {
         double metros = -1.0, informados = -1.0, desvio = 0.0;
     };
-    Largo Ruta(size_t i) {
+    Largo Ruta(size_t i, bool medir = true) {
         const Par& par = Red().pares[i];
         Routino_Waypoint* w[2] = {Routino_FindWaypoint(base, perfil, par.lat_a, par.lon_a),
                                   Routino_FindWaypoint(base, perfil, par.lat_b, par.lon_b)};
@@ -181,15 +182,16 @@ struct Routino {
                 b.De_Doubles(par.lon_b, par.lat_b);
                 largo.metros = 0.0;
                 for (Routino_Output* o = r; o != nullptr; o = o->next) {
+                    largo.informados = double(o->dist) * 1000.0;
+                    if (!medir) continue;
                     punto.De_Doubles(double(o->lon) * kGrados, double(o->lat) * kGrados);
                     if (o == r)
                         largo.desvio = punto.Distancia(a, 1);
                     else
                         largo.metros += previo.Distancia(punto, 1);
-                    largo.informados = double(o->dist) * 1000.0;
                     previo = punto;
                 }
-                largo.desvio = std::max(largo.desvio, previo.Distancia(b, 1));
+                if (medir) largo.desvio = std::max(largo.desvio, previo.Distancia(b, 1));
                 Routino_DeleteRoute(r);
             }
         }
@@ -223,7 +225,7 @@ void BM_MonacoShortestRoute_Routino(benchmark::State& state) {
     }
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(r.Ruta(i % Red().pares.size()).metros);
+        benchmark::DoNotOptimize(r.Ruta(i % Red().pares.size(), false).informados);
         ++i;
     }
 }
