@@ -315,7 +315,7 @@ void TBuscadorCamino::LiberaCadena(TEtiquetaCamino* l) {
 int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TVistaNodo original;
     const int32_t M = L->nodo;
-    if (!router.Routing_LeeNodo(M, original)) return 0;
+    if (!router.Routing_LeeNodo(M, original, L->celda)) return 0;
     TCopiaNodo copia(original);
     const TVistaNodo& v = copia.vista;
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
@@ -333,7 +333,8 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         const bool externo = red::Externo(v.nodo, i);
         // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
-        if ((corredor && zona) || largo) router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
+        bool posicion_b = false;
+        if ((corredor && zona) || largo) posicion_b = router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
 
         bool cerca = false, principal = false, admitido_ancho = false;
         int16_t valor_corredor = -1;
@@ -432,6 +433,12 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         e->nivel = int8_t(nivel);
         e->velocidad = uint8_t(s0 >= 0 ? std::min(s0 * 5, 255) : 1);
         e->penalizacion = int8_t(cerca && c >= -3 && c <= 0 ? c - 1 : 0);
+        if (posicion_b) { // b's position was read above: the pop takes it from here
+            e->con_posicion = true;
+            e->x = xb;
+            e->y = yb;
+            e->celda = celda_b;
+        }
         if (corredor && zona && principal && !caja_inicio.Contiene(xb, yb) && !caja_destino.Contiene(xb, yb))
             ++comprobaciones;
         ++L->abiertas;
@@ -467,11 +474,13 @@ int32_t TBuscadorCamino::Paso() {
     l->penalizacion = e->penalizacion;
     const uint8_t enlace = e->enlace;
     TEtiquetaCamino* p = l->padre;
+    int32_t x = e->x, y = e->y;
+    bool con_posicion = e->con_posicion;
+    l->celda = con_posicion ? e->celda : p && MismaRedBusqueda(l->nodo, p->nodo) ? p->celda : -1;
     lista->Libera(e);
 
-    int32_t x = 0, y = 0;
-    l->celda = p && MismaRedBusqueda(l->nodo, p->nodo) ? p->celda : -1;
-    if (router.Routing_CoordNodoFija(l->nodo, x, y, &l->celda)) {
+    if (!con_posicion) con_posicion = router.Routing_CoordNodoFija(l->nodo, x, y, &l->celda);
+    if (con_posicion) {
         const int32_t d = DistanciaBusquedaPaso(xd, yd, x, y);
         if (d < mas_cercana) {
             mas_cercana = d;
