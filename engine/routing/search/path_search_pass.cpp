@@ -320,13 +320,20 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     const TVistaNodo& v = copia.vista;
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
     const int32_t celda_m = L->celda;
+    // M's network and index in it, for the visit marks of the links that stay in that network.
+    int32_t indice_m = M;
+    TRedMapa* red_m = M > 0 ? router.Routing_RedDeNodo(indice_m) : nullptr;
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < v.num_enlaces; ++i) {
         const int32_t b = router.Routing_VecinoEnlace(v, i);
         // Most links stay in the cell of M: its cell is the first guess for b's.
-        int32_t celda_b = MismaRedBusqueda(b, M) ? celda_m : -1;
-        if (b == 0 || b == padre_nodo || router.Routing_NodoCerrado(b, M, i, celda_b, celda_m)) continue;
+        const bool misma_red = MismaRedBusqueda(b, M);
+        int32_t celda_b = misma_red ? celda_m : -1;
+        if (b == 0 || b == padre_nodo) continue;
+        if (misma_red ? red_m && red_m->NodoCerrado(b & red::kMascaraIndice, indice_m, i, celda_b, celda_m)
+                      : router.Routing_NodoCerrado(b, M, i, celda_b, celda_m))
+            continue;
         const uint8_t* t = red::Tramo(v.tramos, i);
         const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
         const int32_t nivel = cruce ? 0 : red::Nivel(t);
