@@ -7,7 +7,7 @@
 // preference 100 %, properties 50 % and our rounded speeds (its profiles file rewritten so), and per
 // query both waypoints found and one shortest route (Routino_CalculateRoute). Before timing, the lengths
 // of both sides are compared pair by pair (same within 2 %), each measured along its route's points the
-// same way: the distance routino reports sums whole metres per segment, rounded down, and runs 1 to 8 %
+// same way: the distance routino reports sums whole metres per segment, rounded down, and runs 1 to 9 %
 // short on Monaco's short segments (printed beside). The library places a waypoint on the nearest
 // segment, not node; a pair whose routino route does not start and end at its junctions is not the same
 // query and is left out of the comparison (counted in the detail). Aim: at least as fast as routino.

@@ -415,7 +415,7 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
 // routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
 // same speeds, over the same roads: the extract's access tags left out of routino's database, as our
 // writer reads none). Our shortest length agrees within 2 % with routino's shortest route measured along
-// its points; the km routino reports run 1 to 8 % short of that (it sums whole metres per segment, rounded
+// its points; the km routino reports run 1 to 9 % short of that (it sums whole metres per segment, rounded
 // down, and Monaco's segments are short), so they are printed only. Our fastest time may not beat
 // routino's by more than 1 % (the road bonus of the fastest cost weighs road levels beside speeds, so
 // ours may be slower; the excess is printed). routino prints each segment's minutes to 0.01, hence
