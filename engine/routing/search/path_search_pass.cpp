@@ -52,6 +52,15 @@ inline int32_t DistanciaBusquedaPaso(int32_t x1, int32_t y1, int32_t x2, int32_t
     return int32_t(float(dy + dx) * 0.01864050142467022f);
 }
 
+// Routing_VecinoEnlace, its common case inlined: a link within the node's network gives its target's id
+// tagged with that network (as TRouterRedes::Marca tags it); an external link asks the router.
+inline int32_t VecinoPaso(TRouterRedes& router, const TVistaNodo& v, int32_t i) {
+    const int32_t d = red::Destino(v.nodo, i, v.id);
+    if (d == 0 && red::Externo(v.nodo, i)) return router.Routing_VecinoEnlace(v, i);
+    if (d <= 0 || !v.red) return d;
+    return (d & red::kMascaraIndice) | ((v.red->id_red & 63) << 25);
+}
+
 } // namespace
 
 int32_t Distancia_Busqueda(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -326,7 +335,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < v.num_enlaces; ++i) {
-        const int32_t b = router.Routing_VecinoEnlace(v, i);
+        const int32_t b = VecinoPaso(router, v, i);
         // Most links stay in the cell of M: its cell is the first guess for b's.
         const bool misma_red = MismaRedBusqueda(b, M);
         int32_t celda_b = misma_red ? celda_m : -1;
@@ -407,11 +416,11 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
             if (llegada == -2) {
                 llegada = -1;
                 for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
-                    if (router.Routing_VecinoEnlace(v, a) == padre_nodo &&
+                    if (VecinoPaso(router, v, a) == padre_nodo &&
                         red::IdTramo(red::Tramo(v.tramos, a)) == L->tramo)
                         llegada = a;
                 for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
-                    if (router.Routing_VecinoEnlace(v, a) == padre_nodo) llegada = a;
+                    if (VecinoPaso(router, v, a) == padre_nodo) llegada = a;
             }
             if (llegada >= 0 && llegada < 8 && v.num_enlaces <= 8 && ((giro >> (2 * llegada)) & 3) == 0) continue;
         }
