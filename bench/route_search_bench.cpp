@@ -2,14 +2,15 @@
 // junctions (tests/data/routing/routino_pairs.txt). Ours: our writer's network of
 // tests/data/routing/monaco.osm.gz, loaded once, and one shortest route per query (snapping both ends,
 // the path search and building the route with its legs). routino: its database made once by
-// planetsplitter from the same extract with the maxspeed tags left out (as make_routino_pairs.py does), the
-// motorcar profile with every highway preference 100 %, properties 50 % and our rounded speeds (its
-// profiles file rewritten so), and per
+// planetsplitter from the same extract with the maxspeed and access tags left out (as make_routino_pairs.py
+// does: both sides drive the same speeds on the same roads), the motorcar profile with every highway
+// preference 100 %, properties 50 % and our rounded speeds (its profiles file rewritten so), and per
 // query both waypoints found and one shortest route (Routino_CalculateRoute). Before timing, the lengths
-// of both sides are compared pair by pair (same within 2 %). Aim: at least as fast as routino.
-// Our shortest lengths run above routino's on this extract (tests/engine/routing/path_search_test.cpp says
-// why: routino's own segment lengths come out short and it keeps off private roads), so the check
-// prints how far apart they are.
+// of both sides are compared pair by pair (same within 2 %), each measured along its route's points the
+// same way: the distance routino reports sums whole metres per segment, rounded down, and runs 1 to 9 %
+// short on Monaco's short segments (printed beside). The library places a waypoint on the nearest
+// segment, not node; a pair whose routino route does not start and end at its junctions is not the same
+// query and is left out of the comparison (counted in the detail). Aim: at least as fast as routino.
 // The live navigation's re-route (request to the routing thread to route accepted) is timed on the same
 // pairs at the end, with routino's query row as its peer.
 // Last, a country-size network of our writer (bench/support/country_network.h, about a million nodes in
@@ -114,7 +115,8 @@ struct Routino {
         if (!orvan_bench::CommandOutput("mkdir -p '" + dir +
                                             "' && grep -v '<if k=\"maxspeed\">' "
                                             "/usr/share/routino/tagging.xml > '" +
-                                            tagging + "' && gzip -dc '" + Red().datos + "monaco.osm.gz' > '" + osm +
+                                            tagging + "' && gzip -dc '" + Red().datos +
+                                            "monaco.osm.gz' | grep -v '<tag k=\"access\"' > '" + osm +
                                             "' && planetsplitter --dir='" + dir + "' --tagging='" + tagging +
                                             "' --prune-none '" + osm + "' > /dev/null 2>&1",
                                         salida)) {
@@ -159,24 +161,43 @@ struct Routino {
         return bool(o);
     }
 
-    // routino's shortest route of pair i; its length in metres, -1 when none is found.
-    double Ruta(size_t i) {
+    // routino's shortest route of pair i: its length in metres measured along its points (-1 when none is
+    // found), the distance the library reports, and how far its ends lie from the pair's junctions. The
+    // timed queries (medir false) only take the reported distance.
+    struct Largo {
+        double metros = -1.0, informados = -1.0, desvio = 0.0;
+    };
+    Largo Ruta(size_t i, bool medir = true) {
         const Par& par = Red().pares[i];
         Routino_Waypoint* w[2] = {Routino_FindWaypoint(base, perfil, par.lat_a, par.lon_a),
                                   Routino_FindWaypoint(base, perfil, par.lat_b, par.lon_b)};
-        double metros = -1.0;
+        Largo largo;
         if (w[0] != nullptr && w[1] != nullptr) {
             Routino_Output* r = Routino_CalculateRoute(base, perfil, traduccion, w, 2,
                                                        ROUTINO_ROUTE_SHORTEST | ROUTINO_ROUTE_LIST_TEXT_ALL, nullptr);
             if (r != nullptr) {
-                for (Routino_Output* o = r; o != nullptr; o = o->next)
-                    metros = double(o->dist) * 1000.0;
+                constexpr double kGrados = 180.0 / 3.14159265358979323846;
+                TPuntoCoord a, b, previo, punto;
+                a.De_Doubles(par.lon_a, par.lat_a);
+                b.De_Doubles(par.lon_b, par.lat_b);
+                largo.metros = 0.0;
+                for (Routino_Output* o = r; o != nullptr; o = o->next) {
+                    largo.informados = double(o->dist) * 1000.0;
+                    if (!medir) continue;
+                    punto.De_Doubles(double(o->lon) * kGrados, double(o->lat) * kGrados);
+                    if (o == r)
+                        largo.desvio = punto.Distancia(a, 1);
+                    else
+                        largo.metros += previo.Distancia(punto, 1);
+                    previo = punto;
+                }
+                if (medir) largo.desvio = std::max(largo.desvio, previo.Distancia(b, 1));
                 Routino_DeleteRoute(r);
             }
         }
         free(w[0]);
         free(w[1]);
-        return metros;
+        return largo;
     }
 };
 
@@ -204,7 +225,7 @@ void BM_MonacoShortestRoute_Routino(benchmark::State& state) {
     }
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(r.Ruta(i % Red().pares.size()));
+        benchmark::DoNotOptimize(r.Ruta(i % Red().pares.size(), false).informados);
         ++i;
     }
 }
@@ -220,22 +241,32 @@ BENCHMARK(BM_MonacoShortestRoute_Routino)->Unit(benchmark::kMicrosecond);
             return v;
         }
         Config().Algorithm_Shortest_Route = 2;
-        int iguales = 0, total = 0, mas_largas = 0;
-        double menor = 1e9, mayor = -1e9;
+        int iguales = 0, total = 0, fuera = 0;
+        double menor = 1e9, mayor = -1e9, corto_menor = 1e9, corto_mayor = -1e9;
         for (size_t i = 0; i < Red().pares.size(); ++i) {
-            const double nuestra = Red().Ruta(i), suya = r.Ruta(i);
-            if (nuestra < 0.0 || suya <= 0.0) continue;
+            const double nuestra = Red().Ruta(i);
+            const Routino::Largo suya = r.Ruta(i);
+            if (nuestra < 0.0 || suya.metros <= 0.0) continue;
+            // routino's waypoint on another segment than the junction's: another query.
+            if (suya.desvio > 1.0) {
+                ++fuera;
+                continue;
+            }
             ++total;
-            const double diferencia = (nuestra - suya) / suya;
+            const double diferencia = (nuestra - suya.metros) / suya.metros;
             menor = std::min(menor, diferencia);
             mayor = std::max(mayor, diferencia);
+            const double corto = (suya.informados - suya.metros) / suya.metros;
+            corto_menor = std::min(corto_menor, corto);
+            corto_mayor = std::max(corto_mayor, corto);
             iguales += std::fabs(diferencia) <= 0.02;
-            mas_largas += diferencia > 0.0;
         }
-        char texto[200];
+        char texto[300];
         std::snprintf(texto, sizeof texto,
-                      "%d of %d pairs' lengths within 2 %%; ours longer on %d, by %+.1f %% to %+.1f %%", iguales, total,
-                      mas_largas, 100.0 * menor, 100.0 * mayor);
+                      "%d of %d pairs' lengths within 2 %% (ours %+.1f %% to %+.1f %%; %d left out, a routino end "
+                      "off its junction); routino's reported distance %+.1f %% to %+.1f %% of its route",
+                      iguales, total, 100.0 * menor, 100.0 * mayor, fuera, 100.0 * corto_menor, 100.0 * corto_mayor);
+        std::printf("Monaco shortest routes against routino: %s\n", texto);
         v.detail = texto;
         v.same = total > 0 && iguales == total;
         return v;

@@ -149,7 +149,7 @@ TRedMapa* TRouterRedes::Routing_RedDeNodo(int32_t& id) {
     return RedDe(id);
 }
 
-bool TRouterRedes::Routing_LeeNodo(int32_t id, TVistaNodo& v) {
+bool TRouterRedes::Routing_LeeNodo(int32_t id, TVistaNodo& v, int32_t celda) {
     v = TVistaNodo{};
     TNodosVirtuales& b = virtuales;
     auto desde_bloque = [&](const uint8_t* nodo, const uint8_t* tramos, TRedMapa* red, int32_t enlaces) {
@@ -173,7 +173,7 @@ bool TRouterRedes::Routing_LeeNodo(int32_t id, TVistaNodo& v) {
     if (id <= 0) return false;
     int32_t indice = id;
     TRedMapa* red = RedDe(indice);
-    if (!red || !red->VistaNodo(indice, v)) return false;
+    if (!red || !red->VistaNodo(indice, v, celda)) return false;
     v.id = id;
     return true;
 }

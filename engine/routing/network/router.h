@@ -95,7 +95,8 @@ public:
     void Routing_CargaRed(int32_t id_red);
     // The network of an id, whose network bits are stripped in place; null when unavailable.
     TRedMapa* Routing_RedDeNodo(int32_t& id);
-    bool Routing_LeeNodo(int32_t id, TVistaNodo& vista);
+    // celda: a guess at the node's cell (checked; -1 for none).
+    bool Routing_LeeNodo(int32_t id, TVistaNodo& vista, int32_t celda = -1);
     bool Routing_CoordNodo(int32_t id, float& lon, float& lat);
     // celda, when given: in, a guess at the node's cell (checked, -1 for none); out, its cell (-1 for a
     // virtual node). Guesses are cell indices of the network of the node's own id bits.

@@ -24,6 +24,9 @@ struct TEntradaAbierta {
     int8_t nivel = 0;
     int8_t penalizacion = 0;
     uint8_t velocidad = 0;
+    bool con_posicion = false; // x, y and celda hold the node's position and cell, found on expansion
+    int32_t x = 0, y = 0;
+    int32_t celda = -1;
 };
 
 class TListaAbierta {

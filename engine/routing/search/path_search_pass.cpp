@@ -85,6 +85,15 @@ bool CeldaLejosPaso(TRouterRedes& router, int32_t id, int32_t x1, int32_t y1, in
            DistanciaCajaPaso(x2, y2, oeste, sur, este, norte) > cota;
 }
 
+// Routing_VecinoEnlace, its common case inlined: a link within the node's network gives its target's id
+// tagged with that network (as TRouterRedes::Marca tags it); an external link asks the router.
+inline int32_t VecinoPaso(TRouterRedes& router, const TVistaNodo& v, int32_t i) {
+    const int32_t d = red::Destino(v.nodo, i, v.id);
+    if (d == 0 && red::Externo(v.nodo, i)) return router.Routing_VecinoEnlace(v, i);
+    if (d <= 0 || !v.red) return d;
+    return (d & red::kMascaraIndice) | ((v.red->id_red & 63) << 25);
+}
+
 } // namespace
 
 int32_t Distancia_Busqueda(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -354,18 +363,25 @@ void TBuscadorCamino::LiberaCadena(TEtiquetaCamino* l) {
 int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TVistaNodo original;
     const int32_t M = L->nodo;
-    if (!router.Routing_LeeNodo(M, original)) return 0;
+    if (!router.Routing_LeeNodo(M, original, L->celda)) return 0;
     TCopiaNodo copia(original);
     const TVistaNodo& v = copia.vista;
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
     const int32_t celda_m = L->celda;
+    // M's network and index in it, for the visit marks of the links that stay in that network.
+    int32_t indice_m = M;
+    TRedMapa* red_m = M > 0 ? router.Routing_RedDeNodo(indice_m) : nullptr;
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < v.num_enlaces; ++i) {
-        const int32_t b = router.Routing_VecinoEnlace(v, i);
+        const int32_t b = VecinoPaso(router, v, i);
         // Most links stay in the cell of M: its cell is the first guess for b's.
-        int32_t celda_b = MismaRedBusqueda(b, M) ? celda_m : -1;
-        if (b == 0 || b == padre_nodo || router.Routing_NodoCerrado(b, M, i, celda_b, celda_m)) continue;
+        const bool misma_red = MismaRedBusqueda(b, M);
+        int32_t celda_b = misma_red ? celda_m : -1;
+        if (b == 0 || b == padre_nodo) continue;
+        if (misma_red ? red_m && red_m->NodoCerrado(b & red::kMascaraIndice, indice_m, i, celda_b, celda_m)
+                      : router.Routing_NodoCerrado(b, M, i, celda_b, celda_m))
+            continue;
         const uint8_t* t = red::Tramo(v.tramos, i);
         const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
         const int32_t nivel = cruce ? 0 : red::Nivel(t);
@@ -378,7 +394,8 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         if (poda_nivel && CeldaLejosPaso(router, b, xi, yi, xd, yd, 50000)) continue;
         // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
-        if ((corredor && zona) || largo) router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
+        bool posicion_b = false;
+        if ((corredor && zona) || largo) posicion_b = router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
 
         bool cerca = false, principal = false, admitido_ancho = false;
         int16_t valor_corredor = -1;
@@ -440,11 +457,11 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
             if (llegada == -2) {
                 llegada = -1;
                 for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
-                    if (router.Routing_VecinoEnlace(v, a) == padre_nodo &&
+                    if (VecinoPaso(router, v, a) == padre_nodo &&
                         red::IdTramo(red::Tramo(v.tramos, a)) == L->tramo)
                         llegada = a;
                 for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
-                    if (router.Routing_VecinoEnlace(v, a) == padre_nodo) llegada = a;
+                    if (VecinoPaso(router, v, a) == padre_nodo) llegada = a;
             }
             if (llegada >= 0 && llegada < 8 && v.num_enlaces <= 8 && ((giro >> (2 * llegada)) & 3) == 0) continue;
         }
@@ -473,6 +490,12 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         e->nivel = int8_t(nivel);
         e->velocidad = uint8_t(s0 >= 0 ? std::min(s0 * 5, 255) : 1);
         e->penalizacion = int8_t(cerca && c >= -3 && c <= 0 ? c - 1 : 0);
+        if (posicion_b) { // b's position was read above: the pop takes it from here
+            e->con_posicion = true;
+            e->x = xb;
+            e->y = yb;
+            e->celda = celda_b;
+        }
         if (corredor && zona && principal && !caja_inicio.Contiene(xb, yb) && !caja_destino.Contiene(xb, yb))
             ++comprobaciones;
         ++L->abiertas;
@@ -508,11 +531,13 @@ int32_t TBuscadorCamino::Paso() {
     l->penalizacion = e->penalizacion;
     const uint8_t enlace = e->enlace;
     TEtiquetaCamino* p = l->padre;
+    int32_t x = e->x, y = e->y;
+    bool con_posicion = e->con_posicion;
+    l->celda = con_posicion ? e->celda : p && MismaRedBusqueda(l->nodo, p->nodo) ? p->celda : -1;
     lista->Libera(e);
 
-    int32_t x = 0, y = 0;
-    l->celda = p && MismaRedBusqueda(l->nodo, p->nodo) ? p->celda : -1;
-    if (router.Routing_CoordNodoFija(l->nodo, x, y, &l->celda)) {
+    if (!con_posicion) con_posicion = router.Routing_CoordNodoFija(l->nodo, x, y, &l->celda);
+    if (con_posicion) {
         const int32_t d = DistanciaBusquedaPaso(xd, yd, x, y);
         if (d < mas_cercana) {
             mas_cercana = d;

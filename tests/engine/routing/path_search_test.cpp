@@ -413,12 +413,12 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
 }
 
 // routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
-// same speeds). Neither of our routes may beat routino's by more than 1 %: our shortest length and
-// our fastest time (the road bonus of the fastest cost weighs road levels beside speeds, so ours may be slower; the
-// excess is printed). Our shortest lengths run 1 to 6 % above routino's on this extract (printed too):
-// over the same nodes routino's own segment lengths come out short, the more so the shorter its segments
-// (measured along the nodes, as the manoeuvre fixture does, the lengths agree), and routino keeps off
-// private roads, which the writer does not mark. routino prints each segment's minutes to 0.01, hence
+// same speeds, over the same roads: the extract's access tags left out of routino's database, as our
+// writer reads none). Our shortest length agrees within 2 % with routino's shortest route measured along
+// its points; the km routino reports run 1 to 9 % short of that (it sums whole metres per segment, rounded
+// down, and Monaco's segments are short), so they are printed only. Our fastest time may not beat
+// routino's by more than 1 % (the road bonus of the fastest cost weighs road levels beside speeds, so
+// ours may be slower; the excess is printed). routino prints each segment's minutes to 0.01, hence
 // 0.02 min of slack.
 TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
     AjustesRuta ajustes;
@@ -439,15 +439,17 @@ TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
         Config().Algorithm_Shortest_Route = 2;
         const Resultado s = Busca(e, indice[a], indice[b]);
         ASSERT_TRUE(s.ok) << s.mensaje.c_str();
-        EXPECT_GE(s.metros / 1000.0, 0.99 * std::stod(corto));
-        EXPECT_LE(s.metros / 1000.0, 1.05 * std::stod(corto) + 0.02);
+        const double a_lo_largo = std::stod(par.cortoMetros);
+        EXPECT_NEAR(s.metros, a_lo_largo, 0.02 * a_lo_largo);
         Config().Algorithm_Shortest_Route = 1;
         const Resultado q = Busca(e, indice[a], indice[b]);
         ASSERT_TRUE(q.ok) << q.mensaje.c_str();
         const double minutos = q.segundos / 60.0, suyo = std::stod(par.rapidoMin);
         EXPECT_GE(minutos, suyo * 0.99 - 0.02);
-        std::printf("%lld -> %lld: shortest %.3f km (routino %s), fastest %.2f min (routino %.2f, excess %+.1f %%)\n",
-                    (long long)a, (long long)b, s.metros / 1000.0, corto.c_str(), minutos, suyo,
+        std::printf("%lld -> %lld: shortest %.3f km (routino %.3f along, %s reported, %+.2f %%), fastest %.2f min "
+                    "(routino %.2f, excess %+.1f %%)\n",
+                    (long long)a, (long long)b, s.metros / 1000.0, a_lo_largo / 1000.0, corto.c_str(),
+                    100.0 * (s.metros - a_lo_largo) / a_lo_largo, minutos, suyo,
                     suyo > 0 ? 100.0 * (minutos - suyo) / suyo : 0.0);
         ++pares;
     }

@@ -124,10 +124,11 @@ struct AjustesRuta {
 
 // One line of routino's answers over the Monaco extract (tests/data/routing/routino_pairs.txt, made by
 // make_routino_pairs.py): two OSM node ids, the shortest route's km ("-" when routino found no route), the
-// quickest route's km and minutes, and the line itself for the failure messages.
+// quickest route's km and minutes, the shortest route's metres measured along its points, and the line
+// itself for the failure messages.
 struct ParRoutino {
     int64_t a = 0, b = 0;
-    std::string corto, rapidoKm, rapidoMin, linea;
+    std::string corto, rapidoKm, rapidoMin, cortoMetros, linea;
 };
 
 // The Monaco extract (tests/data/routing/monaco.osm.gz) read and built into our network; false with the
@@ -156,7 +157,7 @@ inline std::vector<ParRoutino> ParesRoutino() {
         if (linea.empty() || linea[0] == '#') continue;
         std::istringstream in(linea);
         ParRoutino p;
-        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin;
+        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin >> p.cortoMetros;
         p.linea = linea;
         pares.push_back(p);
     }
