@@ -250,7 +250,10 @@ bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
                     if (dc->userChanges & 1) {
                         TElementoGPS* antes = foco_;
                         Click_Command_MovingMap_CenterGPS_Recenter();
-                        if (foco_ != antes && vuelta == 0) continue;
+                        if (foco_ != antes) {
+                            if (vuelta == 0) continue;
+                            return false;
+                        }
                     } else {
                         dc->userChanges = 0;
                         sin_mover = false;
