@@ -3,7 +3,7 @@
 # with a home seeded from data/demo (build/release/home) and the demonstration drive replayed as a GPS
 # receiver (tools/demo/replay_nmea.py on a pseudo-terminal that the profile's slot 0 reads). With a display
 # the program opens its 800 x 480 window and runs until it is closed. Without one it runs for RUN_SECONDS
-# (default 20) on a virtual screen (xvfb-run), the screen is saved to build/release/run-screenshot.png, the
+# (default 30) on a virtual screen (xvfb-run), the screen is saved to build/release/run-screenshot.png, the
 # program is asked to end (SIGTERM, an orderly end) and a short summary follows: the time to the first
 # frame, the fixes taken and the distance the position moved, the screenshot, the exit status.
 set -euo pipefail
@@ -65,7 +65,7 @@ shot="$build/run-screenshot.png"
 status_file=$(mktemp)
 trap 'rm -f "$status_file"; stop_replay' EXIT
 rm -f "$shot"
-seconds=${RUN_SECONDS:-20}
+seconds=${RUN_SECONDS:-30}
 # Seconds between holding the position and the screenshot: the moving map's smooth pan onto a new fix
 # takes three.
 settle=4

@@ -154,7 +154,8 @@ int TTransicionador3D::Avanza(TVistaTransicion3D& vista) {
             if (gWarningsLlegada.fetch_add(1) < kMaxWarningsLlegada) {
                 DString texto("Transicionador: dif=");
                 texto << int(dx) << "," << int(dy) << "  zErr=" << float(errZoom * 100) << "%";
-                Warning_Orvandal(kWarningLlegada, texto.c_str(), 0);
+                // Logged, not shown: the flight snaps onto its target below, nothing is lost.
+                Warning_Orvandal(kWarningLlegada, texto.c_str(), 1);
             }
             zoomActual = zoomDestino;
             coordActual = coordDestino;

@@ -209,6 +209,8 @@ void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
         if (panning) dc.SetPanning(estaba_panning);
         return;
     }
+    // The 3D camera's refresh: the view follows the followed element first.
+    Recenter_CamaraExaclava();
     RefrescaVista3DPintado(dc);
     // The whole context takes the map background colour (black in night vision) before anything is drawn.
     TColorIG fondo;

@@ -13,6 +13,7 @@
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "viewer/camera_flight.h"
 #include "viewer/data_tree.h"
 #include "viewer/viewer.h"
 
@@ -117,6 +118,7 @@ int TVisor_Orvandal_Comun::Cierra_Elemento(TElementoGPS* elemento, int modo) {
 bool TVisor_Orvandal_Comun::Es_Elemento_Vivo(const TElementoGPS* elemento, int /*indice*/) const {
     if (!elemento) return false;
     if (elemento == this || elemento == perfiles_.get() || perfiles_->Busca_Elemento_GPS(elemento)) return true;
+    if (transicion_ && elemento == transicion_.get()) return true;
     for (const auto& c : cargas_)
         if (static_cast<const TElementoGPS*>(c.get()) == elemento) return true;
     return datos_ && datos_->ContainsElement(elemento);

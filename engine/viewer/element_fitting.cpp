@@ -23,6 +23,8 @@ constexpr float kMargenDefecto = 1000.0f;
 constexpr float kFraccionAjusteTodo = 0.9f;
 // A heading of this value leaves the heading as it is.
 constexpr float kRumboSinCambio = -10.0f;
+// A focus is flown to only when the last content paint took less than this (ms).
+constexpr uint32_t kPintadoLentoEnfoque = 500;
 // Altitudes at or below this are left out of the click information.
 constexpr float kAlturaMinimaClick = -1000.0f;
 // Magnitudes of the click information's values: distance, altitude, bearing.
@@ -49,7 +51,12 @@ public:
     void GetCentro(TPuntoCoord& out) const override { out = dc_.GetTargetGeo(); }
     float ZoomAEscala(float zoom) const override { return zoom; }
     float EscalaAZoom(float escala) const override { return escala; }
-    float ZoomDeEscala(float pista) const override { return pista; }
+    // A path's scale hint is its speed: the zoom the automatic scale gives at that speed (none when the
+    // automatic scale is off).
+    float ZoomDeEscala(float pista) const override {
+        bool vuelo = false;
+        return dc_.AutoZoomScale(pista, vuelo, -1.0f, -1.0f, -1.0f, -1.0f);
+    }
     float GetEscala() const override { return dc_.GetScale(); }
     float GetInclinacion() const override { return dc_.pitch; }
     void SetCambioVista(uint32_t) override {}
@@ -125,9 +132,27 @@ bool TVisor_Orvandal_Comun::Vuela_A_Punto(TPuntoCoord punto, float escala, float
         foco_ = antes;
         return false;
     }
+    if (antes != transicion_.get()) foco_antes_transicion_ = antes;
+    transicion_destino_ = nullptr;
     foco_ = transicion_.get();
     dc->userChanges = 0;
     return true;
+}
+
+void TVisor_Orvandal_Comun::EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (animado && elemento && dc && duracion_ultimo_pintado < kPintadoLentoEnfoque) {
+        if (!transicion_) transicion_ = std::make_unique<TTransicionador3D>();
+        TVistaContexto vista(*dc);
+        if (elemento != transicion_.get() && transicion_->IniciaRecorrido(vista, elemento, duracion)) {
+            if (foco_ != transicion_.get()) foco_antes_transicion_ = foco_;
+            transicion_destino_ = elemento;
+            EnciendeCPU100();
+            foco_ = transicion_.get();
+            return;
+        }
+    }
+    foco_ = elemento;
 }
 
 bool TVisor_Orvandal_Comun::Paso_Transicion() {
@@ -137,6 +162,7 @@ bool TVisor_Orvandal_Comun::Paso_Transicion() {
     const int estado = transicion_->Avanza(vista);
     if (estado == 0) {
         if (foco_ == transicion_.get()) foco_ = nullptr;
+        foco_antes_transicion_ = transicion_destino_ = nullptr;
         return false;
     }
     const float zoom = transicion_->ZoomActual();
@@ -145,11 +171,18 @@ bool TVisor_Orvandal_Comun::Paso_Transicion() {
     bool bandera = false;
     EPreferedPosView preferida = EPreferedPosView(2);
     transicion_->GetCoordsView(2, centro, rumbo, bandera, segundo, preferida, 0, zoom_vista);
-    // The flight turns the view to its heading (none asked: the heading stays).
-    if (rumbo > kRumboSinCambio / 2.0f && std::isfinite(rumbo)) dc->SetHeading(rumbo);
+    // A flight to a place turns the view to its heading (none asked: the heading stays); a flight that
+    // follows an element leaves the heading to the follow step.
+    if (!transicion_destino_ && rumbo > kRumboSinCambio / 2.0f && std::isfinite(rumbo)) dc->SetHeading(rumbo);
     dc->CenterOn(transicion_->CoordActual(), zoom > 0.0f ? zoom : dc->GetScale());
     if (estado == 2) {
-        if (foco_ == transicion_.get()) foco_ = nullptr;
+        // The arrival: one follow step, then the view follows the element from before the flight, else
+        // the element the flight led to.
+        Recenter_CamaraExaclava();
+        TElementoGPS* antes = foco_antes_transicion_;
+        TElementoGPS* destino = transicion_destino_;
+        foco_antes_transicion_ = transicion_destino_ = nullptr;
+        EnfocaElemento(antes && antes != destino ? antes : destino, false, -1);
         vista_reajustada = true;
     }
     return estado == 1;

@@ -83,6 +83,7 @@ void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
     senyalado_ = nullptr;
     sub_seleccionado_ = -1;
     foco_ = nullptr;
+    transicion_destino_ = foco_antes_transicion_ = nullptr;
     seleccionado_muerto_ = senyalado_muerto_ = false;
     senyalado_sub_[0] = senyalado_sub_[1] = -1;
     capturado_ = nullptr;
@@ -142,6 +143,8 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
     if (foco_ == elemento) foco_ = nullptr;
+    if (transicion_destino_ == elemento) transicion_destino_ = nullptr;
+    if (foco_antes_transicion_ == elemento) foco_antes_transicion_ = nullptr;
     // Steps and loads that wait for an answer must find no element that died meanwhile.
     for (TPasoDialogo& paso : pila_dialogos_)
         if (paso.elemento == elemento) paso.elemento = nullptr;

@@ -748,6 +748,33 @@ public:
     bool Paso_Transicion();
     // The camera flight (null before the first).
     TTransicionador3D* Transicion() const { return transicion_.get(); }
+
+    // ---- The camera follow (map_view_operations.cpp) ----
+    // Warnings: the recentre command found no followed element; the followed element is gone.
+    static constexpr int kWarningSinObjetoCamara = 26002;
+    static constexpr int kWarningObjetoCamaraPerdido = 26003;
+    // Makes the element the followed one; with animado (and a last paint under 500 ms) through a camera
+    // flight that follows it for duracion ms (below 100: 1500), the flight being followed meanwhile.
+    void EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion);
+    // Forgets a followed element that is gone, or a mobile that neither runs nor has a running source.
+    void Verifica_Camara_Exclava();
+    // One follow step: centres, turns and scales the view on the followed element. True when it centred.
+    bool Recenter_CamaraExaclava();
+    // Follows the fleet's current mobile when the fleet runs and no flight is followed.
+    void Camara_Sigue_Movil_Actual(bool animado);
+    // The fleet follow: the current mobile while the fleet runs, else nothing followed; repaints.
+    void Sigue_Flota();
+    // Command 2512: back to following (flying back with "Smooth_Camera_Pannings").
+    void Click_Command_MovingMap_CenterGPS_Recenter();
+    // Command 280: the mobile becomes the current, selected and followed one.
+    void Sigue_Movil(TElementoGPS* movil);
+    // Command 154: follows a mobile or friend, centres on a waypoint or on the last pressed point.
+    void Centra_Elemento(TElementoGPS* elemento);
+    // The commands of the follow group (154, 280, 2512); false for a number they do not hold.
+    bool Ejecuta_Comanda_Seguimiento(TCommandOrvandaladv& comanda);
+    // The element a running flight leads to and the element followed before it (not owned).
+    TElementoGPS* DestinoTransicion() const { return transicion_destino_; }
+    TElementoGPS* FocoAntesTransicion() const { return foco_antes_transicion_; }
     bool Encuadra_Rectangulo(TRectCoord rect, float margen, bool animado);
     void Ajusta_Vista_Datos(bool marca, bool animado);
     void Conmuta_Cursor_Teclas();
@@ -1327,6 +1354,10 @@ private:
     int malla_cuantos_ = 0;
     int malla_siguiente_ = 0;
     std::unique_ptr<TTransicionador3D> transicion_;
+    TElementoGPS* transicion_destino_ = nullptr;   // not owned
+    TElementoGPS* foco_antes_transicion_ = nullptr; // not owned
+    // The tick of the follow's previous heading step.
+    uint32_t tick_giro_seguimiento_ = 0;
     DString texto_click_;
     TPuntoCoord punto_click_;
     // Opening files (viewer_files_open.cpp): the per-file loop's flag (set on the worker) and the

@@ -480,6 +480,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     if ((grupo == TGrupoComanda::kCierre || grupo == TGrupoComanda::kFicheros) && Ejecuta_Comanda_Cierre(comanda))
         return true;
     if (grupo == TGrupoComanda::kPerfiles && Ejecuta_Comanda_Perfiles(comanda)) return true;
+    if (grupo == TGrupoComanda::kSeguimiento && Ejecuta_Comanda_Seguimiento(comanda)) return true;
     if (grupo == TGrupoComanda::kFicheros && Ejecuta_Comanda_Ficheros(comanda)) return true;
     if ((grupo == TGrupoComanda::kFicheros || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Abrir(comanda))
         return true;

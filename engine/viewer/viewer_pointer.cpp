@@ -145,8 +145,8 @@ void TVisor_Orvandal_Comun::Pon_Anclas_Movil(const TPointIG& normal, const TPoin
     anclas_movil[1] = adelantado;
     IDC_Orvandal* dc = ContextoMapa();
     if (!dc) return;
-    // Following ahead is not offered yet: the normal anchor is the one in use.
-    dc->SetProjectionCentre(normal);
+    // The anchor the follow places the followed position at.
+    dc->SetProjectionCentre(Sigue_Adelantado(0) ? adelantado : normal);
     dc->DistanceFromScale();
     dc->UpdateCamera();
 }

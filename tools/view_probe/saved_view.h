@@ -60,63 +60,79 @@ inline void PreparaContexto(IDC_RazudiRAZ& dc, const TRectIG& rect, const TProye
 }
 
 // Sets the context's view (its projection and drawing rectangle already set) to the one the workspace
-// saved; false with the reason when the workspace holds no view, or one that its corners do not fix
-// (turned, tilted, 3D).
+// saved (turned as saved); false with the reason when the workspace holds no view, or one that its
+// corners do not fix (tilted, 3D).
 inline bool AjustaVista(IDC_Orvandal& dc, const TEspacioTrabajo& w, std::string& error) {
     if (!w.vista_definida || !w.rect_vista.Rellenado()) {
         error = "the workspace holds no view";
         return false;
     }
-    if (w.modo3D != 0 || w.angulo_z != 0.0f || w.angulo_x != 0.0f) {
-        error = "the workspace holds a turned, tilted or 3D view: its corners do not fix the screen";
+    if (w.modo3D != 0 || w.angulo_x != 0.0f) {
+        error = "the workspace holds a tilted or 3D view: its corners do not fix the screen";
         return false;
     }
     if (!dc.GetProyeccion()) {
         error = "the view has no projection";
         return false;
     }
-    const TPuntoCoord no = w.rect_vista.Esquina_NO();
-    const TPuntoCoord se = w.rect_vista.Esquina_SE();
+    // A turned plan view (the follow turns the map course up) is rebuilt turned the same; the saved
+    // rectangle then bounds the two screen corners' points, which may be any pair of its opposite corners:
+    // the pair that fits is the one.
+    dc.SetHeading(w.angulo_z);
     const TRectIG r = dc.GetDrawRect();
     const double ancho = r.right - r.left;
     const double alto = r.bottom - r.top;
-    double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
-    no.A_Doubles(lon1, lat1);
-    se.A_Doubles(lon2, lat2);
-    TPuntoCoord centro;
-    centro.De_Doubles((lon1 + lon2) / 2, (lat1 + lat2) / 2);
-    float escala = 1.0f;
-    dc.CenterOn(centro, escala);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    for (int ronda = 0; ronda < kRondasAjuste; ++ronda) {
-        if (!dc.GeoToScreenReal(no, x1, y1) || !dc.GeoToScreenReal(se, x2, y2)) {
-            error = "the saved corners do not project";
+    const TPuntoCoord pares[4][2] = {{w.rect_vista.Esquina_NO(), w.rect_vista.Esquina_SE()},
+                                     {w.rect_vista.Esquina_SE(), w.rect_vista.Esquina_NO()},
+                                     {w.rect_vista.Esquina_NE(), w.rect_vista.Esquina_SO()},
+                                     {w.rect_vista.Esquina_SO(), w.rect_vista.Esquina_NE()}};
+    const int num_pares = w.angulo_z == 0.0f ? 1 : 4;
+    error = "the saved corners are not those of a plan view on this projection";
+    for (int par = 0; par < num_pares; ++par) {
+        const TPuntoCoord& no = pares[par][0];
+        const TPuntoCoord& se = pares[par][1];
+        double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
+        no.A_Doubles(lon1, lat1);
+        se.A_Doubles(lon2, lat2);
+        TPuntoCoord centro;
+        centro.De_Doubles((lon1 + lon2) / 2, (lat1 + lat2) / 2);
+        float escala = 1.0f;
+        dc.CenterOn(centro, escala);
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool encaja = true;
+        for (int ronda = 0; ronda < kRondasAjuste && encaja; ++ronda) {
+            if (!dc.GeoToScreenReal(no, x1, y1) || !dc.GeoToScreenReal(se, x2, y2)) {
+                error = "the saved corners do not project";
+                return false;
+            }
+            const double fx = ancho / (x2 - x1);
+            const double fy = alto / (y2 - y1);
+            if (!(fx > 0) || !(fy > 0) || std::fabs(fx / fy - 1.0) > kDiferenciaEscalas) {
+                encaja = false;
+                break;
+            }
+            // On a plan view the corners' screen middle is the image of their projected middle: centred on
+            // the point under it at the corrected scale, the corners land on the rectangle's corners.
+            TPuntoCoord medio;
+            if (!dc.ScreenToGeoD((x1 + x2) / 2, (y1 + y2) / 2, medio)) {
+                error = "the saved corners do not project back";
+                return false;
+            }
+            escala = float(double(escala) * (fx + fy) / 2);
+            dc.CenterOn(medio, escala);
+        }
+        if (!encaja) continue;
+        // The context's zoom limits could have kept the scale from the one asked for.
+        if (!dc.GeoToScreenReal(no, x1, y1) || !dc.GeoToScreenReal(se, x2, y2) || std::fabs(x1 - r.left) > kErrorEsquina ||
+            std::fabs(y1 - r.top) > kErrorEsquina || std::fabs(x2 - r.right) > kErrorEsquina ||
+            std::fabs(y2 - r.bottom) > kErrorEsquina) {
+            error = "the view could not be fitted to the saved corners";
             return false;
         }
-        const double fx = ancho / (x2 - x1);
-        const double fy = alto / (y2 - y1);
-        if (!(fx > 0) || !(fy > 0) || std::fabs(fx / fy - 1.0) > kDiferenciaEscalas) {
-            error = "the saved corners are not those of a plan view on this projection";
-            return false;
-        }
-        // On a plan view the corners' screen middle is the image of their projected middle: centred on
-        // the point under it at the corrected scale, the corners land on the rectangle's corners.
-        TPuntoCoord medio;
-        if (!dc.ScreenToGeoD((x1 + x2) / 2, (y1 + y2) / 2, medio)) {
-            error = "the saved corners do not project back";
-            return false;
-        }
-        escala = float(double(escala) * (fx + fy) / 2);
-        dc.CenterOn(medio, escala);
+        error.clear();
+        return true;
     }
-    // The context's zoom limits could have kept the scale from the one asked for.
-    if (!dc.GeoToScreenReal(no, x1, y1) || !dc.GeoToScreenReal(se, x2, y2) || std::fabs(x1 - r.left) > kErrorEsquina ||
-        std::fabs(y1 - r.top) > kErrorEsquina || std::fabs(x2 - r.right) > kErrorEsquina ||
-        std::fabs(y2 - r.bottom) > kErrorEsquina) {
-        error = "the view could not be fitted to the saved corners";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 } // namespace view_probe

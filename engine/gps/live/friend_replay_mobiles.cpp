@@ -147,7 +147,7 @@ bool TDatosMovilMovingMapPlayTrack::GetCoordsView(int a, TPuntoCoord& centro, fl
     TPosicionTrack p;
     if (a != 0 && Posicion_Replay(a, p)) {
         centro = p.punto;
-        d = p.velocidad;
+        angulo = p.velocidad;
         escala = p.rumbo;
         b = true;
         return true;

@@ -68,16 +68,16 @@ bool TDatosMovilMovingMap::Incre_Extremos(TRectCoord& rect) {
     return true;
 }
 
-bool TDatosMovilMovingMap::GetCoordsView(int a, TPuntoCoord& centro, float& escala, bool& b, float& /*angulo*/,
-                                         EPreferedPosView& /*posicion*/, int /*c*/, float& d) {
+bool TDatosMovilMovingMap::GetCoordsView(int a, TPuntoCoord& centro, float& rumbo, bool& parado_out, float& velocidad_out,
+                                         EPreferedPosView& /*posicion*/, int /*c*/, float& /*escala*/) {
     if (gps.estadoEnlace == TDatosGPSActual::kEnlaceSinDatos) return false;
     visor_fijado = false;
     Ultima_Posicion(centro, 3, false, (a & 2) != 0);
     if (!centro.Rellenado()) return false;
     if (centro.altitude < 0.0f) centro.altitude = 0.0f;
-    escala = Rumbo_Mostrado();
-    b = parado;
-    d = tipo == kReplay ? velocidad : std::min(Velocidad_Reciente(5.0), velocidad);
+    rumbo = Rumbo_Mostrado();
+    parado_out = parado;
+    velocidad_out = tipo == kReplay ? velocidad : std::min(Velocidad_Reciente(5.0), velocidad);
     return true;
 }
 

@@ -345,8 +345,16 @@ private:
         ui.Corre([&] { CompruebaRuta(a, casa); });
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-        // The route on the map: a few fixes later, the frame.
+        // The route on the map: a few fixes later, once the view following the mobile has come to rest
+        // (no flight, zoom or turn running), the frame.
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [] {
+                TVisor_OrvandalDuvari* v = App()->engineInterface.Visor();
+                return v != nullptr && !v->Modo_CPU100();
+            },
+            kPasoMs))
+            << "the map view did not come to rest" << inst.Log();
         const std::string png = inst.carpeta.Path("route.png");
         bool guardado = false;
         ui.Corre([&] { guardado = App()->engine->SaveScreenshot(png.c_str(), 0); });

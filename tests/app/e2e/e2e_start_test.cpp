@@ -308,6 +308,11 @@ TEST(EndToEnd, StartsOnMonacoFollowsTheDriveAndSavesTheLastViewAtTheEnd) {
                 return std::fabs(Numero(velocidad) - decimo->kmh()) <= 0.5;
             });
             EXPECT_NEAR(Numero(velocidad), decimo->kmh(), 0.5) << "the data bar shows \"" << velocidad << "\"";
+            // The view follows the drive: the frame once it has come to rest on the tenth fix.
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                return v != nullptr && !v->Modo_CPU100();
+            })) << "the map view did not come to rest";
             p.Dorada("e2e_2_ten_fixes");
 
             // The view at the end, as the viewer would save it; nothing is saved before the end.

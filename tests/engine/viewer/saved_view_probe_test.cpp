@@ -1,6 +1,7 @@
 // The view probe's rebuilding of a saved map view (tools/view_probe/saved_view.h): the viewer saves its view
 // to a workspace as the program does at its end, the workspace goes through its file, and a fresh context
-// fitted to it must put points where the viewer showed them. Views its corners cannot fix are refused.
+// fitted to it must put points where the viewer showed them, turned views too. Views its corners cannot fix are
+// refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,15 +23,21 @@ struct VistaProbeCaso {
     double lon, lat;
     float escala; // pixels per metre
     TRectIG rect; // the drawing rectangle in the window
+    float rumbo;  // the view's heading (the follow turns it course up)
 };
 
 // The demonstration's zoom and the ones around it, centred over the town and off it, on the map page's
 // frame below the program's 48-pixel title bar and on a whole window.
 const VistaProbeCaso kVistasProbe[] = {
-    {"town_map_page", 7.4236, 43.7350, 0.18f, TRectIG(0, 48, 800, 480)},
-    {"town_whole_window", 7.4236, 43.7350, 0.28f, TRectIG(0, 0, 800, 480)},
-    {"harbour_close", 7.4250, 43.7360, 2.0f, TRectIG(0, 48, 800, 480)},
-    {"coast_far", 7.4100, 43.7250, 0.04f, TRectIG(0, 48, 800, 480)},
+    {"town_map_page", 7.4236, 43.7350, 0.18f, TRectIG(0, 48, 800, 480), 0.0f},
+    {"town_whole_window", 7.4236, 43.7350, 0.28f, TRectIG(0, 0, 800, 480), 0.0f},
+    {"harbour_close", 7.4250, 43.7360, 2.0f, TRectIG(0, 48, 800, 480), 0.0f},
+    {"coast_far", 7.4100, 43.7250, 0.04f, TRectIG(0, 48, 800, 480), 0.0f},
+    // Turned views, each quarter of the circle: the saved corners are then other corners of their bounds.
+    {"town_turned_east", 7.4236, 43.7350, 0.18f, TRectIG(0, 48, 800, 480), 0.7f},
+    {"harbour_turned_south", 7.4250, 43.7360, 2.0f, TRectIG(0, 48, 800, 480), 2.4f},
+    {"town_turned_south_west", 7.4236, 43.7350, 0.5f, TRectIG(0, 48, 800, 480), 3.9f},
+    {"town_turned_west", 7.4236, 43.7350, 0.18f, TRectIG(0, 48, 800, 480), 5.5f},
 };
 
 class SavedViewProbe : public ::testing::TestWithParam<VistaProbeCaso> {
@@ -79,6 +86,7 @@ TEST_P(SavedViewProbe, PointsLandWhereTheViewerShowedThem) {
     }
     TPuntoCoord centro;
     centro.De_Doubles(caso.lon, caso.lat);
+    visor.Contexto().SetHeading(caso.rumbo);
     visor.Contexto().CenterOn(centro, caso.escala);
     ASSERT_TRUE(GuardaYLee(guardado));
 
@@ -113,9 +121,8 @@ struct VistaRechazada {
 
 const VistaRechazada kVistasRechazadas[] = {
     {"no_view", [](TEspacioTrabajo& w) { w.vista_definida = false; }, "holds no view"},
-    {"turned", [](TEspacioTrabajo& w) { w.angulo_z = 0.5f; }, "turned, tilted or 3D"},
-    {"tilted", [](TEspacioTrabajo& w) { w.angulo_x = 0.3f; }, "turned, tilted or 3D"},
-    {"three_d", [](TEspacioTrabajo& w) { w.modo3D = 1; }, "turned, tilted or 3D"},
+    {"tilted", [](TEspacioTrabajo& w) { w.angulo_x = 0.3f; }, "tilted or 3D"},
+    {"three_d", [](TEspacioTrabajo& w) { w.modo3D = 1; }, "tilted or 3D"},
     // A view 800 pixels wide and 40 tall cannot be 800 x 432 on any plan view.
     {"not_a_plan_view",
      [](TEspacioTrabajo& w) {
