@@ -261,7 +261,7 @@ bool TBuscadorCamino::CeldaLejos(TRedMapa* red, int32_t c) {
         red_lejos = red;
         celdas_lejos.assign(size_t(red->NumCeldas()), int8_t(-1));
     }
-    if (red != red_lejos) return CeldaLejosPaso(*red, c, xi, yi, xd, yd, 50000);
+    if (red != red_lejos || size_t(c) >= celdas_lejos.size()) return CeldaLejosPaso(*red, c, xi, yi, xd, yd, 50000);
     int8_t& r = celdas_lejos[size_t(c)];
     if (r < 0) r = int8_t(CeldaLejosPaso(*red, c, xi, yi, xd, yd, 50000));
     return r != 0;
@@ -543,9 +543,7 @@ int32_t TBuscadorCamino::Paso() {
         if (!e) return -1;
         TEtiquetaCamino* p = e->padre;
         const int32_t celda_p = p ? p->celda : -1;
-        const int32_t celda_e = e->con_posicion                             ? e->celda
-                                : p && MismaRedBusqueda(e->nodo, p->nodo) ? celda_p
-                                                                           : -1;
+        const int32_t celda_e = e->con_posicion ? e->celda : p && MismaRedBusqueda(e->nodo, p->nodo) ? celda_p : -1;
         if (!router.Routing_NodoCerrado(e->nodo, p ? p->nodo : -1, e->enlace, celda_e, celda_p)) break;
         lista->Libera(e);
         if (p) {
