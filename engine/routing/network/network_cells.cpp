@@ -254,9 +254,11 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
         almacenado > red::TamFichero(*fichero) - pos_datos || d.num_tramos < 0 || d.num_trafico < 0)
         return falla(TXErrorRouting::kSinMemoria);
 
-    std::unique_ptr<uint8_t[]> almacen(new (std::nothrow) uint8_t[size_t(almacenado) + 4]());
+    // The stored bytes are read over the buffer whole; only the 4 bytes past them start at zero.
+    std::unique_ptr<uint8_t[]> almacen(new (std::nothrow) uint8_t[size_t(almacenado) + 4]);
     d.datos.reset(new (std::nothrow) uint8_t[size_t(d.tam_decodificado) + 1]());
     if (!almacen || !d.datos) return falla(TXErrorRouting::kSinMemoria);
+    std::memset(almacen.get() + almacenado, 0, 4);
     if (almacenado > 0 && !red::LeePos(*fichero, pos_datos, almacen.get(), almacenado))
         return falla(TXErrorRouting::kSinMemoria);
 
@@ -287,8 +289,9 @@ bool TRedMapa::DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_
         uint8_t* bloque = d.datos.get();
         const int64_t cap = d.tam_decodificado;
         std::vector<int32_t> a, b;
+        // The decoder writes every value of a series (or throws), so the buffers only grow.
         auto serie = [&s](std::vector<int32_t>& v, int64_t n, bool signo) {
-            v.assign(size_t(std::max<int64_t>(n, 0)), 0);
+            if (v.size() < size_t(std::max<int64_t>(n, 0))) v.resize(size_t(n));
             TSerie t;
             t.values = v.data();
             t.n = int32_t(n);

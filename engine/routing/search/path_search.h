@@ -37,6 +37,7 @@ struct TEtiquetaCamino {
     uint8_t velocidad = 0; // km/h
     int8_t penalizacion = 0;
     int32_t celda = -1; // the cell of nodo in its network once expanded; -1 unknown or virtual
+    int32_t indice = -1; // its slot in the pool, set when handed out
 };
 
 // Labels in blocks of 1024 (at most 39), dead ones recycled through a free list of at most 20000.

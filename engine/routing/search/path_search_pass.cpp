@@ -65,13 +65,9 @@ int64_t DistanciaCajaPaso(int64_t x1, int64_t y1, int64_t oeste, int64_t sur, in
 // the directory alone (no cell is loaded). The reader keeps the box on the network's 16-bit grid, rounded
 // down: it is widened by two of its steps and by a thousandth of the cell for node grid values at or
 // beyond the box's ends.
-bool CeldaLejosPaso(TRouterRedes& router, int32_t id, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t cota) {
-    if (id <= 0) return false;
-    int32_t indice = id;
-    TRedMapa* red = router.Routing_RedDeNodo(indice);
-    const int32_t c = red ? red->BuscaCelda(indice) : -1;
-    if (c < 0) return false;
-    const TCeldaRed& ce = red->celdas[size_t(c)];
+// Whether cell c of red lies wholly more than cota from both points (its directory box, widened as above).
+bool CeldaLejosPaso(const TRedMapa& red, int32_t c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t cota) {
+    const TCeldaRed& ce = red.celdas[size_t(c)];
     auto eje = [](uint16_t bajo, uint16_t alto, double escala, double offset, int64_t& f0, int64_t& f1) {
         const double g0 = double(bajo) * escala + offset, g1 = (double(alto) + 1.0) * escala + offset;
         const double margen = 2.0 * std::fabs(escala) + std::fabs(g1 - g0) / 1000.0;
@@ -79,10 +75,18 @@ bool CeldaLejosPaso(TRouterRedes& router, int32_t id, int32_t x1, int32_t y1, in
         f1 = int64_t(std::ceil((std::max(g0, g1) + margen) * kUnidadesPorGrado));
     };
     int64_t oeste, este, sur, norte;
-    eje(ce.oeste, ce.este, red->escala_x, red->offset_x, oeste, este);
-    eje(ce.sur, ce.norte, red->escala_y, red->offset_y, sur, norte);
+    eje(ce.oeste, ce.este, red.escala_x, red.offset_x, oeste, este);
+    eje(ce.sur, ce.norte, red.escala_y, red.offset_y, sur, norte);
     return DistanciaCajaPaso(x1, y1, oeste, sur, este, norte) > cota &&
            DistanciaCajaPaso(x2, y2, oeste, sur, este, norte) > cota;
+}
+
+// The cell of index n in red: the guess when it holds n, else looked up; -1 when no cell holds it.
+inline int32_t CeldaDeIndicePaso(TRedMapa& red, int32_t n, int32_t guess) {
+    if (guess >= 0 && guess < red.NumCeldas() && n >= red.PrimerNodoCelda(guess) &&
+        n <= red.celdas[size_t(guess)].ultimo)
+        return guess;
+    return red.BuscaCelda(n);
 }
 
 // Routing_VecinoEnlace, its common case inlined: a link within the node's network gives its target's id
@@ -132,10 +136,15 @@ TEtiquetaCamino* TReservaEtiquetas::Nueva() {
     }
     TEtiquetaCamino* e = At(i);
     *e = TEtiquetaCamino{};
+    e->indice = i;
     return e;
 }
 
 int32_t TReservaEtiquetas::Indice(const TEtiquetaCamino* e) const {
+    // A label handed out knows its slot; the search over the blocks stays for any other pointer.
+    if (e && e->indice >= 0 && e->indice < siguiente &&
+        bloques[size_t(e->indice / kBloque)].get() + e->indice % kBloque == e)
+        return e->indice;
     for (size_t b = 0; b < bloques.size(); ++b) {
         const TEtiquetaCamino* p = bloques[b].get();
         if (e >= p && e < p + kBloque) return int32_t(b) * kBloque + int32_t(e - p);
@@ -190,8 +199,13 @@ public:
     int32_t cota = 0;
     int32_t ramas = 1;
     int32_t comprobaciones = 0;
+    // CeldaLejosPaso's answers for the cells of one network (-1 not asked yet): they depend on the cell
+    // and the two ends alone, so each cell's box is measured once a pass.
+    TRedMapa* red_lejos = nullptr;
+    std::vector<int8_t> celdas_lejos;
 
 private:
+    bool CeldaLejos(TRedMapa* red, int32_t celda);
     int32_t Expande(TEtiquetaCamino* l, float rumbo, int32_t en_uso);
     int32_t Filtro(int32_t& s, int32_t clase, int32_t nivel, bool restringido) const;
     // The road-level rule far from both ends: whether a link of this level is dropped after a parent
@@ -239,6 +253,18 @@ void TBuscadorCamino::Inicia(int32_t a, int32_t b, float rumbo, float factor) {
     l->corredor = 0;
     if (Expande(l, rumbo, 1) == 0 && rumbo > -0.1f) Expande(l, -1.0f, 1);
     ramas = 1;
+}
+
+bool TBuscadorCamino::CeldaLejos(TRedMapa* red, int32_t c) {
+    if (!red || c < 0 || c >= red->NumCeldas()) return false;
+    if (!red_lejos) {
+        red_lejos = red;
+        celdas_lejos.assign(size_t(red->NumCeldas()), int8_t(-1));
+    }
+    if (red != red_lejos || size_t(c) >= celdas_lejos.size()) return CeldaLejosPaso(*red, c, xi, yi, xd, yd, 50000);
+    int8_t& r = celdas_lejos[size_t(c)];
+    if (r < 0) r = int8_t(CeldaLejosPaso(*red, c, xi, yi, xd, yd, 50000));
+    return r != 0;
 }
 
 int32_t TBuscadorCamino::Filtro(int32_t& s, int32_t clase, int32_t v, bool restringido) const {
@@ -375,10 +401,11 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < v.num_enlaces; ++i) {
         const int32_t b = VecinoPaso(router, v, i);
-        // Most links stay in the cell of M: its cell is the first guess for b's.
-        const bool misma_red = MismaRedBusqueda(b, M);
-        int32_t celda_b = misma_red ? celda_m : -1;
         if (b == 0 || b == padre_nodo) continue;
+        // Most links stay in the cell of M: its cell is the first guess for b's, looked up once otherwise
+        // for the visit marks, the level rule and b's position alike.
+        const bool misma_red = MismaRedBusqueda(b, M);
+        int32_t celda_b = misma_red && red_m ? CeldaDeIndicePaso(*red_m, b & red::kMascaraIndice, celda_m) : -1;
         if (misma_red ? red_m && red_m->NodoCerrado(b & red::kMascaraIndice, indice_m, i, celda_b, celda_m)
                       : router.Routing_NodoCerrado(b, M, i, celda_b, celda_m))
             continue;
@@ -391,7 +418,12 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         // beyond the ellipse: any other link to b meets the same area test before it could open b.
         const bool poda_nivel = !(corredor && zona) && largo && jerarquia && estrecha && red::Clase(t) != 4 &&
                                 PodaNivelPaso(nivel, L->padre ? L->padre->nivel : 0);
-        if (poda_nivel && CeldaLejosPaso(router, b, xi, yi, xd, yd, 50000)) continue;
+        if (poda_nivel && b > 0) {
+            int32_t indice_b = b;
+            TRedMapa* red_b = misma_red ? red_m : router.Routing_RedDeNodo(indice_b);
+            const int32_t celda_lejos = misma_red ? celda_b : red_b ? red_b->BuscaCelda(indice_b) : -1;
+            if (CeldaLejos(red_b, celda_lejos)) continue;
+        }
         // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
         bool posicion_b = false;
@@ -511,7 +543,7 @@ int32_t TBuscadorCamino::Paso() {
         if (!e) return -1;
         TEtiquetaCamino* p = e->padre;
         const int32_t celda_p = p ? p->celda : -1;
-        const int32_t celda_e = p && MismaRedBusqueda(e->nodo, p->nodo) ? celda_p : -1;
+        const int32_t celda_e = e->con_posicion ? e->celda : p && MismaRedBusqueda(e->nodo, p->nodo) ? celda_p : -1;
         if (!router.Routing_NodoCerrado(e->nodo, p ? p->nodo : -1, e->enlace, celda_e, celda_p)) break;
         lista->Libera(e);
         if (p) {
