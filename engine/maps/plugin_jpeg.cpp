@@ -60,13 +60,14 @@ TDecodificacion& DecodificacionDelHiloJpeg() {
 // this far off those boundaries and copied.
 constexpr size_t kDesvioFilaJpeg = 8;
 
-bool FilaDeEscrituraDirectaJpeg(const uint8_t* row) {
+// The low address bits that are all zero in a row on such a boundary.
+uintptr_t MascaraFilaDirectaJpeg() {
 #if defined(__x86_64__) || defined(__i386__)
     static const uintptr_t ancho_vector = __builtin_cpu_supports("avx2") ? 32 : 16;
 #else
     constexpr uintptr_t ancho_vector = 16;
 #endif
-    return reinterpret_cast<uintptr_t>(row) % ancho_vector != 0;
+    return ancho_vector - 1;
 }
 
 // Ends the image in hand (the decompressor stays for the next) and frees the scratch row.
@@ -76,8 +77,9 @@ void TerminaImagenJpeg(TDecodificacion& d) {
     d.fila = nullptr;
 }
 
-// Reads the header (and, with target, the pixels). Only plain data lives in this frame.
-bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
+// Reads the header (and, with target, the pixels). Only plain data lives in this frame. Kept a plain
+// call: the thread's decompressor then comes in as an address, not looked up again for every row.
+[[gnu::noinline, gnu::noclone]] bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
     d.cinfo.err = &d.error.mgr;
     d.fila = nullptr;
     PreparaErrorJpeg(d.error);
@@ -133,9 +135,10 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     uint8_t* bits = target->GetBits();
     const size_t stride = size_t(TDibIG::ScanBytes(info.ancho, info.bits));
     const size_t usados = size_t(d.cinfo.output_width) * size_t(info.bits / 8);
+    const uintptr_t mascara = MascaraFilaDirectaJpeg();
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         uint8_t* row = bits + stride * d.cinfo.output_scanline;
-        const bool desviada = !cmyk && d.fila && !FilaDeEscrituraDirectaJpeg(row);
+        const bool desviada = !cmyk && d.fila && (reinterpret_cast<uintptr_t>(row) & mascara) == 0;
         JSAMPROW rows[1] = {cmyk ? d.fila : desviada ? d.fila + kDesvioFilaJpeg : row};
         jpeg_read_scanlines(&d.cinfo, rows, 1);
         if (desviada) std::memcpy(row, rows[0], usados);
