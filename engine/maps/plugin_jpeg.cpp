@@ -9,6 +9,7 @@
 // A file cut short (libjpeg's premature-end warning) is refused like an error. Before any pixel memory
 // is taken the image's size is checked against what the file's bytes can hold: a Huffman-coded file
 // spends at least one bit on every 8 x 8 block of its full-size component.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +38,7 @@ int BitsDe(const jpeg_decompress_struct& c) {
 struct TDecodificacion {
     jpeg_decompress_struct cinfo{};
     TErrorJpeg error{};
-    // A scratch row (malloc): CMYK samples, or colour rows decoded away from the cache-bypassing stores.
+    // Scratch rows (malloc): CMYK samples, or colour rows decoded away from the cache-bypassing stores.
     uint8_t* fila = nullptr;
     bool creado = false;
 
@@ -59,14 +60,18 @@ TDecodificacion& DecodificacionDelHiloJpeg() {
 // the pixels then come back from memory when they are drawn. Such rows are decoded into a scratch row
 // this far off those boundaries and copied.
 constexpr size_t kDesvioFilaJpeg = 8;
+// Rows asked of the decoder in one call, and the most scratch memory they may take.
+constexpr JDIMENSION kFilasPorLlamadaJpeg = 16;
+constexpr size_t kBytesFilasJpeg = size_t(1) << 20;
 
-bool FilaDeEscrituraDirectaJpeg(const uint8_t* row) {
+// The low address bits that are all zero in a row on such a boundary.
+uintptr_t MascaraFilaDirectaJpeg() {
 #if defined(__x86_64__) || defined(__i386__)
     static const uintptr_t ancho_vector = __builtin_cpu_supports("avx2") ? 32 : 16;
 #else
     constexpr uintptr_t ancho_vector = 16;
 #endif
-    return reinterpret_cast<uintptr_t>(row) % ancho_vector != 0;
+    return ancho_vector - 1;
 }
 
 // Ends the image in hand (the decompressor stays for the next) and frees the scratch row.
@@ -76,8 +81,9 @@ void TerminaImagenJpeg(TDecodificacion& d) {
     d.fila = nullptr;
 }
 
-// Reads the header (and, with target, the pixels). Only plain data lives in this frame.
-bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
+// Reads the header (and, with target, the pixels). Only plain data lives in this frame. Kept a plain
+// call: the thread's decompressor then comes in as an address, not looked up again for every row.
+[[gnu::noinline, gnu::noclone]] bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
     d.cinfo.err = &d.error.mgr;
     d.fila = nullptr;
     PreparaErrorJpeg(d.error);
@@ -122,8 +128,13 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
         TerminaImagenJpeg(d);
         return false;
     }
+    // Rows are asked for several at a time. Scratch rows (colour) lie kDesvioFilaJpeg past a 32-byte
+    // boundary, one paso apart.
+    const size_t paso = (size_t(d.cinfo.output_width) * 4 + kDesvioFilaJpeg + 31) & ~size_t(31);
+    JDIMENSION lote = kFilasPorLlamadaJpeg;
     if (cmyk || info.bits == 24) {
-        d.fila = static_cast<uint8_t*>(std::malloc(size_t(d.cinfo.output_width) * 4 + kDesvioFilaJpeg));
+        lote = JDIMENSION(std::clamp<size_t>(kBytesFilasJpeg / paso, 1, kFilasPorLlamadaJpeg));
+        d.fila = static_cast<uint8_t*>(std::malloc(paso * lote));
         if (!d.fila && cmyk) { // colour rows without one are decoded in place
             std::snprintf(d.error.texto, sizeof d.error.texto, "Not enough memory");
             TerminaImagenJpeg(d);
@@ -133,24 +144,38 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     uint8_t* bits = target->GetBits();
     const size_t stride = size_t(TDibIG::ScanBytes(info.ancho, info.bits));
     const size_t usados = size_t(d.cinfo.output_width) * size_t(info.bits / 8);
+    const uintptr_t mascara = MascaraFilaDirectaJpeg();
+    JSAMPROW rows[kFilasPorLlamadaJpeg];
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
-        uint8_t* row = bits + stride * d.cinfo.output_scanline;
-        const bool desviada = !cmyk && d.fila && !FilaDeEscrituraDirectaJpeg(row);
-        JSAMPROW rows[1] = {cmyk ? d.fila : desviada ? d.fila + kDesvioFilaJpeg : row};
-        jpeg_read_scanlines(&d.cinfo, rows, 1);
-        if (desviada) std::memcpy(row, rows[0], usados);
-        if (cmyk) {
-            // Adobe writes CMYK inverted: each channel already holds 255 - ink.
-            for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x) {
-                const uint8_t* s = d.fila + 4 * x;
-                const unsigned k = s[3];
-                row[3 * x + 0] = uint8_t(s[2] * k / 255);
-                row[3 * x + 1] = uint8_t(s[1] * k / 255);
-                row[3 * x + 2] = uint8_t(s[0] * k / 255);
-            }
+        const JDIMENSION primera = d.cinfo.output_scanline;
+        const JDIMENSION n = std::min(lote, d.cinfo.output_height - primera);
+        for (JDIMENSION i = 0; i < n; ++i) {
+            uint8_t* row = bits + stride * (primera + i);
+            const bool desviada = cmyk || (d.fila && (reinterpret_cast<uintptr_t>(row) & mascara) == 0);
+            rows[i] = desviada ? d.fila + paso * i + kDesvioFilaJpeg : row;
         }
-        // A target reused at the same size keeps its old bytes: the row's padding is cleared too.
-        if (usados < stride) std::memset(row + usados, 0, stride - usados);
+        // The decoder may hand fewer rows a call (a row group): the pointers set stay for the rest.
+        while (d.cinfo.output_scanline < primera + n) {
+            const JDIMENSION hechas = d.cinfo.output_scanline - primera;
+            jpeg_read_scanlines(&d.cinfo, rows + hechas, n - hechas);
+        }
+        for (JDIMENSION i = 0; i < n; ++i) {
+            uint8_t* row = bits + stride * (primera + i);
+            if (cmyk) {
+                // Adobe writes CMYK inverted: each channel already holds 255 - ink.
+                for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x) {
+                    const uint8_t* s = rows[i] + 4 * x;
+                    const unsigned k = s[3];
+                    row[3 * x + 0] = uint8_t(s[2] * k / 255);
+                    row[3 * x + 1] = uint8_t(s[1] * k / 255);
+                    row[3 * x + 2] = uint8_t(s[0] * k / 255);
+                }
+            } else if (rows[i] != row) {
+                std::memcpy(row, rows[i], usados);
+            }
+            // A target reused at the same size keeps its old bytes: the row's padding is cleared too.
+            if (usados < stride) std::memset(row + usados, 0, stride - usados);
+        }
     }
     jpeg_finish_decompress(&d.cinfo);
     TerminaImagenJpeg(d);

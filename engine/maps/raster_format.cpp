@@ -36,6 +36,8 @@ constexpr size_t kBufferCeldaGuardado = size_t(1) << 20;
 constexpr int64_t kTablaCeldasGuardadaMax = int64_t(1) << 20;
 constexpr int64_t kLecturaCeldaMin = 4096;
 constexpr int64_t kLecturaCeldaMax = int64_t(1) << 20;
+// The most records one read of a run of records in the file's order is sized for.
+constexpr int64_t kRachaCeldasMax = 16;
 
 std::atomic<int> g_errores_bmp{0};
 
@@ -106,6 +108,8 @@ void TVisorOrvandalFormat::Cierra() {
     if (fichero.Abierto()) fichero.Cierra();
     buffer_celda.clear();
     buffer_celda.shrink_to_fit();
+    ventana_inicio = ventana_fin = fin_celda = 0;
+    racha_celdas = 1;
     lectura_celda = 0;
     colores.clear();
     filtro = nullptr;
@@ -323,29 +327,45 @@ std::vector<uint8_t>& TVisorOrvandalFormat::BufferCelda(int64_t largo) {
     return buffer_celda;
 }
 
+const uint8_t* TVisorOrvandalFormat::BytesFichero(int64_t off, int64_t n, int64_t leer) {
+    if (off >= ventana_inicio && n <= ventana_fin - off) return buffer_celda.data() + (off - ventana_inicio);
+    const int64_t m = std::min(std::max(n, leer), tamano - off);
+    ventana_fin = ventana_inicio; // empty until the read succeeds
+    if (n > m || m > INT32_MAX || !fichero.Posicionate64(off)) return nullptr;
+    std::vector<uint8_t>& datos = BufferCelda(m);
+    if (!fichero.LeeBytes(datos.data(), static_cast<int32_t>(m))) return nullptr;
+    ventana_inicio = off;
+    ventana_fin = off + m;
+    return datos.data();
+}
+
 bool TVisorOrvandalFormat::LeeRegistroCelda(int64_t off, TDibIG& target, DString& error) {
     // The record's fields and, most often, its stored bytes come in one read: as many bytes as the
-    // largest record read so far; a longer record reads its rest after checking its length.
+    // largest record read so far; a longer record reads its rest after checking its length. Records
+    // read one after another in the file's order make that read longer, up to a run of records, which
+    // the next ones then find in memory.
     const int64_t resto_fichero = tamano - off;
-    const int64_t primera = std::min(resto_fichero, std::max(lectura_celda, kLecturaCeldaMin));
-    if (primera < 8 || !fichero.Posicionate64(off)) return false;
-    std::vector<uint8_t>* datos = &BufferCelda(primera);
-    if (!fichero.LeeBytes(datos->data(), static_cast<int32_t>(primera))) return false;
-    // The record's bytes from the first one after its fields (cabecera: their size), reading the rest
-    // when the first read held less; false when the file ends first.
+    const int64_t cabeza = std::min<int64_t>(resto_fichero, 16);
+    if (cabeza < 8) return false;
+    const bool dentro = off >= ventana_inicio && cabeza <= ventana_fin - off;
+    if (!dentro) racha_celdas = off == fin_celda ? std::min(racha_celdas * 2, kRachaCeldasMax) : 1;
+    const int64_t leer = std::min(std::max(lectura_celda, kLecturaCeldaMin) * racha_celdas, kLecturaCeldaMax);
+    const uint8_t* campos = BytesFichero(off, cabeza, leer);
+    if (!campos) return false;
+    // The record's bytes from the first one after its fields (cabecera: their size), reading them when
+    // they are not all in memory yet; false when the file ends first. The fields' bytes may move.
     auto bytes_celda = [&](int64_t cabecera, int64_t largo) -> const uint8_t* {
         if (largo < 0 || largo > resto_fichero - cabecera) return nullptr;
         const int64_t total = cabecera + largo;
-        if (total > primera) {
-            datos = &BufferCelda(total);
-            if (!fichero.LeeBytes(datos->data() + primera, static_cast<int32_t>(total - primera))) return nullptr;
-        }
+        const uint8_t* registro = BytesFichero(off, total, leer);
+        if (!registro) return nullptr;
         lectura_celda = std::max(lectura_celda, std::min(total, kLecturaCeldaMax));
-        return datos->data() + cabecera;
+        fin_celda = off + total;
+        return registro + cabecera;
     };
-    const int32_t tipo = I32(datos->data());
+    const int32_t tipo = I32(campos);
     if (tipo == kCeldaJpeg) {
-        const int32_t largo = I32(datos->data() + 4);
+        const int32_t largo = I32(campos + 4);
         if (largo <= 0) return false;
         const uint8_t* jpeg = bytes_celda(8, largo);
         if (!jpeg) return false;
@@ -359,9 +379,9 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(int64_t off, TDibIG& target, DString
         return true;
     }
     if (tipo != kCeldaZlib && tipo != kCeldaZlibIntercambiada && tipo != kCeldaDem9) return false;
-    if (primera < 16) return false;
-    const int32_t w = I32(datos->data() + 4), largo = I32(datos->data() + 12);
-    int32_t h = I32(datos->data() + 8);
+    if (cabeza < 16) return false;
+    const int32_t w = I32(campos + 4), largo = I32(campos + 12);
+    int32_t h = I32(campos + 8);
     if (h == INT32_MIN || largo < 0) return false;
     // The cell's sides are bounded first: its pixel count times the bytes a pixel may take then fits.
     if (w < 0 || w > ancho_celda || std::abs(h) > alto_celda) return false;

@@ -105,12 +105,21 @@ private:
     bool LeeRegistroCelda(int64_t off, TDibIG& target, DString& error);
     // The buffer a cell's stored bytes are read into, at least largo bytes.
     std::vector<uint8_t>& BufferCelda(int64_t largo);
+    // The file's bytes [off, off + n) in the cell buffer: those already there, else read from off
+    // (leer bytes when more than n, as far as the file goes). Null when the file has fewer.
+    const uint8_t* BytesFichero(int64_t off, int64_t n, int64_t leer);
 
     TFicheroZVK fichero;
     std::vector<uint8_t> buffer_celda;
     // Bytes of a cell record's first read: the largest record read so far (bounded), so that most
     // records come in one read.
     int64_t lectura_celda = 0;
+    // The file's bytes the cell buffer holds, [ventana_inicio, ventana_fin); where the last record
+    // read ends; records read one after another from there (doubles up to a bound).
+    int64_t ventana_inicio = 0;
+    int64_t ventana_fin = 0;
+    int64_t fin_celda = 0;
+    int64_t racha_celdas = 1;
     TStringNomFitx nombre;
     int64_t tamano = 0;
     TCriticalSectionZVK lock;

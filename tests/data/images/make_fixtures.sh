@@ -36,6 +36,9 @@ convert -size 45x33 plasma:fractal -interlace PNG png24:png/interlaced.png
 convert -size 67x45 plasma:fractal -quality 85 jpeg/baseline.jpg
 convert -size 67x45 plasma:fractal -quality 85 -interlace JPEG jpeg/progressive.jpg
 convert -size 67x45 plasma:fractal -colorspace Gray -quality 85 jpeg/grey.jpg
+# An inverted (Adobe) CMYK file taller than a batch of decoded rows, and djpeg's RGB of it.
+convert -size 37x41 gradient:red-blue -colorspace CMYK -quality 95 jpeg/cmyk.jpg
+djpeg -pnm jpeg/cmyk.jpg > jpeg/cmyk.ppm
 
 # ---- SVG: a symbol drawn in the template colour #FF00FF, its rendering by rsvg-convert after the
 # colour is replaced by the default #69A8D9, and a document that names a file beside it
@@ -61,7 +64,7 @@ sys.stdout.buffer.write(bytes((x * 255 + 32895) >> 16 for x in v))' | md5sum | c
         fi
         printf '%s\t%s\t%s\trgba\t%s\n' "$f" "$(identify -format '%w' "$f")" "$(identify -format '%h' "$f")" "$md5"
     done
-    for f in jpeg/*.jpg ../bitmaps/IMG_2065.JPG ../bitmaps/kodak-dc210.jpg ../bitmaps/ricoh-rdc5300.jpg; do
+    for f in jpeg/baseline.jpg jpeg/progressive.jpg jpeg/grey.jpg ../bitmaps/IMG_2065.JPG ../bitmaps/kodak-dc210.jpg ../bitmaps/ricoh-rdc5300.jpg; do
         if [ "$(identify -format '%[channels]' "$f")" = gray ]; then kind=gray; else kind=rgb; fi
         w=$(identify -format '%w' "$f"); h=$(identify -format '%h' "$f")
         [ "$kind" = gray ] && n=$((w * h)) || n=$((w * h * 3))

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,30 @@ TEST_F(ImageFormat, PngAndJpegPixelsEqualThePeers) {
         EXPECT_EQ(std::abs(image.Height()), std::stoi(f[2]));
         EXPECT_EQ(Md5(Muestras(image, f[3])), f[4]);
     }
+}
+
+// An inverted CMYK file decodes, every row of every batch of rows, to djpeg's RGB of it (djpeg rounds
+// the ink products, we truncate them: one step apart at most).
+TEST_F(ImageFormat, CmykJpegRowsEqualThePeersWithinAStep) {
+    TDibIGformat image;
+    DString error;
+    ASSERT_TRUE(image.Lee((kImages + "jpeg/cmyk.jpg").c_str(), error, nullptr, "/notiles")) << error.c_str();
+    ASSERT_EQ(image.Width(), 37);
+    ASSERT_EQ(std::abs(image.Height()), 41);
+    FILE* f = std::fopen((kImages + "jpeg/cmyk.ppm").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string ppm(8192, '\0');
+    ppm.resize(std::fread(ppm.data(), 1, ppm.size(), f));
+    std::fclose(f);
+    const size_t n = size_t(37) * 41 * 3;
+    ASSERT_GE(ppm.size(), n);
+    const std::string peer = ppm.substr(ppm.size() - n), ours = Muestras(image, "rgb");
+    ASSERT_EQ(ours.size(), n);
+    int peor = 0;
+    for (size_t i = 0; i < n; ++i)
+        peor = std::max(peor, std::abs(int(uint8_t(ours[i])) - int(uint8_t(peer[i]))));
+    EXPECT_LE(peor, 1);
+    EXPECT_NE(ours, std::string(n, '\0'));
 }
 
 TEST_F(ImageFormat, PngKindsKeepTheirNaturalDepth) {

@@ -454,6 +454,47 @@ TEST_F(RasterFormat, ACellReadsTheSameWhateverTheFileReadBefore) {
     }
 }
 
+// Records read one after another in the file's order come in longer reads; a record whose bytes only
+// partly came with an earlier read, a jump back or ahead, and a record longer than any read so far
+// still read exactly their own bytes.
+TEST_F(RasterFormat, CellsReadInAnyOrderAfterRunsOfRecordsReadTogether) {
+    constexpr int kCeldasRacha = 12;
+    Fichero f;
+    f.colores = Grises();
+    f.ancho = 64 * kCeldasRacha;
+    f.alto = 64;
+    f.ancho_celda = f.alto_celda = 64;
+    std::vector<std::string> crudas;
+    uint32_t semilla = 777;
+    std::vector<Celda> celdas;
+    for (int k = 0; k < kCeldasRacha; ++k) {
+        // Noise of a different length in each cell (the last one all noise), the rest the cell's number.
+        std::string cruda(64 * 64, char(k));
+        const size_t ruido = k == kCeldasRacha - 1 ? cruda.size() : size_t(k) * 330;
+        for (size_t i = 0; i < ruido; ++i) {
+            semilla = semilla * 1103515245u + 12345u;
+            cruda[i] = char(semilla >> 24);
+        }
+        celdas.push_back(Celda{kCeldaZlib, 64, 64, Zlib(cruda)});
+        crudas.push_back(std::move(cruda));
+    }
+    f.capas.push_back({64 * kCeldasRacha, 64, kCeldasRacha, 1, celdas});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error)) << error.c_str();
+    std::vector<int> orden;
+    for (int k = 0; k < kCeldasRacha; ++k) orden.push_back(k);
+    for (int k = kCeldasRacha - 1; k >= 0; --k) orden.push_back(k);
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 5, 6, 7, 2, 9, 10, 11, 0, 1}) orden.push_back(k);
+    for (size_t i = 0; i < orden.size(); ++i) {
+        const int col = orden[i];
+        TDibIG dib;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], col, 0, dib, error)) << i << " " << col;
+        ASSERT_GE(dib.BitsSize(), 64 * 64);
+        EXPECT_EQ(std::memcmp(dib.GetBits(), crudas[size_t(col)].data(), 64 * 64), 0) << i << " " << col;
+    }
+}
+
 TEST(RasterCellBytes, TheExchangeIsItsOwnInverse) {
     std::vector<uint8_t> a = {1, 2, 3, 4, 5};
     IntercambiaBytesCeldaRaster(a.data(), a.size());
