@@ -441,11 +441,15 @@ bool SystemFile::Close() {
     return r == 0 || Fail();
 }
 
-int64_t SystemFile::Read(void* buffer, int64_t n) {
-    if (fd_ < 0 || n < 0) return -1;
+namespace {
+
+// Reads n bytes through leer(offset into the buffer, bytes left) until they are all in, the end comes or an
+// error; interrupted calls are repeated. The bytes read, or -1 when an error came first.
+template <typename Leer>
+int64_t LeeCompletoFileSystem(int64_t n, Leer leer) {
     int64_t done = 0;
     while (done < n) {
-        ssize_t r = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(n - done));
+        ssize_t r = leer(done, static_cast<size_t>(n - done));
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             Fail();
@@ -455,54 +459,51 @@ int64_t SystemFile::Read(void* buffer, int64_t n) {
         done += r;
     }
     return done;
+}
+
+// Writes n bytes through escribir(offset into the buffer, bytes left); interrupted calls are repeated. The
+// bytes written before the first failure.
+template <typename Escribir>
+int64_t EscribeCompletoFileSystem(int64_t n, Escribir escribir) {
+    int64_t done = 0;
+    while (done < n) {
+        ssize_t w = escribir(done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            Fail();
+            return done;
+        }
+        done += w;
+    }
+    return done;
+}
+
+} // namespace
+
+int64_t SystemFile::Read(void* buffer, int64_t n) {
+    if (fd_ < 0 || n < 0) return -1;
+    char* b = static_cast<char*>(buffer);
+    return LeeCompletoFileSystem(n, [&](int64_t done, size_t left) { return ::read(fd_, b + done, left); });
 }
 
 int64_t SystemFile::Write(const void* buffer, int64_t n) {
     if (fd_ < 0 || n < 0) return -1;
-    int64_t done = 0;
-    while (done < n) {
-        ssize_t w = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(n - done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            Fail();
-            return done;
-        }
-        done += w;
-    }
-    return done;
+    const char* b = static_cast<const char*>(buffer);
+    return EscribeCompletoFileSystem(n, [&](int64_t done, size_t left) { return ::write(fd_, b + done, left); });
 }
 
 int64_t SystemFile::ReadAt(void* buffer, int64_t n, int64_t pos) {
     if (fd_ < 0 || n < 0 || pos < 0) return -1;
-    int64_t done = 0;
-    while (done < n) {
-        ssize_t r = ::pread(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(n - done),
-                            static_cast<off_t>(pos + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            Fail();
-            return done > 0 ? done : -1;
-        }
-        if (r == 0) break;
-        done += r;
-    }
-    return done;
+    char* b = static_cast<char*>(buffer);
+    return LeeCompletoFileSystem(
+        n, [&](int64_t done, size_t left) { return ::pread(fd_, b + done, left, static_cast<off_t>(pos + done)); });
 }
 
 int64_t SystemFile::WriteAt(const void* buffer, int64_t n, int64_t pos) {
     if (fd_ < 0 || n < 0 || pos < 0) return -1;
-    int64_t done = 0;
-    while (done < n) {
-        ssize_t w = ::pwrite(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(n - done),
-                             static_cast<off_t>(pos + done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            Fail();
-            return done;
-        }
-        done += w;
-    }
-    return done;
+    const char* b = static_cast<const char*>(buffer);
+    return EscribeCompletoFileSystem(
+        n, [&](int64_t done, size_t left) { return ::pwrite(fd_, b + done, left, static_cast<off_t>(pos + done)); });
 }
 
 int64_t SystemFile::Seek(int64_t pos, int whence) {

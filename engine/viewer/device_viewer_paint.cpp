@@ -14,6 +14,7 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "viewer/camera_flight.h"
 #include "viewer/device_viewer.h"
 
 namespace {

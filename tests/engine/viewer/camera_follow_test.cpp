@@ -21,6 +21,7 @@
 #include "viewer/camera_flight.h"
 #include "viewer/device_viewer.h"
 #include "viewer_test_clock.h"
+#include "viewer_test_view.h"
 
 namespace {
 
@@ -76,15 +77,8 @@ protected:
     void SetUp() override {
         g_tick = 1000;
         GetTickCountAdv_SetSource(Reloj);
-        Carga_Tabla_Datums();
         visor.SetDatos(&datos);
-        TProyeccion tm;
-        tm.Crea_TM(7.4246);
-        IDC_RazudiRAZ& dc = visor.Contexto();
-        dc.width = 800;
-        dc.height = 480;
-        dc.SetProyeccion(tm);
-        dc.CenterOn(kMonaco, 1.0f);
+        viewer_test::VistaPlanaMonaco(visor.Contexto(), kMonaco);
         seguido = new SeguidoFollowTest;
         datos.Elementos().Inserta(seguido);
         // A plain follow: no automatic scale, no smooth moves, north up.
@@ -328,18 +322,7 @@ TEST_F(CameraFollow, FixesOfTheCurrentMobileMoveTheViewWithThem) {
     for (int i = 0; i < 6; ++i) {
         // 40 m a second north-east of the harbour.
         const TPuntoCoord p = Punto(7.4246 + 0.0004 * i, 43.7347 + 0.0003 * i);
-        TDatosGPSActual d;
-        d.posicion = p;
-        d.hora.SetSegs1970(t0 + i);
-        d.horaValida = d.fechaValida = d.fixValido = true;
-        d.satelites = 8;
-        d.hdop = 1.0f;
-        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
-        d.simulado = true;
-        d.protocolo = "NMEA";
-        bool cambiado = false;
-        flota->RecibePosicion(0, d, cambiado);
-        flota->SetIndiceMovilActual(0);
+        viewer_test::FixSimulado(*flota, p, t0 + i);
         visor.MsgTiempoReal(int(kTiempoRealFix), 0);
         // A second of live steps and paints.
         for (int k = 0; k < 25; ++k) {

@@ -18,6 +18,7 @@
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
 #include "viewer_test_clock.h"
+#include "viewer_test_view.h"
 
 namespace {
 
@@ -65,14 +66,7 @@ protected:
         visor.SetDatos(&datos);
         pantalla.dc.width = 800;
         pantalla.dc.height = 480;
-        Carga_Tabla_Datums();
-        TProyeccion tm;
-        tm.Crea_TM(7.4246);
-        IDC_RazudiRAZ& dc = visor.Contexto();
-        dc.width = 800;
-        dc.height = 480;
-        dc.SetProyeccion(tm);
-        dc.CenterOn(kMonaco, 1.0f);
+        viewer_test::VistaPlanaMonaco(visor.Contexto(), kMonaco);
         lento = new ElementoLento;
         datos.TracksRutas().Inserta(lento);
         visor.CallbacksDevice().cpu100.Set(&OyeCPU100, nullptr);

@@ -32,6 +32,7 @@
 #include "waypoints/poi_collections.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
+#include "viewer_test_view.h"
 
 namespace {
 
@@ -460,18 +461,9 @@ protected:
         Navegacion::SetUp();
         flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
         ASSERT_NE(flota, nullptr);
-        TDatosGPSActual d;
-        d.posicion.De_Doubles(7.42, 43.73);
-        d.hora.SetSegs1970(1700000000.0);
-        d.horaValida = d.fechaValida = d.fixValido = true;
-        d.satelites = 8;
-        d.hdop = 1.0f;
-        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
-        d.simulado = true;
-        d.protocolo = "NMEA";
-        bool cambiado = false;
-        flota->RecibePosicion(0, d, cambiado);
-        flota->SetIndiceMovilActual(0);
+        TPuntoCoord p;
+        p.De_Doubles(7.42, 43.73);
+        viewer_test::FixSimulado(*flota, p, 1700000000.0);
         ruta = new TRuta;
         for (int i = 0; i < 3; ++i)
             ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(Grados(7.421 + 0.001 * i, 43.73), ""));

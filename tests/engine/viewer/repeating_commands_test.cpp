@@ -24,6 +24,7 @@
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "viewer_test_clock.h"
+#include "viewer_test_view.h"
 
 namespace {
 
@@ -108,14 +109,7 @@ protected:
         g_tick = 1000;
         GetTickCountAdv_SetSource(Reloj);
         visor.SetDatos(datos.get());
-        Carga_Tabla_Datums();
-        TProyeccion tm;
-        tm.Crea_TM(7.4246);
-        IDC_RazudiRAZ& dc = visor.Contexto();
-        dc.width = 800;
-        dc.height = 480;
-        dc.SetProyeccion(tm);
-        dc.CenterOn(kMonaco, 1.0f);
+        viewer_test::VistaPlanaMonaco(visor.Contexto(), kMonaco);
     }
     void TearDown() override {
         GetTickCountAdv_SetSource(nullptr);

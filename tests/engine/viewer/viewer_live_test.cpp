@@ -16,6 +16,7 @@
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
+#include "viewer_test_view.h"
 
 namespace {
 
@@ -67,18 +68,9 @@ protected:
     }
     // A fix of the own receiver on port 0, made the current mobile.
     void Fix(double lon, double lat, double t) {
-        TDatosGPSActual d;
-        d.posicion.De_Doubles(lon, lat);
-        d.hora.SetSegs1970(t);
-        d.horaValida = d.fechaValida = d.fixValido = true;
-        d.satelites = 8;
-        d.hdop = 1.0f;
-        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
-        d.simulado = true;
-        d.protocolo = "NMEA";
-        bool cambiado = false;
-        flota->RecibePosicion(0, d, cambiado);
-        flota->SetIndiceMovilActual(0);
+        TPuntoCoord p;
+        p.De_Doubles(lon, lat);
+        viewer_test::FixSimulado(*flota, p, t);
     }
     int Repintados(int tipo, intptr_t parametro) {
         const int antes = visor.PeticionesRepintado();
