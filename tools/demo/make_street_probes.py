@@ -1,11 +1,12 @@
 """Writes tools/demo/street_probes.txt: street nodes of Monaco whose screen points run.sh probes in its
 screenshot for the colour of a drawn street.
 
-The nodes are inner nodes of the primary, trunk and secondary roads of the OpenStreetMap extract
-tests/data/routing/monaco.osm.gz (drawn at every zoom of the demonstration) that lie on the ground (no
+The nodes are inner nodes of the primary, trunk, secondary and tertiary roads of the OpenStreetMap
+extract tests/data/routing/monaco.osm.gz (drawn at the zoom the followed view takes) that lie on the ground (no
 tunnel, bridge or layer), at least 60 m from the demonstration drive (data/demo/monaco_drive.gpx: its
 track covers the roads it takes), 50 m from any demonstration waypoint (data/demo/monaco_pois.gpx: their
-crosses cover the map) and 25 m from a road or railway of another kind, and at least 150 m apart.
+crosses cover the map) and 25 m from a road or railway of another kind, and at least 60 m apart
+(dense enough that a view zoomed in on the car holds several).
 Distances are on a local plane through Monaco, close enough at this size.
 
 Usage: python3 tools/demo/make_street_probes.py > tools/demo/street_probes.txt   (from the checkout's root)
@@ -17,7 +18,7 @@ import xml.etree.ElementTree as ET
 
 KX = 111320 * math.cos(math.radians(43.73))  # metres per degree of longitude at Monaco
 KY = 110540  # metres per degree of latitude
-ROADS = ("primary", "trunk", "secondary")
+ROADS = ("primary", "trunk", "secondary", "tertiary")
 
 
 def metres(a, b):
@@ -66,11 +67,11 @@ def main():
             if from_other < 25:
                 continue
             found.append((from_drive, from_poi, tags.get("highway"), tags.get("name", tags.get("highway")), ref, p))
-    # Far from the drive and the waypoints first; then every pick at least 150 m from the earlier ones.
+    # Far from the drive and the waypoints first; then every pick at least 60 m from the earlier ones.
     found.sort(key=lambda f: (min(f[0], f[1]), f[4]), reverse=True)
     picked = []
     for f in found:
-        if all(metres(f[5], g[5]) >= 150 for g in picked):
+        if all(metres(f[5], g[5]) >= 60 for g in picked):
             picked.append(f)
     print("# Street nodes of Monaco that run.sh probes in its screenshot: LABEL LONGITUDE LATITUDE, the label")
     print("# being the street's name and the OpenStreetMap node id. Made by tools/demo/make_street_probes.py from")
