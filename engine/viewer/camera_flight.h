@@ -69,6 +69,8 @@ public:
     static void ReiniciaAvisosLlegada();
 
     bool Activo() const { return activo; }
+    // Ends the flight where it stands.
+    void Para() { activo = false; }
     int32_t Duracion() const { return duracion; }
     int32_t ModoZoom() const { return modoZoom; }
     float ZoomActual() const { return zoomActual; }

@@ -106,6 +106,14 @@ bool TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s,
     }
     TPuntoCoord centro;
     if (!rect.Centro(centro)) return false;
+    // Centred at once, the view must not be carried off by a flight still under way (one to the followed
+    // mobile at start, say): the flight ends and the element followed before it is followed again.
+    if (!animado && transicion_ && transicion_->Activo()) {
+        transicion_->Para();
+        TElementoGPS* antes = foco_antes_transicion_;
+        foco_antes_transicion_ = transicion_destino_ = nullptr;
+        if (foco_ == transicion_.get()) EnfocaElemento(antes, false, -1);
+    }
     if (animado) {
         TConfig& c = Config();
         if (int(c.CenterMode_MovingMap) == 0) {
