@@ -32,7 +32,7 @@ struct Sistema {
     std::vector<std::string> tocados;
     std::vector<uint32_t> volumenes;
     bool retiene = false;
-    int lanza = 0;  // players that throw before anything plays
+    std::string rota;  // a sound whose player throws, once, before anything plays
     int dentro = 0; // players not yet returned: a thread left to itself may still be in one
 };
 Sistema* sistema = nullptr;
@@ -46,8 +46,8 @@ std::string Utf8(const std::u16string& w) {
 
 bool Toca(const std::u16string& fichero, uint32_t) {
     std::unique_lock<std::mutex> l(sistema->m);
-    if (sistema->lanza > 0) {
-        --sistema->lanza;
+    if (!sistema->rota.empty() && Utf8(fichero) == sistema->rota) {
+        sistema->rota.clear();
         throw std::runtime_error("broken player");
     }
     sistema->tocados.push_back(Utf8(fichero));
@@ -68,6 +68,9 @@ bool Volumen(void*, uint32_t v) {
 class SoundQueue : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The engine's own sound thread, which tests run before in this process may have started, must not play
+        // through this test's player.
+        TerminaPitidos();
         sistema = &estado;
         orvan_platform::SetPlaySoundHandler(&Toca);
         orvan_platform::WaveOutCalls llamadas;
@@ -236,12 +239,12 @@ TEST_F(SoundQueue, GpsStateSoundsAreChosenByLanguage) {
 }
 
 TEST_F(SoundQueue, AFailingPlayerDoesNotSilenceLaterRequests) {
-    estado.lanza = 1;
+    estado.rota = "first.wav";
     pitidos->Ejecuta_WAV("first.wav", false, kWavNormal, 0);
     for (int i = 0; i < 2000; ++i) {
         {
             std::lock_guard<std::mutex> l(estado.m);
-            if (estado.lanza == 0) break;
+            if (estado.rota.empty()) break;
         }
         std::this_thread::sleep_for(milliseconds(5));
     }
