@@ -370,6 +370,11 @@ public:
     static constexpr uint32_t kPeriodoPoliticaPantallaMs = 1000;
     static constexpr const char* kSonidoAvisoGPS = "gpsdsc";
 
+    // ---- The device viewer's own commands (device_viewer_dispatch.cpp) ----
+    // Commands of this part; false for any other number.
+    bool Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& comanda);
+
+
 
 private:
     // The power-saving cycle's stop and restart ticks (0: unset).

@@ -124,7 +124,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
             Config().SetValorStr("GPRS", "GPRS_iOS_pushToken", r.argumento.c_str());
             break;
         default:
-            Ejecuta_Grupo_Comanda(TGrupoComanda::kVisor, r);
+            if (!Ejecuta_Comanda_Dispositivo(r)) Ejecuta_Grupo_Comanda(TGrupoComanda::kVisor, r);
             break;
         }
         return true;

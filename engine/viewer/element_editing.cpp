@@ -32,13 +32,13 @@ constexpr const char* kPrefijoTrackDeRuta = "Track from ";
 constexpr const char* kExtensionTrack = "trk";
 // {H545}: empty the element?
 constexpr const char* kTextoVacia = "{H545}";
-constexpr const char* kOpcionForzar = "/force=1";
+constexpr const char* kOpcionForzarElementEditing = "/force=1";
 // {I215}: delete the track segment?
 constexpr const char* kTextoBorraTramo = "{I215}";
 constexpr int kTextoTituloError = 1; // {E1}
 // {H329}: the new waypoint file is told, with the system's message style.
 constexpr const char* kTextoNuevasBalizas = "{H329}";
-constexpr uint32_t kEstiloSistema = 4096;
+constexpr uint32_t kEstiloSistemaElementEditing = 4096;
 constexpr const char* kExtensionBalizas = "wpt";
 constexpr const char* kExtensionRutas = "rte";
 constexpr const char* kOpcionSilencio = "/silent";
@@ -186,7 +186,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Balizas(const char* nombre) {
     Actu_Rect_Datos(false, nueva, 0);
     DString aviso(kTextoNuevasBalizas);
     IdiomaGPS().Sustituye_Id_Idioma(aviso);
-    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloSistema);
+    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloSistemaElementEditing);
     return nueva;
 }
 
@@ -222,7 +222,7 @@ bool TVisor_Orvandal_Comun::Borra_Tramo_Track(TElementoGPS* elemento, const char
     auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
     const int64_t punto = SubSeleccionado();
     if (!track || punto < 0 || punto >= track->NumPuntos()) return false;
-    if (!(opciones && std::strstr(opciones, kOpcionForzar))) {
+    if (!(opciones && std::strstr(opciones, kOpcionForzarElementEditing))) {
         DString pregunta(kTextoBorraTramo);
         IdiomaGPS().Sustituye_Id_Idioma(pregunta);
         if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=

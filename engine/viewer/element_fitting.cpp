@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kSinAltura = -9999.0f;
+constexpr float kSinAlturaElementFitting = -9999.0f;
 // A fitted element is never shown closer than 1 m per pixel.
 constexpr float kMetrosPixelMinimo = 1.0f;
 // A negative margin means this many metres.
@@ -131,7 +131,7 @@ bool TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s,
 bool TVisor_Orvandal_Comun::Vuela_A_Punto(TPuntoCoord punto, float escala, float rumbo) {
     IDC_Orvandal* dc = ContextoMapa();
     if (!dc || SinPosicionVista() || !std::isfinite(escala)) return false;
-    punto.altitude = datos_->Altura_DEM(punto, false, kSinAltura, 0.0f);
+    punto.altitude = datos_->Altura_DEM(punto, false, kSinAlturaElementFitting, 0.0f);
     if (!transicion_) transicion_ = std::make_unique<TTransicionador3D>();
     TVistaContexto vista(*dc);
     if (!transicion_->Inicia(vista, nullptr, punto, 0, escala, rumbo)) return false;
@@ -324,7 +324,7 @@ void TVisor_Orvandal_Comun::Describe_Punto_Click(DString& texto, TPuntoCoord p) 
         if (int(c.Hint_Mode_Distance) != 0 && hay_r)
             Anyade_Linea(texto, Formatea(r.Distancia(p, 1), kMagnitudDistancia));
         if (int(c.Hint_Mode_Altitude) != 0 && datos_) {
-            const float h = datos_->Altura_DEM(p, false, kSinAltura, 0.0f);
+            const float h = datos_->Altura_DEM(p, false, kSinAlturaElementFitting, 0.0f);
             if (h > kAlturaMinimaClick) Anyade_Linea(texto, Formatea(h, kMagnitudAltura));
         }
     }

@@ -27,14 +27,14 @@ constexpr int kRespuestaOk = 1;
 constexpr int kRespuestaSi = 6;
 // Language texts: {H856} waiting for the friends list, {E1} the caption.
 constexpr int kTextoEspera = 856;
-constexpr int kTextoCaption = 1;
+constexpr int kTextoCaptionFriendNotifications = 1;
 
-const char* TextoE(int n) {
+const char* TextoEFriendNotifications(int n) {
     const char* t = Texto_Idioma_Seccion("DezorOZI", n);
     return t ? t : "";
 }
 
-const char* TextoH(int n) {
+const char* TextoHFriendNotifications(int n) {
     const char* t = Texto_Idioma_Seccion("Menu", n);
     return t ? t : "";
 }
@@ -73,7 +73,7 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
         if (g_amigos->ChatAbierto(amigo)) return;
     }
     if (n.opcion == kOpcionPreguntar) {
-        const int r = Datos()->MessageBox(n.mensaje.c_str(), TextoE(kTextoCaption), kEstiloPregunta);
+        const int r = Datos()->MessageBox(n.mensaje.c_str(), TextoEFriendNotifications(kTextoCaptionFriendNotifications), kEstiloPregunta);
         if (r != kRespuestaOk && r != kRespuestaSi) return;
     }
     if (!amigo) {
@@ -83,8 +83,8 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
             return e->amigos->EsperaAmigo(e->id, monitor);
         };
         DString error;
-        if (!ServiciosFachada().Ejecuta_Proceso_Lento(paso, &espera, error, TextoH(kTextoEspera),
-                                                      TextoE(kTextoCaption)))
+        if (!ServiciosFachada().Ejecuta_Proceso_Lento(paso, &espera, error, TextoHFriendNotifications(kTextoEspera),
+                                                      TextoEFriendNotifications(kTextoCaptionFriendNotifications)))
             return;
         amigo = g_amigos->BuscaAmigo(n.id);
         if (!amigo) {

@@ -19,7 +19,7 @@ namespace {
 // The fleet's source slot of the friends server and the broadcast, and the record's port kind.
 constexpr int kSlotServidor = 2;
 constexpr int kTipoServidorAmigos = 1;
-constexpr int kTipoBroadcast = 2;
+constexpr int kTipoBroadcastOnlineRequests = 2;
 constexpr const char* kNombreBroadcast = "Orvan-Broadcast";
 constexpr const char* kNombreServidorAmigos = "Orvan-Friends-zPosServer";
 constexpr const char* kMarcaFinOpciones = "!@";
@@ -71,7 +71,7 @@ void TVisor_Orvandal_Comun::SetLoginCuentaWeb(TLoginCuenta login) {
 }
 
 void TVisor_Orvandal_Comun::Conecta_Servidor_Amigos(int tipo) {
-    if (tipo != kTipoServidorAmigos && tipo != kTipoBroadcast) {
+    if (tipo != kTipoServidorAmigos && tipo != kTipoBroadcastOnlineRequests) {
         Config().GPRS_Sending_Enabled = true;
         Repinta_Visor();
         Actu_Checks();
@@ -91,7 +91,7 @@ void TVisor_Orvandal_Comun::Conecta_Servidor_Amigos(int tipo) {
         return;
     }
     TConfigPuerto* registro = Config().GetComPort(kSlotServidor);
-    registro->nombre_protocolo = tipo == kTipoBroadcast ? kNombreBroadcast : kNombreServidorAmigos;
+    registro->nombre_protocolo = tipo == kTipoBroadcastOnlineRequests ? kNombreBroadcast : kNombreServidorAmigos;
     registro->puerto = TConfigPuerto::kPuertoInternet;
     Config().SaveComPorts();
     Datos()->Conmuta_Movil(0, true, nullptr, false, kSlotServidor);

@@ -62,11 +62,11 @@ constexpr const char* kSeccionGPS = "GPS";
 // The section of a new profile's page.
 constexpr const char* kSeccionPerfilNuevo = "create_profile_template";
 // The fleet's position source kind of the GPS link.
-constexpr int kFuenteGPS = 0;
+constexpr int kFuenteGPSOptionsPages = 0;
 // Language texts: {H772} the language change's progress, {H547} take gps.default?, {E1} the caption.
 constexpr int kTextoCambioIdioma = 772;
 constexpr int kTextoDefectos = 547;
-constexpr int kTextoTitulo = 1;
+constexpr int kTextoTituloOptionsPages = 1;
 // {E245} "Not available": the text of the viewer options (kinds 104 and 106), which this viewer has not.
 constexpr int kTextoNoDisponible = 245;
 // The settings file's defaults file looked for in the first data folder.
@@ -227,7 +227,7 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
     }
     // GPS settings the page marked as needing a restart, while the GPS link runs: it is stopped and the
     // moving map toggled, which starts it again with the new settings.
-    if (opciones_ && opciones_->reinicio_gps && Datos() && Datos()->Flota().FuenteActiva(kFuenteGPS)) {
+    if (opciones_ && opciones_->reinicio_gps && Datos() && Datos()->Flota().FuenteActiva(kFuenteGPSOptionsPages)) {
         ParaGPS(false);
         Set_MovingMap(-1, false);
     }
@@ -272,7 +272,7 @@ void TVisor_OrvandalDuvari::Cambia_Idioma(int idioma) {
     DString error;
     ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Cambio_Idioma, &cambio, error,
                                              IdiomaGPS().menu[kTextoCambioIdioma].c_str(),
-                                             IdiomaGPS().gps[kTextoTitulo].c_str());
+                                             IdiomaGPS().gps[kTextoTituloOptionsPages].c_str());
     SetObjetoSeleccionado(nullptr, -1, false);
     // The options model holds the old texts: it is read again at its next use.
     opciones_.reset();
@@ -301,7 +301,7 @@ void TVisor_OrvandalDuvari::Reset_Configuracion() {
         DString fichero(carpeta);
         fichero << kFicheroDefectos;
         if (TFitxUtils::Existe_Fichero(TStringNomFitx(fichero.c_str())) && Datos() &&
-            Datos()->MessageBox(IdiomaGPS().menu[kTextoDefectos].c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(),
+            Datos()->MessageBox(IdiomaGPS().menu[kTextoDefectos].c_str(), IdiomaGPS().gps[kTextoTituloOptionsPages].c_str(),
                                 MENSAJE_SI_NO) == RESPUESTA_SI)
             defectos = fichero;
     }

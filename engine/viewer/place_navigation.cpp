@@ -22,7 +22,7 @@ namespace {
 
 // Texts of "MovingMap": the destination has no position; of "DezorOZI": the program's name (captions).
 constexpr int kTextoSinPosicion = 173;
-constexpr const char* kSeccionMovingMap = "MovingMap";
+constexpr const char* kSeccionMovingMapPlaceNavigation = "MovingMap";
 constexpr const char* kSeccionTituloPlaceNavigation = "DezorOZI";
 constexpr int kTextoTituloPlaceNavigation = 1;
 // OK with the information icon, in front.
@@ -82,7 +82,7 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
     TElementoGPS* movil = flota.MovilActual();
     const bool con_lugar = lugar != nullptr && lugar->coord.Rellenado();
     if (!baliza->punto.Rellenado() && !con_lugar) {
-        const char* texto = Texto_Idioma_Seccion(kSeccionMovingMap, kTextoSinPosicion);
+        const char* texto = Texto_Idioma_Seccion(kSeccionMovingMapPlaceNavigation, kTextoSinPosicion);
         const char* titulo = Texto_Idioma_Seccion(kSeccionTituloPlaceNavigation, kTextoTituloPlaceNavigation);
         return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
                                    kEstiloAvisoPlaceNavigation);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kEstadoNormal = 0;
+constexpr int kEstadoNormalPointPicking = 0;
 // Picking a point on the map; showing an element (the show-in-map page).
 constexpr int kEstadoElegir = 19, kEstadoMostrar = 20;
 // The heading of the plan states, in radians: a hair off north.
@@ -48,7 +48,7 @@ void TVisor_OrvandalDuvari::SetEstado(int estado) {
     TVisor_Orvandal_Comun::SetEstado(estado);
     IDC_Orvandal* dc = ContextoMapa();
     if (dc == nullptr) return;
-    if (estado == kEstadoNormal) {
+    if (estado == kEstadoNormalPointPicking) {
         // The view the show-in-map page left is the user's: the moving map does not take it back at once.
         if (antes == kEstadoMostrar) dc->MarkUserChange(IDC_Orvandal::kCambioPan);
         if (!SoloPlano(antes) || modo_vista_guardado_ <= 0) return;

@@ -41,10 +41,10 @@ constexpr int kSecuenciaNormal = -1;
 // The removal of a waypoint's media through the program's player.
 constexpr int kModoQuitaMedios = -1;
 // The question before playing (yes/no), its yes, and the file that holds its text.
-constexpr uint32_t kEstiloPregunta = 36;
-constexpr int kRespuestaSi = 6;
+constexpr uint32_t kEstiloPreguntaProximityAlerts = 36;
+constexpr int kRespuestaSiProximityAlerts = 6;
 constexpr const char* kFicheroPregunta = "autoplay.txt";
-constexpr const char* kSeccionTitulo = "DezorOZI";
+constexpr const char* kSeccionTituloProximityAlerts = "DezorOZI";
 constexpr const char* kLogEntra = "TVisor_Orvandal_Comun::Entra_Proximidad_Moving_Map ";
 constexpr const char* kLogSale = "TVisor_Orvandal_Comun::Sale_Proximidad_Moving_Map ";
 
@@ -179,11 +179,11 @@ bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* bal
         if (bool(Config().AskForPlayAttached) &&
             (HayTipo(*contenedor, ADJ_VIDEO) || HayTipo(*contenedor, ADJ_SONIDO))) {
             preguntada = true;
-            const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, 1);
+            const char* titulo = Texto_Idioma_Seccion(kSeccionTituloProximityAlerts, 1);
             const int respuesta =
-                Datos() != nullptr ? Datos()->MessageBox(TextoPregunta().c_str(), titulo ? titulo : "", kEstiloPregunta)
+                Datos() != nullptr ? Datos()->MessageBox(TextoPregunta().c_str(), titulo ? titulo : "", kEstiloPreguntaProximityAlerts)
                                    : 0;
-            if (respuesta != kRespuestaSi) {
+            if (respuesta != kRespuestaSiProximityAlerts) {
                 contenedor->reproducido = true;
                 return true;
             }

@@ -18,10 +18,10 @@ namespace {
 
 // Language texts of the name question: {E256} the caption, {E1} the prompt.
 constexpr int kTextoTituloRuta = 256;
-constexpr int kTextoPregunta = 1;
+constexpr int kTextoPreguntaRouteFromPoint = 1;
 constexpr const char* kExtensionRuta = "rte";
-constexpr float kSinAltura = -9999.0f;
-constexpr const char* kErrorNombre = "Not a valid route file name: ";
+constexpr float kSinAlturaRouteFromPoint = -9999.0f;
+constexpr const char* kErrorNombreRouteFromPoint = "Not a valid route file name: ";
 
 // The nearest waypoint list holding the element (the element itself included).
 TBalizas* ListaDe(TElementoGPS* elemento) {
@@ -39,7 +39,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Nueva_Ruta_Desde_Punto(TElementoGPS* elemen
     if (con_nombre) {
         // The name stays inside the data folder: no folder part, no "." or "..".
         if (std::strpbrk(nombre, "/\\") || std::strcmp(nombre, ".") == 0 || std::strcmp(nombre, "..") == 0) {
-            DString error(kErrorNombre);
+            DString error(kErrorNombreRouteFromPoint);
             error << nombre;
             ShowError(error.c_str());
             return nullptr;
@@ -60,7 +60,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Nueva_Ruta_Desde_Punto(TElementoGPS* elemen
         primero = new TBaliza(ruta.get());
         primero->Copia(*baliza);
     } else {
-        suelo.altitude = Datos()->Altura_DEM(suelo, false, kSinAltura, 0.0f);
+        suelo.altitude = Datos()->Altura_DEM(suelo, false, kSinAlturaRouteFromPoint, 0.0f);
         primero = ruta->Nuevo_Punto(suelo, "");
     }
     if (con_nombre) {
@@ -84,7 +84,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Nueva_Ruta_Desde_Punto(TElementoGPS* elemen
 bool TVisor_Orvandal_Comun::Pide_Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, bool directo) {
     if (directo) return Nueva_Ruta_Desde_Punto(elemento, nullptr) != nullptr;
     return PideTextoModo(kPeticionRutaDesdePunto, elemento, IdiomaGPS().gps[kTextoTituloRuta].c_str(),
-                         IdiomaGPS().gps[kTextoPregunta].c_str(), "", "", kEntradaTexto);
+                         IdiomaGPS().gps[kTextoPreguntaRouteFromPoint].c_str(), "", "", kEntradaTexto);
 }
 
 bool TVisor_Orvandal_Comun::Edita_Puntos_Elemento(TElementoGPS* elemento) {

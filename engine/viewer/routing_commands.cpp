@@ -46,7 +46,7 @@ constexpr float kEscalaMinimaRelieve = 0.01f;
 // The log line of the entry into the 3D view over the terrain.
 constexpr const char* kLogEntra3D = "---> Entramos en modo 3D+\n";
 // "OffRoadOnRoadMode2" on the roads, and the automatic maps' mode that picks the maps that route.
-constexpr int kModoEnCarretera = 1;
+constexpr int kModoEnCarreteraRoutingCommands = 1;
 constexpr int kModoAutomapasRutas = 13;
 // Code 28 navigates the file's track or route from its second point (the first is where it starts).
 constexpr int kPuntoNavegacionFichero = 1;
@@ -200,7 +200,7 @@ void TVisor_Orvandal_Comun::Cambia_Modo_OnRoad() {
         float rumbo = 0.0f;
         int fuente = 0;
         const bool con_posicion = flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente) && posicion.Rellenado();
-        if (int(Config().OffRoadOnRoadMode2) == kModoEnCarretera) {
+        if (int(Config().OffRoadOnRoadMode2) == kModoEnCarreteraRoutingCommands) {
             // On the roads: the road map at the position now (the search at the position, not a map name),
             // then the relief follows the maps (outside the 3D view over terrain) and the other maps leave.
             bool con_red = mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;

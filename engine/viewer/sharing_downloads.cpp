@@ -33,15 +33,15 @@ constexpr const char* kTextoSinFichero = "Show_File_Explorer: no folder, no file
 constexpr const char* kErrorCacheDesactivada = "Cache of remote maps is disabled!";
 // Language texts: {E343} exactly one map must be in use; {E81} stopped by the user; {H218} a download.
 constexpr int kTextoUnMapa = 343;
-constexpr int kTextoParado = 81;
-constexpr int kTextoDescarga = 218;
-constexpr int kTextoCaption = 1;
+constexpr int kTextoParadoSharingDownloads = 81;
+constexpr int kTextoDescargaSharingDownloads = 218;
+constexpr int kTextoCaptionSharingDownloads = 1;
 // {H1298} download the language's font?, {H1301} the language cannot be shown, {H1292} the font did not come.
 constexpr int kTextoPreguntaFuente = 1298;
 constexpr int kTextoSinFuenteIdioma = 1301;
 constexpr int kTextoFuenteNoDescargada = 1292;
 constexpr uint32_t kEstiloSiNo = 36;
-constexpr uint32_t kEstiloError = 16;
+constexpr uint32_t kEstiloErrorSharingDownloads = 16;
 constexpr int kRespuestaSiSharingDownloads = 6;
 // Tile levels cached around each track point.
 constexpr int kNivelesCache = 4;
@@ -71,7 +71,7 @@ const char* TextoE(int n) {
     return t ? t : "";
 }
 
-const char* TextoH(int n) {
+const char* TextoHSharingDownloads(int n) {
     const char* t = Texto_Idioma_Seccion("Menu", n);
     return t ? t : "";
 }
@@ -134,7 +134,7 @@ bool TVisor_Orvandal_Comun::Cache_Mapas_Track(TElementoGPS* elemento, DString& e
         TMonitorProc::Start(monitor, n);
         for (int i = 0; i < n; ++i) {
             if (TMonitorProc::HayStop(monitor)) {
-                e = TextoE(kTextoParado);
+                e = TextoE(kTextoParadoSharingDownloads);
                 return false;
             }
             if (const TPuntoCoord* c = w->track->CoordPtr(i))
@@ -146,7 +146,7 @@ bool TVisor_Orvandal_Comun::Cache_Mapas_Track(TElementoGPS* elemento, DString& e
     };
     DString titulo;
     NomComanda(153, titulo, nullptr);
-    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, &trabajo, error, titulo.c_str(), TextoE(kTextoCaption));
+    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, &trabajo, error, titulo.c_str(), TextoE(kTextoCaptionSharingDownloads));
 }
 
 DString TVisor_Orvandal_Comun::Url_Tiempo_Punto(double latitud, double longitud) {
@@ -173,8 +173,8 @@ bool TVisor_Orvandal_Comun::Tiempo_Punto(const char* /*argumento*/, double latit
     TPeticionHttpVisor p;
     p.url = Url_Tiempo_Punto(latitud, longitud).c_str();
     DString error;
-    if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &p, error, TextoH(kTextoDescarga),
-                                                  TextoE(kTextoCaption))) {
+    if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &p, error, TextoHSharingDownloads(kTextoDescargaSharingDownloads),
+                                                  TextoE(kTextoCaptionSharingDownloads))) {
         // The address carries the service key: only the error text reaches the log.
         RegistraComun((std::string("Tiempo_Punto: ") + error.c_str()).c_str(), true);
         return false;
@@ -235,7 +235,7 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
     // The question is asked in a language the device can show.
     Config().num_idioma = n;
     Cambia_Idioma_Visor(n);
-    const bool si = Datos()->MessageBox(TextoH(kTextoPreguntaFuente), TextoE(kTextoCaption), kEstiloSiNo) ==
+    const bool si = Datos()->MessageBox(TextoHSharingDownloads(kTextoPreguntaFuente), TextoE(kTextoCaptionSharingDownloads), kEstiloSiNo) ==
                     kRespuestaSiSharingDownloads;
     bool descargado = false;
     const char* fuente = TIdiomaDefGPS::ExtraFontsName(elegido);
@@ -248,16 +248,16 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
         d.url = std::string(GetUrlOrvanWeb(kUrlPlugIns).c_str()) + fuente + ".ttf";
         d.fichero = std::string(carpeta.c_str()) + "/" + fuente + ".ttf";
         DString error;
-        descargado = ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoH(kTextoDescarga),
-                                                              TextoE(kTextoCaption));
+        descargado = ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoHSharingDownloads(kTextoDescargaSharingDownloads),
+                                                              TextoE(kTextoCaptionSharingDownloads));
     }
     if (descargado) {
         Config().num_idioma = elegido;
         Cambia_Idioma_Visor(elegido);
     } else if (elegido == vuelta) {
         Config().num_idioma = 0;
-        Datos()->MessageBox(TextoH(kTextoSinFuenteIdioma), TextoE(kTextoCaption), kEstiloError);
+        Datos()->MessageBox(TextoHSharingDownloads(kTextoSinFuenteIdioma), TextoE(kTextoCaptionSharingDownloads), kEstiloErrorSharingDownloads);
     } else if (si) {
-        Datos()->MessageBox(TextoH(kTextoFuenteNoDescargada), TextoE(kTextoCaption), kEstiloError);
+        Datos()->MessageBox(TextoHSharingDownloads(kTextoFuenteNoDescargada), TextoE(kTextoCaptionSharingDownloads), kEstiloErrorSharingDownloads);
     }
 }

@@ -95,7 +95,7 @@ std::vector<std::string> Entradas(const char* lista) {
     return out;
 }
 
-std::string Minusculas(std::string s) {
+std::string MinusculasStatusReport(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
@@ -111,7 +111,7 @@ std::set<std::string> ClavesSecretas() {
         const bool secreto = dynamic_cast<TCryptStringConfig*>(v) != nullptr ||
                              dynamic_cast<TClaveConfig*>(v) != nullptr ||
                              v == static_cast<TvarConfig*>(&c.ClaveServicio);
-        if (secreto) claves.insert(Minusculas(v->GetSeccion()) + "\n" + Minusculas(v->GetClau()));
+        if (secreto) claves.insert(MinusculasStatusReport(v->GetSeccion()) + "\n" + MinusculasStatusReport(v->GetClau()));
     }
     return claves;
 }
@@ -175,11 +175,11 @@ bool TVisor_Orvandal_Comun::Copia_Ajustes_Sin_Secretos(const TStringNomFitx& ori
         const size_t cierre = linea.find(']');
         const size_t igual = linea.find('=');
         if (!linea.empty() && linea[0] == '[' && cierre != std::string::npos) {
-            seccion = Minusculas(linea.substr(1, cierre - 1));
+            seccion = MinusculasStatusReport(linea.substr(1, cierre - 1));
         } else if (!linea.empty() && linea[0] != ';' && igual != std::string::npos && igual > 0) {
             std::string clave = linea.substr(0, igual);
             clave = clave.substr(0, clave.find_last_not_of(" \t") + 1);
-            if (secretas.count(seccion + "\n" + Minusculas(clave))) linea = linea.substr(0, igual + 1);
+            if (secretas.count(seccion + "\n" + MinusculasStatusReport(clave))) linea = linea.substr(0, igual + 1);
         }
         out += marca + linea + salto;
         a = fin;

@@ -27,7 +27,7 @@ namespace {
 
 // Language texts: {E1} the caption, {I232} points to keep, {J36} route points, {I223} overwrite the
 // times?, {E5} speed, {E255} new waypoint file's name.
-constexpr int kTextoTitulo = 1;
+constexpr int kTextoTituloTextInput = 1;
 constexpr int kTextoReduccion = 232;
 constexpr int kTextoRutaTrack = 36;
 constexpr int kTextoSobrescribirTiempos = 223;
@@ -103,20 +103,20 @@ bool TVisor_Orvandal_Comun::Pide_Reduccion_Puntos(TElementoGPS* elemento) {
     if (!track || !track->Pregunta_Firma_Editable(true)) return false;
     DString inicial;
     inicial << track->NumPuntos();
-    return PideTextoModo(kPeticionReduccion, elemento, IdiomaGPS().gps[kTextoTitulo].c_str(),
+    return PideTextoModo(kPeticionReduccion, elemento, IdiomaGPS().gps[kTextoTituloTextInput].c_str(),
                          IdiomaGPS().vuelos[kTextoReduccion].c_str(), inicial.c_str(), "", kEntradaTexto);
 }
 
 bool TVisor_Orvandal_Comun::Pide_Ruta_Desde_Track(TElementoGPS* elemento) {
     if (!elemento || !Datos() || !Datos()->ContainsElement(elemento)) return false;
-    return PideTextoModo(kPeticionRutaDesdeTrack, elemento, IdiomaGPS().gps[kTextoTitulo].c_str(),
+    return PideTextoModo(kPeticionRutaDesdeTrack, elemento, IdiomaGPS().gps[kTextoTituloTextInput].c_str(),
                          IdiomaGPS().rutas[kTextoRutaTrack].c_str(), kPuntosRutaInicial, "", kEntradaEntero);
 }
 
 bool TVisor_Orvandal_Comun::Pide_Velocidad_Track(TElementoGPS* elemento) {
     TTrack* track = TrackDe(elemento);
     if (!track || !Datos() || !Datos()->ContainsElement(elemento)) return false;
-    const char* titulo = IdiomaGPS().gps[kTextoTitulo].c_str();
+    const char* titulo = IdiomaGPS().gps[kTextoTituloTextInput].c_str();
     // A track that has times already is only overwritten on the user's yes.
     if (track->Duracion().Segundos() > 1.0 && Datos()->MessageBox(IdiomaGPS().vuelos[kTextoSobrescribirTiempos].c_str(),
                                                                   titulo, MENSAJE_SI_NO) != RESPUESTA_SI)
@@ -129,7 +129,7 @@ bool TVisor_Orvandal_Comun::Pide_Velocidad_Track(TElementoGPS* elemento) {
 }
 
 bool TVisor_Orvandal_Comun::Pide_Nombre_Fichero_Balizas() {
-    return PideTextoModo(kPeticionNombreBalizas, nullptr, IdiomaGPS().gps[kTextoTitulo].c_str(),
+    return PideTextoModo(kPeticionNombreBalizas, nullptr, IdiomaGPS().gps[kTextoTituloTextInput].c_str(),
                          IdiomaGPS().gps[kTextoNombreBalizas].c_str(), "", "", kEntradaTexto);
 }
 
@@ -169,7 +169,7 @@ void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {
             TReduccion r{track, puntos};
             DString error;
             ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Reduccion, &r, error, titulo.c_str(),
-                                                     IdiomaGPS().gps[kTextoTitulo].c_str());
+                                                     IdiomaGPS().gps[kTextoTituloTextInput].c_str());
             Actu_Rect_Datos(false, track, 0);
             break;
         }

@@ -30,8 +30,8 @@ constexpr int kAlturaDefecto = 30;
 constexpr float kPasoGiroAnimado = 0.05f;
 constexpr float kRumboNorte = 0.01f;
 // EscalaAlMapa takes a second step outside this band of the ratio.
-constexpr double kRatioMaximo = 1.001;
-constexpr double kRatioMinimo = 0.995;
+constexpr double kRatioMaximoViewCommands = 1.001;
+constexpr double kRatioMinimoViewCommands = 0.995;
 // The render modes an empty text cycles through.
 constexpr int kModosRender[] = {0, 2, 3, 4, 5};
 // Transparency of a map: see-through and opaque.
@@ -90,7 +90,7 @@ void TVisor_Orvandal_Comun::EscalaAlMapa(double ratio) {
         const double escala = dc->GetScale();
         if (!(escala > 0.0)) return;
         const double q = objetivo / escala;
-        if (paso == 1 && q <= kRatioMaximo && q >= kRatioMinimo) break;
+        if (paso == 1 && q <= kRatioMaximoViewCommands && q >= kRatioMinimoViewCommands) break;
         dc->ZoomAroundPoint(float(escala / objetivo), nullptr, false);
     }
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // The fit with margin leaves about 5 % on each side in the limiting direction.
-constexpr float kFactorMargen = 0.9f;
+constexpr float kFactorMargenViewFitting = 0.9f;
 constexpr float kEscalaMinima = 1e-8f;
 
 } // namespace
@@ -47,7 +47,7 @@ void IDC_Orvandal::ZoomToRectCoord(const TRectCoord& rect, bool margen) {
         escala = pw / ancho;
     else
         escala = std::min(pw / ancho, ph / alto);
-    if (margen) escala *= kFactorMargen;
+    if (margen) escala *= kFactorMargenViewFitting;
     CenterOn(centro, float(escala));
     InvalidateView(nullptr);
 }

@@ -1290,6 +1290,27 @@ public:
     // Commands of this part (228, 2816); false for any other number.
     bool Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda);
 
+    // ---- Navigation to places and along elements, and the track log (navigation_targets.cpp) ----
+    // Commands of this part; false for any other number.
+    bool Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda);
+
+    // ---- Track replay (replay_commands.cpp) ----
+    // Commands of this part; false for any other number.
+    bool Ejecuta_Comanda_Reproduccion(TCommandOrvandaladv& comanda);
+
+    // ---- Training, trip counters and the live track's segments (training_commands.cpp) ----
+    // Commands of this part; false for any other number.
+    bool Ejecuta_Comanda_Entrenamiento(TCommandOrvandaladv& comanda);
+
+    // ---- Map, list, setting and account commands (general_commands.cpp) ----
+    // Commands of this part; false for any other number.
+    bool Ejecuta_Comanda_General(TCommandOrvandaladv& comanda);
+
+    // ---- Transfers, sharing, online services and friends (service_commands.cpp) ----
+    // Commands of this part; false for any other number.
+    bool Ejecuta_Comanda_Servicios(TCommandOrvandaladv& comanda);
+
+
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);

@@ -86,7 +86,7 @@ constexpr int32_t kOcultos[] = {152, 855, 1906, 1907, 1908, 2354, 2423, 2628, 26
 constexpr int32_t kTransferencias[] = {1001, 1002, 1003, 1005, 1006, 1010, 1011,
                                        1012, 1014, 1015, 1016, 1017, 1018, 1020};
 
-template <size_t N> bool EstaEn(const int32_t (&lista)[N], int32_t c) {
+template <size_t N> bool EstaEnViewerCommandState(const int32_t (&lista)[N], int32_t c) {
     for (int32_t x : lista)
         if (x == c) return true;
     return false;
@@ -121,11 +121,11 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         if (c == 710) habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
         return true;
     }
-    if (EstaEn(kOcultos, c)) {
+    if (EstaEnViewerCommandState(kOcultos, c)) {
         visible = false;
         return true;
     }
-    if (EstaEn(kTransferencias, c)) {
+    if (EstaEnViewerCommandState(kTransferencias, c)) {
         bool hay = false;
         const bool puede = Protocolo_Principal_Puede(c, hay);
         if (hay) visible = puede;

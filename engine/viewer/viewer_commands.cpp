@@ -461,7 +461,7 @@ constexpr int kPasoVolumen = 10;
 constexpr int kVolumenMax = 100;
 // Pending input kind and prompt of the debug command; language text {E1} is the title.
 constexpr const char* kTextoDebug = "Debug Command";
-constexpr int kTextoTitulo = 1;
+constexpr int kTextoTituloViewerCommands = 1;
 // Argument of the animated fit of 123 and 157, compared exactly.
 constexpr const char* kArgumentoAnimacion = "forceAnimation";
 // Key codes the pan and cursor commands hand to the key move.
@@ -503,6 +503,11 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     if ((grupo == TGrupoComanda::kOnline || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Online(comanda))
         return true;
     if (grupo == TGrupoComanda::kOnline && Ejecuta_Comanda_Operaciones(comanda)) return true;
+    if (Ejecuta_Comanda_Destinos(comanda)) return true;
+    if (Ejecuta_Comanda_Reproduccion(comanda)) return true;
+    if (Ejecuta_Comanda_Entrenamiento(comanda)) return true;
+    if (Ejecuta_Comanda_General(comanda)) return true;
+    if (Ejecuta_Comanda_Servicios(comanda)) return true;
     DString linea("command ");
     linea << int(comanda.comanda) << ": not available yet (group " << int(grupo) << ")";
     RegistraComun(linea.c_str(), true);
@@ -576,7 +581,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         return true;
     }
     case COMANDA_DEBUG_TEXTO:
-        PideTexto(kPeticionDebug, nullptr, IdiomaGPS().gps[kTextoTitulo].c_str(), kTextoDebug, "");
+        PideTexto(kPeticionDebug, nullptr, IdiomaGPS().gps[kTextoTituloViewerCommands].c_str(), kTextoDebug, "");
         return true;
     case COMANDA_ABRIR_DIRECCION:
         Abre_URL(arg);
@@ -666,7 +671,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
     case COMANDA_ENVIAR_MENSAJE: {
         const bool ok = Envia_Mensaje(e, r.argumento.c_str(), error_comanda_);
         if (!ok && !error_comanda_.IsEmpty() && Datos())
-            Datos()->MessageBox(error_comanda_.c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(), MENSAJE_ERROR);
+            Datos()->MessageBox(error_comanda_.c_str(), IdiomaGPS().gps[kTextoTituloViewerCommands].c_str(), MENSAJE_ERROR);
         break;
     }
     case COMANDA_CITA:

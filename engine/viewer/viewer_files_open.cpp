@@ -40,15 +40,15 @@ namespace {
 constexpr const char* kOpcionSinRecientes = "/norecent";
 constexpr const char* kOpcionOculto = "/visible=0";
 constexpr const char* kOpcionSinThread = "/nothread";
-constexpr const char* kOpcionAutomapas = "/automaps";
+constexpr const char* kOpcionAutomapasViewerFilesOpen = "/automaps";
 constexpr const char* kOpcionSinError = "/noShowError";
-constexpr const char* kOpcionSinDatosModif = "/noDatosModif";
+constexpr const char* kOpcionSinDatosModifViewerFilesOpen = "/noDatosModif";
 constexpr const char* kOpcionVista = "/OpenView";
 constexpr const char* kOpcionTeselas = "/forcetiles";
 constexpr const char* kOpcionCierraSiAbierto = "/closeIfOpen";
 // The options of the dialog chain's opening step (ask_to_save.cpp): the user answered about the unsaved
 // files already.
-constexpr const char* kOpcionGuardadoPreguntado = "/saveAsked";
+constexpr const char* kOpcionGuardadoPreguntadoViewerFilesOpen = "/saveAsked";
 // A name of this prefix lies in the folder of the selected element's file.
 constexpr const char* kPrefijoSeleccion = "|sel:";
 // More than this many files whose first is a TIFF open as tiles.
@@ -330,13 +330,13 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
     }
     abriendo_ficheros_ = false;
     TElementoGPS* primero = p.abiertos.Count() > 0 ? p.abiertos[0] : nullptr;
-    const bool datos_modif = !Tiene(opc, kOpcionSinDatosModif);
+    const bool datos_modif = !Tiene(opc, kOpcionSinDatosModifViewerFilesOpen);
     if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) {
         Restaura_Vista_Mapas(vista.valido, datos_modif);
         RestauraEstadoVista(vista);
     }
 
-    const bool muestra_error = !Tiene(opc, kOpcionSinError) && !Tiene(opc, kOpcionAutomapas);
+    const bool muestra_error = !Tiene(opc, kOpcionSinError) && !Tiene(opc, kOpcionAutomapasViewerFilesOpen);
     if (!EnHiloUI()) {
         // The user-interface thread shows the error; nothing here touches the view.
         if (!p.error.IsEmpty()) ShowError_Diferido(p.error.c_str(), !muestra_error);
@@ -476,7 +476,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
             break;
         case kWorkspace:
             // Unsaved files are asked about first (on the user-interface thread, where questions are asked).
-            if (!Tiene(opciones.c_str(), kOpcionGuardadoPreguntado) && EnHiloUI() &&
+            if (!Tiene(opciones.c_str(), kOpcionGuardadoPreguntadoViewerFilesOpen) && EnHiloUI() &&
                 Pregunta_Antes_De_Abrir_Workspace(*this, f))
                 break;
             Abre_Workspace(f.c_str(), error, monitor, true);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kOpcionForzar = "/force=1";
+constexpr const char* kOpcionForzarViewerFilesSave = "/force=1";
 constexpr const char* kOpcionFichero = "/file:";
 // Language text {E104}: delete the file %s?
 constexpr int kTextoBorrarFichero = 104;
@@ -31,7 +31,7 @@ constexpr int kPeticionRenombrarFichero = 7;
 constexpr int kTextoNuevoNombre = 209;
 
 // Fills the first "%s" of a language text with a name (the name never acts as a format).
-DString ConNombre(const char* formato, const char* nombre) {
+DString ConNombreViewerFilesSave(const char* formato, const char* nombre) {
     std::string t(formato ? formato : "");
     const size_t at = t.find("%s");
     if (at != std::string::npos)
@@ -161,10 +161,10 @@ bool TVisor_Orvandal_Comun::Borra_Fichero_Disco(TElementoGPS* e, const char* opc
         return false;
     std::string fichero = NombreOpcionFichero(opciones);
     if (fichero.empty()) fichero = e->Nombre().c_str();
-    if (!(opciones && std::strstr(opciones, kOpcionForzar))) {
+    if (!(opciones && std::strstr(opciones, kOpcionForzarViewerFilesSave))) {
         if (!Datos()) return false;
         const TStringNomFitx f(fichero.c_str());
-        const DString pregunta = ConNombre(IdiomaGPS().gps[kTextoBorrarFichero].c_str(), f.nom_fitx_ext());
+        const DString pregunta = ConNombreViewerFilesSave(IdiomaGPS().gps[kTextoBorrarFichero].c_str(), f.nom_fitx_ext());
         if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SI_NO) !=
             RESPUESTA_SI)
             return false;

@@ -28,7 +28,7 @@ bool ocupado_tiempo_real = false;
 int reentradas_tiempo_real = 0;
 
 constexpr int kSonidoErrorGPS = 5;
-constexpr const char* kSeccionTitulo = "DezorOZI";
+constexpr const char* kSeccionTituloViewerLive = "DezorOZI";
 constexpr int kPuertosConTexto = 10; // slots 0 to 9 show the status text after their prefix
 // A stop longer than this (s) on battery power raises the GPS warning.
 constexpr double kParadaDesconectaGPS = 180.0;
@@ -106,7 +106,7 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
             Repinta_Visor();
             Pitidos().SonidoEstadoGPS(kSonidoErrorGPS);
             if (!texto.IsEmpty() && reentradas_tiempo_real <= 0 && datos_ != nullptr) {
-                const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, kTextoTituloEstado);
+                const char* titulo = Texto_Idioma_Seccion(kSeccionTituloViewerLive, kTextoTituloEstado);
                 datos_->MessageBox(texto.c_str(), titulo != nullptr ? titulo : "", kEstiloMensajeEstado);
             }
             // "FriendsRetry<n>": the friends' reconnection is the friends list's, which is not reached from

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kVersion = "3.0";
 constexpr int kVersionNumero = 300;
 
-constexpr const char* kSeccion = "WebServices";
+constexpr const char* kSeccionWebAddresses = "WebServices";
 constexpr const char* kEsquemaSeguro = "https";
 constexpr const char* kEsquemaPlano = "http";
 constexpr const char* kHostAmigosDefecto = "friends.orvanduvari.example";
@@ -73,11 +73,11 @@ struct TAjustesDirecciones {
     TAjustesDirecciones() {
         for (size_t i = 0; i < kNumDirecciones; ++i) {
             claves[i] = "Scheme" + std::to_string(kDirecciones[i].tipo);
-            esquemas[i] = new TstringConfig(true, kSeccion, claves[i].c_str(), &Config(), kEsquemaSeguro);
+            esquemas[i] = new TstringConfig(true, kSeccionWebAddresses, claves[i].c_str(), &Config(), kEsquemaSeguro);
         }
-        hostAmigos = new TstringConfig(true, kSeccion, "FriendsServer", &Config(), kHostAmigosDefecto);
-        hostPrincipal = new TstringConfig(true, kSeccion, "MainWebSite", &Config(), kHostWebPrincipalDefecto);
-        hostDispositivos = new TstringConfig(true, kSeccion, "DeviceServicesHost", &Config(), "");
+        hostAmigos = new TstringConfig(true, kSeccionWebAddresses, "FriendsServer", &Config(), kHostAmigosDefecto);
+        hostPrincipal = new TstringConfig(true, kSeccionWebAddresses, "MainWebSite", &Config(), kHostWebPrincipalDefecto);
+        hostDispositivos = new TstringConfig(true, kSeccionWebAddresses, "DeviceServicesHost", &Config(), "");
     }
 };
 

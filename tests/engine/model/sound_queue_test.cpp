@@ -88,6 +88,9 @@ protected:
         // The state below is the test's: no thread, the ones handed over to themselves included, may still be
         // in the player when it goes.
         EXPECT_TRUE(EsperaFueraDelReproductor()) << "a sound thread is still in the player";
+        // Ended first, as the engine ends its own: deleting a running thread hands it over to itself, and it
+        // could still reach the player after this test's state went.
+        if (pitidos) pitidos->Termina();
         pitidos.reset();
         orvan_platform::SetPlaySoundHandler(nullptr);
         orvan_platform::SetWaveOutCalls(orvan_platform::WaveOutCalls());
