@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gps/live/fleet.h"
+#include "gps/live/fleet_navigation_hooks.h"
 #include "gps/live/friend_replay_mobiles.h"
 #include "gps/live/live_routing.h"
 #include "gps/live/route_planner.h"
@@ -80,4 +81,7 @@ void RegistraHooksGps() {
 
     // The live depth fields 385 to 387 ask the chart maps of the mobile's data set.
     SetConsultaTerreno(&ConsultaTerrenoMapas);
+    // The viewer's navigation commands step, announce and switch the track log of the fleet's mobiles.
+    static TNavegacionMovilesFlota navegacion;
+    SetNavegacionMoviles(&navegacion);
 }

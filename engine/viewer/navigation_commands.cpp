@@ -1,8 +1,8 @@
 // The viewer's track log switch, the end of a navigation and the free-training command with the reading of
 // the training goal answers (viewer.h). User-interface thread.
 //
-// Track log modes ("TiempoReal"/"GravarTrack_MovingMap"): 1 recording, -1 paused, 0 stopped; a requested
-// 2 means 1.
+// Track log modes ("TiempoReal"/"GravarTrack_MovingMap"): 1 recording, -1 paused, 0 stopped, -2 continuing
+// the last track log; a requested 2 means 1.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
+#include "viewer/navigation_targets.h"
 #include "viewer/usage_events.h"
 #include "viewer/viewer.h"
 
@@ -22,6 +23,8 @@ namespace {
 constexpr int kGrabando = 1;
 constexpr int kPausado = -1;
 constexpr int kParado = 0;
+// Recording goes on into the last track log (the track-log continue command's first step).
+constexpr int kContinuando = -2;
 // Texts of "Menu": paused, resumed, stopped, started.
 constexpr int kTextoPausa = 655;
 constexpr int kTextoReanuda = 656;
@@ -56,10 +59,17 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
     } else {
         nuevo = std::atoi(texto);
         if (nuevo == 2) nuevo = kGrabando;
-        if (nuevo != kGrabando && nuevo != kPausado) nuevo = kParado;
+        if (nuevo != kGrabando && nuevo != kPausado && nuevo != kContinuando) nuevo = kParado;
         deja_navegacion = nuevo == kParado && actual != kParado && !bool(Config().NavigateStopWhenTriplogStop);
     }
-    if (nuevo == actual && interactivo) return;
+    if (nuevo == actual && interactivo) {
+        // A stop asked for again ends what still runs: the replays and the navigation.
+        if (nuevo == kParado && Datos() != nullptr) {
+            Datos()->Flota().ParaAnimaciones();
+            Para_Navegacion(false, false);
+        }
+        return;
+    }
     auto aviso = [&](int numero) {
         if (Datos() == nullptr) return;
         const char* t = Texto_Idioma_Seccion(kSeccionMenu, numero);
@@ -83,6 +93,10 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
         }
     }
     if (actual == kParado && nuevo == kGrabando) Config().ReengancharConElAnterior = false;
+    // The own mobile's live track follows, except between stopped and paused.
+    const bool parado_pausado = (actual == kParado || actual == kPausado) && (nuevo == kParado || nuevo == kPausado);
+    if (nuevo != actual && !parado_pausado && Datos() != nullptr && NavegacionMoviles() != nullptr)
+        if (TElementoGPS* movil = Datos()->Flota().MovilActual()) NavegacionMoviles()->CambiaModoGrabacion(movil, nuevo);
     Config().GravarTrack_MovingMap = nuevo;
     if (nuevo == kGrabando) Repinta_Visor();
     Actu_Checks();

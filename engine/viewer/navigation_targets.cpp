@@ -1,9 +1,351 @@
-// Commands of the common viewer that the command executors pass on (viewer.h).
+// The viewer's commands that navigate the own mobile to places (a waypoint, another mobile, a friend, home)
+// and along elements (a route or track, its next or previous point), stop or recalculate the navigation, set
+// home and switch the track log (viewer.h). User-interface thread. What the fleet's mobiles answer comes
+// through the navigation hook the GPS input registers (navigation_targets.h).
+#include "viewer/navigation_targets.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
+#include "model/elements/element_block.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
+#include "settings/config.h"
+#include "tracks/route.h"
+#include "tracks/track_collections.h"
+#include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "waypoints/waypoint.h"
+
+namespace {
+
+TNavegacionMoviles* g_navegacion_moviles = nullptr;
+
+// Language sections: the program's captions, the menus, the moving map.
+constexpr const char* kSeccionTituloDestinos = "DezorOZI";
+constexpr const char* kSeccionMenuDestinos = "Menu";
+constexpr const char* kSeccionMovingMapDestinos = "MovingMap";
+constexpr int kTextoTituloDestinos = 1;
+// "Menu": change to another waypoint?; the track log goes on.
+constexpr int kTextoCambiaPunto = 571;
+constexpr int kTextoContinuaTrackLog = 1208;
+// "MovingMap": home set to; no home place yet.
+constexpr int kTextoCasaFijadaDestinos = 106;
+constexpr int kTextoSinCasa = 120;
+// Message styles: yes and no with the question icon; OK with the information icon, in front; plain.
+constexpr uint32_t kEstiloPreguntaDestinos = 36;
+constexpr uint32_t kEstiloAvisoDestinos = 4112;
+constexpr uint32_t kEstiloSimpleDestinos = 0;
+constexpr int kRespuestaSiDestinos = 6;
+// Track-log modes as the switch reads them; the continuing mode keeps appending to the last track log.
+constexpr const char* kModoGrabandoDestinos = "1";
+constexpr const char* kModoParadoDestinos = "0";
+constexpr const char* kModoPausadoDestinos = "-1";
+constexpr const char* kModoContinuandoDestinos = "-2";
+constexpr int kModoTrackPausado = -1;
+// Place kind of a track or route file.
+constexpr int kGeoCodeFichero = 12;
+// The usage event of the way home.
+constexpr const char* kEventoCasa = "GoBackHome";
+
+const char* TextoDestinos(const char* seccion, int numero) {
+    const char* t = Texto_Idioma_Seccion(seccion, numero);
+    return t != nullptr ? t : "";
+}
+
+// The file name of an element without its folder.
+std::string NombreSinCarpeta(const TElementoGPS& e) {
+    const char* n = e.Nombre().c_str();
+    const char* barra = std::strrchr(n, '/');
+    const char* contra = std::strrchr(n, '\\');
+    if (contra != nullptr && (barra == nullptr || contra > barra)) barra = contra;
+    return barra != nullptr ? barra + 1 : n;
+}
+
+} // namespace
+
+void SetNavegacionMoviles(TNavegacionMoviles* navegacion) {
+    g_navegacion_moviles = navegacion;
+}
+
+TNavegacionMoviles* NavegacionMoviles() {
+    return g_navegacion_moviles;
+}
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda) {
+    const char* arg = comanda.argumento.c_str();
+    TElementoGPS* e = comanda.elemento;
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
     switch (comanda.comanda) {
+    case COMANDA_REGISTRO_TRACK:
+    case COMANDA_TRACKLOG_GRABAR:
+    case COMANDA_TRACKLOG_PARAR:
+    case COMANDA_TRACKLOG_PAUSAR:
+    case COMANDA_TRACKLOG_CONTINUAR:
+        Comanda_Track_Log(comanda.comanda, arg);
+        return true;
+    case COMANDA_PARAR_NAVEGACION:
+        Para_Navegacion(false, false);
+        Cierra_Rutas_Navegacion();
+        Repinta_Visor();
+        Actu_Checks();
+        return true;
+    case COMANDA_PUNTO_SIGUIENTE:
+        Navega_Siguiente(1);
+        return true;
+    case COMANDA_PUNTO_ANTERIOR:
+        Navega_Siguiente(-1);
+        return true;
+    case COMANDA_NAVEGAR_A_BALIZA:
+        Navega_A_Waypoint(e);
+        return true;
+    case COMANDA_NAVEGAR_RUTA:
+        Navega_A_Elemento(e);
+        return true;
+    case COMANDA_INVERTIR_RUTA:
+        InvierteRutaElemento(e);
+        return true;
+    case COMANDA_MENSAJE_MOVIL:
+        Navega_A_Movil(e);
+        return true;
+    case COMANDA_NAVEGAR_A_AMIGO:
+        Navega_A_Amigo(e);
+        return true;
+    case COMANDA_IR_A_CASA:
+        Navega_A_Casa();
+        return true;
+    case COMANDA_DONDE_ESTOY:
+    case COMANDA_DONDE_ESTOY_2:
+        Casa_En_Posicion_Actual();
+        return true;
+    case COMANDA_GEOCODIFICA_DESTINO:
+        Casa_En_Destino();
+        return true;
+    case COMANDA_RECALCULAR_RUTA:
+        if (nav != nullptr && movil != nullptr) nav->FuerzaRecalculo(movil);
+        return true;
+    case COMANDA_RECALCULAR_SI_OPCIONES:
+        if (OpcionesRoutingCambiadas()) Recalcula_Ruta();
+        return true;
+    case COMANDA_REPETIR_AVISO:
+        if (nav != nullptr && movil != nullptr) nav->RepiteAviso(movil);
+        return true;
     default:
         return false;
     }
+}
+
+// ---- The track log ----
+
+void TVisor_Orvandal_Comun::Comanda_Track_Log(int comanda, const char* argumento) {
+    switch (comanda) {
+    case COMANDA_TRACKLOG_GRABAR:
+        Set_GravaTrack(kModoGrabandoDestinos, true);
+        break;
+    case COMANDA_TRACKLOG_PARAR:
+        Set_GravaTrack(kModoParadoDestinos, true);
+        break;
+    case COMANDA_TRACKLOG_PAUSAR:
+        // The menus offer this command as "resume" while the log is paused.
+        Set_GravaTrack(int(Config().GravarTrack_MovingMap) == kModoTrackPausado ? kModoGrabandoDestinos : kModoPausadoDestinos, true);
+        break;
+    case COMANDA_TRACKLOG_CONTINUAR:
+        Set_GravaTrack(kModoContinuandoDestinos, true);
+        if (Datos() != nullptr)
+            Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoContinuaTrackLog),
+                                TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), kEstiloAvisoDestinos);
+        Set_GravaTrack(kModoGrabandoDestinos, false);
+        break;
+    default:
+        Set_GravaTrack(argumento, true);
+        break;
+    }
+}
+
+// ---- Stopping and stepping ----
+
+void TVisor_Orvandal_Comun::Cierra_Rutas_Navegacion() {
+    if (Datos() == nullptr) return;
+    TListaFicheros& rutas = Datos()->Rutas();
+    for (int i = rutas.Count() - 1; i >= 0; --i) {
+        TElementoGPS* r = rutas[i];
+        if (r == nullptr || r->Tipo_Obj() != OBJ_RUTA) continue;
+        if (NombreSinCarpeta(*r) == NombreRutaNavegacion()) Elimina_Objeto(r, nullptr, false);
+    }
+}
+
+bool TVisor_Orvandal_Comun::Navega_Siguiente(int paso) {
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    if (Datos() == nullptr || nav == nullptr) return false;
+    TElementoGPS* movil = Datos()->Flota().MovilActual();
+    if (movil == nullptr || !nav->PuedeSaltar(movil, paso)) return false;
+    if (bool(Config().AskForChangeWaypoint) &&
+        Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoCambiaPunto),
+                            TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                            kEstiloPreguntaDestinos) != kRespuestaSiDestinos)
+        return false;
+    int indice = -1;
+    if (TElementoGPS* sigue = nav->Salta(movil, paso, indice)) {
+        Para_Navegacion(false, false);
+        Moving_Map_Goto_Ruta(sigue, indice, true);
+    }
+    Repinta_Visor();
+    Actu_Checks();
+    return true;
+}
+
+// ---- Along an element ----
+
+bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool /*confirma*/) {
+    auto* linea = dynamic_cast<TTrackRutaBase*>(elemento);
+    if (Datos() == nullptr || linea == nullptr) return false;
+    const int n = linea->NumPuntosIntercambio();
+    if (n <= 0) return false;
+    if (indice < 0 || indice >= n) indice = 0;
+    TPuntoIntercambio punto;
+    if (!linea->PuntoIntercambio(indice, punto)) return false;
+    TGeoCode destino;
+    destino.tipo_geocode = TGeoCodeKind(kGeoCodeFichero);
+    destino.coord = punto.punto;
+    destino.nombre = elemento->Nombre().c_str();
+    TControlFlotaBase& flota = Datos()->Flota();
+    flota.IniciaNavegacion(elemento, indice);
+    if (destino.coord.Rellenado()) flota.AnyadeHistorico(destino);
+    Repinta_Visor();
+    Actu_Checks();
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Navega_A_Elemento(TElementoGPS* elemento) {
+    if (Datos() == nullptr || elemento == nullptr) return false;
+    TElementoGPS* linea = Datos()->RouteOfElement(elemento);
+    if (linea == nullptr) linea = Datos()->TrackOfElement(elemento);
+    return linea != nullptr && Moving_Map_Goto_Ruta(linea, 0, true);
+}
+
+bool TVisor_Orvandal_Comun::InvierteRutaElemento(TElementoGPS* elemento) {
+    if (Datos() == nullptr || elemento == nullptr) return false;
+    auto* ruta = dynamic_cast<TRuta*>(Datos()->RouteOfElement(elemento));
+    if (ruta == nullptr) return false;
+    {
+        // The paint and the navigation read the route from other threads.
+        TThreadBlockElem bloque(ruta, true, "InvierteRutaElemento");
+        ruta->Invierte();
+    }
+    Datos_Modificados(ruta, 0);
+    Repinta_Visor();
+    return true;
+}
+
+// ---- To places ----
+
+int TVisor_Orvandal_Comun::Navega_A_Waypoint(TElementoGPS* elemento) {
+    auto* baliza = dynamic_cast<TBaliza*>(elemento);
+    if (Datos() == nullptr || baliza == nullptr) return 0;
+    TBaliza* destino = baliza;
+    if (Datos()->WaypointListOfElement(baliza) == nullptr) {
+        // An unlisted waypoint (a search result, a pressed point) lives on as the newest history entry.
+        TControlFlotaBase& flota = Datos()->Flota();
+        TGeoCode lugar;
+        lugar.tipo_geocode = kGeoCodeBaliza;
+        lugar.coord = baliza->punto;
+        lugar.nombre = baliza->GetSubString(TBaliza::kNombre);
+        flota.AnyadeHistorico(lugar);
+        destino = flota.UltimoHistorico();
+        if (destino == nullptr) return 0;
+        destino->SetSubString(TBaliza::kNombre, lugar.nombre.c_str());
+    }
+    return Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
+}
+
+int TVisor_Orvandal_Comun::Navega_A_Movil(TElementoGPS* elemento) {
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    if (Datos() == nullptr || nav == nullptr || elemento == nullptr) return 0;
+    TElementoGPS* movil = Datos()->Flota().MovilDeElemento(elemento);
+    if (movil == nullptr) return 0;
+    // The mobile's target: its last position under its name. The navigation keeps a history copy of it.
+    TBaliza objetivo;
+    nav->UltimaPosicion(movil, objetivo.punto);
+    DString nombre;
+    movil->Nom__Elemento(nombre);
+    objetivo.SetSubString(TBaliza::kNombre, nombre.c_str());
+    return Moving_Map_Goto_Waypoint(&objetivo, nullptr, false, 0, false);
+}
+
+int TVisor_Orvandal_Comun::Navega_A_Amigo(TElementoGPS* elemento) {
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    if (Datos() == nullptr || nav == nullptr || elemento == nullptr) return 0;
+    return Navega_A_Movil(nav->MovilDeAmigo(Datos()->Flota(), elemento));
+}
+
+bool TVisor_Orvandal_Comun::Navega_A_Casa() {
+    if (Datos() == nullptr) return false;
+    const TGeoCode* casa = Datos()->Flota().GetHome();
+    if (casa == nullptr) {
+        Datos()->MessageBox(TextoDestinos(kSeccionMovingMapDestinos, kTextoSinCasa),
+                            TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), kEstiloSimpleDestinos);
+        return false;
+    }
+    if (Datos()->ReportadorUso() != nullptr) Datos()->ReportadorUso()->Reporta(kEventoCasa, "");
+    // A copy: the navigation writes the history, which may hold the same place.
+    const TGeoCode lugar = *casa;
+    return Navega_A_Geocode(lugar);
+}
+
+bool TVisor_Orvandal_Comun::Fija_Casa(const TGeoCode& lugar, bool avisa) {
+    if (Datos() == nullptr) return false;
+    TGeoCode casa = lugar;
+    if (!Resuelve_Geocode(casa) || !casa.coord.Rellenado()) return false;
+    casa.tipo_geocode = kGeoCodeCasa;
+    TControlFlotaBase& flota = Datos()->Flota();
+    flota.SetHome(casa);
+    DString error;
+    if (!flota.GuardaMisDestinos(error) && !error.IsEmpty())
+        RegistraComun((std::string("Fija_Casa: ") + error.c_str() + "\n").c_str(), true);
+    if (avisa) {
+        DString texto(TextoDestinos(kSeccionMovingMapDestinos, kTextoCasaFijadaDestinos));
+        texto << "\r\n" << casa.A_StrCurt();
+        Datos()->MessageBox(texto.c_str(), TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                            kEstiloSimpleDestinos);
+    }
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Casa_En_Posicion_Actual() {
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    if (Datos() == nullptr || nav == nullptr) return false;
+    TElementoGPS* movil = Datos()->Flota().MovilActual();
+    if (movil == nullptr) return false;
+    TGeoCode lugar;
+    lugar.tipo_geocode = kGeoCodeMovil;
+    if (!nav->UltimaPosicion(movil, lugar.coord)) return false;
+    return Fija_Casa(lugar, true);
+}
+
+bool TVisor_Orvandal_Comun::Casa_En_Destino() {
+    if (Datos() == nullptr) return false;
+    TGeoCode destino;
+    if (!Datos()->Flota().GeocodeDestino(destino)) return false;
+    return Fija_Casa(destino, true);
+}
+
+// ---- Recalculation ----
+
+int TVisor_Orvandal_Comun::Recalcula_Ruta() {
+    SetOpcionesRoutingCambiadas(false);
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    if (Datos() == nullptr || nav == nullptr) return 0;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TElementoGPS* movil = flota.MovilActual();
+    if (movil == nullptr || !nav->Navegando(movil) || !bool(Config().AutoRouting)) return 0;
+    TBaliza* destino = flota.UltimoHistorico();
+    if (destino == nullptr) return 0;
+    Para_Navegacion(false, false);
+    return Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
 }

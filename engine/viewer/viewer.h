@@ -1293,6 +1293,41 @@ public:
     // ---- Navigation to places and along elements, and the track log (navigation_targets.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda);
+    // The track-log commands: 290 records, 291 stops, 292 pauses (resumes while paused), 293 continues the
+    // last track log after telling so; 202 passes its argument to Set_GravaTrack.
+    void Comanda_Track_Log(int comanda, const char* argumento);
+    // Removes the route files the navigation calculated ("NavigationRoute.rte"), last first.
+    void Cierra_Rutas_Navegacion();
+    // The current mobile steps to the next (+1) or previous (-1) point of what it navigates, after asking
+    // when "AskForChangeWaypoint" is on; a followed element is navigated anew from the new point. False
+    // when it cannot step or the user said no.
+    bool Navega_Siguiente(int paso);
+    // The own mobile navigates along the route or track from the point (an index outside its points: 0); the
+    // element's file and the point become the newest history destination. False without points.
+    bool Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma);
+    // Command 853: the element's loaded route, else its loaded track, from its first point.
+    bool Navega_A_Elemento(TElementoGPS* elemento);
+    // Command 854: the element's loaded route is reversed and reported modified. False without one.
+    bool InvierteRutaElemento(TElementoGPS* elemento);
+    // Command 453: a waypoint of a loaded waypoint list is navigated to as it is; any other one first becomes
+    // the newest history destination (Moving_Map_Goto_Waypoint's answer; 0 for no waypoint).
+    int Navega_A_Waypoint(TElementoGPS* elemento);
+    // Command 286: navigates to the last position of the element's mobile; 3223 to the mobile of a friend.
+    int Navega_A_Movil(TElementoGPS* elemento);
+    int Navega_A_Amigo(TElementoGPS* elemento);
+    // Command 271: navigates to the home place; without one the user is told (text R120). False then.
+    bool Navega_A_Casa();
+    // The place, resolved, becomes home in the saved destinations; with avisa the user is shown it (R106).
+    // False when it cannot be resolved.
+    bool Fija_Casa(const TGeoCode& lugar, bool avisa);
+    // Commands 263 and 267: home at the current mobile's last position; 277: home at the navigation's
+    // destination. False without a mobile, a position or a destination.
+    bool Casa_En_Posicion_Actual();
+    bool Casa_En_Destino();
+    // Commands 2462 and 2538: clears the routing-options-changed flag and, when the current mobile navigates
+    // with automatic routing on, calculates the route to the newest history destination anew
+    // (Moving_Map_Goto_Waypoint's answer; 0 when nothing was done).
+    int Recalcula_Ruta();
 
     // ---- Track replay (replay_commands.cpp) ----
     // Commands of this part; false for any other number.

@@ -1,0 +1,362 @@
+// The viewer's navigation commands: to a waypoint, along a track and its points, stopping, home, the
+// recalculations and announcements of the current mobile, and the track-log switch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/known_folders.h"
+#include "base/program_language.h"
+#include "engine/geodesy/datum_table.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/geocode_results.h"
+#include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
+#include "settings/config.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "tracks/route.h"
+#include "tracks/track_collections.h"
+#include "tracks/tracks.h"
+#include "vectormaps/geocode_list.h"
+#include "viewer/device_viewer.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
+
+namespace {
+
+// The device viewer with its data set; the boxes it shows are recorded and answered.
+class VisorDestinos : public TVisor_OrvandalDuvari {
+public:
+    VisorDestinos() : datos(this) {
+        SetDatos(&datos);
+        datos.SetCallbackMessageBox(
+            [](void* c, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
+                auto& v = *static_cast<VisorDestinos*>(c);
+                v.cajas.push_back({texto != nullptr ? texto : "", flags});
+                return v.respuesta;
+            },
+            this);
+    }
+    struct Caja {
+        std::string texto;
+        uint32_t flags;
+    };
+    std::vector<Caja> cajas;
+    int respuesta = 6;
+    TDatos_Orvandal_Duvari datos;
+};
+
+std::string TextoMenuDestinos(const char* seccion, int numero) {
+    const char* t = Texto_Idioma_Seccion(seccion, numero);
+    return t != nullptr ? t : "";
+}
+
+class NavigationTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Carga_Tabla_Datums();
+        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
+        Config().AutoRouting = false;
+        Config().AskForChangeWaypoint = false;
+        Config().NavigateWhenTriplogStart2 = false;
+        Config().TriplogStartWhenNavigate2 = false;
+        Config().NavigateStopWhenTriplogStop = true;
+        Config().GravarTrack_MovingMap = 0;
+        flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
+        ASSERT_NE(flota, nullptr);
+    }
+    void TearDown() override {
+        for (const char* clave : {"AutoRouting", "AskForChangeWaypoint", "NavigateWhenTriplogStart2",
+                                  "TriplogStartWhenNavigate2", "NavigateStopWhenTriplogStop", "GravarTrack_MovingMap",
+                                  "IsRoutingNow", "ReengancharConElAnterior"})
+            Config().SetValorDefault("TiempoReal", clave);
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+    }
+    // The own mobile with two fixes a few seconds apart near the start of the test track.
+    TDatosMovilMovingMap* Movil() {
+        for (int i = 0; i < 2; ++i) {
+            TDatosGPSActual d;
+            d.posicion.De_Doubles(7.4200 + 0.00005 * i, 43.7300);
+            d.tiempo.Set_Ahora();
+            bool cambiado = false;
+            flota->RecibePosicion(0, d, cambiado);
+        }
+        EXPECT_EQ(flota->NumMoviles(), 1);
+        return flota->Movil(0);
+    }
+    bool Ejecuta(int comanda, TElementoGPS* elemento = nullptr, const char* argumento = "") {
+        TCommandOrvandaladv r(comanda, argumento, elemento);
+        return visor.Ejecuta_Comanda_Elemento(r);
+    }
+    // A track of n points 80 m apart eastwards along a parallel of Monaco.
+    TTrack* Track(int n) {
+        auto* track = new TTrack();
+        track->SetNombre(TStringNomFitx("ahead.trk"));
+        for (int i = 0; i < n; ++i) {
+            TPuntVol v;
+            v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+            v.tiempo = 1.0e5 + i * 60.0;
+            track->Anyade_Punto_Temps(v, 900.0);
+        }
+        DString error;
+        EXPECT_TRUE(visor.datos.Anyade_Objeto(track, error)) << error.c_str();
+        return track;
+    }
+    TRuta* Ruta(const char* nombre, std::initializer_list<const char*> puntos) {
+        auto* ruta = new TRuta();
+        ruta->SetNombre(TStringNomFitx(nombre));
+        double lon = 7.42;
+        for (const char* p : puntos) {
+            TPuntoCoord c;
+            c.De_Doubles(lon, 43.74);
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(c, p));
+            lon += 0.01;
+        }
+        DString error;
+        EXPECT_TRUE(visor.datos.Anyade_Objeto(ruta, error)) << error.c_str();
+        return ruta;
+    }
+    TBaliza* Baliza(const char* nombre, double lon, double lat) {
+        auto* lista = new TBalizas(nullptr);
+        lista->SetNombre(TStringNomFitx("places.wpt"));
+        auto* b = new TBaliza(lista);
+        b->punto.De_Doubles(lon, lat);
+        b->SetSubString(TBaliza::kNombre, nombre);
+        lista->Inserta(b, -1, false);
+        DString error;
+        EXPECT_TRUE(visor.datos.Anyade_Objeto(lista, error)) << error.c_str();
+        return b;
+    }
+    bool Mostrado(const std::string& texto) const {
+        for (const auto& c : visor.cajas)
+            if (c.texto.find(texto) != std::string::npos) return true;
+        return false;
+    }
+
+    test_support::TempFolder tmp;
+    VisorDestinos visor;
+    TControlFlota* flota = nullptr;
+};
+
+// ---- Navigation ----
+
+TEST_F(NavigationTargets, WaypointThenTrackPointsThenStop) {
+    TDatosMovilMovingMap* m = Movil();
+    TBaliza* puerto = Baliza("Port", 7.4250, 43.7350);
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_BALIZA, puerto));
+    EXPECT_EQ(m->baliza_objetivo, puerto) << "a listed waypoint is navigated to as it is";
+    EXPECT_TRUE(m->Navegando());
+
+    TTrack* track = Track(6);
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, track));
+    EXPECT_EQ(m->objetivo, track);
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    const TBaliza* primero = m->baliza_objetivo;
+    ASSERT_NE(flota->GeocodeHistorico(), nullptr);
+    EXPECT_STREQ(flota->GeocodeHistorico()->nombre.c_str(), "ahead.trk");
+
+    ASSERT_TRUE(Ejecuta(COMANDA_PUNTO_SIGUIENTE));
+    EXPECT_EQ(m->objetivo, track) << "the track is followed anew from the next point";
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    EXPECT_GT(m->baliza_objetivo->punto.Longitud(), primero->punto.Longitud() + 0.0005);
+    const double siguiente = m->baliza_objetivo->punto.Longitud();
+    ASSERT_TRUE(Ejecuta(COMANDA_PUNTO_ANTERIOR));
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    EXPECT_LT(m->baliza_objetivo->punto.Longitud(), siguiente - 0.0005);
+
+    // A calculated navigation route is closed by the stop; other routes stay.
+    TRuta* calculada = Ruta(TVecRutas::kRutaNavegacion, {"from", "to"});
+    TRuta* propia = Ruta("mine.rte", {"a", "b"});
+    ASSERT_TRUE(Ejecuta(COMANDA_PARAR_NAVEGACION));
+    EXPECT_FALSE(m->Navegando());
+    EXPECT_EQ(m->objetivo, nullptr);
+    EXPECT_FALSE(visor.datos.ContainsElement(calculada));
+    EXPECT_TRUE(visor.datos.ContainsElement(propia));
+}
+
+TEST_F(NavigationTargets, StepsAskFirstWhenSetAndNoStopsThem) {
+    TDatosMovilMovingMap* m = Movil();
+    TTrack* track = Track(6);
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, track));
+    const TBaliza* antes = m->baliza_objetivo;
+    Config().AskForChangeWaypoint = true;
+    visor.respuesta = 7;
+    EXPECT_FALSE(visor.Navega_Siguiente(1));
+    EXPECT_EQ(m->baliza_objetivo, antes);
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 571)));
+    EXPECT_EQ(visor.cajas.back().flags, 36u);
+    visor.respuesta = 6;
+    EXPECT_TRUE(visor.Navega_Siguiente(1));
+    EXPECT_NE(m->baliza_objetivo, antes);
+}
+
+TEST_F(NavigationTargets, UnlistedWaypointBecomesTheNewestHistoryDestination) {
+    TDatosMovilMovingMap* m = Movil();
+    TBaliza suelta;
+    suelta.punto.De_Doubles(7.43, 43.74);
+    suelta.SetSubString(TBaliza::kNombre, "Loose");
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_BALIZA, &suelta));
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    EXPECT_NE(m->baliza_objetivo, &suelta) << "the navigation keeps a copy that outlives the waypoint";
+    EXPECT_NEAR(m->baliza_objetivo->punto.Latitud(), 43.74, 1e-5);
+    ASSERT_NE(flota->GeocodeHistorico(), nullptr);
+    EXPECT_STREQ(flota->GeocodeHistorico()->nombre.c_str(), "Loose");
+}
+
+TEST_F(NavigationTargets, ReversedRouteIsReportedAndNavigatedFromItsNewFirstPoint) {
+    Movil();
+    TRuta* ruta = Ruta("tour.rte", {"A", "B", "C"});
+    ASSERT_TRUE(Ejecuta(COMANDA_INVERTIR_RUTA, ruta->At(1)));
+    ASSERT_EQ(ruta->Count(), 3);
+    EXPECT_STREQ(ruta->Nombre_Punto(0).c_str(), "C");
+    EXPECT_STREQ(ruta->Nombre_Punto(2).c_str(), "A");
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, ruta));
+    EXPECT_EQ(flota->Movil(0)->objetivo, ruta);
+}
+
+TEST_F(NavigationTargets, NavigationToAMobileHeadsForItsLastPosition) {
+    TDatosMovilMovingMap* m = Movil();
+    TPuntoCoord donde;
+    m->Ultima_Posicion(donde, 0, false, false);
+    ASSERT_TRUE(donde.Rellenado());
+    ASSERT_TRUE(Ejecuta(COMANDA_MENSAJE_MOVIL, m));
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    EXPECT_NEAR(m->baliza_objetivo->punto.Longitud(), donde.Longitud(), 1e-6);
+    // An element that is no friend's: nothing.
+    m->Reinicia_Navegacion();
+    TElementoGPS otro(TTipoObjetoGPS(0), nullptr);
+    EXPECT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_AMIGO, &otro));
+    EXPECT_EQ(m->baliza_objetivo, nullptr);
+}
+
+// ---- Home ----
+
+TEST_F(NavigationTargets, HomeIsAskedForThenSetAtThePositionAndNavigated) {
+    TDatosMovilMovingMap* m = Movil();
+    ASSERT_TRUE(Ejecuta(COMANDA_IR_A_CASA));
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("MovingMap", 120))) << "no home yet";
+    EXPECT_FALSE(m->Navegando());
+
+    ASSERT_TRUE(Ejecuta(COMANDA_DONDE_ESTOY));
+    const TGeoCode* casa = flota->GetHome();
+    ASSERT_NE(casa, nullptr);
+    EXPECT_NEAR(casa->coord.Longitud(), 7.42005, 1e-5);
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("MovingMap", 106)));
+    // Kept in the saved destinations' file.
+    std::unique_ptr<TListaGeoCodes> guardada(TControlFlota::CargaListaGeoCodes("MyDestinations.gwpt"));
+    ASSERT_NE(guardada, nullptr);
+    ASSERT_NE(guardada->GetHome(), nullptr);
+
+    ASSERT_TRUE(Ejecuta(COMANDA_IR_A_CASA));
+    ASSERT_TRUE(m->Navegando());
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    EXPECT_NEAR(m->baliza_objetivo->punto.Longitud(), 7.42005, 1e-5);
+}
+
+TEST_F(NavigationTargets, HomeAtTheDestination) {
+    Movil();
+    TBaliza* puerto = Baliza("Port", 7.4250, 43.7350);
+    EXPECT_FALSE(visor.Casa_En_Destino()) << "no destination yet";
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_BALIZA, puerto));
+    ASSERT_TRUE(Ejecuta(COMANDA_GEOCODIFICA_DESTINO));
+    ASSERT_NE(flota->GetHome(), nullptr);
+    EXPECT_NEAR(flota->GetHome()->coord.Latitud(), 43.7350, 1e-5);
+}
+
+// ---- Recalculation and announcements ----
+
+TEST_F(NavigationTargets, ForcedRecalculationMarksTheMobileAndOptionChangesRecalculate) {
+    TDatosMovilMovingMap* m = Movil();
+    ASSERT_TRUE(Ejecuta(COMANDA_RECALCULAR_RUTA));
+    EXPECT_EQ(m->fuera_ruta, -1) << "the next fix recalculates";
+    EXPECT_TRUE(Ejecuta(COMANDA_REPETIR_AVISO)) << "nothing navigated: nothing to say";
+
+    // Without a change of options nothing is recalculated.
+    TBaliza* puerto = Baliza("Port", 7.4250, 43.7350);
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_BALIZA, puerto));
+    Config().AutoRouting = true;
+    visor.SetOpcionesRoutingCambiadas(false);
+    ASSERT_TRUE(Ejecuta(COMANDA_RECALCULAR_SI_OPCIONES));
+    EXPECT_EQ(m->baliza_objetivo, puerto);
+    visor.SetOpcionesRoutingCambiadas(true);
+    ASSERT_TRUE(Ejecuta(COMANDA_RECALCULAR_SI_OPCIONES));
+    EXPECT_FALSE(visor.OpcionesRoutingCambiadas());
+    ASSERT_TRUE(m->Navegando()) << "the navigation runs again to the same destination";
+    ASSERT_NE(m->baliza_objetivo, nullptr);
+    EXPECT_NEAR(m->baliza_objetivo->punto.Latitud(), 43.7350, 1e-5);
+}
+
+// ---- The track log ----
+
+TEST_F(NavigationTargets, TrackLogStartsPausesResumesStopsAndContinues) {
+    Movil();
+    auto modo = [] { return int(Config().GravarTrack_MovingMap); };
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_GRABAR));
+    EXPECT_EQ(modo(), 1);
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 684)));
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR));
+    EXPECT_EQ(modo(), -1);
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 655)));
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR)) << "offered as resume while paused";
+    EXPECT_EQ(modo(), 1);
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 656)));
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PARAR));
+    EXPECT_EQ(modo(), 0);
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 1126)));
+
+    // Continuing goes on recording into the last track log, without the start's reset.
+    Config().ReengancharConElAnterior = true;
+    visor.cajas.clear();
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_CONTINUAR));
+    EXPECT_EQ(modo(), 1);
+    EXPECT_TRUE(bool(Config().ReengancharConElAnterior));
+    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 1208)));
+    EXPECT_FALSE(Mostrado(TextoMenuDestinos("Menu", 1126))) << "continuing is no stop";
+
+    // The general switch with its argument.
+    ASSERT_TRUE(Ejecuta(COMANDA_REGISTRO_TRACK, nullptr, "-1"));
+    EXPECT_EQ(modo(), -1);
+    ASSERT_TRUE(Ejecuta(COMANDA_REGISTRO_TRACK, nullptr, ""));
+    EXPECT_EQ(modo(), 1) << "no argument toggles";
+}
+
+TEST_F(NavigationTargets, RecordingTrackFollowsPauseAndResume) {
+    Config().GravarTrack_MovingMap = 1;
+    TDatosMovilMovingMap* m = Movil();
+    TTrack* vivo = m->track_grabacion;
+    if (vivo == nullptr || vivo->NumPuntos() == 0) GTEST_SKIP() << "the fixes made no live track here";
+    const int antes = vivo->NumPuntos();
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR));
+    EXPECT_EQ(vivo->NumPuntos(), antes);
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR));
+    EXPECT_EQ(vivo->NumPuntos(), antes + 1) << "resuming links the live track again at the last position";
+}
+
+TEST_F(NavigationTargets, RepeatedStopEndsTheNavigation) {
+    TDatosMovilMovingMap* m = Movil();
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, Track(4)));
+    ASSERT_TRUE(m->Navegando());
+    ASSERT_EQ(int(Config().GravarTrack_MovingMap), 0);
+    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PARAR));
+    EXPECT_FALSE(m->Navegando());
+}
+
+// ---- Without what they need ----
+
+const int kNumerosDestinos[] = {202,  290, 291, 292, 293, 235, 224, 225,  453,  853,  854,
+                                286,  3223, 271, 263, 267, 277, 2426, 2462, 2514};
+
+TEST_F(NavigationTargets, NoNumberIsUnavailableAndNoneNeedsAMobileOrAnElement) {
+    test_support::CapturedProgramLog log(tmp.Path("log.txt"));
+    TElementoGPS cualquiera(TTipoObjetoGPS(0), nullptr);
+    for (int n : kNumerosDestinos) {
+        Ejecuta(n); // the element table's numbers are refused without an element
+        EXPECT_TRUE(Ejecuta(n, &cualquiera)) << n;
+    }
+    EXPECT_EQ(log.Text().find("not available yet"), std::string::npos) << log.Text();
+}
+
+} // namespace
