@@ -96,7 +96,8 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
     // The own mobile's live track follows, except between stopped and paused.
     const bool parado_pausado = (actual == kParado || actual == kPausado) && (nuevo == kParado || nuevo == kPausado);
     if (nuevo != actual && !parado_pausado && Datos() != nullptr && NavegacionMoviles() != nullptr)
-        if (TElementoGPS* movil = Datos()->Flota().MovilActual()) NavegacionMoviles()->CambiaModoGrabacion(movil, nuevo);
+        if (TElementoGPS* movil = Datos()->Flota().MovilActual())
+            NavegacionMoviles()->CambiaModoGrabacion(movil, nuevo);
     Config().GravarTrack_MovingMap = nuevo;
     if (nuevo == kGrabando) Repinta_Visor();
     Actu_Checks();

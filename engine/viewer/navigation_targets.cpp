@@ -153,7 +153,9 @@ void TVisor_Orvandal_Comun::Comanda_Track_Log(int comanda, const char* argumento
         break;
     case COMANDA_TRACKLOG_PAUSAR:
         // The menus offer this command as "resume" while the log is paused.
-        Set_GravaTrack(int(Config().GravarTrack_MovingMap) == kModoTrackPausado ? kModoGrabandoDestinos : kModoPausadoDestinos, true);
+        Set_GravaTrack(int(Config().GravarTrack_MovingMap) == kModoTrackPausado ? kModoGrabandoDestinos
+                                                                                : kModoPausadoDestinos,
+                       true);
         break;
     case COMANDA_TRACKLOG_CONTINUAR:
         Set_GravaTrack(kModoContinuandoDestinos, true);

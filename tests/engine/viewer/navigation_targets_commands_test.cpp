@@ -2,6 +2,8 @@
 // recalculations and announcements of the current mobile, and the track-log switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/track_point.h"
 #include "tracks/track_collections.h"
 #include "tracks/tracks.h"
 #include "vectormaps/geocode_list.h"
@@ -69,18 +72,20 @@ protected:
         ASSERT_NE(flota, nullptr);
     }
     void TearDown() override {
-        for (const char* clave : {"AutoRouting", "AskForChangeWaypoint", "NavigateWhenTriplogStart2",
-                                  "TriplogStartWhenNavigate2", "NavigateStopWhenTriplogStop", "GravarTrack_MovingMap",
-                                  "IsRoutingNow", "ReengancharConElAnterior"})
+        for (const char* clave :
+             {"AutoRouting", "AskForChangeWaypoint", "NavigateWhenTriplogStart2", "TriplogStartWhenNavigate2",
+              "NavigateStopWhenTriplogStop", "GravarTrack_MovingMap", "IsRoutingNow", "ReengancharConElAnterior"})
             Config().SetValorDefault("TiempoReal", clave);
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
     // The own mobile with two fixes a few seconds apart near the start of the test track.
     TDatosMovilMovingMap* Movil() {
+        TTempsUTC ahora;
+        ahora.Set_Ahora();
         for (int i = 0; i < 2; ++i) {
             TDatosGPSActual d;
             d.posicion.De_Doubles(7.4200 + 0.00005 * i, 43.7300);
-            d.tiempo.Set_Ahora();
+            d.hora.SetSegs1970(std::floor(ahora.Segs1970()) - 5.0 + 5.0 * i);
             bool cambiado = false;
             flota->RecibePosicion(0, d, cambiado);
         }
@@ -91,16 +96,25 @@ protected:
         TCommandOrvandaladv r(comanda, argumento, elemento);
         return visor.Ejecuta_Comanda_Elemento(r);
     }
-    // A track of n points 80 m apart eastwards along a parallel of Monaco.
-    TTrack* Track(int n) {
+    // A track eastwards along a parallel of Monaco, a point every 8 m and a mark (what its navigation heads
+    // for) every 80 m, n marks in all.
+    TTrack* Track(int marcas) {
         auto* track = new TTrack();
         track->SetNombre(TStringNomFitx("ahead.trk"));
-        for (int i = 0; i < n; ++i) {
+        const int puntos = (marcas - 1) * 10 + 1;
+        for (int i = 0; i < puntos; ++i) {
             TPuntVol v;
-            v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
-            v.tiempo = 1.0e5 + i * 60.0;
-            track->Anyade_Punto_Temps(v, 900.0);
+            v.punto.De_Doubles(7.42 + i * 0.0001, 43.73);
+            v.tiempo = 1.0e5 + i * 6.0;
+            track->Anyade_Punto(v, -1, false);
         }
+        for (int i = 0; i < puntos; i += 10) {
+            auto* b = new TBaliza(nullptr);
+            b->punto.De_Doubles(7.42 + i * 0.0001, 43.73);
+            DString mensaje;
+            EXPECT_NE(track->Inserta_Hijo(b, TParamsInsertaHijo(), mensaje), nullptr) << i;
+        }
+        track->Recalculate(true, true, true, nullptr);
         DString error;
         EXPECT_TRUE(visor.datos.Anyade_Objeto(track, error)) << error.c_str();
         return track;
@@ -153,19 +167,20 @@ TEST_F(NavigationTargets, WaypointThenTrackPointsThenStop) {
     TTrack* track = Track(6);
     ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, track));
     EXPECT_EQ(m->objetivo, track);
-    ASSERT_NE(m->baliza_objetivo, nullptr);
-    const TBaliza* primero = m->baliza_objetivo;
     ASSERT_NE(flota->GeocodeHistorico(), nullptr);
     EXPECT_STREQ(flota->GeocodeHistorico()->nombre.c_str(), "ahead.trk");
+    const float inicio = m->parametro_posicion;
+    EXPECT_LT(inicio, 1.0f) << "the mobile stands at the track's start";
 
     ASSERT_TRUE(Ejecuta(COMANDA_PUNTO_SIGUIENTE));
-    EXPECT_EQ(m->objetivo, track) << "the track is followed anew from the next point";
-    ASSERT_NE(m->baliza_objetivo, nullptr);
-    EXPECT_GT(m->baliza_objetivo->punto.Longitud(), primero->punto.Longitud() + 0.0005);
-    const double siguiente = m->baliza_objetivo->punto.Longitud();
+    EXPECT_EQ(m->objetivo, track) << "the track is followed anew from the next mark";
+    EXPECT_GE(m->parametro_posicion, inicio + 0.9f);
+    ASSERT_TRUE(Ejecuta(COMANDA_PUNTO_SIGUIENTE));
+    const float siguiente = m->parametro_posicion;
+    EXPECT_GE(siguiente, inicio + 1.9f);
     ASSERT_TRUE(Ejecuta(COMANDA_PUNTO_ANTERIOR));
-    ASSERT_NE(m->baliza_objetivo, nullptr);
-    EXPECT_LT(m->baliza_objetivo->punto.Longitud(), siguiente - 0.0005);
+    EXPECT_LE(m->parametro_posicion, siguiente - 0.9f);
+    EXPECT_EQ(m->objetivo, track);
 
     // A calculated navigation route is closed by the stop; other routes stay.
     TRuta* calculada = Ruta(TVecRutas::kRutaNavegacion, {"from", "to"});
@@ -181,16 +196,26 @@ TEST_F(NavigationTargets, StepsAskFirstWhenSetAndNoStopsThem) {
     TDatosMovilMovingMap* m = Movil();
     TTrack* track = Track(6);
     ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, track));
-    const TBaliza* antes = m->baliza_objetivo;
+    const float antes = m->parametro_posicion;
     Config().AskForChangeWaypoint = true;
     visor.respuesta = 7;
     EXPECT_FALSE(visor.Navega_Siguiente(1));
-    EXPECT_EQ(m->baliza_objetivo, antes);
-    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 571)));
-    EXPECT_EQ(visor.cajas.back().flags, 36u);
+    EXPECT_EQ(m->parametro_posicion, antes);
+    ASSERT_EQ(visor.cajas.size(), 1u);
+    EXPECT_EQ(visor.cajas[0].texto, TextoMenuDestinos("Menu", 571));
+    EXPECT_EQ(visor.cajas[0].flags, 36u);
     visor.respuesta = 6;
     EXPECT_TRUE(visor.Navega_Siguiente(1));
-    EXPECT_NE(m->baliza_objetivo, antes);
+    EXPECT_GE(m->parametro_posicion, antes + 0.9f);
+    // At the last mark there is nothing further: no question, no step.
+    visor.cajas.clear();
+    while (visor.Navega_Siguiente(1)) {
+    }
+    const float ultimo = m->parametro_posicion;
+    visor.cajas.clear();
+    EXPECT_FALSE(visor.Navega_Siguiente(1));
+    EXPECT_TRUE(visor.cajas.empty());
+    EXPECT_EQ(m->parametro_posicion, ultimo);
 }
 
 TEST_F(NavigationTargets, UnlistedWaypointBecomesTheNewestHistoryDestination) {
@@ -210,6 +235,8 @@ TEST_F(NavigationTargets, ReversedRouteIsReportedAndNavigatedFromItsNewFirstPoin
     Movil();
     TRuta* ruta = Ruta("tour.rte", {"A", "B", "C"});
     ASSERT_TRUE(Ejecuta(COMANDA_INVERTIR_RUTA, ruta->At(1)));
+    EXPECT_STREQ(ruta->Nombre_Punto(0).c_str(), "A") << "a point is no loaded route";
+    ASSERT_TRUE(Ejecuta(COMANDA_INVERTIR_RUTA, ruta));
     ASSERT_EQ(ruta->Count(), 3);
     EXPECT_STREQ(ruta->Nombre_Punto(0).c_str(), "C");
     EXPECT_STREQ(ruta->Nombre_Punto(2).c_str(), "A");
@@ -293,46 +320,48 @@ TEST_F(NavigationTargets, ForcedRecalculationMarksTheMobileAndOptionChangesRecal
 
 TEST_F(NavigationTargets, TrackLogStartsPausesResumesStopsAndContinues) {
     Movil();
-    auto modo = [] { return int(Config().GravarTrack_MovingMap); };
-    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_GRABAR));
-    EXPECT_EQ(modo(), 1);
-    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 684)));
-    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR));
-    EXPECT_EQ(modo(), -1);
-    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 655)));
-    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR)) << "offered as resume while paused";
-    EXPECT_EQ(modo(), 1);
-    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 656)));
-    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PARAR));
-    EXPECT_EQ(modo(), 0);
-    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 1126)));
-
-    // Continuing goes on recording into the last track log, without the start's reset.
-    Config().ReengancharConElAnterior = true;
-    visor.cajas.clear();
-    ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_CONTINUAR));
-    EXPECT_EQ(modo(), 1);
-    EXPECT_TRUE(bool(Config().ReengancharConElAnterior));
-    EXPECT_TRUE(Mostrado(TextoMenuDestinos("Menu", 1208)));
-    EXPECT_FALSE(Mostrado(TextoMenuDestinos("Menu", 1126))) << "continuing is no stop";
-
-    // The general switch with its argument.
-    ASSERT_TRUE(Ejecuta(COMANDA_REGISTRO_TRACK, nullptr, "-1"));
-    EXPECT_EQ(modo(), -1);
-    ASSERT_TRUE(Ejecuta(COMANDA_REGISTRO_TRACK, nullptr, ""));
-    EXPECT_EQ(modo(), 1) << "no argument toggles";
+    struct Caso {
+        int comanda;
+        const char* argumento;
+        int modo;
+        int texto; // of "Menu", the one box shown; 0 none
+    } casos[] = {
+        {COMANDA_TRACKLOG_GRABAR, "", 1, 684},   {COMANDA_TRACKLOG_GRABAR, "", 1, 0},
+        {COMANDA_TRACKLOG_PAUSAR, "", -1, 655},  {COMANDA_TRACKLOG_PAUSAR, "", 1, 656}, // offered as resume
+        {COMANDA_TRACKLOG_PARAR, "0", 0, 1126},  {COMANDA_TRACKLOG_CONTINUAR, "", 1, 1208},
+        {COMANDA_REGISTRO_TRACK, "-1", -1, 655}, {COMANDA_REGISTRO_TRACK, "", 1, 656}, // no argument toggles
+        {COMANDA_REGISTRO_TRACK, "2", 1, 0},     {COMANDA_REGISTRO_TRACK, "0", 0, 1126},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.comanda);
+        if (c.comanda == COMANDA_TRACKLOG_CONTINUAR) Config().ReengancharConElAnterior = true;
+        visor.cajas.clear();
+        ASSERT_TRUE(Ejecuta(c.comanda, nullptr, c.argumento));
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), c.modo);
+        if (c.texto == 0) {
+            EXPECT_TRUE(visor.cajas.empty());
+        } else {
+            ASSERT_EQ(visor.cajas.size(), 1u);
+            EXPECT_EQ(visor.cajas[0].texto, TextoMenuDestinos("Menu", c.texto));
+        }
+    }
+    EXPECT_TRUE(bool(Config().ReengancharConElAnterior)) << "continuing appends to the last track log";
 }
 
 TEST_F(NavigationTargets, RecordingTrackFollowsPauseAndResume) {
-    Config().GravarTrack_MovingMap = 1;
     TDatosMovilMovingMap* m = Movil();
-    TTrack* vivo = m->track_grabacion;
-    if (vivo == nullptr || vivo->NumPuntos() == 0) GTEST_SKIP() << "the fixes made no live track here";
+    Config().GravarTrack_MovingMap = 1;
+    TTrack* vivo = Track(2);
+    m->track_grabacion = vivo;
     const int antes = vivo->NumPuntos();
+    vivo->PuntoMod(antes - 1)->Pon_Flag(kPuntoEnlazado, true);
     ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR));
     EXPECT_EQ(vivo->NumPuntos(), antes);
+    EXPECT_FALSE(vivo->Punto(antes - 1)->Tiene_Flag(kPuntoEnlazado)) << "the line breaks at the pause";
     ASSERT_TRUE(Ejecuta(COMANDA_TRACKLOG_PAUSAR));
-    EXPECT_EQ(vivo->NumPuntos(), antes + 1) << "resuming links the live track again at the last position";
+    ASSERT_EQ(vivo->NumPuntos(), antes + 1) << "resuming starts again at the last position";
+    EXPECT_NEAR(vivo->Punto(antes)->punto.Longitud(), 7.42005, 1e-6);
+    m->track_grabacion = nullptr;
 }
 
 TEST_F(NavigationTargets, RepeatedStopEndsTheNavigation) {
@@ -346,8 +375,8 @@ TEST_F(NavigationTargets, RepeatedStopEndsTheNavigation) {
 
 // ---- Without what they need ----
 
-const int kNumerosDestinos[] = {202,  290, 291, 292, 293, 235, 224, 225,  453,  853,  854,
-                                286,  3223, 271, 263, 267, 277, 2426, 2462, 2514};
+const int kNumerosDestinos[] = {202, 290, 291,  292, 293, 235, 224, 225,  453,  853,
+                                854, 286, 3223, 271, 263, 267, 277, 2426, 2462, 2514};
 
 TEST_F(NavigationTargets, NoNumberIsUnavailableAndNoneNeedsAMobileOrAnElement) {
     test_support::CapturedProgramLog log(tmp.Path("log.txt"));
