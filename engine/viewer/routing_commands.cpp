@@ -171,8 +171,7 @@ void TVisor_Orvandal_Comun::Conmuta_AutoRouting() {
 void TVisor_Orvandal_Comun::Conmuta_TMC() {
     Config().Use_TMC_for_Routing = !bool(Config().Use_TMC_for_Routing);
     opciones_routing_cambiadas_ = true;
-    // The recalculation of the followed route belongs to the routing update of the live position, which
-    // sees the flag at the next fix.
+    Recalcula_Ruta();
 }
 
 namespace {

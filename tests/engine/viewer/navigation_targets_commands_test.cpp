@@ -72,9 +72,9 @@ protected:
         ASSERT_NE(flota, nullptr);
     }
     void TearDown() override {
-        for (const char* clave :
-             {"AutoRouting", "AskForChangeWaypoint", "NavigateWhenTriplogStart2", "TriplogStartWhenNavigate2",
-              "NavigateStopWhenTriplogStop", "GravarTrack_MovingMap", "IsRoutingNow", "ReengancharConElAnterior"})
+        for (const char* clave : {"AutoRouting", "AskForChangeWaypoint", "NavigateWhenTriplogStart2",
+                                  "TriplogStartWhenNavigate2", "NavigateStopWhenTriplogStop", "GravarTrack_MovingMap",
+                                  "IsRoutingNow", "ReengancharConElAnterior", "Use_TMC_for_Routing"})
             Config().SetValorDefault("TiempoReal", clave);
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
@@ -181,6 +181,7 @@ TEST_F(NavigationTargets, WaypointThenTrackPointsThenStop) {
     ASSERT_TRUE(Ejecuta(COMANDA_PUNTO_ANTERIOR));
     EXPECT_LE(m->parametro_posicion, siguiente - 0.9f);
     EXPECT_EQ(m->objetivo, track);
+    EXPECT_TRUE(Ejecuta(COMANDA_REPETIR_AVISO)) << "the next mark's announcement, with nothing to play here";
 
     // A calculated navigation route is closed by the stop; other routes stay.
     TRuta* calculada = Ruta(TVecRutas::kRutaNavegacion, {"from", "to"});
@@ -314,6 +315,18 @@ TEST_F(NavigationTargets, ForcedRecalculationMarksTheMobileAndOptionChangesRecal
     ASSERT_TRUE(m->Navegando()) << "the navigation runs again to the same destination";
     ASSERT_NE(m->baliza_objetivo, nullptr);
     EXPECT_NEAR(m->baliza_objetivo->punto.Latitud(), 43.7350, 1e-5);
+
+    // The traffic switch recalculates at once; without automatic routing nothing is redone.
+    const bool trafico = bool(Config().Use_TMC_for_Routing);
+    ASSERT_TRUE(Ejecuta(2538));
+    EXPECT_NE(bool(Config().Use_TMC_for_Routing), trafico);
+    EXPECT_FALSE(visor.OpcionesRoutingCambiadas());
+    EXPECT_TRUE(m->Navegando());
+    Config().AutoRouting = false;
+    visor.SetOpcionesRoutingCambiadas(true);
+    m->Ini_Navegacion(puerto);
+    ASSERT_TRUE(Ejecuta(COMANDA_RECALCULAR_SI_OPCIONES));
+    EXPECT_EQ(m->baliza_objetivo, puerto) << "the listed waypoint is still the target";
 }
 
 // ---- The track log ----
