@@ -15,6 +15,7 @@
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/friends_access.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/program_log_capture.h"
@@ -258,6 +259,43 @@ TEST_F(NavigationTargets, NavigationToAMobileHeadsForItsLastPosition) {
     TElementoGPS otro(TTipoObjetoGPS(0), nullptr);
     EXPECT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_AMIGO, &otro));
     EXPECT_EQ(m->baliza_objetivo, nullptr);
+}
+
+// A friend of the friends list as its mobile reads it.
+struct AmigoDestinos : TElementoGPS, TAmigoMovil {
+    AmigoDestinos() : TElementoGPS(OBJ_SINGLETON, nullptr) { PonFlag(kFlagVisible, true); }
+    ~AmigoDestinos() override { delete movil; }
+    const TPuntoCoord* PosicionAmigo() override { return nullptr; }
+    double TiempoAmigo() const override { return 0.0; }
+    DString NombreAmigo() const override { return DString("ana"); }
+    void SetMovil(TMovilAmigo* m) override { movil = m; }
+    TMovilAmigo* Movil() const override { return movil; }
+    TMovilAmigo* movil = nullptr;
+};
+
+TEST_F(NavigationTargets, NavigationToAFriendHeadsForItsMobilesPosition) {
+    Movil();
+    AmigoDestinos amigo;
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    for (int i = 0; i < 2; ++i) {
+        TDatosGPSActual d;
+        d.posicion.De_Doubles(7.4300, 43.7400 + 0.0001 * i);
+        d.hora.SetSegs1970(std::floor(ahora.Segs1970()) - 5.0 + 5.0 * i);
+        d.identificador = "ana";
+        d.protocolo = TControlFlota::kProtocoloAmigos;
+        d.amigo = &amigo;
+        bool cambiado = false;
+        flota->RecibePosicion(2, d, cambiado);
+    }
+    ASSERT_NE(amigo.Movil(), nullptr);
+    flota->SetIndiceMovilActual(0);
+    TDatosMovilMovingMap* propio = flota->Movil(0);
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_AMIGO, &amigo));
+    ASSERT_NE(propio->baliza_objetivo, nullptr);
+    EXPECT_NEAR(propio->baliza_objetivo->punto.Longitud(), 7.43, 1e-5);
+    EXPECT_NEAR(propio->baliza_objetivo->punto.Latitud(), 43.7401, 1e-5);
+    propio->Reinicia_Navegacion();
 }
 
 // ---- Home ----
