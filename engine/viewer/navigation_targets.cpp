@@ -77,6 +77,12 @@ TNavegacionMoviles* NavegacionMoviles() {
     return g_navegacion_moviles;
 }
 
+bool TVisor_Orvandal_Comun::MovilActualNavega() {
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
+    return nav != nullptr && movil != nullptr && nav->Navegando(movil);
+}
+
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda) {
     const char* arg = comanda.argumento.c_str();
     TElementoGPS* e = comanda.elemento;

@@ -1293,6 +1293,8 @@ public:
     // ---- Navigation to places and along elements, and the track log (navigation_targets.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda);
+    // The current mobile navigates (the command state of 291 reads it).
+    bool MovilActualNavega();
     // The track-log commands: 290 records, 291 stops, 292 pauses (resumes while paused), 293 continues the
     // last track log after telling so; 202 passes its argument to Set_GravaTrack.
     void Comanda_Track_Log(int comanda, const char* argumento);

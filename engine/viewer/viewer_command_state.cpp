@@ -10,6 +10,7 @@
 #include "model/forms/options_model.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
+#include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -254,6 +255,21 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case COMANDA_TRACKLOG_PAUSAR:
         valor = Es("TiempoReal", "GravarTrack_MovingMap", -1) ? 1 : 0;
         break;
+    case COMANDA_TRACKLOG_PARAR: {
+        const bool navegando = MovilActualNavega();
+        const bool parado = Es("TiempoReal", "GravarTrack_MovingMap", 0);
+        valor = parado && !navegando ? 1 : 0;
+        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva) && (navegando || !parado);
+        break;
+    }
+    case COMANDA_PUNTO_SIGUIENTE:
+    case COMANDA_PUNTO_ANTERIOR: {
+        TNavegacionMoviles* nav = NavegacionMoviles();
+        TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
+        visible = habilitado = nav != nullptr && movil != nullptr && nav->Navegando(movil) &&
+                               nav->PuedeSaltar(movil, c == COMANDA_PUNTO_SIGUIENTE ? 1 : -1);
+        break;
+    }
     case COMANDA_PAGINA_CONTROL:
         if (std::strcmp(r.argumento.c_str(), "mainmenu") == 0) visible = !Es("TiempoReal", "GravarTrack_MovingMap", 0);
         break;

@@ -424,6 +424,34 @@ TEST_F(NavigationTargets, RepeatedStopEndsTheNavigation) {
     EXPECT_FALSE(m->Navegando());
 }
 
+// ---- Command state ----
+
+TEST_F(NavigationTargets, StopAndStepStatesFollowTheNavigation) {
+    struct Estado {
+        int tipo = -1, valor = -1;
+        bool visible = false, habilitado = false;
+    };
+    auto pide = [this](int c) {
+        Estado s;
+        TCommandOrvandaladv r(c, "0", nullptr);
+        visor.GetCommandState(r, s.tipo, s.valor, s.visible, s.habilitado);
+        return s;
+    };
+    TDatosMovilMovingMap* m = Movil();
+    EXPECT_FALSE(pide(COMANDA_PUNTO_SIGUIENTE).visible) << "nothing navigated";
+    EXPECT_EQ(pide(COMANDA_TRACKLOG_PARAR).valor, 1) << "stopped and not navigating";
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, Track(4)));
+    ASSERT_TRUE(m->Navegando());
+    EXPECT_EQ(pide(COMANDA_TRACKLOG_PARAR).valor, 0) << "a stop still ends the navigation";
+    const Estado siguiente = pide(COMANDA_PUNTO_SIGUIENTE);
+    EXPECT_TRUE(siguiente.visible);
+    EXPECT_TRUE(siguiente.habilitado);
+    while (visor.Navega_Siguiente(1)) {
+    }
+    EXPECT_FALSE(pide(COMANDA_PUNTO_SIGUIENTE).habilitado) << "at the last mark";
+    EXPECT_TRUE(pide(COMANDA_PUNTO_ANTERIOR).habilitado);
+}
+
 // ---- Without what they need ----
 
 const int kNumerosDestinos[] = {202, 290, 291,  292, 293, 235, 224, 225,  453,  853,
