@@ -47,14 +47,14 @@ public:
     int RecibeTracks(VectorP<TTrack>& tracks, bool cabeceras, int& numero);
     // Sets the clock from the fix of the receiver of slot 0: the result text is text 48 of
     // "Comunicaciones"; without a valid fix the job fails with text 49 and no clock changes.
-    int PonHoraGPS();
+    int PonHoraGPS() override;
     // The spare transfer operation: no protocol of this system carries it out, so it fails with
     // kErrorNoSoportado rather than counting as done.
     int Operacion12();
     // Searches the ports for a receiver without connecting a protocol. Found: the slot's record takes the
     // port, the speed and the protocol name, the port records are saved, the message is text 61 of
     // "Comunicaciones" and the COM number, and the answer 1. Otherwise the search's text and 0.
-    int DetectaPuerto(int slot, DString& mensaje);
+    int DetectaPuerto(int slot, DString& mensaje) override;
     // The last line the main protocol received and the last one it did not understand (data fields 604
     // and 603); empty without a main protocol.
     DString TextoRecibido() const;

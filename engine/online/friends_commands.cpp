@@ -23,6 +23,7 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
+#include "online/friends_activity.h"
 #include "online/friends_client.h"
 #include "online/friends_list.h"
 #include "online/social_network.h"
@@ -469,6 +470,10 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
         return true;
     case COMANDA_AMIGOS_SIN_ACCION:
     case COMANDA_AMIGOS_SIN_ACCION_2:
+        return true;
+    case COMANDA_ACTIVIDAD_AMIGOS:
+        // The activity feed of the friends, in the list page.
+        if (TFriends* l = Lista()) PideLista(0, l->GetActivity(), kModoListaActividad, 2, kTituloActividad);
         return true;
     case COMANDA_PAGINA_FACEBOOK:
         Click_Command_Facebook_Page(nullptr, nullptr);

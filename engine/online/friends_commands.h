@@ -78,6 +78,9 @@ public:
     static constexpr int kFlagsBaja = 2;
     // Pages and lists of the application.
     static constexpr int kModoListaAmigos = 2176;
+    // The list mode and title of the friends' activity feed (command 3235).
+    static constexpr int kModoListaActividad = 2184;
+    static constexpr const char* kTituloActividad = "Actividad";
     static constexpr int kModoListaChat = 64;
     static constexpr int kModoListaGastos = 2184;
     static constexpr int kModoListaEnvio = 131;

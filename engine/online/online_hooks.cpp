@@ -13,6 +13,7 @@
 #include "online/http_client.h"
 #include "online/mail_sending.h"
 #include "online/track_upload.h"
+#include "online/viewer_service_hooks.h"
 #include "online/weather_answer.h"
 #include "tracks/tracks.h"
 
@@ -49,6 +50,7 @@ void RegistraHooksOnline() {
     RegistraMailMAPI();
     RegistraCreadorClienteAmigos(CreaClienteAmigosZPos);
     RegistraServiciosOnlineVisor();
+    RegistraServiciosComandasVisor();
 }
 
 void TerminaHooksOnline() {
@@ -59,4 +61,5 @@ void TerminaHooksOnline() {
     DescargaMAPI32();
     RegistraCreadorClienteAmigos(nullptr);
     QuitaServiciosOnlineVisor();
+    QuitaServiciosComandasVisor();
 }

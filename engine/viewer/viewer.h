@@ -1346,6 +1346,34 @@ public:
     // ---- Transfers, sharing, online services and friends (service_commands.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_Servicios(TCommandOrvandaladv& comanda);
+    // Commands 1005, 1006, 1014 (send the data set's waypoints, routes, tracks), 1010 (identify the
+    // receiver) and 1012 (Hora_Desde_GPS: set the clock from the receiver's fix): the live GPS reading is
+    // stopped first and resumed afterwards on every way out. The answer is the transfer's, or the
+    // resumption's when the reading had run.
+    bool Transferencia_GPS(int comanda);
+    bool Hora_Desde_GPS();
+    // Command 1025: searches the ports for the receiver of slot 0 and shows what the search found.
+    bool Detecta_Puerto_GPS();
+    // Command 407: the element when it is loaded on its own, else the current waypoint list, saved under a
+    // name asked from the user (its foreign-format mark cleared first).
+    bool Guarda_Balizas_Como(TElementoGPS* elemento);
+    // Command 2639: makes sure the element's file is saved; nothing is handed to another program.
+    bool Comparte_Fichero(TElementoGPS* elemento, const char* argumento);
+    // Command 2619: the element's file (saved first), or without an element the argument's "/fitx="
+    // parameter, uploaded into the cloud-storage folder "General" / "DropBoxPath".
+    bool Sube_Fichero_Nube(TElementoGPS* elemento, const char* argumento);
+    // Command 684: asks, then replaces the speed-camera data from the data set's remote data.
+    void Descarga_Radares();
+    // Commands 3304 and 3305: a post of the bitmap to the social network, and its page; failures shown.
+    void Click_Command_Facebook_ScreenshotWall(TDibIG* imagen);
+    void Pagina_Red_Social();
+    // Commands 50003 and 50004: the web account client's two requests with the argument.
+    bool Cuenta_Peticion(const char* argumento);
+    bool Cuenta_Peticion2(const char* argumento);
+    // Command 3067: logs out of the named service; a remote-data provider element forgets its data.
+    void Cierra_Sesion_Servicio(TElementoGPS* elemento, const char* servicio);
+    // The text posted with a screenshot (command 3304).
+    static constexpr const char* kTextoMuroServicios = "Test Wall-1";
 
 
 protected:

@@ -186,6 +186,8 @@ public:
     static bool EsFicheroGeocaches(const TStringNomFitx& fichero);
     TStringNomFitx Get_Nom_Guardar_Como() const override;
     bool EsOzi() const { return ozi_; }
+    // Forgets that the list was read from a foreign waypoint file, so that it may be written as our own.
+    void QuitaMarcaOzi() { ozi_ = false; }
 
     // ---- Operations ----
     // Gives the waypoint a name prefix + counter ("%s%03d") that no waypoint of the list has.

@@ -53,6 +53,16 @@ public:
     virtual int RecibeRutas(TVectorElementosGPS& /*rutas*/) { return 0; }
     // Reads the receiver's track log, each track appended to tracks (operation 2), the same way.
     virtual int RecibeTracks(TVectorElementosGPS& /*tracks*/) { return 0; }
+    // Sets the computer's clock from the fix of the receiver of slot 0 (operation 9). Jobs that cannot
+    // answer 0.
+    virtual int PonHoraGPS() { return 0; }
+    // Searches the ports for the receiver of a slot; the message tells what the search found. Jobs that
+    // cannot search answer 0 with the message kErrorSinBusquedaGPS.
+    virtual int DetectaPuerto(int /*slot*/, DString& mensaje) {
+        mensaje = kErrorSinBusquedaGPS;
+        return 0;
+    }
+    static constexpr const char* kErrorSinBusquedaGPS = "No GPS receiver can be searched for";
 };
 
 // Makes the transfer jobs of a data set (registered by the GPS input subsystem; a later registration

@@ -27,6 +27,7 @@
 #include "model/fields/field_ids.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
+#include "online/friends_activity.h"
 #include "online/friends_client.h"
 #include "online/friends_client_port.h"
 #include "online/friends_list.h"
@@ -717,6 +718,18 @@ TEST_F(FriendsCommands, CommandsWithoutActionAnswerAndDoNothing) {
     EXPECT_TRUE(Requests().empty());
     TCommandOrvandaladv other(9999, "", ana);
     EXPECT_FALSE(service.Ejecuta_Comanda_Amigos(other));
+}
+
+TEST_F(FriendsCommands, TheActivityCommandOpensTheFeedInTheListPage) {
+    AddFriend(5, "Ana");
+    TCommandOrvandaladv r(COMANDA_ACTIVIDAD_AMIGOS, "", nullptr);
+    EXPECT_TRUE(service.Ejecuta_Comanda_Amigos(r));
+    const auto lists = Of("list");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].prompt, "Actividad");
+    EXPECT_EQ(lists[0].options, 2184);
+    EXPECT_EQ(lists[0].choices, std::vector<std::string>{"2"});
+    EXPECT_EQ(lists[0].root, static_cast<TElementoGPS*>(List().GetActivity()));
 }
 
 TEST_F(FriendsCommands, BadgesCountTheChatsUnreadMessages) {
