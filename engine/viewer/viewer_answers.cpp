@@ -298,6 +298,10 @@ void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& /*geocode
 }
 
 void TVisor_OrvandalDuvari::Respuesta_MessageBox(int boton) {
+    if (PeticionPendiente() == kPeticionDemoCarretera || PeticionPendiente() == kPeticionDemoTodoterreno) {
+        Continua_Demo(PeticionPendiente());
+        return;
+    }
     if (PeticionPendiente() != kPeticionCarpetasDatos) {
         Respuesta_MessageBox_Comun(boton);
         return;
