@@ -300,6 +300,25 @@ TEST_F(DeviceCommands, ListCommandsAskTheListsPageWithTheirKindFlagsAndPendingRe
     }
 }
 
+TEST_F(DeviceCommands, AWaypointChosenForAGoToBecomesTheDestination) {
+    RegistraPaginas();
+    Flota().con_movil = true;
+    Flota().posicion = Punto(7.42, 43.73);
+    TBalizas* lista = ListaActual();
+    ASSERT_NE(lista, nullptr);
+    TBaliza* b = lista->Anyade_En_Punto(nullptr, Punto(7.43, 43.74), nullptr);
+    EXPECT_TRUE(Comanda(COMANDA_IR_A_BALIZA));
+    ASSERT_EQ(visor.PeticionPendiente(), 1);
+    bool cerrar = false;
+    visor.Respuesta_Listas(&datos->Balizas(), 1, b, cerrar, nullptr);
+    ASSERT_EQ(Flota().navegaciones.size(), 1u);
+    EXPECT_LT(MetrosDisp(Flota().navegaciones[0], b->punto), 0.01);
+    // A collection's own list: its answer does nothing.
+    EXPECT_TRUE(Comanda(COMANDA_LISTA_RUTAS));
+    visor.Respuesta_Listas(&datos->Rutas(), 1, nullptr, cerrar, nullptr);
+    EXPECT_EQ(Flota().navegaciones.size(), 1u);
+}
+
 TEST_F(DeviceCommands, TheMapListKeepsTheViewCentreUnlessAllMapsAreShown) {
     RegistraPaginas();
     auto* mapas = dynamic_cast<TCjtoCharts*>(&datos->Mapas());
