@@ -145,7 +145,7 @@ const char* TextoEDisp(int n) {
 // ---- The program's pages ---------------------------------------------------------------------------
 
 bool TVisor_OrvandalDuvari::Muestra_Propiedades_Disp(TElementoGPS* elemento, int tipo, int peticion,
-                                                       TElementoGPS* elemento_peticion) {
+                                                     TElementoGPS* elemento_peticion) {
     auto& cb = CallbacksDevice().properties;
     if (!elemento || !cb) return false;
     if (elemento->Tipo_Obj() == TTipoObjetoGPS(kTipoGrupoDisp)) tipo = kPropiedadesGrupoDisp;
@@ -156,7 +156,7 @@ bool TVisor_OrvandalDuvari::Muestra_Propiedades_Disp(TElementoGPS* elemento, int
 }
 
 bool TVisor_OrvandalDuvari::Muestra_Lista_Disp(TElementoGPS* raiz, int tipo, int flags, const char* titulo,
-                                                 int peticion) {
+                                               int peticion) {
     auto& cb = Callbacks().listas;
     if (!raiz || !cb) return false;
     if (peticion >= 0) SetPeticionPendiente(peticion, raiz);
@@ -165,7 +165,7 @@ bool TVisor_OrvandalDuvari::Muestra_Lista_Disp(TElementoGPS* raiz, int tipo, int
 }
 
 bool TVisor_OrvandalDuvari::Pregunta_Geocode_Disp(const char* texto, int tipo, const char* otro, int peticion,
-                                                    TElementoGPS* elemento) {
+                                                  TElementoGPS* elemento) {
     auto& cb = Callbacks().ask_geocode;
     if (!cb) return false;
     SetPeticionPendiente(peticion, elemento);
@@ -176,7 +176,7 @@ bool TVisor_OrvandalDuvari::Pregunta_Geocode_Disp(const char* texto, int tipo, c
 // ---- New waypoints and routes ----------------------------------------------------------------------
 
 TElementoGPS* TVisor_OrvandalDuvari::Nueva_Baliza_Disp(const TPuntoCoord& punto, int tipo_propiedades,
-                                                        const TGeoCode* lugar) {
+                                                       const TGeoCode* lugar) {
     if (!Datos() || !punto.Rellenado()) return nullptr;
     auto* lista = dynamic_cast<TBalizas*>(Datos()->GetBalizasActual());
     if (!lista) return nullptr;
@@ -354,8 +354,8 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
     case COMANDA_LISTA_TRACKS: {
         if (!Datos()) return true;
         TListaFicheros& l = comanda.comanda == COMANDA_LISTA_FICHEROS_BALIZAS ? Datos()->Balizas()
-                            : comanda.comanda == COMANDA_LISTA_RUTAS           ? Datos()->Rutas()
-                                                                                : Datos()->Tracks();
+                            : comanda.comanda == COMANDA_LISTA_RUTAS          ? Datos()->Rutas()
+                                                                              : Datos()->Tracks();
         Muestra_Lista_Disp(&l, kListaColeccionDisp, 0, nullptr, kPeticionListaDisp);
         return true;
     }
@@ -397,7 +397,8 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         char* fin = nullptr;
         const long campo = std::strtol(arg, &fin, 10);
         if (!lista_alarmas_ || fin == arg || campo <= 0 || campo > kCampoMaximoDisp) return true;
-        Muestra_Propiedades_Disp(lista_alarmas_->Alarma(TEnumCampo(campo)), kPropiedadesAlarmaDisp, kPeticionAlarmaCampo, nullptr);
+        Muestra_Propiedades_Disp(lista_alarmas_->Alarma(TEnumCampo(campo)), kPropiedadesAlarmaDisp,
+                                 kPeticionAlarmaCampo, nullptr);
         return true;
     }
     case COMANDA_PROPIEDADES_EN_PUNTERO:
@@ -560,11 +561,15 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Elemento_Disp(TCommandOrvandaladv& c
     case COMANDA_BALIZA_POR_DIRECCION:
     case COMANDA_INSERTAR_PUNTO_RUTA: {
         if (!Datos()) return true;
-        TElementoGPS* lista = dynamic_cast<TBalizasBase*>(e) ? e : Datos()->RouteOfElement(e);
+        // The element's own list (a list itself, or the list a waypoint lies in), its route's, else the
+        // current waypoint list.
+        TElementoGPS* lista = dynamic_cast<TBalizasBase*>(e) ? e : nullptr;
+        if (!lista && dynamic_cast<TBalizasBase*>(e->GetPadre())) lista = e->GetPadre();
+        if (!lista) lista = Datos()->RouteOfElement(e);
         if (!lista) lista = Datos()->GetBalizasActual();
         if (lista)
-            Pregunta_Geocode_Disp(IdiomaGPS().rutas[kTextoBalizaDireccionDisp].c_str(), kGeocodificaBalizaDisp,
-                                  nullptr, kPeticionListaBalizasDisp, lista);
+            Pregunta_Geocode_Disp(IdiomaGPS().rutas[kTextoBalizaDireccionDisp].c_str(), kGeocodificaBalizaDisp, nullptr,
+                                  kPeticionListaBalizasDisp, lista);
         return true;
     }
     case COMANDA_ENVIAR_A_PC:
@@ -589,7 +594,8 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Elemento_Disp(TCommandOrvandaladv& c
         return true;
     }
     case COMANDA_PEDIR_TEXTO_ELEMENTO:
-        PideTexto(kPeticionTextoElementoDisp, e, TextoEDisp(kTextoTituloTextoElementoDisp), TextoEDisp(kTextoNombreDisp), "");
+        PideTexto(kPeticionTextoElementoDisp, e, TextoEDisp(kTextoTituloTextoElementoDisp),
+                  TextoEDisp(kTextoNombreDisp), "");
         return true;
     default:
         return false;

@@ -279,12 +279,9 @@ TEST_F(DeviceCommands, ListCommandsAskTheListsPageWithTheirKindFlagsAndPendingRe
         TElementoGPS* raiz;
         int tipo, flags, pendiente;
     } casos[] = {
-        {177, &datos->Balizas(), 4226, 0, 37},
-        {178, &datos->Rutas(), 4226, 0, 37},
-        {179, &datos->Tracks(), 4226, 0, 37},
-        {186, &Flota().favoritos, 131, 16, 37},
-        {227, &datos->Balizas(), 4226, 0, 1},
-        {2469, &datos->Balizas(), 131, 0, 1},
+        {177, &datos->Balizas(), 4226, 0, 37}, {178, &datos->Rutas(), 4226, 0, 37},
+        {179, &datos->Tracks(), 4226, 0, 37},  {186, &Flota().favoritos, 131, 16, 37},
+        {227, &datos->Balizas(), 4226, 0, 1},  {2469, &datos->Balizas(), 131, 0, 1},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.comanda);
@@ -592,10 +589,17 @@ TEST_F(DeviceCommands, AWaypointByAddressAsksForTheListOfTheElement) {
     EXPECT_EQ(g_paginas.geocodes[0].texto, IdiomaGPS().rutas[42].c_str());
     EXPECT_EQ(visor.PeticionPendiente(), 41);
     EXPECT_EQ(visor.ElementoPeticion(), lista);
+    // On a waypoint: the list it lies in.
+    TBaliza* b = lista->Anyade_En_Punto(nullptr, Punto(7.43, 43.74), nullptr);
+    visor.SetPeticionPendiente(0, nullptr);
+    EXPECT_TRUE(Comanda(COMANDA_INSERTAR_PUNTO_RUTA, "", b));
+    EXPECT_EQ(visor.PeticionPendiente(), 41);
+    EXPECT_EQ(visor.ElementoPeticion(), lista);
+    ASSERT_EQ(g_paginas.geocodes.size(), 2u);
     // Without an element it is accepted and does nothing.
     visor.SetPeticionPendiente(0, nullptr);
     EXPECT_TRUE(Comanda(COMANDA_BALIZA_POR_DIRECCION));
-    EXPECT_EQ(g_paginas.geocodes.size(), 1u);
+    EXPECT_EQ(g_paginas.geocodes.size(), 2u);
     EXPECT_EQ(visor.PeticionPendiente(), 0);
 }
 
@@ -604,9 +608,9 @@ TEST_F(DeviceCommands, AWaypointByAddressAsksForTheListOfTheElement) {
 TEST_F(DeviceCommands, NoneOfTheDeviceCommandsIsReportedAsNotAvailable) {
     test_support::TempFolder carpeta;
     test_support::CapturedProgramLog log(carpeta.Path("log.txt"));
-    const int generales[] = {207, 229, 450, 227, 2469, 185, 186, 809, 177, 178, 179, 340, 342, 364,
-                             3203, 3204, 2516, 2517, 2518, 2521, 140, 242, 295, 2613, 141, 148, 149, 189,
-                             156, 2354, 2356, 190, 191, 192, 408, 553, 564, 803, 1512, 1514};
+    const int generales[] = {207,  229,  450,  227,  2469, 185,  186, 809, 177, 178,  179,  340, 342, 364,
+                             3203, 3204, 2516, 2517, 2518, 2521, 140, 242, 295, 2613, 141,  148, 149, 189,
+                             156,  2354, 2356, 190,  191,  192,  408, 553, 564, 803,  1512, 1514};
     for (int c : generales)
         EXPECT_TRUE(Comanda(c)) << c;
     TBaliza b;
