@@ -199,6 +199,7 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     datos_ = new TDatos_Orvandal_Duvari(visor_);
     visor_->SetDatos(datos_);
     visor_->SetGuardaPantalla(&TBacklightKeeper::Inst());
+    visor_->SetListaAlarmas(&Alarmas());
     datos_->Actualiza_Textos();
     facade_internal::SetVisorAvisos(visor_);
     facade_internal::RegistraServicios();

@@ -19,6 +19,7 @@
 #include "viewer/viewer.h"
 
 class TConfigManagerMain;
+class TListaAlarmas;
 class TEspacioTrabajo;
 class TFuncEvent;
 class TThreadStart;
@@ -373,6 +374,49 @@ public:
     // ---- The device viewer's own commands (device_viewer_dispatch.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& comanda);
+    // Command 207, while the fleet is active: a new waypoint ("wpt" and a free number) of the current
+    // waypoint list at the current mobile's position, shown in the properties page (kind 6, pending
+    // request 3). Nothing is made without a properties page. The new waypoint, or null.
+    TElementoGPS* NuevoWaypointMovil();
+    // Command 450: the same at the ground under the last tap since the map window state was set (the key
+    // cursor's point while it is on), with the symbol of "Balizas"/"Simbolo", the elevation models' altitude
+    // and the address there as its description (properties kind 9). Nothing without such a point.
+    TElementoGPS* NuevoWaypointPunto();
+    // The properties page of the element (elements of type 77: kind 8, the pending request left alone);
+    // the pending request is set before the page opens. False without an element or a properties page.
+    bool Muestra_Propiedades_Disp(TElementoGPS* elemento, int tipo, int peticion, TElementoGPS* elemento_peticion);
+    // The lists page on the element's children; peticion -1 leaves the pending request alone.
+    bool Muestra_Lista_Disp(TElementoGPS* raiz, int tipo, int flags, const char* titulo, int peticion);
+    // The program's geocoding question; the pending request (with the element) is set first.
+    bool Pregunta_Geocode_Disp(const char* texto, int tipo, const char* otro, int peticion, TElementoGPS* elemento);
+    // The demonstration drives' notices (1513 on-road, 1511 and 1515 off-road) wait as these requests; their
+    // answer goes on here: the pages close, the demonstration workspace opens, and the on-road drive
+    // navigates to its destination, the off-road one along the first loaded route. Nothing after the notice
+    // without the program's close-page callback.
+    // The field alarms the fleet checks (not owned; the engine interface hands its list over at start).
+    // Command 234 opens the alarm of the field its argument names; nothing without a list.
+    void SetListaAlarmas(TListaAlarmas* lista) { lista_alarmas_ = lista; }
+    static constexpr int kPeticionDemoCarretera = 26;
+    static constexpr int kPeticionDemoTodoterreno = 33;
+    void Continua_Demo(int peticion);
+
+private:
+    // The parts of Ejecuta_Comanda_Dispositivo (device_viewer_dispatch.cpp).
+    TElementoGPS* Nueva_Baliza_Disp(const TPuntoCoord& punto, int tipo_propiedades, const TGeoCode* lugar);
+    TElementoGPS* Nueva_Baliza_GPS_Disp();
+    TElementoGPS* Nueva_Ruta_Vacia_Disp();
+    void Centra_Casa_Disp();
+    void Conmuta_Movil_Propio_Disp();
+    void Conmuta_Moviles_Disp();
+    void Distancia_Flota_Disp(int n);
+    void Medio_Giro_Disp();
+    void Conmuta_Herramienta_Disp();
+    void Busqueda_Geocode_Disp(int comanda, const char* argumento);
+    bool Ejecuta_Comanda_Elemento_Disp(TCommandOrvandaladv& comanda);
+    // Data of this part, kept here so that the part stays in one section.
+    TListaAlarmas* lista_alarmas_ = nullptr; // not owned
+
+public:
 
 
 

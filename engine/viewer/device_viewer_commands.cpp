@@ -142,7 +142,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
         bool hecho = true;
         if (!EstaEn(kPropiasElemento, r.comanda) && !EstaEn(kSinEfectoElemento, r.comanda))
             hecho = TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(r);
-        else if (!EstaEn(kSinEfectoElemento, r.comanda))
+        else if (!EstaEn(kSinEfectoElemento, r.comanda) && !Ejecuta_Comanda_Dispositivo(r))
             Ejecuta_Grupo_Comanda(TGrupoComanda::kVisor, r);
         int tipo = 0, valor = 0;
         bool visible = true, habilitado = true;

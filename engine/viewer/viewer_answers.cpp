@@ -24,6 +24,7 @@
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "viewer/viewer_services.h"
+#include "waypoints/waypoint.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr int kComandasCuatro[] = {COMANDA_ZOOM_PERFIL_XY, COMANDA_ZOOM_PERFIL_X
 constexpr int kSinMasTexto[] = {19, 17, 9, 1, 5, 72, 41, 3, 4, 47, 12, 35, 13};
 // The kinds a properties answer leaves pending (choosers shown again).
 constexpr int kQuedanPropiedades[] = {1, 5, 72};
+// The waypoint chooser of a go-to (commands 227 and 2469) and a collection's list (177-179, 186).
+constexpr int kPeticionSelectorBalizasAnswers = 1;
+constexpr int kPeticionListaColeccionAnswers = 37;
 // The awaited kinds of the friends service: 57-67 and its social-network page, 73.
 constexpr int kPrimeraPeticionAmigos = 57;
 constexpr int kUltimaPeticionAmigos = 67;
@@ -205,6 +209,14 @@ void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resulta
         SetPeticionPendiente(0, nullptr);
     }
     const int tipo = PeticionPendiente();
+    // The waypoint chooser of a go-to: the chosen waypoint becomes the destination.
+    if (tipo == kPeticionSelectorBalizasAnswers) {
+        if (int(Config().OffRoadOnRoadMode2) == 0) cerrar_pagina = true;
+        if (auto* baliza = dynamic_cast<TBaliza*>(elegido)) Moving_Map_Goto_Waypoint(baliza, nullptr, false, 0, false);
+        return;
+    }
+    // A collection shown for itself: nothing follows its answer.
+    if (tipo == kPeticionListaColeccionAnswers) return;
     if (tipo == kPeticionListaFicheros && elegido) {
         if (TElementoGPS* padre = elegido->GetPadre()) SetObjetoSeleccionado(padre, -1, true);
         return;
@@ -298,6 +310,10 @@ void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& /*geocode
 }
 
 void TVisor_OrvandalDuvari::Respuesta_MessageBox(int boton) {
+    if (PeticionPendiente() == kPeticionDemoCarretera || PeticionPendiente() == kPeticionDemoTodoterreno) {
+        Continua_Demo(PeticionPendiente());
+        return;
+    }
     if (PeticionPendiente() != kPeticionCarpetasDatos) {
         Respuesta_MessageBox_Comun(boton);
         return;
