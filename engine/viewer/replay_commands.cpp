@@ -159,7 +159,11 @@ bool TVisor_Orvandal_Comun::Inicia_Seguimiento_Reproduccion() {
     } else {
         datos->Conmuta_Movil(0, true, ContextoMapa(), true, 0);
     }
+    // One replay at a time: another element's replay mobile stops, and is no longer followed.
+    TElementoGPS* anterior = ElementoFoco();
+    flota.ParaAnimaciones();
     TElementoGPS* movil = datos->Prepara_Animacion(false);
+    if (anterior != nullptr && anterior != movil && flota.EstadoReplay(anterior) != nullptr) SetElementoFoco(nullptr);
     if (movil != nullptr) Datos_Modificados(movil, 0);
     TElementoGPS* propio = flota.MovilEnIndice(0);
     const auto& enlace = EnlaceMovilesReplay();
@@ -397,9 +401,11 @@ bool TVisor_Orvandal_Comun::Paso_Reproduccion(uint32_t transcurrido, bool& repin
         moviendo = true;
     }
     if (replay) {
-        // Every replay mobile of the fleet, by index: a replay that ends may change the list.
-        for (int i = 0; TElementoGPS* movil = flota.MovilEnIndice(i); ++i) {
-            if (flota.EstadoReplay(movil) == nullptr) continue;
+        // The replay mobile of the replayed element (else the current one when it replays): the data set has
+        // one replay clock, and each timer call advances it, so it is advanced once a step.
+        TElementoGPS* movil = flota.MovilReplay(datos->GetAnimationTrack(), false);
+        if (movil == nullptr && actual != nullptr && flota.EstadoReplay(actual) != nullptr) movil = actual;
+        if (movil != nullptr) {
             bool actualiza = false, listo = false;
             TPosicionTrack fix;
             if (datos->Ev_Timer_Animador(movil, int(transcurrido), actualiza, fix, listo)) moviendo = true;

@@ -75,9 +75,9 @@ protected:
         Config().SetValorDefault("Play", "Velocidad");
     }
     // A track of the data set; timed unless told otherwise.
-    TTrack* Track(bool con_tiempos = true) {
+    TTrack* Track(bool con_tiempos = true, const char* nombre = "/data/harbour.trk") {
         auto* t = new TTrack;
-        t->SetNombre(TStringNomFitx("/data/harbour.trk"));
+        t->SetNombre(TStringNomFitx(nombre));
         for (int i = 0; i < kPuntosReplayTest; ++i) {
             TPuntVol v;
             v.punto = PuntoReplayTest(i);
@@ -255,6 +255,21 @@ TEST_F(TrackReplay, TheElementCommandsReplayFromTheStartOrTheSelectedPoint) {
     EXPECT_TRUE(flota->AnimacionActiva());
     EXPECT_EQ(g_paginas_cerradas_replay, std::vector<int>{-1});
     EXPECT_EQ(g_cajas_replay.size(), 2u);
+}
+
+// Replaying another track while one plays: the replay clock keeps its pace (one clock, advanced once a
+// step however many replay mobiles the fleet holds) and follows the new track.
+TEST_F(TrackReplay, ReplayingASecondTrackKeepsTheClocksPace) {
+    Track();
+    TTrack* otro = Track(true, "/data/harbour2.trk");
+    ASSERT_TRUE(Ejecuta(COMANDA_REPRODUCIR));
+    Pasa(2000);
+    EXPECT_TRUE(Ejecuta(COMANDA_REPRODUCIR_TRACK, otro));
+    EXPECT_EQ(datos.GetAnimationTrack(), otro);
+    EXPECT_DOUBLE_EQ(datos.replay.tiempo, kInicioReplayTest);
+    Pasa(3000);
+    EXPECT_NEAR(datos.replay.tiempo, kInicioReplayTest + 3.0, 0.01);
+    EXPECT_EQ(visor.ElementoFoco(), flota->MovilReplay(otro, false));
 }
 
 // 2481: the replay that simulates the own mobile's navigation jumps to the track point at the own
