@@ -157,6 +157,12 @@ TEST_F(TrackReplay, PauseHoldsTheReplayUntilResumed) {
     TTrack* track = Track();
     ASSERT_TRUE(Ejecuta(COMANDA_REPRODUCIR));
     Pasa(12000);
+    // While a tilt animation runs (state 0) the pause is refused.
+    visor.velocidad_inclinacion = 1.0f;
+    EXPECT_EQ(visor.Estado_GPS(), 0);
+    EXPECT_TRUE(Ejecuta(COMANDA_REPRODUCIR_PAUSA));
+    EXPECT_FALSE(datos.replay.pausado);
+    visor.velocidad_inclinacion = 0.0f;
     EXPECT_TRUE(Ejecuta(COMANDA_REPRODUCIR_PAUSA));
     EXPECT_TRUE(datos.replay.pausado);
     const double tiempo = datos.replay.tiempo;
