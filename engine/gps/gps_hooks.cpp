@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "gps/gps_state.h"
 #include "gps/live/fleet.h"
 #include "gps/live/fleet_navigation_hooks.h"
 #include "gps/live/friend_replay_mobiles.h"
@@ -13,6 +14,7 @@
 #include "gps/live/terrain_query_maps.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
+#include "gps/nmea_sentences.h"
 #include "gps/real_time_thread.h"
 #include "maps/map_set.h"
 #include "model/elements/scale_choices_hook.h"
@@ -21,6 +23,8 @@
 #include "model/dataset/gps_transfers.h"
 #include "routing/threads/routing_services.h"
 #include "settings/com_ports.h"
+#include "model/interfaces/track_position.h"
+#include "viewer/replay_mobiles.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
 
@@ -66,6 +70,33 @@ void RegistraHooksGps() {
            float factor) -> TDatosMovilMovingMap* {
             return new TDatosMovilMovingMapPlayTrack(datos, flota, elemento, factor);
         });
+    // The viewer's track replay adds its fixes to the replay mobiles and reads the own mobile's navigation.
+    TEnlaceMovilesReplay enlace;
+    enlace.anyade_fix = [](TElementoGPS* movil, const TPosicionTrack& posicion, bool acepta) {
+        auto* m = dynamic_cast<TDatosMovilMovingMap*>(movil);
+        if (m == nullptr) return false;
+        TDatosGPSActual fix;
+        Fix_De_Replay(posicion, fix);
+        return m->Anyade(acepta, fix, true);
+    };
+    enlace.distancia_navegada = [](const TElementoGPS* movil) {
+        const auto* m = dynamic_cast<const TDatosMovilMovingMap*>(movil);
+        return m != nullptr && m->objetivo != nullptr ? m->distancia_recorrida : -1.0f;
+    };
+    enlace.elemento_navegado = [](const TElementoGPS* movil) -> TElementoGPS* {
+        const auto* m = dynamic_cast<const TDatosMovilMovingMap*>(movil);
+        return m != nullptr ? m->objetivo : nullptr;
+    };
+    enlace.fija_distancia_navegada = [](TElementoGPS* movil, float distancia) {
+        if (auto* m = dynamic_cast<TDatosMovilMovingMap*>(movil)) m->distancia_recorrida = distancia;
+    };
+    enlace.paso_extrapolacion = [](TElementoGPS* movil) {
+        auto* m = dynamic_cast<TDatosMovilMovingMap*>(movil);
+        if (m == nullptr) return false;
+        m->mantiene_rumbo = m->TimerPlay();
+        return m->mantiene_rumbo;
+    };
+    SetEnlaceMovilesReplay(enlace);
     RegistraCreadorTrabajosGPS([](TDatos_Orvandal* datos) -> std::unique_ptr<TTrabajosGPS> {
         return std::make_unique<TDatosCommLentos>(datos);
     });

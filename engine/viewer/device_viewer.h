@@ -190,7 +190,7 @@ public:
     bool Ventana_Mapa_Especial(int modo) override;
     // Off after ms (0: at once); a running delay keeps its end.
     void ApagaCPU100(uint32_t ms);
-    bool Modo_CPU100() const { return cpu100_; }
+    bool Modo_CPU100() const override { return cpu100_; }
     uint32_t FinCPU100() const { return fin_cpu100_; }
     // The live view step: the timed view step of the view's motions.
     void PasoVivo(bool& repinta);
@@ -332,7 +332,7 @@ public:
     // The replay state code: 3 without a running replay; with one, 2 paused and 3 otherwise while the
     // full-processor mode is off; else 0 during a tilt animation, 5 rewinding, 2 paused, 4 winding forward,
     // 1 playing.
-    int Estado_GPS();
+    int Estado_GPS() override;
     // Mode 1 on, 0 off, -1 toggles. Refused unless Estado_GPS is 0 or 3. With a position source running, 1
     // does nothing and 0 or -1 cancel the moving map; without one, 0 does nothing and the others start the
     // own mobile's source. With actu_checks the tool bars' marks are refreshed.

@@ -412,7 +412,9 @@ void TVisor_OrvandalDuvari::ApagaCPU100(uint32_t ms) {
         auto& cb = callbacks_device_.cpu100;
         if (estaba && cb) cb.funcion(cb.app, false);
     }
-    if (Datos()) Datos()->Flota().ParaAnimaciones();
+    // A replay that is set (the data set's replayed element) outlives the mode: paused, it holds its place
+    // and plays on when resumed.
+    if (Datos() && Datos()->GetAnimationTrack() == nullptr) Datos()->Flota().ParaAnimaciones();
 }
 
 void TVisor_OrvandalDuvari::PasoVivo(bool& repinta) {
@@ -495,6 +497,8 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
         repinta = true;
         moviendo = true;
     }
+    // The replay's synchronisation, the shown position between fixes and the replay mobiles' advance.
+    if (Paso_Reproduccion(transcurrido, repinta)) moviendo = true;
     if (ComandaRepetida() != -1) {
         Repite_Comanda();
         return true;

@@ -1334,6 +1334,47 @@ public:
     // ---- Track replay (replay_commands.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_Reproduccion(TCommandOrvandaladv& comanda);
+    // The replay state code: 3 without a running replay, else 2 paused and 3 playing (the common viewer has
+    // no full-processor mode; the device viewer tells its animation states apart).
+    virtual int Estado_GPS();
+    // Whether the full-processor mode, in which a replay plays, is on; never in the common viewer.
+    virtual bool Modo_CPU100() const { return false; }
+    // Replays the element from now on: its replay time is now, the own mobile navigates along it.
+    bool Reproduce_Elemento(TElementoGPS* elemento);
+    // Resumes the replay, or starts the first loaded track's from its start; false without a loaded track or
+    // when that track has no time.
+    bool Reanuda_Reproduccion();
+    // Commands 714 and 715: the first and second fast modes toggle (the replay starts first when the
+    // full-processor mode is off); true when a replay runs.
+    bool Conmuta_Reproduccion_A();
+    bool Conmuta_Reproduccion_B();
+    // Replays the element's track from the selected point (text {R233} when it has no times).
+    void Reproduce_Desde_Punto(TElementoGPS* elemento);
+    // Replays the element's track from its first point (text {R233} when it has no times).
+    void Reproduce_Track(TElementoGPS* elemento);
+    // Stops every replay, clears the replay state and ends the navigation.
+    void Para_Reproduccion();
+    // Command 707: the pause toggles (both fast modes cleared) unless a tilt animation runs.
+    void PausaReproduccion(TCommandOrvandaladv& comanda);
+    // Command 2481: the simulation mobile takes the own mobile's distance along its track and the replay time
+    // becomes the time of the track point there.
+    void SincronizaReproduccion();
+    // Starts following a replay that was just set: flags cleared, the replay mobile made and followed, the
+    // full-processor mode on (its answer).
+    bool Inicia_Seguimiento_Reproduccion();
+    // A new fix of a mobile: added to it (acepta: even close in time to the last); a live mobile's fix is then
+    // processed as a new position (procesa). The add's answer; false without a mobile.
+    bool Nuevo_Punto_Moving_Map(TElementoGPS* movil, const struct TPosicionTrack& fix, bool acepta, bool procesa);
+    // Commands 716 and 717: the replay time moves to the next or previous timed point of the replayed track,
+    // and the replay mobile is shown there. False when no track is replayed or there is no such point.
+    bool Paso_Punto_Reproduccion(int paso);
+    // The replay steps of the timed view step: the simulation mobile synchronised once with the own mobile,
+    // the current mobile's position moved between fixes, and every replay mobile advanced by the elapsed
+    // time. True while the replay moves.
+    bool Paso_Reproduccion(uint32_t transcurrido, bool& repinta);
+    // Set once the simulation mobile was synchronised with the own mobile; cleared when a replay starts to be
+    // followed (data of this part kept here so that the sections stay apart).
+    bool reproduccion_sincronizada = true;
 
     // ---- Training, trip counters and the live track's segments (training_commands.cpp) ----
     // Commands of this part; false for any other number.

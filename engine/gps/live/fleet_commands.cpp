@@ -134,8 +134,10 @@ TDatosMovilMovingMap* TControlFlota::MovilSimulacion() const {
 
 TElementoGPS* TControlFlota::MovilReplay(TElementoGPS* elemento, bool crear) {
     if (elemento == nullptr) return nullptr;
-    if (TDatosMovilMovingMapPlayTrack* r = ReplayDe(elemento)) return r;
-    return crear ? AnimaElemento(elemento, false) : nullptr;
+    // Got for a replay: the mobile runs, is the current one and the pending replay, so that the replay
+    // counts as running and the view follows it.
+    if (crear) return AnimaElemento(elemento, true);
+    return ReplayDe(elemento);
 }
 
 TEstadoMovilReplay* TControlFlota::EstadoReplay(TElementoGPS* movil) {
