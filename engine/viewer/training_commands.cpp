@@ -386,7 +386,13 @@ void TVisor_Orvandal_Comun::Cambio_Vuelta(const char* campo_texto) {
     if (campo != kCampoVueltaEntreno) return;
     if (bool(Config().TrackLegChangeAlarm)) {
         // The lap now running: the live track's segment that holds its last point.
-        TTramoTrack* vuelta = track != nullptr ? track->Tramo_De_Punto(track->NumPuntos() - 1) : nullptr;
+        // A live track whose segment table was not made yet has it made first.
+        TTramoTrack* vuelta = nullptr;
+        if (track != nullptr) {
+            TThreadBlockElem bloqueo(track, true, "Lap_Change-Tramo_Actual");
+            if (track->Num_Tramos() == 0) track->Rehace_Tramos(false);
+            vuelta = track->Tramo_De_Punto(track->NumPuntos() - 1);
+        }
         if (vuelta == nullptr) return;
         TValCampo nombre;
         TParamsRetValCampo params;
@@ -439,6 +445,9 @@ void TVisor_Orvandal_Comun::Nuevo_Track_Log(bool parar) {
     if (track == nullptr) return;
     Config().ReengancharConElAnterior = false;
     Cierra_Elemento(track, 0);
+    // A closed live track is no mobile's recording any more.
+    if (!Datos()->ContainsElement(track))
+        if (TOperacionesViajeFlota* f = OperacionesEntreno(Datos())) f->ElementoEliminado(track);
 }
 
 // ---- Sounds ----

@@ -151,7 +151,7 @@ public:
     void CancelaNavegaciones();
     void ParaNavegacion() override;
     // A deleted element: no mobile refers to it any more, and its replay mobile goes.
-    void ElementoEliminado(const TElementoGPS* elemento);
+    void ElementoEliminado(const TElementoGPS* elemento) override;
     // The route point the current mobile has reached or is about to reach; null.
     TBaliza* BalizaAlcanzada();
     void IniciaEntrenamiento() override;

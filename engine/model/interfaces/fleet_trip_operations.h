@@ -38,6 +38,8 @@ public:
     // The current segment of the live track is closed (a new one starts at the next recorded point); the
     // closed segment (lap element), null without a mobile whose live track holds points.
     virtual TElementoGPS* CierraUltimoTramo() = 0;
+    // An element left the data set: no mobile records into it, navigates towards it or replays it.
+    virtual void ElementoEliminado(const TElementoGPS* elemento) = 0;
 
     // ---- Training of the own mobile (nothing without one) ----
     virtual void IniciaEntrenamiento() = 0;

@@ -17,6 +17,8 @@
 #include "tracks/track_collections.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 #include "viewer_test_view.h"
 
 namespace {
@@ -48,6 +50,13 @@ int PideTextoEntreno(void*, const char* titulo, const char* texto, const char*, 
 std::vector<std::string> g_cajas_entreno;
 int CajaEntreno(void*, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
     g_cajas_entreno.emplace_back(texto ? texto : "");
+    return 1;
+}
+
+std::vector<std::string> g_alertas_entreno;
+int AlertaEntreno(void*, const char* a, const char* b, const char* c, int d) {
+    g_alertas_entreno.push_back(std::string(a ? a : "") + "|" + (b ? b : "") + "|" + (c ? c : "") + "|" +
+                                std::to_string(d));
     return 1;
 }
 
@@ -270,6 +279,50 @@ TEST_F(Entrenamiento, ALapChangeReArmsTheLapCounterByTime) {
     LlenaContadores();
     EXPECT_TRUE(Ejecuta(2550, "100"));
     EXPECT_EQ(movil->contadores[14].valor, 114.0f) << "other fields do nothing";
+}
+
+TEST_F(Entrenamiento, ALapChangeWithItsAlarmShowsTheLapAndLogsIt) {
+    test_support::CapturedProgramLog log(carpeta.Path("log.txt"));
+    g_alertas_entreno.clear();
+    visor.datos.SetCallBackAlertPopup(&AlertaEntreno, nullptr);
+    Config().TrackLegChangeAlarm = true;
+    Config().TrackLegMode2 = 2;
+    LlenaContadores();
+    EXPECT_TRUE(Ejecuta(2550, "248"));
+    ASSERT_EQ(g_alertas_entreno.size(), 1u);
+    EXPECT_EQ(g_alertas_entreno[0].substr(g_alertas_entreno[0].size() - 2), "|2") << g_alertas_entreno[0];
+    EXPECT_NE(g_alertas_entreno[0].front(), '|') << "the lap's name comes first";
+    EXPECT_NE(log.Text().find("=> Autolap ("), std::string::npos);
+    EXPECT_EQ(movil->contadores[14].valor, 0.0f);
+}
+
+TEST_F(Entrenamiento, StoppingTheRecordedTrackStopsTheLogResetsTheTripAndClosesTheLiveTrack) {
+    LlenaContadores();
+    TTrack* track = movil->track_grabacion;
+    EXPECT_TRUE(Ejecuta(2529));
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
+    for (int n : {0, 3, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15})
+        EXPECT_EQ(movil->contadores[n].valor, 0.0f) << "counter " << n;
+    EXPECT_EQ(movil->contadores[1].valor, 101.0f) << "the total odometer stays";
+    EXPECT_FALSE(visor.datos.ContainsElement(track));
+    EXPECT_EQ(movil->track_grabacion, nullptr);
+}
+
+TEST_F(Entrenamiento, DeletingTheLastSegmentDropsItsPointsAndAMarkGoesAtTheMobile) {
+    const int antes = movil->track_grabacion->NumPuntos();
+    EXPECT_TRUE(Ejecuta(204));
+    EXPECT_LT(movil->track_grabacion->NumPuntos(), antes);
+
+    EXPECT_TRUE(Ejecuta(215, "Camp"));
+    auto* lista = dynamic_cast<TBalizas*>(visor.datos.GetBalizasActual());
+    ASSERT_NE(lista, nullptr);
+    ASSERT_GE(lista->Count(), 1);
+    TBaliza* b = lista->At(lista->Count() - 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(b->GetSubString(TBaliza::kNombre).c_str()), "Camp");
+    TPuntoCoord p;
+    p.De_Doubles(7.42 + 0.0012 * 3, 43.73);
+    EXPECT_LE(b->punto.Distancia_Aprox(p), 1);
 }
 
 TEST_F(Entrenamiento, MuteTogglesTheSettingAndTheSoundThreadDropsRequests) {
