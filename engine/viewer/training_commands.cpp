@@ -273,8 +273,7 @@ bool TVisor_Orvandal_Comun::Marca_En_Movil(const char* nombre) {
 
 // ---- Trainings ----
 
-void TVisor_Orvandal_Comun::Inicio_Navegacion(bool salida, bool entrenamiento) {
-    if (salida) Set_GravaTrack("1", false);
+void TVisor_Orvandal_Comun::Inicio_Navegacion_Entrenamiento(bool entrenamiento) {
     if (entrenamiento)
         if (TOperacionesViajeFlota* flota = OperacionesEntreno(Datos())) flota->IniciaEntrenamiento();
 }
@@ -315,7 +314,7 @@ bool TVisor_Orvandal_Comun::Respuesta_Objetivo_Entrenamiento(int tipo, const cha
         return false;
     }
     Para_Navegacion(false, true);
-    Inicio_Navegacion(true, false);
+    Inicio_Navegacion_Entrenamiento(false);
     Config().GravarTrack_MovingMap = kLogPausadoEntreno;
     TOperacionesViajeFlota* flota = OperacionesEntreno(Datos());
     switch (tipo) {
@@ -330,7 +329,7 @@ bool TVisor_Orvandal_Comun::Respuesta_Objetivo_Entrenamiento(int tipo, const cha
         Config().GravarTrack_MovingMap = kLogParadoEntreno;
         break;
     }
-    Inicio_Navegacion(true, true);
+    Inicio_Navegacion_Entrenamiento(true);
     return true;
 }
 

@@ -1322,9 +1322,9 @@ public:
     // The answer to a training goal question (pending kinds 69, 70, 71); false for a text that is no
     // such value (nothing changes then).
     bool Respuesta_Objetivo_Entrenamiento(int tipo, const char* texto);
-    // A training's navigation start: with salida the track log records, with entrenamiento the fleet's
-    // training starts (training flag, arrival alarms).
-    void Inicio_Navegacion(bool salida, bool entrenamiento);
+    // A training's navigation start: with entrenamiento the fleet's training starts (training flag,
+    // arrival alarms); the track log is left as it is.
+    void Inicio_Navegacion_Entrenamiento(bool entrenamiento);
     // Run by the goal and partner alarms.
     void Objetivo_Alcanzado();
     void Companero_Llega();

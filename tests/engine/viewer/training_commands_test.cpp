@@ -238,7 +238,7 @@ TEST_F(Entrenamiento, ATrainingByDistanceAsksItsGoalAndTheAnswerSetsIt) {
     EXPECT_TRUE(movil->alarma_entrenamiento->superior_on);
     EXPECT_DOUBLE_EQ(movil->alarma_entrenamiento->limite_superior, 5000.0);
     EXPECT_TRUE(flota->Entrenando());
-    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1) << "the training records";
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), -1) << "the track log waits paused";
 }
 
 TEST_F(Entrenamiento, AWrongGoalIsRefusedAndChangesNothing) {
