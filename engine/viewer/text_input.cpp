@@ -228,6 +228,11 @@ void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {
         case kPeticionRutaDesdePunto:
             Nueva_Ruta_Desde_Punto(elemento, t);
             break;
+        case kPeticionObjetivoTiempo:
+        case kPeticionObjetivoDistancia:
+        case kPeticionObjetivoCalorias:
+            Respuesta_Objetivo_Entrenamiento(tipo, t);
+            break;
         default:
             // New files, training goals and the friends' answers belong to their own parts: they are
             // logged until those parts answer here.

@@ -1379,6 +1379,47 @@ public:
     // ---- Training, trip counters and the live track's segments (training_commands.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_Entrenamiento(TCommandOrvandaladv& comanda);
+    // The trip counter a reset command clears (0..16); -1 for any other number.
+    static int Contador_De_Comanda(int comanda);
+    // Command 2466: every trip counter, the fleet's stopwatch and the three maxima of the current mobile.
+    void Reinicia_Todos_Contadores();
+    // The current mobile's live track split at its last point into a new track, shown with mostrar; the
+    // new track (null without a current mobile whose live track holds points).
+    TElementoGPS* Corta_Track_Vivo(bool mostrar);
+    // The current segment of the current mobile's live track closed; with mostrar the closed lap is shown.
+    TElementoGPS* Ultimo_Tramo_Vivo(bool mostrar);
+    // Command 215: a waypoint named by the text at the current mobile's position in the current waypoint
+    // list; false without a mobile with a position or without a list.
+    bool Marca_En_Movil(const char* nombre);
+    // Trainings: by time, distance, calories, against a track, going to a track.
+    void Entrenamiento_Por_Tiempo();
+    void Entrenamiento_Por_Distancia();
+    void Entrenamiento_Por_Calorias();
+    void Entrenamiento_Contra_Track();
+    void Ir_A_Track(bool lista, bool carrera);
+    // The answer to a training goal question (pending kinds 69, 70, 71); false for a text that is no
+    // such value (nothing changes then).
+    bool Respuesta_Objetivo_Entrenamiento(int tipo, const char* texto);
+    // A training's navigation start: with entrenamiento the fleet's training starts (training flag,
+    // arrival alarms); the track log is left as it is.
+    void Inicio_Navegacion_Entrenamiento(bool entrenamiento);
+    // Run by the goal and partner alarms.
+    void Objetivo_Alcanzado();
+    void Companero_Llega();
+    // The lap alarm of a field (248), or the segments of the live track computed again (249, 250).
+    void Cambio_Vuelta(const char* campo);
+    // The trip counters reset for a new track log; with parar the log stops first.
+    void Nuevo_Track_Log(bool parar);
+    // A volume sample of a sound command (2430..2433); false for other numbers.
+    static bool Fichero_Sonido_Prueba(int comanda, TStringNomFitx& fichero, int& tipo);
+    bool Sonido_Prueba(int comanda);
+    // The pending request of the race against a track, and the race state (0 none, 1 racing, 2 the own
+    // mobile arrived first, 3 that result shown, 4 the partner arrived first). Kept here, public, beside
+    // this part's operations.
+    static constexpr int kPeticionCarrera = 72;
+    static constexpr int kCarreraNinguna = 0, kCarreraEnCurso = 1, kCarreraGanada = 2, kCarreraMostrada = 3,
+                         kCarreraPerdida = 4;
+    int estado_carrera = kCarreraNinguna;
 
     // ---- Map, list, setting and account commands (general_commands.cpp) ----
     // Commands of this part; false for any other number.

@@ -498,6 +498,11 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     if (grupo == TGrupoComanda::kEdicion && comanda.comanda == COMANDA_MARCAR_BALIZA)
         return Ejecuta_Comanda_Edicion(comanda);
     if (grupo == TGrupoComanda::kEdicion && Ejecuta_Comanda_Edicion(comanda)) return true;
+    // Closing the live track's last segment answers whether a segment was closed.
+    if (comanda.comanda == COMANDA_CERRAR_ULTIMO_TRAMO || comanda.comanda == COMANDA_CERRAR_AQUI_ULTIMO_TRAMO) {
+        Ejecuta_Comanda_Entrenamiento(comanda);
+        return comanda.elemento != nullptr;
+    }
     if (grupo == TGrupoComanda::kNavegacion && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if ((grupo == TGrupoComanda::kOnline || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Online(comanda))

@@ -11,6 +11,7 @@
 #include "gps/live/mobile.h"
 #include "gps/live/real_time_links.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/fleet_trip_operations.h"
 
 class IDCcoord;
 class TAlarmaCampo;
@@ -29,7 +30,7 @@ void GeocodeDeBaliza(const TBaliza& baliza, TGeoCode& geocode);
 // real-time readers of ports 0 to 2 and takes what they read. The reader threads call SetDatosGPS and
 // RecibePosicion (with BuscaMovil, Crea_Nuevo_Movil, IniciaMovil) on their own thread; everything else runs
 // on the UI thread. The list of mobiles is guarded by the fleet's element block.
-class TControlFlota : public TControlFlotaBase {
+class TControlFlota : public TControlFlotaBase, public TOperacionesViajeFlota {
 public:
     // Ports that carry a real-time reader.
     static constexpr int kNumPuertos = 3;
@@ -118,7 +119,7 @@ public:
 
     // ---- Recording timer and trip totals ----
     void ActualizaCronometro();
-    void ReiniciaCronometro();
+    void ReiniciaCronometro() override;
     uint32_t CronometroGrabacion() const { return crono_transcurrido_; }
     void GuardaTotales() override;
 
@@ -150,15 +151,27 @@ public:
     void CancelaNavegaciones();
     void ParaNavegacion() override;
     // A deleted element: no mobile refers to it any more, and its replay mobile goes.
-    void ElementoEliminado(const TElementoGPS* elemento);
+    void ElementoEliminado(const TElementoGPS* elemento) override;
     // The route point the current mobile has reached or is about to reach; null.
     TBaliza* BalizaAlcanzada();
-    void IniciaEntrenamiento();
-    void EntrenamientoTiempo(float segundos);
-    void EntrenamientoDistancia(int metros);
-    void EntrenamientoRitmo(int valor);
-    void ParaEntrenamiento();
-    bool HayEntrenamiento() const;
+    void IniciaEntrenamiento() override;
+    void EntrenamientoTiempo(float segundos) override;
+    void EntrenamientoDistancia(int metros) override;
+    void EntrenamientoRitmo(int valor) override;
+    void ParaEntrenamiento() override;
+    bool HayEntrenamiento() const override;
+    // Trip counters, maxima and the live track of the current mobile (fleet_commands.cpp).
+    void ReiniciaAcumulador(int contador, double paso_distancia, double paso_ms) override;
+    bool EntradaMovilActual(int contador, float& valor, bool& cuenta_atras) const override;
+    bool SetEntradaMovilActual(int contador, float valor, bool cuenta_atras) override;
+    void BorraAlturaMaxima() override;
+    void BorraVelocidadMaxima() override;
+    void BorraTercerMaximo() override;
+    bool Cambia_Ploteo() override;
+    bool Cambia_Ploteo_Mismo_Color() override;
+    void BorraUltimoSegmento() override;
+    TElementoGPS* CortaTrackVivo() override;
+    TElementoGPS* CierraUltimoTramo() override;
     bool Entrenando() const { return entrenamiento_ != 0; }
     // Queries "2", "3,<index>" and "8"; anything else answers "Error: command unknown:" and the query.
     bool ApiQuery(const char* consulta, DString& respuesta) override;

@@ -296,6 +296,65 @@ bool TControlFlota::HayEntrenamiento() const {
     return m != nullptr && m->Hay_Entrenamiento();
 }
 
+// ---- Trip counters and the live track of the current mobile -------------------------------------------
+
+void TControlFlota::ReiniciaAcumulador(int contador, double paso_distancia, double paso_ms) {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    if (m == nullptr || contador < 0 || contador >= TContadorViaje::kNumContadores) return;
+    m->Reinicia_Contador(m->contadores[contador], paso_distancia, paso_ms);
+}
+
+bool TControlFlota::EntradaMovilActual(int contador, float& valor, bool& cuenta_atras) const {
+    const TDatosMovilMovingMap* m = MovilActual(false);
+    return m != nullptr && m->Get_Contador(contador, valor, cuenta_atras);
+}
+
+bool TControlFlota::SetEntradaMovilActual(int contador, float valor, bool cuenta_atras) {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    return m != nullptr && m->Set_Contador(contador, valor, cuenta_atras);
+}
+
+void TControlFlota::BorraAlturaMaxima() {
+    if (TDatosMovilMovingMap* m = MovilActual(false)) m->altitud_maxima = 0.0f;
+}
+
+void TControlFlota::BorraVelocidadMaxima() {
+    if (TDatosMovilMovingMap* m = MovilActual(false)) m->velocidad_maxima = 0.0f;
+}
+
+void TControlFlota::BorraTercerMaximo() {
+    if (TDatosMovilMovingMap* m = MovilActual(false)) m->tercer_maximo = 0.0f;
+}
+
+bool TControlFlota::Cambia_Ploteo() {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    return m != nullptr && m->Cambia_Ploteo();
+}
+
+bool TControlFlota::Cambia_Ploteo_Mismo_Color() {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    if (m == nullptr || !m->Cambia_Ploteo()) return false;
+    m->tramo_mismo_color = true;
+    return true;
+}
+
+void TControlFlota::BorraUltimoSegmento() {
+    if (TDatosMovilMovingMap* m = MovilActual(false)) m->Borra_Ultimo_Tramo();
+}
+
+TElementoGPS* TControlFlota::CortaTrackVivo() {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    return m != nullptr ? m->Corta_Track() : nullptr;
+}
+
+TElementoGPS* TControlFlota::CierraUltimoTramo() {
+    TDatosMovilMovingMap* m = MovilActual(false);
+    if (m == nullptr || m->track_grabacion == nullptr || !m->Cambia_Ploteo()) return nullptr;
+    TTrack* t = m->track_grabacion;
+    TThreadBlockElem bloqueo(t, false, "MMap:Cierra_Tramo");
+    return t->Tramo_De_Punto(t->NumPuntos() - 1);
+}
+
 // ---- Queries -----------------------------------------------------------------------------------------
 
 bool TControlFlota::ApiQuery(const char* consulta, DString& respuesta) {

@@ -150,6 +150,11 @@ public:
     void Nuevo_Color_Tramo();
     void Nuevo_Estilo_Tramo();
     void Marca_Ultimo_Punto();
+    // The live track is saved and left in the data set; the recording goes on in a new track of the data
+    // set (a free automatic name in the same folder) that starts with a copy of the last point. The segment
+    // counters 13, 14 and 15 are reset. Null (nothing changed) without a live track holding points, without
+    // a data set, or when the name found is already a track of the data set.
+    TTrack* Corta_Track();
     bool Nombre_Fichero_Track(TStringNomFitx& nombre, DString& texto);
 
     // ---- Trip counters (mobile_counters.cpp) ----
@@ -315,6 +320,8 @@ public:
     TTempsUTC ultimo_movimiento;
     // A new segment was asked for (Cambia_Ploteo) and starts at the next point recorded.
     bool tramo_pendiente = false;
+    // The pending segment takes the colour of the segment it follows instead of a new one.
+    bool tramo_mismo_color = false;
     double suma_lon_parado = 0.0, suma_lat_parado = 0.0;
     int32_t muestras_parado = 0;
     TPuntVol sospechoso;

@@ -184,14 +184,26 @@ bool TDatosMovilMovingMap::Cambia_Ploteo() {
 
 void TDatosMovilMovingMap::Inicia_Tramo_Pendiente(TTrack& t, int indice) {
     tramo_pendiente = false;
+    const bool mismo_color = tramo_mismo_color;
+    tramo_mismo_color = false;
+    // The colour of the segment that ends: its first point's segment data, else the track's.
+    int32_t color_anterior = int32_t(t.color.col);
+    if (const TPuntVol* inicio = t.Punto(t.Inicio_Tramo(indice - 1)))
+        if (inicio->tramo) color_anterior = inicio->tramo->color;
     // Split at the point before: a copy of it starts the new segment, linked to the new point.
     const int antes = t.NumPuntos();
     t.Divide_Tramo(indice - 1);
-    if (t.NumPuntos() > antes) return;
+    if (t.NumPuntos() > antes) {
+        if (mismo_color)
+            if (TPuntVol* copia = t.PuntoMod(indice)) copia->Crea_Datos_Tramo()->color = color_anterior;
+        return;
+    }
     // A gap already breaks the line there: the new point itself starts the segment.
     TPuntVol* p = t.PuntoMod(indice);
     if (p == nullptr) return;
-    if (!p->tramo) p->Crea_Datos_Tramo()->color = int32_t(TColoresIG::Siguiente_Color_Predeterminado_NoW().col);
+    if (!p->tramo)
+        p->Crea_Datos_Tramo()->color =
+            mismo_color ? color_anterior : int32_t(TColoresIG::Siguiente_Color_Predeterminado_NoW().col);
     t.TeModifique(TeModifiqueParam(0));
     t.recalcular = 1;
 }
@@ -232,6 +244,43 @@ void TDatosMovilMovingMap::Marca_Ultimo_Punto() {
     if (track_grabacion == nullptr || track_grabacion->NumPuntos() == 0) return;
     TThreadBlockElem bloqueo(track_grabacion, true, "MMap:Marca");
     track_grabacion->PuntoMod(track_grabacion->NumPuntos() - 1)->Pon_Simbolo_Nombre("", "1", track_grabacion);
+}
+
+TTrack* TDatosMovilMovingMap::Corta_Track() {
+    TTrack* viejo = track_grabacion;
+    if (viejo == nullptr || datos == nullptr || tipo == kAmigo) return nullptr;
+    TPuntVol ultimo;
+    {
+        TThreadBlockElem bloqueo(viejo, false, "MMap:Corta_Track");
+        const TPuntVol* p = viejo->Punto(viejo->NumPuntos() - 1);
+        if (p == nullptr) return nullptr;
+        ultimo = *p;
+    }
+    // What was recorded is on disk before the name of the new track is chosen, so that the free name
+    // found is not the old track's own.
+    Guarda_Track(*viejo, false);
+    std::string carpeta = viejo->Nombre().npath().c_str();
+    if (carpeta.empty()) carpeta = Config().Recorded_Tracks4.c_str();
+    if (carpeta.empty()) carpeta = ".";
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    TStringNomFitx fichero;
+    TTrack::Nombre_Track_Automatico(fichero, carpeta.c_str(), TTempsLocal(gps.hora.Es_Valido() ? gps.hora : ahora),
+                                    "");
+    bool anyadido = false;
+    TTrack* nuevo = dynamic_cast<TTrack*>(datos->GetTrackLog(fichero, anyadido));
+    if (nuevo == nullptr || !anyadido || nuevo == viejo) return nullptr;
+    if (viejo->propietario_log == this) viejo->propietario_log = nullptr;
+    for (int k : {TContadorViaje::kTramoDistancia, TContadorViaje::kTramoSubida, TContadorViaje::kTramoBajada})
+        Reinicia_Contador(contadores[k], 0.0, 0.0);
+    Asigna_Track(nuevo);
+    {
+        TThreadBlockElem bloqueo(nuevo, true, "MMap:Corta_Track-2");
+        ultimo.tramo.reset();
+        nuevo->Anyade_Punto(ultimo, -1);
+    }
+    ultimo_guardado.Vacia();
+    return nuevo;
 }
 
 bool TDatosMovilMovingMap::Nombre_Fichero_Track(TStringNomFitx& nombre, DString& texto) {
