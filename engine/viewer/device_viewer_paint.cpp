@@ -309,7 +309,8 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     }
     Marca_Etapa(5);
     Marca_Etapa(8); // photos: none yet
-    Marca_Etapa(9); // remaining overlays: none yet
+    Pinta_Ancla(dc);
+    Marca_Etapa(9);
 }
 
 void TVisor_OrvandalDuvari::SetMensajeMapa(const char* texto, const TPuntoCoord& lugar) {
