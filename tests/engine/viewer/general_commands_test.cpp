@@ -358,6 +358,23 @@ TEST_F(GeneralCommands, ColouringByAFieldGivesEveryTrackTheFittedScale) {
     EXPECT_EQ(int(Config().Colorear), -1);
 }
 
+TEST_F(GeneralCommands, ATrackLoadedWhileColouringGetsTheScaleAtTheNextPaint) {
+    TTrack* a = Track({{Punto(7.40, 43.72), 100.0}, {Punto(7.41, 43.73), 300.0}});
+    EXPECT_TRUE(Ejecuta(COMANDA_COLOREAR_TRACK, nullptr, "6"));
+    TTrack* b = Track({{Punto(7.42, 43.72), 50.0}, {Punto(7.43, 43.73), 400.0}});
+    EXPECT_EQ(b->rampa_color, nullptr);
+    rastertest::DispositivoDe<IDC> pantalla(800, 480, TColorIG(0, 0, 255));
+    pantalla.dc.width = 800;
+    pantalla.dc.height = 480;
+    viewer_test::VistaPlanaMonaco(dc(), kMonaco);
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    TColorVariableParams& rampa = TVisor_Orvandal_Comun::RampaTracks();
+    EXPECT_EQ(a->rampa_color, &rampa);
+    EXPECT_EQ(b->rampa_color, &rampa);
+    EXPECT_DOUBLE_EQ(std::min(rampa.Minimo(), rampa.Maximo()), 50.0);
+    EXPECT_DOUBLE_EQ(std::max(rampa.Minimo(), rampa.Maximo()), 400.0);
+}
+
 TEST_F(GeneralCommands, TheLegModeRecalculatesOnlyWhenItChanges) {
     TBalizas* l = Lista({Punto(7.42, 43.73)});
     Track({{Punto(7.40, 43.72), 0.0}, {Punto(7.41, 43.73), 0.0}});
