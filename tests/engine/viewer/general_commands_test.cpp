@@ -80,7 +80,7 @@ int FicheroGeneralTest(void*, TOpenFileNameOrvan& p) {
 }
 
 const char* const kAjustesGeneralTest[][2] = {
-    {"Campos", "Colorear"},         {"Tracks", "TrackLegMode2"},     {"Colores", "Color_autoLeg_Mode"},
+    {"Campos", "Colorear"},          {"Tracks", "TrackLegMode2"},         {"Colores", "Color_autoLeg_Mode"},
     {"Directorios", "CacheWebMaps"}, {"TiempoReal", "TrackUp_MovingMap"}, {"Vistas", "Smooth_Camera_Pannings"},
 };
 
@@ -229,6 +229,47 @@ TEST_F(GeneralCommands, TheDiskCacheCommandDeletesOnlyTheCacheFiles) {
     EXPECT_FALSE(fs::exists(dir + "/a_1_2_3.exti"));
     EXPECT_FALSE(fs::exists(dir + "/a_1_2_3.extt"));
     EXPECT_TRUE(fs::exists(dir + "/notes.txt"));
+}
+
+// The message boxes the data set shows, answered with a fixed button.
+struct CajasGeneralTest {
+    int respuesta = RESPUESTA_NO;
+    std::vector<std::string> textos;
+};
+int CajaGeneralTest(void* app, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+    auto* c = static_cast<CajasGeneralTest*>(app);
+    c->textos.emplace_back(texto ? texto : "");
+    return c->respuesta;
+}
+
+TEST_F(GeneralCommands, CloseAllClosesEveryFileAskingOnlyAboutTheModifiedOnes) {
+    for (const int respuesta : {RESPUESTA_NO, RESPUESTA_CANCELAR}) {
+        CajasGeneralTest cajas;
+        cajas.respuesta = respuesta;
+        datos.SetCallbackMessageBox(&CajaGeneralTest, &cajas);
+        ASSERT_NE(Mapa("uno"), nullptr);
+        TBalizas* l = Lista({Punto(7.42, 43.73)});
+        TTrack* t = Track({{Punto(7.40, 43.72), 0.0}, {Punto(7.41, 43.73), 0.0}});
+        l->TeGuarde();
+        t->TeGuarde();
+        t->PonFlag(TElementoGPS::kFlagModificado, true);
+        visor.SetObjetoSeleccionado(l->At(0), -1);
+        EXPECT_TRUE(Ejecuta(COMANDA_CERRAR_TODO)) << respuesta;
+        EXPECT_EQ(cajas.textos.size(), 1u) << "one question, for the modified track";
+        EXPECT_EQ(datos.Mapas().NumMapas(), 0) << respuesta;
+        EXPECT_EQ(datos.Balizas().Count(), 0) << respuesta;
+        EXPECT_EQ(visor.PasosDialogo(), 0) << respuesta;
+        if (respuesta == RESPUESTA_NO) {
+            EXPECT_EQ(datos.Tracks().Count(), 0) << "no: closed without saving";
+            EXPECT_EQ(visor.ObjetoSeleccionado(), nullptr) << "then the view is cleared";
+        } else {
+            ASSERT_EQ(datos.Tracks().Count(), 1) << "cancel: the modified track stays open";
+            EXPECT_EQ(datos.Tracks()[0], t);
+            t->TeGuarde();
+            EXPECT_TRUE(Ejecuta(COMANDA_CERRAR_TODO));
+            EXPECT_EQ(datos.Tracks().Count(), 0) << "saved since: closed at once";
+        }
+    }
 }
 
 // ---- Lists and elements -------------------------------------------------------------------------------
