@@ -281,6 +281,15 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     Marca_Etapa(2);
     const bool muestra_balizas =
         !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
+    // While the tracks are coloured by a field, a track loaded since has no colour scale yet: the scale
+    // is fitted again to all tracks and handed to each.
+    if (int(Config().Colorear) != -1) {
+        bool sin_escala = false;
+        for (int i = 0; i < datos.Tracks().Count() && !sin_escala; ++i)
+            if (auto* track = dynamic_cast<TTrack*>(datos.Tracks()[i]))
+                sin_escala = track->rampa_color != &RampaTracks();
+        if (sin_escala) Aplica_Colores_Tracks();
+    }
     // The data elements: the loaded tracks (each skips itself when out of view; a mobile's track only
     // when it is the current mobile's, if so chosen), the routes, then whatever else the data set lists
     // for drawing.
@@ -309,7 +318,8 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     }
     Marca_Etapa(5);
     Marca_Etapa(8); // photos: none yet
-    Marca_Etapa(9); // remaining overlays: none yet
+    Pinta_Ancla(dc);
+    Marca_Etapa(9);
 }
 
 void TVisor_OrvandalDuvari::SetMensajeMapa(const char* texto, const TPuntoCoord& lugar) {

@@ -119,6 +119,7 @@ bool TVisor_Orvandal_Comun::Es_Elemento_Vivo(const TElementoGPS* elemento, int /
     if (!elemento) return false;
     if (elemento == this || elemento == perfiles_.get() || perfiles_->Busca_Elemento_GPS(elemento)) return true;
     if (transicion_ && elemento == transicion_.get()) return true;
+    if (ancla_ && elemento == ancla_.get()) return true;
     for (const auto& c : cargas_)
         if (static_cast<const TElementoGPS*>(c.get()) == elemento) return true;
     return datos_ && datos_->ContainsElement(elemento);

@@ -425,7 +425,7 @@ void TVisor_Orvandal_Comun::Centra_Elemento(TElementoGPS* elemento) {
         Repinta_Visor();
         return;
     }
-    // A waypoint: its own position; anything else: the ground under the last pressed point.
+    // A waypoint: the anchor on its position; anything else: on the ground under the last pressed point.
     TPuntoCoord punto;
     if (tipo == OBJ_BALIZA) {
         const TPuntoCoord* p = elemento->CoordPtr(-1);
@@ -434,9 +434,7 @@ void TVisor_Orvandal_Comun::Centra_Elemento(TElementoGPS* elemento) {
     } else if (!GetAltitudeAtScreenPoint(punto_pulsado_, punto)) {
         return;
     }
-    if (IDC_Orvandal* dc = ContextoMapa()) dc->userChanges = 0;
-    CentraEnCoordenada(punto);
-    Repinta_Visor();
+    Pon_Ancla(punto, true);
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Seguimiento(TCommandOrvandaladv& comanda) {

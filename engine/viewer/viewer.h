@@ -354,8 +354,9 @@ public:
     TElementoGPS* Abre_Archivo_SinThread(const char* fichero, const char* opciones);
     // Opens the element's file again.
     TElementoGPS* Reabre_Elemento(TElementoGPS* elemento);
-    // Opens entry n (from 1) of the recent-files list; nothing for an empty entry.
-    TElementoGPS* Abre_Reciente(int n, const char* tipo);
+    // Opens entry n (from 1) of the recent-files list with the options (as Abre_Archivo's); nothing for an
+    // empty entry.
+    TElementoGPS* Abre_Reciente(int n, const char* opciones);
     // With a name opens it (true when something opened); without, asks the application's file chooser for
     // a file of the kind (file_types_table.h; pending request 9) and answers false. A second request while
     // one waits is refused (the open page holds the first).
@@ -768,7 +769,7 @@ public:
     void Click_Command_MovingMap_CenterGPS_Recenter();
     // Command 280: the mobile becomes the current, selected and followed one.
     void Sigue_Movil(TElementoGPS* movil);
-    // Command 154: follows a mobile or friend, centres on a waypoint or on the last pressed point.
+    // Command 154: follows a mobile or friend, puts the anchor on a waypoint or on the last pressed point.
     void Centra_Elemento(TElementoGPS* elemento);
     // The commands of the follow group (154, 280, 2512); false for a number they do not hold.
     bool Ejecuta_Comanda_Seguimiento(TCommandOrvandaladv& comanda);
@@ -1424,6 +1425,41 @@ public:
     // ---- Map, list, setting and account commands (general_commands.cpp) ----
     // Commands of this part; false for any other number.
     bool Ejecuta_Comanda_General(TCommandOrvandaladv& comanda);
+    // The property page of the element (the selected one when null) through the program's properties
+    // callback: kind 8 for elements of type 77, 1 with marca, else the given kind; the pending request is
+    // cleared unless the kind is 8. True without effect when there is no element or no callback; else the
+    // callback's answer.
+    bool Muestra_Propiedades(TElementoGPS* elemento, bool marca, int tipo);
+    // Command 116: asks for the map heading in degrees (pending request 28); false when nothing was asked.
+    static constexpr int kPeticionGiroGrados = 28;
+    bool Pide_Giro_Grados();
+    // Command 304: the tool reset, then the current map selected and its property page shown.
+    void Propiedades_Mapa_Actual();
+    // Command 335: the current map's opacity switches between 128 and 255.
+    void ConmutaTransparenciaMapa();
+    // Track colouring: "Campos"/"Colorear" names the field the tracks are coloured by (-1 none); from leg
+    // mode 2 with "Colores"/"Color_autoLeg_Mode" the legs alternate their colours.
+    // The colour scale fitted to the loaded tracks' values of the colouring field; nothing without tracks.
+    void Rango_Colores_Tracks();
+    // Every track gets the colour scale (or none) and, with one, colours its points again.
+    void Aplica_Colores_Tracks();
+    // The viewer's colour scale of the tracks (process-wide: the tracks keep a pointer to it).
+    static class TColorVariableParams& RampaTracks();
+    // Commands 711/772 and 732: a non-empty text sets the colouring field / the leg mode (a leg mode equal
+    // to the current one changes nothing; another clears the selection and recalculates the tracks); then
+    // the data extent is refreshed.
+    void Set_Color_Campo(const char* texto);
+    void Set_TrackLegMode(const char* texto);
+    // The anchor: a waypoint of the viewer with the symbol "anchor" put on a point. Without foco it only
+    // becomes the followed element; with foco the view is brought to it, the user's view changes are
+    // forgotten and the view repainted.
+    void Pon_Ancla(const TPuntoCoord& punto, bool foco);
+    // Paints the anchor while it is followed (or while a camera flight leads to it); the layer paint calls it.
+    void Pinta_Ancla(IDCcoord& dc);
+    // The anchor waypoint (null until the first Pon_Ancla).
+    TElementoGPS* Ancla() const { return ancla_.get(); }
+    // The anchor, owned here with no parent (so its death tells nobody); kept public in this part.
+    std::unique_ptr<TElementoGPS> ancla_;
 
     // ---- Transfers, sharing, online services and friends (service_commands.cpp) ----
     // Commands of this part; false for any other number.

@@ -703,10 +703,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Reabre_Elemento(TElementoGPS* elemento) {
     return e;
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Reciente(int n, const char* /*tipo*/) {
+TElementoGPS* TVisor_Orvandal_Comun::Abre_Reciente(int n, const char* opciones) {
     const DString nombre = Config().RecentFiles.Recent.Item(n - 1);
     if (nombre.IsEmpty()) return nullptr;
-    return Abre_Archivo(nombre.c_str(), nullptr, "", 0, -1);
+    return Abre_Archivo(nombre.c_str(), nullptr, opciones ? opciones : "", 0, -1);
 }
 
 bool TVisor_Orvandal_Comun::Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo) {
