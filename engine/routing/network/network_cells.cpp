@@ -262,11 +262,14 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
         almacenado > red::TamFichero(*fichero) - pos_datos || d.num_tramos < 0 || d.num_trafico < 0)
         return falla(TXErrorRouting::kSinMemoria);
 
-    // The stored bytes are read over the buffer whole; only the 4 bytes past them start at zero.
+    // The stored bytes are read over the buffer whole; only the 4 bytes past them start at zero. The series
+    // form writes every byte of its records and clears the rest of the decoded block; the zlib form's block
+    // starts cleared.
     std::unique_ptr<uint8_t[]> almacen(new (std::nothrow) uint8_t[size_t(almacenado) + 4]);
-    d.datos.reset(new (std::nothrow) uint8_t[size_t(d.tam_decodificado) + 1]());
+    d.datos.reset(new (std::nothrow) uint8_t[size_t(d.tam_decodificado) + 1]);
     if (!almacen || !d.datos) return falla(TXErrorRouting::kSinMemoria);
     std::memset(almacen.get() + almacenado, 0, 4);
+    if (compresion != kCompresionSeries) std::memset(d.datos.get(), 0, size_t(d.tam_decodificado) + 1);
     if (almacenado > 0 && !red::LeePos(*fichero, pos_datos, almacen.get(), almacenado))
         return falla(TXErrorRouting::kSinMemoria);
 
@@ -418,7 +421,9 @@ bool TRedMapa::DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_
             const int32_t* indices = serie(0, kt, false);
             for (int32_t i = 0; i < kt; ++i)
                 StoreLE32(d.trafico + 4 * i, uint32_t(indices[i]));
+            off += 4 * int64_t(kt);
         }
+        std::memset(bloque + off, 0, size_t(cap - off) + 1);
         d.sobre.reset();
         d.fino = d.precision ? 1 : 0;
         return true;
