@@ -147,7 +147,20 @@ int32_t TRedMapa::BuscaCelda(int32_t nodo) {
     auto dentro = [&](int32_t c) { return nodo >= PrimerNodoCelda(c) && nodo <= celdas[size_t(c)].ultimo; };
     if (ultima_celda >= 0 && ultima_celda < n && dentro(ultima_celda)) return ultima_celda;
     int32_t r = -1;
+    // The cells' last nodes rise with the cell index: the first cell whose last node is at or beyond nodo
+    // holds it. Checked, and a directory out of that order is searched as before.
     if (n > 0 && nodo >= 0) {
+        const TCeldaRed* base = celdas.data();
+        int32_t cuenta = n;
+        while (cuenta > 1) {
+            const int32_t mitad = cuenta / 2;
+            base = base[mitad - 1].ultimo < nodo ? base + mitad : base;
+            cuenta -= mitad;
+        }
+        const int32_t c = int32_t(base - celdas.data());
+        if (dentro(c)) r = c;
+    }
+    if (r < 0 && n > 0 && nodo >= 0) {
         int32_t lo = 0, hi = n - 1;
         while (lo < hi && r < 0) {
             const int32_t mid = (lo + hi) / 2;
@@ -791,27 +804,6 @@ uint32_t TRedMapa::TiempoCarga() const {
 void TRedMapa::LiberaVisitas() {
     for (TCeldaRed& c : celdas)
         c.visitas.reset();
-}
-
-bool TRedMapa::NodoCerrado(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {
-    auto valida = [this](int32_t c, int32_t nodo) {
-        return c >= 0 && c < NumCeldas() && nodo >= PrimerNodoCelda(c) && nodo <= celdas[size_t(c)].ultimo;
-    };
-    if (p >= 0 && principal) {
-        const int32_t c = valida(celda_p, p) ? celda_p : BuscaCelda(p);
-        if (c >= 0) {
-            const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
-            if (v && v->llegadas && l >= 0 && l < 8 && ((v->llegadas[size_t(p - PrimerNodoCelda(c))] >> l) & 1))
-                return true;
-        }
-    }
-    if (n < 0) return false;
-    const int32_t c = valida(celda_n, n) ? celda_n : BuscaCelda(n);
-    if (c < 0) return false;
-    const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
-    if (!v || !v->nodos) return false;
-    const int32_t i = n - PrimerNodoCelda(c);
-    return (v->nodos[size_t(i / 8)] >> (i % 8)) & 1;
 }
 
 void TRedMapa::CierraNodo(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {

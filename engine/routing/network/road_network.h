@@ -272,7 +272,34 @@ private:
     bool LeeNombres(TDataRedCelda& d, int64_t pos, DString* detalle);
     void FijaEscalas(TDataRedCelda& d);
     bool CompruebaEnlaces(const TDataRedCelda& d, int32_t primero) const;
+    // The cell of a node: the guess c when it holds the node, else looked up (-1 when none does).
+    int32_t CeldaDeGuia(int32_t nodo, int32_t c) {
+        if (c >= 0 && c < NumCeldas()) {
+            const TCeldaRed* ce = celdas.data() + c;
+            if (nodo <= ce->ultimo && (c == 0 ? nodo >= 0 : nodo > ce[-1].ultimo)) return c;
+        }
+        return BuscaCelda(nodo);
+    }
 };
+
+// Inline: the path search asks it for every link it looks at.
+inline bool TRedMapa::NodoCerrado(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {
+    if (p >= 0 && principal) {
+        const int32_t c = CeldaDeGuia(p, celda_p);
+        if (c >= 0) {
+            const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
+            if (v && v->llegadas && l >= 0 && l < 8 && ((v->llegadas[size_t(p - PrimerNodoCelda(c))] >> l) & 1))
+                return true;
+        }
+    }
+    if (n < 0) return false;
+    const int32_t c = CeldaDeGuia(n, celda_n);
+    if (c < 0) return false;
+    const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
+    if (!v || !v->nodos) return false;
+    const int32_t i = n - PrimerNodoCelda(c);
+    return (v->nodos[size_t(i / 8)] >> (i % 8)) & 1;
+}
 
 // The routing data of one vector map.
 class TRedesMapa : public TElementoGPS {
