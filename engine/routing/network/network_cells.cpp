@@ -640,15 +640,7 @@ bool TRedMapa::PosicionNodo(int32_t nodo, int32_t& x, int32_t& y, int32_t celda)
     const uint8_t* p = Nodo(nodo, nullptr, nullptr, celda);
     if (!p) return false;
     const int32_t c = ultima_celda;
-    const TDataRedCelda& d = *celdas[size_t(c)].datos;
-    int64_t qx = red::GridX(p), qy = red::GridY(p);
-    if (d.fino && d.precision) {
-        const int32_t i = nodo - PrimerNodoCelda(c);
-        qx = qx * 256 + d.precision[2 * i];
-        qy = qy * 256 + d.precision[2 * i + 1];
-    }
-    x = int32_t(((qx * d.mx.pendiente) >> 20) + d.mx.offset_fijo);
-    y = int32_t(((qy * d.my.pendiente) >> 20) + d.my.offset_fijo);
+    Coordenadas(*celdas[size_t(c)].datos, nodo - PrimerNodoCelda(c), x, y);
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <optional>
+#include <type_traits>
 
 #include "base/byte_order.h"
 #include "base/progress_monitor.h"
@@ -89,6 +89,13 @@ inline int32_t CeldaDeIndicePaso(TRedMapa& red, int32_t n, int32_t guess) {
         return guess;
     return red.BuscaCelda(n);
 }
+
+// Room for a node's copy, made only when needed (TCopiaNodo needs no destruction).
+union TCopiaDiferidaPaso {
+    TCopiaNodo copia;
+    TCopiaDiferidaPaso() {}
+};
+static_assert(std::is_trivially_destructible_v<TCopiaNodo>);
 
 // Routing_VecinoEnlace, its common case inlined: a link within the node's network gives its target's id
 // tagged with that network (as TRouterRedes::Marca tags it); an external link asks the router.
@@ -400,12 +407,13 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     // cell from the cache. A copy is taken first when one may be: at once for a node with an external link
     // (its neighbour is asked of the router), the heading test and a node outside the networks; else just
     // before b's position is read from a cell that is not loaded.
-    std::optional<TCopiaNodo> copia;
+    TCopiaDiferidaPaso diferida;
+    bool copia = false;
     const TVistaNodo* pv = &original;
     auto copia_nodo = [&] {
         if (!copia) {
-            copia.emplace(original);
-            pv = &copia->vista;
+            pv = &(new (&diferida.copia) TCopiaNodo(original))->vista;
+            copia = true;
         }
     };
     bool en_sitio = red_m && original.red == red_m && h <= -0.1f;
@@ -444,12 +452,17 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         int32_t xb = 0, yb = 0;
         bool posicion_b = false;
         if ((corredor && zona) || largo) {
-            if (!copia && !(misma_red && celda_b >= 0 && red_m->celdas[size_t(celda_b)].datos &&
-                            red_m->celdas[size_t(celda_b)].datos->datos)) {
-                copia_nodo();
-                t = red::Tramo(pv->tramos, red::IndiceTramo(pv->nodo, i));
+            if (misma_red && celda_b >= 0 && red_m->celdas[size_t(celda_b)].datos &&
+                red_m->celdas[size_t(celda_b)].datos->datos) {
+                red_m->PosicionNodoCargada(b & red::kMascaraIndice, celda_b, xb, yb);
+                posicion_b = true;
+            } else {
+                if (!copia) {
+                    copia_nodo();
+                    t = red::Tramo(pv->tramos, red::IndiceTramo(pv->nodo, i));
+                }
+                posicion_b = router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
             }
-            posicion_b = router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
         }
         const TVistaNodo& vb = *pv; // M's record, valid after b's position was read
 
