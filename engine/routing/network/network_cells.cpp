@@ -384,7 +384,8 @@ bool TRedMapa::DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_
             }
             for (int32_t l = 0; l < m; ++l, p += 8, ++k, ++kf) {
                 StoreLE32(p, uint32_t(destinos[kf]));
-                StoreLE16(p + 4, uint16_t((tramos[k] & 0xFFF) | ((abiertos[k] & 1) << 12) | ((externos[kf] & 1) << 13)));
+                StoreLE16(p + 4,
+                          uint16_t((tramos[k] & 0xFFF) | ((abiertos[k] & 1) << 12) | ((externos[kf] & 1) << 13)));
                 uint16_t palabra = red::kGiroTodos;
                 if (m >= 2)
                     for (int32_t o = 0; o < m; ++o) {

@@ -213,7 +213,8 @@ TEST(CapasDeNivel, LongRoutesOverCellsTheCacheKeepsReleasingCostTheSame) {
     Escenario ep(pequenas.red), eg(grandes.red);
     const auto ip = IndicesOsm(pequenas), ig = IndicesOsm(grandes);
     auto id = [&](int32_t c, int32_t f) { return 1 + int64_t(f) * columnas + c; };
-    const std::pair<int64_t, int64_t> pares[] = {{id(5, 19), id(75, 21)}, {id(2, 3), id(158, 37)}, {id(150, 35), id(10, 2)}};
+    const std::pair<int64_t, int64_t> pares[] = {
+        {id(5, 19), id(75, 21)}, {id(2, 3), id(158, 37)}, {id(150, 35), id(10, 2)}};
     for (int algoritmo : {1, 2}) {
         Config().Algorithm_Shortest_Route = algoritmo;
         for (const auto& [a, b] : pares) {
