@@ -20,6 +20,7 @@
 // bound to G = 16382 (4193792) at its east (north) bound; the fixed-point map keeps the slope scaled by
 // 2^20, so positions are exact to one fixed-point unit (about 2 cm).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -51,6 +52,13 @@ constexpr double kFijoPorGrado = 2147483648.0 / 360.0;
 void Toca(TDataRedCelda& d) {
     TCacheCeldasRed& cache = TCacheCeldasRed::Global();
     if (d.sello != cache.reloj) d.sello = ++cache.reloj;
+}
+
+// Decoded series of one cell load, kept per thread so that loads after the first allocate none.
+constexpr int kSeriesCeldaRed = 10;
+std::array<std::vector<int32_t>, kSeriesCeldaRed>& SeriesCeldaRed() {
+    thread_local std::array<std::vector<int32_t>, kSeriesCeldaRed> buffers;
+    return buffers;
 }
 
 int64_t GridRed(double grados, double escala, double offset) {
@@ -139,7 +147,20 @@ int32_t TRedMapa::BuscaCelda(int32_t nodo) {
     auto dentro = [&](int32_t c) { return nodo >= PrimerNodoCelda(c) && nodo <= celdas[size_t(c)].ultimo; };
     if (ultima_celda >= 0 && ultima_celda < n && dentro(ultima_celda)) return ultima_celda;
     int32_t r = -1;
+    // The cells' last nodes rise with the cell index: the first cell whose last node is at or beyond nodo
+    // holds it. Checked, and a directory out of that order is searched as before.
     if (n > 0 && nodo >= 0) {
+        const TCeldaRed* base = celdas.data();
+        int32_t cuenta = n;
+        while (cuenta > 1) {
+            const int32_t mitad = cuenta / 2;
+            base = base[mitad - 1].ultimo < nodo ? base + mitad : base;
+            cuenta -= mitad;
+        }
+        const int32_t c = int32_t(base - celdas.data());
+        if (dentro(c)) r = c;
+    }
+    if (r < 0 && n > 0 && nodo >= 0) {
         int32_t lo = 0, hi = n - 1;
         while (lo < hi && r < 0) {
             const int32_t mid = (lo + hi) / 2;
@@ -254,11 +275,14 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
         almacenado > red::TamFichero(*fichero) - pos_datos || d.num_tramos < 0 || d.num_trafico < 0)
         return falla(TXErrorRouting::kSinMemoria);
 
-    // The stored bytes are read over the buffer whole; only the 4 bytes past them start at zero.
+    // The stored bytes are read over the buffer whole; only the 4 bytes past them start at zero. The series
+    // form writes every byte of its records and clears the rest of the decoded block; the zlib form's block
+    // starts cleared.
     std::unique_ptr<uint8_t[]> almacen(new (std::nothrow) uint8_t[size_t(almacenado) + 4]);
-    d.datos.reset(new (std::nothrow) uint8_t[size_t(d.tam_decodificado) + 1]());
+    d.datos.reset(new (std::nothrow) uint8_t[size_t(d.tam_decodificado) + 1]);
     if (!almacen || !d.datos) return falla(TXErrorRouting::kSinMemoria);
     std::memset(almacen.get() + almacenado, 0, 4);
+    if (compresion != kCompresionSeries) std::memset(d.datos.get(), 0, size_t(d.tam_decodificado) + 1);
     if (almacenado > 0 && !red::LeePos(*fichero, pos_datos, almacen.get(), almacenado))
         return falla(TXErrorRouting::kSinMemoria);
 
@@ -288,29 +312,39 @@ bool TRedMapa::DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_
         TDecodificadorSeries s(almacen, tam);
         uint8_t* bloque = d.datos.get();
         const int64_t cap = d.tam_decodificado;
-        std::vector<int32_t> a, b;
-        // The decoder writes every value of a series (or throws), so the buffers only grow.
-        auto serie = [&s](std::vector<int32_t>& v, int64_t n, bool signo) {
+        // The series are decoded in stream order into buffers kept by the thread across loads (the decoder
+        // writes every value of a series or throws, so they only grow); each group of records (nodes, links,
+        // edges) is then written in one pass, every field of a record at once.
+        std::array<std::vector<int32_t>, kSeriesCeldaRed>& buffers = SeriesCeldaRed();
+        auto serie = [&s, &buffers](int indice, int64_t n, bool signo) {
+            std::vector<int32_t>& v = buffers[size_t(indice)];
             if (v.size() < size_t(std::max<int64_t>(n, 0))) v.resize(size_t(n));
             TSerie t;
             t.values = v.data();
             t.n = int32_t(n);
             t.con_signo = signo;
             s.Decodifica_Serie(t);
+            return static_cast<const int32_t*>(v.data());
         };
 
+        // Nodes: link counts, compact flags, grids and the precision bytes.
         const int32_t n = s.LeeBits(14);
         if (n != d.num_nodos) return false;
-        serie(a, n, false);
-        serie(b, n, false);
+        const int32_t* cuentas = serie(0, n, false);
+        const int32_t* compactas = serie(1, n, false);
+        const int32_t* xs = serie(2, n, false);
+        const int32_t* ys = serie(3, n, false);
+        const bool fino = s.LeeBits(1);
+        const int32_t* pxs = fino ? serie(4, n, true) : nullptr;
+        const int32_t* pys = fino ? serie(5, n, true) : nullptr;
         d.nodos.resize(size_t(n));
         int64_t off = 0, completos = 0, compactos = 0, giros = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const uint32_t enlaces = uint32_t(a[size_t(i)] & 7);
-            const uint32_t cab = (enlaces << 28) | (uint32_t(b[size_t(i)] & 1) << 31);
+            const uint32_t enlaces = uint32_t(cuentas[i] & 7);
+            const uint32_t cab = (enlaces << 28) | (uint32_t(compactas[i] & 1) << 31);
             const int32_t t = red::TamNodo(cab);
             if (off + t > cap) return false;
-            StoreLE32(bloque + off, cab);
+            StoreLE32(bloque + off, cab | uint32_t(xs[i] & 0x3FFF) | (uint32_t(ys[i] & 0x3FFF) << 14));
             d.nodos[size_t(i)] = bloque + off;
             off += t;
             if (cab & red::kBitCompacto) {
@@ -320,111 +354,90 @@ bool TRedMapa::DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_
                 if (enlaces > 1) giros += enlaces * (enlaces - 1);
             }
         }
-        serie(a, n, false);
-        serie(b, n, false);
-        for (int32_t i = 0; i < n; ++i) {
-            uint8_t* p = d.nodos[size_t(i)];
-            StoreLE32(p, LoadLE32(p) | uint32_t(a[size_t(i)] & 0x3FFF) | (uint32_t(b[size_t(i)] & 0x3FFF) << 14));
-        }
-        if (s.LeeBits(1)) {
-            serie(a, n, true);
-            serie(b, n, true);
+        if (fino) {
             if (off + 2 * int64_t(n) > cap) return false;
             d.precision = bloque + off;
             for (int32_t i = 0; i < n; ++i) {
-                d.precision[2 * i] = uint8_t(a[size_t(i)]);
-                d.precision[2 * i + 1] = uint8_t(b[size_t(i)]);
+                d.precision[2 * i] = uint8_t(pxs[i]);
+                d.precision[2 * i + 1] = uint8_t(pys[i]);
             }
             off += 2 * int64_t(n);
         }
 
-        // Link fields, series by series, over the links of the nodes they concern.
-        auto enlace = [&](int32_t i, int32_t l) {
-            return d.nodos[size_t(i)] + 4 + l * (red::EsCompacto(d.nodos[size_t(i)]) ? 4 : 8);
-        };
-        serie(a, compactos, true);
-        size_t k = 0;
-        for (int32_t i = 0; i < n; ++i)
-            if (red::EsCompacto(d.nodos[size_t(i)]))
-                for (int32_t l = 0; l < red::NumEnlaces(d.nodos[size_t(i)]); ++l)
-                    StoreLE32(enlace(i, l), uint32_t(a[k++]) & 0x3FFFF);
-        serie(a, completos + compactos, false);
-        serie(b, completos + compactos, false);
-        k = 0;
+        // Links: the compact links' index differences, every link's edge index and open bit, the full links'
+        // targets and external bits, and the turn values of full nodes with two links or more (0 forbids).
+        const int32_t* diferencias = serie(0, compactos, true);
+        const int32_t* tramos = serie(1, completos + compactos, false);
+        const int32_t* abiertos = serie(2, completos + compactos, false);
+        const int32_t* destinos = serie(3, completos, false);
+        const int32_t* externos = serie(4, completos, false);
+        const int32_t* valores_giro = serie(5, giros, false);
+        int64_t kc = 0, k = 0, kf = 0, kg = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const bool compacto = red::EsCompacto(d.nodos[size_t(i)]);
-            for (int32_t l = 0; l < red::NumEnlaces(d.nodos[size_t(i)]); ++l, ++k) {
-                uint8_t* p = enlace(i, l);
-                if (compacto) {
-                    StoreLE32(p, LoadLE32(p) | (uint32_t(a[k] & 0xFFF) << 18) | (uint32_t(b[k] & 1) << 30));
-                } else {
-                    StoreLE16(p + 4, uint16_t(LoadLE16(p + 4) | (a[k] & 0xFFF) | ((b[k] & 1) << 12)));
-                    StoreLE16(p + 6, red::kGiroTodos);
-                }
+            uint8_t* p = d.nodos[size_t(i)] + 4;
+            const int32_t m = red::NumEnlaces(d.nodos[size_t(i)]);
+            if (red::EsCompacto(d.nodos[size_t(i)])) {
+                for (int32_t l = 0; l < m; ++l, p += 4, ++k)
+                    StoreLE32(p, (uint32_t(diferencias[kc++]) & 0x3FFFF) | (uint32_t(tramos[k] & 0xFFF) << 18) |
+                                     (uint32_t(abiertos[k] & 1) << 30));
+                continue;
             }
-        }
-        serie(a, completos, false);
-        serie(b, completos, false);
-        k = 0;
-        for (int32_t i = 0; i < n; ++i)
-            if (!red::EsCompacto(d.nodos[size_t(i)]))
-                for (int32_t l = 0; l < red::NumEnlaces(d.nodos[size_t(i)]); ++l, ++k) {
-                    uint8_t* p = enlace(i, l);
-                    StoreLE32(p, uint32_t(a[k]));
-                    StoreLE16(p + 4, uint16_t(LoadLE16(p + 4) | ((b[k] & 1) << 13)));
-                }
-        serie(a, giros, false);
-        k = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const uint8_t* nodo = d.nodos[size_t(i)];
-            const int32_t m = red::NumEnlaces(nodo);
-            if (red::EsCompacto(nodo) || m < 2) continue;
-            for (int32_t j = 0; j < m; ++j) {
+            for (int32_t l = 0; l < m; ++l, p += 8, ++k, ++kf) {
+                StoreLE32(p, uint32_t(destinos[kf]));
+                StoreLE16(p + 4,
+                          uint16_t((tramos[k] & 0xFFF) | ((abiertos[k] & 1) << 12) | ((externos[kf] & 1) << 13)));
                 uint16_t palabra = red::kGiroTodos;
-                for (int32_t o = 0; o < m; ++o) {
-                    if (o == j) continue;
-                    if (a[k++] == 0) palabra = uint16_t(palabra & ~(3u << (2 * o)));
-                }
-                StoreLE16(enlace(i, j) + 6, palabra);
+                if (m >= 2)
+                    for (int32_t o = 0; o < m; ++o) {
+                        if (o == l) continue;
+                        if (valores_giro[kg++] == 0) palabra = uint16_t(palabra & ~(3u << (2 * o)));
+                    }
+                StoreLE16(p + 6, palabra);
             }
         }
 
+        // Edges: ten fields (eleven before version 59), each a series over every edge.
         const int32_t m = s.LeeBits(14);
         if (off + 8 * int64_t(m) > cap) return false;
         d.tramos = bloque + off;
         d.num_tramos = m;
         off += 8 * int64_t(m);
-        auto campo = [&](auto escribe) {
-            serie(a, m, false);
-            for (int32_t i = 0; i < m; ++i)
-                escribe(d.tramos + 8 * i, a[size_t(i)]);
-        };
         const bool antigua = version < 59;
-        campo([&](uint8_t* t, int32_t v) { t[0] = uint8_t((t[0] & ~0x1F) | ((antigua ? v << 1 : v) & 0x1F)); });
-        campo([](uint8_t* t, int32_t v) { t[0] = uint8_t((t[0] & 0x1F) | ((v & 7) << 5)); });
-        campo([](uint8_t* t, int32_t v) { t[6] = uint8_t((t[6] & ~4) | ((v & 1) << 2)); });
-        campo([](uint8_t* t, int32_t v) {
-            t[1] = uint8_t(v);
-            t[2] = uint8_t(v >> 8);
-            t[3] = uint8_t(v >> 16);
-        });
-        campo([](uint8_t* t, int32_t v) { StoreLE16(t + 4, uint16_t(v)); });
-        campo([](uint8_t* t, int32_t v) { t[6] = uint8_t((t[6] & ~3) | (v & 3)); });
-        if (antigua) serie(a, m, false);
-        campo([](uint8_t* t, int32_t v) { t[6] = uint8_t((t[6] & ~8) | ((v & 1) << 3)); });
-        campo([](uint8_t* t, int32_t v) { t[6] = uint8_t((t[6] & ~0x30) | ((v & 3) << 4)); });
-        campo([](uint8_t* t, int32_t v) { t[6] = uint8_t((t[6] & 0x3F) | ((v & 3) << 6)); });
-        campo([](uint8_t* t, int32_t v) { t[7] = uint8_t(v); });
+        const int32_t* velocidades = serie(0, m, false);
+        const int32_t* clases = serie(1, m, false);
+        const int32_t* principales = serie(2, m, false);
+        const int32_t* ids = serie(3, m, false);
+        const int32_t* longitudes = serie(4, m, false);
+        const int32_t* exponentes = serie(5, m, false);
+        if (antigua) serie(6, m, false);
+        const int32_t* restringidos = serie(6, m, false);
+        const int32_t* conectores = serie(7, m, false);
+        const int32_t* niveles = serie(8, m, false);
+        const int32_t* traficos = serie(9, m, false);
+        for (int32_t i = 0; i < m; ++i) {
+            uint8_t* t = d.tramos + 8 * i;
+            const int32_t v = antigua ? velocidades[i] << 1 : velocidades[i];
+            t[0] = uint8_t((v & 0x1F) | ((clases[i] & 7) << 5));
+            t[1] = uint8_t(ids[i]);
+            t[2] = uint8_t(ids[i] >> 8);
+            t[3] = uint8_t(ids[i] >> 16);
+            StoreLE16(t + 4, uint16_t(longitudes[i]));
+            t[6] = uint8_t((exponentes[i] & 3) | ((principales[i] & 1) << 2) | ((restringidos[i] & 1) << 3) |
+                           ((conectores[i] & 3) << 4) | ((niveles[i] & 3) << 6));
+            t[7] = uint8_t(traficos[i]);
+        }
 
         const int32_t kt = s.LeeBits(8);
         d.num_trafico = int16_t(kt);
         if (kt != 0) {
             if (off + 4 * int64_t(kt) > cap) return false;
             d.trafico = bloque + off;
-            serie(a, kt, false);
+            const int32_t* indices = serie(0, kt, false);
             for (int32_t i = 0; i < kt; ++i)
-                StoreLE32(d.trafico + 4 * i, uint32_t(a[size_t(i)]));
+                StoreLE32(d.trafico + 4 * i, uint32_t(indices[i]));
+            off += 4 * int64_t(kt);
         }
+        std::memset(bloque + off, 0, size_t(cap - off) + 1);
         d.sobre.reset();
         d.fino = d.precision ? 1 : 0;
         return true;
@@ -628,15 +641,7 @@ bool TRedMapa::PosicionNodo(int32_t nodo, int32_t& x, int32_t& y, int32_t celda)
     const uint8_t* p = Nodo(nodo, nullptr, nullptr, celda);
     if (!p) return false;
     const int32_t c = ultima_celda;
-    const TDataRedCelda& d = *celdas[size_t(c)].datos;
-    int64_t qx = red::GridX(p), qy = red::GridY(p);
-    if (d.fino && d.precision) {
-        const int32_t i = nodo - PrimerNodoCelda(c);
-        qx = qx * 256 + d.precision[2 * i];
-        qy = qy * 256 + d.precision[2 * i + 1];
-    }
-    x = int32_t(((qx * d.mx.pendiente) >> 20) + d.mx.offset_fijo);
-    y = int32_t(((qy * d.my.pendiente) >> 20) + d.my.offset_fijo);
+    Coordenadas(*celdas[size_t(c)].datos, nodo - PrimerNodoCelda(c), x, y);
     return true;
 }
 
@@ -792,27 +797,6 @@ uint32_t TRedMapa::TiempoCarga() const {
 void TRedMapa::LiberaVisitas() {
     for (TCeldaRed& c : celdas)
         c.visitas.reset();
-}
-
-bool TRedMapa::NodoCerrado(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {
-    auto valida = [this](int32_t c, int32_t nodo) {
-        return c >= 0 && c < NumCeldas() && nodo >= PrimerNodoCelda(c) && nodo <= celdas[size_t(c)].ultimo;
-    };
-    if (p >= 0 && principal) {
-        const int32_t c = valida(celda_p, p) ? celda_p : BuscaCelda(p);
-        if (c >= 0) {
-            const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
-            if (v && v->llegadas && l >= 0 && l < 8 && ((v->llegadas[size_t(p - PrimerNodoCelda(c))] >> l) & 1))
-                return true;
-        }
-    }
-    if (n < 0) return false;
-    const int32_t c = valida(celda_n, n) ? celda_n : BuscaCelda(n);
-    if (c < 0) return false;
-    const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
-    if (!v || !v->nodos) return false;
-    const int32_t i = n - PrimerNodoCelda(c);
-    return (v->nodos[size_t(i / 8)] >> (i % 8)) & 1;
 }
 
 void TRedMapa::CierraNodo(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {

@@ -17,6 +17,7 @@
 #include "base/dstring.h"
 #include "geodesy/point.h"
 #include "model/elements/element.h"
+#include "routing/network/node_records.h"
 
 class TCriticalSectionZVK;
 class TFicheroZVK;
@@ -216,6 +217,9 @@ public:
     bool VistaNodo(int32_t nodo, TVistaNodo& vista, int32_t celda = -1);
     // Fixed-point position; false when the node is in no cell.
     bool PosicionNodo(int32_t nodo, int32_t& x, int32_t& y, int32_t celda = -1);
+    // PosicionNodo for a node of cell c when c holds it and is loaded (the caller has checked both): the same
+    // position, and the cell touched in the cache and left as the last cell read, without the lookups.
+    void PosicionNodoCargada(int32_t nodo, int32_t c, int32_t& x, int32_t& y);
     bool PosicionNodoGrados(int32_t nodo, float& lon, float& lat, int32_t celda = -1);
     TPuntoCoord PuntoNodo(int32_t nodo);
     int32_t TramoEntreNodos(int32_t a, int32_t b);
@@ -272,7 +276,53 @@ private:
     bool LeeNombres(TDataRedCelda& d, int64_t pos, DString* detalle);
     void FijaEscalas(TDataRedCelda& d);
     bool CompruebaEnlaces(const TDataRedCelda& d, int32_t primero) const;
+    // The fixed-point position of node i of a loaded cell.
+    static void Coordenadas(const TDataRedCelda& d, int32_t i, int32_t& x, int32_t& y) {
+        const uint8_t* p = d.nodos[size_t(i)];
+        int64_t qx = red::GridX(p), qy = red::GridY(p);
+        if (d.fino && d.precision) {
+            qx = qx * 256 + d.precision[2 * i];
+            qy = qy * 256 + d.precision[2 * i + 1];
+        }
+        x = int32_t(((qx * d.mx.pendiente) >> 20) + d.mx.offset_fijo);
+        y = int32_t(((qy * d.my.pendiente) >> 20) + d.my.offset_fijo);
+    }
+    // The cell of a node: the guess c when it holds the node, else looked up (-1 when none does).
+    int32_t CeldaDeGuia(int32_t nodo, int32_t c) {
+        if (c >= 0 && c < NumCeldas()) {
+            const TCeldaRed* ce = celdas.data() + c;
+            if (nodo <= ce->ultimo && (c == 0 ? nodo >= 0 : nodo > ce[-1].ultimo)) return c;
+        }
+        return BuscaCelda(nodo);
+    }
 };
+
+inline void TRedMapa::PosicionNodoCargada(int32_t nodo, int32_t c, int32_t& x, int32_t& y) {
+    TDataRedCelda& d = *celdas[size_t(c)].datos;
+    TCacheCeldasRed& cache = TCacheCeldasRed::Global();
+    if (d.sello != cache.reloj) d.sello = ++cache.reloj;
+    ultima_celda = c;
+    Coordenadas(d, nodo - PrimerNodoCelda(c), x, y);
+}
+
+// Inline: the path search asks it for every link it looks at.
+inline bool TRedMapa::NodoCerrado(int32_t n, int32_t p, int32_t l, int32_t celda_n, int32_t celda_p) {
+    if (p >= 0 && principal) {
+        const int32_t c = CeldaDeGuia(p, celda_p);
+        if (c >= 0) {
+            const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
+            if (v && v->llegadas && l >= 0 && l < 8 && ((v->llegadas[size_t(p - PrimerNodoCelda(c))] >> l) & 1))
+                return true;
+        }
+    }
+    if (n < 0) return false;
+    const int32_t c = CeldaDeGuia(n, celda_n);
+    if (c < 0) return false;
+    const TVisitasCelda* v = celdas[size_t(c)].visitas.get();
+    if (!v || !v->nodos) return false;
+    const int32_t i = n - PrimerNodoCelda(c);
+    return (v->nodos[size_t(i / 8)] >> (i % 8)) & 1;
+}
 
 // The routing data of one vector map.
 class TRedesMapa : public TElementoGPS {

@@ -1,11 +1,11 @@
-// The search's open list: entries from a fixed array, a free-slot stack, and a binary heap of slots that
-// carry each entry's key and insertion number, so equal keys leave in insertion order. Sifting touches the
-// heap alone; unlinking an entry other than the cheapest (which the search never does) looks its slot up.
+// The search's open list: entries from a fixed array, a free-slot stack, and a binary heap of 8-byte slots
+// that carry each entry's key, insertion number and index, so equal keys leave in insertion order. Sifting
+// touches the heap alone; unlinking an entry other than the cheapest (which the search never does) looks
+// its slot up.
 #include "routing/network/search_open_list.h"
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 #include <new>
 
 #include "routing/network/routing_error.h"
@@ -52,33 +52,52 @@ void TListaAbierta::Libera(int32_t i) {
 }
 
 void TListaAbierta::Sube(int32_t pos, THueco h) {
+    THueco* m = monton.get();
     while (pos > 0) {
         const int32_t padre = (pos - 1) / 2;
-        if (!Antes(h, monton[size_t(padre)])) break;
-        monton[size_t(pos)] = monton[size_t(padre)];
+        if (!(h < m[padre])) break;
+        m[pos] = m[padre];
         pos = padre;
     }
-    monton[size_t(pos)] = h;
+    m[pos] = h;
 }
 
 void TListaAbierta::Baja(int32_t pos, THueco h) {
+    THueco* m = monton.get();
     for (;;) {
         int32_t hijo = 2 * pos + 1;
         if (hijo >= enlazadas) break;
-        if (hijo + 1 < enlazadas) hijo += int32_t(Antes(monton[size_t(hijo + 1)], monton[size_t(hijo)]));
-        if (!Antes(monton[size_t(hijo)], h)) break;
-        monton[size_t(pos)] = monton[size_t(hijo)];
+        if (hijo + 1 < enlazadas) hijo += int32_t(m[hijo + 1] < m[hijo]);
+        if (!(m[hijo] < h)) break;
+        m[pos] = m[hijo];
         pos = hijo;
     }
-    monton[size_t(pos)] = h;
+    m[pos] = h;
 }
 
-uint64_t TListaAbierta::Orden(float clave, uint32_t numero) {
+// The cheapest slot leaves: the hole it leaves goes down along the smaller children to a leaf, and the last
+// slot, which mostly belongs near the leaves, climbs from there (fewer comparisons than sifting it down
+// from the top; the slots are all different, so the order taken out is the same).
+void TListaAbierta::QuitaRaiz() {
+    THueco* m = monton.get();
+    const THueco ultimo = m[--enlazadas];
+    if (enlazadas == 0) return;
+    const int32_t n = enlazadas;
+    int32_t pos = 0;
+    for (int32_t hijo = 1; hijo < n; hijo = 2 * pos + 1) {
+        if (hijo + 1 < n) hijo += int32_t(m[hijo + 1] < m[hijo]);
+        m[pos] = m[hijo];
+        pos = hijo;
+    }
+    Sube(pos, ultimo);
+}
+
+TListaAbierta::THueco TListaAbierta::Hueco(float clave, uint32_t numero, int32_t indice) {
     // Positive floats sort as their bits with the sign bit set, negative ones as their bits inverted;
     // -0 counts as 0 (the two compare equal as floats).
     uint32_t b = std::bit_cast<uint32_t>(clave == 0.0f ? 0.0f : clave);
     b = (b & 0x80000000u) ? ~b : (b | 0x80000000u);
-    return (uint64_t(b) << 32) | numero;
+    return (uint64_t(b) << 32) | (uint64_t(numero) << kBitsIndice) | uint64_t(uint32_t(indice));
 }
 
 // The insertion numbers ran out: the linked slots are numbered afresh in the order they came in, which
@@ -86,10 +105,11 @@ uint64_t TListaAbierta::Orden(float clave, uint32_t numero) {
 // the entries leave as before.
 void TListaAbierta::Renumera() {
     THueco* h = monton.get();
-    std::sort(h, h + enlazadas, [](const THueco& a, const THueco& b) { return uint32_t(a.orden) < uint32_t(b.orden); });
+    constexpr uint64_t kNumeroEIndice = 0xFFFFFFFFu;
+    std::sort(h, h + enlazadas, [](THueco a, THueco b) { return (a & kNumeroEIndice) < (b & kNumeroEIndice); });
     for (int32_t k = 0; k < enlazadas; ++k)
-        h[k].orden = (h[k].orden & ~uint64_t(0xFFFFFFFFu)) | uint32_t(k);
-    std::make_heap(h, h + enlazadas, [](const THueco& a, const THueco& b) { return Antes(b, a); });
+        h[k] = (h[k] & ~kNumeroEIndice) | (uint64_t(uint32_t(k)) << kBitsIndice) | uint64_t(uint32_t(IndiceDe(h[k])));
+    std::make_heap(h, h + enlazadas, [](THueco a, THueco b) { return b < a; });
     siguiente = uint32_t(enlazadas);
 }
 
@@ -98,22 +118,22 @@ TEntradaAbierta* TListaAbierta::Nueva(float clave) {
     TEntradaAbierta& e = entradas[size_t(i)];
     e = TEntradaAbierta{};
     e.clave = clave;
-    if (siguiente == std::numeric_limits<uint32_t>::max()) Renumera();
-    Sube(enlazadas++, THueco{Orden(clave, siguiente++), i});
+    if (siguiente >= kFinNumeros) Renumera();
+    Sube(enlazadas++, Hueco(clave, siguiente++, i));
     return &e;
 }
 
 TEntradaAbierta* TListaAbierta::TomaMinima() {
     if (enlazadas == 0) return nullptr;
-    const int32_t i = monton[0].indice;
-    QuitaHueco(0);
+    const int32_t i = IndiceDe(monton[0]);
+    QuitaRaiz();
     return &entradas[size_t(i)];
 }
 
 void TListaAbierta::QuitaHueco(int32_t pos) {
     const THueco ultimo = monton[size_t(--enlazadas)];
     if (pos == enlazadas) return;
-    if (pos > 0 && Antes(ultimo, monton[size_t((pos - 1) / 2)]))
+    if (pos > 0 && ultimo < monton[size_t((pos - 1) / 2)])
         Sube(pos, ultimo);
     else
         Baja(pos, ultimo);
@@ -121,7 +141,7 @@ void TListaAbierta::QuitaHueco(int32_t pos) {
 
 void TListaAbierta::Desengancha(int32_t i) {
     int32_t pos = 0;
-    while (pos < enlazadas && monton[size_t(pos)].indice != i)
+    while (pos < enlazadas && IndiceDe(monton[size_t(pos)]) != i)
         ++pos;
     if (pos < enlazadas) QuitaHueco(pos);
 }

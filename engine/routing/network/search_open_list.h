@@ -52,24 +52,27 @@ public:
 
     bool Vacia() const { return enlazadas == 0; }
     // The index of the entry TomaMinima would give; -1 when empty.
-    int32_t Raiz() const { return enlazadas > 0 ? monton[0].indice : -1; }
+    int32_t Raiz() const { return enlazadas > 0 ? IndiceDe(monton[0]) : -1; }
     int32_t Enlazadas() const { return enlazadas; }
     int32_t MarcaAlta() const { return alta; }
     int32_t Libres() const { return libres; }
     TEntradaAbierta& At(int32_t i) { return entradas[size_t(i)]; }
 
 private:
-    // One heap slot: its entry's order as one integer (the key's bits made to sort as the float does, then
-    // the insertion number, which breaks ties) beside the entry's index, so sifting reads no entry.
-    struct THueco {
-        uint64_t orden;
-        int32_t indice;
-    };
-    static uint64_t Orden(float clave, uint32_t numero);
-    static bool Antes(const THueco& a, const THueco& b) { return a.orden < b.orden; }
+    // One heap slot, 8 bytes: the key's bits made to sort as the float does (high 32 bits), the insertion
+    // number, which breaks ties (18 bits), and the entry's index (low 14 bits). Slots compare as integers;
+    // the index never decides, since insertion numbers of linked slots all differ. Sifting reads no entry.
+    static constexpr int kBitsIndice = 14;
+    static constexpr int kBitsNumero = 18;
+    static constexpr uint32_t kFinNumeros = 1u << kBitsNumero;
+    static_assert(kCapacidad <= (1 << kBitsIndice), "an entry index must fit its slot field");
+    using THueco = uint64_t;
+    static THueco Hueco(float clave, uint32_t numero, int32_t indice);
+    static int32_t IndiceDe(THueco h) { return int32_t(h & ((1u << kBitsIndice) - 1u)); }
 
     int32_t TomaIndice();
     void QuitaHueco(int32_t pos);
+    void QuitaRaiz();
     void Sube(int32_t pos, THueco h);
     void Baja(int32_t pos, THueco h);
     void Renumera();
@@ -77,7 +80,7 @@ private:
     std::unique_ptr<TEntradaAbierta[]> entradas;
     std::unique_ptr<THueco[]> monton;
     int32_t enlazadas = 0;
-    uint32_t siguiente = 0; // insertion number of the next entry
+    uint32_t siguiente = 0; // insertion number of the next entry (below kFinNumeros)
     int32_t alta = 0;
     std::unique_ptr<int32_t[]> pila;
     int32_t libres = 0;

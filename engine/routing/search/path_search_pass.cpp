@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "base/byte_order.h"
 #include "base/progress_monitor.h"
@@ -88,6 +89,13 @@ inline int32_t CeldaDeIndicePaso(TRedMapa& red, int32_t n, int32_t guess) {
         return guess;
     return red.BuscaCelda(n);
 }
+
+// Room for a node's copy, made only when needed (TCopiaNodo needs no destruction).
+union TCopiaDiferidaPaso {
+    TCopiaNodo copia;
+    TCopiaDiferidaPaso() {}
+};
+static_assert(std::is_trivially_destructible_v<TCopiaNodo>);
 
 // Routing_VecinoEnlace, its common case inlined: a link within the node's network gives its target's id
 // tagged with that network (as TRouterRedes::Marca tags it); an external link asks the router.
@@ -390,16 +398,32 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TVistaNodo original;
     const int32_t M = L->nodo;
     if (!router.Routing_LeeNodo(M, original, L->celda)) return 0;
-    TCopiaNodo copia(original);
-    const TVistaNodo& v = copia.vista;
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
     const int32_t celda_m = L->celda;
     // M's network and index in it, for the visit marks of the links that stay in that network.
     int32_t indice_m = M;
     TRedMapa* red_m = M > 0 ? router.Routing_RedDeNodo(indice_m) : nullptr;
+    // M's record is read in place in its cell while no cell can be loaded, since a load may release M's
+    // cell from the cache. A copy is taken first when one may be: at once for a node with an external link
+    // (its neighbour is asked of the router), the heading test and a node outside the networks; else just
+    // before b's position is read from a cell that is not loaded.
+    TCopiaDiferidaPaso diferida;
+    bool copia = false;
+    const TVistaNodo* pv = &original;
+    auto copia_nodo = [&] {
+        if (!copia) {
+            pv = &(new (&diferida.copia) TCopiaNodo(original))->vista;
+            copia = true;
+        }
+    };
+    bool en_sitio = red_m && original.red == red_m && h <= -0.1f;
+    for (int32_t i = 0; en_sitio && i < original.num_enlaces; ++i)
+        en_sitio = !red::Externo(original.nodo, i);
+    if (!en_sitio) copia_nodo();
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
-    for (int32_t i = 0; i < v.num_enlaces; ++i) {
+    for (int32_t i = 0; i < pv->num_enlaces; ++i) {
+        const TVistaNodo& v = *pv;
         const int32_t b = VecinoPaso(router, v, i);
         if (b == 0 || b == padre_nodo) continue;
         // Most links stay in the cell of M: its cell is the first guess for b's, looked up once otherwise
@@ -409,7 +433,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         if (misma_red ? red_m && red_m->NodoCerrado(b & red::kMascaraIndice, indice_m, i, celda_b, celda_m)
                       : router.Routing_NodoCerrado(b, M, i, celda_b, celda_m))
             continue;
-        const uint8_t* t = red::Tramo(v.tramos, i);
+        const uint8_t* t = red::Tramo(v.tramos, red::IndiceTramo(v.nodo, i));
         const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
         const int32_t nivel = cruce ? 0 : red::Nivel(t);
         const bool externo = red::Externo(v.nodo, i);
@@ -427,7 +451,20 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         // The target's position (its cell loaded) only where the corridor or the long-route rules look at it.
         int32_t xb = 0, yb = 0;
         bool posicion_b = false;
-        if ((corredor && zona) || largo) posicion_b = router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
+        if ((corredor && zona) || largo) {
+            if (misma_red && celda_b >= 0 && red_m->celdas[size_t(celda_b)].datos &&
+                red_m->celdas[size_t(celda_b)].datos->datos) {
+                red_m->PosicionNodoCargada(b & red::kMascaraIndice, celda_b, xb, yb);
+                posicion_b = true;
+            } else {
+                if (!copia) {
+                    copia_nodo();
+                    t = red::Tramo(pv->tramos, red::IndiceTramo(pv->nodo, i));
+                }
+                posicion_b = router.Routing_CoordNodoFija(b, xb, yb, &celda_b);
+            }
+        }
+        const TVistaNodo& vb = *pv; // M's record, valid after b's position was read
 
         bool cerca = false, principal = false, admitido_ancho = false;
         int16_t valor_corredor = -1;
@@ -477,9 +514,9 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
             if (poda_nivel && g > 50000.0f && e > 50000.0f) continue;
         }
 
-        int32_t s0 = cruce ? 1 : red::VelocidadEfectiva(v.nodo, i, v.tramos, v.sobre);
+        int32_t s0 = cruce ? 1 : red::VelocidadEfectiva(vb.nodo, i, vb.tramos, vb.sobre);
         const int32_t clase = cruce ? 2 : red::Clase(t);
-        const uint16_t giro = cruce ? red::kGiroTodos : red::PalabraGiro(v.nodo, i);
+        const uint16_t giro = cruce ? red::kGiroTodos : red::PalabraGiro(vb.nodo, i);
         const bool restringido = cruce ? false : red::Restringido(t);
         int32_t s = s0;
         int32_t c = Filtro(s, clase, L->nivel, restringido);
@@ -488,21 +525,21 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         if (giro != 0 && L->padre) {
             if (llegada == -2) {
                 llegada = -1;
-                for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
-                    if (VecinoPaso(router, v, a) == padre_nodo &&
-                        red::IdTramo(red::Tramo(v.tramos, a)) == L->tramo)
+                for (int32_t a = 0; a < vb.num_enlaces && llegada < 0; ++a)
+                    if (VecinoPaso(router, vb, a) == padre_nodo &&
+                        red::IdTramo(red::Tramo(vb.tramos, red::IndiceTramo(vb.nodo, a))) == L->tramo)
                         llegada = a;
-                for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
-                    if (VecinoPaso(router, v, a) == padre_nodo) llegada = a;
+                for (int32_t a = 0; a < vb.num_enlaces && llegada < 0; ++a)
+                    if (VecinoPaso(router, vb, a) == padre_nodo) llegada = a;
             }
-            if (llegada >= 0 && llegada < 8 && v.num_enlaces <= 8 && ((giro >> (2 * llegada)) & 3) == 0) continue;
+            if (llegada >= 0 && llegada < 8 && vb.num_enlaces <= 8 && ((giro >> (2 * llegada)) & 3) == 0) continue;
         }
         if (c == -3 && !cerca && ramas > 50) continue;
         if (h > -0.1f) {
             float rumbo = 0;
             DString nombre;
             int32_t tipo = 0;
-            router.Routing_InfoEnlace(v, i, rumbo, nombre, tipo);
+            router.Routing_InfoEnlace(vb, i, rumbo, nombre, tipo);
             double d = double(h) - double(rumbo);
             while (d > kPi)
                 d -= 2 * kPi;

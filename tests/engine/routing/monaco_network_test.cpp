@@ -246,6 +246,76 @@ TEST(RedMonaco, SplitNetworksJoinThroughExternalNodes) {
     EXPECT_EQ(fuente.cargas, 1);
 }
 
+// Every cell of the committed block (series form) decodes to the node, link, edge and precision bytes the
+// writer lays out itself in the zlib form of the same network; so do coarse cells and version 58. The zlib
+// form keeps speeds in steps of two, so an edge's speed is checked against the writer's own instead.
+TEST(RedMonaco, SeriesCellsDecodeToTheZlibFormsRecordsByteForByte) {
+    struct CasoSeries {
+        const char* nombre;
+        int32_t version;
+        bool precision, guardado;
+    };
+    for (const CasoSeries& k : {CasoSeries{"committed v59", 59, true, true}, CasoSeries{"v59 coarse", 59, false, false},
+                                CasoSeries{"v58", 58, true, false}}) {
+        SCOPED_TRACE(k.nombre);
+        rn::OpcionesRed o;
+        o.version = k.version;
+        o.precision = k.precision;
+        const rn::RedOsm fuente = rn::ConstruyeRed(Datos(), o);
+        std::vector<uint8_t> series = k.guardado
+                                          ? LeeFichero(std::string(ORVAN_TEST_DATA) + "/routing/monaco_v59.roadnet")
+                                          : rn::EscribeBloque({fuente.red});
+        o.compresion = rn::kCompresionZlib;
+        std::vector<uint8_t> zlib = rn::EscribeBloque({rn::ConstruyeRed(Datos(), o).red});
+        TFicheroZVKdatos fs(TFicheroZVK::kLee | TFicheroZVK::kBinario, series.data(), int32_t(series.size()));
+        TFicheroZVKdatos fz(TFicheroZVK::kLee | TFicheroZVK::kBinario, zlib.data(), int32_t(zlib.size()));
+        TRedesMapa rs, rz;
+        DString error;
+        ASSERT_TRUE(rs.Lee_Redes(fs, 1, 0, nullptr, error)) << error.c_str();
+        ASSERT_TRUE(rz.Lee_Redes(fz, 1, 0, nullptr, error)) << error.c_str();
+        TRedMapa& a = *rs.principal;
+        TRedMapa& b = *rz.principal;
+        ASSERT_EQ(a.NumCeldas(), b.NumCeldas());
+        int64_t nodos = 0, tramos = 0;
+        auto bytes = [](const uint8_t* p, int64_t n) { return std::vector<uint8_t>(p, p + n); };
+        for (int32_t c = 0; c < a.NumCeldas(); ++c) {
+            if (a.NumNodosCelda(c) < 1) continue;
+            SCOPED_TRACE(testing::Message() << "cell " << c);
+            ASSERT_NE(a.Nodo(a.PrimerNodoCelda(c)), nullptr);
+            ASSERT_NE(b.Nodo(b.PrimerNodoCelda(c)), nullptr);
+            const TDataRedCelda& x = *a.celdas[size_t(c)].datos;
+            const TDataRedCelda& y = *b.celdas[size_t(c)].datos;
+            ASSERT_EQ(x.nodos.size(), y.nodos.size());
+            for (size_t i = 0; i < x.nodos.size(); ++i)
+                ASSERT_EQ(bytes(x.nodos[i], red::TamNodo(red::Cabecera(x.nodos[i]))),
+                          bytes(y.nodos[i], red::TamNodo(red::Cabecera(y.nodos[i]))))
+                    << "node " << i;
+            ASSERT_EQ(x.num_tramos, y.num_tramos);
+            ASSERT_EQ(size_t(x.num_tramos), fuente.red.celdas[size_t(c)].tramos.size());
+            std::vector<uint8_t> ex = bytes(x.tramos, 8 * int64_t(x.num_tramos));
+            for (int32_t i = 0; i < x.num_tramos; ++i) {
+                const int32_t v = fuente.red.celdas[size_t(c)].tramos[size_t(i)].velocidad;
+                ASSERT_EQ(ex[size_t(8 * i)] & 0x1F, (k.version < 59 ? v / 2 * 2 : v) & 0x1F) << "edge " << i;
+                ex[size_t(8 * i)] = uint8_t(ex[size_t(8 * i)] & ~1);
+            }
+            EXPECT_EQ(ex, bytes(y.tramos, 8 * int64_t(y.num_tramos)));
+            ASSERT_EQ(x.precision != nullptr, k.precision);
+            ASSERT_EQ(y.precision != nullptr, k.precision);
+            if (k.precision) {
+                EXPECT_EQ(bytes(x.precision, 2 * int64_t(x.num_nodos)), bytes(y.precision, 2 * int64_t(y.num_nodos)));
+            }
+            ASSERT_EQ(x.num_trafico, y.num_trafico);
+            if (x.num_trafico > 0) {
+                EXPECT_EQ(bytes(x.trafico, 4 * int64_t(x.num_trafico)), bytes(y.trafico, 4 * int64_t(y.num_trafico)));
+            }
+            nodos += int64_t(x.nodos.size());
+            tramos += x.num_tramos;
+        }
+        EXPECT_EQ(nodos, a.num_nodos);
+        EXPECT_GT(tramos, 1000);
+    }
+}
+
 // The committed block is what the writer makes today from the committed extract (make_fixtures.sh).
 TEST(RedMonaco, CommittedBlockIsTheWritersOutput) {
     const std::vector<uint8_t> guardado = LeeFichero(std::string(ORVAN_TEST_DATA) + "/routing/monaco_v59.roadnet");

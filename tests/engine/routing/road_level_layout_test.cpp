@@ -200,4 +200,35 @@ TEST(CapasDeNivel, ALongRouteLeavesTheStreetCellsFarFromBothEndsUnread) {
     }
 }
 
+// Long routes over small cells, hundreds of them, so that the 30-cell cache releases cells all through the
+// search while nodes are expanded in place: the same costs as over cells few enough to stay.
+TEST(CapasDeNivel, LongRoutesOverCellsTheCacheKeepsReleasingCostTheSame) {
+    AjustesRuta ajustes;
+    const int32_t columnas = 161, filas = 41; // 320 x 80 km
+    const ro::DatosOsm datos = RejillaNiveles(columnas, filas, "primary", "tertiary");
+    const ro::RedOsm pequenas = ro::ConstruyeRed(datos, OpcionesNiveles(-1, 0.05));
+    const ro::RedOsm grandes = ro::ConstruyeRed(datos, OpcionesNiveles(-1, 0.5));
+    ASSERT_GT(pequenas.red.celdas.size(), 200u);
+    ASSERT_LT(grandes.red.celdas.size(), 30u);
+    Escenario ep(pequenas.red), eg(grandes.red);
+    const auto ip = IndicesOsm(pequenas), ig = IndicesOsm(grandes);
+    auto id = [&](int32_t c, int32_t f) { return 1 + int64_t(f) * columnas + c; };
+    const std::pair<int64_t, int64_t> pares[] = {
+        {id(5, 19), id(75, 21)}, {id(2, 3), id(158, 37)}, {id(150, 35), id(10, 2)}};
+    for (int algoritmo : {1, 2}) {
+        Config().Algorithm_Shortest_Route = algoritmo;
+        for (const auto& [a, b] : pares) {
+            SCOPED_TRACE(testing::Message() << algoritmo << ": " << a << " -> " << b);
+            const int64_t cargas = CargasCeldasRed();
+            const RutaNiveles p = BuscaNiveles(ep, pequenas, ip.at(a), ip.at(b));
+            EXPECT_GT(CargasCeldasRed() - cargas, 60);
+            const RutaNiveles g = BuscaNiveles(eg, grandes, ig.at(a), ig.at(b));
+            ASSERT_TRUE(p.ok);
+            ASSERT_TRUE(g.ok);
+            EXPECT_EQ(p.coste, g.coste);
+            EXPECT_NEAR(p.metros, g.metros, 1e-6 * g.metros);
+        }
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,52 @@ TEST(ListaAbierta, HandsEntriesOutInTheOrderOfTheUnbalancedTree) {
     guiones.push_back(frente);
     for (const GuionLista& g : guiones)
         ComparaConElArbol(g);
+}
+
+// Ties keep their insertion order across the points where the insertion numbers are handed out afresh
+// (several times here), with thousands of entries live when it happens, and with unlinks between.
+TEST(ListaAbierta, TiesKeepTheirOrderWhenInsertionNumbersStartAgain) {
+    std::mt19937 azar(23);
+    auto l = TListaAbierta::Crea();
+    std::set<std::pair<float, int>> modelo; // key, insertion id
+    std::vector<int32_t> indice_de;
+    int id = 0;
+    for (int ronda = 0; ronda < 1200000; ++ronda) {
+        // Grow to about 8000 live entries, then hover there.
+        const bool anyade = modelo.empty() || (modelo.size() < 8000 ? azar() % 8 < 6 : azar() % 2 == 0);
+        if (anyade) {
+            const float clave = float(azar() % 40) * 0.5f;
+            TEntradaAbierta* e = l->Nueva(clave);
+            e->nodo = id;
+            indice_de.push_back(int32_t(e - &l->At(0)));
+            modelo.emplace(clave, id++);
+        } else if (azar() % 256 == 0) {
+            // Unlink the newest live entry of a random key.
+            const float clave = float(azar() % 40) * 0.5f;
+            auto it = modelo.lower_bound({clave + 0.25f, -1});
+            if (it == modelo.begin() || std::prev(it)->first != clave) continue;
+            --it;
+            const int32_t i = indice_de[size_t(it->second)];
+            l->Desengancha(i);
+            l->Libera(i);
+            modelo.erase(it);
+        } else {
+            TEntradaAbierta* e = l->TomaMinima();
+            ASSERT_NE(e, nullptr) << "round " << ronda;
+            ASSERT_EQ(e->clave, modelo.begin()->first) << "round " << ronda;
+            ASSERT_EQ(e->nodo, modelo.begin()->second) << "round " << ronda;
+            modelo.erase(modelo.begin());
+            l->Libera(e);
+        }
+    }
+    ASSERT_GT(id, 2 * (1 << 18));
+    while (!modelo.empty()) {
+        TEntradaAbierta* e = l->TomaMinima();
+        ASSERT_NE(e, nullptr);
+        ASSERT_EQ(e->nodo, modelo.begin()->second);
+        modelo.erase(modelo.begin());
+    }
+    EXPECT_EQ(l->TomaMinima(), nullptr);
 }
 
 TEST(ListaAbierta, ReleasingTheLastIndexLowersTheHighWaterCount) {
