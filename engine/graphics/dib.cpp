@@ -23,6 +23,19 @@ constexpr int64_t kMaxDibBytes = orvan_platform::kMaxDibSectionBytes;
 // Memory counted for the object itself by MemoriaUsada.
 constexpr int kBytesObjeto = 120;
 
+// Own pixel buffers start 16 bytes past a 32-byte boundary (16-byte aligned, never 32-byte aligned). A row
+// that starts on a 32-byte boundary gets cache-bypassing stores from libjpeg-turbo's AVX2 colour
+// conversion: slower to decode, and the pixels then come back from memory when they are drawn. Rows of a
+// stride that is a multiple of 32 (a 256-pixel cell) all start where the buffer does. The buffer is
+// allocated this much longer and its pixels start at the first such address inside it.
+constexpr size_t kHolguraPixelesDib = 32;
+constexpr uintptr_t kDesvioPixelesDib = 16;
+
+uint8_t* InicioPixelesDib(uint8_t* reservado) {
+    if (!reservado) return nullptr;
+    return reservado + ((kDesvioPixelesDib - reinterpret_cast<uintptr_t>(reservado)) & (kHolguraPixelesDib - 1));
+}
+
 TDibIG::TFuncBorraTextura textureDeleter = nullptr;
 
 } // namespace
@@ -151,9 +164,9 @@ bool TDibIG::Crea(int w, int h, int bits, int d, const uint32_t* palette, bool n
         mem.reset();
         auto record = std::unique_ptr<TMem16>(new (std::nothrow) TMem16);
         if (!record) return false;
-        record->buffer.reset(new (std::nothrow) uint8_t[size_t(bytes > 0 ? bytes : 1)]);
+        record->buffer.reset(new (std::nothrow) uint8_t[size_t(bytes > 0 ? bytes : 1) + kHolguraPixelesDib]);
         if (!record->buffer) return false;
-        std::memset(record->buffer.get(), 0, size_t(bytes));
+        std::memset(InicioPixelesDib(record->buffer.get()), 0, size_t(bytes));
         record->bufferBytes = bytes;
         record->width = w;
         record->height = h;
@@ -475,12 +488,12 @@ int TDibIG::BitsSize() const {
 }
 
 uint8_t* TDibIG::GetBits() const {
-    if (mem && mem->buffer) return mem->buffer.get();
+    if (mem && mem->buffer) return InicioPixelesDib(mem->buffer.get());
     return nativePixels;
 }
 
 uint8_t* TDibIG::GetBitsMem16() const {
-    return mem ? mem->buffer.get() : nullptr;
+    return mem ? InicioPixelesDib(mem->buffer.get()) : nullptr;
 }
 
 int64_t TDibIG::BufferBytes() const {
@@ -790,7 +803,7 @@ void TDibIG::Verifica_Paleta_Negro() {
 
 uint8_t* TGetTDibBits::GetBits() const {
     if (!dib) return nullptr;
-    if (dib->mem) return dib->mem->buffer.get();
+    if (dib->mem) return InicioPixelesDib(dib->mem->buffer.get());
     return dib->nativePixels;
 }
 

@@ -2,7 +2,10 @@
 // order of 24- and 32-bit pixels, palettes, the native form, copies, swaps and the bitmap lock.
 #include "graphics/dib.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +91,35 @@ TEST(Dib, CreaAtNewSizeRebuildsTheTransparencyPlane) {
     d.SetPixel(299, 199, TColorIG(1, 2, 3), 200);
     EXPECT_EQ(d.GetAlphaBuffer()[199 * 300 + 299], 200);
     EXPECT_EQ(d.GetAlphaBuffer()[0], 0);
+}
+
+// Own pixels start 16 bytes past a 32-byte boundary (decoders then write rows through the cache), come
+// cleared, and every byte up to BitsSize is the bitmap's own (ASan checks the writes); each accessor answers
+// the same start, which a swap carries along.
+TEST(Dib, OwnPixelsStartOffThe32ByteBoundaryClearedAndWhole) {
+    struct Case {
+        int w, h, bits;
+    } cases[] = {{1, 1, 8}, {256, -256, 24}, {67, 5, 24}, {33, -7, 32}, {300, 2, 16}, {5, 3, 1}};
+    for (const Case& c : cases) {
+        for (int vuelta = 0; vuelta < 4; ++vuelta) { // allocations land at different places of the heap
+            TDibIG d;
+            ASSERT_TRUE(d.Crea(c.w, c.h, c.bits, c.bits > 16 ? TDibIG::kOrdenBGR : 0)) << c.w;
+            uint8_t* p = d.GetBits();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 32, 16u) << c.w << "x" << c.h;
+            EXPECT_EQ(d.GetBitsMem16(), p);
+            EXPECT_EQ(TGetTDibBits(d).GetBits(), p);
+            const size_t n = size_t(d.BitsSize());
+            ASSERT_EQ(int(n), d.LineSizeBytes() * d.AHeight());
+            EXPECT_EQ(std::count(p, p + n, uint8_t(0)), std::ptrdiff_t(n)) << c.w << "x" << c.h;
+            std::memset(p, 0x5A, n);
+            TDibIG otro;
+            otro.Swap(d);
+            EXPECT_EQ(otro.GetBits(), p);
+            EXPECT_EQ(otro.GetBits()[n - 1], 0x5A);
+            EXPECT_EQ(d.GetBits(), nullptr);
+        }
+    }
 }
 
 TEST(Dib, Pixel24FollowsTheBgrFlag) {
