@@ -19,6 +19,7 @@
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "viewer/map_view_context.h"
 #include "viewer/replay_mobiles.h"
 #include "viewer/viewer.h"
 

@@ -9,6 +9,7 @@
 
 #include "base/program_log.h"
 #include "gps/live/mobile.h"
+#include "model/dataset/data_set.h"
 #include "model/elements/element_block.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
