@@ -3,6 +3,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "viewer/gps_resume.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -12,27 +13,6 @@ namespace {
 // The fleet's source kind of the GPS link (device slot 0).
 constexpr int kFuenteGPS = 0;
 constexpr int kSlotPrincipal = 0;
-
-// Resumes the live reading when the transfer leaves, however it leaves.
-class TReanudaGPS {
-public:
-    TReanudaGPS(TVisor_Orvandal_Comun& visor, bool activo) : visor_(visor), activo_(activo) {}
-    ~TReanudaGPS() {
-        if (activo_ && !hecho_) visor_.Reanuda_MovingMap();
-    }
-    TReanudaGPS(const TReanudaGPS&) = delete;
-    TReanudaGPS& operator=(const TReanudaGPS&) = delete;
-    // The answer of the transfer: the resumption's when the reading had run.
-    bool Fin(bool resultado) {
-        hecho_ = true;
-        return activo_ ? visor_.Reanuda_MovingMap() : resultado;
-    }
-
-private:
-    TVisor_Orvandal_Comun& visor_;
-    bool activo_;
-    bool hecho_ = false;
-};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "viewer/gps_resume.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint_list.h"
 
@@ -44,26 +45,6 @@ const char* CaptionServicios() {
 const char* TextoHServicios(int n) {
     return IdiomaGPS().menu[n].c_str();
 }
-
-// Resumes the live reading when a transfer leaves, however it leaves.
-class TReanudaGPSServicios {
-public:
-    TReanudaGPSServicios(TVisor_Orvandal_Comun& visor, bool activo) : visor_(visor), activo_(activo) {}
-    ~TReanudaGPSServicios() {
-        if (activo_ && !hecho_) visor_.Reanuda_MovingMap();
-    }
-    TReanudaGPSServicios(const TReanudaGPSServicios&) = delete;
-    TReanudaGPSServicios& operator=(const TReanudaGPSServicios&) = delete;
-    bool Fin(bool resultado) {
-        hecho_ = true;
-        return activo_ ? visor_.Reanuda_MovingMap() : resultado;
-    }
-
-private:
-    TVisor_Orvandal_Comun& visor_;
-    bool activo_;
-    bool hecho_ = false;
-};
 
 // The friends commands: the friends service runs them (Ejecuta_Grupo_Comanda); without one they have
 // nothing to act on.
@@ -99,7 +80,7 @@ void RegistraServiciosOnline(TServiciosOnlineVisor* servicios) {
 bool TVisor_Orvandal_Comun::Transferencia_GPS(int comanda) {
     if (!Datos()) return false;
     TDatos_Orvandal& d = *Datos();
-    TReanudaGPSServicios reanuda(*this, ParaGPS(true));
+    TReanudaGPS reanuda(*this, ParaGPS(true));
     int r = 0;
     switch (comanda) {
     case COMANDA_ENVIAR_BALIZAS:

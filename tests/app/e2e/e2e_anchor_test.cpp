@@ -20,21 +20,6 @@ using e2e::Programa;
 // One of the demonstration's waypoints, in the middle of the town.
 constexpr char kBalizaAncla[] = "Brasserie de Monaco";
 
-TBaliza* BalizaAncla(TSarvikApp& app) {
-    TDatos_Orvandal* d = app.engineInterface.Datos();
-    for (int i = 0; d && i < d->Balizas().Count(); ++i) {
-        auto* lista = dynamic_cast<TBalizas*>(d->Balizas()[i]);
-        for (int j = 0; lista && j < lista->Count(); ++j) {
-            DString n;
-            if (TBaliza* b = lista->At(j)) {
-                b->Nom__Elemento(n);
-                if (std::string(n.c_str()) == kBalizaAncla) return b;
-            }
-        }
-    }
-    return nullptr;
-}
-
 TEST(E2eAnchor, CentringOnAWaypointPutsTheFollowedAnchorOnIt) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
@@ -45,7 +30,7 @@ TEST(E2eAnchor, CentringOnAWaypointPutsTheFollowedAnchorOnIt) {
         programa.Corre([&](Programa& p) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
-                TBaliza* baliza = BalizaAncla(app);
+                TBaliza* baliza = e2e::BalizaDeNombre(app, kBalizaAncla);
                 ASSERT_NE(baliza, nullptr) << kBalizaAncla << " is not among the loaded waypoints";
                 TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
                 ASSERT_NE(v, nullptr);
@@ -57,7 +42,7 @@ TEST(E2eAnchor, CentringOnAWaypointPutsTheFollowedAnchorOnIt) {
             // The flight ends on the anchor, which stays the followed element.
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
-                TBaliza* baliza = BalizaAncla(app);
+                TBaliza* baliza = e2e::BalizaDeNombre(app, kBalizaAncla);
                 TPuntoCoord centro;
                 const bool volando = v && v->Transicion() && v->Transicion()->Activo();
                 return v && baliza && !volando && v->ElementoFoco() == v->Ancla() && v->Centro_Vista(centro) &&

@@ -72,6 +72,8 @@
 #include "test_support/ui_window_engine.h"
 #include "tests/app/application/program_fixture.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 
 namespace e2e {
 
@@ -568,5 +570,21 @@ private:
     uint32_t ventana_ = 0;
     int frames_ = 0;
 };
+
+// The waypoint of the loaded waypoint lists named so; null when none is. UI thread.
+inline TBaliza* BalizaDeNombre(TSarvikApp& app, const char* nombre) {
+    TDatos_Orvandal* d = app.engineInterface.Datos();
+    for (int i = 0; d && i < d->Balizas().Count(); ++i) {
+        auto* lista = dynamic_cast<TBalizas*>(d->Balizas()[i]);
+        for (int j = 0; lista && j < lista->Count(); ++j) {
+            DString n;
+            if (TBaliza* b = lista->At(j)) {
+                b->Nom__Elemento(n);
+                if (std::string(n.c_str()) == nombre) return b;
+            }
+        }
+    }
+    return nullptr;
+}
 
 } // namespace e2e

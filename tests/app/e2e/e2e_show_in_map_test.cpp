@@ -19,22 +19,6 @@ using e2e::Programa;
 // The waypoint shown: one of the demonstration's, in the middle of the town.
 constexpr char kBaliza[] = "Brasserie de Monaco";
 
-// The waypoint of the loaded waypoint lists named so; null when none is. UI thread.
-TElementoGPS* BuscaBaliza(TSarvikApp& app, const char* nombre) {
-    TDatos_Orvandal* d = app.engineInterface.Datos();
-    for (int i = 0; d && i < d->Balizas().Count(); ++i) {
-        auto* lista = dynamic_cast<TBalizas*>(d->Balizas()[i]);
-        for (int j = 0; lista && j < lista->Count(); ++j) {
-            DString n;
-            if (TBaliza* b = lista->At(j)) {
-                b->Nom__Elemento(n);
-                if (std::string(n.c_str()) == nombre) return b;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // The screen points of the element's centre and of the view's centre; false when either has none.
 bool PantallaDe(TSarvikApp& app, TElementoGPS* elemento, TPointIG& punto, TPointIG& centro) {
     TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
@@ -60,7 +44,7 @@ TEST(E2eShowInMap, AMonacoWaypointOnItsOwnMap) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             bool abierta = false;
             ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
-                TElementoGPS* baliza = BuscaBaliza(app, kBaliza);
+                TElementoGPS* baliza = e2e::BalizaDeNombre(app, kBaliza);
                 ASSERT_NE(baliza, nullptr) << kBaliza << " is not among the loaded waypoints";
                 TPDAUIEngineElementPage* pagina =
                     CreaPagina(app, "TPageShowInMap", {static_cast<const void*>(baliza)});
