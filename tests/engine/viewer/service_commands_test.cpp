@@ -29,26 +29,10 @@
 #include "viewer/service_commands.h"
 #include "viewer/viewer_callbacks.h"
 #include "waypoints/waypoint.h"
+#include "viewer_test_fleet.h"
 #include "waypoints/waypoint_list.h"
 
 namespace {
-
-// A fleet whose sources are switched by the calls alone.
-class FlotaServicios : public TControlFlotaBase {
-public:
-    using TControlFlotaBase::TControlFlotaBase;
-    bool FuenteActiva(int tipo) const override { return activas.count(tipo) != 0; }
-    void ParaFuente(int tipo) override { activas.erase(tipo); }
-    bool ActivaFuente(int tipo, TEventoGPSb*, int, bool inicia) override {
-        if (inicia) activas.insert(tipo);
-        return inicia;
-    }
-    std::set<int> activas;
-};
-
-TElementoGPS* CreaFlotaServicios(TElementoGPS* padre, TDatos_Orvandal* datos) {
-    return new FlotaServicios(padre, datos);
-}
 
 // Transfer jobs that record what they were asked and whether the live reading ran meanwhile.
 class TrabajosServicios : public TTrabajosGPS {
@@ -78,7 +62,7 @@ public:
     }
     std::vector<std::string> hechos;
     std::vector<bool> gps_en_marcha;
-    FlotaServicios* flota = nullptr;
+    viewer_test::FlotaConmutada* flota = nullptr;
     bool falla = false;
 };
 
@@ -150,7 +134,7 @@ int CajaServicios(void* c, const char* texto, const char* titulo, uint32_t flags
 class ServiceCommands : public test_support::TempFolderTest {
 protected:
     ServiceCommands() {
-        RegistraCreadorVecino(TVecinoDatos::Flota, CreaFlotaServicios);
+        RegistraCreadorVecino(TVecinoDatos::Flota, viewer_test::CreaFlotaConmutada);
         datos = std::make_unique<TDatosSinVista>(nullptr);
         RegistraCreadorVecino(TVecinoDatos::Flota, flota_antes);
         visor = std::make_unique<VisorServiciosComun>(datos.get());
@@ -172,7 +156,7 @@ public:
     int respuesta = 6; // "yes"
 
 protected:
-    FlotaServicios& Flota() { return static_cast<FlotaServicios&>(datos->Flota()); }
+    viewer_test::FlotaConmutada& Flota() { return static_cast<viewer_test::FlotaConmutada&>(datos->Flota()); }
     bool Ejecuta(int comanda, const char* arg = "", TElementoGPS* e = nullptr) {
         TCommandOrvandaladv r(comanda, arg, e);
         return visor->Ejecuta_Comanda_Elemento(r);

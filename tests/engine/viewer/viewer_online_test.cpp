@@ -28,26 +28,10 @@
 #include "base/program_language.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"
+#include "viewer_test_fleet.h"
 #include "waypoints/waypoint_list.h"
 
 namespace {
-
-// A fleet whose sources are switched by the calls alone.
-class FlotaPrueba : public TControlFlotaBase {
-public:
-    using TControlFlotaBase::TControlFlotaBase;
-    bool FuenteActiva(int tipo) const override { return activas.count(tipo) != 0; }
-    void ParaFuente(int tipo) override { activas.erase(tipo); }
-    bool ActivaFuente(int tipo, TEventoGPSb*, int, bool inicia) override {
-        if (inicia) activas.insert(tipo);
-        return inicia;
-    }
-    std::set<int> activas;
-};
-
-TElementoGPS* CreaFlota(TElementoGPS* padre, TDatos_Orvandal* datos) {
-    return new FlotaPrueba(padre, datos);
-}
 
 // Transfer jobs that record what they were given.
 class TrabajosPrueba : public TTrabajosGPS {
@@ -116,7 +100,7 @@ struct Pregunta {
 class ViewerOnline : public test_support::TempFolderTest {
 protected:
     ViewerOnline() {
-        RegistraCreadorVecino(TVecinoDatos::Flota, CreaFlota);
+        RegistraCreadorVecino(TVecinoDatos::Flota, viewer_test::CreaFlotaConmutada);
         datos = std::make_unique<TDatosSinVista>(nullptr);
         RegistraCreadorVecino(TVecinoDatos::Flota, flota_antes);
         visor = std::make_unique<VisorPrueba>(datos.get());
@@ -150,7 +134,7 @@ protected:
         Config().SetValorStr("WebServices", "DeviceServicesHost", "");
         *Config().GetComPort(2) = antes2;
     }
-    FlotaPrueba& Flota() { return static_cast<FlotaPrueba&>(datos->Flota()); }
+    viewer_test::FlotaConmutada& Flota() { return static_cast<viewer_test::FlotaConmutada&>(datos->Flota()); }
 
     TCreadorVecino flota_antes = CreadorVecino(TVecinoDatos::Flota);
     TConfigPuerto antes2 = *Config().GetComPort(2);
