@@ -43,6 +43,10 @@
 #include "waypoints/waypoint_plugins.h"
 #include "waypoints/xml_gps_state.h"
 #include "gps/live/real_time_links.h"
+#include "online/viewer_service_hooks.h"
+#include "viewer/navigation_targets.h"
+#include "viewer/replay_mobiles.h"
+#include "viewer/service_commands.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
 
@@ -189,6 +193,11 @@ std::vector<THook> HooksDelPrograma() {
          [] { return TVisor_Orvandal_Comun::PasosPosicionViva() != nullptr; }},
         {"SetConsultaCalculoRuta", [] { SetConsultaCalculoRuta(nullptr); },
          [] { return ConsultaCalculoRuta() != nullptr; }},
+        {"SetNavegacionMoviles", [] { SetNavegacionMoviles(nullptr); }, [] { return NavegacionMoviles() != nullptr; }},
+        {"SetEnlaceMovilesReplay", [] { SetEnlaceMovilesReplay({}); },
+         [] { return EnlaceMovilesReplay().anyade_fix != nullptr && EnlaceMovilesReplay().paso_extrapolacion != nullptr; }},
+        {"RegistraServiciosOnline", [] { RegistraServiciosOnline(nullptr); },
+         [] { return &ServiciosOnlineVisor() == &ServiciosComandasVisorOnline(); }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {
