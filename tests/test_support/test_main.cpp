@@ -76,6 +76,15 @@ private:
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Libraries that keep allocations for the life of the process: the Mesa driver behind the GL tests, and
+// fontconfig, whose configuration and caches are partly reachable only from the threads that used them, so
+// that a forked child (which has none of its parent's other threads) would see them as its own leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\nleak:libfontconfig.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     PrivateUser user;
     ::testing::InitGoogleTest(&argc, argv);

@@ -26,11 +26,6 @@
 #include "test_support/tm_view.h"
 #include "engine/graphics/opengl_test_support.h"
 
-// Allocations the Mesa driver keeps for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 using namespace live_test;

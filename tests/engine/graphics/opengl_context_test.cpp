@@ -8,11 +8,6 @@
 #include "graphics/idc_opengl.h"
 #include "opengl_test_support.h"
 
-// Allocations the Mesa driver keeps for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 TColorIG Pixel(const TDibIG& d, int x, int y) {

@@ -30,11 +30,6 @@
 #include "waypoints/polyline_layer.h"
 #include "../graphics/opengl_test_support.h"
 
-// Allocations the Mesa driver keeps for the life of the process (the perspective view's real context).
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 constexpr int kAncho = 800, kAlto = 480;

@@ -201,7 +201,10 @@ int CajaServicios(void* c, const char* texto, const char* titulo, uint32_t flags
     return t->respuesta;
 }
 
-const std::string kCaptionServicios = IdiomaGPS().gps[1].c_str();
+// Read when used: the language loaded by an earlier test of the same process may have changed it.
+std::string CaptionServicios() {
+    return IdiomaGPS().gps[1].c_str();
+}
 
 TEST_F(ServiceCommands, TransfersPauseTheLiveReadingAndResumeIt) {
     ConDatos();
@@ -247,13 +250,13 @@ TEST_F(ServiceCommands, PortSearchShowsWhatItFound) {
     EXPECT_TRUE(Ejecuta(COMANDA_INFO_PUERTO_GPS));
     EXPECT_EQ(trabajos->hechos, std::vector<std::string>{"search 0"});
     ASSERT_EQ(cajas.size(), 1u);
-    EXPECT_EQ(cajas[0], "4096:" + kCaptionServicios + ":Found on COM3");
+    EXPECT_EQ(cajas[0], "4096:" + CaptionServicios() + ":Found on COM3");
 }
 
 TEST_F(ServiceCommands, TextCommandShowsItsArgument) {
     EXPECT_TRUE(Ejecuta(COMANDA_MOSTRAR_TEXTO, "Route ready"));
     ASSERT_EQ(cajas.size(), 1u);
-    EXPECT_EQ(cajas[0], "0:" + kCaptionServicios + ":Route ready");
+    EXPECT_EQ(cajas[0], "0:" + CaptionServicios() + ":Route ready");
 }
 
 TEST_F(ServiceCommands, FollowWithTheFleetInactiveDropsTheFollowedElement) {
@@ -311,7 +314,7 @@ TEST_F(ServiceCommands, SpeedCameraDownloadAsksFirstAndTellsTheOutcome) {
     const std::string pregunta = IdiomaGPS().menu[1141].c_str();
     // No remote data: asked, nothing downloaded.
     EXPECT_TRUE(Ejecuta(COMANDA_DESCARGAR_RADARES));
-    EXPECT_EQ(cajas, std::vector<std::string>{"36:" + kCaptionServicios + ":" + pregunta});
+    EXPECT_EQ(cajas, std::vector<std::string>{"36:" + CaptionServicios() + ":" + pregunta});
     EXPECT_TRUE(servicios.hechos.empty());
 
     datos->SetRemoteData(std::make_unique<TElementoGPS>(OBJ_SINGLETON, nullptr));
@@ -326,13 +329,13 @@ TEST_F(ServiceCommands, SpeedCameraDownloadAsksFirstAndTellsTheOutcome) {
     EXPECT_TRUE(Ejecuta(COMANDA_DESCARGAR_RADARES));
     EXPECT_EQ(servicios.hechos, std::vector<std::string>{"radars: "});
     ASSERT_EQ(cajas.size(), 2u);
-    EXPECT_EQ(cajas[1], "16:" + kCaptionServicios + ":" + IdiomaGPS().menu[1142].c_str());
+    EXPECT_EQ(cajas[1], "16:" + CaptionServicios() + ":" + IdiomaGPS().menu[1142].c_str());
 
     servicios.bien = false;
     cajas.clear();
     EXPECT_TRUE(Ejecuta(COMANDA_DESCARGAR_RADARES));
     ASSERT_EQ(cajas.size(), 2u);
-    EXPECT_EQ(cajas[1], "16:" + kCaptionServicios + ":" + IdiomaGPS().menu[1143].c_str() + "\r\nserver down");
+    EXPECT_EQ(cajas[1], "16:" + CaptionServicios() + ":" + IdiomaGPS().menu[1143].c_str() + "\r\nserver down");
 }
 
 TEST_F(ServiceCommands, RemoteProviderRequestGoesToTheRemoteData) {

@@ -326,6 +326,7 @@ TEST_F(Entrenamiento, DeletingTheLastSegmentDropsItsPointsAndAMarkGoesAtTheMobil
 }
 
 TEST_F(Entrenamiento, MuteTogglesTheSettingAndTheSoundThreadDropsRequests) {
+    TerminaPitidos(); // a fresh sound thread: earlier tests of the process may have left requests queued
     Config().Volumen_Mute = false;
     EXPECT_TRUE(Ejecuta(2420));
     EXPECT_TRUE(bool(Config().Volumen_Mute));

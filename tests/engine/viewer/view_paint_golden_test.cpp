@@ -23,11 +23,6 @@
 #include "engine/graphics/opengl_test_support.h"
 #include "test_support/golden_image.h"
 
-// Allocations the Mesa driver keeps for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 void CargaDatums() {

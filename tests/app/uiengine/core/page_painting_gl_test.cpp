@@ -15,11 +15,6 @@
 #include "tests/app/uiengine/core/engine_fixture.h"
 #include "tests/engine/graphics/opengl_test_support.h"
 
-// Allocations the Mesa driver keeps for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 using uiengine_test::RecordingEngine;
