@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -226,8 +227,10 @@ std::string TempFile(const char* name) {
     std::vector<std::string>& made = TempFiles();
     if (made.empty())
         std::atexit([] {
-            for (const std::string& p : TempFiles())
-                std::remove(p.c_str());
+            for (const std::string& p : TempFiles()) {
+                std::error_code ec;
+                std::filesystem::remove_all(p, ec); // a folder made there goes with what it holds
+            }
         });
     made.push_back(path);
     return path;
