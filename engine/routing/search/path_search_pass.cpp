@@ -82,12 +82,30 @@ bool CeldaLejosPaso(const TRedMapa& red, int32_t c, int32_t x1, int32_t y1, int3
            DistanciaCajaPaso(x2, y2, oeste, sur, este, norte) > cota;
 }
 
+// Whether cell c of red holds node index n.
+inline bool EnCeldaPaso(const TRedMapa& red, int32_t n, int32_t c) {
+    return c >= 0 && c < red.NumCeldas() && n >= red.PrimerNodoCelda(c) && n <= red.celdas[size_t(c)].ultimo;
+}
+
 // The cell of index n in red: the guess when it holds n, else looked up; -1 when no cell holds it.
 inline int32_t CeldaDeIndicePaso(TRedMapa& red, int32_t n, int32_t guess) {
-    if (guess >= 0 && guess < red.NumCeldas() && n >= red.PrimerNodoCelda(guess) &&
-        n <= red.celdas[size_t(guess)].ultimo)
-        return guess;
-    return red.BuscaCelda(n);
+    return EnCeldaPaso(red, n, guess) ? guess : red.BuscaCelda(n);
+}
+
+// TRedMapa::VistaNodo for node index n of the loaded cell c that holds it: the same view, the cell touched in
+// the cache and left as the last cell read.
+inline void VistaNodoCargadaPaso(TRedMapa& red, int32_t n, int32_t c, TVistaNodo& v) {
+    TDataRedCelda& d = *red.celdas[size_t(c)].datos;
+    TCacheCeldasRed& cache = TCacheCeldasRed::Global();
+    if (d.sello != cache.reloj) d.sello = ++cache.reloj;
+    red.ultima_celda = c;
+    v = TVistaNodo{};
+    v.nodo = d.nodos[size_t(n - red.PrimerNodoCelda(c))];
+    v.id = n;
+    v.tramos = d.tramos;
+    v.sobre = d.sobre.get();
+    v.red = &red;
+    v.num_enlaces = red::NumEnlaces(v.nodo);
 }
 
 // TRedMapa::NodoCerrado for target n of link l of the node being expanded, in its network: salidas holds
@@ -179,7 +197,7 @@ int32_t TReservaEtiquetas::Indice(const TEtiquetaCamino* e) const {
 }
 
 void TReservaEtiquetas::Libera(TEtiquetaCamino* e) {
-    const int32_t i = Indice(e);
+    const int32_t i = e && e->indice >= 0 && e->indice < siguiente && At(e->indice) == e ? e->indice : Indice(e);
     if (i < 0) return;
     if (int32_t(libres.size()) >= kMaxLibres) throw TXErrorLimitesCaminoCorto();
     e->nodo = -1;
@@ -233,6 +251,7 @@ public:
     // keep their place in the router's table while it runs.
     int32_t bits_red = -1;
     TRedMapa* red_bits = nullptr;
+    int32_t celda_vecina = -1; // the cell of the last link target found outside its node's cell
 
 private:
     // The network of a node id above 0 (Routing_RedDeNodo's answer); null when none holds it.
@@ -451,7 +470,11 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TRedMapa* red_m = M > 0 ? RedDeId(M) : nullptr;
     // A node of a network is read from it as the router would; the router answers for the virtual nodes.
     if (red_m && !ExtremoVirtualPaso(router, M)) {
-        if (!red_m->VistaNodo(indice_m, original, L->celda)) return 0;
+        const int32_t c = L->celda;
+        if (EnCeldaPaso(*red_m, indice_m, c) && red_m->celdas[size_t(c)].datos && red_m->celdas[size_t(c)].datos->datos)
+            VistaNodoCargadaPaso(*red_m, indice_m, c, original);
+        else if (!red_m->VistaNodo(indice_m, original, c))
+            return 0;
         original.id = M;
     } else if (!router.Routing_LeeNodo(M, original, L->celda)) {
         return 0;
@@ -492,7 +515,16 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         // Most links stay in the cell of M: its cell is the first guess for b's, looked up once otherwise
         // for the visit marks, the level rule and b's position alike.
         const bool misma_red = MismaRedBusqueda(b, M);
-        int32_t celda_b = misma_red && red_m ? CeldaDeIndicePaso(*red_m, b & red::kMascaraIndice, celda_m) : -1;
+        int32_t celda_b = -1;
+        if (misma_red && red_m) {
+            // Links that leave M's cell mostly lead into the cell the last one did (the next road level's):
+            // that cell is the second guess.
+            const int32_t nb = b & red::kMascaraIndice;
+            celda_b = EnCeldaPaso(*red_m, nb, celda_m)      ? celda_m
+                      : EnCeldaPaso(*red_m, nb, celda_vecina) ? celda_vecina
+                                                              : red_m->BuscaCelda(nb);
+            if (celda_b != celda_m) celda_vecina = celda_b;
+        }
         if (misma_red ? red_m && NodoCerradoDesdeM(*red_m, salidas_m, i, b & red::kMascaraIndice, celda_b)
                       : router.Routing_NodoCerrado(b, M, i, celda_b, celda_m))
             continue;
