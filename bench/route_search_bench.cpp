@@ -27,7 +27,6 @@
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,7 +35,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -65,32 +63,6 @@
 std::atomic<int64_t> g_bytes_vivos{0}, g_bytes_pico{0};
 
 namespace {
-
-// The engine's data root for the run: a private temporary folder, unless ORVAN_HOME names one, so that the
-// settings and sound files the engine seeds on first use stay out of the user's own data folder. Made
-// before anything reads the settings, removed with what the run wrote there when the program ends (by the
-// process that made it: a forked child leaves it to its parent).
-struct CasaPrivadaRuta {
-    std::string carpeta;
-    pid_t duenyo = ::getpid();
-    CasaPrivadaRuta() {
-        const char* dada = std::getenv("ORVAN_HOME");
-        if (dada && *dada) return;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string plantilla = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvan_route_bench_XXXXXX";
-        if (!::mkdtemp(plantilla.data())) return;
-        carpeta = plantilla;
-        ::setenv("ORVAN_HOME", carpeta.c_str(), 1);
-    }
-    ~CasaPrivadaRuta() {
-        if (carpeta.empty() || ::getpid() != duenyo) return;
-        std::error_code ec;
-        std::filesystem::remove_all(carpeta, ec);
-    }
-    CasaPrivadaRuta(const CasaPrivadaRuta&) = delete;
-    CasaPrivadaRuta& operator=(const CasaPrivadaRuta&) = delete;
-};
-const CasaPrivadaRuta kCasaPrivadaRuta;
 
 
 // The speeds both sides drive (km/h), as routino_common.py gives them.
