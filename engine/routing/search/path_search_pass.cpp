@@ -520,7 +520,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
             // Links that leave M's cell mostly lead into the cell the last one did (the next road level's):
             // that cell is the second guess.
             const int32_t nb = b & red::kMascaraIndice;
-            celda_b = EnCeldaPaso(*red_m, nb, celda_m)      ? celda_m
+            celda_b = EnCeldaPaso(*red_m, nb, celda_m)        ? celda_m
                       : EnCeldaPaso(*red_m, nb, celda_vecina) ? celda_vecina
                                                               : red_m->BuscaCelda(nb);
             if (celda_b != celda_m) celda_vecina = celda_b;
