@@ -64,7 +64,6 @@ std::atomic<int64_t> g_bytes_vivos{0}, g_bytes_pico{0};
 
 namespace {
 
-
 // The speeds both sides drive (km/h), as routino_common.py gives them.
 struct Velocidad {
     const char* nombre;
