@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -25,6 +26,32 @@
 namespace orvan_bench {
 
 namespace {
+
+// The engine's data root for the run: a private temporary folder, unless ORVAN_HOME names one, so that the
+// settings, maps and sound files the engine seeds on first use stay out of the user's own data folder.
+// Set before any benchmark or check runs, removed with what the run wrote there when the program ends (by
+// the process that made it: a forked child leaves it to its parent, a fresh process inherits the name).
+struct PrivateHome {
+    std::string folder;
+    pid_t owner = ::getpid();
+    PrivateHome() {
+        const char* given = std::getenv("ORVAN_HOME");
+        if (given && *given) return;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvan_bench_home_XXXXXX";
+        if (!::mkdtemp(pattern.data())) return;
+        folder = pattern;
+        ::setenv("ORVAN_HOME", folder.c_str(), 1);
+    }
+    ~PrivateHome() {
+        if (folder.empty() || ::getpid() != owner) return;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+};
+const PrivateHome kPrivateHome;
 
 struct TimedPair {
     std::string work;
@@ -226,8 +253,10 @@ std::string TempFile(const char* name) {
     std::vector<std::string>& made = TempFiles();
     if (made.empty())
         std::atexit([] {
-            for (const std::string& p : TempFiles())
-                std::remove(p.c_str());
+            for (const std::string& p : TempFiles()) {
+                std::error_code ec;
+                std::filesystem::remove_all(p, ec); // a folder made there goes with what it holds
+            }
         });
     made.push_back(path);
     return path;

@@ -59,6 +59,59 @@ void CompruebaAncho(int w) {
     if (w < 0 || w > 32) throw kErrMalFormada;
 }
 
+// n fields of wv bits from bit p on, each added to base, into out; the bit after the last. The caller has
+// checked that every field has eight whole bytes of the block from its first byte on. One 8-byte load
+// gives as many whole fields as fit in it after the first field's bit offset (up to 7): 57 / wv of them,
+// taken in groups of kPorCarga (0: that many, counted at run time).
+template <bool kConSigno, int kPorCarga>
+int64_t CamposEnBloqueSerie(const uint8_t* bloque, int32_t* out, int32_t n, int32_t base, int wv, int64_t p) {
+    const int corte = 64 - wv;
+    const uint64_t mascara = (uint64_t(1) << wv) - 1u; // wv is 1 to 32
+    auto campo = [corte, mascara](uint64_t v) {
+        if constexpr (kConSigno) return static_cast<int32_t>(static_cast<int64_t>(v << corte) >> corte);
+        return static_cast<int32_t>(static_cast<uint32_t>(v & mascara));
+    };
+    auto carga = [bloque](int64_t bit) {
+        uint64_t v;
+        std::memcpy(&v, bloque + (bit >> 3), sizeof v);
+        return v >> (bit & 7);
+    };
+    const int por_carga = kPorCarga > 0 ? kPorCarga : 57 / wv;
+    int32_t i = 0;
+    if (por_carga >= 2) {
+        const int64_t paso = int64_t(por_carga) * wv;
+        for (; n - i >= por_carga; p += paso, i += por_carga) {
+            uint64_t v = carga(p);
+            int32_t* o = out + i;
+            if constexpr (kPorCarga > 0) {
+#pragma GCC unroll 4
+                for (int k = 0; k < kPorCarga; ++k, v >>= wv)
+                    o[k] = Suma(base, campo(v));
+            } else {
+                for (int k = 0; k < por_carga; ++k, v >>= wv)
+                    o[k] = Suma(base, campo(v));
+            }
+        }
+    }
+    for (; i < n; ++i, p += wv)
+        out[i] = Suma(base, campo(carga(p)));
+    return p;
+}
+
+template <bool kConSigno>
+int64_t CamposSerie(const uint8_t* bloque, int32_t* out, int32_t n, int32_t base, int wv, int64_t p) {
+    switch (57 / wv) {
+    case 2:
+        return CamposEnBloqueSerie<kConSigno, 2>(bloque, out, n, base, wv, p);
+    case 3:
+        return CamposEnBloqueSerie<kConSigno, 3>(bloque, out, n, base, wv, p);
+    case 4:
+        return CamposEnBloqueSerie<kConSigno, 4>(bloque, out, n, base, wv, p);
+    default:
+        return CamposEnBloqueSerie<kConSigno, 0>(bloque, out, n, base, wv, p);
+    }
+}
+
 } // namespace
 
 void TDecodificadorSeries::Inicia(const void* block, int32_t bytes) {
@@ -141,16 +194,8 @@ void TDecodificadorSeries::Decodifica_Serie(TSerie& serie) {
         // taken with the position held in a register; otherwise one by one through LeeBits.
         const int64_t ultimo = pos_ + int64_t(n - 1) * wv;
         if (ultimo + wv <= total_ && (ultimo >> 3) + 8 <= bytes_ && std::endian::native == std::endian::little) {
-            int64_t p = pos_;
-            const int corte = 64 - wv;
-            for (int32_t i = 0; i < n; ++i, p += wv) {
-                uint64_t v;
-                std::memcpy(&v, block_ + (p >> 3), sizeof v);
-                const uint64_t top = v << (corte - int(p & 7));
-                out[i] = Suma(base, valores_con_signo ? static_cast<int32_t>(static_cast<int64_t>(top) >> corte)
-                                                      : static_cast<int32_t>(static_cast<uint32_t>(top >> corte)));
-            }
-            pos_ = p;
+            pos_ = valores_con_signo ? CamposSerie<true>(block_, out, n, base, wv, pos_)
+                                     : CamposSerie<false>(block_, out, n, base, wv, pos_);
         } else {
             for (int32_t i = 0; i < n; ++i)
                 out[i] = Suma(base, LeeBits(wv, valores_con_signo));

@@ -29,7 +29,7 @@ void TListaAbierta::Reinicia() {
     monton.reset();
 }
 
-int32_t TListaAbierta::TomaIndice() {
+[[gnu::always_inline]] inline int32_t TListaAbierta::TomaIndice() {
     if (!entradas || !pila || !monton) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
     int32_t i;
     if (libres == 0) {
@@ -51,7 +51,7 @@ void TListaAbierta::Libera(int32_t i) {
     pila[size_t(libres++)] = i;
 }
 
-void TListaAbierta::Sube(int32_t pos, THueco h) {
+[[gnu::always_inline]] inline void TListaAbierta::Sube(int32_t pos, THueco h) {
     THueco* m = monton.get();
     while (pos > 0) {
         const int32_t padre = (pos - 1) / 2;
@@ -92,7 +92,7 @@ void TListaAbierta::QuitaRaiz() {
     Sube(pos, ultimo);
 }
 
-TListaAbierta::THueco TListaAbierta::Hueco(float clave, uint32_t numero, int32_t indice) {
+[[gnu::always_inline]] inline TListaAbierta::THueco TListaAbierta::Hueco(float clave, uint32_t numero, int32_t indice) {
     // Positive floats sort as their bits with the sign bit set, negative ones as their bits inverted;
     // -0 counts as 0 (the two compare equal as floats).
     uint32_t b = std::bit_cast<uint32_t>(clave == 0.0f ? 0.0f : clave);

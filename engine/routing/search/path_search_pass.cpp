@@ -82,12 +82,48 @@ bool CeldaLejosPaso(const TRedMapa& red, int32_t c, int32_t x1, int32_t y1, int3
            DistanciaCajaPaso(x2, y2, oeste, sur, este, norte) > cota;
 }
 
+// Whether cell c of red holds node index n.
+inline bool EnCeldaPaso(const TRedMapa& red, int32_t n, int32_t c) {
+    return c >= 0 && c < red.NumCeldas() && n >= red.PrimerNodoCelda(c) && n <= red.celdas[size_t(c)].ultimo;
+}
+
 // The cell of index n in red: the guess when it holds n, else looked up; -1 when no cell holds it.
 inline int32_t CeldaDeIndicePaso(TRedMapa& red, int32_t n, int32_t guess) {
-    if (guess >= 0 && guess < red.NumCeldas() && n >= red.PrimerNodoCelda(guess) &&
-        n <= red.celdas[size_t(guess)].ultimo)
-        return guess;
-    return red.BuscaCelda(n);
+    return EnCeldaPaso(red, n, guess) ? guess : red.BuscaCelda(n);
+}
+
+// TRedMapa::VistaNodo for node index n of the loaded cell c that holds it: the same view, the cell touched in
+// the cache and left as the last cell read.
+inline void VistaNodoCargadaPaso(TRedMapa& red, int32_t n, int32_t c, TVistaNodo& v) {
+    TDataRedCelda& d = *red.celdas[size_t(c)].datos;
+    TCacheCeldasRed& cache = TCacheCeldasRed::Global();
+    if (d.sello != cache.reloj) d.sello = ++cache.reloj;
+    red.ultima_celda = c;
+    v = TVistaNodo{};
+    v.nodo = d.nodos[size_t(n - red.PrimerNodoCelda(c))];
+    v.id = n;
+    v.tramos = d.tramos;
+    v.sobre = d.sobre.get();
+    v.red = &red;
+    v.num_enlaces = red::NumEnlaces(v.nodo);
+}
+
+// TRedMapa::NodoCerrado for target n of link l of the node being expanded, in its network: salidas holds
+// the links that node was already left through, celda is n's cell as CeldaDeIndicePaso found it.
+inline bool NodoCerradoDesdeM(const TRedMapa& red, uint8_t salidas, int32_t l, int32_t n, int32_t celda) {
+    if (l >= 0 && l < 8 && ((salidas >> l) & 1)) return true;
+    if (celda < 0) return false;
+    const TVisitasCelda* v = red.celdas[size_t(celda)].visitas.get();
+    if (!v || !v->nodos) return false;
+    const int32_t i = n - red.PrimerNodoCelda(celda);
+    return (v->nodos[size_t(i / 8)] >> (i % 8)) & 1;
+}
+
+// Whether id names one of the virtual ends of the start or end edge, which the router reads itself.
+inline bool ExtremoVirtualPaso(const TRouterRedes& router, int32_t id) {
+    for (const TNodosVirtuales::TExtremo& e : router.Virtuales().extremos)
+        if (e.id > 0 && e.id == id) return true;
+    return false;
 }
 
 // Room for a node's copy, made only when needed (TCopiaNodo needs no destruction).
@@ -161,7 +197,7 @@ int32_t TReservaEtiquetas::Indice(const TEtiquetaCamino* e) const {
 }
 
 void TReservaEtiquetas::Libera(TEtiquetaCamino* e) {
-    const int32_t i = Indice(e);
+    const int32_t i = e && e->indice >= 0 && e->indice < siguiente && At(e->indice) == e ? e->indice : Indice(e);
     if (i < 0) return;
     if (int32_t(libres.size()) >= kMaxLibres) throw TXErrorLimitesCaminoCorto();
     e->nodo = -1;
@@ -211,8 +247,40 @@ public:
     // and the two ends alone, so each cell's box is measured once a pass.
     TRedMapa* red_lejos = nullptr;
     std::vector<int8_t> celdas_lejos;
+    // The router's network for the network bits of the last id asked (RedDeId): the networks a pass reaches
+    // keep their place in the router's table while it runs.
+    int32_t bits_red = -1;
+    TRedMapa* red_bits = nullptr;
+    int32_t celda_vecina = -1; // the cell of the last link target found outside its node's cell
 
 private:
+    // The network of a node id above 0 (Routing_RedDeNodo's answer); null when none holds it.
+    TRedMapa* RedDeId(int32_t id) {
+        const int32_t bits = (id >> 25) & 63;
+        if (bits != bits_red || !red_bits) {
+            int32_t indice = id;
+            red_bits = router.Routing_RedDeNodo(indice);
+            bits_red = bits;
+        }
+        return red_bits;
+    }
+    // Routing_NodoCerrado and Routing_CierraNodo for a node reached from parent p: both in one network (the
+    // common case) are asked of it directly, else through the router.
+    bool NodoCerradoPaso(int32_t n, int32_t p, int32_t enlace, int32_t celda_n, int32_t celda_p) {
+        if (MismaRedBusqueda(n, p)) {
+            TRedMapa* red = RedDeId(n);
+            return red && red->NodoCerrado(n & red::kMascaraIndice, p & red::kMascaraIndice, enlace, celda_n, celda_p);
+        }
+        return router.Routing_NodoCerrado(n, p, enlace, celda_n, celda_p);
+    }
+    void CierraNodoPaso(int32_t n, int32_t p, int32_t enlace, int32_t celda_n, int32_t celda_p) {
+        if (MismaRedBusqueda(n, p)) {
+            if (TRedMapa* red = RedDeId(n))
+                red->CierraNodo(n & red::kMascaraIndice, p & red::kMascaraIndice, enlace, celda_n, celda_p);
+            return;
+        }
+        router.Routing_CierraNodo(n, p, enlace, celda_n, celda_p);
+    }
     bool CeldaLejos(TRedMapa* red, int32_t celda);
     int32_t Expande(TEtiquetaCamino* l, float rumbo, int32_t en_uso);
     int32_t Filtro(int32_t& s, int32_t clase, int32_t nivel, bool restringido) const;
@@ -397,12 +465,22 @@ void TBuscadorCamino::LiberaCadena(TEtiquetaCamino* l) {
 int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TVistaNodo original;
     const int32_t M = L->nodo;
-    if (!router.Routing_LeeNodo(M, original, L->celda)) return 0;
+    // M's network and index in it, for the visit marks of the links that stay in that network.
+    const int32_t indice_m = M & red::kMascaraIndice;
+    TRedMapa* red_m = M > 0 ? RedDeId(M) : nullptr;
+    // A node of a network is read from it as the router would; the router answers for the virtual nodes.
+    if (red_m && !ExtremoVirtualPaso(router, M)) {
+        const int32_t c = L->celda;
+        if (EnCeldaPaso(*red_m, indice_m, c) && red_m->celdas[size_t(c)].datos && red_m->celdas[size_t(c)].datos->datos)
+            VistaNodoCargadaPaso(*red_m, indice_m, c, original);
+        else if (!red_m->VistaNodo(indice_m, original, c))
+            return 0;
+        original.id = M;
+    } else if (!router.Routing_LeeNodo(M, original, L->celda)) {
+        return 0;
+    }
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
     const int32_t celda_m = L->celda;
-    // M's network and index in it, for the visit marks of the links that stay in that network.
-    int32_t indice_m = M;
-    TRedMapa* red_m = M > 0 ? router.Routing_RedDeNodo(indice_m) : nullptr;
     // M's record is read in place in its cell while no cell can be loaded, since a load may release M's
     // cell from the cache. A copy is taken first when one may be: at once for a node with an external link
     // (its neighbour is asked of the router), the heading test and a node outside the networks; else just
@@ -420,6 +498,14 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     for (int32_t i = 0; en_sitio && i < original.num_enlaces; ++i)
         en_sitio = !red::Externo(original.nodo, i);
     if (!en_sitio) copia_nodo();
+    // The links M was already left through (the main network's arrival marks): they stay as they are
+    // while M is expanded, so they are read once.
+    uint8_t salidas_m = 0;
+    if (red_m && red_m->principal) {
+        const int32_t c = CeldaDeIndicePaso(*red_m, indice_m, celda_m);
+        const TVisitasCelda* vis = c >= 0 ? red_m->celdas[size_t(c)].visitas.get() : nullptr;
+        if (vis && vis->llegadas) salidas_m = vis->llegadas[size_t(indice_m - red_m->PrimerNodoCelda(c))];
+    }
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < pv->num_enlaces; ++i) {
@@ -429,8 +515,17 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         // Most links stay in the cell of M: its cell is the first guess for b's, looked up once otherwise
         // for the visit marks, the level rule and b's position alike.
         const bool misma_red = MismaRedBusqueda(b, M);
-        int32_t celda_b = misma_red && red_m ? CeldaDeIndicePaso(*red_m, b & red::kMascaraIndice, celda_m) : -1;
-        if (misma_red ? red_m && red_m->NodoCerrado(b & red::kMascaraIndice, indice_m, i, celda_b, celda_m)
+        int32_t celda_b = -1;
+        if (misma_red && red_m) {
+            // Links that leave M's cell mostly lead into the cell the last one did (the next road level's):
+            // that cell is the second guess.
+            const int32_t nb = b & red::kMascaraIndice;
+            celda_b = EnCeldaPaso(*red_m, nb, celda_m)        ? celda_m
+                      : EnCeldaPaso(*red_m, nb, celda_vecina) ? celda_vecina
+                                                              : red_m->BuscaCelda(nb);
+            if (celda_b != celda_m) celda_vecina = celda_b;
+        }
+        if (misma_red ? red_m && NodoCerradoDesdeM(*red_m, salidas_m, i, b & red::kMascaraIndice, celda_b)
                       : router.Routing_NodoCerrado(b, M, i, celda_b, celda_m))
             continue;
         const uint8_t* t = red::Tramo(v.tramos, red::IndiceTramo(v.nodo, i));
@@ -581,7 +676,7 @@ int32_t TBuscadorCamino::Paso() {
         TEtiquetaCamino* p = e->padre;
         const int32_t celda_p = p ? p->celda : -1;
         const int32_t celda_e = e->con_posicion ? e->celda : p && MismaRedBusqueda(e->nodo, p->nodo) ? celda_p : -1;
-        if (!router.Routing_NodoCerrado(e->nodo, p ? p->nodo : -1, e->enlace, celda_e, celda_p)) break;
+        if (!NodoCerradoPaso(e->nodo, p ? p->nodo : -1, e->enlace, celda_e, celda_p)) break;
         lista->Libera(e);
         if (p) {
             --p->abiertas;
@@ -614,7 +709,7 @@ int32_t TBuscadorCamino::Paso() {
         }
     }
     const int32_t anyadidas = Expande(l, -1.0f, reserva.EnUso());
-    router.Routing_CierraNodo(l->nodo, p ? p->nodo : -1, enlace, l->celda, p ? p->celda : -1);
+    CierraNodoPaso(l->nodo, p ? p->nodo : -1, enlace, l->celda, p ? p->celda : -1);
     if (p) --p->abiertas;
     const int32_t nodo = l->nodo;
     if (anyadidas > 0 || nodo == destino) {

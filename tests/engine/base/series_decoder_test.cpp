@@ -510,3 +510,71 @@ TEST(SeriesDecoder, SeekOutsideTheBlockFails) {
     EXPECT_THROW(r.SaltaA(33), const char*);
     EXPECT_THROW(r.SaltaA(-1), const char*);
 }
+
+// Plain series of every field width, at every bit offset of their first byte and of lengths around the
+// number of fields one 8-byte read holds: read on the quick path (more of the block follows) and on the
+// careful one (the block ends with the series), every value, its sign and the position after the series
+// are the ones written.
+TEST(SeriesDecoder, PlainSeriesOfEveryWidthOffsetAndLength) {
+    std::mt19937 rng(59);
+    for (int algorithm : {0, 3}) {
+        for (bool con_signo : {false, true}) {
+            const bool campos_con_signo = algorithm == 3 || con_signo;
+            for (int wv = 1; wv <= 32; ++wv) {
+                const int por_carga = 57 / wv;
+                for (int32_t n : {1, 2, por_carga - 1, por_carga, por_carga + 1, 2 * por_carga + 3, 131}) {
+                    if (n < 1) continue;
+                    for (int desfase = 0; desfase < 8; ++desfase) {
+                        const uint32_t mascara = wv == 32 ? 0xFFFFFFFFu : (1u << wv) - 1u;
+                        std::vector<uint32_t> campos(static_cast<size_t>(n));
+                        for (size_t i = 0; i < campos.size(); ++i) // the extremes first, then any
+                            campos[i] = i == 0 ? mascara : i == 1 ? 0u : i == 2 ? mascara >> 1 : rng() & mascara;
+                        const int32_t base = con_signo ? -1234 : 77;
+                        const int wb = 16;
+                        TCodificadorSeries w;
+                        w.EscribeBits(0x2A, desfase);
+                        Header(w, algorithm, wv, wb);
+                        w.EscribeBits(base, wb);
+                        for (uint32_t c : campos)
+                            w.EscribeBits(c, wv);
+                        const std::vector<uint8_t> exacto = w.Bytes();
+                        w.EscribeBits(0x15, 5);
+                        for (int k = 0; k < 3; ++k)
+                            w.EscribeBits(0x5A5A5A5A, 32);
+                        const std::vector<uint8_t> seguido = w.Bytes();
+
+                        std::vector<int32_t> esperados;
+                        for (uint32_t c : campos) {
+                            int64_t v = c;
+                            if (campos_con_signo && wv < 32 && ((c >> (wv - 1)) & 1u)) v -= int64_t(1) << wv;
+                            if (campos_con_signo && wv == 32) v = static_cast<int32_t>(c);
+                            esperados.push_back(static_cast<int32_t>(static_cast<uint32_t>(base + v)));
+                        }
+                        const int64_t fin = desfase + 14 + wb + int64_t(n) * wv; // header: 3 + 5 + 1 + 5 bits
+                        for (const std::vector<uint8_t>* bytes : {&exacto, &seguido}) {
+                            std::unique_ptr<uint8_t[]> block(new uint8_t[bytes->size()]);
+                            std::memcpy(block.get(), bytes->data(), bytes->size());
+                            TDecodificadorSeries r(block.get(), static_cast<int32_t>(bytes->size()));
+                            r.LeeBits(desfase);
+                            std::vector<int32_t> out(static_cast<size_t>(n), 0x5A5A5A5A);
+                            TSerie s;
+                            s.values = out.data();
+                            s.n = n;
+                            s.con_signo = con_signo;
+                            ASSERT_NO_THROW(r.Decodifica_Serie(s));
+                            const std::string caso = "algorithm " + std::to_string(algorithm) + " signed " +
+                                                     std::to_string(con_signo) + " width " + std::to_string(wv) +
+                                                     " n " + std::to_string(n) + " offset " + std::to_string(desfase) +
+                                                     (bytes == &seguido ? " followed" : " at the end");
+                            ASSERT_EQ(out, esperados) << caso;
+                            ASSERT_EQ(r.BitsLeidos(), fin) << caso;
+                            if (bytes == &seguido) {
+                                EXPECT_EQ(r.LeeBits(5), 0x15) << caso;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
