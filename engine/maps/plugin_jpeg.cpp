@@ -10,7 +10,6 @@
 // is taken the image's size is checked against what the file's bytes can hold: a Huffman-coded file
 // spends at least one bit on every 8 x 8 block of its full-size component.
 #include <algorithm>
-#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -37,25 +36,12 @@ int BitsDe(const jpeg_decompress_struct& c) {
 // libjpeg-turbo decodes an MCU with its fast Huffman decoder only while at least 512 bytes for each of
 // the MCU's blocks (at most 10) are left in its input; the rest of the image goes through the slow one,
 // byte by byte: the last 3 KB of a colour picture, half of a small map cell. Images up to
-// kBytesCopiaJpegMax are decoded from a copy followed by kRellenoJpeg bytes of end-of-image markers, so
-// the fast decoder runs to the real end (it stops at any marker, and the markers stop every reader
-// there). Reading past the image's own bytes is then what reading past its end was without the copy: a
-// file cut short.
+// kBytesCopiaJpegMax are decoded from a copy kRellenoJpeg bytes longer, an end-of-image marker right
+// after the image's own bytes, so the fast decoder runs to the real end: it stops at any marker, as
+// every reader of libjpeg does, and nothing reads past that one unless the image is damaged. Reading
+// past the image's own bytes is then what reading past its end was without the copy: a file cut short.
 constexpr size_t kRellenoJpeg = 10 * 512;
 constexpr size_t kBytesCopiaJpegMax = size_t(512) << 10;
-
-// The bytes put after a copied image: end-of-image markers.
-const std::array<uint8_t, kRellenoJpeg>& RellenoJpeg() {
-    static const std::array<uint8_t, kRellenoJpeg> relleno = [] {
-        std::array<uint8_t, kRellenoJpeg> r{};
-        for (size_t i = 0; i + 1 < r.size(); i += 2) {
-            r[i] = 0xFF;
-            r[i + 1] = JPEG_EOI;
-        }
-        return r;
-    }();
-    return relleno;
-}
 
 // A thread's decompressor, made once and kept between images (libjpeg's own memory of it too): after
 // each image it is aborted, which readies it for the next; after an error it is destroyed and made
@@ -65,7 +51,7 @@ struct TDecodificacion {
     TErrorJpeg error{};
     // Scratch rows (malloc): CMYK samples, or colour rows decoded away from the cache-bypassing stores.
     uint8_t* fila = nullptr;
-    // The image's bytes and their markers after them (see kRellenoJpeg), kept for the next image.
+    // A copy of the image, its end-of-image marker and room after it (see kRellenoJpeg), kept for the next.
     std::vector<uint8_t> copia;
     bool creado = false;
 
@@ -136,7 +122,8 @@ void TerminaImagenJpeg(TDecodificacion& d) {
     if (target && length <= kBytesCopiaJpegMax) {
         if (d.copia.size() < length + kRellenoJpeg) d.copia.resize(length + kRellenoJpeg);
         if (length > 0) std::memcpy(d.copia.data(), data, length);
-        std::memcpy(d.copia.data() + length, RellenoJpeg().data(), kRellenoJpeg);
+        d.copia[length] = 0xFF;
+        d.copia[length + 1] = JPEG_EOI;
         fuente = d.copia.data();
         disponible = length + kRellenoJpeg;
     }
