@@ -35,11 +35,11 @@ int BitsDe(const jpeg_decompress_struct& c) {
 
 // libjpeg-turbo decodes an MCU with its fast Huffman decoder only while at least 512 bytes for each of
 // the MCU's blocks (at most 10) are left in its input; the rest of the image goes through the slow one,
-// byte by byte: the last 3 KB of a colour picture, half of a small map cell. Images up to
-// kBytesCopiaJpegMax are decoded from a copy kRellenoJpeg bytes longer, an end-of-image marker right
-// after the image's own bytes, so the fast decoder runs to the real end: it stops at any marker, as
-// every reader of libjpeg does, and nothing reads past that one unless the image is damaged. Reading
-// past the image's own bytes is then what reading past its end was without the copy: a file cut short.
+// byte by byte: the last 3 KB of a colour picture, a third of a small map cell. Images up to
+// kBytesCopiaJpegMax are decoded from a copy that has an end-of-image marker right after the image's own
+// bytes and is kRellenoJpeg bytes longer, so the fast decoder runs to the real end: it stops at any
+// marker, as every reader of libjpeg does, and only a damaged image reads past that one. Reading past
+// the image's own bytes is then what reading past its end was without the copy: a file cut short.
 constexpr size_t kRellenoJpeg = 10 * 512;
 constexpr size_t kBytesCopiaJpegMax = size_t(512) << 10;
 
@@ -130,7 +130,7 @@ void TerminaImagenJpeg(TDecodificacion& d) {
     jpeg_mem_src(&d.cinfo, fuente, static_cast<unsigned long>(disponible));
     jpeg_read_header(&d.cinfo, TRUE);
     if (d.cinfo.src->next_input_byte > fuente + length) {
-        // The header ran into the markers after the image: as libjpeg says of a file cut short.
+        // The header ran into the marker after the image: as libjpeg says of a file cut short.
         d.error.mgr.msg_code = JWRN_JPEG_EOF;
         jpeg_errores::SaleConError(reinterpret_cast<j_common_ptr>(&d.cinfo));
     }
@@ -213,7 +213,7 @@ void TerminaImagenJpeg(TDecodificacion& d) {
     }
     jpeg_finish_decompress(&d.cinfo);
     if (d.cinfo.src->next_input_byte > fuente + length) {
-        // The image ended in the markers after its bytes: cut short.
+        // The image ended past its own bytes: cut short.
         d.error.mgr.msg_code = JWRN_JPEG_EOF;
         jpeg_errores::SaleConError(reinterpret_cast<j_common_ptr>(&d.cinfo));
     }
