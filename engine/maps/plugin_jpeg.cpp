@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/dstring.h"
 #include "graphics/dib.h"
@@ -32,6 +33,16 @@ int BitsDe(const jpeg_decompress_struct& c) {
     return c.jpeg_color_space == JCS_GRAYSCALE ? 8 : 24;
 }
 
+// libjpeg-turbo decodes an MCU with its fast Huffman decoder only while at least 512 bytes for each of
+// the MCU's blocks (at most 10) are left in its input; the rest of the image goes through the slow one,
+// byte by byte: the last 3 KB of a colour picture, a third of a small map cell. Images up to
+// kBytesCopiaJpegMax are decoded from a copy that has an end-of-image marker right after the image's own
+// bytes and is kRellenoJpeg bytes longer, so the fast decoder runs to the real end: it stops at any
+// marker, as every reader of libjpeg does, and only a damaged image reads past that one. Reading past
+// the image's own bytes is then what reading past its end was without the copy: a file cut short.
+constexpr size_t kRellenoJpeg = 10 * 512;
+constexpr size_t kBytesCopiaJpegMax = size_t(512) << 10;
+
 // A thread's decompressor, made once and kept between images (libjpeg's own memory of it too): after
 // each image it is aborted, which readies it for the next; after an error it is destroyed and made
 // again.
@@ -40,6 +51,8 @@ struct TDecodificacion {
     TErrorJpeg error{};
     // Scratch rows (malloc): CMYK samples, or colour rows decoded away from the cache-bypassing stores.
     uint8_t* fila = nullptr;
+    // A copy of the image, its end-of-image marker and room after it (see kRellenoJpeg), kept for the next.
+    std::vector<uint8_t> copia;
     bool creado = false;
 
     TDecodificacion() = default;
@@ -102,8 +115,25 @@ void TerminaImagenJpeg(TDecodificacion& d) {
         d.creado = true;
         d.cinfo.mem->max_memory_to_use = kMemoriaJpegMax;
     }
-    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(length));
+    // Pixels are decoded from the padded copy when the image is small enough; the header alone from
+    // the bytes as given.
+    const uint8_t* fuente = data;
+    size_t disponible = length;
+    if (target && length <= kBytesCopiaJpegMax) {
+        if (d.copia.size() < length + kRellenoJpeg) d.copia.resize(length + kRellenoJpeg);
+        if (length > 0) std::memcpy(d.copia.data(), data, length);
+        d.copia[length] = 0xFF;
+        d.copia[length + 1] = JPEG_EOI;
+        fuente = d.copia.data();
+        disponible = length + kRellenoJpeg;
+    }
+    jpeg_mem_src(&d.cinfo, fuente, static_cast<unsigned long>(disponible));
     jpeg_read_header(&d.cinfo, TRUE);
+    if (d.cinfo.src->next_input_byte > fuente + length) {
+        // The header ran into the marker after the image: as libjpeg says of a file cut short.
+        d.error.mgr.msg_code = JWRN_JPEG_EOF;
+        jpeg_errores::SaleConError(reinterpret_cast<j_common_ptr>(&d.cinfo));
+    }
     info.ancho = int32_t(d.cinfo.image_width);
     info.alto = -int32_t(d.cinfo.image_height);
     info.bits = BitsDe(d.cinfo);
@@ -128,11 +158,19 @@ void TerminaImagenJpeg(TDecodificacion& d) {
         TerminaImagenJpeg(d);
         return false;
     }
+    uint8_t* bits = target->GetBits();
+    const size_t stride = size_t(TDibIG::ScanBytes(info.ancho, info.bits));
+    const size_t usados = size_t(d.cinfo.output_width) * size_t(info.bits / 8);
+    const uintptr_t mascara = MascaraFilaDirectaJpeg();
     // Rows are asked for several at a time. Scratch rows (colour) lie kDesvioFilaJpeg past a 32-byte
-    // boundary, one paso apart.
+    // boundary, one paso apart; colour rows get them only when one of the image's rows is on a boundary
+    // (rows one stride apart from a first row off the boundaries, with a stride a multiple of the vector
+    // width, never are).
     const size_t paso = (size_t(d.cinfo.output_width) * 4 + kDesvioFilaJpeg + 31) & ~size_t(31);
+    const bool filas_en_limite =
+        info.bits == 24 && ((reinterpret_cast<uintptr_t>(bits) & mascara) == 0 || (stride & mascara) != 0);
     JDIMENSION lote = kFilasPorLlamadaJpeg;
-    if (cmyk || info.bits == 24) {
+    if (cmyk || filas_en_limite) {
         lote = JDIMENSION(std::clamp<size_t>(kBytesFilasJpeg / paso, 1, kFilasPorLlamadaJpeg));
         d.fila = static_cast<uint8_t*>(std::malloc(paso * lote));
         if (!d.fila && cmyk) { // colour rows without one are decoded in place
@@ -141,10 +179,6 @@ void TerminaImagenJpeg(TDecodificacion& d) {
             return false;
         }
     }
-    uint8_t* bits = target->GetBits();
-    const size_t stride = size_t(TDibIG::ScanBytes(info.ancho, info.bits));
-    const size_t usados = size_t(d.cinfo.output_width) * size_t(info.bits / 8);
-    const uintptr_t mascara = MascaraFilaDirectaJpeg();
     JSAMPROW rows[kFilasPorLlamadaJpeg];
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         const JDIMENSION primera = d.cinfo.output_scanline;
@@ -178,6 +212,11 @@ void TerminaImagenJpeg(TDecodificacion& d) {
         }
     }
     jpeg_finish_decompress(&d.cinfo);
+    if (d.cinfo.src->next_input_byte > fuente + length) {
+        // The image ended past its own bytes: cut short.
+        d.error.mgr.msg_code = JWRN_JPEG_EOF;
+        jpeg_errores::SaleConError(reinterpret_cast<j_common_ptr>(&d.cinfo));
+    }
     TerminaImagenJpeg(d);
     return true;
 }

@@ -696,6 +696,49 @@ TEST_F(ImageFormat, JpegDecodedAfterAFailureOrIntoAUsedImageGivesTheSamePixelsAn
     }
 }
 
+// Small images are decoded from a copy of their bytes with markers after it: the end of the image's own
+// bytes stays its end, whatever a longer image decoded before left behind, and bytes after the
+// end-of-image marker change nothing.
+TEST_F(ImageFormat, JpegCutNearItsEndFailsEvenAfterTheWholeImageAndTrailingBytesChangeNothing) {
+    TPlugInImagen* jpeg = TListaMapasPlugIn::Inst().PlugInDe("jpg");
+    ASSERT_NE(jpeg, nullptr);
+    auto lee = [&](const std::string& bytes, TDibIG& dib, DString& error) {
+        return jpeg->Lee(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr, dib, error, nullptr);
+    };
+    auto pixeles = [](const TDibIG& dib) {
+        return std::string(reinterpret_cast<const char*>(dib.GetBits()), size_t(dib.BitsSize()));
+    };
+    for (const char* nombre : {"baseline.jpg", "progressive.jpg", "grey.jpg"}) {
+        SCOPED_TRACE(nombre);
+        const std::string bytes = Slurp(kImages + "jpeg/" + nombre);
+        ASSERT_GT(bytes.size(), 200u);
+        ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+        DString error;
+        TDibIG entera;
+        ASSERT_TRUE(lee(bytes, entera, error)) << error.c_str();
+        const std::string esperados = pixeles(entera);
+        std::string con_cola = bytes;
+        for (int i = 0; i < 300; ++i)
+            con_cola += char((i * 37 + 11) & 0xFF);
+        TDibIG otra;
+        ASSERT_TRUE(lee(con_cola, otra, error)) << error.c_str();
+        EXPECT_EQ(pixeles(otra), esperados);
+        for (size_t quitados : {size_t(1), size_t(2), size_t(3), size_t(40), bytes.size() / 4}) {
+            SCOPED_TRACE("without the last " + std::to_string(quitados) + " bytes");
+            const std::string cortado = bytes.substr(0, bytes.size() - quitados);
+            // Right after the whole image, whose bytes are the cut one's and more.
+            for (int vez = 0; vez < 2; ++vez) {
+                ASSERT_TRUE(lee(vez == 0 ? bytes : con_cola, otra, error)) << error.c_str();
+                TDibIG dib;
+                error = "";
+                EXPECT_FALSE(lee(cortado, dib, error));
+                EXPECT_GT(error.strlen(), 0);
+                EXPECT_EQ(dib.GetBits(), nullptr);
+            }
+        }
+    }
+}
+
 TEST_F(ImageFormat, SvgOfAnyStatedSizeIsRefusedBeyondTheLargestSide) {
     TPlugInImagen* svg = TListaMapasPlugIn::Inst().PlugInDe("svg");
     ASSERT_NE(svg, nullptr);
