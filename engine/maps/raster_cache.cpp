@@ -410,6 +410,36 @@ void TCacheCeldas_GENERAL::Reencola_Fallidas() {
     }
 }
 
+TLevelRaster_BASE* TCacheCeldas_GENERAL::BuscaNivel(const char* fichero, int numero) {
+    if (!fichero) return nullptr;
+    TCriticalSectionZVKEntra guard(&lock);
+    for (auto& e : elementos) {
+        const TVisorOrvandalFormat_Cache* fuente = e->celda->fuente;
+        if (!fuente || std::strcmp(fuente->Nombre().nom_fitx_ext(), fichero) != 0) continue;
+        TLevelRaster_BASE* n = e->nivel;
+        while (n && n->indice > float(numero))
+            n = n->mas_fina;
+        while (n && n->indice < float(numero))
+            n = n->mas_basta;
+        return n;
+    }
+    return nullptr;
+}
+
+TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::BuscaCelda(TLevelRaster_BASE* nivel, int& intentos, int32_t fila,
+                                                       int32_t columna, TBlockerCelda& bloqueo, bool toca) {
+    TCriticalSectionZVKEntra guard(&lock);
+    for (TLevelRaster_BASE* n = nivel; n && intentos < 5; n = n->mas_basta, fila /= 2, columna /= 2) {
+        if (TCeldaRaster_GENERAL* c = BuscaSinBloqueo(n, fila, columna, toca)) {
+            if (!c->Cargada()) return nullptr;
+            bloqueo.Block(c, toca);
+            return c;
+        }
+        ++intentos;
+    }
+    return nullptr;
+}
+
 float TCacheCeldas_GENERAL::UsadoMb() {
     TCriticalSectionZVKEntra guard(&lock);
     int64_t total = 0;
@@ -793,6 +823,15 @@ TCacheCeldas_GENERAL& CacheCeldasRaster() {
     std::lock_guard<std::mutex> guard(g_cache_lock);
     if (!g_cache) g_cache = std::make_unique<TCacheCeldas_GENERAL>();
     return *g_cache;
+}
+
+TLevelRaster_BASE* BuscaNivelCacheRaster(const char* fichero, int nivel) {
+    return CacheCeldasRaster().BuscaNivel(fichero, nivel);
+}
+
+TCeldaRaster_GENERAL* BuscaCeldaCacheRaster(TLevelRaster_BASE* nivel, int& intentos, int32_t fila, int32_t columna,
+                                            TBlockerCelda& bloqueo, bool toca) {
+    return CacheCeldasRaster().BuscaCelda(nivel, intentos, fila, columna, bloqueo, toca);
 }
 
 int64_t MemoriaCacheRaster() {

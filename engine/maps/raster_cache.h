@@ -238,6 +238,15 @@ public:
     void Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuente) override;
     // Queues again the cells that failed or asked for another read.
     void Reencola_Fallidas() override;
+    // The level numbered nivel of the cached source whose file name with extension is fichero (the first
+    // cached cell of such a source leads to its pyramid); null when no cell of it is cached or the pyramid
+    // has no such level.
+    TLevelRaster_BASE* BuscaNivel(const char* fichero, int nivel);
+    // A loaded cached cell for (fila, columna) of nivel, or for the same place in the coarser levels (row
+    // and column halved at each), blocked in bloqueo (stamped with toca). intentos counts the levels tried
+    // across calls: at most 5. A cached cell that is not loaded ends the search.
+    TCeldaRaster_GENERAL* BuscaCelda(TLevelRaster_BASE* nivel, int& intentos, int32_t fila, int32_t columna,
+                                     TBlockerCelda& bloqueo, bool toca);
     // Evicts least recently used cells while over the budget or short of free memory.
     void Descarga_Antiguo();
     // One background read: of the given cell, or of the most recently painted queued cell (false when
@@ -337,6 +346,10 @@ bool CacheRasterOcupada();
 void SetEstadoVisorCacheRaster(const int32_t* estado);
 // Called with its argument after every background read (null removes it).
 void SetCallbackCacheRaster(void (*funcion)(int32_t), int32_t argumento);
+// The program cache's BuscaNivel and BuscaCelda.
+TLevelRaster_BASE* BuscaNivelCacheRaster(const char* fichero, int nivel);
+TCeldaRaster_GENERAL* BuscaCeldaCacheRaster(TLevelRaster_BASE* nivel, int& intentos, int32_t fila, int32_t columna,
+                                            TBlockerCelda& bloqueo, bool toca);
 // Drops every cell neither in use nor being read.
 void VaciaCacheRaster();
 // Drops every cell.

@@ -386,3 +386,35 @@ TEST(RasterSourceLevels, CellsSeenIn3DAreKeptBetweenTheSideEdgesNearestFirst) {
     // The other sign takes the other sides of both edges: no cell of this grid lies outside both.
     EXPECT_EQ(capa.Celdas_Visibles_3D(0, 9, 0, 4, celdas, huella, -1, 100), 0);
 }
+
+TEST_F(RasterSource, LevelsAreFoundByFileNameAndCellsThroughCoarserLevels) {
+    LectorRasterSource l(2048, -1024);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 0), nullptr); // nothing of it cached yet
+    {
+        TParamsSubTDib lee;
+        lee.multithread = false;
+        TBlockerCelda bloqueo;
+        ASSERT_NE(CacheCeldasRaster().Busca_o_Crea(l.Nivel(1), 1, 2, lee, bloqueo), nullptr);
+    }
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 0), l.Nivel(0));
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 3), l.Nivel(3));
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 9), nullptr);
+    EXPECT_EQ(BuscaNivelCacheRaster("otra.rmap", 0), nullptr);
+
+    // Cell (5, 3) of level 0 is not cached: level 1's cell (2, 1) is found at the second try.
+    int intentos = 0;
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* c = BuscaCeldaCacheRaster(l.Nivel(0), intentos, 3, 5, bloqueo, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->nivel, l.Nivel(1));
+    EXPECT_EQ(c->columna, 2);
+    EXPECT_EQ(c->fila, 1);
+    EXPECT_EQ(intentos, 1);
+    EXPECT_EQ(UsosCelda(*c), 1);
+    // The tries are shared across calls: four already spent leave one level to look at.
+    int gastados = 4;
+    TBlockerCelda otro;
+    EXPECT_EQ(BuscaCeldaCacheRaster(l.Nivel(0), gastados, 3, 5, otro, false), nullptr);
+    EXPECT_EQ(gastados, 5);
+}
