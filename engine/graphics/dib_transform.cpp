@@ -626,8 +626,9 @@ void TDibIG::SetTransparentColor(const TParansTransparentColor& params) {
     if (Bits_Per_Pixel() == 16 && alphaPlane) return;
     ConvertDIB_Bits(32, -1);
     if (Bits_Per_Pixel() != 32) return;
+    // The colour in the pixels' byte order (blue first in a BGR bitmap, red first otherwise).
     TColorIG c = params.color;
-    c.Invierte_Rojo_Azul(); // now blue, green, red in pixel byte order
+    if (bgrOrder) c.Invierte_Rojo_Azul();
     int k = params.tolerancia;
     int w = Width(), h = AHeight();
     for (int y = 0; y < h; y++)

@@ -369,6 +369,11 @@ bool TRasterFileTiles::Busca_Fichero_Carpetas(TStringNomFitx& ruta) {
 
 // ---- TRasterFileTilesMultLayer ----
 
+TRasterFileTilesMultLayer::TRasterFileTilesMultLayer() {
+    bits = 16;
+    ancho_celda = alto_celda = 0;
+}
+
 TRasterFileTilesMultLayer::~TRasterFileTilesMultLayer() {
     niveles.Vacia();
 }
@@ -384,6 +389,20 @@ bool TRasterFileTilesMultLayer::GetPaginacion(TPaginacionRaster& out) {
     out.altoCelda = alto_celda > 0 ? alto_celda : alto_fichero;
     out.niveles = niveles.Count();
     return out.anchoCelda > 0 && out.altoCelda > 0;
+}
+
+TPointIG TRasterFileTilesMultLayer::GetCellSize(bool fichero) {
+    if (niveles.Count() == 0) return TPointIG(0, 0);
+    if (fichero) return TPointIG(ancho_fichero, alto_fichero);
+    return TPointIG(ancho_celda > 0 ? ancho_celda : ancho_fichero, alto_celda > 0 ? alto_celda : alto_fichero);
+}
+
+TPointIG TRasterFileTilesMultLayer::GetCellGrid(bool primero) {
+    if (niveles.Count() == 0) return TPointIG(0, 0);
+    if (primero) return TPointIG(columnas, filas);
+    const TPointIG celda = GetCellSize(false);
+    if (celda.x < 1 || celda.y < 1) return TPointIG(0, 0);
+    return TPointIG(columnas * (ancho_fichero / celda.x), filas * (alto_fichero / celda.y));
 }
 
 bool TRasterFileTilesMultLayer::Abre(const TStringNomFitx& name, DString& error, int, const char*, TMonitorProc*) {

@@ -14,6 +14,7 @@
 #include "base/vectors.h"
 #include "graphics/large_bitmaps.h"
 #include "graphics/vector_math.h"
+#include "maps/raster_source.h"
 
 class TItemXML;
 class TMonitorProc;
@@ -104,14 +105,14 @@ private:
 
 // The source of a whole tiled set. Owned by the image that serves it (or the cache in front of it).
 // Its level list is read once and not changed while the set is used.
-class TRasterFileTilesMultLayer : public TVisorGrandesBitmaps {
+class TRasterFileTilesMultLayer : public TVisorOrvandalFormat_BASE {
 public:
     // Tile files listed from one folder walk at most.
     static constexpr int kMaxFicherosLista = 500;
     // The error of a description whose first level is not level 0.
     static constexpr const char* kErrorNivel0 = "Error in nlevel 0";
 
-    TRasterFileTilesMultLayer() = default;
+    TRasterFileTilesMultLayer();
     ~TRasterFileTilesMultLayer() override;
 
     void Cierra() override;
@@ -125,6 +126,11 @@ public:
     bool GetPaginacion(TPaginacionRaster& out) override;
     // A set is never loaded whole.
     bool CabeEnMemoria() override { return false; }
+    // Without levels (0, 0); with fichero the tile file size, else the cell size.
+    TPointIG GetCellSize(bool fichero) override;
+    // Without levels (0, 0); with primero the first level's columns and rows, else the cells across the
+    // set: columns x (tile file width / cell width), rows x (tile file height / cell height).
+    TPointIG GetCellGrid(bool primero) override;
     // Reads a zone from the level that suits its reduction.
     bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
     // The level number of the first level whose tile at the point exists; 0 when none.
@@ -146,7 +152,6 @@ public:
     // extension. False when the monitor stopped the walk.
     bool Lista_Ficheros(std::vector<DString>& lista, bool rutas_completas, TMonitorProc* monitor) const;
 
-    int32_t ancho_celda = 0, alto_celda = 0;
     int32_t ancho_fichero = 0, alto_fichero = 0;
     int32_t columnas = 0, filas = 0;
     VectorP<TRasterFileTiles> niveles{2, 2, true};

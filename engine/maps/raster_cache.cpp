@@ -113,7 +113,11 @@ const TDibIG* TCeldaRaster_GENERAL::Dib_Para_Pintar(int peticion, TMonitorProc* 
     if (estado_derivados[k] == 0 && derivados[k] && peticion != kFiltroPeticionSombras) return derivados[k].get();
     if (!dib.Es_Ok(15)) return &dib;
     auto nuevo = std::make_unique<TDibIG>();
-    if (filtro->Aplica(dib, *nuevo, vecinos, double(nivel->escala), nullptr, peticion, nullptr)) {
+    // A filter that clips to an outline takes the map from full-resolution pixels to this cell's pixels.
+    TMatrizTransformacion inversa;
+    const bool con_inversa = filtro->UsaPoligono(peticion) && nivel->Matriz_Inversa_Celda(*this, inversa);
+    if (filtro->Aplica(dib, *nuevo, vecinos, double(nivel->escala), nullptr, peticion,
+                       con_inversa ? &inversa : nullptr)) {
         derivados[k] = std::move(nuevo);
         estado_derivados[k] = 0;
     } else {
@@ -382,24 +386,10 @@ TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_o_Crea(TLevelRaster_BASE* nive
     return celda;
 }
 
-TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_Sustituta(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna,
-                                                            int& divisor, TBlockerCelda& bloqueo) {
-    divisor = 2;
-    for (TLevelRaster_BASE* n = nivel->mas_basta; n; n = n->mas_basta, divisor *= 2) {
-        TBlockerCelda prueba;
-        TCeldaRaster_GENERAL* c = Busca(n, fila / divisor, columna / divisor, prueba, false);
-        if (c && c->Cargada()) {
-            bloqueo.Block(c, false);
-            return c;
-        }
-    }
-    return nullptr;
-}
-
-void TCacheCeldas_GENERAL::Refresca_Fuente(TVisorOrvandalFormat_Cache* fuente) {
+void TCacheCeldas_GENERAL::Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuente) {
     TCriticalSectionZVKEntra guard(&lock);
     for (auto& e : elementos) {
-        if (e->celda->fuente != fuente) continue;
+        if (static_cast<const TVisorOrvandalFormat_BASE*>(e->celda->fuente) != fuente) continue;
         std::lock_guard<std::mutex> pix(e->celda->pixeles);
         e->celda->dib.Deletea_Textura();
         e->celda->Borra_Derivados();
@@ -418,6 +408,36 @@ void TCacheCeldas_GENERAL::Reencola_Fallidas() {
             c->releer.store(false);
         }
     }
+}
+
+TLevelRaster_BASE* TCacheCeldas_GENERAL::BuscaNivel(const char* fichero, int numero) {
+    if (!fichero) return nullptr;
+    TCriticalSectionZVKEntra guard(&lock);
+    for (auto& e : elementos) {
+        const TVisorOrvandalFormat_Cache* fuente = e->celda->fuente;
+        if (!fuente || std::strcmp(fuente->Nombre().nom_fitx_ext(), fichero) != 0) continue;
+        TLevelRaster_BASE* n = e->nivel;
+        while (n && n->indice > float(numero))
+            n = n->mas_fina;
+        while (n && n->indice < float(numero))
+            n = n->mas_basta;
+        return n;
+    }
+    return nullptr;
+}
+
+TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::BuscaCelda(TLevelRaster_BASE* nivel, int& intentos, int32_t fila,
+                                                       int32_t columna, TBlockerCelda& bloqueo, bool toca) {
+    TCriticalSectionZVKEntra guard(&lock);
+    for (TLevelRaster_BASE* n = nivel; n && intentos < 5; n = n->mas_basta, fila /= 2, columna /= 2) {
+        if (TCeldaRaster_GENERAL* c = BuscaSinBloqueo(n, fila, columna, toca)) {
+            if (!c->Cargada()) return nullptr;
+            bloqueo.Block(c, toca);
+            return c;
+        }
+        ++intentos;
+    }
+    return nullptr;
 }
 
 float TCacheCeldas_GENERAL::UsadoMb() {
@@ -803,6 +823,15 @@ TCacheCeldas_GENERAL& CacheCeldasRaster() {
     std::lock_guard<std::mutex> guard(g_cache_lock);
     if (!g_cache) g_cache = std::make_unique<TCacheCeldas_GENERAL>();
     return *g_cache;
+}
+
+TLevelRaster_BASE* BuscaNivelCacheRaster(const char* fichero, int nivel) {
+    return CacheCeldasRaster().BuscaNivel(fichero, nivel);
+}
+
+TCeldaRaster_GENERAL* BuscaCeldaCacheRaster(TLevelRaster_BASE* nivel, int& intentos, int32_t fila, int32_t columna,
+                                            TBlockerCelda& bloqueo, bool toca) {
+    return CacheCeldasRaster().BuscaCelda(nivel, intentos, fila, columna, bloqueo, toca);
 }
 
 int64_t MemoriaCacheRaster() {

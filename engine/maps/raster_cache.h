@@ -23,41 +23,12 @@
 #include "base/threads.h"
 #include "graphics/image_format.h"
 #include "graphics/large_bitmaps.h"
+#include "maps/raster_source.h"
 
 class TCacheCeldas_GENERAL;
 class TLevelRaster_BASE;
 class TMonitorProc;
 class TVisorOrvandalFormat_Cache;
-
-// A cell a cache hands out: its use count and the tick of its last use, both changed only under the
-// global cell-use lock. A cell with a use count above 0 is never evicted or deleted.
-struct TBlockedCell {
-    int32_t blocked_use = 0;
-    uint32_t ultimo_uso = 0;
-};
-
-// Holds one use of a cell for the length of a scope. One thread.
-class TBlockerCelda {
-public:
-    TBlockerCelda() = default;
-    TBlockerCelda(const TBlockerCelda&) = delete;
-    TBlockerCelda& operator=(const TBlockerCelda&) = delete;
-    ~TBlockerCelda() { Libera(); }
-
-    // Counts one use and stamps the last use (warning 1211 when this holder already holds a cell).
-    void Block(TBlockedCell* celda, bool toca = true);
-    // Gives the use back (warning 1210 when the count is already 0).
-    void Libera();
-    TBlockedCell* Celda() const { return celda; }
-
-private:
-    TBlockedCell* celda = nullptr;
-};
-
-// The use count of a cell, read under the global cell-use lock.
-int32_t UsosCelda(const TBlockedCell& celda);
-// The last-use tick of a cell, read under the global cell-use lock.
-uint32_t UltimoUsoCelda(const TBlockedCell& celda);
 
 // One cached cell: its bitmap, read from the source at its level, and its reading state. Created and
 // owned by the cache entry; its bitmap is replaced under its own pixel lock, so a painter holds that lock
@@ -116,8 +87,11 @@ public:
 
 // One level of the pyramid of a cached reader: the image reduced by its scale, cut into cells. Owned by
 // its reader; a serial number never reused tells its cells apart in the cache.
-class TLevelRaster_BASE {
+class TLevelRaster_BASE : public TCapaDeCeldas_BASE {
 public:
+    // What the walk of one zone keeps while it paints the zone's cells one by one.
+    struct TZonaPintado;
+
     explicit TLevelRaster_BASE(TVisorOrvandalFormat_Cache* fuente);
     virtual ~TLevelRaster_BASE();
 
@@ -129,6 +103,15 @@ public:
     // ordenDeCelda: the target was made for this read and takes the channel order of the cells.
     bool Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino, TParamsSubTDib& params,
                      bool ordenDeCelda = false);
+    // Paints the cell (zona.columna, zona.fila) of the zone into params.dib (a coarser cached cell when it
+    // is missing and params allow substitutes); true when painted or outside the zone. Counts the cell.
+    bool Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& params);
+    // The transform from the pixels of a cell whose origin is (x, y) level pixels to full-resolution pixels:
+    // the origin added, then scaled by the level's scale times factor.
+    TMatriz3 Matriz_Celda(double x, double y, double factor) const;
+    // Its inverse for the cell's own origin (column and row times the source's steps), factor 1; false when
+    // it cannot be inverted (an empty level).
+    bool Matriz_Inversa_Celda(const TCeldaRaster_GENERAL& celda, TMatriz3& out) const;
 
     int32_t columnas = 0;
     int32_t filas = 0;
@@ -144,7 +127,7 @@ public:
 
 // The cached reader: a source (the wrapped reader, owned) served through a pyramid of levels and the
 // program-wide cell cache. Owned by the image that serves it; zone reads on one thread at a time.
-class TVisorOrvandalFormat_Cache : public TVisorGrandesBitmaps {
+class TVisorOrvandalFormat_Cache : public TVisorOrvandalFormat_BASE {
 public:
     static constexpr const char* kErrorZona = "TVisorOrvandalFormat_Cache::Lee_Zona_Ex err1";
     static constexpr const char* kErrorPaso = "Error in blockLen value";
@@ -165,7 +148,6 @@ public:
               TMonitorProc* monitor) override;
     bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
     bool CabeEnMemoria() override { return fuente ? fuente->CabeEnMemoria() : true; }
-    int Bits_Per_Pixel() override { return bits; }
     bool Lee_Datos_Extra(DString& text, DString& error) override;
     bool GetPaginacion(TPaginacionRaster& out) override;
     int MemoriaUsada() override;
@@ -174,13 +156,17 @@ public:
     // The level a zone of this source drawn into destination reads from (Lee_Zona_Ex's choice, with the
     // parameters' bias and level slot).
     int EligeNivel(const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, DString& error);
-    // Whether cells are clipped to the image's valid area.
-    bool ClipToImage() const;
+    // True for "ecw" files, else the clip flag.
+    bool ClipToImage() const override;
+    // The program's one cell cache.
+    TCacheCeldas_BASE* CacheCeldas() const override;
+    // The wrapped source's cell size when it gives one (or fichero), else the own cell size.
+    TPointIG GetCellSize(bool fichero) override;
+    // The wrapped source's grid when it gives one (or primero), else the columns and rows of level 0.
+    TPointIG GetCellGrid(bool primero) override;
 
     TVisorGrandesBitmaps* Fuente() const { return fuente.get(); }
-    // The bitmap filter the cells' pictures are made with (null: cells show their own pixels). Attaching
-    // or removing one has the cache rebuild the pictures of this source's cells.
-    TFiltroDib* Filtro() const { return filtro; }
+    // Attaching or removing a bitmap filter has the cache rebuild the pictures of this source's cells.
     void Aplica_Filtro(TFiltroDib* filter) override;
     void ResetFiltro() override;
     // The raw pixel value of full-resolution pixel (x, y), read from its level-0 cell (read now when
@@ -189,16 +175,13 @@ public:
     uint32_t GetPixelIndex(int x, int y) override;
     const std::vector<std::unique_ptr<TLevelRaster_BASE>>& Niveles() const { return niveles; }
     const TStringNomFitx& Nombre() const { return nombre; }
-    bool ModoDirecto() const { return modo_directo; }
+    bool ModoDirecto() const override { return modo_directo; }
 
-    const int32_t ancho_celda, alto_celda;
-    const int32_t paso_x, paso_y;
     const bool threaded;
     const float sesgo;
     const bool disco_cache;
     const bool recorte;
     const int32_t hilos_celda;
-    int32_t bits = 0;
 
 private:
     bool LeeNivel(int nivel, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, bool ordenDeCelda);
@@ -208,7 +191,6 @@ private:
     int32_t num_niveles = 0;
     bool modo_directo = false;
     bool piramide_lista = false;
-    TStringNomFitx nombre;
 };
 
 // One cache entry: the cell (owned) and where it belongs.
@@ -225,7 +207,7 @@ struct TElemCeldaCache_GENERAL {
 class TThreadCacheGlobal;
 
 // The one program-wide raster cell cache (CacheCeldasRaster). Any thread; see the lock order above.
-class TCacheCeldas_GENERAL {
+class TCacheCeldas_GENERAL : public TCacheCeldas_BASE {
 public:
     static constexpr const char* kOverCached = "Raster Over-Cached";
     static constexpr const char* kNoDescarga = "TCacheCeldas_GENERAL::Descarga_Antiguo : no puede descargar!";
@@ -239,27 +221,32 @@ public:
     static constexpr uint32_t kMsReencola = 120000;
 
     TCacheCeldas_GENERAL();
-    ~TCacheCeldas_GENERAL();
+    ~TCacheCeldas_GENERAL() override;
 
     // Drops every cell of the level, waiting (100 ms steps, at most 1000) for reads in progress.
-    void VaciaCapa(TLevelRaster_BASE* nivel, TMonitorProc* monitor);
+    void VaciaCapa(TLevelRaster_BASE* nivel, TMonitorProc* monitor) override;
     // Cancels the reads of the level's cells.
-    void Cancela_Capa(TLevelRaster_BASE* nivel);
+    void Cancela_Capa(TLevelRaster_BASE* nivel) override;
     // The cell, found or created (read now, or queued when params.multithread and the source is
     // threaded), blocked in bloqueo; null outside the level or when a read at once fails.
     TCeldaRaster_GENERAL* Busca_o_Crea(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, TParamsSubTDib& params,
-                                       TBlockerCelda& bloqueo);
+                                       TBlockerCelda& bloqueo) override;
     // The cached cell, blocked, or null; never reads.
     TCeldaRaster_GENERAL* Busca(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, TBlockerCelda& bloqueo,
-                                bool toca);
-    // A loaded cell of a coarser level covering the same place, blocked; divisor receives its reduction
-    // relative to the given level.
-    TCeldaRaster_GENERAL* Busca_Sustituta(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, int& divisor,
-                                          TBlockerCelda& bloqueo);
+                                bool toca) override;
     // Discards the derived pictures of the source's cells (they are rebuilt at the next paint).
-    void Refresca_Fuente(TVisorOrvandalFormat_Cache* fuente);
+    void Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuente) override;
     // Queues again the cells that failed or asked for another read.
-    void Reencola_Fallidas();
+    void Reencola_Fallidas() override;
+    // The level numbered nivel of the cached source whose file name with extension is fichero (the first
+    // cached cell of such a source leads to its pyramid); null when no cell of it is cached or the pyramid
+    // has no such level.
+    TLevelRaster_BASE* BuscaNivel(const char* fichero, int nivel);
+    // A loaded cached cell for (fila, columna) of nivel, or for the same place in the coarser levels (row
+    // and column halved at each), blocked in bloqueo (stamped with toca). intentos counts the levels tried
+    // across calls: at most 5. A cached cell that is not loaded ends the search.
+    TCeldaRaster_GENERAL* BuscaCelda(TLevelRaster_BASE* nivel, int& intentos, int32_t fila, int32_t columna,
+                                     TBlockerCelda& bloqueo, bool toca);
     // Evicts least recently used cells while over the budget or short of free memory.
     void Descarga_Antiguo();
     // One background read: of the given cell, or of the most recently painted queued cell (false when
@@ -289,7 +276,6 @@ private:
     void TerminaLectura(TCeldaRaster_GENERAL* celda, uint32_t inicio);
     void Cancela(TCeldaRaster_GENERAL* celda);
 
-    mutable TCriticalSectionZVK lock;
     std::vector<std::unique_ptr<TElemCeldaCache_GENERAL>> elementos;
     int32_t secuencia = 100;
     std::unique_ptr<TThreadCacheGlobal> hilo;
@@ -360,6 +346,10 @@ bool CacheRasterOcupada();
 void SetEstadoVisorCacheRaster(const int32_t* estado);
 // Called with its argument after every background read (null removes it).
 void SetCallbackCacheRaster(void (*funcion)(int32_t), int32_t argumento);
+// The program cache's BuscaNivel and BuscaCelda.
+TLevelRaster_BASE* BuscaNivelCacheRaster(const char* fichero, int nivel);
+TCeldaRaster_GENERAL* BuscaCeldaCacheRaster(TLevelRaster_BASE* nivel, int& intentos, int32_t fila, int32_t columna,
+                                            TBlockerCelda& bloqueo, bool toca);
 // Drops every cell neither in use nor being read.
 void VaciaCacheRaster();
 // Drops every cell.

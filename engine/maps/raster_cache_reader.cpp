@@ -70,6 +70,25 @@ void TLevelRaster_BASE::Vacia(TMonitorProc* monitor) {
     }
 }
 
+struct TLevelRaster_BASE::TZonaPintado {
+    int32_t columna = 0;
+    int32_t fila = 0;
+    int32_t ancho_celda = 0;
+    int32_t alto_celda = 0;
+    // The zone in level pixels and its maps to target pixels.
+    TRectIG zona{0, 0, 0, 0};
+    MapaLineal mx;
+    MapaLineal my;
+    // Cells are clipped to the valid area when recortar.
+    bool recortar = false;
+    TRectIG valida{0, 0, 0, 0};
+    double suma_completitud = 0.0;
+    int32_t pintadas = 0;
+    TMonitorProc* monitor = nullptr;
+    // The target was made for this read and takes the channel order of the cells.
+    bool orden_de_celda = false;
+};
+
 bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino,
                                     TParamsSubTDib& params, bool ordenDeCelda) {
     const int32_t w = fuente->paso_x, h = fuente->paso_y;
@@ -81,124 +100,149 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
         params.estado = "TLevelRaster_BASE::Lee_Zona_Ex err1";
         return false;
     }
-    const MapaLineal mx = HazMapa(x0, x1, destino.left, destino.right);
-    const MapaLineal my = HazMapa(y0, y1, destino.top, destino.bottom);
+    TZonaPintado zona;
+    zona.ancho_celda = w;
+    zona.alto_celda = h;
+    zona.mx = HazMapa(x0, x1, destino.left, destino.right);
+    zona.my = HazMapa(y0, y1, destino.top, destino.bottom);
+    zona.zona = TRectIG(int32_t(x0), int32_t(std::min(y0, y1)), int32_t(x1), int32_t(std::max(y0, y1)));
+    zona.recortar = fuente->ClipToImage();
+    zona.valida = TRectIG(0, 0, ancho, std::abs(alto));
+    zona.orden_de_celda = ordenDeCelda;
     TMonitorProc local;
-    TMonitorProc* monitor = params.monitor ? params.monitor : &local;
-    if (n > 0) monitor->Start(n);
+    zona.monitor = params.monitor ? params.monitor : &local;
+    if (n > 0) zona.monitor->Start(n);
 
-    TCacheCeldas_GENERAL& cache = CacheCeldasRaster();
-    double suma = 0.0;
-    int32_t pintadas = 0;
-    const int32_t zx0 = int32_t(x0), zx1 = int32_t(x1), zy0 = int32_t(std::min(y0, y1)),
-                  zy1 = int32_t(std::max(y0, y1));
     for (int32_t r = r0; r <= r1; r++) {
         for (int32_t c = c0; c <= c1; c++) {
-            const int32_t cx0 = std::max(c * w, zx0), cx1 = std::min((c + 1) * w, zx1);
-            const int32_t cy0 = std::max(r * h, zy0), cy1 = std::min((r + 1) * h, zy1);
-            if (cx1 <= cx0 || cy1 <= cy0) continue;
-            TRectIG src(cx0 - c * w, cy0 - r * h, cx1 - c * w, cy1 - r * h);
-            TRectIG dst(int32_t(mx(cx0)), int32_t(my(cy0)), int32_t(mx(cx1)), int32_t(my(cy1)));
-
-            TBlockerCelda bloqueo;
-            TCeldaRaster_GENERAL* celda = cache.Busca_o_Crea(this, r, c, params, bloqueo);
-            double completitud = 1.0;
-            int divisor = 1;
-            if (!celda || !celda->Cargada()) {
-                completitud = 0.02;
-                if (celda) {
-                    const DString estado = celda->Estado();
-                    if (estado.strlen() > 0) params.estado = estado;
-                }
-                TBlockerCelda sustituta;
-                TCeldaRaster_GENERAL* s =
-                    params.sustitutas ? cache.Busca_Sustituta(this, r, c, divisor, sustituta) : nullptr;
-                if (s) {
-                    const int k = divisor;
-                    src = TRectIG((c % k) * (w / k) + src.left / k, (r % k) * (h / k) + src.top / k,
-                                  std::min(w, (c % k) * (w / k) + src.right / k),
-                                  std::min(h, (r % k) * (h / k) + src.bottom / k));
-                    bloqueo.Libera();
-                    bloqueo.Block(s, false);
-                    celda = s;
-                } else {
-                    celda = nullptr;
-                }
-            }
-            bool ok = false;
-            if (celda && params.dib) {
-                // Filters that draw across tile edges get the four neighbouring cells that are cached
-                // (never read for this): above, below, left, right. Only the painting thread holds more
-                // than one cell's pixel lock at once.
-                TFiltroDib* filtro = fuente->Filtro();
-                TBlockerCelda bloqueos[4];
-                std::unique_lock<std::mutex> pixeles_vecinos[4];
-                const TDibIG* vecinos[4] = {nullptr, nullptr, nullptr, nullptr};
-                bool con_vecinos = false;
-                if (filtro && params.opcion_bitmap != TCeldaRaster_GENERAL::kPeticionOriginal &&
-                    filtro->NecesitaVecinos(params.opcion_bitmap) && celda->nivel == this) {
-                    con_vecinos = true;
-                    const int32_t dr[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
-                    for (int k = 0; k < 4; ++k) {
-                        TCeldaRaster_GENERAL* v =
-                            cache.Busca(this, celda->fila + dr[k], celda->columna + dc[k], bloqueos[k], false);
-                        if (!v || !v->Cargada()) continue;
-                        pixeles_vecinos[k] = std::unique_lock<std::mutex>(v->pixeles);
-                        vecinos[k] = &v->dib;
-                    }
-                }
-                std::lock_guard<std::mutex> pix(celda->pixeles);
-                const TDibIG* pintar =
-                    celda->Dib_Para_Pintar(params.opcion_bitmap, params.monitor, con_vecinos ? vecinos : nullptr);
-                // The rows are copied in memory order: a cell whose row order differs from the target's
-                // (a target the caller made) is turned over first, or it would land upside down.
-                TDibIG vuelta;
-                if ((pintar->Height() > 0) != (params.dib->Height() > 0) && vuelta.Asigna(*pintar)) {
-                    vuelta.FlipY();
-                    pintar = &vuelta;
-                }
-                const TDibIG& bm = *pintar;
-                // Cells at the image's right and bottom edges are narrower than the cell size: the part
-                // of the zone beyond them is left unpainted.
-                TRectIG s = src, d = dst;
-                const int bw = bm.Width(), bh = bm.AHeight();
-                if (s.right > bw && s.right > s.left) {
-                    d.right = d.left + int32_t(double(bw - s.left) / (s.right - s.left) * (d.right - d.left));
-                    s.right = bw;
-                }
-                if (s.bottom > bh && s.bottom > s.top) {
-                    d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
-                    s.bottom = bh;
-                }
-                // Zones and cells are measured in picture lines from the top; a bitmap of positive height
-                // stores its bottom line first, so its lines are turned into memory rows (the cell now
-                // has the target's row order).
-                if (bm.Height() > 0) s = TRectIG(s.left, bh - s.bottom, s.right, bh - s.top);
-                if (params.dib->Height() > 0) {
-                    const int32_t alto_destino = params.dib->AHeight();
-                    d = TRectIG(d.left, alto_destino - d.bottom, d.right, alto_destino - d.top);
-                }
-                // A target this read made takes the channel order of the first cell painted into it.
-                if (ordenDeCelda && params.pintado == 0 && bm.Bits_Per_Pixel() >= 24) params.dib->SetBGR(bm.GetBGR());
-                ok = s.right > s.left && s.bottom > s.top &&
-                     (d.right <= d.left || d.bottom <= d.top || params.dib->StretchDIBits(d, s, bm));
-                if (ok) params.pintado = 1;
-            } else if (params.error.strlen() == 0) {
-                params.error = "TCeldaRaster_BASE::Pinta_Celda err1";
-            }
-            if (ok) suma += completitud;
-            pintadas++;
-            monitor->Incre(1);
-            if (monitor->HayStop()) break;
+            zona.columna = c;
+            zona.fila = r;
+            Pinta_Celda_Zona(zona, params);
+            if (zona.monitor->HayStop()) break;
         }
-        if (monitor->HayStop()) break;
+        if (zona.monitor->HayStop()) break;
     }
-    params.completitud = pintadas ? std::max(0.05, suma / pintadas) : 1.0;
+    params.completitud = zona.pintadas ? std::max(0.05, zona.suma_completitud / zona.pintadas) : 1.0;
     if (params.pintado == 0) {
         if (params.error.strlen() == 0) params.error = "TLevelRaster_BASE::Lee_Zona_Ex err2";
         return false;
     }
     return true;
+}
+
+bool TLevelRaster_BASE::Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& params) {
+    const int32_t c = zona.columna, r = zona.fila, w = zona.ancho_celda, h = zona.alto_celda;
+    const int32_t cx0 = std::max(c * w, zona.zona.left), cx1 = std::min((c + 1) * w, zona.zona.right);
+    const int32_t cy0 = std::max(r * h, zona.zona.top), cy1 = std::min((r + 1) * h, zona.zona.bottom);
+    if (cx1 <= cx0 || cy1 <= cy0) return true;
+    TRectIG src(cx0 - c * w, cy0 - r * h, cx1 - c * w, cy1 - r * h);
+    const TRectIG dst(int32_t(zona.mx(cx0)), int32_t(zona.my(cy0)), int32_t(zona.mx(cx1)), int32_t(zona.my(cy1)));
+
+    TCacheCeldas_GENERAL& cache = CacheCeldasRaster();
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* celda = cache.Busca_o_Crea(this, r, c, params, bloqueo);
+    double completitud = 1.0;
+    if (!celda || !celda->Cargada()) {
+        completitud = 0.02;
+        if (celda) {
+            const DString estado = celda->Estado();
+            if (estado.strlen() > 0) params.estado = estado;
+        }
+        int divisor = -1;
+        TBlockerCelda sustituta;
+        TCeldaRaster_GENERAL* s =
+            params.sustitutas ? cache.Busca_Sustituta(this, r, c, &params, divisor, sustituta) : nullptr;
+        if (s) {
+            const int k = divisor;
+            src = TRectIG((c % k) * (w / k) + src.left / k, (r % k) * (h / k) + src.top / k,
+                          std::min(w, (c % k) * (w / k) + src.right / k),
+                          std::min(h, (r % k) * (h / k) + src.bottom / k));
+            bloqueo.Libera();
+            bloqueo.Block(s, false);
+            celda = s;
+        } else {
+            celda = nullptr;
+        }
+    }
+    bool ok = false;
+    if (celda && params.dib) {
+        // Filters that draw across tile edges get the four neighbouring cells that are cached (never read
+        // for this): above, below, left, right. Only the painting thread holds more than one cell's pixel
+        // lock at once.
+        TFiltroDib* filtro = fuente->Filtro();
+        TBlockerCelda bloqueos[4];
+        std::unique_lock<std::mutex> pixeles_vecinos[4];
+        const TDibIG* vecinos[4] = {nullptr, nullptr, nullptr, nullptr};
+        bool con_vecinos = false;
+        if (filtro && params.opcion_bitmap != TCeldaRaster_GENERAL::kPeticionOriginal &&
+            filtro->NecesitaVecinos(params.opcion_bitmap) && celda->nivel == this) {
+            con_vecinos = true;
+            const int32_t dr[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
+            for (int k = 0; k < 4; ++k) {
+                TCeldaRaster_GENERAL* v =
+                    cache.Busca(this, celda->fila + dr[k], celda->columna + dc[k], bloqueos[k], false);
+                if (!v || !v->Cargada()) continue;
+                pixeles_vecinos[k] = std::unique_lock<std::mutex>(v->pixeles);
+                vecinos[k] = &v->dib;
+            }
+        }
+        std::lock_guard<std::mutex> pix(celda->pixeles);
+        const TDibIG* pintar =
+            celda->Dib_Para_Pintar(params.opcion_bitmap, params.monitor, con_vecinos ? vecinos : nullptr);
+        // The rows are copied in memory order: a cell whose row order differs from the target's (a target
+        // the caller made) is turned over first, or it would land upside down.
+        TDibIG vuelta;
+        if ((pintar->Height() > 0) != (params.dib->Height() > 0) && vuelta.Asigna(*pintar)) {
+            vuelta.FlipY();
+            pintar = &vuelta;
+        }
+        const TDibIG& bm = *pintar;
+        // Cells at the image's right and bottom edges are narrower than the cell size: the part of the zone
+        // beyond them is left unpainted.
+        TRectIG s = src, d = dst;
+        const int bw = bm.Width(), bh = bm.AHeight();
+        if (s.right > bw && s.right > s.left) {
+            d.right = d.left + int32_t(double(bw - s.left) / (s.right - s.left) * (d.right - d.left));
+            s.right = bw;
+        }
+        if (s.bottom > bh && s.bottom > s.top) {
+            d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
+            s.bottom = bh;
+        }
+        // Zones and cells are measured in picture lines from the top; a bitmap of positive height stores its
+        // bottom line first, so its lines are turned into memory rows (the cell now has the target's row
+        // order).
+        if (bm.Height() > 0) s = TRectIG(s.left, bh - s.bottom, s.right, bh - s.top);
+        if (params.dib->Height() > 0) {
+            const int32_t alto_destino = params.dib->AHeight();
+            d = TRectIG(d.left, alto_destino - d.bottom, d.right, alto_destino - d.top);
+        }
+        // A target this read made takes the channel order of the first cell painted into it.
+        if (zona.orden_de_celda && params.pintado == 0 && bm.Bits_Per_Pixel() >= 24)
+            params.dib->SetBGR(bm.GetBGR());
+        ok = s.right > s.left && s.bottom > s.top &&
+             (d.right <= d.left || d.bottom <= d.top || params.dib->StretchDIBits(d, s, bm));
+        if (ok) params.pintado = 1;
+    } else if (params.error.strlen() == 0) {
+        params.error = "TCeldaRaster_BASE::Pinta_Celda err1";
+    }
+    if (ok) zona.suma_completitud += completitud;
+    zona.pintadas++;
+    zona.monitor->Incre(1);
+    return ok && !zona.monitor->HayStop();
+}
+
+TMatriz3 TLevelRaster_BASE::Matriz_Celda(double x, double y, double factor) const {
+    TMatriz3 m = TMatriz3::Translation(vector2D(x, y));
+    TMatriz3 r;
+    TMatriz3::Multiply(TMatriz3(double(escala) * factor), r, m);
+    return r;
+}
+
+bool TLevelRaster_BASE::Matriz_Inversa_Celda(const TCeldaRaster_GENERAL& celda, TMatriz3& out) const {
+    const TMatriz3 m =
+        Matriz_Celda(double(celda.columna) * fuente->paso_x, double(celda.fila) * fuente->paso_y, 1.0);
+    return m.Inverse(out);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -207,9 +251,13 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
 TVisorOrvandalFormat_Cache::TVisorOrvandalFormat_Cache(std::unique_ptr<TVisorGrandesBitmaps> f, int32_t anchoCelda,
                                                        int32_t altoCelda, bool th, float sesgo_, bool discoCache,
                                                        bool recorte_, int32_t hilosCelda, int32_t solape)
-    : ancho_celda(anchoCelda), alto_celda(altoCelda), paso_x(anchoCelda - solape), paso_y(altoCelda - solape),
-      threaded(th), sesgo(sesgo_), disco_cache(discoCache), recorte(recorte_), hilos_celda(hilosCelda),
-      fuente(std::move(f)) {}
+    : threaded(th), sesgo(sesgo_), disco_cache(discoCache), recorte(recorte_), hilos_celda(hilosCelda),
+      fuente(std::move(f)) {
+    ancho_celda = anchoCelda;
+    alto_celda = altoCelda;
+    this->solape = solape;
+    SetPasos(anchoCelda - solape, altoCelda - solape);
+}
 
 TVisorOrvandalFormat_Cache::~TVisorOrvandalFormat_Cache() {
     Cierra();
@@ -353,13 +401,38 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
 }
 
 void TVisorOrvandalFormat_Cache::Aplica_Filtro(TFiltroDib* filter) {
-    filtro = filter;
+    SetFiltro(filter);
     CacheCeldasRaster().Refresca_Fuente(this);
 }
 
 void TVisorOrvandalFormat_Cache::ResetFiltro() {
-    filtro = nullptr;
+    SetFiltro(nullptr);
     CacheCeldasRaster().Refresca_Fuente(this);
+}
+
+TCacheCeldas_BASE* TVisorOrvandalFormat_Cache::CacheCeldas() const {
+    return &CacheCeldasRaster();
+}
+
+TPointIG TVisorOrvandalFormat_Cache::GetCellSize(bool fichero) {
+    if (auto* base = dynamic_cast<TVisorOrvandalFormat_BASE*>(fuente.get())) {
+        const TPointIG t = base->GetCellSize(fichero);
+        if (t.x > 0 || fichero) return t;
+    } else if (fichero) {
+        return TPointIG(0, 0);
+    }
+    return TPointIG(ancho_celda, alto_celda);
+}
+
+TPointIG TVisorOrvandalFormat_Cache::GetCellGrid(bool primero) {
+    if (auto* base = dynamic_cast<TVisorOrvandalFormat_BASE*>(fuente.get())) {
+        const TPointIG t = base->GetCellGrid(primero);
+        if (t.x > 0 || primero) return t;
+    } else if (primero) {
+        return TPointIG(0, 0);
+    }
+    if (niveles.empty()) return TPointIG(0, 0);
+    return TPointIG(niveles.front()->columnas, niveles.front()->filas);
 }
 
 uint32_t TVisorOrvandalFormat_Cache::GetPixelIndex(int x, int y) {

@@ -98,7 +98,11 @@ int ErroresCreandoBmpRmap() {
     return n < kMaxLineasErrorBmp ? n : kMaxLineasErrorBmp;
 }
 
-TVisorOrvandalFormat::TVisorOrvandalFormat() { capas.reserve(10); }
+TVisorOrvandalFormat::TVisorOrvandalFormat() {
+    ancho_celda = alto_celda = 256;
+    SetPasos(256, 256);
+    capas.reserve(10);
+}
 
 TVisorOrvandalFormat::~TVisorOrvandalFormat() { Cierra(); }
 
@@ -180,6 +184,7 @@ bool TVisorOrvandalFormat::Abre(const TStringNomFitx& name, DString& error, int 
         error = "The cell size of the file is not valid";
         return false;
     }
+    SetPasos(ancho_celda, alto_celda);
     if (num_colores < 0 || num_colores > kMaxColores) {
         error = "The colour table of the file is not valid";
         return false;

@@ -12,6 +12,7 @@
 #include "base/buffered_file.h"
 #include "base/threads.h"
 #include "graphics/large_bitmaps.h"
+#include "maps/raster_source.h"
 #include "maps/raster_cell_exchange.h"
 
 // The first bytes of every file of the format.
@@ -43,7 +44,7 @@ struct TCapaRaster {
     std::vector<int64_t> celdas;
 };
 
-class TVisorOrvandalFormat : public TVisorGrandesBitmaps {
+class TVisorOrvandalFormat : public TVisorOrvandalFormat_BASE {
 public:
     // Largest layer count and colour count a header may declare.
     static constexpr int32_t kMaxCapas = 64;
@@ -66,7 +67,6 @@ public:
     // swapped into params.dib. False when nothing could be read.
     bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
     bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return bits; }
     bool Lee_Datos_Extra(DString& text, DString& error) override { return LeeExtraData(text, error); }
     // The cell size and the number of present layers.
     bool GetPaginacion(TPaginacionRaster& out) override;
@@ -89,9 +89,6 @@ public:
     int32_t version = 0;
     int32_t valor_guardado = 0;
     int32_t modo_celdas = 0;
-    int32_t bits = 0;
-    int32_t ancho_celda = 256;
-    int32_t alto_celda = 256;
     int64_t offset_extra = 0;
     std::vector<uint32_t> colores;
     std::vector<std::unique_ptr<TCapaRaster>> capas;
@@ -120,7 +117,6 @@ private:
     int64_t ventana_fin = 0;
     int64_t fin_celda = 0;
     int64_t racha_celdas = 1;
-    TStringNomFitx nombre;
     int64_t tamano = 0;
     TCriticalSectionZVK lock;
 };

@@ -28,6 +28,7 @@
 #include "geodesy/projection.h"
 #include "geodesy/rect_coord.h"
 #include "maps/map.h"
+#include "maps/raster_source.h"
 #include "model/elements/polyline.h"
 #include "vectormaps/vector_cell.h"
 #include "vectormaps/vector_poi_cells.h"
@@ -67,12 +68,12 @@ struct TRegionMapa {
 };
 
 // One level of the map: a grid of cells over the map's projected extent.
-class TLevelVectorialFast {
+class TLevelVectorialFast : public TCapaDeCeldas_BASE {
 public:
     TLevelVectorialFast(TMapaVectorialFast& mapa, int32_t numero, int64_t offset)
         : mapa(mapa), numero(numero), offset(offset) {}
     // Removes the level's cells from the cell cache.
-    ~TLevelVectorialFast();
+    ~TLevelVectorialFast() override;
     TLevelVectorialFast(const TLevelVectorialFast&) = delete;
     TLevelVectorialFast& operator=(const TLevelVectorialFast&) = delete;
     // Paints the level's visible cells in both passes (vector_map_repaint.cpp); false when the level

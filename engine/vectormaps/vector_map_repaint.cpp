@@ -54,26 +54,6 @@ bool AreaVisible(IDCcoord& dc, vector2D esquinas[4]) {
     return true;
 }
 
-// Whether the rectangle [x0, x1] x [y0, y1] meets the convex polygon.
-bool RectTocaPoligono(double x0, double y0, double x1, double y1, const std::vector<vector2D>& pol) {
-    double px0 = 1e300, py0 = 1e300, px1 = -1e300, py1 = -1e300;
-    for (const auto& p : pol) {
-        px0 = std::min(px0, p.x), py0 = std::min(py0, p.y), px1 = std::max(px1, p.x), py1 = std::max(py1, p.y);
-        if (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1) return true;
-    }
-    if (px1 < x0 || px0 > x1 || py1 < y0 || py0 > y1) return false;
-    // A corner of the rectangle inside the polygon, or the polygon's box around the rectangle's centre.
-    auto dentro = [&](double x, double y) {
-        bool in = false;
-        for (size_t i = 0, j = pol.size() - 1; i < pol.size(); j = i++)
-            if ((pol[i].y > y) != (pol[j].y > y) &&
-                x < (pol[j].x - pol[i].x) * (y - pol[i].y) / (pol[j].y - pol[i].y) + pol[i].x)
-                in = !in;
-        return in;
-    };
-    return dentro(x0, y0) || dentro(x1, y0) || dentro(x1, y1) || dentro(x0, y1) || dentro((x0 + x1) / 2, (y0 + y1) / 2);
-}
-
 } // namespace
 
 bool TMapaVectorialFast::modo_diagnostico = false;
@@ -172,22 +152,20 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
             texto << kDemasiadasCeldas;
             return false;
         }
-        std::vector<vector2D> poligono(esquinas, esquinas + 4);
+        // The eye and the visible ground's corners in cells; the level keeps the cells between the view's
+        // side edges, nearest first, up to 2 K, of which K are painted.
+        vector2D huella[5];
         const vector2D ojo = a_unidades_mapa(vector2D(dc.camera.x, dc.camera.y));
-        std::vector<std::pair<double, std::pair<int, int>>> candidatas;
-        for (int f = fil0; f <= fil1; ++f)
-            for (int c = col0; c <= col1; ++c) {
-                double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                Rect_Celda(c, f, x0, y0, x1, y1);
-                if (!RectTocaPoligono(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), poligono))
-                    continue;
-                const double d = std::hypot((x0 + x1) / 2 - ojo.x, (y0 + y1) / 2 - ojo.y);
-                candidatas.push_back({d, {f, c}});
-            }
-        std::sort(candidatas.begin(), candidatas.end());
-        if (int(candidatas.size()) > 2 * K) candidatas.resize(size_t(2 * K));
-        for (const auto& c : candidatas)
-            if (int(elegidas.size()) < K) elegidas.push_back(c.second);
+        huella[0] = vector2D(columna_de(ojo.x), fila_de(ojo.y));
+        for (int k = 0; k < 4; ++k)
+            huella[k + 1] = vector2D(columna_de(esquinas[k].x), fila_de(esquinas[k].y));
+        // The sides are told apart by the grid's handedness: rows growing southwards turn the ground
+        // like the raster levels' pixel rows (sign 1), rows growing northwards the other way (-1).
+        const int signo = (abajo - arriba) * (derecha - izquierda) < 0 ? 1 : -1;
+        std::vector<TCeldaPorPintar> celdas;
+        const int n = Celdas_Visibles_3D(col0, col1, fil0, fil1, celdas, huella, signo, 2 * K);
+        for (int k = 0; k < n && k < K; ++k)
+            elegidas.push_back({celdas[size_t(k)].fila, celdas[size_t(k)].columna});
     }
     if (TMapaVectorialFast::modo_diagnostico) {
         texto = "";

@@ -320,6 +320,19 @@ TEST(DibTransform, TransparentColorTolerance) {
     }
 }
 
+TEST(DibTransform, TransparentColorFollowsTheChannelOrder) {
+    for (int orden : {TDibIG::kOrdenRGB, TDibIG::kOrdenBGR}) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(2, -1, 24, orden));
+        d.SetPixel(0, 0, TColorIG(10, 20, 30), -1);
+        d.SetPixel(1, 0, TColorIG(30, 20, 10), -1);
+        d.SetTransparentColor(TDibIG::TParansTransparentColor{TColorIG(10, 20, 30), 0});
+        ASSERT_EQ(d.Bits_Per_Pixel(), 32);
+        EXPECT_EQ(d.GetBits()[3], 0) << orden;
+        EXPECT_EQ(d.GetBits()[7], 255) << orden;
+    }
+}
+
 TEST(DibTransform, AlphasRightBottomRefusesWideIcons) {
     TDibIG wide;
     ASSERT_TRUE(wide.Crea(80, 10, 24));

@@ -1,0 +1,207 @@
+// The cell-based raster sources' shared base: cell steps and shifts, the colour-transparency filter, the 3D
+// cell selection of a level and the cache's search for a coarser substitute cell.
+#include "maps/raster_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/dib.h"
+#include "graphics/rasterizer16.h"
+#include "maps/raster_cache.h"
+
+// ---------------------------------------------------------------------------------------------------
+// Levels
+
+int TCapaDeCeldas_BASE::Celdas_Visibles_3D(int32_t c0, int32_t c1, int32_t f0, int32_t f1,
+                                           std::vector<TCeldaPorPintar>& out, const vector2D huella[5], int signo,
+                                           int limite) const {
+    out.clear();
+    const float s = float(signo);
+    const float d1x = float(huella[1].x - huella[4].x), d1y = float(huella[1].y - huella[4].y);
+    const float d2x = float(huella[2].x - huella[3].x), d2y = float(huella[2].y - huella[3].y);
+    const float p3x = float(huella[3].x), p3y = float(huella[3].y);
+    const float p4x = float(huella[4].x), p4y = float(huella[4].y);
+    const float ojo_x = float(huella[0].x), ojo_y = float(huella[0].y);
+    const float fraccion_x = ojo_x - std::floor(ojo_x), fraccion_y = ojo_y - std::floor(ojo_y);
+    static constexpr float kEsquinasRasterSource[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int32_t f = f0; f <= f1; ++f)
+        for (int32_t c = c0; c <= c1; ++c) {
+            bool primera = false, segunda = false;
+            for (const auto& e : kEsquinasRasterSource) {
+                const float qx = float(c) + e[0], qy = float(f) + e[1];
+                if (!primera && s * (d1x * (qy - p4y) - d1y * (qx - p4x)) > 0.0f) primera = true;
+                if (!segunda && -s * (d2x * (qy - p3y) - d2y * (qx - p3x)) > 0.0f) segunda = true;
+            }
+            if (!primera || !segunda) continue;
+            const float dx = ojo_x - (float(c) + fraccion_x), dy = ojo_y - (float(f) + fraccion_y);
+            out.push_back({c, f, std::sqrt(dx * dx + dy * dy)});
+        }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TCeldaPorPintar& a, const TCeldaPorPintar& b) { return a.distancia < b.distancia; });
+    return std::min(int(out.size()), std::max(0, limite));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Colour filter
+
+bool TFiltroDibColorTransp::Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const*, double,
+                                   TPaintParams*, int, const TMatrizTransformacion* transformacion) {
+    if (!origen.Es_Ok(15)) return false;
+    bool hecho = false;
+    if (color != -1) {
+        if (!destino.Asigna(origen)) return false;
+        TDibIG::TParansTransparentColor p;
+        p.color = TColorIG(uint32_t(color) & 0xFFFFFFu);
+        p.tolerancia = uint8_t(std::clamp(tolerancia, 0, 255));
+        destino.SetTransparentColor(p);
+        hecho = true;
+    }
+    if (!borde || !transformacion || borde->size() <= 2) return hecho;
+
+    const int w = origen.Width(), h = origen.AHeight();
+    std::vector<TPointIG> puntos;
+    puntos.reserve(borde->size());
+    for (const vector2D& v : *borde)
+        puntos.emplace_back(transformacion->Transform(v));
+    // The border's mask over the cell, rows from the top: white inside.
+    const int32_t paso = (w + 1) & ~1;
+    std::vector<uint16_t> mascara(size_t(paso) * size_t(h), 0);
+    {
+        TRasterizerZVK16s r;
+        r.Init16(w, h, kFormato565, mascara.data());
+        r.Polygon(puntos.data(), int32_t(puntos.size()), 0xFFFF, false);
+    }
+    bool todo_igual = true;
+    for (int y = 0; y < h && todo_igual; ++y)
+        for (int x = 0; x < w; ++x)
+            if (mascara[size_t(y) * size_t(paso) + size_t(x)] != mascara[0]) {
+                todo_igual = false;
+                break;
+            }
+    if (todo_igual && mascara[0] != 0) return hecho;
+
+    if (!hecho) {
+        if (!destino.Asigna(origen)) return false;
+        hecho = true;
+    }
+    if (destino.Bits_Per_Pixel() != 32) destino.ConvertDIB_Bits(32, -1);
+    if (destino.Bits_Per_Pixel() != 32 || !destino.GetBits() || destino.Width() != w || destino.AHeight() != h)
+        return false;
+    const uint8_t alfa = uint8_t(std::clamp(alfa_fuera, 0, 255));
+    for (int y = 0; y < h; ++y) {
+        // Mask rows run from the top; a bitmap of positive height stores its bottom row first.
+        const int fila = destino.Height() > 0 ? h - 1 - y : y;
+        for (int x = 0; x < w; ++x) {
+            if (mascara[size_t(y) * size_t(paso) + size_t(x)] != 0) continue;
+            destino.GetBits()[size_t(fila) * size_t(destino.LineSizeBytes()) + size_t(x) * 4 + 3] = alfa;
+        }
+    }
+    return hecho;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sources
+
+TVisorOrvandalFormat_BASE::TVisorOrvandalFormat_BASE() = default;
+
+TVisorOrvandalFormat_BASE::~TVisorOrvandalFormat_BASE() {
+    if (filtro == filtro_color.get()) filtro = nullptr;
+}
+
+void TVisorOrvandalFormat_BASE::Refresca_Celdas() {
+    if (TCacheCeldas_BASE* cache = CacheCeldas(); cache && !ModoDirecto()) cache->Refresca_Fuente(this);
+}
+
+void TVisorOrvandalFormat_BASE::SetColorTransparente(const TParamsColorTransparente& params) {
+    const bool con_borde = params.borde && !params.borde->empty();
+    if (params.color != -1 || con_borde) {
+        Refresca_Celdas();
+        if (!filtro_color) filtro_color = std::make_unique<TFiltroDibColorTransp>();
+        filtro_color->color = params.color;
+        filtro_color->tolerancia = params.tolerancia;
+        filtro_color->borde = con_borde ? params.borde : nullptr;
+        filtro_color->alfa_fuera = params.alfa_fuera;
+        SetFiltro(filtro_color.get());
+    } else if (filtro_color) {
+        Refresca_Celdas();
+        if (filtro == filtro_color.get()) SetFiltro(nullptr);
+        filtro_color.reset();
+    }
+}
+
+TPointIG TVisorOrvandalFormat_BASE::GetCellSize(bool fichero) {
+    return fichero ? TPointIG(0, 0) : TPointIG(ancho_celda, alto_celda);
+}
+
+TPointIG TVisorOrvandalFormat_BASE::GetCellGrid(bool) {
+    return TPointIG(0, 0);
+}
+
+void TVisorOrvandalFormat_BASE::SetPasos(int32_t x, int32_t y) {
+    paso_x = x;
+    paso_y = y;
+    Calcula_Shifts();
+}
+
+void TVisorOrvandalFormat_BASE::Calcula_Shifts() {
+    auto log2_entero = [](int32_t paso) {
+        if (paso == 0) return -1;
+        if (paso < 0) return 0;
+        int n = 0;
+        while (paso > 1) {
+            paso >>= 1;
+            ++n;
+        }
+        return n;
+    };
+    const int sx = log2_entero(paso_x), sy = log2_entero(paso_y);
+    const bool potencias = paso_x > 0 && paso_y > 0 && (paso_x & (paso_x - 1)) == 0 && (paso_y & (paso_y - 1)) == 0;
+    if (!potencias || sx <= 0 || sy <= 0) {
+        shift_x = shift_y = 0;
+        return;
+    }
+    shift_x = sx;
+    shift_y = sy;
+}
+
+void TVisorOrvandalFormat_BASE::Reintenta_Celdas() {
+    if (TCacheCeldas_BASE* cache = CacheCeldas()) cache->Reencola_Fallidas();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Caches
+
+TCeldaRaster_GENERAL* TCacheCeldas_BASE::Busca_Sustituta(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna,
+                                                         TParamsSubTDib* params, int& divisor,
+                                                         TBlockerCelda& bloqueo) {
+    const bool elegir = divisor < 1;
+    if (elegir) divisor = 2;
+    // Cells with pixels only; a cell's pixel lock is taken before the cell-use lock, never under it.
+    auto con_pixeles = [](TCeldaRaster_GENERAL* c) { return c && c->Cargada(); };
+    for (TLevelRaster_BASE* n = nivel->mas_basta; n; n = n->mas_basta, divisor *= 2) {
+        TBlockerCelda prueba;
+        TCeldaRaster_GENERAL* c = Busca(n, fila / divisor, columna / divisor, prueba, false);
+        if (con_pixeles(c)) {
+            bloqueo.Block(c, false);
+            prueba.Libera();
+            return c;
+        }
+    }
+    if (!elegir) return nullptr;
+    divisor = 2;
+    TLevelRaster_BASE* n = nivel->mas_basta;
+    for (int paso = 1; n && paso < 3; ++paso) {
+        n = n->mas_basta;
+        divisor *= 2;
+    }
+    if (!n || !params) return nullptr;
+    TBlockerCelda prueba;
+    // A failed read of the stand-in leaves the missing cell's own error text.
+    const DString error = params->error;
+    TCeldaRaster_GENERAL* c = Busca_o_Crea(n, fila / divisor, columna / divisor, *params, prueba);
+    params->error = error;
+    if (!con_pixeles(c)) return nullptr;
+    bloqueo.Block(c, false);
+    prueba.Libera();
+    return c;
+}

@@ -1,0 +1,420 @@
+// Tests of what the cell-based raster sources share: cell steps and shifts, the cell size and grid
+// answers, the per-cell transform, the colour-transparency filter and its installation, the zone walk over
+// a level (the 2D cell limit, cells the cache cannot give, a coarser stand-in for a missing cell) and the
+// 3D cell selection of a level.
+#include "maps/raster_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "graphics/image_format.h"
+#include "maps/map_tiles.h"
+#include "maps/raster_cache.h"
+#include "maps/raster_format.h"
+#include "settings/config.h"
+
+namespace {
+
+// A source whose zone reads paint every pixel with its own position in full-resolution pixels (red x / 8,
+// green y / 8), or one colour when solido is set; counts its reads.
+class FuentePosicionRasterSource : public TVisorGrandesBitmaps {
+public:
+    FuentePosicionRasterSource(int w, int h) {
+        ancho = w;
+        alto = h;
+    }
+    void Cierra() override {}
+    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
+    bool CabeEnMemoria() override { return false; }
+    int Bits_Per_Pixel() override { return 24; }
+    bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
+        lecturas++;
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        if (!params.dib->Crea(w, -h, 24)) return false;
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const int x = s.left + i * (s.right - s.left) / w, y = s.top + j * (s.bottom - s.top) / h;
+                params.dib->SetPixel(i, j, solido ? color : TColorIG(uint8_t((x / 8) & 255), uint8_t((y / 8) & 255), 0), 255);
+            }
+        return true;
+    }
+    bool solido = false;
+    TColorIG color{10, 20, 30};
+    int lecturas = 0;
+};
+
+struct LectorRasterSource {
+    FuentePosicionRasterSource* fuente;
+    std::unique_ptr<TVisorOrvandalFormat_Cache> cache;
+    DString error;
+    bool abierto;
+
+    LectorRasterSource(int w, int h, int celda = 256) {
+        auto f = std::make_unique<FuentePosicionRasterSource>(w, h);
+        fuente = f.get();
+        cache = std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), celda, celda, false, 0.75f, false, false,
+                                                             0, 0);
+        abierto = cache->Abre(TStringNomFitx("prueba.rmap"), error, 1, nullptr, nullptr);
+    }
+    TLevelRaster_BASE* Nivel(int i) { return cache->Niveles()[size_t(i)].get(); }
+};
+
+uint64_t MemoriaHolgadaRasterSource() {
+    return uint64_t(1) << 34;
+}
+
+class RasterSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CierraCacheRaster();
+        SetMemoriaLibreCacheRaster(&MemoriaHolgadaRasterSource);
+        Config().Maximum_MegaRAM_Cache_Maps_v25 = 400;
+        Config().use_cache_webmaps = false;
+    }
+    void TearDown() override {
+        CierraCacheRaster();
+        SetMemoriaLibreCacheRaster(nullptr);
+        Config().Maximum_MegaRAM_Cache_Maps_v25.ResetValor();
+        Config().use_cache_webmaps.ResetValor();
+    }
+};
+
+uint8_t AlfaRasterSource(const TDibIG& dib, int x, int y) {
+    const int fila = dib.Height() > 0 ? dib.AHeight() - 1 - y : y;
+    return dib.GetBits()[size_t(fila) * size_t(dib.LineSizeBytes()) + size_t(x) * 4 + 3];
+}
+
+} // namespace
+
+TEST(RasterSourceSteps, ShiftsOnlyWhenBothStepsArePowersOfTwoOfAtLeastTwo) {
+    struct Caso {
+        int32_t x, y, shift_x, shift_y;
+    } casos[] = {{256, 256, 8, 8}, {256, 64, 8, 6}, {2, 2, 1, 1},  {1, 256, 0, 0},
+                 {100, 256, 0, 0}, {256, 0, 0, 0},  {-4, 4, 0, 0}, {255, 255, 0, 0}};
+    for (const auto& c : casos) {
+        TVisorOrvandalFormat_Cache fuente(nullptr, 64, 64, false, 0.75f, false, false, 0, 0);
+        fuente.SetPasos(c.x, c.y);
+        EXPECT_EQ(fuente.shift_x, c.shift_x) << c.x << "," << c.y;
+        EXPECT_EQ(fuente.shift_y, c.shift_y) << c.x << "," << c.y;
+    }
+    // Columns of level pixels with a shift and with a true division.
+    TVisorOrvandalFormat_Cache potencia(nullptr, 256, 256, false, 0.75f, false, false, 0, 0);
+    EXPECT_EQ(potencia.ColumnaDe(511), 1);
+    EXPECT_EQ(potencia.ColumnaDe(512), 2);
+    TVisorOrvandalFormat_Cache solape(nullptr, 256, 256, false, 0.75f, false, false, 0, 56);
+    EXPECT_EQ(solape.paso_x, 200);
+    EXPECT_EQ(solape.ColumnaDe(399), 1);
+    EXPECT_EQ(solape.FilaDe(400), 2);
+}
+
+TEST_F(RasterSource, CellSizeAndGridAnswers) {
+    LectorRasterSource l(2048, -1000);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    // The wrapped source is not cell-based: the reader's own cells and level 0's grid.
+    EXPECT_EQ(l.cache->GetCellSize(false).x, 256);
+    EXPECT_EQ(l.cache->GetCellSize(false).y, 256);
+    EXPECT_EQ(l.cache->GetCellSize(true).x, 0);
+    EXPECT_EQ(l.cache->GetCellGrid(false).x, 8);
+    EXPECT_EQ(l.cache->GetCellGrid(false).y, 4);
+    EXPECT_EQ(l.cache->GetCellGrid(true).x, 0);
+
+    // A cell-based wrapped source answers for the reader.
+    auto archivo = std::make_unique<TVisorOrvandalFormat>();
+    archivo->ancho_celda = 100;
+    archivo->alto_celda = 50;
+    TVisorOrvandalFormat_Cache sobre_fichero(std::move(archivo), 256, 256, false, 0.75f, false, false, 0, 0);
+    EXPECT_EQ(sobre_fichero.GetCellSize(false).x, 100);
+    EXPECT_EQ(sobre_fichero.GetCellSize(false).y, 50);
+    EXPECT_EQ(sobre_fichero.GetCellSize(true).x, 0);
+    // The file reader has no grid of its own: the reader's levels (none before opening).
+    EXPECT_EQ(sobre_fichero.GetCellGrid(false).x, 0);
+
+    // A tiled set without levels has neither.
+    TRasterFileTilesMultLayer tiles;
+    EXPECT_EQ(tiles.GetCellSize(false).x, 0);
+    EXPECT_EQ(tiles.GetCellGrid(false).x, 0);
+}
+
+TEST_F(RasterSource, CellTransformGoesFromCellPixelsToFullResolutionAndBack) {
+    LectorRasterSource l(2048, -1024);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    TLevelRaster_BASE* n1 = l.Nivel(1);
+    ASSERT_FLOAT_EQ(n1->escala, 2.0f);
+    // Cell (column 1, row 2) of level 1 starts at level pixel (256, 512).
+    const vector2D p = n1->Matriz_Celda(256, 512, 1.0).Transform(vector2D(10, 5));
+    EXPECT_DOUBLE_EQ(p.x, 532.0);
+    EXPECT_DOUBLE_EQ(p.y, 1034.0);
+    EXPECT_DOUBLE_EQ(n1->Matriz_Celda(256, 512, 2.0).Transform(vector2D(10, 5)).x, 1064.0);
+
+    TCeldaRaster_GENERAL celda(l.cache.get(), n1, 1, 2);
+    TMatriz3 inversa;
+    ASSERT_TRUE(n1->Matriz_Inversa_Celda(celda, inversa));
+    const vector2D q = inversa.Transform(p);
+    EXPECT_NEAR(q.x, 10.0, 1e-9);
+    EXPECT_NEAR(q.y, 5.0, 1e-9);
+    // An emptied level (scale 0) has no inverse.
+    TLevelRaster_BASE vacio(l.cache.get());
+    TCeldaRaster_GENERAL otra(l.cache.get(), &vacio, 0, 0);
+    EXPECT_FALSE(vacio.Matriz_Inversa_Celda(otra, inversa));
+}
+
+TEST(RasterSourceColourFilter, ColourAndBorderMakePixelsTransparent) {
+    TDibIG celda;
+    ASSERT_TRUE(celda.Crea(8, -8, 24));
+    celda.SetAllPixels(TColorIG(200, 100, 50));
+    celda.SetPixel(1, 1, TColorIG(10, 20, 30), 255);
+    celda.SetPixel(6, 6, TColorIG(12, 21, 30), 255);
+
+    TFiltroDibColorTransp filtro;
+    TDibIG salida;
+    // No colour and no border: nothing to make.
+    EXPECT_FALSE(filtro.Aplica(celda, salida, nullptr, 1.0, nullptr, 1, nullptr));
+
+    // The colour, within its tolerance, becomes transparent.
+    filtro.color = 0x1E140A;
+    filtro.tolerancia = 2;
+    ASSERT_TRUE(filtro.Aplica(celda, salida, nullptr, 1.0, nullptr, 1, nullptr));
+    ASSERT_EQ(salida.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(AlfaRasterSource(salida, 1, 1), 0);
+    EXPECT_EQ(AlfaRasterSource(salida, 6, 6), 0);
+    EXPECT_EQ(AlfaRasterSource(salida, 3, 3), 255);
+
+    // A border over the left half (full-resolution pixels of a cell at (100, 0), scale 1): the right half
+    // takes the outside alpha.
+    const std::vector<vector2D> borde = {{100, 0}, {103.5, 0}, {103.5, 8}, {100, 8}};
+    TMatrizTransformacion a_celda(TMatriz3::Translation(vector2D(-100, 0)));
+    filtro.color = -1;
+    filtro.borde = &borde;
+    filtro.alfa_fuera = 40;
+    EXPECT_TRUE(filtro.UsaPoligono(1));
+    TDibIG recortada;
+    ASSERT_TRUE(filtro.Aplica(celda, recortada, nullptr, 1.0, nullptr, 1, &a_celda));
+    EXPECT_EQ(AlfaRasterSource(recortada, 1, 4), 255);
+    EXPECT_EQ(AlfaRasterSource(recortada, 7, 4), 40);
+    EXPECT_EQ(recortada.GetPixel(7, 4), TColorIG(200, 100, 50));
+
+    // A border covering the whole cell, or of two points, changes nothing.
+    const std::vector<vector2D> todo = {{90, -10}, {120, -10}, {120, 20}, {90, 20}};
+    filtro.borde = &todo;
+    TDibIG sin_cambio;
+    EXPECT_FALSE(filtro.Aplica(celda, sin_cambio, nullptr, 1.0, nullptr, 1, &a_celda));
+    const std::vector<vector2D> dos = {{100, 0}, {103, 8}};
+    filtro.borde = &dos;
+    EXPECT_FALSE(filtro.Aplica(celda, sin_cambio, nullptr, 1.0, nullptr, 1, &a_celda));
+}
+
+TEST_F(RasterSource, TransparentColourIsPaintedAndRemovedThroughTheCells) {
+    LectorRasterSource l(600, -300);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    l.fuente->solido = true;
+    auto lee = [&](TDibIGformat& destino) {
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = 0;
+        params.nivel = &nivel;
+        return l.cache->Lee_Zona_Ex(TRectIG(0, 0, 600, 300), TRectIG(0, 0, 600, 300), params);
+    };
+    TDibIGformat antes;
+    ASSERT_TRUE(lee(antes));
+    EXPECT_EQ(antes.GetPixel(10, 10), TColorIG(10, 20, 30));
+
+    TParamsColorTransparente p;
+    p.color = 0x1E140A;
+    l.cache->SetColorTransparente(p);
+    ASSERT_NE(l.cache->FiltroColor(), nullptr);
+    EXPECT_EQ(l.cache->Filtro(), l.cache->FiltroColor());
+    TDibIGformat transparente;
+    ASSERT_TRUE(lee(transparente));
+    ASSERT_EQ(transparente.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(AlfaRasterSource(transparente, 10, 10), 0);
+    EXPECT_EQ(AlfaRasterSource(transparente, 590, 290), 0);
+
+    // Another colour: the same filter, the cells' pictures made again.
+    TFiltroDibColorTransp* filtro = l.cache->FiltroColor();
+    p.color = 0x030201;
+    l.cache->SetColorTransparente(p);
+    EXPECT_EQ(l.cache->FiltroColor(), filtro);
+    TDibIGformat otro;
+    ASSERT_TRUE(lee(otro));
+    EXPECT_EQ(AlfaRasterSource(otro, 10, 10), 255);
+
+    // Colour -1 and no border removes the filter; cells show their own pixels again.
+    l.cache->SetColorTransparente(TParamsColorTransparente());
+    EXPECT_EQ(l.cache->FiltroColor(), nullptr);
+    EXPECT_EQ(l.cache->Filtro(), nullptr);
+    TDibIGformat despues;
+    ASSERT_TRUE(lee(despues));
+    EXPECT_EQ(despues.Bits_Per_Pixel(), 24);
+    EXPECT_EQ(despues.GetPixel(10, 10), TColorIG(10, 20, 30));
+    // Every cell was read once only: the filter's changes remake pictures, not cells.
+    EXPECT_EQ(l.fuente->lecturas, 6);
+}
+
+TEST_F(RasterSource, ZoneOfMoreThan1024CellsIsRefusedIn2D) {
+    LectorRasterSource l(33 * 16, -32 * 16, 16);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    TDibIGformat destino;
+    TParamsSubTDib params(&destino);
+    params.multithread = false;
+    int32_t nivel = 0;
+    params.nivel = &nivel;
+    EXPECT_FALSE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 33 * 16, 32 * 16), TRectIG(0, 0, 33 * 16, 32 * 16), params));
+    EXPECT_STREQ(params.estado.c_str(), "TLevelRaster_BASE::Lee_Zona_Ex err1");
+    EXPECT_EQ(l.fuente->lecturas, 0);
+
+    TDibIGformat otro;
+    TParamsSubTDib cabe(&otro);
+    cabe.multithread = false;
+    cabe.nivel = &nivel;
+    EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 32 * 16, 32 * 16), TRectIG(0, 0, 32 * 16, 32 * 16), cabe))
+        << cabe.error.c_str();
+    EXPECT_EQ(l.fuente->lecturas, 1024);
+}
+
+TEST_F(RasterSource, ZoneTheCacheCannotGiveCountsEveryCellAndFailsWithTheCellPainterText) {
+    LectorRasterSource l(2048, -1024);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    TDibIGformat destino;
+    TParamsSubTDib params(&destino);
+    params.sin_lectura = true;
+    int32_t nivel = 0;
+    params.nivel = &nivel;
+    EXPECT_FALSE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 512, 512), TRectIG(0, 0, 512, 512), params));
+    EXPECT_STREQ(params.error.c_str(), "TCeldaRaster_BASE::Pinta_Celda err1");
+    EXPECT_DOUBLE_EQ(params.completitud, 0.05);
+    EXPECT_EQ(l.fuente->lecturas, 0);
+}
+
+TEST_F(RasterSource, MissingCellIsPaintedFromItsQuarterOfTheCoarserCell) {
+    LectorRasterSource l(2048, -1024);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    ASSERT_GE(l.cache->Niveles().size(), 2u);
+    // Cell (column 2, row 1) of level 1 is cached.
+    {
+        TParamsSubTDib lee;
+        lee.multithread = false;
+        TBlockerCelda bloqueo;
+        TCeldaRaster_GENERAL* c = CacheCeldasRaster().Busca_o_Crea(l.Nivel(1), 1, 2, lee, bloqueo);
+        ASSERT_TRUE(c && c->Cargada());
+    }
+    const int leidas = l.fuente->lecturas;
+    // The whole of cell (5, 3) of level 0, which is not cached and may not be read.
+    TDibIGformat destino;
+    TParamsSubTDib params(&destino);
+    params.sin_lectura = true;
+    int32_t nivel = 0;
+    params.nivel = &nivel;
+    ASSERT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(1280, 768, 1536, 1024), TRectIG(0, 0, 256, 256), params))
+        << params.error.c_str();
+    EXPECT_EQ(l.fuente->lecturas, leidas);
+    EXPECT_DOUBLE_EQ(params.completitud, 0.05);
+    // The pixels show their own full-resolution places: the quarter (128, 128)-(256, 256) was painted.
+    struct Punto {
+        int x, y;
+    } puntos[] = {{10, 10}, {250, 250}, {128, 3}, {3, 200}};
+    for (const auto& p : puntos) {
+        const TColorIG c = destino.GetPixel(p.x, p.y);
+        EXPECT_NEAR(c.Red(), ((1280 + p.x) / 8) & 255, 1) << p.x << "," << p.y;
+        EXPECT_NEAR(c.Green(), ((768 + p.y) / 8) & 255, 1) << p.x << "," << p.y;
+    }
+
+    // Without substitutes the cell fails.
+    TDibIGformat sin;
+    TParamsSubTDib ninguna(&sin);
+    ninguna.sin_lectura = true;
+    ninguna.sustitutas = false;
+    ninguna.nivel = &nivel;
+    EXPECT_FALSE(l.cache->Lee_Zona_Ex(TRectIG(1280, 768, 1536, 1024), TRectIG(0, 0, 256, 256), ninguna));
+}
+
+TEST_F(RasterSource, SubstituteThreeLevelsUpIsAskedForWhenNoneIsCached) {
+    LectorRasterSource l(4096, -2048);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    ASSERT_GE(l.cache->Niveles().size(), 4u);
+    TParamsSubTDib lee;
+    lee.multithread = false;
+    int divisor = -1;
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* s = CacheCeldasRaster().Busca_Sustituta(l.Nivel(0), 7, 13, &lee, divisor, bloqueo);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(divisor, 8);
+    EXPECT_EQ(s->nivel, l.Nivel(3));
+    EXPECT_EQ(s->fila, 0);
+    EXPECT_EQ(s->columna, 1);
+    EXPECT_EQ(l.fuente->lecturas, 1);
+    // A divisor given by the caller searches the cached cells only: now level 3's is cached.
+    int dado = 2;
+    TBlockerCelda otro;
+    EXPECT_EQ(CacheCeldasRaster().Busca_Sustituta(l.Nivel(0), 7, 13, &lee, dado, otro), s);
+    EXPECT_EQ(dado, 8);
+    // Nothing cached, no choice: none.
+    int fijo = 2;
+    TBlockerCelda nada;
+    EXPECT_EQ(CacheCeldasRaster().Busca_Sustituta(l.Nivel(0), 0, 0, &lee, fijo, nada), nullptr);
+}
+
+TEST(RasterSourceLevels, CellsSeenIn3DAreKeptBetweenTheSideEdgesNearestFirst) {
+    // The eye below the grid looking up; the view widens from (1, 4)-(4, 4) to (0, 0)-(5, 0).
+    const vector2D huella[5] = {{2.5, 6.0}, {0, 0}, {5, 0}, {4, 4}, {1, 4}};
+    TCapaDeCeldas_BASE capa;
+    std::vector<TCapaDeCeldas_BASE::TCeldaPorPintar> celdas;
+    const int n = capa.Celdas_Visibles_3D(0, 9, 0, 4, celdas, huella, 1, 100);
+    ASSERT_EQ(n, int(celdas.size()));
+    ASSERT_GT(n, 0);
+    // Nearest first: cell (2, 4), whose corner (2.5, 4) is 2 cells from the eye.
+    EXPECT_EQ(celdas[0].columna, 2);
+    EXPECT_EQ(celdas[0].fila, 4);
+    EXPECT_FLOAT_EQ(celdas[0].distancia, 2.0f);
+    for (size_t k = 1; k < celdas.size(); ++k)
+        EXPECT_LE(celdas[k - 1].distancia, celdas[k].distancia);
+    bool vista_00 = false;
+    for (const auto& c : celdas) {
+        // Right of the right edge: never kept.
+        EXPECT_LT(c.columna, 8);
+        EXPECT_FALSE(c.columna == 7 && c.fila == 4);
+        vista_00 = vista_00 || (c.columna == 0 && c.fila == 0);
+    }
+    // A cell one of whose corners is inside is kept.
+    EXPECT_TRUE(vista_00);
+
+    // The limit caps the answer, not the list.
+    EXPECT_EQ(capa.Celdas_Visibles_3D(0, 9, 0, 4, celdas, huella, 1, 4), 4);
+    EXPECT_EQ(int(celdas.size()), n);
+    // The other sign takes the other sides of both edges: no cell of this grid lies outside both.
+    EXPECT_EQ(capa.Celdas_Visibles_3D(0, 9, 0, 4, celdas, huella, -1, 100), 0);
+}
+
+TEST_F(RasterSource, LevelsAreFoundByFileNameAndCellsThroughCoarserLevels) {
+    LectorRasterSource l(2048, -1024);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 0), nullptr); // nothing of it cached yet
+    {
+        TParamsSubTDib lee;
+        lee.multithread = false;
+        TBlockerCelda bloqueo;
+        ASSERT_NE(CacheCeldasRaster().Busca_o_Crea(l.Nivel(1), 1, 2, lee, bloqueo), nullptr);
+    }
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 0), l.Nivel(0));
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 3), l.Nivel(3));
+    EXPECT_EQ(BuscaNivelCacheRaster("prueba.rmap", 9), nullptr);
+    EXPECT_EQ(BuscaNivelCacheRaster("otra.rmap", 0), nullptr);
+
+    // Cell (5, 3) of level 0 is not cached: level 1's cell (2, 1) is found at the second try.
+    int intentos = 0;
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* c = BuscaCeldaCacheRaster(l.Nivel(0), intentos, 3, 5, bloqueo, true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->nivel, l.Nivel(1));
+    EXPECT_EQ(c->columna, 2);
+    EXPECT_EQ(c->fila, 1);
+    EXPECT_EQ(intentos, 1);
+    EXPECT_EQ(UsosCelda(*c), 1);
+    // The tries are shared across calls: four already spent leave one level to look at.
+    int gastados = 4;
+    TBlockerCelda otro;
+    EXPECT_EQ(BuscaCeldaCacheRaster(l.Nivel(0), gastados, 3, 5, otro, false), nullptr);
+    EXPECT_EQ(gastados, 5);
+}
