@@ -116,6 +116,36 @@ void RangoVentana(int64_t v0, int64_t d, int64_t lo, int64_t hi, int64_t& i0, in
     i1 = std::min(i1, b);
 }
 
+// The fast rows: one source row for the whole destination row (no vertical step), full global alpha, a
+// source that is not colourised and no filtering. Pixels i0..n-1 of the destination row d; the source x
+// accumulator ax advances by dx before each pixel; s is the source row and t its transparency data. Each
+// gives what the general loop gives for such a row.
+using TBltFilaDirecta = void (*)(uint16_t* d, const uint16_t* s, const uint8_t* t, int i0, int n, int64_t ax,
+                                 int64_t dx, int sh);
+
+// The source pixels copied.
+void BltFilaDirecta(uint16_t* d, const uint16_t* s, const uint8_t* /*t*/, int i0, int n, int64_t ax, int64_t dx,
+                    int sh) {
+    for (int i = i0; i < n; ++i) {
+        ax += dx;
+        d[i] = s[ax >> sh];
+    }
+}
+
+// The source pixels (premultiplied) blended over the destination by their transparency data.
+void BltFilaDirectaAlpha(uint16_t* d, const uint16_t* s, const uint8_t* t, int i0, int n, int64_t ax, int64_t dx,
+                         int sh) {
+    for (int i = i0; i < n; ++i) {
+        ax += dx;
+        const ptrdiff_t sx = ptrdiff_t(ax >> sh);
+        d[i] = TRasterizerZVK16::AlphaFuncPreMInv(d[i], s[sx], t[sx]);
+    }
+}
+
+TBltFilaDirecta EligeBltFila(const uint8_t* data) {
+    return data ? BltFilaDirectaAlpha : BltFilaDirecta;
+}
+
 } // namespace
 
 void TRasterizerZVK16::BltFila(const TFilaBlt& f, const TRasterizerZVK16& src, const uint8_t* data, int alpha) {
@@ -132,20 +162,7 @@ void TRasterizerZVK16::BltFila(const TFilaBlt& f, const TRasterizerZVK16& src, c
     // Fast rows: a constant source row, plain copy or premultiplied blend.
     if (alpha == 255 && !src.colorize_ && f.dy == 0 && !f.filtro) {
         const ptrdiff_t fila = ptrdiff_t(ay >> sh) * sstride;
-        const uint16_t* s = sp + fila;
-        if (data) {
-            const uint8_t* t = data + fila;
-            for (int i = int(i0); i < n; ++i) {
-                ax += f.dx;
-                const ptrdiff_t sx = ptrdiff_t(ax >> sh);
-                d[i] = AlphaFuncPreMInv(d[i], s[sx], t[sx]);
-            }
-        } else {
-            for (int i = int(i0); i < n; ++i) {
-                ax += f.dx;
-                d[i] = s[ax >> sh];
-            }
-        }
+        EligeBltFila(data)(d, sp + fila, data ? data + fila : nullptr, int(i0), n, ax, f.dx, sh);
         return;
     }
     // Turned or tilted opaque copy: the map's own rows.

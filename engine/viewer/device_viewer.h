@@ -498,4 +498,18 @@ private:
     void Tras_NMEA_Api();
     int sentencias_api_ = 0;
     bool navega_a_ = false;
+
+public:
+    // ---- 3D view paint operations (view3d_paint.cpp) ----
+    // Fills the whole view with the map background colour (black in night vision).
+    void BorraFondo();
+    // Paints the sky band above the horizon; nothing in the plan view.
+    void PintaCielo();
+    // The visible ground of the view and the pan state's content rectangle; over terrain (view mode 2 with
+    // elevation models loaded) the ground is bounded by the lowest and highest elevations in sight. False
+    // when the view shows no ground.
+    bool ActualizaSueloVisible();
+    // The 3D camera's refresh before a paint: the view follows the followed element, the view is rebuilt,
+    // then the visible ground; in view mode 2 the view once more when the near or far plane moved.
+    void Refresca_Vista_3D();
 };

@@ -25,7 +25,6 @@ namespace {
 constexpr float kMsInclinacionDevicePaint = 0.001f;
 constexpr float kMsGiroDevicePaint = 0.01f;
 constexpr float kVelocidadFinInclinacionDevicePaint = 0.01f;
-constexpr float kInclinacionMaximaDevicePaint = 0.95f;
 constexpr float kHolguraGiroDevicePaint = 0.005f;
 // Paint stage letters in the order of the slow-paint line, with the stage each stands for.
 struct TLetraEtapa {
@@ -117,18 +116,6 @@ private:
     bool activo_ = false;
 };
 
-// The 3D camera's refresh before a paint: the view, then the visible ground and the near and far planes it
-// gives (the 3D view culls and draws with them) and the pan state's content rectangle; in the 3D view the
-// view once more when those planes moved.
-void RefrescaVista3DPintado(IDC_RazudiRAZ& dc) {
-    dc.RefreshView();
-    const float cerca = dc.nearPlane, lejos = dc.farPlane;
-    dc.UpdateVisibleGround();
-    dc.UpdateContentRect();
-    if (dc.mode == 2 && (std::fabs(dc.nearPlane - cerca) > 0.1f || std::fabs(dc.farPlane - lejos) > 1.0f))
-        dc.RefreshView();
-}
-
 } // namespace
 
 void TVisor_OrvandalDuvari::Marca_Etapa(int etapa) {
@@ -210,21 +197,12 @@ void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
         if (panning) dc.SetPanning(estaba_panning);
         return;
     }
-    // The 3D camera's refresh: the view follows the followed element first.
-    Recenter_CamaraExaclava();
-    RefrescaVista3DPintado(dc);
-    // The whole context takes the map background colour (black in night vision) before anything is drawn.
-    TColorIG fondo;
-    Config().MapBackgroundColor(fondo);
-    dc.SetBrush(fondo);
-    dc.SetPen(fondo, 1);
-    dc.Rectangle(dc.GetDrawRect());
-    if (dc.mode == 2) {
-        fondo3D_.PintaFondo3D(dc);
-        if (dc.Get3D()) dc.Begin3DPass(-0.0f, true);
-    } else {
-        fondo3D_.PintaFondo3D(dc);
-    }
+    // The 3D camera's refresh (the view follows the followed element first), then the whole context takes
+    // the map background colour before anything is drawn.
+    Refresca_Vista_3D();
+    BorraFondo();
+    PintaCielo();
+    if (dc.mode == 2 && dc.Get3D()) dc.Begin3DPass(-0.0f, true);
     Pinta_Contenido();
     if (DatosDevice()) {
         dc.PaintOverlay(int(Config().Vision_Nocturna) != 0 ? TColoresIG::F_White() : TColoresIG::F_Black());
@@ -281,28 +259,11 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     Marca_Etapa(2);
     const bool muestra_balizas =
         !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
-    // While the tracks are coloured by a field, a track loaded since has no colour scale yet: the scale
-    // is fitted again to all tracks and handed to each.
-    if (int(Config().Colorear) != -1) {
-        bool sin_escala = false;
-        for (int i = 0; i < datos.Tracks().Count() && !sin_escala; ++i)
-            if (auto* track = dynamic_cast<TTrack*>(datos.Tracks()[i]))
-                sin_escala = track->rampa_color != &RampaTracks();
-        if (sin_escala) Aplica_Colores_Tracks();
-    }
     // The data elements: the loaded tracks (each skips itself when out of view; a mobile's track only
     // when it is the current mobile's, if so chosen), the routes, then whatever else the data set lists
     // for drawing.
-    for (int i = 0; i < datos.Tracks().Count(); ++i)
-        if (auto* track = dynamic_cast<TTrack*>(datos.Tracks()[i])) {
-            if (!Pinta_Track_Visible(track)) continue;
-            TTrack::TParamsPintaTrack estilo;
-            TTrack::Inicia_Parametros_Pintado(estilo);
-            estilo.antialias = dc.antialias_lineas ? 1 : 0;
-            track->Pinta(dc, estilo);
-        }
-    for (int i = 0; i < datos.Rutas().Count(); ++i)
-        if (TElementoGPS* e = datos.Rutas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
+    Prepara_Pinta_Tracks(dc, nullptr, 0);
+    Pinta_Rutas(dc);
     for (int i = 0; i < datos.TracksRutas().Count(); ++i)
         if (TElementoGPS* e = datos.TracksRutas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
     Marca_Etapa(3);
@@ -457,8 +418,8 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
         dc.pitch += velocidad_inclinacion * kMsInclinacionDevicePaint * e;
         const float paso = paso_giro * kMsGiroDevicePaint * e;
         dc.SetHeading(dc.heading + paso);
-        if (velocidad_inclinacion > kVelocidadFinInclinacionDevicePaint && dc.pitch > kInclinacionMaximaDevicePaint) {
-            dc.pitch = kInclinacionMaximaDevicePaint;
+        if (velocidad_inclinacion > kVelocidadFinInclinacionDevicePaint && dc.pitch > Inclinacion_Maxima()) {
+            dc.pitch = Inclinacion_Maxima();
             velocidad_inclinacion = 0.0f;
             dc.RefreshView();
             dc.SetPanning(false);

@@ -155,8 +155,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_General(TCommandOrvandaladv& r) {
         Abre_Dialogo_Fichero(nullptr, kTipoFichero59General, IdiomaGPS().menu[kTextoFichero59General].c_str());
         return true;
     case COMANDA_CONMUTA_AJUSTE:
-        // The toggle itself ran in the dispatcher; this is its data extent refresh.
-        Actu_Rect_Datos(false, nullptr, 0);
+        Conmuta_Config(arg);
         return true;
     case COMANDA_COLOREAR_TRACK:
     case COMANDA_COLOREAR_TRACK_2:

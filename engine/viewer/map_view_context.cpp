@@ -58,7 +58,7 @@ TMatriz4 Por(const TMatriz4& a, const TMatriz4& b) {
 
 // The perspective frustum of a field of view F (degrees) over the rectangle, its principal point moved
 // onto the projection centre. False when the near plane is too close.
-bool Frustum(const TRectIG& r, float fov, float n, float f, const TPointIG& centro, TMatriz4& out) {
+bool SetFrustum(const TRectIG& r, float fov, float n, float f, const TPointIG& centro, TMatriz4& out) {
     if (!(n >= 1e-6f) || !(f > n)) return false;
     // The aspect is the rectangle's width over its height. Taking its right and bottom edges instead (the
     // same for a rectangle at the origin) squashed the map drawn below a title bar.
@@ -198,7 +198,7 @@ bool IDC_Orvandal::RecomputeView() {
                                                                 Por(Escala(1, 1, zp), TMatriz4::Translation(-ojo))));
     if (std::fabs(roll) > kRollMinimo) vista = Por(TMatriz4::RotationAxis(2, roll), vista);
     TMatriz4 proyeccion;
-    if (!Frustum(r, aj.fovPerspectiveAngle, nearPlane, farPlane, projectionCentre, proyeccion)) return false;
+    if (!SetFrustum(r, aj.fovPerspectiveAngle, nearPlane, farPlane, projectionCentre, proyeccion)) return false;
     viewMatrix = vista;
     projMatrix = proyeccion;
 

@@ -494,7 +494,7 @@ void TVisor_Orvandal_Comun::Cambia_Modo_3D(const char* texto, bool anima) {
         return;
     }
     dc->mode = pedido;
-    dc->pitch = pedido == 0 ? 0.0f : IDC_Orvandal::kPitchMaximo;
+    dc->pitch = pedido == 0 ? 0.0f : Inclinacion_Maxima();
     Config().Preferred_3Dmode = pedido;
     Repinta_Visor();
     Actu_Checks();

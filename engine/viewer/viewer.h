@@ -157,8 +157,9 @@ public:
     // Pending input kind of the debug command's text.
     static constexpr int kPeticionDebug = 44;
     // Command 566: "section|key" negates the setting's number, "section|key|v" sets v, "section|key|a|b"
-    // alternates between a and b. Nothing for fewer parts or a setting the file does not bind.
-    void Conmuta_Ajuste_Comanda(const char* argumento);
+    // alternates between a and b; then the view is repainted, the command states refreshed and the data
+    // extent refreshed. Nothing for fewer parts or a setting the file does not bind.
+    void Conmuta_Config(const char* argumento);
     // Fits the view to the element (scale -1: from its extent), animated when asked; the map view fills it.
     virtual void Zoom_To_Elemento_Ex(TElementoGPS* elemento, double escala, double margen, bool animado);
     // Command 3208: sends the text to the element's friend; false with the error text.
@@ -1594,4 +1595,24 @@ private:
     TCommandOrvandaladv repetida_;
     uint32_t tick_pulsacion_ = 0;
     uint32_t tick_repeticion_ = 0;
+
+public:
+    // ---- 3D view and the drawing of tracks and routes (view3d_paint.cpp) ----
+    // The steepest tilt of a 3D view (radians from the vertical): the animated entry stops there and a 3D
+    // view entered without animation starts there.
+    static float Inclinacion_Maxima() { return 0.95f; }
+    // Style flags of a track's paint (TTrack::TParamsPintaTrack::flags).
+    static constexpr uint32_t kEstiloTrackActual = 5;    // the selected element
+    static constexpr uint32_t kEstiloTrackEditado = 13;  // the element being edited
+    static constexpr uint32_t kEstiloTrackSenyalado = 2; // the pointed element
+    static constexpr uint32_t kEstiloTrackEstado22 = 8;  // the selected element in map window state 22
+    static constexpr uint32_t kEstiloTrackNavegado = 16; // the track the current mobile navigates
+    // The style flags of the track for this paint (editado: the element being edited, or null).
+    uint32_t Flags_Estilo_Track(const TElementoGPS* track, const TElementoGPS* editado) const;
+    // Draws every track of the data set that the live-track filter keeps, each in its style for this paint
+    // (selection, pointed point, edited, navigated); a rejected track forgets its screen positions. Nothing
+    // while a replay runs with "Play"/"Modo_Animacion" 1. The number of tracks drawn.
+    int Prepara_Pinta_Tracks(IDCcoord& dc, TElementoGPS* editado, int bandera);
+    // Draws every route of the data set, the selected one marked as such (and the pointed one as pointed).
+    void Pinta_Rutas(IDCcoord& dc);
 };

@@ -596,10 +596,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         Config().RecentFiles.Recent.Clear();
         return true;
     case COMANDA_CONMUTA_AJUSTE:
-        Conmuta_Ajuste_Comanda(arg);
-        Repinta_Visor();
-        Actu_Checks();
-        Ejecuta_Grupo_Comanda(G::kVisor, r); // the data rectangle refresh
+        Conmuta_Config(arg);
         return true;
     case COMANDA_FOTO_GENERAL:
         PideFoto(kFotoFichero, nullptr);
@@ -624,7 +621,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(TCommandOrvandaladv& r) {
                : true;
 }
 
-void TVisor_Orvandal_Comun::Conmuta_Ajuste_Comanda(const char* argumento) {
+void TVisor_Orvandal_Comun::Conmuta_Config(const char* argumento) {
     DString a(argumento ? argumento : "");
     VectorS<DString> partes;
     a.Separa_En_Palabras("|", partes, -1, true);
@@ -641,6 +638,9 @@ void TVisor_Orvandal_Comun::Conmuta_Ajuste_Comanda(const char* argumento) {
         const bool es_primero = std::strcmp(actual.c_str(), partes[2]->c_str()) == 0;
         Config().SetValorStr(seccion, clave, es_primero ? partes[3]->c_str() : partes[2]->c_str());
     }
+    Repinta_Visor();
+    Actu_Checks();
+    Actu_Rect_Datos(false, nullptr, 0);
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {

@@ -240,6 +240,8 @@ TEST_F(Navegacion, ThreeDButtonBehaviours) {
         visor.Cambia_Modo_3D(c.texto, false);
         EXPECT_EQ(visor.Contexto().mode, c.esperado) << c.boton << " '" << c.texto << "'";
         EXPECT_EQ(int(Config().Preferred_3Dmode), visor.Contexto().mode);
+        // Without animation a tilted view starts at the maximum tilt, not at the steepest pitch allowed.
+        EXPECT_FLOAT_EQ(visor.Contexto().pitch, c.esperado == 0 ? 0.0f : 0.95f) << c.boton << " '" << c.texto << "'";
     }
 }
 
