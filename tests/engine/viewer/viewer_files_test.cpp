@@ -122,6 +122,7 @@ TEST(ViewerOpen, ProgramsLibrariesAndBadNamesAreRefusedWithAMessage) {
         {tmp.Path("lib.so"), "Programs and libraries are not opened"},
         {tmp.Path("a\x01name.gpx"), "Invalid file name"},
         {tmp.Path("shape.pol"), "shape.pol"},
+        {tmp.Path("start.ovs"), "start.ovs"},
     };
     for (const Caso& c : casos) {
         VisorConDatos v;
