@@ -316,7 +316,7 @@ int TSarvikApp::RunApplication() {
             // its workspace.
             if (TVisor_OrvandalDuvari* visor = engineInterface.Visor()) {
                 visor->Libera_Thread_Arranque();
-                visor->Clear_All_Apagando();
+                visor->Clear_All(true);
             }
         } else {
             engine->ShowPage(rootPage, nullptr, false);

@@ -169,12 +169,12 @@ void TVisor_Orvandal_Comun::Sale_Preguntando_Guardar() {
         Datos()->Guarda_Elementos_autoguardar();
         Datos()->GetElemParaGuardar(lista);
     }
-    std::vector<TPasoDialogo> pasos;
-    pasos.push_back(TPasoDialogo{kPasoCierraSalir, nullptr, DString("")});
+    std::vector<TElemPilaDlgStats> pasos;
+    pasos.push_back(TElemPilaDlgStats{kPasoCierraSalir, nullptr, DString("")});
     // The stack runs from its top: pushed from the last, the first listed is asked first.
     for (int i = lista.Count() - 1; i >= 0; --i)
         if (lista[i] && lista[i]->Modificado())
-            pasos.push_back(TPasoDialogo{kPeticionGuardarPregunta, lista[i], DString("")});
+            pasos.push_back(TElemPilaDlgStats{kPeticionGuardarPregunta, lista[i], DString("")});
     const int abierta = PeticionPendiente();
     if (abierta == kPeticionGuardar || abierta == kPeticionGuardarQuitar || abierta == kPeticionGuardarCerrar) {
         // A save question of a chain is open: that chain runs first, the quit after it.
@@ -188,12 +188,12 @@ void TVisor_Orvandal_Comun::Sale_Preguntando_Guardar() {
 // ---- The dialog chain -----------------------------------------------------------------------------
 
 void TVisor_Orvandal_Comun::Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto) {
-    pila_dialogos_.push_back(TPasoDialogo{tipo, elemento, DString(texto ? texto : "")});
+    pila_dialogos_.push_back(TElemPilaDlgStats{tipo, elemento, DString(texto ? texto : "")});
 }
 
 TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
     while (!pila_dialogos_.empty()) {
-        TPasoDialogo paso = pila_dialogos_.back();
+        TElemPilaDlgStats paso = pila_dialogos_.back();
         pila_dialogos_.pop_back();
         // A step whose element died meanwhile has nothing left to ask; the closing and opening steps have none.
         const bool sin_elemento = paso.tipo == kPasoCierraSalir || paso.tipo == kPasoCierraTodo ||
@@ -211,12 +211,15 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
             break;
         case kPasoCierraSalir:
             SetPeticionPendiente(0, nullptr);
-            Clear_All_Apagando();
+            Clear_All_2(true);
             if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
             break;
         case kPasoCierraTodo:
             SetPeticionPendiente(0, nullptr);
-            Clear_All(true);
+            if (Paso_Cierre_Completo(paso.texto))
+                Cierra_Todo_Final();
+            else
+                Clear_All_2(false);
             break;
         case kPasoAbreFichero:
             SetPeticionPendiente(0, nullptr);

@@ -312,7 +312,7 @@ public:
     // the code, acts, replies through the transport (viewer/external_api.h). User-interface thread.
     void Ejec_Orvandal_API(uint32_t codigo, uint32_t parametro, const char* texto);
     // Also stops outside NMEA input until code 2 asks for it again.
-    void Clear_All(bool sin_repintar) override;
+    void Clear_All(bool apagando) override;
     // NMEA sentences from outside: into the simulated serial input, read as a receiver's.
     void LeeNuevoPunto_NMEA(const char* texto, bool externo);
     // NMEA texts taken from outside since construction.
@@ -399,6 +399,13 @@ public:
     static constexpr int kPeticionDemoCarretera = 26;
     static constexpr int kPeticionDemoTodoterreno = 33;
     void Continua_Demo(int peticion);
+
+    // ---- Closing everything (clear_all.cpp) ----
+    // The end of commands 503 and 2613: Clear_All, the map window state 0, two repaints of the whole view,
+    // then the data extent refreshed.
+    void Cierra_Todo_Final() override;
+    // The road route calculation of the live position (the registered steps') is cancelled.
+    void Para_Calculos_Ruta() override;
 
 private:
     // The parts of Ejecuta_Comanda_Dispositivo (device_viewer_dispatch.cpp).

@@ -65,10 +65,10 @@ bool EsCodigoEjecutor(uint32_t codigo) {
 
 } // namespace
 
-void TVisor_OrvandalDuvari::Clear_All(bool sin_repintar) {
+void TVisor_OrvandalDuvari::Clear_All(bool apagando) {
     // Closing everything stops outside NMEA input until the other program asks for it again (code 2).
     nmea_aceptado = false;
-    TVisor_Orvandal_Comun::Clear_All(sin_repintar);
+    TVisor_Orvandal_Comun::Clear_All(apagando);
 }
 
 void TVisor_OrvandalDuvari::LeeNuevoPunto_NMEA(const char* texto, bool /*externo*/) {

@@ -444,11 +444,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         Conmuta_Moviles_Disp();
         return true;
     case COMANDA_PARAR_TIEMPO_REAL:
-        Clear_All(false);
-        SetEstado(0);
-        Repinta(1, 0);
-        Repinta(1, 0);
-        TVisor_Orvandal_Comun::Actu_Rect_Datos(true, nullptr, 0);
+        Cierra_Todo_Final();
         return true;
     // The rest.
     case COMANDA_PANTALLA_ENCENDIDA:

@@ -60,9 +60,9 @@ std::string ExtensionFiltro(const char* filtro, int tipo) {
 
 // Closing everything after a failed save would throw the unsaved data away: the close-all steps go, and so
 // does the opening of a workspace (which closes everything first).
-void Quita_Pasos_Cierre(std::vector<TVisor_Orvandal_Comun::TPasoDialogo>& pila) {
+void Quita_Pasos_Cierre(std::vector<TVisor_Orvandal_Comun::TElemPilaDlgStats>& pila) {
     pila.erase(std::remove_if(pila.begin(), pila.end(),
-                              [](const TVisor_Orvandal_Comun::TPasoDialogo& p) {
+                              [](const TVisor_Orvandal_Comun::TElemPilaDlgStats& p) {
                                   return p.tipo == TVisor_Orvandal_Comun::kPasoCierraSalir ||
                                          p.tipo == TVisor_Orvandal_Comun::kPasoCierraTodo ||
                                          p.tipo == TVisor_Orvandal_Comun::kPasoAbreFichero;

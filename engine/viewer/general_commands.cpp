@@ -51,21 +51,6 @@ TCjtoCharts* MapasGeneral(TDatos_Orvandal* datos) {
     return datos ? dynamic_cast<TCjtoCharts*>(&datos->Mapas()) : nullptr;
 }
 
-// The open files of the data set: the maps, the waypoint files, the tracks (but those being recorded),
-// the routes and the layer files.
-void ArchivosAbiertosGeneral(TDatos_Orvandal* datos, TVectorElementosGPS& lista) {
-    if (!datos) return;
-    for (int i = 0; i < datos->Mapas().NumMapas(); ++i)
-        if (TElementoGPS* m = datos->Mapas().Mapa(i); m && m->IsFile()) lista.Inserta(m);
-    for (TListaFicheros* coleccion : {&datos->Balizas(), &datos->Tracks(), &datos->Rutas(), &datos->POIs()})
-        for (int i = 0; i < coleccion->Count(); ++i) {
-            TElementoGPS* e = (*coleccion)[i];
-            if (!e || !e->IsFile()) continue;
-            if (auto* t = dynamic_cast<TTrack*>(e); t && t->Es_Grabacion()) continue;
-            lista.Inserta(e);
-        }
-}
-
 // The newest waypoint file of search results; null when none is loaded.
 TBalizas* ResultadosBusquedaGeneral(TDatos_Orvandal* datos) {
     if (!datos) return nullptr;
@@ -106,29 +91,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_General(TCommandOrvandaladv& r) {
     case COMANDA_CACHE_RASTER_DISCO:
         BorraDiscoCacheRaster();
         return true;
-    case COMANDA_CERRAR_TODO: {
-        // Every file closes: the unmodified at once, each modified one after its save question; the
-        // view is cleared once nothing is left to answer. A track being recorded stays with its mobile.
-        TVectorElementosGPS lista(10, 10, false);
-        ArchivosAbiertosGeneral(Datos(), lista);
-        for (int i = lista.Count() - 1; i >= 0; --i)
-            if (!lista[i]->Modificado()) {
-                TElementoGPS* archivo = lista[i];
-                lista.Extrae(i);
-                Elimina_Objeto(archivo, nullptr, false);
-            }
-        if (lista.Count() == 0) {
-            Clear_All(false);
-        } else {
-            // The stack runs from its top: the clearing waits below the questions, the first file on top.
-            Empuja_Paso_Dialogo(kPasoCierraTodo, nullptr, "");
-            for (int i = lista.Count() - 1; i >= 0; --i)
-                Empuja_Paso_Dialogo(kPeticionGuardarCerrar, lista[i], "");
-            Continua_Pila_Dialogos();
-        }
-        Actu_Checks();
+    case COMANDA_CERRAR_TODO:
+        Cierra_Todo();
         return true;
-    }
     case COMANDA_PROPIEDADES:
     case COMANDA_PROPIEDADES_BALIZA:
     case COMANDA_PROPIEDADES_RELIEVE:

@@ -70,53 +70,13 @@ void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int sub1,
     senyalado_sub_[1] = sub2;
     if (elemento) tipo_senyalado_ = elemento->Tipo_Obj();
     senyalado_muerto_ = false;
+    Notifica_Objeto_Senyalado(elemento);
 }
 
 void TVisor_Orvandal_Comun::SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2) {
     peticion_tipo_ = tipo;
     peticion_elemento_ = elemento;
     peticion_elemento2_ = elemento2;
-}
-
-void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
-    seleccionado_ = nullptr;
-    senyalado_ = nullptr;
-    sub_seleccionado_ = -1;
-    foco_ = nullptr;
-    transicion_destino_ = foco_antes_transicion_ = nullptr;
-    seleccionado_muerto_ = senyalado_muerto_ = false;
-    senyalado_sub_[0] = senyalado_sub_[1] = -1;
-    capturado_ = nullptr;
-    SetPeticionPendiente(0, nullptr, nullptr);
-    // The view forgets its projection (and its placeholder chart), refreshes the data extent and tells
-    // its hooks (bits 1 and 2).
-    if (IDC_Orvandal* dc = ContextoMapa()) {
-        dc->BorraProyeccion();
-        chart_vacia_ = TChartVacia();
-        // At the end of the program the view is neither refitted nor told.
-        if (!apagando_) {
-            if (!abriendo_ficheros_ && !destruyendo_) {
-                Actu_Rect_Datos(false, nullptr, 0);
-                Antes_Ajuste_Vista();
-            }
-            dc->OnScaleChanged(-1.0);
-            dc->CallHooks(3);
-        }
-    }
-    if (!sin_repintar) Repinta_Visor();
-}
-
-void TVisor_Orvandal_Comun::Clear_All_Apagando() {
-    RegistraComun("Clear_All_2", true);
-    if (datos_) datos_->Flota().ParaTiempoReal(-1, 0);
-    if (Config().Cargar_Ultimos_Objetos) {
-        DString error;
-        if (!Guarda_Workspace(FicheroWorkspaceViewer().c_str(), error) && !error.IsEmpty())
-            Warning_Orvandal(kWarningWorkspace, error.c_str(), 1);
-    }
-    apagando_ = true;
-    Clear_All(true);
-    apagando_ = false;
 }
 
 bool TVisor_Orvandal_Comun::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
@@ -146,7 +106,7 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (transicion_destino_ == elemento) transicion_destino_ = nullptr;
     if (foco_antes_transicion_ == elemento) foco_antes_transicion_ = nullptr;
     // Steps and loads that wait for an answer must find no element that died meanwhile.
-    for (TPasoDialogo& paso : pila_dialogos_)
+    for (TElemPilaDlgStats& paso : pila_dialogos_)
         if (paso.elemento == elemento) paso.elemento = nullptr;
     for (const auto& c : cargas_)
         c->Token()->Olvida(elemento);

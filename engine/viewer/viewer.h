@@ -193,14 +193,23 @@ public:
     int PeticionPendiente() const { return peticion_tipo_; }
     TElementoGPS* ElementoPeticion() const { return peticion_elemento_; }
     TElementoGPS* ElementoPeticion2() const { return peticion_elemento2_; }
-    // Forgets the selection, the pointed and captured elements and the pending request; repaints unless
-    // sin_repintar.
-    virtual void Clear_All(bool sin_repintar);
-    // Clear_All at the end of the program: the real-time readers of every position source stop; with
+    // Closes everything (apagando: for the end of the program). A live position that runs outside a replay
+    // stops first (its mobiles reset and dropped) unless "Com"/"ActivateMovingMap_at_Start" is on; the
+    // focus, the selection, the pointed and captured elements and the pending request are forgotten; then
+    // Clear_All_2. When the live position had run and this is no shutdown, Datos_Modificados (no element)
+    // and Para_Calculos_Ruta follow. Modified files are emptied with the rest: callers ask first
+    // (Cierra_Todo, Sale_Preguntando_Guardar, the workspace opening).
+    virtual void Clear_All(bool apagando);
+    // Empties the data set: at shutdown the real-time readers stop; the extra elements, the fleet (which
+    // writes the tracks its mobiles record) and the live tracks go; at shutdown with
     // "Windows"/"Cargar_Ultimos_Objetos" on, the open files and the view are saved to the viewer's workspace
-    // (FicheroWorkspaceViewer; a failure with a text is warned, 33004); then Clear_All without a repaint and
-    // without refitting the view. The view is saved once: a second call finds it dropped and writes nothing.
-    void Clear_All_Apagando();
+    // (FicheroWorkspaceViewer; a failure with a text is warned, 33004); the view drops its projection; under
+    // the busy indicator the maps, waypoint, route and track files, relief layers, remote data and element
+    // sets empty and the proximity alerts are forgotten; unless files are being opened or this is a
+    // shutdown, the view refreshes its data extent, tells its hooks and repaints.
+    void Clear_All_2(bool apagando);
+    // Stops the road route calculations of the live position (the device viewer's; nothing here).
+    virtual void Para_Calculos_Ruta() {}
     // Asks for a repaint of the map view (nothing without a map view).
     virtual void Repinta_Visor() {}
 
@@ -553,6 +562,8 @@ public:
         // The night view was switched: the turn symbols of the calculated road routes follow it. Nothing
         // by default.
         virtual void Simbolos_Dia_Noche() {}
+        // Everything was closed: a road route calculation in flight is cancelled. Nothing by default.
+        virtual void Para_Calculos_Ruta() {}
     };
     // Not owned; null unregisters.
     static void SetPasosPosicionViva(TPasosPosicionViva* pasos);
@@ -890,7 +901,7 @@ public:
     // The answer to a message box the common viewer asked (6 yes, 7 no, 2 cancel).
     virtual void Respuesta_MessageBox_Comun(int boton);
     // The dialog step stack: steps {kind, element, text} run one after another.
-    struct TPasoDialogo {
+    struct TElemPilaDlgStats {
         int tipo = 0;
         TElementoGPS* elemento = nullptr; // cleared when the element dies
         DString texto;
@@ -1494,6 +1505,22 @@ public:
     // The text posted with a screenshot (command 3304).
     static constexpr const char* kTextoMuroServicios = "Test Wall-1";
 
+    // ---- Closing everything (clear_all.cpp) ----
+    // Command 503: every unmodified file closes at once; each modified one is asked about in turn (yes saves
+    // it, no drops it, cancel stops with the file open); once all are answered Cierra_Todo_Final runs.
+    void Cierra_Todo();
+    // The end of command 503: Clear_All, then Actu_Checks (the device viewer also resets the map window
+    // state, repaints and refreshes the data extent).
+    virtual void Cierra_Todo_Final();
+    // The modified files of the data set (waypoint lists, tracks, routes, maps), after the automatic saves.
+    void Ficheros_Modificados(TVectorElementosGPS& lista);
+    // Told after a new element (or none) was pointed on the map; nothing here.
+    virtual void Notifica_Objeto_Senyalado(TElementoGPS* /*elemento*/) {}
+    // A received file (kind 58) is taken; false: nothing here takes one.
+    virtual bool Recibe_Fichero_Externo(const char* /*fichero*/) { return false; }
+    // Whether a closing step (kind 21) ends command 503 (Cierra_Todo_Final) rather than only emptying.
+    static bool Paso_Cierre_Completo(const DString& texto);
+
 
 protected:
     // A data-modified notice for the element (for no particular element when null).
@@ -1521,8 +1548,6 @@ private:
     TElementoGPS* peticion_elemento2_ = nullptr; // not owned
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
-    // Clear_All_Apagando runs: Clear_All leaves the view as it is.
-    bool apagando_ = false;
     // Command execution state (viewer_commands.cpp).
     bool benchmark_pintado_ = false;
     bool redibujado_ = false;
@@ -1575,7 +1600,7 @@ private:
     // Questions and answers.
     DString peticion_texto_;
     int recalculos_tracks_ = 0;
-    std::vector<TPasoDialogo> pila_dialogos_;
+    std::vector<TElemPilaDlgStats> pila_dialogos_;
     // The data tree's pending loads (placeholders owned here until their end runs).
     std::vector<std::unique_ptr<TElementoGPSLoading>> cargas_;
     void Fin_Carga_Hijos(void* carga);

@@ -79,6 +79,8 @@ enum : int {
     kSonido = 65,
 };
 
+// Logged when a workspace opens without closing the open files, because some hold unsaved changes.
+constexpr const char* kLogSinCerrarViewerFilesOpen = "Abre_Workspace: modified files open, nothing closed";
 // The sound kind of a played file.
 constexpr int kTipoSonidoFichero = 3;
 // Files the open path refuses: programs and libraries (opening them would run code).
@@ -434,6 +436,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
 
     TDatos_Orvandal* datos = Datos();
     TElementoGPS* e = nullptr;
+    // A file that could not be opened does not go into the recent files; nor does a workspace whose opening
+    // waits for the save questions (the opening after them lists it).
+    bool fallido = false;
+    bool pendiente = false;
     if (datos && (e = datos->Busca_Por_Fichero(f)) != nullptr) {
         datos->Reactiva_Mapa(e);
     } else {
@@ -464,27 +470,41 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
         case kRelieve:
         case kCarpetaFotos:
             if (datos) e = datos->Crea_Elemento_Fichero(k, f, opciones.c_str(), error, monitor);
+            fallido = e == nullptr;
             break;
         case kMapa:
             if (datos) {
                 e = datos->Abrir_Archivo_Chart(f, error, 0, opciones.c_str());
                 if (e) Post_DatosModificados(&datos->Indice(), EFlgaDatosModificados(0));
             }
+            fallido = e == nullptr;
             break;
         case kIntercambio:
             if (datos) e = datos->Abre_Fichero_XML(f, error);
+            fallido = e == nullptr;
             break;
         case kWorkspace:
             // Unsaved files are asked about first (on the user-interface thread, where questions are asked).
             if (!Tiene(opciones.c_str(), kOpcionGuardadoPreguntadoViewerFilesOpen) && EnHiloUI() &&
-                Pregunta_Antes_De_Abrir_Workspace(*this, f))
+                Pregunta_Antes_De_Abrir_Workspace(*this, f)) {
+                pendiente = true;
                 break;
-            Abre_Workspace(f.c_str(), error, monitor, true);
+            }
+            fallido = !Abre_Workspace(f.c_str(), error, monitor, true);
+            break;
+        case kRecibido:
+            // Nothing here takes a received file (a script would run): it is refused as an unknown kind.
+            if (!Recibe_Fichero_Externo(f.c_str())) {
+                error = IdiomaGPS().mapas[kTextoNoReconocido];
+                error << " " << NombreCorto(f);
+                fallido = true;
+            }
             break;
         case kTexto:
         case kFoto:
         case kVideo:
             diferido(k);
+            fallido = !error.IsEmpty();
             break;
         case kSonido:
             if (ext == "WAV")
@@ -497,6 +517,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
         default:
             error = IdiomaGPS().mapas[kTextoNoReconocido];
             error << " " << NombreCorto(f);
+            fallido = true;
             break;
         }
     }
@@ -512,7 +533,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
                 e->Desplaza_a(destino, -1, EFlagsDesplazaObj(kDesplazaSinPosicion));
         }
     }
-    if (std::strncmp(f.c_str(), "http://", 7) != 0 && !Tiene(opciones.c_str(), kOpcionSinRecientes))
+    const bool web = std::strstr(f.c_str(), "://") != nullptr;
+    if (e == nullptr && !web && !orvan_platform::PathExists(f.c_str())) fallido = true;
+    if (!fallido && !pendiente && std::strncmp(f.c_str(), "http://", 7) != 0 &&
+        !Tiene(opciones.c_str(), kOpcionSinRecientes))
         Anyade_Reciente(f.c_str(), "");
     if (e) {
         DString linea;
@@ -699,7 +723,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Reabre_Elemento(TElementoGPS* elemento) {
     if (elemento == nullptr || elemento->Nombre().strlen() == 0) return nullptr;
     const DString nombre(elemento->Nombre().c_str());
     TElementoGPS* e = Abre_Archivo(nombre.c_str(), nullptr, "", 0, -1);
-    Anyade_Reciente(nombre.c_str(), "");
+    if (e) Anyade_Reciente(nombre.c_str(), "");
     return e;
 }
 
@@ -782,9 +806,19 @@ bool TVisor_Orvandal_Comun::Abre_Workspace(const char* fichero, DString& error, 
     TStringNomFitx f(fichero ? fichero : "");
     const std::string ext = ExtensionMayus(f);
     if (ext == "GPX" || ext == "KMZ" || ext == "KML") return Datos() && Datos()->Abre_Fichero_XML(f, error) != nullptr;
-    if (limpiar) Clear_All(true);
+    // A workspace that cannot be read leaves what is open as it is.
     TEspacioTrabajo espacio;
     if (!espacio.Lee(f, error)) return false;
+    if (limpiar) {
+        // What is open is replaced, but never unsaved changes: those the user was not asked about (or
+        // whose save failed) keep everything open and the workspace opens beside them.
+        TVectorElementosGPS modificados(10, 10, false);
+        Ficheros_Modificados(modificados);
+        if (modificados.Count() == 0)
+            Clear_All(false);
+        else
+            RegistraComun(kLogSinCerrarViewerFilesOpen, true);
+    }
     return Abre_Contenido_Workspace(espacio);
 }
 

@@ -67,6 +67,10 @@ void TRoutingVivo::Simbolos_Dia_Noche() {
     }
 }
 
+void TRoutingVivo::Para_Calculos_Ruta() {
+    if (hilo_) hilo_->Cancel();
+}
+
 void TRoutingVivo::Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) {
     if (Visor() == nullptr) return;
     TElementoGPS* movil = Visor()->Datos() ? Visor()->Datos()->Flota().MovilActual() : nullptr;

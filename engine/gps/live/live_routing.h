@@ -42,6 +42,8 @@ public:
     bool Calcula_Ruta_Movil(TElementoGPS* movil, TElementoGPS* ruta) override;
     // The turn symbols of the data set's calculated road routes swap between the day and night packs.
     void Simbolos_Dia_Noche() override;
+    // Everything was closed: a road route calculation in flight is cancelled and its result dropped.
+    void Para_Calculos_Ruta() override;
 
     // The next fix of the mobile recalculates its route at once (command 2426).
     static void Pide_Recalculo(TDatosMovilMovingMap& movil);

@@ -148,6 +148,24 @@ TEST_F(RoutingVivo, AskedRecalculationRunsAtTheNextFixAndItsResultIsFollowed) {
     EXPECT_TRUE(movil->tiempo_fuera_ruta.Es_Valido());
 }
 
+// Closing everything stops the calculations: a result waiting to be taken is dropped, not followed.
+TEST_F(RoutingVivo, StoppingTheCalculationsDropsAWaitingResult) {
+    vivo.Para_Calculos_Ruta();
+    EXPECT_EQ(vivo.HiloRouting(), nullptr) << "no thread is made to be stopped";
+    servicios.bloquea = true;
+    TRoutingVivo::Pide_Recalculo(*movil);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_NE(vivo.HiloRouting(), nullptr);
+    servicios.Libera();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->ResultadoListo(); }));
+    const int puntos = ruta->NumPuntos();
+    vivo.Para_Calculos_Ruta();
+    EXPECT_FALSE(vivo.HiloRouting()->ResultadoListo());
+    EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), nullptr);
+    vivo.Actu_Thread_Routing(movil);
+    EXPECT_EQ(ruta->NumPuntos(), puntos) << "the dropped result is not taken over";
+}
+
 TEST_F(RoutingVivo, BusyThreadWithAutomaticRoutingMakesAVirtualRoute) {
     Ajuste a(Config().AutoRouting, true);
     Ajuste b(Config().OnRoadVirtualRouteDist_p, 300);

@@ -226,7 +226,7 @@ protected:
 constexpr const char* kGGA = "$GPGGA,120000.00,4344.0000,N,00725.0000,E,1,08,1.0,10.0,M,0.0,M,,*47\r\n";
 
 TEST_F(ApiCommands, NmeaByCodeIsReadWhateverTheFlagButThePacketWaitsForCodeTwo) {
-    visor.Clear_All(true);
+    visor.Clear_All(false);
     EXPECT_FALSE(visor.nmea_aceptado);
     EXPECT_EQ(Mensaje(3, kGGA), "A|");
     DString leido;

@@ -163,19 +163,19 @@ TEST_F(ViewFitting, ARefreshWhileFilesOpenDoesNothing) {
     EXPECT_TRUE(visor.ChartVacia().activa);
 }
 
-TEST_F(ViewFitting, ClearingAllRefitsTheViewToWhatIsLeft) {
-    Track(7.40, 43.72, 7.44, 43.75);
-    visor.Actu_Rect_Datos(true, nullptr, 0);
-    dc().CenterOn(Punto(7.0, 43.0), 1.0f);
-    visor.Clear_All(true);
-    EXPECT_TRUE(visor.ChartVacia().activa);
-    EXPECT_TRUE(Visible(Punto(7.40, 43.72), Punto(7.44, 43.75)));
-    // While files are being opened the view is left without projection until the opening refreshes.
-    visor.SetAbriendoFicheros(true);
-    visor.Clear_All(true);
-    EXPECT_FALSE(visor.ChartVacia().activa);
-    EXPECT_EQ(dc().GetProyeccion(), nullptr);
-    visor.SetAbriendoFicheros(false);
+TEST_F(ViewFitting, ClosingEverythingLeavesNeitherProjectionNorPlaceholder) {
+    for (const bool abriendo : {false, true}) {
+        SCOPED_TRACE(abriendo);
+        Track(7.40, 43.72, 7.44, 43.75);
+        visor.Actu_Rect_Datos(true, nullptr, 0);
+        ASSERT_TRUE(visor.ChartVacia().activa);
+        // While files are being opened the view waits for the opening's refresh.
+        visor.SetAbriendoFicheros(abriendo);
+        visor.Clear_All(false);
+        visor.SetAbriendoFicheros(false);
+        EXPECT_FALSE(visor.ChartVacia().activa);
+        EXPECT_EQ(dc().GetProyeccion(), nullptr);
+    }
 }
 
 TEST_F(ViewFitting, ThePlaceholderChartTakesTheViewSizeOr500Square) {

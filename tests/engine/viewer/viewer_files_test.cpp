@@ -122,6 +122,7 @@ TEST(ViewerOpen, ProgramsLibrariesAndBadNamesAreRefusedWithAMessage) {
         {tmp.Path("lib.so"), "Programs and libraries are not opened"},
         {tmp.Path("a\x01name.gpx"), "Invalid file name"},
         {tmp.Path("shape.pol"), "shape.pol"},
+        {tmp.Path("start.ovs"), "start.ovs"},
     };
     for (const Caso& c : casos) {
         VisorConDatos v;
@@ -162,16 +163,24 @@ TEST(ViewerOpen, CloseIfOpenClosesAnOpenFileAndOpensAClosedOne) {
     EXPECT_NE(v.visor.Abre_Archivo(f.c_str(), nullptr, "/closeIfOpen", 0, -1), nullptr);
 }
 
-// Recent files: an opened file and a failed one are listed, "/norecent" and "http://" names never.
-TEST(ViewerOpen, RecentFilesLeaveOutAddressesAndNoRecentOpenings) {
+// Recent files: an opened file is listed; a file that failed to open, "/norecent" and "http://" names never.
+TEST(ViewerOpen, RecentFilesListOnlyWhatOpened) {
     VisorConDatos v;
+    test_support::TempFolder tmp;
+    test_support::Spit(tmp.Path("shape.pol"), "x");
     TConfigRecent& recientes = Config().RecentFiles.Recent;
     recientes.Clear();
     AbreUno(v, Exchange("igc2.igc"), "/nothread /norecent");
     AbreUno(v, "http://example.invalid/track.gpx");
     EXPECT_FALSE(recientes.ItemVisible(0));
     AbreUno(v, Exchange("27GLQKF3.igc"));
-    EXPECT_NE(std::string(recientes.Item(0).c_str()).find("27GLQKF3.igc"), std::string::npos);
+    const std::string abierto = recientes.Item(0).c_str();
+    EXPECT_NE(abierto.find("27GLQKF3.igc"), std::string::npos);
+    for (const char* fallido : {"missing.gpx", "missing.plt", "missing.jpg", "shape.pol", "missing.cjt"}) {
+        EXPECT_EQ(AbreUno(v, tmp.Path(fallido)), nullptr) << fallido;
+        EXPECT_EQ(std::string(recientes.Item(0).c_str()), abierto) << fallido << " is not listed";
+        EXPECT_FALSE(recientes.ItemVisible(1)) << fallido;
+    }
     recientes.Clear();
 }
 
@@ -364,6 +373,30 @@ TEST_F(ViewerWorkspace, OpeningAWorkspaceAsksAboutUnsavedFilesFirst) {
         EXPECT_EQ(v.datos.Mapas().NumMapas(), c.abierto ? 1 : 0);
         EXPECT_EQ(v.visor.PasosDialogo(), 0);
         EXPECT_EQ(v.visor.PeticionPendiente(), 0);
+    }
+}
+
+// A workspace opened with clearing replaces what is open; one that cannot be read closes nothing; modified
+// files nobody was asked about keep everything open.
+TEST_F(ViewerWorkspace, AWorkspaceOpenedWithClearingReplacesTheOpenFiles) {
+    test_support::TempFolder tmp;
+    const std::string inicio = std::string(test_support::BuildDataFolder()) + "/demo/start.cjt";
+    for (const bool modificada : {false, true}) {
+        SCOPED_TRACE(modificada);
+        VisorConDatos v;
+        TElementoGPS* previo = AbreUno(v, Exchange("igc2.igc"));
+        ASSERT_NE(previo, nullptr);
+        DString error;
+        EXPECT_FALSE(v.visor.Abre_Workspace(tmp.Path("none.cjt").c_str(), error, nullptr, true));
+        EXPECT_TRUE(v.datos.ContainsElement(previo)) << "a failed read closes nothing";
+        if (modificada) previo->PonFlag(TElementoGPS::kFlagModificado, true);
+        ASSERT_TRUE(v.visor.Abre_Workspace(inicio.c_str(), error, nullptr, true)) << error.c_str();
+        EXPECT_EQ(v.datos.ContainsElement(previo), modificada);
+        EXPECT_EQ(v.datos.Tracks().Count(), modificada ? 2 : 1);
+        EXPECT_NE(v.datos.Busca_Por_Fichero(TStringNomFitx(
+                      (std::string(test_support::BuildDataFolder()) + "/demo/monaco_drive.gpx").c_str())),
+                  nullptr);
+        EXPECT_TRUE(v.respuestas.second.empty()) << "no question on this path";
     }
 }
 
