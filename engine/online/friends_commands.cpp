@@ -979,6 +979,15 @@ bool TServicioAmigos::AmigosListos() const {
     return l && l->IsConnected();
 }
 
+bool TServicioAmigos::CompartirFichero(const TStringNomFitx& fichero, DString& error) {
+    TFriends* l = Lista();
+    if (!l) {
+        error = kErrorSinServicio;
+        return false;
+    }
+    return l->ShareFile(fichero, error);
+}
+
 void TServicioAmigos::Friends_TimerStep() {
     TFriends* l = Lista();
     if (!l) return;

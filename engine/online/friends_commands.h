@@ -122,6 +122,7 @@ public:
     bool Respuesta_Amigos(int tipo, bool aceptada, const char* texto, int eleccion, TElementoGPS* elegido) override;
     bool Muestra_Fotos_Amigos(int modo) override;
     bool AmigosListos() const override;
+    bool CompartirFichero(const TStringNomFitx& fichero, DString& error) override;
 
     // ---- Switching on and off, the account (friends_commands.cpp) ----
     bool Friends_Connect(int tipo);

@@ -1413,7 +1413,7 @@ public:
     void Nuevo_Track_Log(bool parar);
     // A volume sample of a sound command (2430..2433); false for other numbers.
     static bool Fichero_Sonido_Prueba(int comanda, TStringNomFitx& fichero, int& tipo);
-    bool Sonido_Prueba(int comanda);
+    bool SonidoPrueba(int comanda);
     // The pending request of the race against a track, and the race state (0 none, 1 racing, 2 the own
     // mobile arrived first, 3 that result shown, 4 the partner arrived first). Kept here, public, beside
     // this part's operations.
@@ -1492,6 +1492,49 @@ public:
     void Cierra_Sesion_Servicio(TElementoGPS* elemento, const char* servicio);
     // The text posted with a screenshot (command 3304).
     static constexpr const char* kTextoMuroServicios = "Test Wall-1";
+
+    // ---- Transfers, attachments and element files (transfer_commands.cpp) ----
+    // The element commands of this part (368, 580, 753, 787, 2000, 2002, 2003, 2609, 2631, 2634); false for
+    // any other number.
+    bool Ejecuta_Comanda_Transferencias(TCommandOrvandaladv& comanda);
+    // Command 753: the element's loaded track saved under a name asked from the user.
+    bool Guarda_Track_Como(TElementoGPS* elemento);
+    // The current mobile's live track: its laps computed again and its file written, the newest
+    // "ViewTrackRecordingPoints" + 4 points kept whole. A failed write keeps the file as it was and gives
+    // warning 33010 with the reason. The recent track files are read again afterwards. False when nothing
+    // was written (no live track, or the write failed).
+    bool Guarda_Track_Vivo();
+    // Command 368: the element's map (or relief layer) read again from its file; a failure is shown.
+    bool Recarga_Mapa(TElementoGPS* elemento);
+    // Command 787: the laps of the element's loaded track in the list page; text {H1107} without laps.
+    bool Muestra_Vueltas(TElementoGPS* elemento);
+    // Command 580: the element's file (saved first) as a mail attachment; a failure is shown.
+    bool Envia_Fichero_Mail(TElementoGPS* elemento, const char* argumento);
+    // Command 2631: the element's file (saved first) shared with the friends; the outcome is shown.
+    bool Comparte_Con_Amigos(TElementoGPS* elemento, const char* argumento);
+    // Command 2609: the argument's path, then the element's file, shown in the file explorer.
+    void Abre_Ruta_Fichero_Elemento(TElementoGPS* elemento, const char* argumento);
+    // Command 2000: an attachment played from its container, a file element opened with its program.
+    bool Abre_Adjunto_Contenedor(TElementoGPS* elemento);
+    // Command 2003: the attachments of an attachment manager's object in the all-attachments page.
+    bool Lista_Adjuntos(TElementoGPS* elemento);
+    // Command 2002: a file picked by the user attached to the element (field 2851 + its attachments).
+    bool Adjunta_Fichero(TElementoGPS* elemento);
+    // Command 2634: the element's own text; nothing further is done with it.
+    void Texto_Elemento(TElementoGPS* elemento, int comanda);
+    // Commands 2601 and 2602: the element one place up or down among its parent's children.
+    bool Sube_Elemento(TElementoGPS* elemento, const char* argumento);
+    bool Baja_Elemento(TElementoGPS* elemento, const char* argumento);
+    // The waypoint alarm's sound ("Nombre_Fitx_Alarma_Radar" for a speed camera, else
+    // "Nombre_Fitx_Alarma2"), when "Waypoint_Alarm" is on and the name is a WAV file.
+    void SonidoAlarma(bool radar);
+    // The file's text in the current language: "_" and the language's short code added to the name (before
+    // its extension); the text is left as it was when that file cannot be read.
+    static bool LeeTextoIdioma(TStringNomFitx& fichero, DString& texto);
+    // Warning of a live track that could not be written.
+    static constexpr int kWarningTrackVivo = 33010;
+    // The error preset of command 2631 for an element that is no file to share.
+    static constexpr const char* kErrorCompartirAmigos = "You can only share files with friends.";
 
 
 protected:
