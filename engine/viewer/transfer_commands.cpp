@@ -23,6 +23,10 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
+#include "waypoints/waypoints.h"
+#include "viewer/camera_flight.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
 
@@ -49,6 +53,11 @@ constexpr int kTipoObjFicheroTransfers = 32;
 // The file chooser's kind for an attachment, in open mode.
 constexpr int kTipoFicheroAdjuntoTransfers = 43;
 constexpr int kAperturaAdjuntoTransfers = 0;
+// The attachment callback's mode that takes a waypoint's media out of the player.
+constexpr int kModoQuitaMediosTransfers = -1;
+// Sorting by distance: the field and the ascending direction.
+constexpr int kCampoDistanciaTransfers = 713;
+constexpr int kSentidoAscendenteTransfers = 1;
 // The alarm sound's queue kind and extra word.
 constexpr int kExtraSonidoAlarmaTransfers = 3;
 
@@ -320,4 +329,58 @@ bool TVisor_Orvandal_Comun::LeeTextoIdioma(TStringNomFitx& fichero, DString& tex
     if (!TFicheroZVK::LeeTodoAString(fichero, leido, nullptr)) return false;
     texto = leido;
     return true;
+}
+
+void TVisor_Orvandal_Comun::Olvida_Elemento(TElementoGPS* elemento, bool notifica) {
+    if (!elemento) return;
+    if (seleccionado_ == elemento) SetObjetoSeleccionado(nullptr, -1, notifica);
+    if (transicion_destino_ == elemento && transicion_) transicion_->Para();
+    if (Datos()) Datos()->Flota().Elemento_Destruido(elemento);
+    if (proximidad_ == elemento) {
+        auto& encola = Callbacks().attachment;
+        if (encola) {
+            TStringNomFitx vacio;
+            const auto* baliza = dynamic_cast<const TBaliza*>(elemento);
+            const DString nombre = baliza ? baliza->GetSubString(TBaliza::kNombre) : DString(elemento->Nombre().c_str());
+            encola.funcion(encola.app, elemento->GetContenedor(-1), vacio, nombre.c_str(), kModoQuitaMediosTransfers);
+        }
+    }
+    // Every other word that points at it (pointed, captured, pending, focus, dialog steps) is cleared.
+    Destroying(elemento);
+}
+
+TElementoGPS* TVisor_Orvandal_Comun::Nueva_Baliza_GPS_Simple() {
+    if (!Datos()) return nullptr;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TPuntoCoord punto;
+    if (!flota.EsActivo() || !flota.PosicionMovilActualCorregida(punto) || !punto.Rellenado()) return nullptr;
+    auto* lista = dynamic_cast<TBalizas*>(Datos()->GetBalizasActual());
+    TBaliza* baliza = lista ? lista->Anyade_En_Punto(ContextoMapa(), punto, nullptr) : nullptr;
+    if (!baliza) return nullptr;
+    Repinta_Visor();
+    lista->PonFlag(TElementoGPS::kFlagGuardarAuto, true);
+    Guarda_Elemento(lista, false);
+    return baliza;
+}
+
+bool TVisor_Orvandal_Comun::Ordena_Lista_Distancia(TElementoGPS* lista, const TPuntoCoord& punto, int tipo_posicion) {
+    if (!lista || !Datos()) return false;
+    if (lista->Tipo_Obj() == OBJ_LISTA_BALIZAS) {
+        Config().Wpts_Ordenar.Set(kCampoDistanciaTransfers, kSentidoAscendenteTransfers, &punto, tipo_posicion);
+        if (auto* ficheros = dynamic_cast<TVecBalizas*>(&Datos()->Balizas())) ficheros->Ordena_Ficheros(&punto);
+    } else {
+        lista->SortBy(TEnumCampo(kCampoDistanciaTransfers), kSentidoAscendenteTransfers, &punto);
+        if (lista == Amigos())
+            Config().Amigos_Ordenar.Set(kCampoDistanciaTransfers, kSentidoAscendenteTransfers, &punto, tipo_posicion);
+    }
+    Actu_Rect_Datos(true, lista, 0);
+    return true;
+}
+
+void TVisor_Orvandal_Comun::Cambios_Carpetas_Opciones(bool mapas, bool datos) {
+    if (mapas) {
+        TCommandOrvandaladv recarga(COMANDA_RECARGAR_MAPAS);
+        Ejecuta_Comanda(recarga);
+    }
+    if (datos && Datos()) Datos()->Vacia_Listas_Carpetas();
 }

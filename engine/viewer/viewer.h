@@ -1531,6 +1531,21 @@ public:
     // The file's text in the current language: "_" and the language's short code added to the name (before
     // its extension); the text is left as it was when that file cannot be read.
     static bool LeeTextoIdioma(TStringNomFitx& fichero, DString& texto);
+    // The viewer lets go of an element that goes away: the pointed, selected (told to the program with
+    // notifica) and followed element, the fleet's references, a camera flight to it (stopped), and as the last
+    // alert waypoint its media queued in the program (withdrawn through the attachment callback).
+    void Olvida_Elemento(TElementoGPS* elemento, bool notifica);
+    // A waypoint at the own mobile's corrected position in the current waypoint list, which is then marked for
+    // the automatic save and written at once; null while the fleet is not active or has no position.
+    TElementoGPS* Nueva_Baliza_GPS_Simple();
+    // The list sorted by distance (field 713) around the point: a waypoint list through the waypoint sort
+    // settings and the waypoint files, any other list by itself (the friends list also keeps the friends sort
+    // settings). False without a list.
+    bool Ordena_Lista_Distancia(TElementoGPS* lista, const TPuntoCoord& punto, int tipo_posicion);
+    // After the options page changed the first map folder ("Maps2") or the first data folder ("Data"): the
+    // view's maps are loaded again from the map folders, and the cached listings of the data folders are
+    // forgotten so that they are read again.
+    void Cambios_Carpetas_Opciones(bool mapas, bool datos);
     // Warning of a live track that could not be written.
     static constexpr int kWarningTrackVivo = 33010;
     // The error preset of command 2631 for an element that is no file to share.

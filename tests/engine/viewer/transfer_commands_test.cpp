@@ -4,6 +4,7 @@
 // through the chooser, the attachments page, an attachment opened, the laps list and the language texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "viewer/device_viewer.h"
 #include "viewer/viewer_services.h"
 #include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,15 @@ public:
     using TControlFlotaBase::TControlFlotaBase;
     TElementoGPS* MovilActual() const override { return track ? const_cast<TElementoGPS*>(&movil) : nullptr; }
     TElementoGPS* TrackDeMovil(const TElementoGPS* m) const override { return m == &movil ? track : nullptr; }
+    void Elemento_Destruido(const TElementoGPS* e) override { olvidados.push_back(e); }
+    bool EsActivo() const override { return activa; }
+    bool PosicionMovilActualCorregida(TPuntoCoord& p) const override {
+        p = posicion;
+        return posicion.Rellenado();
+    }
+    bool activa = false;
+    TPuntoCoord posicion;
+    std::vector<const TElementoGPS*> olvidados;
     TElementoGPS movil{OBJ_SINGLETON, nullptr};
     TElementoGPS* track = nullptr;
 };
@@ -67,8 +78,14 @@ public:
 
 class VisorTransferencias : public TVisor_OrvandalDuvari {
 public:
+    using TVisor_OrvandalDuvari::Ejecuta_Comanda;
     void ShowError(const char* texto) override { errores.emplace_back(texto ? texto : ""); }
+    bool Ejecuta_Comanda(TCommandOrvandaladv& r) override {
+        comandas.push_back(r.comanda);
+        return TVisor_OrvandalDuvari::Ejecuta_Comanda(r);
+    }
     std::vector<std::string> errores;
+    std::vector<int> comandas;
 };
 
 struct PaginasTransferencias {
@@ -256,6 +273,50 @@ TEST_F(TransferCommands, RoutePointsMoveUpAndDownWithoutLosingOne) {
     EXPECT_EQ(orden(), "bca");
 }
 
+TEST_F(TransferCommands, AWaypointAtTheMobileJoinsTheCurrentListOnlyWhileTheFleetRuns) {
+    auto* lista = dynamic_cast<TBalizas*>(datos->GetBalizasActual());
+    ASSERT_NE(lista, nullptr);
+    const int antes = lista->Count();
+    Flota().posicion.De_Doubles(7.425, 43.735);
+    EXPECT_EQ(visor.Nueva_Baliza_GPS_Simple(), nullptr) << "the fleet is not active";
+    Flota().activa = true;
+    TElementoGPS* nueva = visor.Nueva_Baliza_GPS_Simple();
+    ASSERT_NE(nueva, nullptr);
+    ASSERT_EQ(lista->Count(), antes + 1);
+    auto* b = dynamic_cast<TBaliza*>(nueva);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->punto.Longitud(), 7.425, 1e-6);
+    EXPECT_NEAR(b->punto.Latitud(), 43.735, 1e-6);
+    EXPECT_TRUE(lista->TieneFlag(TElementoGPS::kFlagGuardarAuto));
+}
+
+TEST_F(TransferCommands, AWaypointListIsSortedByDistanceAroundThePoint) {
+    auto* lista = new TBalizas(nullptr);
+    const struct {
+        const char* nombre;
+        double lon;
+    } puntos[] = {{"far", 7.50}, {"near", 7.421}, {"middle", 7.45}};
+    for (const auto& p : puntos) {
+        auto* b = new TBaliza(nullptr);
+        b->SetSubString(TBaliza::kNombre, p.nombre);
+        b->punto.De_Doubles(p.lon, 43.73);
+        lista->Inserta(b, -1, false);
+    }
+    DString error;
+    ASSERT_TRUE(datos->Anyade_Objeto(lista, error)) << error.c_str();
+    TPuntoCoord centro;
+    centro.De_Doubles(7.42, 43.73);
+    EXPECT_TRUE(visor.Ordena_Lista_Distancia(lista, centro, 1));
+    std::string orden;
+    for (int i = 0; i < lista->Count(); ++i)
+        orden += std::string(lista->At(i)->GetSubString(TBaliza::kNombre).c_str()) + " ";
+    for (const char* clave : {"Wpts_Campo_Ordenar", "Wpts_Sentido_Ordenar", "Wpts_Coords_Ordenar", "Wpts_KindPos_Ordenar"})
+        Config().SetValorDefault("Balizas", clave);
+    EXPECT_EQ(orden, "near middle far ");
+    EXPECT_EQ(lista->Count(), 3);
+    EXPECT_FALSE(visor.Ordena_Lista_Distancia(nullptr, centro, 1));
+}
+
 // ---- Sharing with the friends ----------------------------------------------------------------------------
 
 TEST_F(TransferCommands, SharingWithFriendsSendsTheSavedFileAndTellsTheOutcome) {
@@ -346,6 +407,42 @@ TEST_F(TransferCommands, AnAttachmentThatCannotBeOpenedShowsWhy) {
     EXPECT_TRUE(Comanda(COMANDA_ABRIR_ADJUNTO_ELEMENTO, otro));
     ASSERT_EQ(visor.errores.size(), 1u);
     EXPECT_FALSE(visor.errores[0].empty());
+}
+
+TEST_F(TransferCommands, ARemovedAlertWaypointHasItsMediaWithdrawnAndTheFleetForgetsIt) {
+    static std::vector<std::pair<std::string, int>> quitados;
+    quitados.clear();
+    visor.Callbacks().attachment.Set(
+        static_cast<TCbAttachment>([](void*, TElementoGPS*, TStringNomFitx&, const char* texto, int modo) {
+            quitados.emplace_back(texto ? texto : "", modo);
+        }),
+        nullptr);
+    auto* lista = new TBalizas(nullptr);
+    auto* b = new TBaliza(nullptr);
+    b->SetSubString(TBaliza::kNombre, "fuel");
+    lista->Inserta(b, -1, false);
+    DString error;
+    ASSERT_TRUE(datos->Anyade_Objeto(lista, error)) << error.c_str();
+    visor.SetElementoProximidad(b);
+    visor.SetObjetoSeleccionado(b, -1, false);
+    ASSERT_TRUE(visor.Elimina_Objeto(b, nullptr, false));
+    ASSERT_EQ(quitados.size(), 1u);
+    EXPECT_EQ(quitados[0], std::make_pair(std::string("fuel"), -1));
+    EXPECT_EQ(visor.ElementoProximidad(), nullptr);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nullptr);
+    EXPECT_EQ(std::count(Flota().olvidados.begin(), Flota().olvidados.end(), b), 1);
+}
+
+TEST_F(TransferCommands, ChangedFoldersReloadTheMapsOrForgetTheDataListings) {
+    int vaciados = 0;
+    datos->SetVaciaListasCarpetas([](void* n, TDatos_Orvandal*) { ++*static_cast<int*>(n); }, &vaciados);
+    visor.Cambios_Carpetas_Opciones(false, true);
+    EXPECT_EQ(vaciados, 1);
+    EXPECT_TRUE(visor.comandas.empty());
+    visor.Cambios_Carpetas_Opciones(true, false);
+    EXPECT_EQ(vaciados, 1);
+    EXPECT_EQ(visor.comandas, std::vector<int>{COMANDA_RECARGAR_MAPAS});
+    datos->SetVaciaListasCarpetas(nullptr, nullptr);
 }
 
 // ---- Laps, language texts --------------------------------------------------------------------------------
