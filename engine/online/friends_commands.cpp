@@ -278,8 +278,7 @@ void TServicioAmigos::FinTexto(TFuncEventArgs* args) {
             s->Friends_SendObject(s->Vivo(s->espera_elemento_), s->Vivo(s->espera_elemento2_), texto);
             break;
         case kPasoMensaje:
-            if (TElementoGPS* a = s->Vivo(s->espera_elemento_))
-                s->visor_.Friends_SendMessage(a, texto, 1, nullptr, nullptr, nullptr);
+            if (TElementoGPS* a = s->Vivo(s->espera_elemento_)) s->Envia_Mensaje_Amigo(a, texto);
             break;
         default:
             break;
@@ -348,8 +347,7 @@ bool TServicioAmigos::Respuesta_Amigos(int tipo, bool aceptada, const char* text
         if (aceptada) Friends_SendObject(Vivo(espera_elemento_), Vivo(espera_elemento2_), t);
         break;
     case kEsperaMensaje:
-        if (aceptada && Vivo(espera_elemento_))
-            visor_.Friends_SendMessage(espera_elemento_, t, 1, nullptr, nullptr, nullptr);
+        if (aceptada && Vivo(espera_elemento_)) Envia_Mensaje_Amigo(espera_elemento_, t);
         break;
     case kEsperaPaginaSocial:
         break;
@@ -412,8 +410,7 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
         }
         return true;
     case COMANDA_AMIGOS_PROPIEDADES:
-        Crea_Lista();
-        if (TFriends* l = Lista()) AbrePropiedades(l, "{R89}", nullptr);
+        Propiedades_Amigos();
         return true;
     case COMANDA_AMIGO_MENSAJE:
     case COMANDA_MENSAJE_SERVICIO: {
@@ -431,7 +428,7 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
         return true;
     }
     case COMANDA_REENVIAR_MENSAJE:
-        if (dynamic_cast<TFrMessage*>(e)) visor_.Friends_SendMessage(nullptr, "", 0, nullptr, e, nullptr);
+        Mensaje_Elemento(e);
         return true;
     case COMANDA_AMIGO_QUITAR:
         Click_Command_Friends_Remove(e);
@@ -977,6 +974,28 @@ void TServicioAmigos::Facebook_GetFriends() {
 bool TServicioAmigos::AmigosListos() const {
     TFriends* l = Lista();
     return l && l->IsConnected();
+}
+
+void TServicioAmigos::Propiedades_Amigos() {
+    Crea_Lista();
+    if (TFriends* l = Lista()) AbrePropiedades(l, "{R89}", nullptr);
+}
+
+void TServicioAmigos::Envia_Mensaje_Amigo(TElementoGPS* amigo, const char* texto) {
+    if (dynamic_cast<TFriend*>(amigo)) visor_.Friends_SendMessage(amigo, texto, 1, nullptr, nullptr, nullptr);
+}
+
+void TServicioAmigos::Mensaje_Elemento(TElementoGPS* elemento) {
+    if (dynamic_cast<TFrMessage*>(elemento)) visor_.Friends_SendMessage(nullptr, "", 0, nullptr, elemento, nullptr);
+}
+
+bool TServicioAmigos::CompartirFichero(const TStringNomFitx& fichero, DString& error) {
+    TFriends* l = Lista();
+    if (!l) {
+        error = kErrorSinServicio;
+        return false;
+    }
+    return l->ShareFile(fichero, error);
 }
 
 void TServicioAmigos::Friends_TimerStep() {

@@ -122,6 +122,15 @@ public:
     bool Respuesta_Amigos(int tipo, bool aceptada, const char* texto, int eleccion, TElementoGPS* elegido) override;
     bool Muestra_Fotos_Amigos(int modo) override;
     bool AmigosListos() const override;
+    bool CompartirFichero(const TStringNomFitx& fichero, DString& error) override;
+
+    // ---- Friends list page and chat messages ----
+    // Command 3206: the friends list (made when missing) in its property page.
+    void Propiedades_Amigos();
+    // A chat text sent to the friend (kind 1); nothing for an element that is no friend.
+    void Envia_Mensaje_Amigo(TElementoGPS* amigo, const char* texto);
+    // Command 3224: a received message sent again (no friend, empty text, kind 0); nothing for another element.
+    void Mensaje_Elemento(TElementoGPS* elemento);
 
     // ---- Switching on and off, the account (friends_commands.cpp) ----
     bool Friends_Connect(int tipo);

@@ -565,7 +565,10 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         return true;
     case COMANDA_SUBIR_EN_LISTA:
     case COMANDA_BAJAR_EN_LISTA:
-        Desplaza_Elemento(r.elemento, r.comanda == COMANDA_SUBIR_EN_LISTA ? -1 : 1);
+        if (r.comanda == COMANDA_SUBIR_EN_LISTA)
+            Sube_Elemento(r.elemento, r.argumento.c_str());
+        else
+            Baja_Elemento(r.elemento, r.argumento.c_str());
         return true;
     case COMANDA_BORRAR_TRAMO:
         Borra_Tramo_Track(r.elemento, r.argumento.c_str());

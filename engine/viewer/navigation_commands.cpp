@@ -78,11 +78,13 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
     };
     if (nuevo == kPausado && actual != kPausado) {
         aviso(kTextoPausa);
+        Guarda_Track_Vivo();
     } else if (nuevo == kGrabando && actual == kPausado) {
         aviso(kTextoReanuda);
     } else if (nuevo == kParado && actual != kParado) {
         if (interactivo) aviso(kTextoParada);
         if (!deja_navegacion && Datos() != nullptr) Datos()->Flota().ParaNavegacion();
+        Guarda_Track_Vivo();
     } else if (nuevo == kGrabando && actual == kParado && interactivo) {
         if (bool(Config().NavigateWhenTriplogStart2)) {
             TCommandOrvandaladv navega(COMANDA_MENU_NAVEGAR);

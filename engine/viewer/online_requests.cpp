@@ -184,22 +184,15 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {
             Tiempo_Punto(r.argumento.c_str(), centro.Latitud(), centro.Longitud());
         return true;
     }
-    case COMANDA_MOSTRAR_EN_EXPLORADOR: {
-        if (!r.argumento.IsEmpty()) Show_File_Explorer(r.argumento.c_str());
-        if (e) {
-            if (const TElementoGPS* p = e->GetPersistentElem()) Show_File_Explorer(p->Nombre().c_str());
-        }
+    case COMANDA_MOSTRAR_EN_EXPLORADOR:
+        Abre_Ruta_Fichero_Elemento(e, r.argumento.c_str());
         return true;
-    }
     case COMANDA_CANALES_BROADCAST:
         Canales_Broadcast();
         return true;
-    case COMANDA_ENVIAR_CORREO: {
-        // The element's file as a mail attachment, saved first.
-        auto* p = e ? const_cast<TElementoGPS*>(e->GetPersistentElem()) : nullptr;
-        if (p && Asegura_Guardado(p) && Datos()) Datos()->Envia_Por_Mail(p->Nombre().c_str());
+    case COMANDA_ENVIAR_CORREO:
+        Envia_Fichero_Mail(e, r.argumento.c_str());
         return true;
-    }
     case COMANDA_CAMBIA_IDIOMA:
         Descarga_Fuente_Idioma(r.argumento.c_str());
         return true;

@@ -261,9 +261,7 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
     // again, as command 2542 does.
     if (cambio("AutoRouting")) Cambia_Modo_OnRoad();
     if (cambio("Vehicle_Type")) vehiculo_cambiado_ = true;
-    if (cambio("Maps2") || cambio("Data")) {
-        if (cambio("Data") && Datos()) Datos()->Vacia_Listas_Carpetas();
-    }
+    if (cambio("Maps2") || cambio("Data")) Cambios_Carpetas_Opciones(cambio("Maps2"), cambio("Data"));
     copias_opciones_.clear();
 }
 

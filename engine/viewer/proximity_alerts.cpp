@@ -168,10 +168,7 @@ bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* bal
     const DString nombre = NombreBaliza(baliza);
     const DString texto = Texto_Alerta(codigo, radar, nombre.c_str());
     if (bool(Config().WakeUpScreenAtWPT) && Callbacks().wake_up) Callbacks().wake_up.funcion(Callbacks().wake_up.app);
-    if (bool(Config().Waypoint_Alarm)) {
-        const TStringNomFitx sonido = Fichero_Sonido_Alarma(radar);
-        if (sonido.strlen() > 0) Pitidos().Ejecuta_WAV(sonido, false, TThreadPitidos::kTipoAlarma, 0);
-    }
+    SonidoAlarma(radar);
     const float velocidad = Datos() != nullptr ? Datos()->Flota().VelocidadMovil(movil) : -1.0f;
     const bool sobrevelocidad = Sobrevelocidad(codigo, velocidad, float(Config().SpeedAlertRadar));
     if (contenedor != nullptr && !contenedor->reproducido && HayTipo(*contenedor, kAdjuntoImagenPequenya)) {

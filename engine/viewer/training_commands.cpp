@@ -190,7 +190,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Entrenamiento(TCommandOrvandaladv& c
     case COMANDA_PRUEBA_SONIDO_VOZ:
     case COMANDA_PRUEBA_SONIDO_ALARMA:
     case COMANDA_PRUEBA_CLICK:
-        Sonido_Prueba(comanda.comanda);
+        SonidoPrueba(comanda.comanda);
         return true;
     case COMANDA_VOLUMEN_MAS:
     case COMANDA_VOLUMEN_MENOS: {
@@ -198,7 +198,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Entrenamiento(TCommandOrvandaladv& c
         int v = int(Config().Volumen) + paso;
         v = v > 100 ? 100 : v < 0 ? 0 : v;
         Config().Volumen = v;
-        Sonido_Prueba(COMANDA_PRUEBA_CLICK);
+        SonidoPrueba(COMANDA_PRUEBA_CLICK);
         Datos_Modificados(nullptr, 0);
         return true;
     }
@@ -482,7 +482,7 @@ bool TVisor_Orvandal_Comun::Fichero_Sonido_Prueba(int comanda, TStringNomFitx& f
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Sonido_Prueba(int comanda) {
+bool TVisor_Orvandal_Comun::SonidoPrueba(int comanda) {
     TStringNomFitx fichero;
     int tipo = 0;
     if (!Fichero_Sonido_Prueba(comanda, fichero, tipo)) return false;

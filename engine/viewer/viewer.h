@@ -1425,7 +1425,7 @@ public:
     void Nuevo_Track_Log(bool parar);
     // A volume sample of a sound command (2430..2433); false for other numbers.
     static bool Fichero_Sonido_Prueba(int comanda, TStringNomFitx& fichero, int& tipo);
-    bool Sonido_Prueba(int comanda);
+    bool SonidoPrueba(int comanda);
     // The pending request of the race against a track, and the race state (0 none, 1 racing, 2 the own
     // mobile arrived first, 3 that result shown, 4 the partner arrived first). Kept here, public, beside
     // this part's operations.
@@ -1520,6 +1520,64 @@ public:
     virtual bool Recibe_Fichero_Externo(const char* /*fichero*/) { return false; }
     // Whether a closing step (kind 21) ends command 503 (Cierra_Todo_Final) rather than only emptying.
     static bool Paso_Cierre_Completo(const DString& texto);
+
+    // ---- Transfers, attachments and element files (transfer_commands.cpp) ----
+    // The element commands of this part (368, 580, 753, 787, 2000, 2002, 2003, 2609, 2631, 2634); false for
+    // any other number.
+    bool Ejecuta_Comanda_Transferencias(TCommandOrvandaladv& comanda);
+    // Command 753: the element's loaded track saved under a name asked from the user.
+    bool Guarda_Track_Como(TElementoGPS* elemento);
+    // The current mobile's live track: its laps computed again and its file written, the newest
+    // "ViewTrackRecordingPoints" + 4 points kept whole. A failed write keeps the file as it was and gives
+    // warning 33010 with the reason. The recent track files are read again afterwards. False when nothing
+    // was written (no live track, or the write failed).
+    bool Guarda_Track_Vivo();
+    // Command 368: the element's map (or relief layer) read again from its file; a failure is shown.
+    bool Recarga_Mapa(TElementoGPS* elemento);
+    // Command 787: the laps of the element's loaded track in the list page; text {H1107} without laps.
+    bool Muestra_Vueltas(TElementoGPS* elemento);
+    // Command 580: the element's file (saved first) as a mail attachment; a failure is shown.
+    bool Envia_Fichero_Mail(TElementoGPS* elemento, const char* argumento);
+    // Command 2631: the element's file (saved first) shared with the friends; the outcome is shown.
+    bool Comparte_Con_Amigos(TElementoGPS* elemento, const char* argumento);
+    // Command 2609: the argument's path, then the element's file, shown in the file explorer.
+    void Abre_Ruta_Fichero_Elemento(TElementoGPS* elemento, const char* argumento);
+    // Command 2000: an attachment played from its container, a file element opened with its program.
+    bool Abre_Adjunto_Contenedor(TElementoGPS* elemento);
+    // Command 2003: the attachments of an attachment manager's object in the all-attachments page.
+    bool Lista_Adjuntos(TElementoGPS* elemento);
+    // Command 2002: a file picked by the user attached to the element (field 2851 + its attachments).
+    bool Adjunta_Fichero(TElementoGPS* elemento);
+    // Command 2634: the element's own text; nothing further is done with it.
+    void Texto_Elemento(TElementoGPS* elemento, int comanda);
+    // Commands 2601 and 2602: the element one place up or down among its parent's children.
+    bool Sube_Elemento(TElementoGPS* elemento, const char* argumento);
+    bool Baja_Elemento(TElementoGPS* elemento, const char* argumento);
+    // The waypoint alarm's sound ("Nombre_Fitx_Alarma_Radar" for a speed camera, else
+    // "Nombre_Fitx_Alarma2"), when "Waypoint_Alarm" is on and the name is a WAV file.
+    void SonidoAlarma(bool radar);
+    // The file's text in the current language: "_" and the language's short code added to the name (before
+    // its extension); the text is left as it was when that file cannot be read.
+    static bool LeeTextoIdioma(TStringNomFitx& fichero, DString& texto);
+    // The viewer lets go of an element that goes away: the pointed, selected (told to the program with
+    // notifica) and followed element, the fleet's references, a camera flight to it (stopped), and as the last
+    // alert waypoint its media queued in the program (withdrawn through the attachment callback).
+    void Olvida_Elemento(TElementoGPS* elemento, bool notifica);
+    // A waypoint at the own mobile's corrected position in the current waypoint list, which is then marked for
+    // the automatic save and written at once; null while the fleet is not active or has no position.
+    TElementoGPS* Nueva_Baliza_GPS_Simple();
+    // The list sorted by distance (field 713) around the point: a waypoint list through the waypoint sort
+    // settings and the waypoint files, any other list by itself (the friends list also keeps the friends sort
+    // settings). False without a list.
+    bool Ordena_Lista_Distancia(TElementoGPS* lista, const TPuntoCoord& punto, int tipo_posicion);
+    // After the options page changed the first map folder ("Maps2") or the first data folder ("Data"): the
+    // view's maps are loaded again from the map folders, and the cached listings of the data folders are
+    // forgotten so that they are read again.
+    void Cambios_Carpetas_Opciones(bool mapas, bool datos);
+    // Warning of a live track that could not be written.
+    static constexpr int kWarningTrackVivo = 33010;
+    // The error preset of command 2631 for an element that is no file to share.
+    static constexpr const char* kErrorCompartirAmigos = "You can only share files with friends.";
 
 
 protected:

@@ -131,7 +131,7 @@ bool TVisor_Orvandal_Comun::Elimina_Objeto(TElementoGPS* e, TElementoGPS* /*segu
         linea << e->Nombre().c_str();
         RegistraComun(linea.c_str(), true);
     }
-    Destroying(e); // the viewer forgets it: selection, pointed, captured, pending
+    Olvida_Elemento(e, false);
     TElementoGPS* padre = e->GetPadre();
     if (padre == nullptr) {
         Warning_Orvandal(kWarningSinPadre, "::Elimina_Objeto fails, no parent", 1);

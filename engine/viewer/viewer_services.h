@@ -7,6 +7,7 @@
 
 class TCommandOrvandaladv;
 class TElementoGPS;
+class TStringNomFitx;
 
 // The application's pages, driven from the user-interface thread.
 class TFrontEndVisor {
@@ -61,6 +62,8 @@ public:
     virtual bool Muestra_Fotos_Amigos(int /*modo*/) { return false; }
     // The friends list is connected.
     virtual bool AmigosListos() const { return false; }
+    // Shares the file with the friends; false with the error text (left empty when no service runs).
+    virtual bool CompartirFichero(const TStringNomFitx& /*fichero*/, DString& /*error*/) { return false; }
 };
 
 // The friends service of the running program, for the code that reaches the viewer only in its device form
