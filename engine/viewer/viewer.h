@@ -1537,6 +1537,16 @@ public:
     // Removes every route of the simulator's file name.
     void Quita_Rutas_Simulador();
 
+    // ---- Race result and message services (navsim_services.cpp) ----
+    // The result text of a race against a recorded track: left as it is in race state 0; "arrived first"
+    // (state 2 moves to 3) or "the partner arrived first" followed by the own time, the partner's and their
+    // difference as h:m:s lines; "no result" in any other state.
+    void TextoResultadoCarrera(DString& texto);
+    // The data set's message box (no continuation); its answer, 0 without a data set.
+    int MuestraMensaje(const char* texto, const char* titulo, int estilo);
+    // The data-modified notice for the element, then a repaint.
+    void DatosModificadosRepinta(TElementoGPS* elemento);
+
 
 protected:
     // A data-modified notice for the element (for no particular element when null).

@@ -37,7 +37,12 @@ public:
             },
             this);
     }
+    bool Comanda_A_Programa(TCommandOrvandaladv& comanda) override {
+        programa.push_back({comanda.comanda, comanda.argumento.c_str()});
+        return true;
+    }
     std::vector<std::string> cajas;
+    std::vector<std::pair<int, std::string>> programa;
     TDatos_Orvandal_Duvari datos;
 };
 
@@ -230,4 +235,40 @@ TEST_F(NavsimRoutes, TheItineraryBecomesTheNavigatedItineraryRoute) {
     // Navigating it again reuses the route.
     ASSERT_TRUE(visor.Navega_Itinerario());
     EXPECT_EQ(RutasDeNombre(visor.datos, TVecRutas::kRutaItinerario), 1);
+}
+
+TEST_F(NavsimRoutes, RaceResultFollowsTheRaceState) {
+    struct Caso {
+        int estado;
+        int texto; // 0: the text stays as it was
+        int estado_despues;
+    };
+    const Caso casos[] = {{0, 0, 0}, {1, 1284, 1}, {2, 1282, 3}, {3, 1282, 3}, {4, 1283, 4}};
+    for (const Caso& c : casos) {
+        visor.estado_carrera = c.estado;
+        DString texto("before");
+        visor.TextoResultadoCarrera(texto);
+        const std::string esperado =
+            c.texto == 0
+                ? "before"
+                : std::string(Texto_Idioma_Seccion("Menu", c.texto) ? Texto_Idioma_Seccion("Menu", c.texto) : "");
+        EXPECT_EQ(std::string(texto.c_str()).substr(0, esperado.size()), esperado) << c.estado;
+        EXPECT_EQ(visor.estado_carrera, c.estado_despues) << c.estado;
+    }
+}
+
+TEST_F(NavsimRoutes, StoppingTheLogInteractivelyShowsTheTripReviewAndTheRaceResult) {
+    Config().ShowTripReviewWhenTriplogStop = true;
+    Config().GravarTrack_MovingMap = 1;
+    visor.estado_carrera = TVisor_Orvandal_Comun::kCarreraGanada;
+    visor.Set_GravaTrack("0", true);
+    Config().SetValorDefault("TiempoReal", "ShowTripReviewWhenTriplogStop");
+    Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
+    ASSERT_EQ(visor.programa.size(), 2u);
+    EXPECT_EQ(visor.programa[0].first, 2443);
+    EXPECT_EQ(visor.programa[1].first, 680);
+    DString esperado;
+    visor.TextoResultadoCarrera(esperado);
+    EXPECT_EQ(visor.programa[1].second, esperado.c_str());
+    EXPECT_EQ(visor.estado_carrera, TVisor_Orvandal_Comun::kCarreraMostrada);
 }
