@@ -214,6 +214,17 @@ bool TOrvandalEngineInterface::Simulate(const TGeoCode& desde, const TGeoCode& h
     return visor_->Simula_Ruta(a, b, false, true, true) != nullptr;
 }
 
+void TOrvandalEngineInterface::RecalculaRutaRouting() {
+    if (visor_ != nullptr) visor_->Recalcula_Ruta();
+}
+
+bool TOrvandalEngineInterface::ReconnectGPS() {
+    if (visor_ == nullptr) return false;
+    const bool activo = visor_->ParaGPS(false);
+    if (activo) visor_->Reanuda_MovingMap();
+    return activo;
+}
+
 bool TOrvandalEngineInterface::HayMapasRutablesOnRoad() const {
     auto* mapas = datos_ ? dynamic_cast<TCjtoCharts*>(&datos_->Mapas()) : nullptr;
     return mapas != nullptr && mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;

@@ -275,6 +275,12 @@ public:
     bool Simulate(const TGeoCode& desde, const TGeoCode& hasta);
     // The two places of the last simulation (kept in the settings); false when there was none.
     bool GetLastSimulateGeocodes(TGeoCode& desde, TGeoCode& hasta) const;
+    // The viewer's route recalculation towards the current destination (Recalcula_Ruta); nothing without a
+    // viewer.
+    void RecalculaRutaRouting();
+    // When the live position reads a device, its reading is stopped and started again through the viewer;
+    // whether there was one.
+    bool ReconnectGPS();
     // Whether a loaded map in use has a road network to route on. Carga_Mapa_Vectorial_Routing answers
     // the same: the maps the start-up and the automatic loading opened are the ones there are (the kind and
     // name are not looked at).

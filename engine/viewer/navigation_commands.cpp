@@ -41,10 +41,7 @@ constexpr const char* kPaginaRevision = "pageMenu3";
 } // namespace
 
 void TVisor_Orvandal_Comun::Reporta_Inicio_Navegacion(const char* actividad) {
-    if (Datos() == nullptr || Datos()->ReportadorUso() == nullptr) return;
-    // The name is escaped: a quote or backslash in it must not end the JSON text early.
-    const std::string json = ObjetoJsonUso("Activity", actividad);
-    Datos()->ReportadorUso()->Reporta("StartNavigating", json.c_str());
+    if (Datos() != nullptr) ReportaEvento_StartNavigating(Datos()->ReportadorUso(), actividad);
 }
 
 void TVisor_Orvandal_Comun::Para_Navegacion(bool /*simuladas*/, bool para_track_log) {

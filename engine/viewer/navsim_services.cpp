@@ -81,3 +81,10 @@ void TVisor_Orvandal_Comun::DatosModificadosRepinta(TElementoGPS* elemento) {
     Datos_Modificados(elemento, 0);
     Repinta_Visor();
 }
+
+bool TVisor_Orvandal_Comun::PideHora(const char* titulo, const char* texto, const char* inicial) {
+    auto& cb = Callbacks().input_time;
+    if (!cb) return false;
+    cb.funcion(cb.app, titulo, texto, inicial);
+    return true;
+}

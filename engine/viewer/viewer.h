@@ -1546,6 +1546,9 @@ public:
     int MuestraMensaje(const char* texto, const char* titulo, int estilo);
     // The data-modified notice for the element, then a repaint.
     void DatosModificadosRepinta(TElementoGPS* elemento);
+    // Asks the program for a time through the input-time callback (caption, prompt, initial text); false
+    // when no callback is registered.
+    bool PideHora(const char* titulo, const char* texto, const char* inicial);
 
 
 protected:
