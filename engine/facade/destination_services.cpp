@@ -71,9 +71,13 @@ bool TOrvandalEngineInterface::GetGeocode(TGeoCode& geocode, TGeoCodeKind tipo) 
         return true;
     }
     case kGeoCodeCasa: {
-        const TGeoCode* casa = flota.GetHome();
-        if (casa == nullptr) return false;
-        geocode = *casa;
+        if (visor_ != nullptr) {
+            if (!visor_->GeocodeCasa(geocode)) return false;
+        } else {
+            const TGeoCode* casa = flota.GetHome();
+            if (casa == nullptr) return false;
+            geocode = *casa;
+        }
         geocode.tipo_geocode = tipo;
         return true;
     }
@@ -189,66 +193,14 @@ void TOrvandalEngineInterface::Moving_Map_Goto_Waypoint(TBaliza* baliza) {
         datos_->Flota().IniciaNavegacionWaypoint(baliza);
 }
 
-namespace {
-
-// The route of that file name among the data set's routes, made and added when there is none; null when
-// the data set refuses it.
-TRuta* RutaPropia(TDatos_Orvandal& datos, const char* nombre) {
-    TListaFicheros& rutas = datos.Rutas();
-    for (int i = 0; i < rutas.Count(); ++i) {
-        TElementoGPS* e = rutas[i];
-        if (e != nullptr && e->Tipo_Obj() == OBJ_RUTA && std::strcmp(e->Nombre().c_str(), nombre) == 0)
-            return static_cast<TRuta*>(e);
-    }
-    auto ruta = std::make_unique<TRuta>(&rutas);
-    ruta->SetNombre(TStringNomFitx(nombre));
-    DString error;
-    if (!datos.Anyade_Objeto(ruta.get(), error)) return nullptr;
-    return ruta.release();
-}
-
-// The replay speed of a simulated straight route, which has no road times (m/s, 50 km/h).
-constexpr double kVelocidadSimulacionRecta = 50.0 / 3.6;
-
-} // namespace
-
 bool TOrvandalEngineInterface::Moving_Map_Goto_Itinerary() {
-    TListaGeoCodes* lista = GetMyDestinations(kListaItinerario);
-    if (lista == nullptr || visor_ == nullptr) return false;
-    TControlFlotaBase& flota = datos_->Flota();
-    TElementoGPS* movil = flota.MovilActual();
-    TGeoCode inicio;
-    const bool con_inicio = GetGeocode(inicio, kGeoCodeMovil);
-    int paradas = 0;
-    for (int i = 0; i < lista->lista.Count(); ++i)
-        if (lista->lista[i]->coord.Rellenado()) ++paradas;
-    if (paradas == 0) return false;
-    TRuta* ruta = RutaPropia(*datos_, kRutaItinerario);
-    if (ruta == nullptr) return false;
-    visor_->Para_Navegacion(false, false);
-    {
-        // The detail and paint of a reused route read it from other threads.
-        TThreadBlockElem bloque(ruta, true, "Moving_Map_Goto_Itinerary");
-        ruta->VaciaPuntos();
-        if (con_inicio) ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(inicio.coord, ""));
-        for (int i = 0; i < lista->lista.Count(); ++i) {
-            const TGeoCode* g = lista->lista[i];
-            if (g->coord.Rellenado()) ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(g->coord, g->A_StrCurt().c_str()));
-        }
-        ruta->RecalculateTodo();
-    }
-    // From the position the route leads to its second point; without one, to its first.
-    flota.IniciaNavegacion(ruta, con_inicio ? 1 : 0);
-    if (TVisor_Orvandal_Comun::TPasosPosicionViva* pasos = TVisor_Orvandal_Comun::PasosPosicionViva();
-        pasos != nullptr && movil != nullptr && con_inicio)
-        pasos->Calcula_Ruta_Movil(movil, ruta);
-    visor_->Actu_Rect_Datos(false, ruta, 0);
-    visor_->Repinta_Visor();
-    return true;
+    // The list is loaded from its file on first use.
+    if (GetMyDestinations(kListaItinerario) == nullptr || visor_ == nullptr) return false;
+    return visor_->Navega_Itinerario();
 }
 
 bool TOrvandalEngineInterface::Simulate(const TGeoCode& desde, const TGeoCode& hasta) {
-    if (!datos_) return false;
+    if (!datos_ || visor_ == nullptr) return false;
     // Kind 0 stands for the current position and kind 5 for home: both are read now.
     auto posicion = [this](const TGeoCode& g, TGeoCode& lugar) {
         if (g.tipo_geocode == kGeoCodeMovil) return GetGeocode(lugar, kGeoCodeMovil);
@@ -258,36 +210,19 @@ bool TOrvandalEngineInterface::Simulate(const TGeoCode& desde, const TGeoCode& h
     };
     TGeoCode a, b;
     if (!posicion(desde, a) || !posicion(hasta, b)) return false;
-    simulado_desde_ = std::make_unique<TGeoCode>(desde);
-    simulado_hasta_ = std::make_unique<TGeoCode>(hasta);
-    TRuta* ruta = RutaPropia(*datos_, kRutaSimulada);
-    if (ruta == nullptr) return false;
-    TTemps64_UTC ahora;
-    ahora.Set_Ahora();
-    {
-        TThreadBlockElem bloque(ruta, true, "Simulate");
-        ruta->VaciaPuntos();
-        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(a.coord, a.A_StrCurt().c_str()));
-        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(b.coord, b.A_StrCurt().c_str()));
-        ruta->RecalculateTodo();
-        TPlanificadorRutas* planificador = Planificador();
-        if (planificador != nullptr && planificador->RutaPorCarretera(*ruta)) {
-            ruta->Asigna_Tiempos_OnRoad(ahora.segs);
-        } else {
-            const double metros = a.coord.Distancia(b.coord, kDistanciaCirculoMaximo);
-            if (TBaliza* p = ruta->At(0)) p->tiempo = ahora.segs;
-            if (TBaliza* p = ruta->At(1)) p->tiempo = ahora.segs + std::max(1.0, metros / kVelocidadSimulacionRecta);
-        }
-    }
-    datos_->replay.elemento = ruta;
-    datos_->replay.tiempo = ahora.segs;
-    datos_->replay.pausado = false;
-    datos_->Prepara_Animacion(false);
-    if (visor_ != nullptr) {
-        visor_->Actu_Rect_Datos(false, ruta, 0);
-        visor_->Repinta_Visor();
-    }
-    return true;
+    // The viewer calculates, keeps the pair in the settings and replays the route as the simulated drive.
+    return visor_->Simula_Ruta(a, b, false, true, true) != nullptr;
+}
+
+void TOrvandalEngineInterface::RecalculaRutaRouting() {
+    if (visor_ != nullptr) visor_->Recalcula_Ruta();
+}
+
+bool TOrvandalEngineInterface::ReconnectGPS() {
+    if (visor_ == nullptr) return false;
+    const bool activo = visor_->ParaGPS(false);
+    if (activo) visor_->Reanuda_MovingMap();
+    return activo;
 }
 
 bool TOrvandalEngineInterface::HayMapasRutablesOnRoad() const {
@@ -300,10 +235,7 @@ bool TOrvandalEngineInterface::Carga_Mapa_Vectorial_Routing(int /*tipo*/, const 
 }
 
 bool TOrvandalEngineInterface::GetLastSimulateGeocodes(TGeoCode& desde, TGeoCode& hasta) const {
-    if (!simulado_desde_ || !simulado_hasta_) return false;
-    desde = *simulado_desde_;
-    hasta = *simulado_hasta_;
-    return true;
+    return visor_ != nullptr && visor_->GeocodesSimulador(desde, hasta);
 }
 
 bool TOrvandalEngineInterface::GetCoords(float& lon, float& lat) const {

@@ -265,18 +265,22 @@ public:
     // from the current position (else the newest history entry); the entries' times read -1 until their
     // leg is done, -2 for the first leg that failed.
     void RefreshItinerary(int tipo, DString& error, bool cancelar);
-    // Starts navigation along the itinerary's stops: a route "Itinerary.rte" from the current position
-    // through the stops, followed by the current mobile (on the roads when automatic routing can). False
-    // without stops with a position.
-    static constexpr const char* kRutaItinerario = "Itinerary.rte";
+    // Starts navigation along the itinerary's stops (the viewer's Navega_Itinerario): the data set's
+    // itinerary route through the stops, from the current position when automatic routing can lay the road
+    // to the first stop. False without a viewer or without a stop with a position.
     bool Moving_Map_Goto_Itinerary();
-    // Plans the route between two places (kind 0: the current position; 5: home), keeps the pair for
-    // GetLastSimulateGeocodes, and replays it as the simulated position: a route "SimulatedRoute.rte"
-    // on the roads where the maps allow. False when either end has no position.
-    static constexpr const char* kRutaSimulada = "SimulatedRoute.rte";
+    // Plans the route between two places (kind 0: the current position; 5: home) on the roads and replays
+    // it as the simulated drive (the viewer's Simula_Ruta: the route "SimulatedRoute.rte", the pair kept in
+    // the settings). False when either end has no position or no road route was found (the user is told).
     bool Simulate(const TGeoCode& desde, const TGeoCode& hasta);
-    // The two places of the last simulation; false when there was none.
+    // The two places of the last simulation (kept in the settings); false when there was none.
     bool GetLastSimulateGeocodes(TGeoCode& desde, TGeoCode& hasta) const;
+    // The viewer's route recalculation towards the current destination (Recalcula_Ruta); nothing without a
+    // viewer.
+    void RecalculaRutaRouting();
+    // When the live position reads a device, its reading is stopped and started again through the viewer;
+    // whether there was one.
+    bool ReconnectGPS();
     // Whether a loaded map in use has a road network to route on. Carga_Mapa_Vectorial_Routing answers
     // the same: the maps the start-up and the automatic loading opened are the ones there are (the kind and
     // name are not looked at).
@@ -405,6 +409,5 @@ private:
     // Route planning and itinerary legs (destination_services.cpp): made at the first need.
     TPlanificadorRutas* Planificador() const;
     mutable std::unique_ptr<TPlanificadorRutas> planificador_;
-    std::unique_ptr<TGeoCode> simulado_desde_, simulado_hasta_;
     std::vector<TPuntoCoord> paradas_calculadas_; // the stops of the last leg calculation started
 };

@@ -24,6 +24,10 @@
 #include "routing/threads/routing_services.h"
 #include "settings/com_ports.h"
 #include "model/interfaces/track_position.h"
+#include "routing/network/map_set_routing.h"
+#include "routing/search/route_request.h"
+#include "tracks/route.h"
+#include "viewer/navsim_routing.h"
 #include "viewer/replay_mobiles.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
@@ -107,6 +111,25 @@ void RegistraHooksGps() {
     TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
     // Field 2206 of the device viewer shows the progress of its road route calculation.
     SetConsultaCalculoRuta([](float& porcentaje) { return pasos.Calculando(porcentaje); });
+    // The viewer's route between two places (its simulation, Calcula_Ruta_Geocodes), over the same maps.
+    SetBuscaRutaCarretera([](const TPuntoCoord& inicio, const TPuntoCoord& fin, TRuta& ruta, TMonitorProc* monitor,
+                             DString& mensaje) {
+        TRuta salida;
+        TPeticionRuta peticion;
+        peticion.inicio = inicio;
+        peticion.fin = fin;
+        peticion.ruta = &salida;
+        peticion.monitor = monitor;
+        if (!servicios.BuscaTramoVectorial(peticion) || salida.Count() < 2) {
+            mensaje = peticion.mensaje;
+            return false;
+        }
+        ruta.Intercambia_Contenido(salida);
+        return true;
+    });
+    SetActualizaRedesCarretera([] {
+        if (TCjtoCharts* mapas = MapasDelVisor()) Routing_ActualizaRedes(*mapas);
+    });
     // The engine interface's route planning and itinerary legs, over the same maps.
     SetCreadorPlanificadorRutas(&CreaPlanificadorRutasMapas);
 

@@ -34,14 +34,14 @@ constexpr const char* kSeccionMenu = "Menu";
 constexpr const char* kSeccionTitulo = "DezorOZI";
 // OK with the information icon, in front.
 constexpr uint32_t kEstiloAviso = 4112;
+// The close-page callback's "every page", and the page the trip review keeps.
+constexpr int kTodasPaginasNavegacion = -1;
+constexpr const char* kPaginaRevision = "pageMenu3";
 
 } // namespace
 
 void TVisor_Orvandal_Comun::Reporta_Inicio_Navegacion(const char* actividad) {
-    if (Datos() == nullptr || Datos()->ReportadorUso() == nullptr) return;
-    // The name is escaped: a quote or backslash in it must not end the JSON text early.
-    const std::string json = ObjetoJsonUso("Activity", actividad);
-    Datos()->ReportadorUso()->Reporta("StartNavigating", json.c_str());
+    if (Datos() != nullptr) ReportaEvento_StartNavigating(Datos()->ReportadorUso(), actividad);
 }
 
 void TVisor_Orvandal_Comun::Para_Navegacion(bool /*simuladas*/, bool para_track_log) {
@@ -83,8 +83,21 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
         aviso(kTextoReanuda);
     } else if (nuevo == kParado && actual != kParado) {
         if (interactivo) aviso(kTextoParada);
+        DString resultado;
+        TextoResultadoCarrera(resultado);
         if (!deja_navegacion && Datos() != nullptr) Datos()->Flota().ParaNavegacion();
         Guarda_Track_Vivo();
+        if (interactivo && bool(Config().ShowTripReviewWhenTriplogStop)) {
+            // The trip review: the pages close, the program shows the review and then the race's result.
+            auto& cierra = Callbacks().close_page;
+            if (cierra) cierra.funcion(cierra.app, kTodasPaginasNavegacion, kPaginaRevision, nullptr);
+            TCommandOrvandaladv revision(COMANDA_PROPIEDADES_CAMPO_356);
+            Comanda_A_Programa(revision);
+            if (!resultado.IsEmpty()) {
+                TCommandOrvandaladv carrera(COMANDA_AVISO_TEXTO, resultado.c_str());
+                Comanda_A_Programa(carrera);
+            }
+        }
     } else if (nuevo == kGrabando && actual == kParado && interactivo) {
         if (bool(Config().NavigateWhenTriplogStart2)) {
             TCommandOrvandaladv navega(COMANDA_MENU_NAVEGAR);

@@ -19,6 +19,7 @@
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
 #include "tracks/tracks.h"
+#include "viewer/navsim_routing.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint.h"
 
@@ -354,6 +355,16 @@ int TVisor_Orvandal_Comun::Recalcula_Ruta() {
     if (movil == nullptr || !nav->Navegando(movil) || !bool(Config().AutoRouting)) return 0;
     TBaliza* destino = flota.UltimoHistorico();
     if (destino == nullptr) return 0;
-    Para_Navegacion(false, false);
-    return Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
+    if (!Simulando_Ruta()) {
+        Para_Navegacion(false, false);
+        if (TActualizaRedesCarretera actualiza = ActualizaRedesCarretera()) actualiza();
+        return Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
+    }
+    // A simulated drive: its route is made again from where the simulated mobile is now.
+    TGeoCode inicio, fin;
+    inicio.tipo_geocode = kGeoCodeMovil;
+    if (!nav->UltimaPosicion(movil, inicio.coord)) return 0;
+    fin.coord = destino->punto;
+    fin.nombre = destino->GetSubString(TBaliza::kNombre);
+    return Simula_Ruta(inicio, fin, false, true, false) != nullptr ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // need a mobile's navigation do nothing.
 #pragma once
 
+class TBaliza;
 class TControlFlotaBase;
 class TElementoGPS;
 class TPuntoCoord;
@@ -30,6 +31,11 @@ public:
     virtual bool UltimaPosicion(TElementoGPS* movil, TPuntoCoord& punto) const = 0;
     // The mobile of the fleet that shows a friend element; null.
     virtual TElementoGPS* MovilDeAmigo(const TControlFlotaBase& flota, const TElementoGPS* amigo) const = 0;
+    // The element the mobile navigates along (null for none or a plain waypoint), the waypoint it heads
+    // for (null for none) and the index in that element of the point it heads for (-1 for none).
+    virtual TElementoGPS* ElementoNavegado(TElementoGPS* /*movil*/) const { return nullptr; }
+    virtual TBaliza* BalizaDestino(TElementoGPS* /*movil*/) const { return nullptr; }
+    virtual int IndiceDestino(TElementoGPS* /*movil*/) const { return -1; }
 };
 
 // Not owned; null unregisters.

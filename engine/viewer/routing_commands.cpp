@@ -11,8 +11,8 @@
 //   2533 / 2534 / 2535          "Vehicle_Type" := 1 / 2 / 0, off-road
 //   2536                        "Algorithm_Shortest_Route" := 1 when it was 0, else 0
 //
-// Commands 288 and 289 navigate to the last pressed point of the map and to the current position
-// (place_navigation.cpp).
+// Commands 288 and 289 navigate to the last pressed point of the map (place_navigation.cpp) and to the
+// current position (navsim_routes.cpp).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +217,7 @@ void TVisor_Orvandal_Comun::Cambia_Modo_OnRoad() {
             QuitaMapasSegunRouting(*mapas, true);
         }
     }
+    Reanuda_Navegacion();
     Actu_Checks();
 }
 
@@ -252,15 +253,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
     case COMANDA_NAVEGAR_A_PUNTO_PULSADO:
         Navega_A_Punto_Pulsado();
         return true;
-    case COMANDA_NAVEGAR_A_POSICION_ACTUAL: {
-        if (Datos() == nullptr) return true;
-        TControlFlotaBase& flota = Datos()->Flota();
-        TPuntoCoord posicion;
-        float rumbo = 0.0f;
-        int fuente = 0;
-        if (flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente)) Navega_A_Lugar(posicion, "");
+    case COMANDA_NAVEGAR_A_POSICION_ACTUAL:
+        Navega_A_Posicion_Actual();
         return true;
-    }
     case COMANDA_VISTA_3D_2:
     case COMANDA_VISTA_3D:
         Cambia_Modo_3D(r.argumento.c_str(), r.comanda == COMANDA_VISTA_3D);

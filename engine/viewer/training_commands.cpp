@@ -280,10 +280,10 @@ void TVisor_Orvandal_Comun::Inicio_Navegacion_Entrenamiento(bool entrenamiento) 
 
 void TVisor_Orvandal_Comun::Entrenamiento_Por_Tiempo() {
     Reporta_Inicio_Navegacion("TrainingByTime");
-    auto& cb = Callbacks().input_time;
-    if (!cb) return;
+    if (!Callbacks().input_time) return;
+    // The answer may come back at once: the request it answers is pending first.
     SetPeticionPendiente(kPeticionObjetivoTiempo, nullptr);
-    cb.funcion(cb.app, TituloEntreno(), TextoMenuEntreno(kTextoTiempoEntreno), "");
+    PideHora(TituloEntreno(), TextoMenuEntreno(kTextoTiempoEntreno), "");
 }
 
 void TVisor_Orvandal_Comun::Entrenamiento_Por_Distancia() {

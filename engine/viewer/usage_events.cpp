@@ -1,6 +1,8 @@
 // The usage events' JSON texts (usage_events.h).
 #include "viewer/usage_events.h"
 
+#include "model/interfaces/data_set_neighbours.h"
+
 void AnyadeTextoJsonUso(std::string& salida, const char* texto) {
     static const char kHex[] = "0123456789abcdef";
     for (const char* p = texto ? texto : ""; *p; ++p) {
@@ -25,4 +27,11 @@ std::string ObjetoJsonUso(const char* clave, const char* texto) {
     AnyadeTextoJsonUso(json, texto);
     json += "\"}";
     return json;
+}
+
+void ReportaEvento_StartNavigating(TReportadorUsoBase* reportador, const char* actividad) {
+    if (reportador == nullptr) return;
+    // The name is escaped: a quote or backslash in it must not end the JSON text early.
+    const std::string json = ObjetoJsonUso("Activity", actividad);
+    reportador->Reporta("StartNavigating", json.c_str());
 }

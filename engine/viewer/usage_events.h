@@ -10,3 +10,8 @@
 void AnyadeTextoJsonUso(std::string& salida, const char* texto);
 // {"key": "text"}
 std::string ObjetoJsonUso(const char* clave, const char* texto);
+
+class TReportadorUsoBase;
+// The usage event of a started navigation ("StartNavigating" with {"Activity": activity}); nothing without a
+// reporter.
+void ReportaEvento_StartNavigating(TReportadorUsoBase* reportador, const char* actividad);

@@ -41,6 +41,7 @@ class TRectCoord;
 class TFrontEndVisor;
 class TBaliza;
 class TGeoCode;
+class TRuta;
 class TServicioAmigosVisor;
 class TTransicionador3D;
 class TElementoGPSLoading;
@@ -1579,6 +1580,62 @@ public:
     // The error preset of command 2631 for an element that is no file to share.
     static constexpr const char* kErrorCompartirAmigos = "You can only share files with friends.";
 
+    // ---- Route simulation and navigation entries (navsim_routes.cpp) ----
+    // The file name of the route a simulation replays.
+    static constexpr const char* kRutaSimulador = "SimulatedRoute.rte";
+    // The replay state code of a replay that plays (Estado_GPS).
+    static constexpr int kEstadoReproduciendo = 1;
+    // The road route between two places into ruta (emptied first; style value 8 and the routing colour): the
+    // navigation stops, the activity's routing bits are set (ActualizaParamsRuta), and the search runs as a
+    // slow process over the registered road search (navsim_routing.h), a place without a position (or marked
+    // to be named) being looked up first. A failure is shown with its message and logged (Log_Error_Routing);
+    // on success the places take what the calculation made of them, the route is put on the ground and, with
+    // vista_general and "Show_Route_Overview" on, shown through the program's modal zoom. valor, tipo and
+    // opciones are the request's; the search reads the routing settings itself.
+    bool Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fin, TRuta* ruta, int32_t valor, int32_t tipo,
+                               int32_t opciones, bool vista_general);
+    // A new simulator route from inicio to fin (an earlier one is removed), calculated with the options
+    // (opciones) and, with nombres, the nameless places looked up for a name; the places are kept in
+    // "Rutas"/"Simulator_Starts" and "Simulator_Ends" and the end joins the history. With muestra the route
+    // is named {J38} and its property page shown, else it is replayed from now as the simulated drive. The
+    // route, or null after a failure (the route is removed).
+    TRuta* Simula_Ruta(TGeoCode& inicio, TGeoCode& fin, bool muestra, bool opciones, bool nombres);
+    // Whether a simulated route is being driven: the replay plays (state 1) a loaded route the current mobile
+    // navigates.
+    bool Simulando_Ruta();
+    // The two places of the last simulation from the settings; true only when both read.
+    bool GeocodesSimulador(TGeoCode& inicio, TGeoCode& fin);
+    // The fleet's home place; false without one.
+    bool GeocodeCasa(TGeoCode& casa);
+    // Bits 8 and 0x20 of "Params_Shortest_Route": set for the activities 4 to 9 and 25, else cleared.
+    void ActualizaParamsRuta();
+    // "Error Routing: " and the message to the program log.
+    static void Log_Error_Routing(const char* mensaje);
+    // The itinerary's stops (the fleet's favourites of kind 1), each resolved, become the itinerary route,
+    // navigated from its first point. False without a stop with a position.
+    bool Navega_Itinerario();
+    // Command 289: the current mobile's position as a nameless place to navigate to; false without one.
+    bool Navega_A_Posicion_Actual();
+    // After an on-road or off-road change, the navigating current mobile's navigation starts again: with
+    // automatic routing recalculated; on the roads towards its destination (along its element from the
+    // point it heads for); off the roads a calculated route is left for the destination, straight.
+    void Reanuda_Navegacion();
+    // Removes every route of the simulator's file name.
+    void Quita_Rutas_Simulador();
+
+    // ---- Race result and message services (navsim_services.cpp) ----
+    // The result text of a race against a recorded track: left as it is in race state 0; "arrived first"
+    // (state 2 moves to 3) or "the partner arrived first" followed by the own time, the partner's and their
+    // difference as h:m:s lines; "no result" in any other state.
+    void TextoResultadoCarrera(DString& texto);
+    // The data set's message box (no continuation); its answer, 0 without a data set.
+    int MuestraMensaje(const char* texto, const char* titulo, int estilo);
+    // The data-modified notice for the element, then a repaint.
+    void DatosModificadosRepinta(TElementoGPS* elemento);
+    // Asks the program for a time through the input-time callback (caption, prompt, initial text); false
+    // when no callback is registered.
+    bool PideHora(const char* titulo, const char* texto, const char* inicial);
+
 
 protected:
     // A data-modified notice for the element (for no particular element when null).
@@ -1698,4 +1755,8 @@ public:
     int Prepara_Pinta_Tracks(IDCcoord& dc, TElementoGPS* editado, int bandera);
     // Draws every route of the data set, the selected one marked as such (and the pointed one as pointed).
     void Pinta_Rutas(IDCcoord& dc);
+
+private:
+    // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
+    bool nombra_lugares_[2] = {false, false};
 };

@@ -71,3 +71,20 @@ TElementoGPS* TNavegacionMovilesFlota::MovilDeAmigo(const TControlFlotaBase& flo
         if (f != nullptr && f->Amigo() == amigo) return f;
     }
 }
+
+TElementoGPS* TNavegacionMovilesFlota::ElementoNavegado(TElementoGPS* movil) const {
+    const TDatosMovilMovingMap* m = MovilDe(movil);
+    return m != nullptr ? m->objetivo : nullptr;
+}
+
+TBaliza* TNavegacionMovilesFlota::BalizaDestino(TElementoGPS* movil) const {
+    const TDatosMovilMovingMap* m = MovilDe(movil);
+    return m != nullptr ? m->baliza_objetivo : nullptr;
+}
+
+int TNavegacionMovilesFlota::IndiceDestino(TElementoGPS* movil) const {
+    const TDatosMovilMovingMap* m = MovilDe(movil);
+    if (m == nullptr || m->objetivo == nullptr) return -1;
+    // The position parameter lies between the point passed and the point headed for.
+    return int(std::floor(m->parametro_posicion)) + 1;
+}

@@ -15,4 +15,7 @@ public:
     void CambiaModoGrabacion(TElementoGPS* movil, int modo) override;
     bool UltimaPosicion(TElementoGPS* movil, TPuntoCoord& punto) const override;
     TElementoGPS* MovilDeAmigo(const TControlFlotaBase& flota, const TElementoGPS* amigo) const override;
+    TElementoGPS* ElementoNavegado(TElementoGPS* movil) const override;
+    TBaliza* BalizaDestino(TElementoGPS* movil) const override;
+    int IndiceDestino(TElementoGPS* movil) const override;
 };

@@ -9,6 +9,7 @@
 #include "engine_install.h"
 #include "facade/engine_interface.h"
 #include "vectormaps/geocode_list.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(MyDestinations, WithoutAnEngineNothingIsSavedAndTheErrorSaysSo) {
     });
 }
 
-TEST(MyDestinations, SimulationKeepsItsPairAndRefusesAnEndWithoutPosition) {
+TEST(MyDestinations, SimulationRefusesAnEndWithoutPositionAndKeepsThePairItTried) {
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
@@ -131,17 +132,18 @@ TEST(MyDestinations, SimulationKeepsItsPairAndRefusesAnEndWithoutPosition) {
         EXPECT_FALSE(motor->Simulate(desde, hasta));
         EXPECT_FALSE(motor->GetLastSimulateGeocodes(a, b));
 
-        hasta.tipo_geocode = 3;
+        // No map with roads is loaded: the calculation fails, no simulated route stays and nothing is
+        // replayed, but the pair tried is kept for the next attempt.
         hasta.nombre = "Casino";
         hasta.coord.De_Doubles(7.4276, 43.7396);
-        EXPECT_TRUE(motor->Simulate(desde, hasta));
+        EXPECT_FALSE(motor->Simulate(desde, hasta));
         ASSERT_TRUE(motor->GetLastSimulateGeocodes(a, b));
         EXPECT_EQ(a.tipo_geocode, 2);
         EXPECT_STREQ(b.nombre.c_str(), "Casino");
-        EXPECT_TRUE(b.coord == hasta.coord);
-        // The simulated route is the data set's and is what the replay plays.
-        ASSERT_NE(motor->Datos()->replay.elemento, nullptr);
-        EXPECT_STREQ(motor->Datos()->replay.elemento->Nombre().c_str(), TOrvandalEngineInterface::kRutaSimulada);
+        EXPECT_LT(b.coord.Distancia(hasta.coord, 2), 1.0);
+        EXPECT_EQ(motor->Datos()->replay.elemento, nullptr);
+        for (int i = 0; i < motor->Datos()->Rutas().Count(); ++i)
+            EXPECT_STRNE(motor->Datos()->Rutas()[i]->Nombre().c_str(), TVisor_Orvandal_Comun::kRutaSimulador);
 
         motor->Close();
         delete motor;

@@ -17,6 +17,8 @@
 #include "live_fixtures.h"
 #include "maps/map_set.h"
 #include "model/dataset/device_data_set.h"
+#include "gps/gps_hooks.h"
+#include "model/dataset/geocode_results.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/temp_folder.h"
@@ -151,3 +153,28 @@ TEST_F(RoutePlanner, ANewRequestOrACancelDropsTheOldResults) {
 }
 
 } // namespace
+
+TEST_F(RoutePlanner, ASimulationDrivesTheRoadRouteBetweenTwoPlaces) {
+    // The viewer's simulation searches through the road search the GPS input registers.
+    RegistraHooksGps();
+    Ajuste<TstringConfig, const char*> inicios{Config().Simulator_Starts, ""};
+    Ajuste<TstringConfig, const char*> fines{Config().Simulator_Ends, ""};
+    TGeoCode a, b;
+    a.nombre = "a";
+    a.coord = Punto(lon_a, lat_a);
+    b.nombre = "b";
+    b.coord = Punto(lon_b, lat_b);
+    TRuta* ruta = visor.Simula_Ruta(a, b, false, true, false);
+    ASSERT_NE(ruta, nullptr);
+    ASSERT_NE(ruta->Get_Tramos_OnRoad(), nullptr) << "the road route, not a straight line";
+    EXPECT_NEAR(ruta->Get_Tramos_OnRoad()->Distancia_Total(), km * 1000.0, 0.1 * km * 1000.0);
+    EXPECT_EQ(datos.replay.elemento, static_cast<TElementoGPS*>(ruta));
+    EXPECT_GT(ruta->At(ruta->Count() - 1)->tiempo, ruta->At(0)->tiempo) << "timed along the road for the replay";
+    visor.Para_Reproduccion();
+
+    // Out at sea there is no road: no route stays.
+    b.coord = Punto(7.50, 43.70);
+    EXPECT_EQ(visor.Simula_Ruta(a, b, false, true, false), nullptr);
+    for (int i = 0; i < datos.Rutas().Count(); ++i)
+        EXPECT_STRNE(datos.Rutas()[i]->Nombre().c_str(), TVisor_Orvandal_Comun::kRutaSimulador);
+}

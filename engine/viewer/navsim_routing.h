@@ -1,0 +1,29 @@
+// The road search between two places that the viewer's route calculation (Calcula_Ruta_Geocodes,
+// navsim_routes.cpp) runs on the calling thread, inside its slow process. The road routing lies above the
+// viewer: the GPS input registers the search over the current viewer's maps (gps_hooks.cpp). Until it does,
+// every calculation fails with kSinBusquedaCarretera as its message.
+#pragma once
+
+#include "base/dstring.h"
+#include "geodesy/point.h"
+
+class TMonitorProc;
+class TRuta;
+
+// Lays the road route from inicio to fin into ruta (its points and on-road legs; name, colour and owner
+// stay); false with the reason in mensaje (the route is left as it was). monitor may be null.
+using TBuscaRutaCarretera = bool (*)(const TPuntoCoord& inicio, const TPuntoCoord& fin, TRuta& ruta,
+                                     TMonitorProc* monitor, DString& mensaje);
+
+// Registers the search (null removes it); set once at start-up, read from the user-interface thread.
+void SetBuscaRutaCarretera(TBuscaRutaCarretera busca);
+TBuscaRutaCarretera BuscaRutaCarretera();
+
+// Has the road routing collect the road networks of the maps again (a recalculation after the options
+// changed); nothing until the GPS input registers it.
+using TActualizaRedesCarretera = void (*)();
+void SetActualizaRedesCarretera(TActualizaRedesCarretera actualiza);
+TActualizaRedesCarretera ActualizaRedesCarretera();
+
+// The message of a calculation when no search is registered.
+constexpr const char* kSinBusquedaCarretera = "No road routing is available";

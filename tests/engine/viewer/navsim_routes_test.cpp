@@ -1,0 +1,274 @@
+// The viewer's route between two places and its simulated drive, the simulator places kept in the settings,
+// the activity's routing bits, and the navigation entries to the current position and along the itinerary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/known_folders.h"
+#include "base/program_language.h"
+#include "engine/geodesy/datum_table.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/geocode_results.h"
+#include "settings/config.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "tracks/route.h"
+#include "tracks/track_collections.h"
+#include "vectormaps/geocode_list.h"
+#include "viewer/device_viewer.h"
+#include "viewer/navsim_routing.h"
+#include "viewer_test_view.h"
+#include "waypoints/waypoint.h"
+
+namespace {
+
+// The device viewer with its data set; the boxes it shows are recorded.
+class VisorNavsim : public TVisor_OrvandalDuvari {
+public:
+    VisorNavsim() : datos(this) {
+        SetDatos(&datos);
+        datos.SetCallbackMessageBox(
+            [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+                static_cast<VisorNavsim*>(c)->cajas.emplace_back(texto != nullptr ? texto : "");
+                return 1;
+            },
+            this);
+    }
+    bool Comanda_A_Programa(TCommandOrvandaladv& comanda) override {
+        programa.push_back({comanda.comanda, comanda.argumento.c_str()});
+        return true;
+    }
+    std::vector<std::string> cajas;
+    std::vector<std::pair<int, std::string>> programa;
+    TDatos_Orvandal_Duvari datos;
+};
+
+TPuntoCoord PuntoNavsim(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+TGeoCode LugarNavsim(const char* nombre, double lon, double lat) {
+    TGeoCode g;
+    g.nombre = nombre;
+    g.coord.De_Doubles(lon, lat);
+    return g;
+}
+
+// A road search that lays a three-point line through the midpoint; the one that finds no road.
+int g_busquedas_navsim = 0;
+bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, TMonitorProc*, DString&) {
+    ++g_busquedas_navsim;
+    TRuta salida;
+    const TPuntoCoord m = PuntoNavsim((a.Longitud() + b.Longitud()) / 2, (a.Latitud() + b.Latitud()) / 2);
+    for (const TPuntoCoord& p : {a, m, b})
+        salida.Anyade_Punto_Ruta(salida.Nuevo_Punto(p, ""));
+    ruta.Intercambia_Contenido(salida);
+    return true;
+}
+bool SinCarreteraNavsim(const TPuntoCoord&, const TPuntoCoord&, TRuta&, TMonitorProc*, DString& mensaje) {
+    mensaje = "no road near the start";
+    return false;
+}
+
+int RutasDeNombre(TDatos_Orvandal& datos, const char* nombre) {
+    int n = 0;
+    for (int i = 0; i < datos.Rutas().Count(); ++i)
+        if (std::string(datos.Rutas()[i]->Nombre().c_str()) == nombre) ++n;
+    return n;
+}
+
+class NavsimRoutes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Carga_Tabla_Datums();
+        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
+        Config().AutoRouting = false;
+        Config().Show_Route_Overview = 0;
+        flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
+        ASSERT_NE(flota, nullptr);
+        g_busquedas_navsim = 0;
+        SetBuscaRutaCarretera(&BuscaRectaNavsim);
+    }
+    void TearDown() override {
+        SetBuscaRutaCarretera(nullptr);
+        visor.Para_Reproduccion();
+        Config().SetValorDefault("TiempoReal", "AutoRouting");
+        Config().SetValorDefault("TiempoReal", "ProfileActivity");
+        Config().SetValorDefault("Rutas", "Params_Shortest_Route");
+        Config().SetValorDefault("Rutas", "Show_Route_Overview");
+        Config().SetValorDefault("Rutas", "Simulator_Starts");
+        Config().SetValorDefault("Rutas", "Simulator_Ends");
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+    }
+    test_support::TempFolder tmp;
+    VisorNavsim visor;
+    TControlFlota* flota = nullptr;
+};
+
+} // namespace
+
+TEST_F(NavsimRoutes, ASimulationReplaysItsTimedRouteAndKeepsItsPlaces) {
+    TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+    TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+    TRuta* ruta = visor.Simula_Ruta(desde, hasta, false, true, true);
+    ASSERT_NE(ruta, nullptr);
+    EXPECT_EQ(g_busquedas_navsim, 1);
+    EXPECT_STREQ(ruta->Nombre().c_str(), TVisor_Orvandal_Comun::kRutaSimulador);
+    EXPECT_TRUE(visor.datos.ContainsElement(ruta));
+    EXPECT_FALSE(ruta->Modificado()) << "the simulator route asks for no save";
+    ASSERT_EQ(ruta->Count(), 3) << "the road search's route, not a straight line";
+    // Driven from now on: the points' times rise from the replay's start.
+    EXPECT_EQ(visor.datos.replay.elemento, static_cast<TElementoGPS*>(ruta));
+    EXPECT_GE(ruta->At(0)->tiempo, visor.datos.replay.tiempo - 1.0);
+    EXPECT_GT(ruta->At(1)->tiempo, ruta->At(0)->tiempo);
+    EXPECT_GT(ruta->At(2)->tiempo, ruta->At(1)->tiempo);
+    // The pair read back from the settings, and the end in the history.
+    TGeoCode a, b;
+    ASSERT_TRUE(visor.GeocodesSimulador(a, b));
+    EXPECT_STREQ(a.nombre.c_str(), "Port");
+    EXPECT_STREQ(b.nombre.c_str(), "Casino");
+    EXPECT_LT(b.coord.Distancia(hasta.coord, 2), 1.0);
+    ASSERT_NE(flota->UltimoHistorico(), nullptr);
+    EXPECT_LT(flota->UltimoHistorico()->punto.Distancia(hasta.coord, 2), 1.0);
+
+    // Simulating again leaves one simulator route, the new one.
+    TRuta* otra = visor.Simula_Ruta(hasta, desde, false, true, true);
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(RutasDeNombre(visor.datos, TVisor_Orvandal_Comun::kRutaSimulador), 1);
+    EXPECT_EQ(visor.datos.replay.elemento, static_cast<TElementoGPS*>(otra));
+}
+
+TEST_F(NavsimRoutes, AFailedCalculationIsToldLoggedAndLeavesNoRoute) {
+    struct Caso {
+        TBuscaRutaCarretera busca;
+        const char* mensaje;
+    };
+    const Caso casos[] = {{&SinCarreteraNavsim, "no road near the start"}, {nullptr, kSinBusquedaCarretera}};
+    for (const Caso& c : casos) {
+        SetBuscaRutaCarretera(c.busca);
+        visor.cajas.clear();
+        test_support::CapturedProgramLog log(tmp.Path("log.txt"));
+        TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+        TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+        EXPECT_EQ(visor.Simula_Ruta(desde, hasta, false, true, true), nullptr) << c.mensaje;
+        EXPECT_EQ(RutasDeNombre(visor.datos, TVisor_Orvandal_Comun::kRutaSimulador), 0) << c.mensaje;
+        EXPECT_EQ(visor.datos.replay.elemento, nullptr) << "nothing is replayed";
+        ASSERT_EQ(visor.cajas.size(), 1u) << c.mensaje;
+        EXPECT_EQ(visor.cajas[0], c.mensaje);
+        EXPECT_NE(log.Text().find(std::string("Error Routing: ") + c.mensaje), std::string::npos) << log.Text();
+    }
+}
+
+TEST_F(NavsimRoutes, AShownSimulationIsRenamedAndNotReplayed) {
+    TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+    TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+    TRuta* ruta = visor.Simula_Ruta(desde, hasta, true, false, false);
+    ASSERT_NE(ruta, nullptr);
+    const char* j38 = Texto_Idioma_Seccion("Rutas", 38);
+    EXPECT_STREQ(ruta->Nombre().c_str(), j38 != nullptr && *j38 != '\0' ? j38 : "Route planner");
+    EXPECT_EQ(visor.datos.replay.elemento, nullptr);
+    EXPECT_EQ(visor.ElementoPeticion(), static_cast<TElementoGPS*>(ruta));
+}
+
+TEST_F(NavsimRoutes, SimulatorPlacesNeedBothSettings) {
+    TGeoCode a, b;
+    Config().Simulator_Starts = "";
+    Config().Simulator_Ends = "";
+    EXPECT_FALSE(visor.GeocodesSimulador(a, b));
+    DString linea;
+    LugarNavsim("Port", 7.4246, 43.7350).Guarda_Str_wptg(linea);
+    Config().Simulator_Starts = linea.c_str();
+    EXPECT_FALSE(visor.GeocodesSimulador(a, b)) << "the end is missing";
+    EXPECT_STREQ(a.nombre.c_str(), "Port") << "the start is still read";
+    Config().Simulator_Ends = linea.c_str();
+    EXPECT_TRUE(visor.GeocodesSimulador(a, b));
+}
+
+TEST_F(NavsimRoutes, ActivityDecidesRoutingBits8And32) {
+    struct Caso {
+        int actividad;
+        bool puestos;
+    };
+    const Caso casos[] = {{3, false}, {4, true}, {7, true}, {9, true}, {10, false}, {24, false}, {25, true}};
+    for (const Caso& c : casos) {
+        for (int antes : {0x01, 0x01 | 8 | 0x20}) {
+            Config().ProfileActivity = c.actividad;
+            Config().Params_Shortest_Route = antes;
+            visor.ActualizaParamsRuta();
+            const int despues = int(Config().Params_Shortest_Route);
+            EXPECT_EQ(despues & 0x01, 0x01) << "other bits stay";
+            EXPECT_EQ(despues & (8 | 0x20), c.puestos ? (8 | 0x20) : 0) << c.actividad << " from " << antes;
+        }
+    }
+}
+
+TEST_F(NavsimRoutes, Command289NavigatesToTheCurrentPosition) {
+    TCommandOrvandaladv r(289, "");
+    const TPuntoCoord aqui = PuntoNavsim(7.4246, 43.7350);
+    viewer_test::FixSimulado(*flota, aqui, 1700000000.0);
+    EXPECT_TRUE(visor.TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(r));
+    ASSERT_NE(flota->UltimoHistorico(), nullptr);
+    EXPECT_LT(flota->UltimoHistorico()->punto.Distancia(aqui, 2), 1.0);
+    EXPECT_EQ(flota->Movil(0)->baliza_objetivo, flota->UltimoHistorico()) << "the mobile heads for it";
+}
+
+TEST_F(NavsimRoutes, TheItineraryBecomesTheNavigatedItineraryRoute) {
+    TListaGeoCodes* lista = flota->GetListaFavoritos(1);
+    ASSERT_NE(lista, nullptr);
+    lista->lista.Vacia();
+    EXPECT_FALSE(visor.Navega_Itinerario()) << "no stops";
+    lista->lista.Inserta(new TGeoCode(LugarNavsim("Stop A", 7.4246, 43.7384)));
+    lista->lista.Inserta(new TGeoCode(LugarNavsim("Stop B", 7.4200, 43.7310)));
+    ASSERT_TRUE(visor.Navega_Itinerario());
+    auto* coleccion = dynamic_cast<TVecRutas*>(&visor.datos.Rutas());
+    ASSERT_NE(coleccion, nullptr);
+    TRuta* ruta = coleccion->Busca_Ruta_Itinerario();
+    ASSERT_NE(ruta, nullptr);
+    ASSERT_EQ(ruta->Count(), 2) << "without automatic routing the route is the stops";
+    EXPECT_LT(ruta->At(1)->punto.Distancia(PuntoNavsim(7.4200, 43.7310), 2), 1.0);
+    EXPECT_EQ(static_cast<TElementoGPS*>(flota->Movil(0)->objetivo), static_cast<TElementoGPS*>(ruta));
+    // Navigating it again reuses the route.
+    ASSERT_TRUE(visor.Navega_Itinerario());
+    EXPECT_EQ(RutasDeNombre(visor.datos, TVecRutas::kRutaItinerario), 1);
+}
+
+TEST_F(NavsimRoutes, RaceResultFollowsTheRaceState) {
+    struct Caso {
+        int estado;
+        int texto; // 0: the text stays as it was
+        int estado_despues;
+    };
+    const Caso casos[] = {{0, 0, 0}, {1, 1284, 1}, {2, 1282, 3}, {3, 1282, 3}, {4, 1283, 4}};
+    for (const Caso& c : casos) {
+        visor.estado_carrera = c.estado;
+        DString texto("before");
+        visor.TextoResultadoCarrera(texto);
+        const std::string esperado =
+            c.texto == 0
+                ? "before"
+                : std::string(Texto_Idioma_Seccion("Menu", c.texto) ? Texto_Idioma_Seccion("Menu", c.texto) : "");
+        EXPECT_EQ(std::string(texto.c_str()).substr(0, esperado.size()), esperado) << c.estado;
+        EXPECT_EQ(visor.estado_carrera, c.estado_despues) << c.estado;
+    }
+}
+
+TEST_F(NavsimRoutes, StoppingTheLogInteractivelyShowsTheTripReviewAndTheRaceResult) {
+    Config().ShowTripReviewWhenTriplogStop = true;
+    Config().GravarTrack_MovingMap = 1;
+    visor.estado_carrera = TVisor_Orvandal_Comun::kCarreraGanada;
+    visor.Set_GravaTrack("0", true);
+    Config().SetValorDefault("TiempoReal", "ShowTripReviewWhenTriplogStop");
+    Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
+    ASSERT_EQ(visor.programa.size(), 2u);
+    EXPECT_EQ(visor.programa[0].first, 2443);
+    EXPECT_EQ(visor.programa[1].first, 680);
+    DString esperado;
+    visor.TextoResultadoCarrera(esperado);
+    EXPECT_EQ(visor.programa[1].second, esperado.c_str());
+    EXPECT_EQ(visor.estado_carrera, TVisor_Orvandal_Comun::kCarreraMostrada);
+}
