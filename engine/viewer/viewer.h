@@ -1521,7 +1521,6 @@ public:
     // The screen point of the last pointer-down.
     const TPointIG& PuntoPulsado() const { return punto_pulsado_; }
 
-
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
@@ -1546,7 +1545,9 @@ private:
     int peticion_tipo_ = 0;
     TElementoGPS* peticion_elemento_ = nullptr;  // not owned
     TElementoGPS* peticion_elemento2_ = nullptr; // not owned
-    TElementoGPS* elemento_navegacion_ = nullptr; // not owned
+
+    // The element being edited (not owned).
+    TElementoGPS* elemento_navegacion_ = nullptr;
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
     // Clear_All_Apagando runs: Clear_All leaves the view as it is.

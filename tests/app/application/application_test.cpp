@@ -209,7 +209,7 @@ TEST(EngineStart, TheObjectListsMenuIsTheViewersListMenuOfTheKind) {
         auto app = AppConVentana();
         app->engineInterface.Inicializa0();
         app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr,
-                                             static_cast<TSarvikEngineWindow*>(app->engine)->window);
+                                              static_cast<TSarvikEngineWindow*>(app->engine)->window);
         ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
         ASSERT_NE(ServiciosArbol().contextMenuLista, nullptr);
         const auto comandas = [&](int tipo) {

@@ -48,11 +48,11 @@ std::vector<int> ComandasFront(const TVectorComandas& lista) {
 class FrontEndPages : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool idioma = [] {
+        // The program's texts, read again when a suite before this one left them empty.
+        if (IdiomaGPS().comm[54].IsEmpty() || IdiomaGPS().menu[5].IsEmpty()) {
             DString error;
-            return IdiomaGPS().Init2(0, error);
-        }();
-        ASSERT_TRUE(idioma);
+            ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+        }
         g_listas_front.clear();
         visor.SetDatos(&datos);
     }
