@@ -187,7 +187,13 @@ bool FilaArbol(TContexto& c, int n) {
         raiz = d ? Elem(&d->Rutas()) : nullptr;
         break;
     case COMANDA_ARBOL_FOTOS:
-        raiz = d ? Elem(d->Fotos()) : nullptr;
+        // The photo folder is opened first; a set of one item shows that item.
+        if (v) v->OpenPhotoFolder();
+        if (TElementoGPS* fotos = d ? d->Fotos() : nullptr) {
+            TVectorElementosGPS items(2, 2, false);
+            fotos->ObtenHijos_Adv(items, nullptr);
+            raiz = Elem(items.Count() == 1 ? items[0] : fotos);
+        }
         break;
     case COMANDA_ARBOL_PERFILES:
         raiz = v ? Elem(&v->Perfiles()) : nullptr;

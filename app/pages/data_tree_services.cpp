@@ -65,7 +65,10 @@ void MenuMotor(TSarvikApp& app, TVectorComandas& lista, uint32_t flags, TElement
 }
 
 void MenuListaMotor(TSarvikApp& app, TVectorComandas& lista, int tipo, TElementoGPS* elemento) {
-    if (elemento) app.GetMapContextMenu(lista, uint32_t(tipo), elemento);
+    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor())
+        visor->Get_Context_Menu_List(tipo, elemento, lista);
+    else if (elemento)
+        elemento->SetMenuPopup(lista, MENU_EN_LISTA, -1);
 }
 
 bool SinEscaneo(TSarvikApp&) {

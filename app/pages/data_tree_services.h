@@ -39,7 +39,8 @@ struct TServiciosArbol {
     // Appends the context menu of an element for the flags. Default: the engine interface's
     // GetContextMenuMapa (the viewer's popup menu).
     void (*contextMenu)(TSarvikApp& app, TVectorComandas& lista, uint32_t flags, TElementoGPS* elemento) = nullptr;
-    // Appends the object list's menu of an element (menu kind). Default: the element's own menu.
+    // Appends the object list's menu of an element (menu kind). Default: the viewer's list menu of the kind
+    // (without a viewer the element's own entries).
     void (*contextMenuLista)(TSarvikApp& app, TVectorComandas& lista, int tipo, TElementoGPS* elemento) = nullptr;
     // Whether maps are being scanned. Default: false (no scan reports itself yet).
     bool (*escaneandoMapas)(TSarvikApp& app) = nullptr;

@@ -27,6 +27,7 @@ class TGeoCode;
 class TMonitorProc;
 class TVectorComandas;
 class TValCampo;
+class TCampos;
 class TParamsRetValCampo;
 
 // Owned by the engine interface; user-interface thread, but for the element notices of the common
@@ -424,8 +425,69 @@ private:
     TListaAlarmas* lista_alarmas_ = nullptr; // not owned
 
 public:
+    // ---- Editing and following tracks (track_editing.cpp) ----
+    // Pending requests answered here: the name of a new track at the pointer (text, element command 2214)
+    // and the place of a new waypoint of a list (geocoding, element commands 408 and 856).
+    static constexpr int kPeticionTrackEnPunto = 54;
+    static constexpr int kPeticionBalizaGeocode = 41;
+    // Command 762: the element's loaded track becomes the element being edited (ElementoNavegacion) and the
+    // selection with its last point; map window state 22 and a repaint. False when it stands for no track.
+    bool Edita_Track(TElementoGPS* elemento);
+    // Command 805: the edited element's track is recalculated, the automatic save runs, state 0, repaint.
+    void Fin_Edita_Track();
+    // Command 853: the element's loaded route, else its loaded track, recalculated and navigated from its
+    // first point (the user confirms). False when it stands for neither or the navigation did not start.
+    bool Sigue_Ruta(TElementoGPS* elemento);
+    // The popup menu while a point of the edited element is selected in state 22: 805 moved to the end
+    // (value 0) and the step back 1609 (value 1) after it.
+    void Menu_Edicion_Puntos(TVectorComandas& lista);
+    // The answer of pending request 54 (element command 2214): a new track of one point on the ground under
+    // the last pointer-down (the elevation models' altitude unless the element is a waypoint of a loaded
+    // list), named by the text as a "trk" file of the first data folder (replacing a file needs the user's
+    // yes; a name with a folder part is refused) and opened for editing (Edita_Track). Null when nothing was
+    // made.
+    TElementoGPS* Nuevo_Track_En_Punto(TElementoGPS* elemento, const char* texto);
+    // The answer of a geocoding question of pending request 41: a new waypoint in the element when the data
+    // set holds it as a waypoint list, else in the current one; from the place when given (else "r" and a
+    // number in a route, "wpt" and a number elsewhere, with the "Balizas"/"Simbolo" symbol), at the point
+    // when set; shown in the properties page (kind 9, pending request 4). Nothing without a properties
+    // page. Answers -1.
+    int Nueva_Baliza_Respuesta(TElementoGPS* elemento, const TGeoCode* lugar, const TPuntoCoord* punto);
 
-
+    // ---- Pages and lists of the program (front_end_pages.cpp) ----
+    // Kinds of Get_Lista_Elems and Get_Lista_Elems_Campos: the maps under the view centre (all with
+    // "Mapa"/"Show_All_Maps"), the loaded track files, the current waypoint file's waypoints, the loaded
+    // routes, the fleet's elements.
+    static constexpr int kListaElemsMapas = 0;
+    static constexpr int kListaElemsTracks = 1;
+    static constexpr int kListaElemsBalizas = 2;
+    static constexpr int kListaElemsRutas = 3;
+    static constexpr int kListaElemsFlota = 4;
+    // Appends the elements of the list kind, each marked listed; other kinds append nothing.
+    void Get_Lista_Elems(int tipo, TVectorElementosGPS& elementos);
+    // The data fields and the title of an element list page of the kind; other kinds change neither.
+    void Get_Lista_Elems_Campos(int tipo, TCampos& campos, DString& titulo);
+    // The context menu of the program's list pages (kinds 0 to 3; any other: the element's own entries).
+    void Get_Context_Menu_List(int tipo, TElementoGPS* elemento, TVectorComandas& lista);
+    // With fijo set nothing happens; else the element moves by pasos among its siblings. Whether it moved.
+    bool Desplaza_Orden_Elements(bool fijo, TElementoGPS* elemento, int pasos);
+    // A text, XHTML or HTML file (also inside an open pack) read as plain text; false with {E50} naming the
+    // file when it does not exist.
+    bool Convierte_Texto_Enriquecido(const char* fichero, DString& texto, DString& error);
+    // Opens the first data folder as elements, unless the photo import runs. Whether it opened.
+    bool OpenPhotoFolder();
+    // The main window handle (null before the program gives it).
+    void* Get_hWnd() const { return ventana_; }
+    // An empty text becomes text 54 of the section "Comunicaciones".
+    void Completa_Texto_Vacio(DString& texto) override;
+    // The data set's refresh with 0, 1, 1: the maps of the view are chosen again.
+    void Recarga_Mapas_Vista(int argumento) override;
+    // The friends list page (lists flags 0x880, title {H783}) when the data set has a friends list; else the
+    // friends service's data tree.
+    void Muestra_Amigos(int argumento) override;
+    // The element in the lists page (flags 131; 135 for the file lists of request 56); the pending request is
+    // recorded first. False without a lists page.
+    bool Muestra_Elemento_Lista(TElementoGPS* elemento, int peticion) override;
 
 private:
     // The power-saving cycle's stop and restart ticks (0: unset).

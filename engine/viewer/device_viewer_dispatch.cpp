@@ -57,7 +57,6 @@ constexpr int kListaDestinosDisp = 131;
 constexpr int kFlagsDestinosDisp = 16;
 constexpr int kListaMapasDisp = 136;
 constexpr int kFlagsMapasDisp = 34;
-constexpr int kListaAmigosDisp = 0x880;
 constexpr int kListaCapasMapaDisp = 128;
 
 // Kinds of the geocoding questions: address, street, POI by name; the waypoint of a list by address.
@@ -67,7 +66,7 @@ constexpr int kGeocodificaPDIDisp = 24;
 constexpr int kGeocodificaBalizaDisp = 4;
 
 // Language texts: {E1} the program's name, {E256} and {E346} the text questions' captions, {R120} no home
-// set, {R105} no road map, {R140} a distance, {H971} the maps, {H783} the friends, {H1494} the POI search,
+// set, {R105} no road map, {R140} a distance, {H971} the maps, {H1494} the POI search,
 // {J42} a waypoint by address.
 constexpr int kTextoNombreDisp = 1;
 constexpr int kTextoTituloTextoDisp = 256;
@@ -76,7 +75,6 @@ constexpr int kTextoSinCasaDisp = 120;
 constexpr int kTextoSinMapaRutasDisp = 105;
 constexpr int kTextoDistanciaDisp = 140;
 constexpr int kTextoMapasDisp = 971;
-constexpr int kTextoAmigosDisp = 783;
 constexpr int kTextoBuscaPDIDisp = 1494;
 constexpr int kTextoBalizaDireccionDisp = 42;
 // The message style of "no road map" (information, system-modal).
@@ -378,11 +376,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         Datos_Modificados(nullptr, 0);
         return true;
     case COMANDA_MOSTRAR_AMIGOS:
-        if (TElementoGPS* amigos = Amigos(); amigos && Callbacks().listas) {
-            Muestra_Lista_Disp(amigos, kListaAmigosDisp, 0, IdiomaGPS().menu[kTextoAmigosDisp].c_str(), -1);
-        } else if (TServicioAmigosVisor* s = ServicioAmigosRegistrado()) {
-            s->ShowDataTree(0, nullptr);
-        }
+        Muestra_Amigos(std::atoi(arg));
         return true;
     case COMANDA_LISTA_AMIGOS:
         // The friends' data tree belongs to the friends service.
@@ -412,7 +406,14 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         return true;
     }
     case COMANDA_RECARGAR_MAPAS_VISTA:
-        Actu_Rect_Datos(0, 1, 1);
+        Recarga_Mapas_Vista(0);
+        return true;
+    case COMANDA_RECALCULAR_NAVEGACION:
+        Fin_Edita_Track();
+        return true;
+    case COMANDA_PROPIEDADES_RELIEVE:
+        // Without an element: the element being edited, else the selected one.
+        MuestraPropiedades(e ? e : ElementoNavegacion());
         return true;
     case COMANDA_DATOS_REMOTOS:
         // The remote-data root is made by the online services at start; until then there is nothing to show.
@@ -575,14 +576,12 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Elemento_Disp(TCommandOrvandaladv& c
     case COMANDA_RUTA_DEL_ELEMENTO:
         if (Datos()) Datos()->RouteOfElement(e);
         return true;
-    case COMANDA_EDITAR_TRACK: {
-        auto* track = Datos() ? dynamic_cast<TTrackRutaBase*>(Datos()->TrackOfElement(e)) : nullptr;
-        if (!track) return true;
-        SetObjetoSeleccionado(track, track->NumPuntos() - 1, true);
-        SetEstado(kEstadoEdicionPuntos);
-        Repinta_Visor();
+    case COMANDA_EDITAR_TRACK:
+        Edita_Track(e);
         return true;
-    }
+    case COMANDA_NAVEGAR_RUTA:
+        Sigue_Ruta(e);
+        return true;
     case COMANDA_COPIAR_TEXTO: {
         DString texto;
         e->Nom__Elemento(texto);

@@ -98,13 +98,18 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_General(TCommandOrvandaladv& r) {
     case COMANDA_PROPIEDADES_BALIZA:
     case COMANDA_PROPIEDADES_RELIEVE:
     case COMANDA_PROPIEDADES_1251:
-        Muestra_Propiedades(e, true, -1);
+        MuestraPropiedades(e);
         return true;
+    case COMANDA_LISTA_BALIZAS_ACTUAL: {
+        // The element's waypoint list (a waypoint stands for the list that holds it).
+        TElementoGPS* lista = e;
+        while (lista && !dynamic_cast<TBalizas*>(lista))
+            lista = lista->GetPadre();
+        HazListaActual(lista ? lista : e);
+        return true;
+    }
     case COMANDA_RESULTADOS_BUSQUEDA:
-        if (TBalizas* resultados = ResultadosBusquedaGeneral(Datos())) {
-            Datos_Modificados(resultados, 0);
-            if (TBaliza* primera = resultados->At(0)) SetObjetoSeleccionado(primera, -1);
-        }
+        SeleccionaPrimeroNuevos();
         return true;
     case COMANDA_BORRAR_PUNTO_ACTUAL:
         // The delete itself reports the change and repaints.
@@ -160,6 +165,15 @@ bool TVisor_Orvandal_Comun::Muestra_Propiedades(TElementoGPS* elemento, bool mar
     const int respuesta = cb.funcion(cb.app, elemento, modo, nullptr, nullptr);
     if (modo != kModoPropiedadesPreviaGeneral) SetPeticionPendiente(0, nullptr, nullptr);
     return respuesta != 0;
+}
+
+bool TVisor_Orvandal_Comun::SeleccionaPrimeroNuevos() {
+    TBalizas* resultados = ResultadosBusquedaGeneral(Datos());
+    TBaliza* primera = resultados ? resultados->At(0) : nullptr;
+    if (!primera) return false;
+    Datos_Modificados(resultados, 0);
+    SetObjetoSeleccionado(primera, -1);
+    return true;
 }
 
 // ---- The map heading, the current map ----------------------------------------------------------------

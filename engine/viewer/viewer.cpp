@@ -95,8 +95,8 @@ bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {
 
 void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (!elemento) return;
-    TElementoGPS** palabras[] = {&seleccionado_, &senyalado_,         &capturado_,
-                                 &proximidad_,   &peticion_elemento_, &peticion_elemento2_};
+    TElementoGPS** palabras[] = {&seleccionado_,      &senyalado_,          &capturado_,          &proximidad_,
+                                 &peticion_elemento_, &peticion_elemento2_, &elemento_navegacion_};
     // The selection and the pointed element are checked after the next data change, which warns once.
     if (seleccionado_ == elemento) seleccionado_muerto_ = true;
     if (senyalado_ == elemento) senyalado_muerto_ = true;

@@ -1636,6 +1636,33 @@ public:
     // when no callback is registered.
     bool PideHora(const char* titulo, const char* texto, const char* inicial);
 
+    // ---- The element being edited, the current waypoint list and pages (track_editing.cpp,
+    // front_end_pages.cpp) ----
+    // The data set's current navigation element: the track or route whose points are edited (map window
+    // state 22). Not owned; forgotten when it dies. Removing it (Elimina_Objeto) leaves state 22 first.
+    TElementoGPS* ElementoNavegacion() const { return elemento_navegacion_; }
+    void SetElementoNavegacion(TElementoGPS* elemento) { elemento_navegacion_ = elemento; }
+    // Command 418: a loaded top-level element becomes the waypoint collection's current list; the
+    // collection is reported modified. False for any other element.
+    bool HazListaActual(TElementoGPS* elemento);
+    // Command 903: the newest search results (the waypoint file of the general search) are reported
+    // modified and their first waypoint selected. False when there is none.
+    bool SeleccionaPrimeroNuevos();
+    // The property page of the element (the selected one when null), marked, of no particular kind.
+    bool MuestraPropiedades(TElementoGPS* elemento) { return Muestra_Propiedades(elemento, true, -1); }
+    // The data tree page of the friends service ("nolist": the friends list is prepared without a page).
+    // False without a friends service or when it could not start.
+    virtual bool Muestra_Arbol_Datos(TElementoGPS* elemento, const char* opciones);
+    // The friends list page; the common viewer has none (the device viewer shows it).
+    virtual void Muestra_Amigos(int /*argumento*/) {}
+    // An element shown in the lists page as a list of the pending kind; the common viewer has no page.
+    virtual bool Muestra_Elemento_Lista(TElementoGPS* /*elemento*/, int /*peticion*/) { return false; }
+    // Gives an empty text its default; the common viewer leaves it as it is.
+    virtual void Completa_Texto_Vacio(DString& /*texto*/) {}
+    // The maps of the view read again; nothing in the common viewer.
+    virtual void Recarga_Mapas_Vista(int /*argumento*/) {}
+    // The screen point of the last pointer-down.
+    const TPointIG& PuntoPulsado() const { return punto_pulsado_; }
 
 protected:
     // A data-modified notice for the element (for no particular element when null).
@@ -1661,6 +1688,9 @@ private:
     int peticion_tipo_ = 0;
     TElementoGPS* peticion_elemento_ = nullptr;  // not owned
     TElementoGPS* peticion_elemento2_ = nullptr; // not owned
+
+    // The element being edited (not owned).
+    TElementoGPS* elemento_navegacion_ = nullptr;
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
     // Command execution state (viewer_commands.cpp).

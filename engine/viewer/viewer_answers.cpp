@@ -14,6 +14,7 @@
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
+#include "model/dataset/geocode_results.h"
 #include "model/forms/options_model.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -98,6 +99,7 @@ void TVisor_OrvandalDuvari::BuildPopupMenu(TVectorComandas& lista, int flags, TE
         return;
     }
     TVisor_Orvandal_Comun::BuildPopupMenu(lista, flags, elemento);
+    if (!(flags & MENU_EN_LISTA)) Menu_Edicion_Puntos(lista);
 }
 
 bool TVisor_OrvandalDuvari::Es_Elemento_Vivo(const TElementoGPS* elemento, int indice) const {
@@ -258,6 +260,12 @@ void TVisor_OrvandalDuvari::Respuesta_Texto_Kind(int resultado, const char* text
         }
         return;
     }
+    if (tipo == kPeticionTrackEnPunto) {
+        TElementoGPS* e = ElementoPeticion();
+        SetPeticionPendiente(0, nullptr);
+        if (resultado == 1) Nuevo_Track_En_Punto(e, t);
+        return;
+    }
     if (En(kSinMasTexto, tipo)) return;
     if (tipo >= kPeticionDistanciaFlota && tipo < kPeticionDistanciaFlota + 3) {
         // The kind's answer is taken whatever the page's code; a value that is no number or is below
@@ -303,9 +311,15 @@ void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEv
     if (tipo) RespuestaSinManejador("EndAskRadio", tipo, resultado);
 }
 
-void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& /*geocode*/) {
+void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& geocode) {
     const int tipo = PeticionPendiente();
+    TElementoGPS* elemento = ElementoPeticion();
+    // Cleared first: the new waypoint's properties page records its own request (4), which must stay.
     SetPeticionPendiente(0, nullptr);
+    if (tipo == kPeticionBalizaGeocode) {
+        if (resultado == 1) Nueva_Baliza_Respuesta(elemento, &geocode, &geocode.coord);
+        return;
+    }
     if (tipo) RespuestaSinManejador("EndAskGeoCode", tipo, resultado);
 }
 

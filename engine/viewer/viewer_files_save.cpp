@@ -131,7 +131,12 @@ bool TVisor_Orvandal_Comun::Elimina_Objeto(TElementoGPS* e, TElementoGPS* /*segu
         linea << e->Nombre().c_str();
         RegistraComun(linea.c_str(), true);
     }
-    Olvida_Elemento(e, false);
+    // The element being edited goes: the map leaves its editing state first.
+    if (e == ElementoNavegacion()) {
+        SetEstado(0);
+        Repinta_Visor();
+    }
+    Olvida_Elemento(e, false); // the viewer forgets it: selection, pointed, captured, pending, edited
     TElementoGPS* padre = e->GetPadre();
     if (padre == nullptr) {
         Warning_Orvandal(kWarningSinPadre, "::Elimina_Objeto fails, no parent", 1);

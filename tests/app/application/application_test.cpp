@@ -17,9 +17,11 @@
 #include "app/application/sarvik_app.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/page_main.h"
+#include "app/pages/data_tree_services.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"
+#include "model/dataset/commands.h"
 #include "platform/system_services.h"
 #include "platform/ui_message_queue.h"
 #include "program_fixture.h"
@@ -194,6 +196,32 @@ TEST(ProgramEnd, TheStartUpThreadEndsAndLatePostsAreDroppedBeforeTheWindowGoes) 
         ASSERT_TRUE(nota.visto);
         EXPECT_FALSE(nota.hiloArranque) << "the window went while the start-up thread could still post to it";
         EXPECT_EQ(nota.encolados, 0) << "a post from another thread reached a window that was going";
+    });
+}
+
+// ---- The object list page's menus
+
+TEST(EngineStart, TheObjectListsMenuIsTheViewersListMenuOfTheKind) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        auto app = AppConVentana();
+        app->engineInterface.Inicializa0();
+        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr,
+                                              static_cast<TSarvikEngineWindow*>(app->engine)->window);
+        ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
+        ASSERT_NE(ServiciosArbol().contextMenuLista, nullptr);
+        const auto comandas = [&](int tipo) {
+            TVectorComandas lista;
+            ServiciosArbol().contextMenuLista(*app, lista, tipo, nullptr);
+            std::vector<int> c;
+            for (int i = 0; i < lista.Count(); ++i)
+                c.push_back(lista[i].command);
+            return c;
+        };
+        EXPECT_EQ(comandas(3), (std::vector<int>{803, 801, 10, 123}));
+        EXPECT_EQ(comandas(2), (std::vector<int>{402, 408, 10, 10, 406, 407, 403}));
     });
 }
 

@@ -15,6 +15,7 @@
 #include "base/string_format.h"
 #include "base/time_values.h"
 #include "maps/map_set.h"
+#include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/dataset/geocode_results.h"
@@ -568,6 +569,101 @@ TEST_F(DeviceCommands, EditingATrackSelectsItsLastPoint) {
     EXPECT_EQ(visor.ObjetoSeleccionado(), track);
     EXPECT_EQ(visor.SubSeleccionado(), 3);
     EXPECT_EQ(visor.EstadoWinMapa(), TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    EXPECT_EQ(visor.ElementoNavegacion(), track);
+}
+
+// A track of four points one minute apart, loaded; its summary is left stale (not recalculated).
+TTrack* TrackEditable(TDatos_Orvandal& datos) {
+    auto* track = new TTrack;
+    for (int i = 0; i < 4; ++i) {
+        TPuntVol v;
+        v.punto = Punto(7.42 + 0.001 * i, 43.73);
+        v.tiempo = 1.0e5 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 900.0);
+    }
+    DString error;
+    EXPECT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    return track;
+}
+
+TEST_F(DeviceCommands, TheEditedTracksMenuEndsWithItsEndAndStepBackUntil805EndsTheEditing) {
+    TTrack* track = TrackEditable(*datos);
+    ASSERT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));
+    TVectorComandas menu;
+    visor.BuildPopupMenu(menu, 0, track);
+    ASSERT_GE(menu.Count(), 2);
+    EXPECT_EQ(menu[menu.Count() - 2].command, COMANDA_RECALCULAR_NAVEGACION);
+    EXPECT_EQ(menu[menu.Count() - 2].valor, 0);
+    EXPECT_EQ(menu[menu.Count() - 1].command, COMANDA_BORRAR_PUNTO_ACTUAL);
+    EXPECT_EQ(menu[menu.Count() - 1].valor, 1);
+    EXPECT_EQ(menu.Busca(COMANDA_RECALCULAR_NAVEGACION), menu.Count() - 2) << "805 only once, at the end";
+    // A list page's menu keeps the element's own entries only.
+    TVectorComandas lista;
+    visor.BuildPopupMenu(lista, MENU_EN_LISTA, track);
+    EXPECT_TRUE(lista.Count() == 0 || lista[lista.Count() - 1].valor != 1 ||
+                lista[lista.Count() - 1].command != COMANDA_BORRAR_PUNTO_ACTUAL);
+
+    track->distancia_2d = 0.0f;
+    EXPECT_TRUE(Comanda(COMANDA_RECALCULAR_NAVEGACION));
+    EXPECT_EQ(visor.EstadoWinMapa(), 0);
+    EXPECT_GT(track->distancia_2d, 100.0f) << "the edited track was recalculated";
+    TVectorComandas despues;
+    visor.BuildPopupMenu(despues, 0, track);
+    EXPECT_TRUE(despues.Count() == 0 || despues[despues.Count() - 1].command != COMANDA_BORRAR_PUNTO_ACTUAL);
+}
+
+TEST_F(DeviceCommands, RemovingTheEditedTrackLeavesTheEditingState) {
+    TTrack* track = TrackEditable(*datos);
+    ASSERT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));
+    ASSERT_EQ(visor.EstadoWinMapa(), TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    EXPECT_TRUE(visor.Elimina_Objeto(track, nullptr, false));
+    EXPECT_EQ(visor.EstadoWinMapa(), 0);
+    EXPECT_EQ(visor.ElementoNavegacion(), nullptr);
+    // 805 afterwards finds nothing to recalculate and still ends in the normal state.
+    EXPECT_TRUE(Comanda(COMANDA_RECALCULAR_NAVEGACION));
+    EXPECT_EQ(visor.EstadoWinMapa(), 0);
+}
+
+TEST_F(DeviceCommands, PropertiesWithoutAnElementShowTheEditedTrack) {
+    RegistraPaginas();
+    TTrack* track = TrackEditable(*datos);
+    ASSERT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));
+    visor.SetObjetoSeleccionado(nullptr, -1, false);
+    TCommandOrvandaladv r(COMANDA_PROPIEDADES_RELIEVE, "", nullptr);
+    EXPECT_TRUE(visor.Ejecuta_Comanda_Elemento(r));
+    ASSERT_EQ(g_paginas.propiedades.size(), 1u);
+    EXPECT_EQ(g_paginas.propiedades[0].elemento, track);
+}
+
+TEST_F(DeviceCommands, AnAnsweredPlaceBecomesAWaypointOfTheListThatWaitsForItsPage) {
+    RegistraPaginas();
+    TBalizas* lista = ListaActual();
+    ASSERT_NE(lista, nullptr);
+    const int antes = lista->Count();
+    ASSERT_TRUE(Comanda(COMANDA_BALIZA_POR_DIRECCION, "", lista));
+    ASSERT_EQ(visor.PeticionPendiente(), TVisor_OrvandalDuvari::kPeticionBalizaGeocode);
+    TGeoCode lugar;
+    lugar.nombre = "Casino";
+    lugar.coord = Punto(7.428, 43.739);
+    visor.Respuesta_GeoCode(1, lugar);
+    ASSERT_EQ(lista->Count(), antes + 1);
+    TBaliza* nueva = lista->At(lista->Count() - 1);
+    EXPECT_STREQ(nueva->GetSubString(TBaliza::kNombre).c_str(), "Casino");
+    EXPECT_LT(MetrosDisp(nueva->punto, lugar.coord), 0.5);
+    ASSERT_FALSE(g_paginas.propiedades.empty());
+    EXPECT_EQ(g_paginas.propiedades.back().elemento, nueva);
+    EXPECT_EQ(g_paginas.propiedades.back().tipo, 9);
+    EXPECT_EQ(visor.PeticionPendiente(), TVisor_OrvandalDuvari::kPeticionBalizaRespuesta)
+        << "the page's request outlives the answer that opened it";
+    // Cancelling the page takes the waypoint away again.
+    visor.Respuesta_Propiedades_UI(nueva, 0, nullptr);
+    EXPECT_EQ(lista->Count(), antes);
+
+    // A cancelled question makes nothing.
+    ASSERT_TRUE(Comanda(COMANDA_BALIZA_POR_DIRECCION, "", lista));
+    visor.Respuesta_GeoCode(0, lugar);
+    EXPECT_EQ(lista->Count(), antes);
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
 }
 
 TEST_F(DeviceCommands, CopyingAnElementsTextPutsItsNameOnTheClipboard) {

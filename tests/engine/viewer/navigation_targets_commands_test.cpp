@@ -194,6 +194,15 @@ TEST_F(NavigationTargets, WaypointThenTrackPointsThenStop) {
     EXPECT_TRUE(visor.datos.ContainsElement(propia));
 }
 
+TEST_F(NavigationTargets, FollowingATrackRecalculatesItBeforeTheNavigationStarts) {
+    TDatosMovilMovingMap* m = Movil();
+    TTrack* track = Track(3);
+    track->distancia_2d = 0.0f; // a stale summary, as after an edit
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, track));
+    EXPECT_EQ(m->objetivo, track);
+    EXPECT_GT(track->distancia_2d, 100.0f);
+}
+
 TEST_F(NavigationTargets, StepsAskFirstWhenSetAndNoStopsThem) {
     TDatosMovilMovingMap* m = Movil();
     TTrack* track = Track(6);

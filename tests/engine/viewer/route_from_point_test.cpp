@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/program_language.h"
@@ -23,6 +24,7 @@
 #include "test_support/build_paths.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -226,4 +228,45 @@ TEST_F(RouteFromPoint, ALoadedWaypointIsCopiedAsTheFirstPoint) {
     EXPECT_EQ(visor.EstadoWinMapa(), V::kEstadoEdicionPuntos);
     EXPECT_FALSE(visor.Edita_Puntos_Elemento(nullptr));
     EXPECT_FALSE(visor.Edita_Puntos_Elemento(&suelta));
+}
+
+// ---- A new track at the pointer (element command 2214, answered as pending request 54) -------------------
+
+TEST_F(RouteFromPoint, ANamedTrackStartsOnTheGroundUnderTheTapAndOpensForEditing) {
+    Vista();
+    Toca(400, 240);
+    TBaliza suelta(nullptr);
+    TCommandOrvandaladv r(COMANDA_PEDIR_TEXTO_ELEMENTO, "", &suelta);
+    ASSERT_TRUE(visor.Ejecuta_Comanda_Elemento(r));
+    ASSERT_EQ(visor.PeticionPendiente(), TVisor_OrvandalDuvari::kPeticionTrackEnPunto);
+
+    visor.Respuesta_Texto(1, "ridge", nullptr);
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
+    ASSERT_EQ(datos.Tracks().Count(), 1);
+    auto* track = dynamic_cast<TTrack*>(datos.Tracks()[0]);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(std::string(track->Nombre().nom_total()), dir + "/ridge.trk");
+    EXPECT_FALSE(track->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_TRUE(track->TieneFlag(TElementoGPS::kFlagGuardarAuto));
+    ASSERT_EQ(track->NumPuntos(), 1);
+    const TPuntoCoord p = track->Punto(0)->punto;
+    EXPECT_LT(p.Distancia(Grados(7.42, 43.74), 1), 1.0);
+    EXPECT_FLOAT_EQ(p.altitude, datos.Altura_DEM(p, false, -10000.0f, 0.0f)) << "a loose element: the relief's";
+    EXPECT_EQ(visor.ElementoNavegacion(), track);
+    EXPECT_EQ(visor.EstadoWinMapa(), V::kEstadoEdicionPuntos);
+}
+
+TEST_F(RouteFromPoint, ACancelledOrFolderNamedTrackMakesNothing) {
+    Vista();
+    Toca(400, 240);
+    TBaliza suelta(nullptr);
+    const std::pair<int, const char*> respuestas[] = {{0, "ridge"}, {1, "../ridge"}, {1, "a/b"}};
+    for (const auto& [codigo, texto] : respuestas) {
+        TCommandOrvandaladv r(COMANDA_PEDIR_TEXTO_ELEMENTO, "", &suelta);
+        ASSERT_TRUE(visor.Ejecuta_Comanda_Elemento(r));
+        visor.Respuesta_Texto(codigo, texto, nullptr);
+        EXPECT_EQ(datos.Tracks().Count(), 0) << texto;
+        EXPECT_EQ(visor.PeticionPendiente(), 0) << texto;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/ridge.trk"));
 }
