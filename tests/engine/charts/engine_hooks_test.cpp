@@ -45,6 +45,7 @@
 #include "gps/live/real_time_links.h"
 #include "online/viewer_service_hooks.h"
 #include "viewer/navigation_targets.h"
+#include "viewer/navsim_routing.h"
 #include "viewer/replay_mobiles.h"
 #include "viewer/service_commands.h"
 #include "viewer/viewer.h"
@@ -196,6 +197,9 @@ std::vector<THook> HooksDelPrograma() {
         {"SetNavegacionMoviles", [] { SetNavegacionMoviles(nullptr); }, [] { return NavegacionMoviles() != nullptr; }},
         {"SetEnlaceMovilesReplay", [] { SetEnlaceMovilesReplay({}); },
          [] { return EnlaceMovilesReplay().anyade_fix != nullptr && EnlaceMovilesReplay().paso_extrapolacion != nullptr; }},
+        {"SetBuscaRutaCarretera", [] { SetBuscaRutaCarretera(nullptr); }, [] { return BuscaRutaCarretera() != nullptr; }},
+        {"SetActualizaRedesCarretera", [] { SetActualizaRedesCarretera(nullptr); },
+         [] { return ActualizaRedesCarretera() != nullptr; }},
         {"RegistraServiciosOnline", [] { RegistraServiciosOnline(nullptr); },
          [] { return &ServiciosOnlineVisor() == &ServiciosComandasVisorOnline(); }},
     };
