@@ -20,6 +20,7 @@
 #include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
+#include "viewer_test_mobile.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 
@@ -71,19 +72,7 @@ protected:
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
     // The own mobile, live: two fixes a few seconds apart at Monaco.
-    TDatosMovilMovingMap* Movil() {
-        TTempsUTC ahora;
-        ahora.Set_Ahora();
-        for (int i = 0; i < 2; ++i) {
-            TDatosGPSActual d;
-            d.posicion.De_Doubles(7.4200 + 0.00005 * i, 43.7300);
-            d.hora.SetSegs1970(std::floor(ahora.Segs1970()) - 5.0 + 5.0 * i);
-            bool cambiado = false;
-            flota->RecibePosicion(0, d, cambiado);
-        }
-        EXPECT_EQ(flota->NumMoviles(), 1);
-        return flota->Movil(0);
-    }
+    TDatosMovilMovingMap* Movil() { return viewer_test::MovilConDosFixes(*flota); }
     TTrack* Track(const std::string& fichero, int puntos) {
         auto* track = new TTrack();
         track->SetNombre(TStringNomFitx(fichero.c_str()));

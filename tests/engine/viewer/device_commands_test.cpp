@@ -555,23 +555,6 @@ TEST_F(DeviceCommands, TheHalfTurnAimsAtTheOppositeHeadingAndThePointerToolToggl
 
 // ---- Element commands --------------------------------------------------------------------------------------
 
-TEST_F(DeviceCommands, EditingATrackSelectsItsLastPoint) {
-    auto* track = new TTrack;
-    for (int i = 0; i < 4; ++i) {
-        TPuntVol v;
-        v.punto = Punto(7.42 + 0.001 * i, 43.73);
-        v.tiempo = 1.0e5 + i * 60.0;
-        track->Anyade_Punto_Temps(v, 900.0);
-    }
-    DString error;
-    ASSERT_TRUE(datos->Anyade_Objeto(track, error)) << error.c_str();
-    EXPECT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));
-    EXPECT_EQ(visor.ObjetoSeleccionado(), track);
-    EXPECT_EQ(visor.SubSeleccionado(), 3);
-    EXPECT_EQ(visor.EstadoWinMapa(), TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
-    EXPECT_EQ(visor.ElementoNavegacion(), track);
-}
-
 // A track of four points one minute apart, loaded; its summary is left stale (not recalculated).
 TTrack* TrackEditable(TDatos_Orvandal& datos) {
     auto* track = new TTrack;
@@ -585,6 +568,16 @@ TTrack* TrackEditable(TDatos_Orvandal& datos) {
     EXPECT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
     return track;
 }
+
+TEST_F(DeviceCommands, EditingATrackSelectsItsLastPoint) {
+    TTrack* track = TrackEditable(*datos);
+    EXPECT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));
+    EXPECT_EQ(visor.ObjetoSeleccionado(), track);
+    EXPECT_EQ(visor.SubSeleccionado(), 3);
+    EXPECT_EQ(visor.EstadoWinMapa(), TVisor_Orvandal_Comun::kEstadoEdicionPuntos);
+    EXPECT_EQ(visor.ElementoNavegacion(), track);
+}
+
 
 TEST_F(DeviceCommands, TheEditedTracksMenuEndsWithItsEndAndStepBackUntil805EndsTheEditing) {
     TTrack* track = TrackEditable(*datos);

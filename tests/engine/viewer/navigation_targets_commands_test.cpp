@@ -26,6 +26,7 @@
 #include "tracks/tracks.h"
 #include "vectormaps/geocode_list.h"
 #include "viewer/device_viewer.h"
+#include "viewer_test_mobile.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 
@@ -80,19 +81,7 @@ protected:
         TCarpetasConocidas::Set_this_Path_de_AppData("");
     }
     // The own mobile with two fixes a few seconds apart near the start of the test track.
-    TDatosMovilMovingMap* Movil() {
-        TTempsUTC ahora;
-        ahora.Set_Ahora();
-        for (int i = 0; i < 2; ++i) {
-            TDatosGPSActual d;
-            d.posicion.De_Doubles(7.4200 + 0.00005 * i, 43.7300);
-            d.hora.SetSegs1970(std::floor(ahora.Segs1970()) - 5.0 + 5.0 * i);
-            bool cambiado = false;
-            flota->RecibePosicion(0, d, cambiado);
-        }
-        EXPECT_EQ(flota->NumMoviles(), 1);
-        return flota->Movil(0);
-    }
+    TDatosMovilMovingMap* Movil() { return viewer_test::MovilConDosFixes(*flota); }
     bool Ejecuta(int comanda, TElementoGPS* elemento = nullptr, const char* argumento = "") {
         TCommandOrvandaladv r(comanda, argumento, elemento);
         return visor.Ejecuta_Comanda_Elemento(r);
