@@ -27,6 +27,7 @@
 #include "waypoints/waypoint_list.h"
 #include "waypoints/waypoints.h"
 #include "viewer/camera_flight.h"
+#include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
 
