@@ -392,10 +392,11 @@ bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRec
             params.huella3d[k] = vector2D(huella[k].x / (paso_x * e), huella[k].y / (paso_y * e));
         }
     }
-    const bool ok = nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino,
-                                       params, ordenDeCelda);
+    const bool ok =
+        nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params, ordenDeCelda);
     if (en_3d)
-        for (int k = 0; k < 5; ++k) params.huella3d[k] = huella[k];
+        for (int k = 0; k < 5; ++k)
+            params.huella3d[k] = huella[k];
     return ok;
 }
 

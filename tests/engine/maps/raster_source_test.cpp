@@ -549,7 +549,8 @@ TEST_F(RasterSource, ZoneReadIn3DPaintsTheNearestCellsFarthestFirst) {
         int32_t nivel = 0;
         params.nivel = &nivel;
         params.modo3d = 1;
-        for (int k = 0; k < 5; ++k) params.huella3d[k] = vector2D(huella[k].x * 16, huella[k].y * 16);
+        for (int k = 0; k < 5; ++k)
+            params.huella3d[k] = vector2D(huella[k].x * 16, huella[k].y * 16);
         EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 40 * 16, 5 * 16), TRectIG(0, 0, 40 * 16, 5 * 16), params))
             << params.error.c_str();
         const int esperadas = maximo > 0 ? maximo : 4;
