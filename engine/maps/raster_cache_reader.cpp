@@ -26,6 +26,8 @@ std::atomic<int32_t> g_serial_niveles{1};
 constexpr int64_t kMaxCeldasZona = 1024;
 // Cells a 3D zone read paints when the settings name no limit.
 constexpr int kMaxCeldas3DLevelRaster = 4;
+// More levels than any source has: the level a ratio asks for is held below it.
+constexpr int kMaxNivelesRatio = 64;
 
 struct MapaLineal {
     double escala = 0.0;
@@ -367,7 +369,9 @@ int TVisorOrvandalFormat_Cache::EligeNivel(const TRectIG& zonaIn, const TRectIG&
     const double ry = double(zona.bottom - zona.top + 1) / alturaDestino;
     const float ratio = Ajusta_Ratio(float(std::min(double(rx), ry)), params);
     const float b = std::log2(ratio) - sesgo - params.sesgo_nivel;
-    int nivel = std::max(0, int(double(b) - 0.01 + 1.0));
+    // A ratio of 0 or one out of range (a 3D zoom of 0, say) must not reach the integer conversion.
+    const double x = double(b) - 0.01 + 1.0;
+    int nivel = x >= 1.0 ? int(std::min(x, double(kMaxNivelesRatio))) : 0;
     if (params.nivel) {
         if (*params.nivel < 0)
             *params.nivel = ~nivel;

@@ -528,6 +528,18 @@ TEST_F(RasterSource, ViewRatioChoosesTheLevelOfTheZoneRead) {
             << params.error.c_str();
         EXPECT_EQ(~nivel, con_vista ? 3 : 4);
     }
+    // 3D mode 2 chooses by zoom alone: 8 x 2 is level 4 whatever the zone; a zoom of 0 is level 0.
+    for (const float zoom : {8.0f, 0.0f}) {
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = -1;
+        params.nivel = &nivel;
+        params.modo3d = 2;
+        params.factor_zoom = zoom;
+        EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 256, 256), TRectIG(0, 0, 256, 256), params));
+        EXPECT_EQ(~nivel, zoom > 0.0f ? 4 : 0) << zoom;
+    }
 }
 
 TEST_F(RasterSource, ZoneReadIn3DPaintsTheNearestCellsFarthestFirst) {
