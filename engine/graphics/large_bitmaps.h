@@ -13,8 +13,10 @@
 #include "graphics/dib.h"
 #include "graphics/screen_types.h"
 
+class IDC;
 class TDibIGformat;
 class TFiltroDib;
+struct TMatriz3;
 class TMonitorProc;
 
 // The options and result of one zone read (Lee_Zona_Ex): the bitmap the pixels go to, the reason of
@@ -55,6 +57,15 @@ struct TParamsSubTDib {
     // A cell source that stores a downloaded tile writes it to this path and sets the keep flag.
     const DString* fichero_tile = nullptr;
     bool guarda_tile = false;
+    // The view the read draws for (filled by the map painting; not owned): the drawing context, the
+    // transform from full-resolution pixels to screen pixels, the 3D mode (0 plain 2D, else the context's
+    // 3D drawing kind), the 3D zoom factor, and the 3D footprint: the eye and the four corners of the
+    // visible ground, in pixels.
+    IDC* dc = nullptr;
+    const TMatriz3* transformacion_vista = nullptr;
+    int32_t modo3d = 0;
+    float factor_zoom = 1.0f;
+    vector2D huella3d[5] = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
 };
 
 // How a source is cut into cells, as the paged sources describe themselves; the cell cache of the

@@ -270,6 +270,10 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
         params.dib = &temporal;
         int32_t nivel = nivel_forzado == kSinNivel ? -1 : nivel_forzado;
         params.nivel = &nivel;
+        // The view the level is chosen for: the readers never read finer than twice what the centre of
+        // the screen shows.
+        params.dc = &dc;
+        params.transformacion_vista = &m;
         TRectIG zona = origen;
         if (!imagen_uso->Genera_SubTdib2(TRectIG(0, 0, tw, th), zona, params) || !temporal.GetBits()) {
             texto_aviso = params.error;

@@ -16,6 +16,7 @@
 #include "graphics/bitmap_filter.h"
 #include "graphics/image_options.h"
 #include "maps/raster_cache.h"
+#include "settings/config.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ std::atomic<int32_t> g_serial_niveles{1};
 
 // Cells a 2D zone read paints at most.
 constexpr int64_t kMaxCeldasZona = 1024;
+// Cells a 3D zone read paints when the settings name no limit.
+constexpr int kMaxCeldas3DLevelRaster = 4;
+// More levels than any source has: the level a ratio asks for is held below it.
+constexpr int kMaxNivelesRatio = 64;
 
 struct MapaLineal {
     double escala = 0.0;
@@ -96,7 +101,8 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
     RangoCeldas(x0, x1, w, columnas, c0, c1);
     RangoCeldas(std::min(y0, y1), std::max(y0, y1), h, filas, r0, r1);
     const int64_t n = int64_t(std::max(0, c1 - c0 + 1)) * std::max(0, r1 - r0 + 1);
-    if (n >= kMaxCeldasZona + 1) {
+    const bool en_3d = params.modo3d != 0;
+    if (n >= kMaxCeldasZona + 1 && !en_3d) {
         params.estado = "TLevelRaster_BASE::Lee_Zona_Ex err1";
         return false;
     }
@@ -113,17 +119,36 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
     zona.monitor = params.monitor ? params.monitor : &local;
     if (n > 0) zona.monitor->Start(n);
 
-    for (int32_t r = r0; r <= r1; r++) {
-        for (int32_t c = c0; c <= c1; c++) {
-            zona.columna = c;
-            zona.fila = r;
+    if (!en_3d) {
+        for (int32_t r = r0; r <= r1; r++) {
+            for (int32_t c = c0; c <= c1; c++) {
+                zona.columna = c;
+                zona.fila = r;
+                Pinta_Celda_Zona(zona, params);
+                if (zona.monitor->HayStop()) break;
+            }
+            if (zona.monitor->HayStop()) break;
+        }
+    } else {
+        // A 3D view sees far more of the level than it can show sharply: only the cells nearest the eye
+        // are painted, the farthest first so that nearer ones cover them.
+        const int32_t maximo = int32_t(Config().MaxTilesDrawing3D);
+        const int limite = maximo > 0 ? maximo : kMaxCeldas3DLevelRaster;
+        std::vector<TCeldaPorPintar> celdas;
+        const int m = Celdas_Visibles_3D(c0, c1, r0, r1, celdas, params.huella3d, 1, limite);
+        for (int k = m - 1; k >= 0; --k) {
+            zona.columna = celdas[size_t(k)].columna;
+            zona.fila = celdas[size_t(k)].fila;
             Pinta_Celda_Zona(zona, params);
             if (zona.monitor->HayStop()) break;
         }
-        if (zona.monitor->HayStop()) break;
     }
     params.completitud = zona.pintadas ? std::max(0.05, zona.suma_completitud / zona.pintadas) : 1.0;
     if (params.pintado == 0) {
+        if (en_3d) {
+            params.pintado = 2;
+            return true;
+        }
         if (params.error.strlen() == 0) params.error = "TLevelRaster_BASE::Lee_Zona_Ex err2";
         return false;
     }
@@ -342,9 +367,11 @@ int TVisorOrvandalFormat_Cache::EligeNivel(const TRectIG& zonaIn, const TRectIG&
     double alturaDestino = destino.bottom - destino.top;
     if (alturaDestino == 0) alturaDestino = 0.1;
     const double ry = double(zona.bottom - zona.top + 1) / alturaDestino;
-    const float ratio = float(std::min(double(rx), ry));
+    const float ratio = Ajusta_Ratio(float(std::min(double(rx), ry)), params);
     const float b = std::log2(ratio) - sesgo - params.sesgo_nivel;
-    int nivel = std::max(0, int(double(b) - 0.01 + 1.0));
+    // A ratio of 0 or one out of range (a 3D zoom of 0, say) must not reach the integer conversion.
+    const double x = double(b) - 0.01 + 1.0;
+    int nivel = x >= 1.0 ? int(std::min(x, double(kMaxNivelesRatio))) : 0;
     if (params.nivel) {
         if (*params.nivel < 0)
             *params.nivel = ~nivel;
@@ -359,8 +386,22 @@ bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRec
                                           bool ordenDeCelda) {
     TLevelRaster_BASE* nivel = niveles[size_t(n)].get();
     const double e = nivel->escala;
-    return nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params,
-                              ordenDeCelda);
+    // The level chooses its 3D cells in its own cell units; the caller's footprint is in full-resolution
+    // pixels and is given back as it came.
+    vector2D huella[5];
+    const bool en_3d = params.modo3d != 0 && paso_x > 0 && paso_y > 0;
+    if (en_3d) {
+        for (int k = 0; k < 5; ++k) {
+            huella[k] = params.huella3d[k];
+            params.huella3d[k] = vector2D(huella[k].x / (paso_x * e), huella[k].y / (paso_y * e));
+        }
+    }
+    const bool ok =
+        nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params, ordenDeCelda);
+    if (en_3d)
+        for (int k = 0; k < 5; ++k)
+            params.huella3d[k] = huella[k];
+    return ok;
 }
 
 bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination,

@@ -426,7 +426,8 @@ bool TVisorOrvandalFormat::Lee_Zona_Ex(const TRectIG& source, const TRectIG& des
     const int32_t destino = destination.right - destination.left;
     if (destino < 1) return false;
     const int32_t derecha = source.right == ancho ? ancho - 1 : source.right;
-    const float ratio = static_cast<float>(derecha - source.left + 1) / static_cast<float>(destino);
+    const float ratio =
+        Ajusta_Ratio(static_cast<float>(derecha - source.left + 1) / static_cast<float>(destino), params);
     TCriticalSectionZVKEntra cs(&lock);
     const TCapaRaster* elegida = CapaParaRatio(ratio);
     if (!elegida) return false;

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "graphics/dib.h"
+#include "graphics/idc.h"
 #include "graphics/rasterizer16.h"
 #include "maps/raster_cache.h"
+#include "settings/config.h"
 
 // ---------------------------------------------------------------------------------------------------
 // Levels
@@ -166,6 +168,32 @@ void TVisorOrvandalFormat_BASE::Calcula_Shifts() {
 
 void TVisorOrvandalFormat_BASE::Reintenta_Celdas() {
     if (TCacheCeldas_BASE* cache = CacheCeldas()) cache->Reencola_Fallidas();
+}
+
+float TVisorOrvandalFormat_BASE::Ajusta_Ratio(float ratio, const TParamsSubTDib& params) const {
+    if (params.modo3d == 2) {
+        float calidad = float(Config().RasterQuality3D);
+        if (calidad < 0.0f) calidad = 2.0f;
+        return params.factor_zoom * calidad;
+    }
+    if (!params.transformacion_vista || !params.dc || params.dc->UsandoIDC3D()) return ratio;
+    TMatriz3 inversa;
+    if (!params.transformacion_vista->Inverse(inversa)) return ratio;
+    const TRectIG cliente = params.dc->GetClientRect();
+    const double cx = double((cliente.left + cliente.right) / 2), cy = double((cliente.top + cliente.bottom) / 2);
+    // Homogeneous, whatever the matrix says of itself: screen to image is projective for a tilted view.
+    auto a_imagen = [&inversa](double x, double y, vector2D& p) {
+        const double w = inversa.m[2][0] * x + inversa.m[2][1] * y + inversa.m[2][2];
+        if (!(std::fabs(w) > 0.0)) return false;
+        p.x = (inversa.m[0][0] * x + inversa.m[0][1] * y + inversa.m[0][2]) / w;
+        p.y = (inversa.m[1][0] * x + inversa.m[1][1] * y + inversa.m[1][2]) / w;
+        return true;
+    };
+    vector2D a, b;
+    if (!a_imagen(cx, cy, a) || !a_imagen(cx + 10.0, cy, b)) return ratio;
+    const double d = std::hypot(b.x - a.x, b.y - a.y);
+    if (!std::isfinite(d)) return ratio;
+    return float(std::min(double(ratio), 0.2 * d));
 }
 
 // ---------------------------------------------------------------------------------------------------

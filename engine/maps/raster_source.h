@@ -148,6 +148,11 @@ public:
     int32_t FilaDe(int32_t y) const { return shift_y > 0 ? y >> shift_y : y / paso_y; }
     // Has the cell cache queue again the cells that failed or asked for another read.
     void Reintenta_Celdas();
+    // The zone-to-target ratio a level is chosen for: in 3D mode 2 the zoom factor times the 3D raster
+    // quality; for a 2D view at most twice the image pixels per screen pixel at the centre of the view
+    // (a tilted or warped view can make the zone's own ratio far coarser than what the eye sees there);
+    // else ratio.
+    float Ajusta_Ratio(float ratio, const TParamsSubTDib& params) const;
 
     TStringNomFitx nombre;
     int32_t bits = 0;

@@ -1,6 +1,6 @@
 // Tests of the program's own raster map container: the header of every version, the extra data text,
-// the layer chosen for a ratio (also with an absent layer), the cell kinds and the checks that keep a
-// damaged cell from harming the rest of the file, and a map opened from such a file.
+// the layer chosen for a ratio (also with an absent layer, and capped by the view), the cell kinds and the
+// checks that keep a damaged cell from harming the rest of the file, and a map opened from such a file.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -19,6 +19,7 @@
 #include "raster_file_writer.h"
 #include "rmap_writer.h"
 #include "test_support/temp_folder.h"
+#include "../graphics/idc_test_support.h"
 
 namespace {
 
@@ -149,6 +150,28 @@ TEST_F(RasterFormat, TheRatioChoosesTheLayerAndAnAbsentLayerIsNotMistakenForTheN
     EXPECT_EQ(Lee(s, {0, 0, 16, 16}, {0, 0, 4, 4}), 30);
     // A zone outside the layer reads nothing.
     EXPECT_EQ(Lee(s, {16, 0, 24, 8}, {0, 0, 8, 8}), -1);
+}
+
+TEST_F(RasterFormat, TheViewCapsTheRatioTheLayerIsChosenFor) {
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, Piramide(), error));
+    idctest::Canvas lienzo(40, 20);
+    IDC dc;
+    dc.BeginPaintRasterizer(&lienzo.r);
+    // One image pixel to one screen pixel: a zone read at ratio 4 is read as if at 2 (layer 1).
+    const TMatriz3 vista;
+    for (const bool con_vista : {false, true}) {
+        TDibIG dib;
+        TParamsSubTDib params(&dib);
+        if (con_vista) {
+            params.dc = &dc;
+            params.transformacion_vista = &vista;
+        }
+        ASSERT_TRUE(r.Lee_Zona_Ex({0, 0, 16, 16}, {0, 0, 4, 4}, params));
+        ASSERT_TRUE(dib.GetBits());
+        EXPECT_EQ(dib.GetBits()[0], con_vista ? 20 : 30);
+    }
 }
 
 TEST_F(RasterFormat, ARightEdgeAtTheWidthMeasuresOnePixelLess) {

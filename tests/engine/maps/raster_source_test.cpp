@@ -1,7 +1,7 @@
 // Tests of what the cell-based raster sources share: cell steps and shifts, the cell size and grid
 // answers, the per-cell transform, the colour-transparency filter and its installation, the zone walk over
-// a level (the 2D cell limit, cells the cache cannot give, a coarser stand-in for a missing cell) and the
-// 3D cell selection of a level.
+// a level (the 2D cell limit, cells the cache cannot give, a coarser stand-in for a missing cell), the
+// 3D cell selection of a level and its 3D zone read, and the ratio the level is chosen for.
 #include "maps/raster_source.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "maps/raster_cache.h"
 #include "maps/raster_format.h"
 #include "settings/config.h"
+#include "../graphics/idc_test_support.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ public:
     int Bits_Per_Pixel() override { return 24; }
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         lecturas++;
+        zonas.push_back(s);
         const int w = d.right - d.left, h = d.bottom - d.top;
         if (!params.dib->Crea(w, -h, 24)) return false;
         for (int j = 0; j < h; ++j)
@@ -44,6 +46,7 @@ public:
     bool solido = false;
     TColorIG color{10, 20, 30};
     int lecturas = 0;
+    std::vector<TRectIG> zonas;
 };
 
 struct LectorRasterSource {
@@ -417,4 +420,176 @@ TEST_F(RasterSource, LevelsAreFoundByFileNameAndCellsThroughCoarserLevels) {
     TBlockerCelda otro;
     EXPECT_EQ(BuscaCeldaCacheRaster(l.Nivel(0), gastados, 3, 5, otro, false), nullptr);
     EXPECT_EQ(gastados, 5);
+}
+
+namespace {
+
+// Full-resolution pixels to screen pixels: four image pixels to one screen pixel, moved.
+TMatriz3 VistaCuartoRasterSource() {
+    TMatriz3 m;
+    m.m[0][0] = m.m[1][1] = 0.25;
+    m.m[0][2] = -30.0;
+    m.m[1][2] = 12.0;
+    return m;
+}
+
+} // namespace
+
+TEST_F(RasterSource, RatioIsCappedAtTwiceWhatTheCentreOfTheViewShows) {
+    LectorRasterSource l(2048, -1024);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    idctest::Canvas lienzo(200, 100);
+    idctest::IDC3D dc;
+    dc.BeginPaintRasterizer(&lienzo.r);
+    idctest::IDC3D dc3d;
+    dc3d.Attach3D(new idctest::Recording3D(), true);
+    dc3d.BeginPaintRasterizer(&lienzo.r);
+    const TMatriz3 vista = VistaCuartoRasterSource();
+    TMatriz3 singular = vista;
+    singular.m[1][0] = singular.m[0][0];
+    singular.m[1][1] = singular.m[0][1];
+    singular.m[1][2] = singular.m[0][2];
+
+    struct Caso {
+        const char* nombre;
+        IDC* dc;
+        const TMatriz3* vista;
+        float ratio;
+        float esperado;
+    } casos[] = {
+        // 10 screen pixels at the centre are 40 image pixels: at most 2 x 4.
+        {"view caps", &dc, &vista, 20.0f, 8.0f},
+        {"finer ratio kept", &dc, &vista, 5.0f, 5.0f},
+        {"no view transform", &dc, nullptr, 20.0f, 20.0f},
+        {"no drawing context", nullptr, &vista, 20.0f, 20.0f},
+        {"active 3D context", &dc3d, &vista, 20.0f, 20.0f},
+        {"transform without inverse", &dc, &singular, 20.0f, 20.0f},
+    };
+    for (const Caso& c : casos) {
+        TParamsSubTDib params;
+        params.dc = c.dc;
+        params.transformacion_vista = c.vista;
+        EXPECT_FLOAT_EQ(l.cache->Ajusta_Ratio(c.ratio, params), c.esperado) << c.nombre;
+    }
+
+    // A tilted view: the screen-to-image map is projective and the centre decides.
+    TMatriz3 inclinada = vista;
+    inclinada.m[2][1] = 0.001;
+    TMatriz3 inversa;
+    ASSERT_TRUE(inclinada.Inverse(inversa));
+    auto a_imagen = [&inversa](double x, double y) {
+        const double w = inversa.m[2][0] * x + inversa.m[2][1] * y + inversa.m[2][2];
+        return vector2D((inversa.m[0][0] * x + inversa.m[0][1] * y + inversa.m[0][2]) / w,
+                        (inversa.m[1][0] * x + inversa.m[1][1] * y + inversa.m[1][2]) / w);
+    };
+    const vector2D a = a_imagen(100, 50), b = a_imagen(110, 50);
+    TParamsSubTDib inclinado;
+    inclinado.dc = &dc;
+    inclinado.transformacion_vista = &inclinada;
+    EXPECT_NEAR(l.cache->Ajusta_Ratio(100.0f, inclinado), 0.2 * std::hypot(b.x - a.x, b.y - a.y), 1e-3);
+    EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), 40.5);
+
+    // 3D mode 2: the zoom factor times the 3D raster quality (2 when unset), whatever the view.
+    TParamsSubTDib modo2;
+    modo2.modo3d = 2;
+    modo2.factor_zoom = 1.5f;
+    EXPECT_FLOAT_EQ(l.cache->Ajusta_Ratio(20.0f, modo2), 3.0f);
+    modo2.dc = &dc;
+    modo2.transformacion_vista = &vista;
+    EXPECT_FLOAT_EQ(l.cache->Ajusta_Ratio(0.5f, modo2), 3.0f);
+    Config().RasterQuality3D = 3.0f;
+    EXPECT_FLOAT_EQ(l.cache->Ajusta_Ratio(20.0f, modo2), 4.5f);
+    Config().RasterQuality3D.ResetValor();
+    // Other 3D modes keep the 2D rule.
+    modo2.modo3d = 1;
+    EXPECT_FLOAT_EQ(l.cache->Ajusta_Ratio(20.0f, modo2), 8.0f);
+}
+
+TEST_F(RasterSource, ViewRatioChoosesTheLevelOfTheZoneRead) {
+    LectorRasterSource l(8192, -4096);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    ASSERT_GE(l.cache->Niveles().size(), 5u);
+    idctest::Canvas lienzo(200, 100);
+    idctest::IDC3D dc;
+    dc.BeginPaintRasterizer(&lienzo.r);
+    const TMatriz3 vista = VistaCuartoRasterSource();
+    // 2048 x 1024 image pixels into 102 x 51: a ratio of about 20, level 4 alone, level 3 capped at 8.
+    for (const bool con_vista : {false, true}) {
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = -1;
+        params.nivel = &nivel;
+        if (con_vista) {
+            params.dc = &dc;
+            params.transformacion_vista = &vista;
+        }
+        EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 2048, 1024), TRectIG(0, 0, 102, 51), params))
+            << params.error.c_str();
+        EXPECT_EQ(~nivel, con_vista ? 3 : 4);
+    }
+    // 3D mode 2 chooses by zoom alone: 8 x 2 is level 4 whatever the zone; a zoom of 0 is level 0.
+    for (const float zoom : {8.0f, 0.0f}) {
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = -1;
+        params.nivel = &nivel;
+        params.modo3d = 2;
+        params.factor_zoom = zoom;
+        EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 256, 256), TRectIG(0, 0, 256, 256), params));
+        EXPECT_EQ(~nivel, zoom > 0.0f ? 4 : 0) << zoom;
+    }
+}
+
+TEST_F(RasterSource, ZoneReadIn3DPaintsTheNearestCellsFarthestFirst) {
+    // The footprint in cells (the selection test's view), handed over in full-resolution pixels.
+    const vector2D huella[5] = {{2.5, 6.0}, {0, 0}, {5, 0}, {4, 4}, {1, 4}};
+    std::vector<TCapaDeCeldas_BASE::TCeldaPorPintar> vistas;
+    const int visibles = TCapaDeCeldas_BASE().Celdas_Visibles_3D(0, 39, 0, 4, vistas, huella, 1, 1000);
+    ASSERT_GT(visibles, 6);
+
+    for (const int maximo : {0, 6}) {
+        SCOPED_TRACE(maximo);
+        // 16-pixel cells, a level of 40 x 5 cells: 200 cells, and 3D reads are not held to the 2D limit.
+        LectorRasterSource l(40 * 16, -5 * 16, 16);
+        ASSERT_TRUE(l.abierto) << l.error.c_str();
+        Config().MaxTilesDrawing3D = maximo;
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = 0;
+        params.nivel = &nivel;
+        params.modo3d = 1;
+        for (int k = 0; k < 5; ++k)
+            params.huella3d[k] = vector2D(huella[k].x * 16, huella[k].y * 16);
+        EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 40 * 16, 5 * 16), TRectIG(0, 0, 40 * 16, 5 * 16), params))
+            << params.error.c_str();
+        const int esperadas = maximo > 0 ? maximo : 4;
+        ASSERT_EQ(int(l.fuente->zonas.size()), esperadas);
+        // Farthest first: the k-th read is the (n - 1 - k)-th nearest.
+        for (int k = 0; k < esperadas; ++k) {
+            const TRectIG& z = l.fuente->zonas[size_t(k)];
+            const auto& c = vistas[size_t(esperadas - 1 - k)];
+            EXPECT_EQ((z.left + z.right) / 2 / 16, c.columna) << k;
+            EXPECT_EQ((z.top + z.bottom) / 2 / 16, c.fila) << k;
+        }
+        // The caller's footprint comes back as it went.
+        EXPECT_DOUBLE_EQ(params.huella3d[0].x, 2.5 * 16);
+        EXPECT_DOUBLE_EQ(params.huella3d[3].y, 4.0 * 16);
+    }
+    Config().MaxTilesDrawing3D.ResetValor();
+
+    // A 3D view that sees none of the level paints nothing and still succeeds: the context shows it.
+    LectorRasterSource l(40 * 16, -5 * 16, 16);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    TDibIGformat destino;
+    TParamsSubTDib nada(&destino);
+    nada.multithread = false;
+    int32_t nivel = 0;
+    nada.nivel = &nivel;
+    nada.modo3d = 1;
+    EXPECT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 40 * 16, 5 * 16), TRectIG(0, 0, 40 * 16, 5 * 16), nada));
+    EXPECT_EQ(nada.pintado, 2);
+    EXPECT_TRUE(l.fuente->zonas.empty());
 }
