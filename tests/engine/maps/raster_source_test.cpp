@@ -334,6 +334,30 @@ TEST_F(RasterSource, PaintedCellThatAsksForAnotherReadIsQueuedAgain) {
     EXPECT_TRUE(celda->encolada);
 }
 
+TEST_F(RasterSource, ErrorPictureIsMadeByTheFirstSourceSharedAndDroppedAtShutdown) {
+    LectorRasterSource a(512, -256);
+    const TDibIG* error = DibErrorRaster();
+    ASSERT_NE(error, nullptr);
+    LectorRasterSource b(512, -256);
+    EXPECT_EQ(DibErrorRaster(), error);
+    // No picture installed beside the tests: the light grey one.
+    EXPECT_EQ(error->Width(), 64);
+    EXPECT_EQ(error->Height(), -64);
+    EXPECT_EQ(error->Bits_Per_Pixel(), 16);
+    TDibIG gris;
+    ASSERT_TRUE(gris.Crea(1, -1, 16));
+    gris.SetAllPixels(TColorIG(219, 219, 219));
+    TColorIG color;
+    ASSERT_TRUE(error->GetAllPixelsColor(color));
+    EXPECT_EQ(color, gris.GetPixel(0, 0));
+    EXPECT_NE(color, TColorIG(0, 0, 0));
+    CierraCacheRaster();
+    // Made again by the next source (a restarted engine).
+    LectorRasterSource c(512, -256);
+    ASSERT_NE(DibErrorRaster(), nullptr);
+    EXPECT_EQ(DibErrorRaster()->Width(), 64);
+}
+
 TEST_F(RasterSource, ZoneOfMoreThan1024CellsIsRefusedIn2D) {
     LectorRasterSource l(33 * 16, -32 * 16, 16);
     ASSERT_TRUE(l.abierto) << l.error.c_str();
