@@ -884,6 +884,7 @@ void CierraCacheRaster() {
     cache.reset();
     ReservaBitmapsCelda().Vacia();
     DiscoCacheRaster().MarcaEscaneo();
+    BorraDibErrorRaster();
 }
 
 void SetMemoriaLibreCacheRaster(uint64_t (*funcion)()) {

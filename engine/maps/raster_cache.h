@@ -357,7 +357,8 @@ void VaciaCacheRasterTodo();
 void LiberaTexturasCacheRaster();
 // Deletes the disk tile cache's own files and marks the folder for a new scan.
 void BorraDiscoCacheRaster();
-// At engine shutdown: deletes the cache (stopping its thread) and the disk tile cache index.
+// At engine shutdown: deletes the cache (stopping its thread), the disk tile cache index and the shared
+// error picture of the cells.
 void CierraCacheRaster();
 
 // The free physical memory the eviction reads; tests replace it with fixed figures (null: the system's).

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "graphics/bitmap_filter.h"
@@ -28,6 +29,8 @@ constexpr int64_t kMaxCeldasZona = 1024;
 constexpr int kMaxCeldas3DLevelRaster = 4;
 // More levels than any source has: the level a ratio asks for is held below it.
 constexpr int kMaxNivelesRatio = 64;
+// Language text (section "DezorOZI") of a zone read the user stopped.
+constexpr int kTextoCanceladoZona = 81;
 
 struct MapaLineal {
     double escala = 0.0;
@@ -167,6 +170,8 @@ bool TLevelRaster_BASE::Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& par
     TBlockerCelda bloqueo;
     TCeldaRaster_GENERAL* celda = cache.Busca_o_Crea(this, r, c, params, bloqueo);
     double completitud = 1.0;
+    // Read before a stand-in may take the cell's block.
+    const bool pide_releer = celda && celda->releer.load();
     if (!celda || !celda->Cargada()) {
         completitud = 0.02;
         if (celda) {
@@ -253,8 +258,20 @@ bool TLevelRaster_BASE::Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& par
     }
     if (ok) zona.suma_completitud += completitud;
     zona.pintadas++;
+    // A cell that asked for another read is queued again (not while a 3D view of mode 2 sweeps the
+    // level); the cache skips cells in use, so the block goes first.
+    if ((pide_releer || (celda && celda->releer.load())) && params.modo3d != 2) {
+        bloqueo.Libera();
+        cache.Reencola_Fallidas();
+    }
+    if (!ok) return false;
     zona.monitor->Incre(1);
-    return ok && !zona.monitor->HayStop();
+    if (zona.monitor->HayStop()) {
+        const char* cancelado = Texto_Idioma_Seccion("DezorOZI", kTextoCanceladoZona);
+        params.error = cancelado ? cancelado : "Operation cancelled";
+        return false;
+    }
+    return true;
 }
 
 TMatriz3 TLevelRaster_BASE::Matriz_Celda(double x, double y, double factor) const {
@@ -447,8 +464,8 @@ void TVisorOrvandalFormat_Cache::Aplica_Filtro(TFiltroDib* filter) {
 }
 
 void TVisorOrvandalFormat_Cache::ResetFiltro() {
-    SetFiltro(nullptr);
-    CacheCeldasRaster().Refresca_Fuente(this);
+    // The filter stays: its settings (colours, shading) changed, so the cells' pictures are made again.
+    Refresca_Celdas();
 }
 
 TCacheCeldas_BASE* TVisorOrvandalFormat_Cache::CacheCeldas() const {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "graphics/dib.h"
 #include "graphics/idc.h"
+#include "graphics/image_format.h"
 #include "graphics/rasterizer16.h"
 #include "maps/raster_cache.h"
 #include "settings/config.h"
@@ -104,7 +106,47 @@ bool TFiltroDibColorTransp::Aplica(const TDibIG& origen, TDibIG& destino, const 
 // ---------------------------------------------------------------------------------------------------
 // Sources
 
-TVisorOrvandalFormat_BASE::TVisorOrvandalFormat_BASE() = default;
+namespace {
+
+std::mutex g_cerrojo_dib_error;
+std::unique_ptr<TDibIG> g_dib_error;
+
+// Light grey (red, green and blue 219) of the error picture when the program has none.
+constexpr uint32_t kGrisDibErrorRaster = 0xDBDBDB;
+constexpr int kLadoDibErrorRaster = 64;
+
+const TDibIG* HazDibErrorRaster() {
+    std::lock_guard<std::mutex> guard(g_cerrojo_dib_error);
+    if (g_dib_error) return g_dib_error.get();
+    auto dib = std::make_unique<TDibIGformat>();
+    TStringNomFitx nombre;
+    nombre.Set_Path_ExeD("symbols");
+    nombre.cd("internal", false);
+    nombre.Set_nom_fitx_ext("dib_error.png");
+    DString error;
+    if (!dib->Lee(nombre, error) || !dib->Es_Ok(1)) {
+        dib = std::make_unique<TDibIGformat>();
+        if (dib->Crea(kLadoDibErrorRaster, -kLadoDibErrorRaster, 16))
+            dib->SetAllPixels(TColorIG(kGrisDibErrorRaster));
+    }
+    g_dib_error = std::move(dib);
+    return g_dib_error.get();
+}
+
+} // namespace
+
+const TDibIG* DibErrorRaster() {
+    return HazDibErrorRaster();
+}
+
+void BorraDibErrorRaster() {
+    std::lock_guard<std::mutex> guard(g_cerrojo_dib_error);
+    g_dib_error.reset();
+}
+
+TVisorOrvandalFormat_BASE::TVisorOrvandalFormat_BASE() {
+    HazDibErrorRaster();
+}
 
 TVisorOrvandalFormat_BASE::~TVisorOrvandalFormat_BASE() {
     if (filtro == filtro_color.get()) filtro = nullptr;

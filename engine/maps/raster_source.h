@@ -205,3 +205,9 @@ public:
 protected:
     mutable TCriticalSectionZVK lock;
 };
+
+// The picture shown for a cell that cannot be shown, shared by every source: made by the first source
+// constructed (a 64 x 64 16-bit light grey, or the program's "symbols/internal/dib_error.png" when it can be
+// read) and kept until the engine shuts down (BorraDibErrorRaster).
+const TDibIG* DibErrorRaster();
+void BorraDibErrorRaster();

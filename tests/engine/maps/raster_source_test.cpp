@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/program_language.h"
+#include "base/progress_monitor.h"
 #include "graphics/image_format.h"
 #include "maps/map_tiles.h"
 #include "maps/raster_cache.h"
@@ -34,6 +36,7 @@ public:
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         lecturas++;
         zonas.push_back(s);
+        if (parar) parar->Cancelar();
         const int w = d.right - d.left, h = d.bottom - d.top;
         if (!params.dib->Crea(w, -h, 24)) return false;
         for (int j = 0; j < h; ++j)
@@ -47,6 +50,7 @@ public:
     TColorIG color{10, 20, 30};
     int lecturas = 0;
     std::vector<TRectIG> zonas;
+    TMonitorProc* parar = nullptr; // cancelled by every read
 };
 
 struct LectorRasterSource {
@@ -254,6 +258,104 @@ TEST_F(RasterSource, TransparentColourIsPaintedAndRemovedThroughTheCells) {
     EXPECT_EQ(despues.GetPixel(10, 10), TColorIG(10, 20, 30));
     // Every cell was read once only: the filter's changes remake pictures, not cells.
     EXPECT_EQ(l.fuente->lecturas, 6);
+}
+
+TEST_F(RasterSource, RefreshingTheFilterKeepsItAndRemakesTheCellsPictures) {
+    LectorRasterSource l(600, -300);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    l.fuente->solido = true;
+    auto lee = [&](TDibIGformat& destino) {
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = 0;
+        params.nivel = &nivel;
+        return l.cache->Lee_Zona_Ex(TRectIG(0, 0, 600, 300), TRectIG(0, 0, 600, 300), params);
+    };
+    TParamsColorTransparente p;
+    p.color = 0x030201;
+    l.cache->SetColorTransparente(p);
+    TDibIGformat antes;
+    ASSERT_TRUE(lee(antes));
+    ASSERT_EQ(antes.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(AlfaRasterSource(antes, 10, 10), 255);
+
+    // The filter's settings change behind the source's back, then the source is told to refresh.
+    TFiltroDibColorTransp* filtro = l.cache->FiltroColor();
+    ASSERT_NE(filtro, nullptr);
+    filtro->color = 0x1E140A;
+    l.cache->ResetFiltro();
+    EXPECT_EQ(l.cache->Filtro(), filtro);
+    TDibIGformat despues;
+    ASSERT_TRUE(lee(despues));
+    ASSERT_EQ(despues.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(AlfaRasterSource(despues, 10, 10), 0);
+    EXPECT_EQ(l.fuente->lecturas, 6);
+}
+
+TEST_F(RasterSource, StoppedZoneReadEndsAfterThePaintedCellWithTheCancelText) {
+    LectorRasterSource l(1024, -256);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    TMonitorProc monitor;
+    l.fuente->parar = &monitor;
+    TDibIGformat destino;
+    TParamsSubTDib params(&destino, &monitor);
+    params.multithread = false;
+    int32_t nivel = 0;
+    params.nivel = &nivel;
+    l.cache->Lee_Zona_Ex(TRectIG(0, 0, 1024, 256), TRectIG(0, 0, 1024, 256), params);
+    EXPECT_EQ(l.fuente->lecturas, 1);
+    const char* texto = Texto_Idioma_Seccion("DezorOZI", 81);
+    EXPECT_STREQ(params.error.c_str(), texto ? texto : "Operation cancelled");
+}
+
+TEST_F(RasterSource, PaintedCellThatAsksForAnotherReadIsQueuedAgain) {
+    LectorRasterSource l(512, -256);
+    ASSERT_TRUE(l.abierto) << l.error.c_str();
+    auto lee = [&]() {
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = 0;
+        params.nivel = &nivel;
+        return l.cache->Lee_Zona_Ex(TRectIG(0, 0, 512, 256), TRectIG(0, 0, 512, 256), params);
+    };
+    ASSERT_TRUE(lee());
+    TCeldaRaster_GENERAL* celda = nullptr;
+    {
+        TBlockerCelda b;
+        celda = CacheCeldasRaster().Busca(l.Nivel(0), 0, 1, b, false);
+        ASSERT_NE(celda, nullptr);
+        ASSERT_TRUE(celda->Cargada());
+        celda->releer.store(true);
+        EXPECT_FALSE(celda->encolada);
+    }
+    ASSERT_TRUE(lee());
+    EXPECT_FALSE(celda->releer.load());
+    EXPECT_TRUE(celda->encolada);
+}
+
+TEST_F(RasterSource, ErrorPictureIsMadeByTheFirstSourceSharedAndDroppedAtShutdown) {
+    LectorRasterSource a(512, -256);
+    const TDibIG* error = DibErrorRaster();
+    ASSERT_NE(error, nullptr);
+    LectorRasterSource b(512, -256);
+    EXPECT_EQ(DibErrorRaster(), error);
+    // No picture installed beside the tests: the light grey one.
+    EXPECT_EQ(error->Width(), 64);
+    EXPECT_EQ(error->Height(), -64);
+    EXPECT_EQ(error->Bits_Per_Pixel(), 16);
+    TDibIG gris;
+    ASSERT_TRUE(gris.Crea(1, -1, 16));
+    gris.SetAllPixels(TColorIG(219, 219, 219));
+    TColorIG color;
+    ASSERT_TRUE(error->GetAllPixelsColor(color));
+    EXPECT_EQ(color, gris.GetPixel(0, 0));
+    EXPECT_NE(color, TColorIG(0, 0, 0));
+    CierraCacheRaster();
+    // Made again by the next source (a restarted engine).
+    LectorRasterSource c(512, -256);
+    ASSERT_NE(DibErrorRaster(), nullptr);
+    EXPECT_EQ(DibErrorRaster()->Width(), 64);
 }
 
 TEST_F(RasterSource, ZoneOfMoreThan1024CellsIsRefusedIn2D) {
