@@ -67,6 +67,14 @@ struct LectorRasterSource {
         abierto = cache->Abre(TStringNomFitx("prueba.rmap"), error, 1, nullptr, nullptr);
     }
     TLevelRaster_BASE* Nivel(int i) { return cache->Niveles()[size_t(i)].get(); }
+    // The zone read whole at level 0, on the calling thread.
+    bool LeeNivel0(TDibIGformat& destino, const TRectIG& zona) {
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        int32_t nivel = 0;
+        params.nivel = &nivel;
+        return cache->Lee_Zona_Ex(zona, zona, params);
+    }
 };
 
 uint64_t MemoriaHolgadaRasterSource() {
@@ -217,13 +225,7 @@ TEST_F(RasterSource, TransparentColourIsPaintedAndRemovedThroughTheCells) {
     LectorRasterSource l(600, -300);
     ASSERT_TRUE(l.abierto) << l.error.c_str();
     l.fuente->solido = true;
-    auto lee = [&](TDibIGformat& destino) {
-        TParamsSubTDib params(&destino);
-        params.multithread = false;
-        int32_t nivel = 0;
-        params.nivel = &nivel;
-        return l.cache->Lee_Zona_Ex(TRectIG(0, 0, 600, 300), TRectIG(0, 0, 600, 300), params);
-    };
+    auto lee = [&](TDibIGformat& destino) { return l.LeeNivel0(destino, TRectIG(0, 0, 600, 300)); };
     TDibIGformat antes;
     ASSERT_TRUE(lee(antes));
     EXPECT_EQ(antes.GetPixel(10, 10), TColorIG(10, 20, 30));
@@ -264,13 +266,7 @@ TEST_F(RasterSource, RefreshingTheFilterKeepsItAndRemakesTheCellsPictures) {
     LectorRasterSource l(600, -300);
     ASSERT_TRUE(l.abierto) << l.error.c_str();
     l.fuente->solido = true;
-    auto lee = [&](TDibIGformat& destino) {
-        TParamsSubTDib params(&destino);
-        params.multithread = false;
-        int32_t nivel = 0;
-        params.nivel = &nivel;
-        return l.cache->Lee_Zona_Ex(TRectIG(0, 0, 600, 300), TRectIG(0, 0, 600, 300), params);
-    };
+    auto lee = [&](TDibIGformat& destino) { return l.LeeNivel0(destino, TRectIG(0, 0, 600, 300)); };
     TParamsColorTransparente p;
     p.color = 0x030201;
     l.cache->SetColorTransparente(p);
