@@ -43,11 +43,6 @@ constexpr TReinicioContadorEntreno kReiniciosEntreno[] = {
 // The lap counter and its two companions.
 constexpr int kContadorVueltaEntreno = 13;
 constexpr int kContadoresVueltaEntreno[] = {13, 14, 15};
-// Fields of the lap change.
-constexpr int kCampoVueltaEntreno = 248;
-constexpr int kCampoTramosEntreno = 249, kCampoTramosEntreno2 = 250;
-constexpr int kCampoNombreVueltaEntreno = 2700;
-constexpr int kCampoResumenVueltaEntreno = 244;
 // "TrackLegMode2": laps by distance, by time.
 constexpr int kVueltasDistanciaEntreno = 2, kVueltasTiempoEntreno = 3;
 // The alert popup's kind for a lap.
@@ -66,8 +61,6 @@ constexpr uint32_t kEstiloMensajeEntreno = 0;
 // Input modes of the distance and calories questions; the calories' unit magnitude.
 constexpr int kEntradaDistanciaEntreno = 67, kEntradaCaloriasEntreno = 1;
 constexpr int kMagnitudCaloriasEntreno = 23;
-// Commands handed to the program.
-constexpr int kComandaObjetivoEntreno = 615, kComandaCompaneroEntreno = 707;
 // Track log modes.
 constexpr int kLogParadoEntreno = 0, kLogGrabandoEntreno = 1, kLogPausadoEntreno = -1;
 // The lists callback's kinds for the track choice.
@@ -358,13 +351,13 @@ void TVisor_Orvandal_Comun::Objetivo_Alcanzado() {
     }
     if (estado_carrera == kCarreraEnCurso) estado_carrera = kCarreraGanada;
     if (Datos() != nullptr) Datos()->MessageBox(TextoMenuEntreno(kTextoObjetivoEntreno), TituloEntreno(), kEstiloMensajeEntreno);
-    TCommandOrvandaladv c(kComandaObjetivoEntreno);
+    TCommandOrvandaladv c(COMANDA_PAGINA_CONTROL);
     Comanda_A_Programa(c);
 }
 
 void TVisor_Orvandal_Comun::Companero_Llega() {
     if (estado_carrera != kCarreraMostrada) estado_carrera = kCarreraPerdida;
-    TCommandOrvandaladv c(kComandaCompaneroEntreno);
+    TCommandOrvandaladv c(COMANDA_REPRODUCIR_PAUSA);
     Comanda_A_Programa(c);
     if (Datos() != nullptr) Datos()->MessageBox(TextoMenuEntreno(kTextoCompaneroEntreno), TituloEntreno(), kEstiloMensajeEntreno);
 }
@@ -376,13 +369,13 @@ void TVisor_Orvandal_Comun::Cambio_Vuelta(const char* campo_texto) {
     if (movil == nullptr) return;
     auto* track = dynamic_cast<TTrack*>(base.TrackDeMovil(movil));
     const int campo = campo_texto != nullptr ? std::atoi(campo_texto) : 0;
-    if (campo == kCampoTramosEntreno || campo == kCampoTramosEntreno2) {
+    if (campo == CAMPO_VUELTA_DISTANCIA || campo == CAMPO_VUELTA_TIEMPO) {
         if (track == nullptr) return;
         TThreadBlockElem bloqueo(track, true, "Lap_Change-Calcula_Tramos");
         track->Rehace_Tramos(false);
         return;
     }
-    if (campo != kCampoVueltaEntreno) return;
+    if (campo != CAMPO_VUELTA) return;
     if (bool(Config().TrackLegChangeAlarm)) {
         // The lap now running: the live track's segment that holds its last point.
         // A live track whose segment table was not made yet has it made first.
@@ -395,11 +388,11 @@ void TVisor_Orvandal_Comun::Cambio_Vuelta(const char* campo_texto) {
         if (vuelta == nullptr) return;
         TValCampo nombre;
         TParamsRetValCampo params;
-        vuelta->Retorna_Val_Campo_Global2(TEnumCampo(kCampoNombreVueltaEntreno), nombre, params);
+        vuelta->Retorna_Val_Campo_Global2(CAMPO_NOMBRE, nombre, params);
         const DString texto_nombre = nombre.AsString();
         if (texto_nombre.IsEmpty()) return;
         int resumen = PrimerNumeroEntreno(Config().Campos_Resumen_TrackLegChangeAlarm.c_str());
-        if (resumen < 1) resumen = kCampoResumenVueltaEntreno;
+        if (resumen < 1) resumen = CAMPO_RITMO_SEGMENTO;
         TValCampo valor;
         vuelta->Retorna_Val_Campo_Global2(TEnumCampo(resumen), valor, params);
         const DString texto_valor = valor.AsString();

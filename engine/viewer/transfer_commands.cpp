@@ -56,8 +56,7 @@ constexpr int kTipoFicheroAdjuntoTransfers = 43;
 constexpr int kAperturaAdjuntoTransfers = 0;
 // The attachment callback's mode that takes a waypoint's media out of the player.
 constexpr int kModoQuitaMediosTransfers = -1;
-// Sorting by distance: the field and the ascending direction.
-constexpr int kCampoDistanciaTransfers = 713;
+// Sorting by distance: the ascending direction.
 constexpr int kSentidoAscendenteTransfers = 1;
 // The alarm sound's queue kind and extra word.
 constexpr int kExtraSonidoAlarmaTransfers = 3;
@@ -367,12 +366,12 @@ TElementoGPS* TVisor_Orvandal_Comun::Nueva_Baliza_GPS_Simple() {
 bool TVisor_Orvandal_Comun::Ordena_Lista_Distancia(TElementoGPS* lista, const TPuntoCoord& punto, int tipo_posicion) {
     if (!lista || !Datos()) return false;
     if (lista->Tipo_Obj() == OBJ_LISTA_BALIZAS) {
-        Config().Wpts_Ordenar.Set(kCampoDistanciaTransfers, kSentidoAscendenteTransfers, &punto, tipo_posicion);
+        Config().Wpts_Ordenar.Set(CAMPO_DISTANCIA, kSentidoAscendenteTransfers, &punto, tipo_posicion);
         if (auto* ficheros = dynamic_cast<TVecBalizas*>(&Datos()->Balizas())) ficheros->Ordena_Ficheros(&punto);
     } else {
-        lista->SortBy(TEnumCampo(kCampoDistanciaTransfers), kSentidoAscendenteTransfers, &punto);
+        lista->SortBy(CAMPO_DISTANCIA, kSentidoAscendenteTransfers, &punto);
         if (lista == Amigos())
-            Config().Amigos_Ordenar.Set(kCampoDistanciaTransfers, kSentidoAscendenteTransfers, &punto, tipo_posicion);
+            Config().Amigos_Ordenar.Set(CAMPO_DISTANCIA, kSentidoAscendenteTransfers, &punto, tipo_posicion);
     }
     Actu_Rect_Datos(true, lista, 0);
     return true;
