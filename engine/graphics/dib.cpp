@@ -2,6 +2,7 @@
 #include "graphics/dib.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -441,6 +442,16 @@ void TDibIG::Aplica_Filtro(TFiltroDib* filter) {
     if (!filter || !GetBits() || filter->BitsSalida(*this) == 0) return;
     TDibIG temp;
     if (filter->Aplica(*this, temp, nullptr, 1.0, nullptr, kFiltroPeticionColor, nullptr)) Swap(temp);
+}
+
+DString TDibIG::Texto_Pixel(int x, int y) const {
+    if (!GetBits() || x < 0 || y < 0 || x >= Width() || y >= AHeight()) return DString();
+    char texto[48];
+    if (Bits_Per_Pixel() <= 16)
+        std::snprintf(texto, sizeof texto, "%u", unsigned(GetPixelIndex(x, y)));
+    else
+        std::snprintf(texto, sizeof texto, "#%06X", unsigned(GetPixel(x, y).col & 0xFFFFFFu));
+    return DString(texto);
 }
 
 void TDibIG::SetForegroundColor(TColorIG color) {

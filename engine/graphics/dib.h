@@ -95,6 +95,8 @@ public:
     virtual bool PrepareToPaint(int width, int height, TRectIG& rect);
     virtual void SetTransparentColor(const TParansTransparentColor& params);
     virtual void SetForegroundColor(TColorIG color);
+    // The description text of pixel (x, y) (what the pixel holds, for the user); empty outside the bitmap.
+    virtual DString Texto_Pixel(int x, int y) const;
 
     // ---- Lifetime and storage (dib.cpp)
     void SetPtrNULLs();

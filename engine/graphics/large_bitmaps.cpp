@@ -54,6 +54,23 @@ bool TVisorGrandesBitmaps::Lee_Zona_Params(const TRectIG& source, const TRectIG&
     return ok;
 }
 
+DString TVisorGrandesBitmaps::Texto_Pixel_Zoom(int x, int y, float) {
+    if (enTextoPixel) return DString();
+    enTextoPixel = true;
+    TParamsSubTDib params;
+    DString texto = Texto_Pixel_Params(x, y, params);
+    enTextoPixel = false;
+    return texto;
+}
+
+DString TVisorGrandesBitmaps::Texto_Pixel_Params(int x, int y, TParamsSubTDib&) {
+    if (enTextoPixel) return DString();
+    enTextoPixel = true;
+    DString texto = Texto_Pixel_Zoom(x, y, 0.0f);
+    enTextoPixel = false;
+    return texto;
+}
+
 int TVisorGrandesBitmaps::FilasTira() const {
     if (ancho <= 0) return 0;
     return std::max(1, kPixelesTira / ancho);

@@ -14,6 +14,7 @@
 #include "graphics/screen_types.h"
 
 class IDC;
+class TAltServer;
 class TDibIGformat;
 class TFiltroDib;
 struct TMatriz3;
@@ -66,6 +67,37 @@ struct TParamsSubTDib {
     int32_t modo3d = 0;
     float factor_zoom = 1.0f;
     vector2D huella3d[5] = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+
+    // How the cells are drawn and what they report back (maps/raster_cache.h):
+    // - ocupado_dc: the drawing context's busy state as the map painting found it;
+    // - color_transparente: the colour the cell painting draws transparent (not owned); null none;
+    // - nivel_texto_pixel: the level pixel texts are asked of; below 0 chosen by the zoom;
+    // - caducidad: the smallest non-zero expiry tick of the painted cells, 0 none;
+    // - valor_informado: a value the source reports with a read (plug-in sources: the scale of the zone
+    //   they delivered), -1 none;
+    // - dibujo_error: a missing cell may be shown by the error picture;
+    // - lectura_separada: a plug-in zone read goes to an image of its own, then into dib;
+    // - dibujo_transformado: the cells are drawn through transformacion;
+    // - alfa: opacity of the painted cells, 255 opaque;
+    // - direccion_vista: the quarter of the compass a 3D view looks to, 0 to 3;
+    // - transformacion: full-resolution pixels to target pixels (not owned);
+    // - transformacion_proyeccion: full-resolution pixels to the view's projection units (not owned);
+    // - matriz_vista3d: the 3D view's 4 x 4 matrix of doubles, row by row (not owned);
+    // - AltServer: the altitude service the 3D cells ask their elevation grids of (not owned).
+    bool ocupado_dc = false;
+    const uint32_t* color_transparente = nullptr;
+    int32_t nivel_texto_pixel = -1;
+    uint32_t caducidad = 0;
+    double valor_informado = -1.0;
+    bool dibujo_error = true;
+    bool lectura_separada = true;
+    bool dibujo_transformado = false;
+    int32_t alfa = 255;
+    int32_t direccion_vista = 0;
+    const TMatriz3* transformacion = nullptr;
+    const TMatriz3* transformacion_proyeccion = nullptr;
+    const double* matriz_vista3d = nullptr;
+    TAltServer* AltServer = nullptr;
 };
 
 // How a source is cut into cells, as the paged sources describe themselves; the cell cache of the
@@ -142,6 +174,11 @@ public:
     virtual int Reservado31();
     virtual void Reservado32(TPointIG& out);
     virtual void Reservado33(TPointIG& out);
+    // The description text of full-resolution pixel (x, y): at the level a zoom (full-resolution pixels
+    // per shown pixel) chooses, or at the level params.nivel_texto_pixel names. Each of the two asks the
+    // other; a source overrides one. Empty from a source that overrides neither.
+    virtual DString Texto_Pixel_Zoom(int x, int y, float zoom);
+    virtual DString Texto_Pixel_Params(int x, int y, TParamsSubTDib& params);
 
     // ---- Plain operations
     int Width() const { return ancho; }
@@ -170,6 +207,7 @@ private:
     std::unique_ptr<TDibIGformat> tira;
     TRectIG zonaTira{0, 0, 0, 0};
     bool enLeeZona = false; // guards the pair Lee_Zona / Lee_Zona_Params when neither is overridden
+    bool enTextoPixel = false; // likewise the pair Texto_Pixel_Zoom / Texto_Pixel_Params
 };
 
 // Serves zones of a whole bitmap in memory, so that an image loaded whole can be painted through the
