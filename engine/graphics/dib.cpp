@@ -449,8 +449,11 @@ DString TDibIG::Texto_Pixel(int x, int y) const {
     char texto[48];
     if (Bits_Per_Pixel() <= 16)
         std::snprintf(texto, sizeof texto, "%u", unsigned(GetPixelIndex(x, y)));
-    else
-        std::snprintf(texto, sizeof texto, "#%06X", unsigned(GetPixel(x, y).col & 0xFFFFFFu));
+    else {
+        // TColorIG keeps red in its low byte: the text names red first.
+        const TColorIG c = GetPixel(x, y);
+        std::snprintf(texto, sizeof texto, "#%02X%02X%02X", unsigned(c.Red()), unsigned(c.Green()), unsigned(c.Blue()));
+    }
     return DString(texto);
 }
 

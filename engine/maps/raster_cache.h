@@ -85,6 +85,23 @@ public:
     int32_t tiempo_esperado = 0;
 };
 
+// ---- Pixel texts
+// The last cell a run of pixel queries of one level found, held in use so that the next pixel of the same
+// cell skips the cache search. A frozen memo keeps its cell. One thread; release it (Libera or the
+// destructor) before the level goes.
+struct TMemoCeldaPixel {
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* celda = nullptr;
+    int32_t serial = 0;
+    bool congelada = false;
+    void Libera() {
+        bloqueo.Libera();
+        celda = nullptr;
+        serial = 0;
+    }
+};
+// ---- End of pixel texts
+
 // One level of the pyramid of a cached reader: the image reduced by its scale, cut into cells. Owned by
 // its reader; a serial number never reused tells its cells apart in the cache.
 class TLevelRaster_BASE : public TCapaDeCeldas_BASE {
@@ -112,6 +129,17 @@ public:
     // Its inverse for the cell's own origin (column and row times the source's steps), factor 1; false when
     // it cannot be inverted (an empty level).
     bool Matriz_Inversa_Celda(const TCeldaRaster_GENERAL& celda, TMatriz3& out) const;
+    // ---- Pixel texts
+    // The raw value of level pixel (x, y): the signed sample of a cell holding a 16-bit grid, else the
+    // cell bitmap's pixel value; kSinValorPixel when the pixel is outside the level or its cell is not
+    // loaded. The cell comes from memo when it holds this cell, else from the cache: created (and read or
+    // queued) when leer is set or the caller counts no tries, else only when already cached. A loaded cell
+    // found in the cache replaces the memo's unless the memo is frozen.
+    int32_t GetPixelIndex(int32_t x, int32_t y, bool cuentaIntentos, bool leer, TMemoCeldaPixel* memo);
+    // The description text of level pixel (x, y) (the signed sample of a 16-bit grid, else the cell
+    // bitmap's text); empty when the pixel's cell is not loaded or the pixel is outside the level.
+    DString Texto_Pixel(int32_t x, int32_t y);
+    // ---- End of pixel texts
 
     int32_t columnas = 0;
     int32_t filas = 0;
@@ -176,6 +204,16 @@ public:
     const std::vector<std::unique_ptr<TLevelRaster_BASE>>& Niveles() const { return niveles; }
     const TStringNomFitx& Nombre() const { return nombre; }
     bool ModoDirecto() const override { return modo_directo; }
+    // ---- Pixel texts
+    // The text of full-resolution pixel (x, y) at the level the zoom (full-resolution pixels per shown
+    // pixel) chooses.
+    DString Texto_Pixel_Zoom(int x, int y, float zoom) override;
+    // At the level params.nivel_texto_pixel names (the last one beyond it); below 0 as at zoom 0.
+    DString Texto_Pixel_Params(int x, int y, TParamsSubTDib& params) override;
+    // The level pixel texts at this zoom are read from: the integer base-2 logarithm of the zoom (0 for
+    // a zoom of 1 or less), at most the last level; -1 without levels.
+    int NivelTextoPixel(float zoom) const;
+    // ---- End of pixel texts
 
     const bool threaded;
     const float sesgo;
