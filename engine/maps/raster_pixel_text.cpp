@@ -36,7 +36,12 @@ bool EsRejilla16PixelText(const TVisorOrvandalFormat_Cache& f, const TDibIG& dib
            dib.Width() == f.paso_x && dib.AHeight() == f.paso_y && dib.GetBits();
 }
 
-// The sample at offset (x, y) of a 16-bit grid; kSinValorPixel when the buffer is shorter than the grid.
+// Level rows count from the top of the image; a bottom-up cell keeps its top row last in its buffer.
+int32_t FilaBufferPixelText(const TDibIG& dib, int32_t y) {
+    return dib.Height() < 0 ? y : dib.AHeight() - 1 - y;
+}
+
+// The sample at offset (x, y) of a 16-bit grid (y a row of the buffer); kSinValorPixel when the buffer is shorter than the grid.
 int32_t MuestraRejillaPixelText(const TDibIG& dib, int32_t shift, int32_t x, int32_t y) {
     const int64_t i = int64_t(x) + (int64_t(y) << shift);
     if (2 * i + 2 > int64_t(dib.LineSizeBytes()) * dib.AHeight()) return TVisorOrvandalFormat_Cache::kSinValorPixel;
@@ -72,9 +77,10 @@ int32_t TLevelRaster_BASE::GetPixelIndex(int32_t x, int32_t y, bool cuentaIntent
     }
     std::lock_guard<std::mutex> pix(celda->pixeles);
     const TDibIG& dib = celda->dib;
-    if (EsRejilla16PixelText(*fuente, dib)) return MuestraRejillaPixelText(dib, fuente->shift_x, p.x, p.y);
     if (!dib.GetBits() || p.x >= dib.Width() || p.y >= dib.AHeight()) return sin_valor;
-    return int32_t(dib.GetPixelIndex(p.x, p.y));
+    const int32_t fila = FilaBufferPixelText(dib, p.y);
+    if (EsRejilla16PixelText(*fuente, dib)) return MuestraRejillaPixelText(dib, fuente->shift_x, p.x, fila);
+    return int32_t(dib.GetPixelIndex(p.x, fila));
 }
 
 DString TLevelRaster_BASE::Texto_Pixel(int32_t x, int32_t y) {
@@ -86,14 +92,16 @@ DString TLevelRaster_BASE::Texto_Pixel(int32_t x, int32_t y) {
     if (!celda || !celda->Cargada()) return DString();
     std::lock_guard<std::mutex> pix(celda->pixeles);
     const TDibIG& dib = celda->dib;
+    if (!dib.GetBits() || p.x >= dib.Width() || p.y >= dib.AHeight()) return DString();
+    const int32_t fila = FilaBufferPixelText(dib, p.y);
     if (EsRejilla16PixelText(*fuente, dib)) {
-        const int32_t v = MuestraRejillaPixelText(dib, fuente->shift_x, p.x, p.y);
+        const int32_t v = MuestraRejillaPixelText(dib, fuente->shift_x, p.x, fila);
         if (v == TVisorOrvandalFormat_Cache::kSinValorPixel) return DString();
         DString texto;
         texto << int(v);
         return texto;
     }
-    return dib.Texto_Pixel(p.x, p.y);
+    return dib.Texto_Pixel(p.x, fila);
 }
 
 int TVisorOrvandalFormat_Cache::NivelTextoPixel(float zoom) const {

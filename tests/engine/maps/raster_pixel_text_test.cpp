@@ -13,14 +13,14 @@
 
 namespace {
 
-// A top-down source of 512 x 512 pixels whose every pixel tells its level and its place in that level: the
+// A source of 512 x 512 pixels (top-down, or bottom-up: its cells then keep their top row last) whose every pixel tells its level and its place in that level: the
 // colour (level, level x, level y) packed into 24 bits, or at 16 bits a negative sample of the level and
 // the place inside its 64-pixel cell.
 class FuentePixelText : public TVisorGrandesBitmaps {
 public:
-    explicit FuentePixelText(int bits) : bits(bits) {
+    explicit FuentePixelText(int bits, bool abajoArriba = false) : bits(bits) {
         ancho = 512;
-        alto = -512;
+        alto = abajoArriba ? 512 : -512;
     }
     void Cierra() override {}
     bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
@@ -72,8 +72,8 @@ struct LectorPixelText {
     FuentePixelText* fuente;
     std::unique_ptr<TVisorOrvandalFormat_Cache> cache;
 
-    explicit LectorPixelText(int bits) {
-        auto f = std::make_unique<FuentePixelText>(bits);
+    explicit LectorPixelText(int bits, bool abajoArriba = false) {
+        auto f = std::make_unique<FuentePixelText>(bits, abajoArriba);
         fuente = f.get();
         cache = std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), 64, 64, false, 0.75f, false, false, 0, 0);
         DString error;
@@ -165,6 +165,23 @@ TEST(RasterPixelText, ElevationCellsTellTheirSignedSamples) {
     params.nivel_texto_pixel = 1;
     EXPECT_EQ(std::string(l.cache->Texto_Pixel_Params(301, 457, params).c_str()),
               std::to_string(FuentePixelText::Muestra(1, 150, 228)));
+}
+
+TEST(RasterPixelText, BottomUpCellsAnswerThePixelsOfTheirImageRows) {
+    for (int bits : {16, 24}) {
+        LectorPixelText l(bits, true);
+        for (auto [x, y, nivel] : {std::tuple{5, 0, 0}, {130, 200, 0}, {63, 63, 0}, {301, 457, 1}, {300, 511, 2}}) {
+            const int lx = x >> nivel, ly = y >> nivel;
+            const std::string esperado = bits == 16 ? std::to_string(FuentePixelText::Muestra(nivel, lx, ly))
+                                                    : TextoColorPixelText(nivel, lx, ly);
+            EXPECT_EQ(std::string(l.Nivel(nivel)->Texto_Pixel(lx, ly).c_str()), esperado)
+                << bits << " bits, " << x << "," << y << " level " << nivel;
+            if (bits == 16) {
+                EXPECT_EQ(l.Nivel(nivel)->GetPixelIndex(lx, ly, false, false, nullptr),
+                          FuentePixelText::Muestra(nivel, lx, ly));
+            }
+        }
+    }
 }
 
 TEST(RasterPixelText, MissingCellsAndSourcesWithoutTextsAnswerEmpty) {
