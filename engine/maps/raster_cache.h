@@ -213,6 +213,13 @@ public:
     // The level pixel texts at this zoom are read from: the integer base-2 logarithm of the zoom (0 for
     // a zoom of 1 or less), at most the last level; -1 without levels.
     int NivelTextoPixel(float zoom) const;
+    // The raw value of full-resolution pixel (x, y) from the finest level that has it (as the levels'
+    // GetPixelIndex answers it), or kSinValorPixel. zoom: full-resolution pixels per shown pixel; cells are
+    // read (or queued) from the level where the zoom, halved at each level, falls below 2, and from there
+    // at most 4 levels are tried. intentos (may be null) receives the levels tried there without a value;
+    // given, the finer levels are searched only among cached cells. memo: the last cell, as the levels
+    // keep it. In direct mode the wrapped source's value.
+    int32_t GetPixelIndex(int x, int y, float zoom, int* intentos, TMemoCeldaPixel* memo);
     // ---- End of pixel texts
 
     const bool threaded;

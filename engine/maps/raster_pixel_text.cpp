@@ -49,6 +49,9 @@ int32_t MuestraRejillaPixelText(const TDibIG& dib, int32_t shift, int32_t x, int
     return int16_t(uint16_t(p[0] | (p[1] << 8)));
 }
 
+// Levels a pixel value is looked for in once cells are being read for it.
+constexpr int kMaxIntentosPixel = 4;
+
 } // namespace
 
 int32_t TLevelRaster_BASE::GetPixelIndex(int32_t x, int32_t y, bool cuentaIntentos, bool leer,
@@ -129,4 +132,21 @@ DString TVisorOrvandalFormat_Cache::Texto_Pixel_Params(int x, int y, TParamsSubT
     // A level past the last reads the last, at that level's own reduction.
     const int n = std::min(params.nivel_texto_pixel, int32_t(niveles.size()) - 1);
     return niveles[size_t(n)]->Texto_Pixel(x >> n, y >> n);
+}
+
+int32_t TVisorOrvandalFormat_Cache::GetPixelIndex(int x, int y, float zoom, int* intentos, TMemoCeldaPixel* memo) {
+    int local = 0;
+    int& cuenta = intentos ? *intentos : local;
+    cuenta = 0;
+    if (modo_directo) return fuente ? int32_t(fuente->GetPixelIndex(x, y)) : kSinValorPixel;
+    for (const auto& nivel : niveles) {
+        const bool leer = zoom < 2.0f;
+        const int32_t v = nivel->GetPixelIndex(x, y, intentos != nullptr, leer, memo);
+        if (v != kSinValorPixel) return v;
+        if (leer && ++cuenta >= kMaxIntentosPixel) break;
+        x >>= 1;
+        y >>= 1;
+        zoom /= 2.0f;
+    }
+    return kSinValorPixel;
 }

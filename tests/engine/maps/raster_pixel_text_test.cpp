@@ -13,14 +13,14 @@
 
 namespace {
 
-// A source of 512 x 512 pixels (top-down, or bottom-up: its cells then keep their top row last) whose every pixel tells its level and its place in that level: the
+// A source of 512 x 512 pixels (or another square size) (top-down, or bottom-up: its cells then keep their top row last) whose every pixel tells its level and its place in that level: the
 // colour (level, level x, level y) packed into 24 bits, or at 16 bits a negative sample of the level and
 // the place inside its 64-pixel cell.
 class FuentePixelText : public TVisorGrandesBitmaps {
 public:
-    explicit FuentePixelText(int bits, bool abajoArriba = false) : bits(bits) {
-        ancho = 512;
-        alto = abajoArriba ? 512 : -512;
+    explicit FuentePixelText(int bits, bool abajoArriba = false, int lado = 512) : bits(bits) {
+        ancho = lado;
+        alto = abajoArriba ? lado : -lado;
     }
     void Cierra() override {}
     bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
@@ -28,10 +28,12 @@ public:
     int Bits_Per_Pixel() override { return bits; }
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         lecturas++;
-        if (falla) return false;
         const int w = d.right - d.left, h = d.bottom - d.top;
         const int escala = (s.right - s.left) / w;
-        const int nivel = escala >= 4 ? 2 : escala - 1;
+        int nivel = 0;
+        while ((1 << nivel) < escala)
+            nivel++;
+        if (falla || nivel < niveles_fallidos) return false;
         if (!params.dib->Crea(w, -h, bits)) return false;
         for (int j = 0; j < h; ++j) {
             uint8_t* fila = params.dib->GetBits() + size_t(j) * size_t(params.dib->LineSizeBytes());
@@ -58,6 +60,7 @@ public:
 
     const int bits;
     bool falla = false;
+    int niveles_fallidos = 0; // the reads of the finer levels fail
     int lecturas = 0;
 };
 
@@ -67,18 +70,19 @@ std::string TextoColorPixelText(int nivel, int lx, int ly) {
     return t;
 }
 
-// A cached reader of 64-pixel cells that reads its cells at once: levels 0, 1 and 2.
+// A cached reader of 64-pixel cells that reads its cells at once: levels 0, 1 and 2 (of 512 pixels; five
+// levels of 2048).
 struct LectorPixelText {
     FuentePixelText* fuente;
     std::unique_ptr<TVisorOrvandalFormat_Cache> cache;
 
-    explicit LectorPixelText(int bits, bool abajoArriba = false) {
-        auto f = std::make_unique<FuentePixelText>(bits, abajoArriba);
+    explicit LectorPixelText(int bits, bool abajoArriba = false, int lado = 512) {
+        auto f = std::make_unique<FuentePixelText>(bits, abajoArriba, lado);
         fuente = f.get();
         cache = std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), 64, 64, false, 0.75f, false, false, 0, 0);
         DString error;
         EXPECT_TRUE(cache->Abre(TStringNomFitx("pixeles.rmap"), error, 1, nullptr, nullptr)) << error.c_str();
-        EXPECT_EQ(cache->GetNumLevels(), 3);
+        EXPECT_EQ(cache->GetNumLevels(), lado == 512 ? 3 : 5);
     }
     TLevelRaster_BASE* Nivel(int i) { return cache->Niveles()[size_t(i)].get(); }
 };
@@ -245,4 +249,40 @@ TEST(RasterPixelText, TheMemoKeepsTheLastCellOfItsOwnLevel) {
     TBlockerCelda bloqueo;
     EXPECT_EQ(CacheCeldasRaster().Busca(n0, 0, 0, bloqueo, false), guardada);
     memo.Libera();
+}
+
+TEST(RasterPixelText, ReaderValuesComeFromTheFinestLevelThatHasThem) {
+    LectorPixelText l(16);
+    int intentos = -5;
+    // Zoom 4: levels 0 and 1 are searched among cached cells, level 2 reads.
+    EXPECT_EQ(l.cache->GetPixelIndex(301, 457, 4.0f, &intentos, nullptr), FuentePixelText::Muestra(2, 75, 114));
+    EXPECT_EQ(intentos, 0);
+    EXPECT_EQ(l.fuente->lecturas, 1);
+    // Zoom 1 reads level 0; then zoom 4 finds that cached cell first.
+    EXPECT_EQ(l.cache->GetPixelIndex(301, 457, 1.0f, &intentos, nullptr), FuentePixelText::Muestra(0, 301, 457));
+    EXPECT_EQ(l.cache->GetPixelIndex(300, 456, 4.0f, &intentos, nullptr), FuentePixelText::Muestra(0, 300, 456));
+    EXPECT_EQ(l.fuente->lecturas, 2);
+    // Outside the image nothing is read.
+    EXPECT_EQ(l.cache->GetPixelIndex(512, 0, 0.0f, &intentos, nullptr), TVisorOrvandalFormat_Cache::kSinValorPixel);
+    EXPECT_EQ(l.fuente->lecturas, 2);
+}
+
+TEST(RasterPixelText, ReaderValuesTryAtMostFourLevels) {
+    {
+        // Level 0 fails: one try, then level 1 answers at the halved place.
+        LectorPixelText l(16);
+        l.fuente->niveles_fallidos = 1;
+        int intentos = 0;
+        EXPECT_EQ(l.cache->GetPixelIndex(301, 457, 0.0f, &intentos, nullptr), FuentePixelText::Muestra(1, 150, 228));
+        EXPECT_EQ(intentos, 1);
+    }
+    {
+        // Five levels, none readable: four are read and tried, the fifth is not asked.
+        LectorPixelText l(16, false, 2048);
+        l.fuente->falla = true;
+        int intentos = 0;
+        EXPECT_EQ(l.cache->GetPixelIndex(1000, 1000, 0.0f, &intentos, nullptr), TVisorOrvandalFormat_Cache::kSinValorPixel);
+        EXPECT_EQ(intentos, 4);
+        EXPECT_EQ(l.fuente->lecturas, 4);
+    }
 }
