@@ -447,9 +447,9 @@ void TDibIG::Aplica_Filtro(TFiltroDib* filter) {
 DString TDibIG::Texto_Pixel(int x, int y) const {
     if (!GetBits() || x < 0 || y < 0 || x >= Width() || y >= AHeight()) return DString();
     char texto[48];
-    if (Bits_Per_Pixel() <= 16)
+    if (Bits_Per_Pixel() <= 16) {
         std::snprintf(texto, sizeof texto, "%u", unsigned(GetPixelIndex(x, y)));
-    else {
+    } else {
         // TColorIG keeps red in its low byte: the text names red first.
         const TColorIG c = GetPixel(x, y);
         std::snprintf(texto, sizeof texto, "#%02X%02X%02X", unsigned(c.Red()), unsigned(c.Green()), unsigned(c.Blue()));

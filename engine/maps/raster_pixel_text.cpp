@@ -41,7 +41,8 @@ int32_t FilaBufferPixelText(const TDibIG& dib, int32_t y) {
     return dib.Height() < 0 ? y : dib.AHeight() - 1 - y;
 }
 
-// The sample at offset (x, y) of a 16-bit grid (y a row of the buffer); kSinValorPixel when the buffer is shorter than the grid.
+// The sample at offset (x, y) of a 16-bit grid (y a row of the buffer); kSinValorPixel when the buffer is shorter than
+// the grid.
 int32_t MuestraRejillaPixelText(const TDibIG& dib, int32_t shift, int32_t x, int32_t y) {
     const int64_t i = int64_t(x) + (int64_t(y) << shift);
     if (2 * i + 2 > int64_t(dib.LineSizeBytes()) * dib.AHeight()) return TVisorOrvandalFormat_Cache::kSinValorPixel;
@@ -54,8 +55,7 @@ constexpr int kMaxIntentosPixel = 4;
 
 } // namespace
 
-int32_t TLevelRaster_BASE::GetPixelIndex(int32_t x, int32_t y, bool cuentaIntentos, bool leer,
-                                         TMemoCeldaPixel* memo) {
+int32_t TLevelRaster_BASE::GetPixelIndex(int32_t x, int32_t y, bool cuentaIntentos, bool leer, TMemoCeldaPixel* memo) {
     constexpr int32_t sin_valor = TVisorOrvandalFormat_Cache::kSinValorPixel;
     TPosicionPixelText p;
     if (!PosicionPixelText(*this, x, y, p)) return sin_valor;
@@ -121,7 +121,8 @@ int TVisorOrvandalFormat_Cache::NivelTextoPixel(float zoom) const {
 
 DString TVisorOrvandalFormat_Cache::Texto_Pixel_Zoom(int x, int y, float zoom) {
     const int n = NivelTextoPixel(zoom);
-    if (n < 0) return DString();
+    // Division truncates towards 0: a point left of or above the image would land on its first pixel.
+    if (n < 0 || x < 0 || y < 0) return DString();
     const int32_t d = int32_t(1) << n;
     return niveles[size_t(n)]->Texto_Pixel(x / d, y / d);
 }

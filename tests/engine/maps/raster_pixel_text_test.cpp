@@ -13,9 +13,9 @@
 
 namespace {
 
-// A source of 512 x 512 pixels (or another square size) (top-down, or bottom-up: its cells then keep their top row last) whose every pixel tells its level and its place in that level: the
-// colour (level, level x, level y) packed into 24 bits, or at 16 bits a negative sample of the level and
-// the place inside its 64-pixel cell.
+// A source of 512 x 512 pixels (or another square size) (top-down, or bottom-up: its cells then keep their top row
+// last) whose every pixel tells its level and its place in that level: the colour (level, level x, level y) packed into
+// 24 bits, or at 16 bits a negative sample of the level and the place inside its 64-pixel cell.
 class FuentePixelText : public TVisorGrandesBitmaps {
 public:
     explicit FuentePixelText(int bits, bool abajoArriba = false, int lado = 512) : bits(bits) {
@@ -55,8 +55,12 @@ public:
     }
 
     // 0xRRGGBB of a level pixel.
-    static uint32_t Color(int nivel, int lx, int ly) { return uint32_t(nivel) << 18 | uint32_t(lx) << 9 | uint32_t(ly); }
-    static int16_t Muestra(int nivel, int lx, int ly) { return int16_t(-(nivel * 4096 + (lx % 64) * 64 + ly % 64) - 1); }
+    static uint32_t Color(int nivel, int lx, int ly) {
+        return uint32_t(nivel) << 18 | uint32_t(lx) << 9 | uint32_t(ly);
+    }
+    static int16_t Muestra(int nivel, int lx, int ly) {
+        return int16_t(-(nivel * 4096 + (lx % 64) * 64 + ly % 64) - 1);
+    }
 
     const int bits;
     bool falla = false;
@@ -103,8 +107,8 @@ TEST(RasterPixelText, TheZoomChoosesTheLevelByWholeHalvings) {
     const struct {
         float zoom;
         int nivel;
-    } casos[] = {{-3.0f, 0}, {0.0f, 0}, {0.5f, 0}, {1.0f, 0}, {1.9f, 0}, {2.0f, 1}, {3.0f, 1}, {3.99f, 1},
-                 {4.0f, 2},  {7.9f, 2}, {8.0f, 2}, {1e30f, 2}, {inf, 2}, {std::nanf(""), 0}};
+    } casos[] = {{-3.0f, 0}, {0.0f, 0}, {0.5f, 0}, {1.0f, 0}, {1.9f, 0},  {2.0f, 1}, {3.0f, 1},
+                 {3.99f, 1}, {4.0f, 2}, {7.9f, 2}, {8.0f, 2}, {1e30f, 2}, {inf, 2},  {std::nanf(""), 0}};
     for (const auto& c : casos)
         EXPECT_EQ(l.cache->NivelTextoPixel(c.zoom), c.nivel) << c.zoom;
 
@@ -123,8 +127,8 @@ TEST(RasterPixelText, ColourTextsComeFromTheChosenLevelsPixel) {
         int x, y;
         float zoom;
         int nivel;
-    } casos[] = {{0, 0, 1.0f, 0}, {301, 457, 1.0f, 0}, {301, 457, 3.0f, 1}, {301, 457, 4.0f, 2},
-                 {511, 511, 100.0f, 2}, {65, 130, 2.0f, 1}};
+    } casos[] = {{0, 0, 1.0f, 0},     {301, 457, 1.0f, 0},   {301, 457, 3.0f, 1},
+                 {301, 457, 4.0f, 2}, {511, 511, 100.0f, 2}, {65, 130, 2.0f, 1}};
     for (const auto& c : casos) {
         const int d = 1 << c.nivel;
         EXPECT_EQ(std::string(l.cache->Texto_Pixel_Zoom(c.x, c.y, c.zoom).c_str()),
@@ -135,6 +139,11 @@ TEST(RasterPixelText, ColourTextsComeFromTheChosenLevelsPixel) {
     const int lecturas = l.fuente->lecturas;
     EXPECT_STREQ(l.cache->Texto_Pixel_Zoom(512, 3, 1.0f).c_str(), "");
     EXPECT_STREQ(l.cache->Texto_Pixel_Zoom(-1, 3, 1.0f).c_str(), "");
+    EXPECT_STREQ(l.cache->Texto_Pixel_Zoom(-1, 3, 2.0f).c_str(), "");
+    EXPECT_STREQ(l.cache->Texto_Pixel_Zoom(5, -3, 4.0f).c_str(), "");
+    TParamsSubTDib params;
+    params.nivel_texto_pixel = 2;
+    EXPECT_STREQ(l.cache->Texto_Pixel_Params(-1, 3, params).c_str(), "");
     EXPECT_EQ(l.fuente->lecturas, lecturas);
 }
 
@@ -193,7 +202,8 @@ TEST(RasterPixelText, MissingCellsAndSourcesWithoutTextsAnswerEmpty) {
         LectorPixelText l(24);
         l.fuente->falla = true;
         EXPECT_STREQ(l.cache->Texto_Pixel_Zoom(100, 100, 1.0f).c_str(), "");
-        EXPECT_EQ(l.Nivel(0)->GetPixelIndex(100, 100, false, true, nullptr), TVisorOrvandalFormat_Cache::kSinValorPixel);
+        EXPECT_EQ(l.Nivel(0)->GetPixelIndex(100, 100, false, true, nullptr),
+                  TVisorOrvandalFormat_Cache::kSinValorPixel);
         EXPECT_STREQ(l.Nivel(0)->Texto_Pixel(-1, 0).c_str(), "");
         EXPECT_STREQ(l.Nivel(1)->Texto_Pixel(256, 0).c_str(), "");
     }
@@ -281,7 +291,8 @@ TEST(RasterPixelText, ReaderValuesTryAtMostFourLevels) {
         LectorPixelText l(16, false, 2048);
         l.fuente->falla = true;
         int intentos = 0;
-        EXPECT_EQ(l.cache->GetPixelIndex(1000, 1000, 0.0f, &intentos, nullptr), TVisorOrvandalFormat_Cache::kSinValorPixel);
+        EXPECT_EQ(l.cache->GetPixelIndex(1000, 1000, 0.0f, &intentos, nullptr),
+                  TVisorOrvandalFormat_Cache::kSinValorPixel);
         EXPECT_EQ(intentos, 4);
         EXPECT_EQ(l.fuente->lecturas, 4);
     }
