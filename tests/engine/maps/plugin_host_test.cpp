@@ -360,6 +360,8 @@ void IgualALaImagen(TVisorGrandesBitmaps& source, const TDibIG& imagen) {
     TParamsSubTDib params(&zona);
     params.multithread = false;
     ASSERT_TRUE(source.Lee_Zona_Ex(TRectIG(0, 0, 300, 200), TRectIG(0, 0, 300, 200), params)) << params.error.c_str();
+    // The plug-in's zones come at the scale 1, and the read says so.
+    EXPECT_DOUBLE_EQ(params.valor_informado, 1.0);
     ASSERT_EQ(zona.Width(), 300);
     ASSERT_EQ(zona.AHeight(), 200);
     int distintos = 0;
