@@ -297,8 +297,9 @@ bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& des
     TDibIG& bm = const_cast<TDibIG&>(*pintar);
 
     if (en_dc) {
-        TRectIG d = destino;
-        if (fuente->Height() > 0) d.FlipaY(objetivo.top + objetivo.bottom);
+        // Zones are measured in picture lines from the top whatever the source's row order, and the
+        // context draws a bitmap of either order the right way up: the destination stays as it is.
+        const TRectIG d = destino;
         TAdvStetchDIBitsData datos;
         if (params.color_transparente) {
             datos.flags |= TAdvStetchDIBitsData::kTransparente;

@@ -34,18 +34,25 @@ public:
     bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
     bool CabeEnMemoria() override { return false; }
     int Bits_Per_Pixel() override { return 24; }
-    bool Lee_Zona_Ex(const TRectIG&, const TRectIG& d, TParamsSubTDib& params) override {
+    bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         while (espera.load() && !(params.monitor && params.monitor->HayStop()))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         lecturas++;
         const int w = d.right - d.left, h = d.bottom - d.top;
         if (!params.dib->Crea(w, -h, 24)) return false;
-        params.dib->SetAllPixels(color);
+        params.dib->SetAllPixels(rayas && s.top > 0 ? TColorIG(0, 255, 0) : color);
+        // With rayas, the picture's upper half of every zone is red, the lower half blue in the first
+        // row of cells and green in the others.
+        if (rayas)
+            for (int y = 0; y < h / 2; ++y)
+                for (int x = 0; x < w; ++x)
+                    params.dib->SetPixel(x, y, TColorIG(255, 0, 0), 255);
         params.valor_informado = valor;
         return true;
     }
     TColorIG color{0, 0, 255};
     double valor = -1.0;
+    bool rayas = false;
     std::atomic<bool> espera{false};
     std::atomic<int> lecturas{0};
 };
@@ -368,6 +375,31 @@ TEST_F(RasterCell, IncompleteCellOnAContextIsMarkedWithTheErrorPicture) {
         EXPECT_EQ(lienzo.at(c.lado + 5, c.lado + 5), 0) << c.nombre << ": nothing beyond the destination";
     }
     l.cache->opciones_pintor[0] = true;
+}
+
+TEST_F(RasterCell, CellsOnAContextKeepThePicturesRowOrder) {
+    for (int signo : {-1, 1}) {
+        // Two cell rows; every cell red above, blue (first row) or green (second row) below.
+        LectorRasterCell l(256, 512 * signo);
+        ASSERT_TRUE(l.abierto) << l.error.c_str();
+        l.fuente->rayas = true;
+        idctest::Canvas lienzo(64, 128);
+        IDC dc;
+        dc.BeginPaintRasterizer(&lienzo.r);
+        TParamsSubTDib params;
+        params.dc = &dc;
+        params.multithread = false;
+        int32_t nivel = 0;
+        params.nivel = &nivel;
+        ASSERT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 256, 512), TRectIG(0, 0, 64, 128), params))
+            << params.error.c_str();
+        const uint16_t rojo = Color565RasterCell(TColorIG(255, 0, 0)), azul = Color565RasterCell(TColorIG(0, 0, 255));
+        const uint16_t verde = Color565RasterCell(TColorIG(0, 255, 0));
+        EXPECT_EQ(lienzo.at(10, 2), rojo) << "height sign " << signo;
+        EXPECT_EQ(lienzo.at(10, 60), azul) << "height sign " << signo;
+        EXPECT_EQ(lienzo.at(10, 66), rojo) << "height sign " << signo;
+        EXPECT_EQ(lienzo.at(10, 125), verde) << "height sign " << signo;
+    }
 }
 
 TEST_F(RasterCell, ZoneReadOntoAContextWithoutOutputBitmap) {
