@@ -168,8 +168,8 @@ const TDibIG* TCeldaRaster_BASE::Dib_Para_Pintar(bool forzar, TMonitorProc* /*mo
     TFiltroDib* filtro = fuente->Filtro();
     if (!filtro) return &dib;
     const int k = peticion == kFiltroPeticionColor ? 0 : 1;
-    const bool rehacer = derivados_caducados || estado_derivados[k] == kDerivadoRehacer ||
-                         peticion == kFiltroPeticionSombras || forzar;
+    const bool rehacer =
+        derivados_caducados || estado_derivados[k] == kDerivadoRehacer || peticion == kFiltroPeticionSombras || forzar;
     if (!rehacer) {
         if (estado_derivados[k] == kDerivadoNinguno && filtro->SirveOriginal(peticion, int(nivel->indice))) return &dib;
         return derivados[k].get();

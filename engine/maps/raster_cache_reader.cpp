@@ -187,8 +187,7 @@ bool TLevelRaster_BASE::Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& par
     }
     TMatriz3 transformacion;
     const bool con_transformacion = params.transformacion != nullptr;
-    if (con_transformacion)
-        transformacion = Matriz_Celda(double(c) * fuente->paso_x, double(r) * fuente->paso_y, 1.0);
+    if (con_transformacion) transformacion = Matriz_Celda(double(c) * fuente->paso_x, double(r) * fuente->paso_y, 1.0);
 
     TCacheCeldas_GENERAL& cache = CacheCeldasRaster();
     TBlockerCelda bloqueo;
@@ -214,8 +213,8 @@ bool TLevelRaster_BASE::Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& par
                           std::min(w, (c % k) * (w / k) + src.right / k),
                           std::min(h, (r % k) * (h / k) + src.bottom / k));
             if (con_transformacion)
-                transformacion = Matriz_Celda(double(s->columna) * fuente->paso_x, double(s->fila) * fuente->paso_y,
-                                              double(k));
+                transformacion =
+                    Matriz_Celda(double(s->columna) * fuente->paso_x, double(s->fila) * fuente->paso_y, double(k));
             bloqueo.Libera();
             bloqueo.Block(s, false);
             pintada = s;

@@ -239,8 +239,8 @@ TEST_F(RasterCell, CellOptionsThatDifferMarkTheCellMixedAndAskForAReadOnce) {
         char despues;
         bool releer;
     } casos[] = {
-        {' ', ' ', ' ', false}, {'a', 'a', 'a', false}, {'a', 'b', '*', true}, {'a', ' ', '*', false},
-        {'a', '*', '*', false},
+        {' ', ' ', ' ', false}, {'a', 'a', 'a', false}, {'a', 'b', '*', true},
+        {'a', ' ', '*', false}, {'a', '*', '*', false},
     };
     for (const Caso& c : casos) {
         TCeldaRaster_GENERAL celda(l.cache.get(), l.Nivel0(), 0, 0);
@@ -301,8 +301,8 @@ TEST_F(RasterCell, UnusableCellFailsWithErr2WhenNoErrorBitmapIsAllowed) {
         params.sustitutas = c.sustitutas;
         bool creada = false;
         EXPECT_FALSE(TCeldaRaster_BASE::Pinta_Celda(&celda, TRectIG(0, 0, 64, 64), TRectIG(0, 0, 64, 64),
-                                                    TRectIG(0, 0, 256, 256), params, 0.02, DString(), creada, 256,
-                                                    256, nullptr, 0))
+                                                    TRectIG(0, 0, 256, 256), params, 0.02, DString(), creada, 256, 256,
+                                                    nullptr, 0))
             << c.nombre;
         EXPECT_STREQ(params.error.c_str(), TCeldaRaster_BASE::kErrorInservible) << c.nombre;
         EXPECT_EQ(params.pintado, 0) << c.nombre;
@@ -352,8 +352,8 @@ TEST_F(RasterCell, IncompleteCellOnAContextIsMarkedWithTheErrorPicture) {
         params.dibujo_error = c.opcion_params;
         bool creada = false;
         ASSERT_TRUE(TCeldaRaster_BASE::Pinta_Celda(celda, TRectIG(0, 0, c.lado, c.lado), TRectIG(0, 0, c.lado, c.lado),
-                                                   TRectIG(0, 0, 256, 256), params, c.completitud,
-                                                   DString(c.estado), creada, 256, 256, nullptr, 0))
+                                                   TRectIG(0, 0, 256, 256), params, c.completitud, DString(c.estado),
+                                                   creada, 256, 256, nullptr, 0))
             << c.nombre << ": " << params.error.c_str();
         EXPECT_EQ(params.pintado, 2) << c.nombre;
         EXPECT_FALSE(creada) << c.nombre;
