@@ -275,13 +275,24 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
         params.dc = &dc;
         params.transformacion_vista = &m;
         TRectIG zona = origen;
-        if (!imagen_uso->Genera_SubTdib2(TRectIG(0, 0, tw, th), zona, params) || !temporal.GetBits()) {
+        // A source that drew its cells onto the context itself (3D) leaves the temporary image empty.
+        const bool leido = imagen_uso->Genera_SubTdib2(TRectIG(0, 0, tw, th), zona, params);
+        const bool en_contexto = leido && params.pintado == 2;
+        if (!leido || (!en_contexto && !temporal.GetBits())) {
             texto_aviso = params.error;
             return false;
         }
         nivel_forzado = nivel;
         factor_pintado[0] = float(params.completitud);
-        if (params.estado.strlen() > 0) texto_aviso = params.estado;
+        factor_pintado[1] = float(params.valor_informado);
+        if (params.error.strlen() > 0)
+            texto_aviso = params.error;
+        else if (params.estado.strlen() > 0)
+            texto_aviso = params.estado;
+        if (en_contexto) {
+            Pinta_Tiles(dc, m, misma, dc.mode == 2);
+            return true;
+        }
         const double fx = (r - l) / double(temporal.Width()), fy = (b - t) / double(temporal.AHeight());
         TMatriz3 local = m;
         local.m[0][2] = m.m[0][0] * l + m.m[0][1] * t + m.m[0][2];

@@ -372,6 +372,8 @@ bool TRasterFileTiles::Busca_Fichero_Carpetas(TStringNomFitx& ruta) {
 TRasterFileTilesMultLayer::TRasterFileTilesMultLayer() {
     bits = 16;
     ancho_celda = alto_celda = 0;
+    // Missing tiles of a set are normal (areas nobody drew): no error picture stands in for them.
+    opciones_pintor[0] = false;
 }
 
 TRasterFileTilesMultLayer::~TRasterFileTilesMultLayer() {

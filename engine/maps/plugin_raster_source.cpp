@@ -148,7 +148,11 @@ bool TVisorPlugInRasters::LeeZonaLibreria(const TRectIG& source, const TRectIG& 
     const bool ok =
         lista.AbreZona(raster_, source.left, source.top, source.right, source.bottom, w, h, *params.dib, params.monitor,
                        params.error, escala, params.fichero_tile, movido, int8_t(params.opcion_celda));
-    if (ok) params.guarda_tile = movido;
+    if (ok) {
+        params.guarda_tile = movido;
+        // The scale of the zone the library delivered goes back to the caller.
+        params.valor_informado = escala;
+    }
     return ok;
 }
 

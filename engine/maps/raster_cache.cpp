@@ -11,6 +11,8 @@
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "graphics/bitmap_filter.h"
+#include "graphics/idc.h"
+#include "graphics/symbol_cache.h"
 #include "maps/raster_disk_cache.h"
 #include "settings/config.h"
 
@@ -83,8 +85,321 @@ uint32_t UltimoUsoCelda(const TBlockedCell& celda) {
 // ---------------------------------------------------------------------------------------------------
 // Cells
 
-TCeldaRaster_GENERAL::TCeldaRaster_GENERAL(TVisorOrvandalFormat_Cache* f, TLevelRaster_BASE* n, int32_t c, int32_t r)
+TCeldaRaster_BASE::TCeldaRaster_BASE(TVisorOrvandalFormat_Cache* f, TLevelRaster_BASE* n, int32_t c, int32_t r)
     : fuente(f), nivel(n), columna(c), fila(r) {
+    ultimo_uso = GetTickCountAdv();
+}
+
+TCeldaRaster_BASE::~TCeldaRaster_BASE() = default;
+
+void TCeldaRaster_BASE::Estado_Celda(double& completitud, DString& texto) const {
+    completitud = 1.0;
+    texto = "";
+}
+
+void TCeldaRaster_BASE::Libera() {
+    dib.Deletea();
+    for (auto& d : derivados)
+        d.reset();
+    memoria.store(0);
+}
+
+void TCeldaRaster_BASE::Calcula_Memoria() {
+    int64_t total = dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0;
+    for (const auto& d : derivados)
+        if (d) total += int64_t(d->MemoriaUsada());
+    memoria.store(std::max<int64_t>(total, 1));
+}
+
+int64_t TCeldaRaster_BASE::Memoria() {
+    if (memoria.load() == 0) Calcula_Memoria();
+    return memoria.load();
+}
+
+void TCeldaRaster_BASE::Borra_Derivados() {
+    for (int k = 0; k < 2; ++k) {
+        derivados[k].reset();
+        estado_derivados[k] = kDerivadoNinguno;
+    }
+    derivados_caducados = true;
+    Calcula_Memoria();
+}
+
+void TCeldaRaster_BASE::Pon_Derivado(std::unique_ptr<TDibIG> picture, int peticion, int32_t estado) {
+    const int k = peticion == kFiltroPeticionColor ? 0 : 1;
+    derivados[k] = std::move(picture);
+    estado_derivados[k] = estado;
+    Calcula_Memoria();
+}
+
+bool TCeldaRaster_BASE::Rango_Alturas(int32_t& minimo, int32_t& maximo) {
+    if (!Cargada()) return false;
+    if (altura_min == -1 && altura_max == -1) {
+        if (dib.Bits_Per_Pixel() != 16 || !dib.GetBits()) return false;
+        int32_t bajo = 32767, alto = -1000;
+        const int w = dib.Width(), h = dib.AHeight();
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* p = dib.GetBits() + size_t(y) * size_t(dib.LineSizeBytes());
+            for (int x = 0; x < w; ++x) {
+                const int32_t v = int16_t(uint16_t(p[2 * x] | p[2 * x + 1] << 8));
+                if (v <= 0) continue;
+                bajo = std::min(bajo, v);
+                alto = std::max(alto, v);
+            }
+        }
+        altura_min = bajo;
+        altura_max = alto;
+    }
+    minimo = altura_min;
+    maximo = altura_max;
+    return true;
+}
+
+const TDibIG* TCeldaRaster_BASE::Dib_Para_Pintar(bool forzar, TMonitorProc* /*monitor*/, int peticion,
+                                                 const TDibIG* const* vecinos) {
+    if (peticion == kPeticionOriginal) return &dib;
+    // Pixels read for another cell option than the one now wanted: the pictures are mixed, and a cell
+    // read for a definite option is asked for again.
+    const char pedida = opcion_pedida.load(), construida = opcion_construida.load();
+    if (pedida != construida) {
+        opcion_construida.store(kOpcionMezclada);
+        if (construida != kOpcionMezclada && construida != ' ') releer.store(true);
+    }
+    TFiltroDib* filtro = fuente->Filtro();
+    if (!filtro) return &dib;
+    const int k = peticion == kFiltroPeticionColor ? 0 : 1;
+    const bool rehacer =
+        derivados_caducados || estado_derivados[k] == kDerivadoRehacer || peticion == kFiltroPeticionSombras || forzar;
+    if (!rehacer) {
+        if (estado_derivados[k] == kDerivadoNinguno && filtro->SirveOriginal(peticion, int(nivel->indice))) return &dib;
+        return derivados[k].get();
+    }
+    // Nothing to filter: what there is.
+    if (!dib.Es_Ok(15)) return derivados[k] ? derivados[k].get() : &dib;
+    // A picture marked to be rebuilt is made again in place; otherwise a new one replaces it.
+    std::unique_ptr<TDibIG> nuevo;
+    TDibIG* destino = nullptr;
+    if (estado_derivados[k] == kDerivadoRehacer && derivados[k]) {
+        destino = derivados[k].get();
+    } else {
+        nuevo = std::make_unique<TDibIG>();
+        destino = nuevo.get();
+    }
+    // A filter that clips to an outline takes the map from full-resolution pixels to this cell's pixels.
+    TMatrizTransformacion inversa;
+    const bool con_inversa = filtro->UsaPoligono(peticion) && nivel->Matriz_Inversa_Celda(*this, inversa);
+    const bool con_vecinos = vecinos && filtro->NecesitaVecinos(peticion);
+    if (filtro->Aplica(dib, *destino, con_vecinos ? vecinos : nullptr, double(nivel->escala), nullptr, peticion,
+                       con_inversa ? &inversa : nullptr)) {
+        if (nuevo) derivados[k] = std::move(nuevo);
+        estado_derivados[k] = kDerivadoHecho;
+        derivados_caducados = false;
+    } else {
+        derivados[k].reset();
+        estado_derivados[k] = kDerivadoNinguno;
+    }
+    Calcula_Memoria();
+    return derivados[k] ? derivados[k].get() : &dib;
+}
+
+namespace {
+
+// A drawing context in which a cell paints must be at least this many pixels each way for the error
+// picture to be drawn over it.
+constexpr int kLadoMinimoImagenErrorCelda = 50;
+
+// The neighbours a filter asked for, held (blocked, pixels locked) for the length of a paint.
+struct TVecinosPintadoCelda {
+    TBlockerCelda bloqueos[4];
+    std::unique_lock<std::mutex> pixeles[4];
+    const TDibIG* dibs[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+// The picture "error.png" of the program's internal symbols at its own size, centred in destino, when
+// destino is more than 50 pixels each way.
+void Pinta_Imagen_Error_Celda(IDC& dc, const TRectIG& destino) {
+    const int w = std::abs(destino.right - destino.left), h = std::abs(destino.bottom - destino.top);
+    if (w <= kLadoMinimoImagenErrorCelda || h <= kLadoMinimoImagenErrorCelda) return;
+    TDibIG* imagen = CacheBMP::GetInternalDib("error.png");
+    if (!imagen || !imagen->Es_Ok(1) || imagen->Width() < 1 || imagen->AHeight() < 1) return;
+    const int iw = imagen->Width(), ih = imagen->AHeight();
+    const int cx = (destino.left + destino.right) / 2, cy = (destino.top + destino.bottom) / 2;
+    const TRectIG d(cx - iw / 2, cy - ih / 2, cx - iw / 2 + iw, cy - ih / 2 + ih);
+    TAdvStetchDIBitsData datos;
+    datos.flags = TAdvStetchDIBitsData::kAlpha;
+    dc.StretchDIBits_Adv(d, TRectIG(0, 0, iw, ih), *imagen, &datos);
+}
+
+} // namespace
+
+bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& destino, const TRectIG& objetivo,
+                                    TRectIG origen, TParamsSubTDib& params, double completitud, const DString& estado,
+                                    bool& salida_creada, int32_t ancho_valido, int32_t alto_valido,
+                                    const TMatriz3* transformacion, int divisor) {
+    if (!celda) {
+        if (params.error.strlen() == 0) params.error = kErrorSinCelda;
+        return false;
+    }
+    TVisorOrvandalFormat_Cache* fuente = celda->fuente;
+    // Cells go onto the drawing context when there is no output bitmap, or in 3D; with both, the context is
+    // only the view the level was chosen for and the cells go into the bitmap.
+    const bool en_dc = params.dc && (!params.dib || params.modo3d != 0);
+    if (!en_dc && !params.dib) {
+        if (params.error.strlen() == 0) params.error = kErrorSinCelda;
+        return false;
+    }
+    const int modo = (params.modo3d == 2 || (params.dc && params.dc->UsandoOpenGL())) ? 2 : 1;
+
+    // Neighbours first: the cache's lock comes before any cell's pixel lock.
+    TFiltroDib* filtro = fuente->Filtro();
+    TVecinosPintadoCelda vecinos;
+    bool con_vecinos = false;
+    if (filtro && params.opcion_bitmap != kPeticionOriginal && filtro->NecesitaVecinos(params.opcion_bitmap)) {
+        if (TCacheCeldas_BASE* cache = fuente->CacheCeldas()) {
+            bool pendientes = false;
+            cache->Vecinas(celda, vecinos.dibs, pendientes, vecinos.bloqueos);
+            // Only the painting thread holds more than one cell's pixel lock at once.
+            for (int k = 0; k < 4; ++k)
+                if (vecinos.dibs[k] && vecinos.bloqueos[k].Celda())
+                    vecinos.pixeles[k] = std::unique_lock<std::mutex>(
+                        static_cast<TCeldaRaster_BASE*>(vecinos.bloqueos[k].Celda())->pixeles);
+            con_vecinos = true;
+        }
+    }
+    std::lock_guard<std::mutex> pix(celda->pixeles);
+    const TDibIG* pintar =
+        celda->Dib_Para_Pintar(false, params.monitor, params.opcion_bitmap, con_vecinos ? vecinos.dibs : nullptr);
+    bool util = pintar && pintar->Es_Ok(modo);
+    if (!util && modo == 1 && celda->dib.GetBits() && celda->Cargada()) celda->releer.store(true);
+
+    // The error bitmap stands in for a cell that cannot be shown; its pixels map onto the cell's valid
+    // area.
+    TMatriz3 escala_error;
+    bool con_escala_error = false;
+    if (!util) {
+        if (!fuente->opciones_pintor[0] || !params.sustitutas) {
+            params.error = kErrorInservible;
+            return false;
+        }
+        pintar = DibErrorRaster();
+        util = pintar && pintar->Es_Ok(modo);
+        if (util && ancho_valido > 0 && alto_valido > 0) {
+            const double sx = double(pintar->Width()) / ancho_valido, sy = double(pintar->AHeight()) / alto_valido;
+            origen = TRectIG(int32_t(origen.left * sx), int32_t(origen.top * sy), int32_t(origen.right * sx),
+                             int32_t(origen.bottom * sy));
+            escala_error.m[0][0] = 1.0 / sx;
+            escala_error.m[1][1] = 1.0 / sy;
+            con_escala_error = true;
+        }
+    }
+    if (origen.right - origen.left < 1 || origen.bottom - origen.top < 1 || !util) return false;
+    // The shared error bitmap is only read by the blits.
+    TDibIG& bm = const_cast<TDibIG&>(*pintar);
+
+    if (en_dc) {
+        // Zones are measured in picture lines from the top whatever the source's row order, and the
+        // context draws a bitmap of either order the right way up: the destination stays as it is.
+        const TRectIG d = destino;
+        TAdvStetchDIBitsData datos;
+        if (params.color_transparente) {
+            datos.flags |= TAdvStetchDIBitsData::kTransparente;
+            datos.key_color = TColorIG(*params.color_transparente);
+        }
+        if (params.alfa != 255) {
+            datos.flags |= TAdvStetchDIBitsData::kAlpha;
+            datos.alpha = std::clamp(int(params.alfa), 0, 255);
+        }
+        TMatriz3 m;
+        if (params.dibujo_transformado && params.transformacion) {
+            m = *params.transformacion;
+            TMatriz3 t;
+            if (transformacion) {
+                TMatriz3::Multiply(m, t, *transformacion);
+                m = t;
+            }
+            if (con_escala_error) {
+                TMatriz3::Multiply(m, t, escala_error);
+                m = t;
+            }
+            datos.matrix = &m;
+            // A blit without options ignores the matrix: an opaque alpha keeps it.
+            datos.flags |= TAdvStetchDIBitsData::kAlpha;
+            datos.alpha = std::clamp(int(params.alfa), 0, 255);
+        }
+        const bool ok = params.modo3d == 2 ? celda->Pinta_3D(params, origen, bm, transformacion, divisor)
+                                           : params.dc->StretchDIBits_Adv(d, origen, bm, &datos);
+        if (!ok) return false;
+        params.pintado = 2;
+        if ((completitud < 0.99 || estado.strlen() > 0) && params.dibujo_error && fuente->opciones_pintor[0])
+            Pinta_Imagen_Error_Celda(*params.dc, d);
+        return true;
+    }
+
+    TDibIG& salida = *params.dib;
+    if (!salida_creada) {
+        // Our sources carry no colour table: below 16 bits the output is of 24.
+        int profundidad = fuente->GetBitsPerPixel();
+        if (profundidad < 16) profundidad = 24;
+        int formato = 0;
+        if (filtro && params.opcion_bitmap != -1 && params.opcion_bitmap != kPeticionOriginal) {
+            const int b = filtro->BitsSalida(bm);
+            if (b >= 1) profundidad = b;
+            if (profundidad == 16) formato = kFormato565;
+        }
+        const int w = objetivo.right, h = fuente->Height() < 0 ? -objetivo.bottom : objetivo.bottom;
+        if (!salida.Crea(w, h, profundidad, formato)) {
+            DString texto(kErrorCreandoSalida);
+            texto << "dw=" << w << " dh=" << h;
+            params.error = texto;
+            return false;
+        }
+        salida.SetAllPixels(TColorIG(255, 255, 255));
+        if (profundidad > 15 && bm.Bits_Per_Pixel() >= 24) salida.SetBGR(bm.GetBGR());
+        salida_creada = true;
+    }
+    // The rows are copied in memory order: a bitmap whose row order differs from the output's is turned
+    // over first, or it would land upside down.
+    TDibIG vuelta;
+    const TDibIG* fuente_filas = &bm;
+    if ((bm.Height() > 0) != (salida.Height() > 0) && vuelta.Asigna(bm)) {
+        vuelta.FlipY();
+        fuente_filas = &vuelta;
+    }
+    const TDibIG& b = *fuente_filas;
+    // Cells at the image's right and bottom edges are narrower than the cell size: the part of the zone
+    // beyond them is left unpainted.
+    TRectIG s = origen, d = destino;
+    const int bw = b.Width(), bh = b.AHeight();
+    if (s.right > bw && s.right > s.left) {
+        d.right = d.left + int32_t(double(bw - s.left) / (s.right - s.left) * (d.right - d.left));
+        s.right = bw;
+    }
+    if (s.bottom > bh && s.bottom > s.top) {
+        d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
+        s.bottom = bh;
+    }
+    // Zones and cells are measured in picture lines from the top; a bitmap of positive height stores its
+    // bottom line first, so its lines are turned into memory rows (the bitmap now has the output's row
+    // order).
+    if (b.Height() > 0) s = TRectIG(s.left, bh - s.bottom, s.right, bh - s.top);
+    if (salida.Height() > 0) {
+        const int32_t alto_salida = salida.AHeight();
+        d = TRectIG(d.left, alto_salida - d.bottom, d.right, alto_salida - d.top);
+    }
+    const bool ok = s.right > s.left && s.bottom > s.top &&
+                    (d.right <= d.left || d.bottom <= d.top || salida.StretchDIBits(d, s, b));
+    if (ok) params.pintado = 1;
+    return ok;
+}
+
+// 3D cell: see raster_cell_3d.cpp
+bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& /*params*/, const TRectIG& /*origen*/, TDibIG& /*dib*/,
+                                 const TMatriz3* /*transformacion*/, int /*divisor*/) {
+    return false;
+}
+
+TCeldaRaster_GENERAL::TCeldaRaster_GENERAL(TVisorOrvandalFormat_Cache* f, TLevelRaster_BASE* n, int32_t c, int32_t r)
+    : TCeldaRaster_BASE(f, n, c, r) {
     const double sx = double(f->paso_x) * n->escala, sy = double(f->paso_y) * n->escala;
     rect = TRectIG(int32_t(c * sx), int32_t(r * sy), int32_t((c + 1) * sx), int32_t((r + 1) * sy));
 }
@@ -105,38 +420,13 @@ DString TCeldaRaster_GENERAL::Estado() const {
     return estado;
 }
 
-const TDibIG* TCeldaRaster_GENERAL::Dib_Para_Pintar(int peticion, TMonitorProc* /*monitor*/,
-                                                    const TDibIG* const* vecinos) {
-    TFiltroDib* filtro = fuente->Filtro();
-    if (peticion == kPeticionOriginal || !filtro || !Cargada()) return &dib;
-    const int k = peticion == kFiltroPeticionColor ? 0 : 1;
-    if (estado_derivados[k] == 0 && derivados[k] && peticion != kFiltroPeticionSombras) return derivados[k].get();
-    if (!dib.Es_Ok(15)) return &dib;
-    auto nuevo = std::make_unique<TDibIG>();
-    // A filter that clips to an outline takes the map from full-resolution pixels to this cell's pixels.
-    TMatrizTransformacion inversa;
-    const bool con_inversa = filtro->UsaPoligono(peticion) && nivel->Matriz_Inversa_Celda(*this, inversa);
-    if (filtro->Aplica(dib, *nuevo, vecinos, double(nivel->escala), nullptr, peticion,
-                       con_inversa ? &inversa : nullptr)) {
-        derivados[k] = std::move(nuevo);
-        estado_derivados[k] = 0;
-    } else {
-        derivados[k].reset();
-        estado_derivados[k] = 2;
-    }
-    int64_t total = dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0;
-    for (const auto& d : derivados)
-        if (d) total += int64_t(d->MemoriaUsada());
-    memoria.store(total);
-    return derivados[k] ? derivados[k].get() : &dib;
+void TCeldaRaster_GENERAL::Estado_Celda(double& completitud, DString& texto) const {
+    completitud = CacheCeldasRaster().CompletitudCelda(*this);
+    texto = Estado();
 }
 
-void TCeldaRaster_GENERAL::Borra_Derivados() {
-    for (int k = 0; k < 2; ++k) {
-        derivados[k].reset();
-        estado_derivados[k] = 2;
-    }
-    memoria.store(dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0);
+bool TCeldaRaster_GENERAL::Ocupada() const {
+    return CacheCeldasRaster().CeldaOcupada(*this);
 }
 
 double TCeldaRaster_GENERAL::Completitud(uint32_t ahora) const {
@@ -166,7 +456,8 @@ bool TCeldaRaster_GENERAL::Lee_Raster_2(TMonitorProc* monitor) {
     if (!ok && src) {
         TParamsSubTDib params(&leido, monitor);
         params.multithread = false;
-        params.opcion_celda = 32;
+        const char opcion = opcion_pedida.load();
+        params.opcion_celda = uint8_t(opcion);
         if (buscada) params.fichero_tile = &rutaTile;
         const int w = fuente->ancho_celda, h = fuente->alto_celda;
         ok = src->Lee_Zona_Ex(rect, TRectIG(0, 0, w, h), params);
@@ -176,6 +467,8 @@ bool TCeldaRaster_GENERAL::Lee_Raster_2(TMonitorProc* monitor) {
         } else {
             leido.SetYDirection(fuente->Height() > 0, leido.Height());
             guardar = params.guarda_tile;
+            fuente->valor_reportado.store(params.valor_informado);
+            opcion_construida.store(opcion);
         }
     } else if (!ok) {
         error = TCacheCeldas_GENERAL::kErrorLectura;
@@ -184,12 +477,12 @@ bool TCeldaRaster_GENERAL::Lee_Raster_2(TMonitorProc* monitor) {
         std::lock_guard<std::mutex> guard(pixeles);
         if (ok) {
             dib.Swap(leido);
-            Borra_Derivados();
+            altura_min = altura_max = -1;
             estado = "";
         } else {
             estado = error;
         }
-        memoria.store(dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0);
+        Borra_Derivados();
     }
     // A cell read again leaves its former pixels here.
     ReservaBitmapsCelda().Guarda(leido);
@@ -308,7 +601,10 @@ TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_o_Crea(TLevelRaster_BASE* nive
                                                          TParamsSubTDib& params, TBlockerCelda& bloqueo) {
     TCriticalSectionZVKEntra guard(&lock);
     TCeldaRaster_GENERAL* c = BuscaSinBloqueo(nivel, fila, columna, true);
-    if (c) bloqueo.Block(c);
+    if (c) {
+        bloqueo.Block(c);
+        c->opcion_pedida.store(char(params.opcion_celda));
+    }
     if (params.sin_lectura) return c;
     if (c) {
         if (hilo && hilo->ocioso.load() && c->encolada) hilo->evento.SetEvent();
@@ -345,14 +641,18 @@ TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_o_Crea(TLevelRaster_BASE* nive
     TVisorOrvandalFormat_Cache* fuente = nivel->fuente;
     auto nueva = std::make_unique<TCeldaRaster_GENERAL>(fuente, nivel, columna, fila);
     TCeldaRaster_GENERAL* celda = nueva.get();
+    celda->opcion_pedida.store(char(params.opcion_celda));
 
     if (UsaDiscoCache(fuente)) {
         DString ruta;
         TDibIGformat leido;
         if (DiscoCacheRaster().Busca(fuente->Nombre(), int(nivel->indice), columna, fila, leido, ruta,
                                      fuente->Height())) {
-            celda->dib.Swap(leido);
-            celda->memoria.store(int64_t(celda->dib.MemoriaUsada()));
+            {
+                std::lock_guard<std::mutex> pix(celda->pixeles);
+                celda->dib.Swap(leido);
+                celda->Borra_Derivados();
+            }
             celda->cargada.store(true);
             bloqueo.Block(celda);
             Anade(std::move(nueva), nivel);
@@ -394,6 +694,36 @@ void TCacheCeldas_GENERAL::Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuen
         e->celda->dib.Deletea_Textura();
         e->celda->Borra_Derivados();
     }
+}
+
+void TCacheCeldas_GENERAL::Vecinas(TCeldaRaster_BASE* celda, const TDibIG* vecinos[4], bool& pendientes,
+                                   TBlockerCelda bloqueos[4]) {
+    pendientes = false;
+    for (int k = 0; k < 4; ++k)
+        vecinos[k] = nullptr;
+    if (!celda) return;
+    // Above, below, left, right.
+    const int32_t df[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
+    for (int k = 0; k < 4; ++k) {
+        TParamsSubTDib frescos;
+        TCeldaRaster_GENERAL* v =
+            Busca_o_Crea(celda->nivel, celda->fila + df[k], celda->columna + dc[k], frescos, bloqueos[k]);
+        if (!v) continue;
+        if (v->Cargada())
+            vecinos[k] = &v->dib;
+        else if (v->Ocupada())
+            pendientes = true;
+    }
+}
+
+double TCacheCeldas_GENERAL::CompletitudCelda(const TCeldaRaster_GENERAL& celda) const {
+    TCriticalSectionZVKEntra guard(&lock);
+    return celda.Completitud(GetTickCountAdv());
+}
+
+bool TCacheCeldas_GENERAL::CeldaOcupada(const TCeldaRaster_GENERAL& celda) const {
+    TCriticalSectionZVKEntra guard(&lock);
+    return celda.encolada || celda.flag_thread_ahora;
 }
 
 void TCacheCeldas_GENERAL::Reencola_Fallidas() {

@@ -30,15 +30,109 @@ class TLevelRaster_BASE;
 class TMonitorProc;
 class TVisorOrvandalFormat_Cache;
 
-// One cached cell: its bitmap, read from the source at its level, and its reading state. Created and
-// owned by the cache entry; its bitmap is replaced under its own pixel lock, so a painter holds that lock
-// while it copies pixels. The queue flags and timings are guarded by the cache lock.
-class TCeldaRaster_GENERAL : public TBlockedCell {
+// A raster cell: the decoded bitmap of one cell of a level, the pictures the source's bitmap filter makes
+// of it, and how it is painted onto a drawing context or into an output bitmap. dib, the pictures and
+// their states change only under the cell's own pixel lock (pixeles); a painter holds it while it uses
+// them. The cache blocks a cell (TBlockerCelda) while it is in use, so it is never freed under a painter.
+class TCeldaRaster_BASE : public TBlockedCell {
 public:
     // The request kind that shows a cell's own pixels.
     static constexpr int kPeticionOriginal = -2;
+    static constexpr const char* kErrorSinCelda = "TCeldaRaster_BASE::Pinta_Celda err1";
+    static constexpr const char* kErrorInservible = "TCeldaRaster_BASE::Pinta_Celda err2";
+    static constexpr const char* kErrorCreandoSalida = "Error creating dib TCeldaRaster_BASE::Lee_Zona_Ex, ";
+    // The built cell option of a cell whose pictures were made for another request than the last one.
+    static constexpr char kOpcionMezclada = '*';
+    // Picture states.
+    static constexpr int32_t kDerivadoHecho = 0;
+    static constexpr int32_t kDerivadoRehacer = 1;
+    static constexpr int32_t kDerivadoNinguno = 2;
+
+    TCeldaRaster_BASE(TVisorOrvandalFormat_Cache* fuente, TLevelRaster_BASE* nivel, int32_t columna, int32_t fila);
+    TCeldaRaster_BASE(const TCeldaRaster_BASE&) = delete;
+    TCeldaRaster_BASE& operator=(const TCeldaRaster_BASE&) = delete;
+    virtual ~TCeldaRaster_BASE();
+
+    // The cell's completeness (1.0 here) and status text (empty here).
+    virtual void Estado_Celda(double& completitud, DString& texto) const;
+    // Whether the cell waits for or is in a read (false here).
+    virtual bool Ocupada() const { return false; }
+
+    bool Cargada() const { return cargada.load(std::memory_order_acquire); }
+
+    // Frees the bitmap and the pictures; the memory figure goes back to 0. Call with pixeles held.
+    void Libera();
+    // The bytes the bitmap and the pictures hold (at least 1), stored as the memory figure. Call with
+    // pixeles held.
+    void Calcula_Memoria();
+    // The memory figure, computed first when it is 0. Call with pixeles held.
+    int64_t Memoria();
+    // Drops the filter's pictures and marks them outdated: the next paint makes them again. Call with
+    // pixeles held.
+    void Borra_Derivados();
+    // Makes picture the filter's picture for the request kind (kind 1: the colour one; any other: the
+    // second) with that state. Call with pixeles held.
+    void Pon_Derivado(std::unique_ptr<TDibIG> picture, int peticion, int32_t estado);
+    // The lowest and highest elevation above 0 of a loaded 16-bit cell (32767 and -1000 when no sample is
+    // above 0), computed once; false for a cell not loaded or not of 16 bits. Call with pixeles held.
+    bool Rango_Alturas(int32_t& minimo, int32_t& maximo);
+    // The bitmap to show for a request kind of the source's bitmap filter: the cell's own bitmap for kind
+    // -2 or without a filter, else the filter's picture, made when it is missing, outdated, marked to be
+    // rebuilt, asked again (forzar) or of kind 2 (the shading follows the settings, so it is made at
+    // every paint); the bitmap when the filter fails. A filter that draws across cell edges gets vecinos,
+    // the four neighbours' bitmaps the caller collected (TCacheCeldas_BASE::Vecinas) before it took this
+    // cell's lock (the lock order forbids collecting them under it). Null when there is nothing to show.
+    // Call with pixeles held.
+    const TDibIG* Dib_Para_Pintar(bool forzar, TMonitorProc* monitor, int peticion,
+                                  const TDibIG* const* vecinos = nullptr);
+    // Paints the source rectangle origen (cell pixels) of celda (false with kErrorSinCelda when null)
+    // at destino: onto params.dc when the record has a drawing context and either no output bitmap or a
+    // 3D mode (the output bitmap is then only what the level was chosen for), else into params.dib,
+    // which is made first, the size of objetivo's right and bottom, when salida_creada is false.
+    // A cell that cannot be shown is replaced by the source's error bitmap (scaled from the valid width
+    // and height of the cell) when the source's first painter option and params allow substitutes, else
+    // fails with kErrorInservible. On a drawing context a cell short of complete (below 0.99) or with a
+    // status text is marked with the error picture when params and the source allow it.
+    // transformacion: cell pixels to full-resolution pixels (or null); divisor: the stand-in's reduction
+    // against the painted cell (0 for the cell itself). Takes the cell's pixel lock.
+    static bool Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& destino, const TRectIG& objetivo, TRectIG origen,
+                            TParamsSubTDib& params, double completitud, const DString& estado, bool& salida_creada,
+                            int32_t ancho_valido, int32_t alto_valido, const TMatriz3* transformacion, int divisor);
+
+    // 3D cell: see raster_cell_3d.cpp
+    bool Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, TDibIG& dib, const TMatriz3* transformacion,
+                  int divisor);
+
+    TVisorOrvandalFormat_Cache* const fuente;
+    TLevelRaster_BASE* const nivel;
+    const int32_t columna;
+    const int32_t fila;
+
+    // Guards dib, the pictures, their states and the elevation range.
+    mutable std::mutex pixeles;
+    TDibIGformat dib;
+    // The filter's pictures of dib: [0] the colour picture (request kind 1), [1] that of every other kind,
+    // and their states (kDerivado...).
+    std::unique_ptr<TDibIG> derivados[2];
+    int32_t estado_derivados[2] = {kDerivadoNinguno, kDerivadoNinguno};
+    bool derivados_caducados = false;
+    // The per-request cell option the cell is wanted for, and the one its pixels were read for.
+    std::atomic<char> opcion_pedida{' '};
+    std::atomic<char> opcion_construida{' '};
+    std::atomic<int64_t> memoria{0};
+    std::atomic<bool> cargada{false};
+    // The painting found the bitmap unusable (or read for other options) and asks for another read.
+    std::atomic<bool> releer{false};
+    int32_t altura_max = -1;
+    int32_t altura_min = -1;
+};
+
+// One cached cell: a raster cell and its reading state. Created and owned by the cache entry; its bitmap is
+// replaced under its own pixel lock. The queue flags and timings are guarded by the cache lock.
+class TCeldaRaster_GENERAL : public TCeldaRaster_BASE {
+public:
     TCeldaRaster_GENERAL(TVisorOrvandalFormat_Cache* fuente, TLevelRaster_BASE* nivel, int32_t columna, int32_t fila);
-    ~TCeldaRaster_GENERAL();
+    ~TCeldaRaster_GENERAL() override;
 
     // Reads the cell now (disk tile cache first when the source allows it); true when loaded.
     bool Lee_Raster_2(TMonitorProc* monitor);
@@ -47,35 +141,14 @@ public:
     double Completitud(uint32_t ahora) const;
     // The status text, copied under the pixel lock.
     DString Estado() const;
+    // Completeness (under the program cache's lock) and status text.
+    void Estado_Celda(double& completitud, DString& texto) const override;
+    // Queued or being read (under the program cache's lock).
+    bool Ocupada() const override;
 
-    bool Cargada() const { return cargada.load(std::memory_order_acquire); }
-
-    // The picture to show for a request kind of the source's bitmap filter (TParamsSubTDib::
-    // opcion_bitmap): dib itself for kind -2 or without a filter; else the filter's picture, built on
-    // first use (and every time for kind 2, the shading that follows the settings), dib when the filter
-    // fails. vecinos: the four neighbouring cells' bitmaps when the filter asks for them. Call with
-    // pixeles held.
-    const TDibIG* Dib_Para_Pintar(int peticion, TMonitorProc* monitor, const TDibIG* const* vecinos);
-    // Drops the filter's pictures; they are built again at the next paint. Call with pixeles held.
-    void Borra_Derivados();
-
-    TVisorOrvandalFormat_Cache* const fuente;
-    TLevelRaster_BASE* const nivel;
-    const int32_t columna;
-    const int32_t fila;
     TRectIG rect{0, 0, 0, 0}; // in full-resolution pixels
-
-    // Guards dib and estado.
-    mutable std::mutex pixeles;
-    TDibIGformat dib;
+    // Guarded by pixeles.
     DString estado;
-    // The filter's pictures of dib: [0] the colour picture (request kind 1), [1] that of every other
-    // kind; their states: 0 built, 2 not built or the filter failed.
-    std::unique_ptr<TDibIG> derivados[2];
-    int32_t estado_derivados[2] = {2, 2};
-    std::atomic<bool> cargada{false};
-    std::atomic<bool> releer{false};
-    std::atomic<int64_t> memoria{0};
     std::atomic<int32_t> lecturas{0}; // reads done, for the diagnostics
 
     // Under the cache lock.
@@ -115,20 +188,22 @@ public:
     // Resets the level and has the cache drop its cells.
     virtual void Vacia(TMonitorProc* monitor = nullptr);
     // Paints every cell the zone (level pixels: left x0, right x1, top y0, bottom y1) touches into the
-    // target rectangle of params.dib. False with "TLevelRaster_BASE::Lee_Zona_Ex err1" in the status text
-    // for 1025 cells or more, or with an error text when nothing was painted.
-    // ordenDeCelda: the target was made for this read and takes the channel order of the cells.
+    // target rectangle (of params.dib, or of params.dc: see TCeldaRaster_BASE::Pinta_Celda). False with
+    // "TLevelRaster_BASE::Lee_Zona_Ex err1" in the status text for 1025 cells or more, or with an error
+    // text when nothing was painted. The source's reported value goes back in params.valor_informado.
+    // salidaCreada: params.dib is ready; when false the first painted cell makes it (the target's size,
+    // white, in the cell's channel order).
     bool Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino, TParamsSubTDib& params,
-                     bool ordenDeCelda = false);
-    // Paints the cell (zona.columna, zona.fila) of the zone into params.dib (a coarser cached cell when it
-    // is missing and params allow substitutes); true when painted or outside the zone. Counts the cell.
+                     bool salidaCreada = true);
+    // Paints the cell (zona.columna, zona.fila) of the zone (a coarser cached cell when it is missing and
+    // params allow substitutes); true when painted or outside the zone. Counts the cell.
     bool Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& params);
     // The transform from the pixels of a cell whose origin is (x, y) level pixels to full-resolution pixels:
     // the origin added, then scaled by the level's scale times factor.
     TMatriz3 Matriz_Celda(double x, double y, double factor) const;
     // Its inverse for the cell's own origin (column and row times the source's steps), factor 1; false when
     // it cannot be inverted (an empty level).
-    bool Matriz_Inversa_Celda(const TCeldaRaster_GENERAL& celda, TMatriz3& out) const;
+    bool Matriz_Inversa_Celda(const TCeldaRaster_BASE& celda, TMatriz3& out) const;
     // ---- Pixel texts
     // The raw value of level pixel (x, y): the signed sample of a cell holding a 16-bit grid, else the
     // cell bitmap's pixel value; kSinValorPixel when the pixel is outside the level or its cell is not
@@ -201,6 +276,10 @@ public:
     // not cached): a 16-bit sample for elevation sources; uint32_t(-32767) when the cell cannot be read
     // or the pixel is outside the image.
     uint32_t GetPixelIndex(int x, int y) override;
+    // The lowest and highest elevation of the cells a zone of full-resolution pixels covers (read when not
+    // cached), at the first level where it spans at most 4 cells; false when the zone is empty, still
+    // spans more than 10 cells there, or no cell gives a range.
+    bool Rango_Valores(const TRectIG& zona, int32_t& minimo, int32_t& maximo);
     const std::vector<std::unique_ptr<TLevelRaster_BASE>>& Niveles() const { return niveles; }
     const TStringNomFitx& Nombre() const { return nombre; }
     bool ModoDirecto() const override { return modo_directo; }
@@ -229,7 +308,7 @@ public:
     const int32_t hilos_celda;
 
 private:
-    bool LeeNivel(int nivel, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, bool ordenDeCelda);
+    bool LeeNivel(int nivel, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, bool salidaCreada);
 
     std::unique_ptr<TVisorGrandesBitmaps> fuente;
     std::vector<std::unique_ptr<TLevelRaster_BASE>> niveles;
@@ -283,6 +362,14 @@ public:
     void Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuente) override;
     // Queues again the cells that failed or asked for another read.
     void Reencola_Fallidas() override;
+    // The four neighbours of the cell (see TCacheCeldas_BASE::Vecinas): asked with Busca_o_Crea, so a
+    // missing one is queued (or read at once for a source without a reading thread).
+    void Vecinas(TCeldaRaster_BASE* celda, const TDibIG* vecinos[4], bool& pendientes,
+                 TBlockerCelda bloqueos[4]) override;
+    // A cell's completeness (TCeldaRaster_GENERAL::Completitud) and whether it is queued or being read,
+    // under the cache lock.
+    double CompletitudCelda(const TCeldaRaster_GENERAL& celda) const;
+    bool CeldaOcupada(const TCeldaRaster_GENERAL& celda) const;
     // The level numbered nivel of the cached source whose file name with extension is fichero (the first
     // cached cell of such a source leads to its pyramid); null when no cell of it is cached or the pyramid
     // has no such level.

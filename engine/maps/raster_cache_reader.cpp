@@ -16,6 +16,7 @@
 #include "base/progress_monitor.h"
 #include "graphics/bitmap_filter.h"
 #include "graphics/image_options.h"
+#include "maps/map_plugins.h"
 #include "maps/raster_cache.h"
 #include "settings/config.h"
 
@@ -93,12 +94,14 @@ struct TLevelRaster_BASE::TZonaPintado {
     double suma_completitud = 0.0;
     int32_t pintadas = 0;
     TMonitorProc* monitor = nullptr;
-    // The target was made for this read and takes the channel order of the cells.
-    bool orden_de_celda = false;
+    // The target (the whole target rectangle, for 3D cells on a drawing context), and whether params.dib
+    // is ready (else the first painted cell makes it).
+    TRectIG objetivo{0, 0, 0, 0};
+    bool salida_creada = true;
 };
 
 bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino,
-                                    TParamsSubTDib& params, bool ordenDeCelda) {
+                                    TParamsSubTDib& params, bool salidaCreada) {
     const int32_t w = fuente->paso_x, h = fuente->paso_y;
     int32_t c0, c1, r0, r1;
     RangoCeldas(x0, x1, w, columnas, c0, c1);
@@ -117,7 +120,8 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
     zona.zona = TRectIG(int32_t(x0), int32_t(std::min(y0, y1)), int32_t(x1), int32_t(std::max(y0, y1)));
     zona.recortar = fuente->ClipToImage();
     zona.valida = TRectIG(0, 0, ancho, std::abs(alto));
-    zona.orden_de_celda = ordenDeCelda;
+    zona.objetivo = destino;
+    zona.salida_creada = salidaCreada;
     TMonitorProc local;
     zona.monitor = params.monitor ? params.monitor : &local;
     if (n > 0) zona.monitor->Start(n);
@@ -147,6 +151,7 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
         }
     }
     params.completitud = zona.pintadas ? std::max(0.05, zona.suma_completitud / zona.pintadas) : 1.0;
+    params.valor_informado = fuente->valor_reportado.load();
     if (params.pintado == 0) {
         if (en_3d) {
             params.pintado = 2;
@@ -160,107 +165,72 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
 
 bool TLevelRaster_BASE::Pinta_Celda_Zona(TZonaPintado& zona, TParamsSubTDib& params) {
     const int32_t c = zona.columna, r = zona.fila, w = zona.ancho_celda, h = zona.alto_celda;
-    const int32_t cx0 = std::max(c * w, zona.zona.left), cx1 = std::min((c + 1) * w, zona.zona.right);
-    const int32_t cy0 = std::max(r * h, zona.zona.top), cy1 = std::min((r + 1) * h, zona.zona.bottom);
+    const TRectIG celda_rect(c * w, r * h, (c + 1) * w, (r + 1) * h);
+    const int32_t cx0 = std::max(celda_rect.left, zona.zona.left), cx1 = std::min(celda_rect.right, zona.zona.right);
+    const int32_t cy0 = std::max(celda_rect.top, zona.zona.top), cy1 = std::min(celda_rect.bottom, zona.zona.bottom);
     if (cx1 <= cx0 || cy1 <= cy0) return true;
     TRectIG src(cx0 - c * w, cy0 - r * h, cx1 - c * w, cy1 - r * h);
-    const TRectIG dst(int32_t(zona.mx(cx0)), int32_t(zona.my(cy0)), int32_t(zona.mx(cx1)), int32_t(zona.my(cy1)));
+    // 3D cells on a drawing context are placed by their transform over the whole target.
+    const TRectIG dst = params.modo3d != 0 && params.dc ? zona.objetivo
+                                                        : TRectIG(int32_t(zona.mx(cx0)), int32_t(zona.my(cy0)),
+                                                                  int32_t(zona.mx(cx1)), int32_t(zona.my(cy1)));
+    int32_t ancho_valido = w, alto_valido = h;
+    if (zona.recortar) {
+        const int32_t vx0 = std::max(celda_rect.left, zona.valida.left);
+        const int32_t vx1 = std::min(celda_rect.right, zona.valida.right);
+        const int32_t vy0 = std::max(celda_rect.top, zona.valida.top);
+        const int32_t vy1 = std::min(celda_rect.bottom, zona.valida.bottom);
+        if (vx1 > vx0 && vy1 > vy0) {
+            ancho_valido = vx1 - vx0;
+            alto_valido = vy1 - vy0;
+        }
+    }
+    TMatriz3 transformacion;
+    const bool con_transformacion = params.transformacion != nullptr;
+    if (con_transformacion) transformacion = Matriz_Celda(double(c) * fuente->paso_x, double(r) * fuente->paso_y, 1.0);
 
     TCacheCeldas_GENERAL& cache = CacheCeldasRaster();
     TBlockerCelda bloqueo;
     TCeldaRaster_GENERAL* celda = cache.Busca_o_Crea(this, r, c, params, bloqueo);
     double completitud = 1.0;
+    DString estado;
+    int divisor = 0;
     // Read before a stand-in may take the cell's block.
     const bool pide_releer = celda && celda->releer.load();
+    TCeldaRaster_BASE* pintada = celda;
     if (!celda || !celda->Cargada()) {
         completitud = 0.02;
         if (celda) {
-            const DString estado = celda->Estado();
+            celda->Estado_Celda(completitud, estado);
             if (estado.strlen() > 0) params.estado = estado;
         }
-        int divisor = -1;
+        int k = -1;
         TBlockerCelda sustituta;
         TCeldaRaster_GENERAL* s =
-            params.sustitutas ? cache.Busca_Sustituta(this, r, c, &params, divisor, sustituta) : nullptr;
+            params.sustitutas ? cache.Busca_Sustituta(this, r, c, &params, k, sustituta) : nullptr;
         if (s) {
-            const int k = divisor;
             src = TRectIG((c % k) * (w / k) + src.left / k, (r % k) * (h / k) + src.top / k,
                           std::min(w, (c % k) * (w / k) + src.right / k),
                           std::min(h, (r % k) * (h / k) + src.bottom / k));
+            if (con_transformacion)
+                transformacion =
+                    Matriz_Celda(double(s->columna) * fuente->paso_x, double(s->fila) * fuente->paso_y, double(k));
             bloqueo.Libera();
             bloqueo.Block(s, false);
-            celda = s;
-        } else {
-            celda = nullptr;
+            pintada = s;
+            divisor = k;
         }
     }
-    bool ok = false;
-    if (celda && params.dib) {
-        // Filters that draw across tile edges get the four neighbouring cells that are cached (never read
-        // for this): above, below, left, right. Only the painting thread holds more than one cell's pixel
-        // lock at once.
-        TFiltroDib* filtro = fuente->Filtro();
-        TBlockerCelda bloqueos[4];
-        std::unique_lock<std::mutex> pixeles_vecinos[4];
-        const TDibIG* vecinos[4] = {nullptr, nullptr, nullptr, nullptr};
-        bool con_vecinos = false;
-        if (filtro && params.opcion_bitmap != TCeldaRaster_GENERAL::kPeticionOriginal &&
-            filtro->NecesitaVecinos(params.opcion_bitmap) && celda->nivel == this) {
-            con_vecinos = true;
-            const int32_t dr[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
-            for (int k = 0; k < 4; ++k) {
-                TCeldaRaster_GENERAL* v =
-                    cache.Busca(this, celda->fila + dr[k], celda->columna + dc[k], bloqueos[k], false);
-                if (!v || !v->Cargada()) continue;
-                pixeles_vecinos[k] = std::unique_lock<std::mutex>(v->pixeles);
-                vecinos[k] = &v->dib;
-            }
-        }
-        std::lock_guard<std::mutex> pix(celda->pixeles);
-        const TDibIG* pintar =
-            celda->Dib_Para_Pintar(params.opcion_bitmap, params.monitor, con_vecinos ? vecinos : nullptr);
-        // The rows are copied in memory order: a cell whose row order differs from the target's (a target
-        // the caller made) is turned over first, or it would land upside down.
-        TDibIG vuelta;
-        if ((pintar->Height() > 0) != (params.dib->Height() > 0) && vuelta.Asigna(*pintar)) {
-            vuelta.FlipY();
-            pintar = &vuelta;
-        }
-        const TDibIG& bm = *pintar;
-        // Cells at the image's right and bottom edges are narrower than the cell size: the part of the zone
-        // beyond them is left unpainted.
-        TRectIG s = src, d = dst;
-        const int bw = bm.Width(), bh = bm.AHeight();
-        if (s.right > bw && s.right > s.left) {
-            d.right = d.left + int32_t(double(bw - s.left) / (s.right - s.left) * (d.right - d.left));
-            s.right = bw;
-        }
-        if (s.bottom > bh && s.bottom > s.top) {
-            d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
-            s.bottom = bh;
-        }
-        // Zones and cells are measured in picture lines from the top; a bitmap of positive height stores its
-        // bottom line first, so its lines are turned into memory rows (the cell now has the target's row
-        // order).
-        if (bm.Height() > 0) s = TRectIG(s.left, bh - s.bottom, s.right, bh - s.top);
-        if (params.dib->Height() > 0) {
-            const int32_t alto_destino = params.dib->AHeight();
-            d = TRectIG(d.left, alto_destino - d.bottom, d.right, alto_destino - d.top);
-        }
-        // A target this read made takes the channel order of the first cell painted into it.
-        if (zona.orden_de_celda && params.pintado == 0 && bm.Bits_Per_Pixel() >= 24)
-            params.dib->SetBGR(bm.GetBGR());
-        ok = s.right > s.left && s.bottom > s.top &&
-             (d.right <= d.left || d.bottom <= d.top || params.dib->StretchDIBits(d, s, bm));
-        if (ok) params.pintado = 1;
-    } else if (params.error.strlen() == 0) {
-        params.error = "TCeldaRaster_BASE::Pinta_Celda err1";
-    }
+    const bool ok = TCeldaRaster_BASE::Pinta_Celda(pintada, dst, zona.objetivo, src, params, completitud, estado,
+                                                   zona.salida_creada, ancho_valido, alto_valido,
+                                                   con_transformacion ? &transformacion : nullptr, divisor);
+    // The earliest expiry of the painted cells is kept only by drawing contexts that record expiry; ours
+    // record none.
     if (ok) zona.suma_completitud += completitud;
     zona.pintadas++;
     // A cell that asked for another read is queued again (not while a 3D view of mode 2 sweeps the
     // level); the cache skips cells in use, so the block goes first.
-    if ((pide_releer || (celda && celda->releer.load())) && params.modo3d != 2) {
+    if ((pide_releer || (pintada && pintada->releer.load())) && params.modo3d != 2) {
         bloqueo.Libera();
         cache.Reencola_Fallidas();
     }
@@ -281,7 +251,7 @@ TMatriz3 TLevelRaster_BASE::Matriz_Celda(double x, double y, double factor) cons
     return r;
 }
 
-bool TLevelRaster_BASE::Matriz_Inversa_Celda(const TCeldaRaster_GENERAL& celda, TMatriz3& out) const {
+bool TLevelRaster_BASE::Matriz_Inversa_Celda(const TCeldaRaster_BASE& celda, TMatriz3& out) const {
     const TMatriz3 m =
         Matriz_Celda(double(celda.columna) * fuente->paso_x, double(celda.fila) * fuente->paso_y, 1.0);
     return m.Inverse(out);
@@ -324,6 +294,18 @@ bool TVisorOrvandalFormat_Cache::Abre(const TStringNomFitx& name, DString& error
         return false;
     }
     if (!fuente->Abre(name, error, flag, options, monitor)) return false;
+    // The painter options follow the wrapped source: a tiled set shows no error pictures, a plug-in says
+    // whether it wants them.
+    if (auto* base = dynamic_cast<TVisorOrvandalFormat_BASE*>(fuente.get())) {
+        for (int k = 0; k < 3; ++k)
+            opciones_pintor[k] = base->opciones_pintor[k];
+    } else if (auto* plugin = dynamic_cast<TVisorPlugInRasters*>(fuente.get())) {
+        bool multithread = false, barritas = false, borde = false, disco = false, errores = true;
+        double calidad = 0.0;
+        int32_t dx = 0, dy = 0, reservado = 0;
+        if (plugin->ParametrosCache(multithread, calidad, dx, dy, barritas, borde, reservado, disco, errores))
+            opciones_pintor[0] = errores;
+    }
     ancho = fuente->Width();
     alto = fuente->Height();
     bits = fuente->Bits_Per_Pixel();
@@ -400,7 +382,7 @@ int TVisorOrvandalFormat_Cache::EligeNivel(const TRectIG& zonaIn, const TRectIG&
 }
 
 bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params,
-                                          bool ordenDeCelda) {
+                                          bool salidaCreada) {
     TLevelRaster_BASE* nivel = niveles[size_t(n)].get();
     const double e = nivel->escala;
     // The level chooses its 3D cells in its own cell units; the caller's footprint is in full-resolution
@@ -414,7 +396,7 @@ bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRec
         }
     }
     const bool ok =
-        nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params, ordenDeCelda);
+        nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params, salidaCreada);
     if (en_3d)
         for (int k = 0; k < 5; ++k)
             params.huella3d[k] = huella[k];
@@ -430,32 +412,14 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
     }
     const int n = EligeNivel(source, destination, params, params.error);
     if (n < 0) return false;
-    if (!params.dib) {
+    if (!params.dib && !params.dc) {
         params.error = kErrorZona;
         return false;
     }
-    // The target bitmap is made here when the caller gave an empty one or one too small for the target.
-    bool creado = false;
-    if (!params.dib->Es_Ok(15) || params.dib->Width() < destination.right ||
-        params.dib->AHeight() < destination.bottom) {
-        creado = true;
-        int profundidad = bits > 8 ? bits : 24;
-        // Filtered cells paint their pictures: the target takes the filter's depth.
-        if (filtro && params.opcion_bitmap != TCeldaRaster_GENERAL::kPeticionOriginal && params.opcion_bitmap != -1) {
-            TDibIG muestra;
-            if (muestra.Crea(1, 1, bits)) {
-                const int salida = filtro->BitsSalida(muestra);
-                if (salida >= 1) profundidad = salida;
-            }
-        }
-        const int h = destination.bottom;
-        if (!params.dib->Crea(destination.right, alto < 0 ? -h : h, profundidad)) {
-            params.error = kErrorZona;
-            return false;
-        }
-        params.dib->SetAllPixels(TColorIG(255, 255, 255));
-    }
-    return LeeNivel(n, source, destination, params, creado);
+    // An output bitmap that is empty or too small for the target is made again by the first painted cell.
+    const bool lista = !params.dib || (params.dib->Es_Ok(15) && params.dib->Width() >= destination.right &&
+                                       params.dib->AHeight() >= destination.bottom);
+    return LeeNivel(n, source, destination, params, lista);
 }
 
 void TVisorOrvandalFormat_Cache::Aplica_Filtro(TFiltroDib* filter) {
@@ -514,6 +478,43 @@ uint32_t TVisorOrvandalFormat_Cache::GetPixelIndex(int x, int y) {
         return uint32_t(p[0]) | uint32_t(p[1]) << 8;
     }
     return dib.GetPixelIndex(cx, cy);
+}
+
+bool TVisorOrvandalFormat_Cache::Rango_Valores(const TRectIG& zona, int32_t& minimo, int32_t& maximo) {
+    if (modo_directo || !piramide_lista || niveles.empty() || paso_x < 1 || paso_y < 1) return false;
+    size_t n = 0;
+    TLevelRaster_BASE* nivel = niveles[0].get();
+    int32_t c0 = std::max(0, zona.left / paso_x), c1 = std::min(nivel->columnas - 1, zona.right / paso_x);
+    int32_t f0 = std::max(0, zona.top / paso_y), f1 = std::min(nivel->filas - 1, zona.bottom / paso_y);
+    if (c1 < c0 || f1 < f0) return false;
+    auto celdas = [&]() { return int64_t(c1 - c0 + 1) * (f1 - f0 + 1); };
+    while (celdas() > 4 && n + 1 < niveles.size()) {
+        c0 /= 2;
+        c1 /= 2;
+        f0 /= 2;
+        f1 /= 2;
+        nivel = niveles[++n].get();
+    }
+    if (celdas() > 10) return false;
+    bool alguno = false;
+    for (int32_t f = f0; f <= f1; ++f)
+        for (int32_t c = c0; c <= c1; ++c) {
+            TParamsSubTDib params;
+            TBlockerCelda bloqueo;
+            TCeldaRaster_GENERAL* celda = CacheCeldasRaster().Busca_o_Crea(nivel, f, c, params, bloqueo);
+            if (!celda) continue;
+            int32_t bajo = 0, alto_celda = 0;
+            bool rango;
+            {
+                std::lock_guard<std::mutex> pix(celda->pixeles);
+                rango = celda->Rango_Alturas(bajo, alto_celda);
+            }
+            if (!rango) continue;
+            minimo = alguno ? std::min(minimo, bajo) : bajo;
+            maximo = alguno ? std::max(maximo, alto_celda) : alto_celda;
+            alguno = true;
+        }
+    return alguno;
 }
 
 bool TVisorOrvandalFormat_Cache::Lee_Datos_Extra(DString& text, DString& error) {

@@ -6,6 +6,7 @@
 // cell cache (raster_cache.h) and the tiled sets (map_tiles.h) build on it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "graphics/matrix.h"
 
 class TCacheCeldas_BASE;
+class TCeldaRaster_BASE;
 class TCeldaRaster_GENERAL;
 class TLevelRaster_BASE;
 class TMonitorProc;
@@ -163,8 +165,13 @@ public:
     int32_t shift_x = 0;
     int32_t shift_y = 0;
     int32_t solape = 0;
-    // A value a source's cell reads report to the zone read's caller.
-    double valor_reportado = -1.0;
+    // A value a source's cell reads report to the zone read's caller (a plug-in source: the scale of the
+    // zone it delivered). Written by the reading threads.
+    std::atomic<double> valor_reportado{-1.0};
+    // What the cell painting may do for this source: [0] show the error bitmap and the error picture in
+    // place of a cell that cannot be shown (off for tiled sets; a plug-in says it), [1] blend a cell's
+    // texture by its alpha in 3D, [2] shade 3D cells.
+    bool opciones_pintor[3] = {true, true, true};
 
 protected:
     std::unique_ptr<TFiltroDibColorTransp> filtro_color;
@@ -193,6 +200,17 @@ public:
     virtual void Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuente) = 0;
     // Queues again the cells that failed or asked for another read.
     virtual void Reencola_Fallidas() {}
+    // The bitmaps of the four neighbours of a cell at its level (above, below, left, right: positions 0 to
+    // 3), each found or created with fresh read parameters and blocked in its own holder of bloqueos;
+    // vecinos[k] stays null for a neighbour that is not loaded, and pendientes is set when one of those is
+    // still queued or being read. Call without holding any cell's pixel lock. Nothing here.
+    virtual void Vecinas(TCeldaRaster_BASE* /*celda*/, const TDibIG* vecinos[4], bool& pendientes,
+                         TBlockerCelda bloqueos[4]) {
+        for (int k = 0; k < 4; ++k)
+            vecinos[k] = nullptr;
+        pendientes = false;
+        (void)bloqueos;
+    }
 
     // A cell of a coarser level that can stand in for the missing cell (fila, columna) of nivel, blocked in
     // bloqueo: the nearest cached one with pixels, each coarser level halving the row and column

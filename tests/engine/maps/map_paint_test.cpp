@@ -152,6 +152,44 @@ TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
     EXPECT_LT(m.nivel_forzado, 0); // the automatic level chosen, as its complement
 }
 
+// A source that draws its zones onto the drawing context itself (as the 3D cells do): it leaves the
+// temporary image empty, says so, and reports a completeness and a value.
+class FuenteEnContextoMapPaint : public TVisorGrandesBitmaps {
+public:
+    FuenteEnContextoMapPaint() {
+        ancho = alto = 16;
+        listo = true;
+    }
+    void Cierra() override {}
+    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
+    int Bits_Per_Pixel() override { return 24; }
+    bool Lee_Zona_Ex(const TRectIG&, const TRectIG&, TParamsSubTDib& params) override {
+        lecturas++;
+        params.pintado = 2;
+        params.completitud = 0.4;
+        params.valor_informado = 3.0;
+        params.estado = "partly read";
+        return true;
+    }
+    int lecturas = 0;
+};
+
+TEST_F(MapPaint, AReadDrawnOntoTheContextCountsAsPaintedAndKeepsWhatTheSourceReported) {
+    TMapa m;
+    Abre(m);
+    auto* fuente = new FuenteEnContextoMapPaint;
+    m.Imagen()->SetVisor(fuente, true);
+    Vista v;
+    const TColorIG fondo = v.img.GetRasterizer()->GetPixel(TPointIG(0, 0));
+    EXPECT_TRUE(m.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
+    EXPECT_GE(fuente->lecturas, 1);
+    EXPECT_FLOAT_EQ(m.factor_pintado[0], 0.4f);
+    EXPECT_FLOAT_EQ(m.factor_pintado[1], 3.0f);
+    EXPECT_STREQ(m.texto_aviso.c_str(), "partly read");
+    // Nothing was blitted from an empty temporary image.
+    EXPECT_EQ(v.En(Grados(7.5, 43.5)), fondo);
+}
+
 // The set of loaded maps paints a raster map through the map's own painting: the four cells land where
 // the calibration puts them, as when the map paints alone.
 TEST_F(MapPaint, TheSetOfLoadedMapsPaintsARasterMapWhereItsCalibrationPutsIt) {

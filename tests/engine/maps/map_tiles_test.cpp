@@ -232,6 +232,8 @@ TEST_F(MapTiles, TheImageReaderMakesTheSetForADescriptionFile) {
     EXPECT_EQ(cache->ancho_celda, 256);
     auto* set = dynamic_cast<TRasterFileTilesMultLayer*>(cache->Fuente());
     ASSERT_NE(set, nullptr);
+    // Tiles nobody drew are no error: no error picture stands in for them.
+    EXPECT_FALSE(cache->opciones_pintor[0]);
     EXPECT_EQ(set->Width(), 768);
     EXPECT_EQ(set->columnas, 3);
     EXPECT_EQ(imagen.GetNumLevels(), 1);

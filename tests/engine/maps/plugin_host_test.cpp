@@ -21,6 +21,7 @@
 #include "maps/map.h"
 #include "maps/map_plugins.h"
 #include "maps/plugin_host.h"
+#include "maps/raster_cache.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 #include "test_support/program_log_capture.h"
@@ -360,6 +361,8 @@ void IgualALaImagen(TVisorGrandesBitmaps& source, const TDibIG& imagen) {
     TParamsSubTDib params(&zona);
     params.multithread = false;
     ASSERT_TRUE(source.Lee_Zona_Ex(TRectIG(0, 0, 300, 200), TRectIG(0, 0, 300, 200), params)) << params.error.c_str();
+    // The plug-in's zones come at the scale 1, and the read says so.
+    EXPECT_DOUBLE_EQ(params.valor_informado, 1.0);
     ASSERT_EQ(zona.Width(), 300);
     ASSERT_EQ(zona.AHeight(), 200);
     int distintos = 0;
@@ -385,6 +388,7 @@ TEST_F(PlugInHost, TheCacheIsUsedWhenAskedAndZonesEqualThePicture) {
         {"cached.tpn", nullptr, true},
         {"plain2.tpn", "/forcetiles", true},
         {"cached2.tpn", "/notiles", false},
+        {"cached_noerrors.tpn", nullptr, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -403,6 +407,10 @@ TEST_F(PlugInHost, TheCacheIsUsedWhenAskedAndZonesEqualThePicture) {
         }
         ASSERT_NE(visor, nullptr) << c.nombre;
         EXPECT_EQ(dynamic_cast<TVisorPlugInRasters*>(visor) == nullptr, c.cache) << c.nombre;
+        // The cells show error pictures unless the plug-in says otherwise.
+        if (auto* celdas = dynamic_cast<TVisorOrvandalFormat_Cache*>(visor)) {
+            EXPECT_EQ(celdas->opciones_pintor[0], std::string(c.nombre).find("noerrors") == std::string::npos);
+        }
         IgualALaImagen(*visor, referencia);
     }
 }

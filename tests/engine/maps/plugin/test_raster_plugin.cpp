@@ -161,6 +161,7 @@ EXPORTA int32_t OrvanPlugIn_Abre_Raster(const char* fichero, TRasterPlugIn* rast
     raster->pequenya = Contiene(ruta, "small") ? 1 : 0;
     std::string params = "copyrightdata=Test data\r\nlayer_scales=1,2.5\r\nnum_levels=3";
     if (Contiene(ruta, "cached")) params += "\r\ncache_it=1\r\ncache_dx=64\r\ncache_dy=64";
+    if (Contiene(ruta, "noerrors")) params += "\r\nshow_dib_error=0";
     if (Contiene(ruta, "bigparams")) params += "\r\ncopyrightdata=" + std::string(1 << 20, 'x');
     if (Contiene(ruta, "badpalette")) params += "\r\npalette=ff0000,00zz00";
     if (Contiene(ruta, "badsize")) raster->tamanyo = 7;
