@@ -471,13 +471,13 @@ uint32_t TVisorOrvandalFormat_Cache::GetPixelIndex(int x, int y) {
     const TDibIG& dib = celda->dib;
     const int cx = x - (x / paso_x) * paso_x, cy = y - (y / paso_y) * paso_y;
     if (!dib.GetBits() || cx >= dib.Width() || cy >= dib.AHeight()) return sin_valor;
+    // Rows in the order of the source: a bottom-up cell keeps its first image row last.
+    const int fila = dib.Height() < 0 ? cy : dib.AHeight() - 1 - cy;
     if (dib.Bits_Per_Pixel() == 16) {
-        // Rows in the order of the source: a bottom-up cell keeps its first image row last.
-        const int fila = dib.Height() < 0 ? cy : dib.AHeight() - 1 - cy;
         const uint8_t* p = dib.GetBits() + size_t(fila) * size_t(dib.LineSizeBytes()) + size_t(cx) * 2;
         return uint32_t(p[0]) | uint32_t(p[1]) << 8;
     }
-    return dib.GetPixelIndex(cx, cy);
+    return dib.GetPixelIndex(cx, fila);
 }
 
 bool TVisorOrvandalFormat_Cache::Rango_Valores(const TRectIG& zona, int32_t& minimo, int32_t& maximo) {

@@ -15,7 +15,7 @@ namespace {
 
 // A source of 512 x 512 pixels (or another square size) (top-down, or bottom-up: its cells then keep their top row
 // last) whose every pixel tells its level and its place in that level: the colour (level, level x, level y) packed into
-// 24 bits, or at 16 bits a negative sample of the level and the place inside its 64-pixel cell.
+// 24 bits, at 8 bits a palette index made of them, or at 16 bits a negative sample of the level and the place inside its 64-pixel cell.
 class FuentePixelText : public TVisorGrandesBitmaps {
 public:
     explicit FuentePixelText(int bits, bool abajoArriba = false, int lado = 512) : bits(bits) {
@@ -39,7 +39,9 @@ public:
             uint8_t* fila = params.dib->GetBits() + size_t(j) * size_t(params.dib->LineSizeBytes());
             for (int i = 0; i < w; ++i) {
                 const int lx = s.left / escala + i, ly = s.top / escala + j;
-                if (bits == 16) {
+                if (bits == 8) {
+                    fila[i] = Indice(nivel, lx, ly);
+                } else if (bits == 16) {
                     const uint16_t v = uint16_t(Muestra(nivel, lx, ly));
                     fila[2 * i] = uint8_t(v & 0xFF);
                     fila[2 * i + 1] = uint8_t(v >> 8);
@@ -58,6 +60,8 @@ public:
     static uint32_t Color(int nivel, int lx, int ly) {
         return uint32_t(nivel) << 18 | uint32_t(lx) << 9 | uint32_t(ly);
     }
+    // The palette index of a level pixel of an 8-bit source.
+    static uint8_t Indice(int nivel, int lx, int ly) { return uint8_t(nivel * 50 + lx * 7 + ly * 13); }
     static int16_t Muestra(int nivel, int lx, int ly) {
         return int16_t(-(nivel * 4096 + (lx % 64) * 64 + ly % 64) - 1);
     }
@@ -192,6 +196,22 @@ TEST(RasterPixelText, BottomUpCellsAnswerThePixelsOfTheirImageRows) {
             if (bits == 16) {
                 EXPECT_EQ(l.Nivel(nivel)->GetPixelIndex(lx, ly, false, false, nullptr),
                           FuentePixelText::Muestra(nivel, lx, ly));
+            }
+        }
+    }
+}
+
+// The reader's plain pixel value (what the elevation model samples) reads the full image's cell at once
+// and counts rows from the image's top whatever the cells' row order.
+TEST(RasterPixelText, TheReadersPixelValueCountsRowsFromTheTop) {
+    for (int bits : {8, 16}) {
+        for (bool abajoArriba : {false, true}) {
+            LectorPixelText l(bits, abajoArriba);
+            for (auto [x, y] : {std::pair{5, 0}, {130, 200}, {63, 63}, {64, 64}, {511, 511}}) {
+                const uint32_t esperado = bits == 8 ? FuentePixelText::Indice(0, x, y)
+                                                    : uint32_t(uint16_t(FuentePixelText::Muestra(0, x, y)));
+                EXPECT_EQ(l.cache->GetPixelIndex(x, y), esperado)
+                    << bits << " bits, " << (abajoArriba ? "bottom-up" : "top-down") << ", " << x << "," << y;
             }
         }
     }
