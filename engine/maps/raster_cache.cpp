@@ -96,6 +96,7 @@ TCeldaRaster_GENERAL::~TCeldaRaster_GENERAL() {
         texto << "blocked_use=" << usos << " flag_thread_ahora=" << int(flag_thread_ahora);
         Warning_Orvandal(1002, texto.c_str(), 0);
     }
+    Libera_3D();
     // An evicted cell's pixels serve the next cell of its shape.
     ReservaBitmapsCelda().Guarda(dib);
 }
@@ -136,6 +137,8 @@ void TCeldaRaster_GENERAL::Borra_Derivados() {
         derivados[k].reset();
         estado_derivados[k] = 2;
     }
+    // The 3D grid is asked again with the pictures.
+    caducidad_malla = 1;
     memoria.store(dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0);
 }
 

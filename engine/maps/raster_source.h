@@ -165,6 +165,9 @@ public:
     int32_t solape = 0;
     // A value a source's cell reads report to the zone read's caller.
     double valor_reportado = -1.0;
+    // What the cell painting may do: [0] show the error picture in place of a cell that cannot be shown,
+    // [1] blend a cell's texture with its alpha in 3D, [2] shade the cells in 3D.
+    bool opciones_pintor[3] = {true, true, true};
 
 protected:
     std::unique_ptr<TFiltroDibColorTransp> filtro_color;

@@ -1,0 +1,375 @@
+// Tests of a raster cell drawn in the 3D view: the elevation grid it asks of the altitude service (kept
+// while it is final or not expired, asked again when it expired, when the bitmap's size changed or when
+// shading is wanted without a shading picture; one step of the draw's time budget each), the flat grid of
+// a cell without one, the grid size limit, the strips and lines of the mesh, and the textured mesh on a
+// real OpenGL context (llvmpipe) read back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "base/time_values.h"
+#include "graphics/dib.h"
+#include "graphics/idc.h"
+#include "graphics/idc_opengl.h"
+#include "maps/raster_cache.h"
+#include "maps/raster_cell_3d.h"
+#include "settings/config.h"
+#include "../graphics/opengl_test_support.h"
+
+namespace {
+
+// A source that is never read here: the cells are filled by the tests.
+class FuenteVaciaCelda3D : public TVisorGrandesBitmaps {
+public:
+    FuenteVaciaCelda3D() {
+        ancho = 1024;
+        alto = -1024;
+    }
+    void Cierra() override {}
+    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
+    bool CabeEnMemoria() override { return false; }
+    int Bits_Per_Pixel() override { return 24; }
+};
+
+// The altitude service stand-in: a grid of columnas x filas samples, altura + 10 x column, with the
+// expiry it is told; counts what it is asked.
+class AltitudesCelda3D : public TAltServer {
+public:
+    bool GetAltitude(TPuntoCoord&, int&) override { return false; }
+    bool GetReliefImage(TDibIG& imagen, const TMatriz3&, int ancho, int alto, int paso, int desplazamiento,
+                        uint32_t& reintento, int& espaciado) override {
+        ++llamadas;
+        pedido = {ancho, alto, paso, desplazamiento};
+        if (falla || !imagen.Crea(columnas, -filas, 16)) return false;
+        for (int y = 0; y < filas; ++y)
+            for (int x = 0; x < columnas; ++x)
+                imagen.SetPixelIndex(x, y, uint32_t(uint16_t(altura + 10 * x)));
+        reintento = caducidad;
+        espaciado = 60;
+        return true;
+    }
+    int llamadas = 0;
+    std::array<int, 4> pedido{0, 0, 0, 0};
+    int columnas = 5;
+    int filas = 5;
+    int altura = 100;
+    uint32_t caducidad = 0;
+    bool falla = false;
+};
+
+// A drawing context whose 3D renderer is the given one (owned by the context).
+class IDCCelda3D : public IDC {
+public:
+    void Pon3D(IDCbase3D* renderer) { idc3d = renderer; }
+};
+
+// What the recording renderer drew with glDrawElements: the mode and each vertex (x, y, z).
+struct ElementosCelda3D {
+    GLenum modo;
+    std::vector<std::array<int, 3>> v;
+};
+
+std::vector<ElementosCelda3D>& DibujosCelda3D() {
+    static std::vector<ElementosCelda3D> d;
+    return d;
+}
+
+// The recording table of the GL tests with indexed drawing resolved through the vertex pointer.
+const TFuncionesOpenGL& TablaCelda3D() {
+    static const TFuncionesOpenGL t = [] {
+        TFuncionesOpenGL r = gl_test::TablaGrabadora();
+        r.glDrawElements = [](GLenum modo, GLsizei n, GLenum tipo, const void* ix) {
+            gl_test::G().llamadas.push_back("glDrawElements");
+            ElementosCelda3D d{modo, {}};
+            const auto* v = static_cast<const int16_t*>(gl_test::G().vp);
+            if (tipo == GL_UNSIGNED_SHORT && v && gl_test::G().vpType == GL_SHORT && gl_test::G().vpSize == 3)
+                for (GLsizei i = 0; i < n; ++i) {
+                    const size_t k = size_t(static_cast<const uint16_t*>(ix)[i]) * 3;
+                    d.v.push_back({v[k], v[k + 1], v[k + 2]});
+                }
+            DibujosCelda3D().push_back(d);
+        };
+        return r;
+    }();
+    return t;
+}
+
+int CuentaCelda3D(GLenum modo) {
+    int n = 0;
+    for (const auto& d : DibujosCelda3D())
+        n += d.modo == modo ? 1 : 0;
+    return n;
+}
+
+class RasterCell3D : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CierraCacheRaster();
+        Config()._3DRenderMode = 0;
+        Config().Shading = 0;
+        IDCOpenGL::ResetTextureState();
+        gl_test::G().Limpia();
+        DibujosCelda3D().clear();
+        fuente = std::make_unique<TVisorOrvandalFormat_Cache>(std::make_unique<FuenteVaciaCelda3D>(), 64, 64, false,
+                                                              0.75f, false, false, 0, 0);
+        DString error;
+        ASSERT_TRUE(fuente->Abre(TStringNomFitx("prueba.rmap"), error, 1, nullptr, nullptr)) << error.c_str();
+        ASSERT_GE(fuente->Niveles().size(), 2u);
+        celda = std::make_unique<TCeldaRaster_GENERAL>(fuente.get(), fuente->Niveles()[1].get(), 0, 0);
+        // Four quarters: red, green (top right), blue (bottom left), white.
+        ASSERT_TRUE(celda->dib.Crea(64, -64, 24));
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const TColorIG c = y < 32 ? (x < 32 ? TColorIG(255, 0, 0) : TColorIG(0, 255, 0))
+                                          : (x < 32 ? TColorIG(0, 0, 255) : TColorIG(255, 255, 255));
+                celda->dib.SetPixel(x, y, c, 255);
+            }
+    }
+    void TearDown() override {
+        celda.reset();
+        fuente.reset();
+        CierraCacheRaster();
+        Config()._3DRenderMode.ResetValor();
+        Config().Shading.ResetValor();
+    }
+    // The cell drawn whole on the recording renderer.
+    bool PintaGrabando(TParamsSubTDib& params, int divisor = 0) {
+        IDCCelda3D dc;
+        dc.Pon3D(new IDCOpenGL(&TablaCelda3D()));
+        params.dc = &dc;
+        params.modo3d = 2;
+        const bool ok = celda->Pinta_3D(params, TRectIG(0, 0, 64, 64), celda->dib, nullptr, divisor);
+        params.dc = nullptr;
+        return ok;
+    }
+    TMatriz3 Identidad() const { return TMatriz3(); }
+
+    std::unique_ptr<TVisorOrvandalFormat_Cache> fuente;
+    std::unique_ptr<TCeldaRaster_GENERAL> celda;
+};
+
+} // namespace
+
+TEST_F(RasterCell3D, GridsOfMoreThan128SamplesEitherWayAreNotDrawn) {
+    struct Caso {
+        int columnas, filas, divisor;
+        bool dibujada;
+    } casos[] = {{129, 10, 0, false}, {10, 129, 0, false}, {128, 128, 0, true}, {2, 2, 128, false},
+                 {2, 2, 127, true},   {5, 5, 0, true}};
+    for (const auto& c : casos) {
+        AltitudesCelda3D alturas;
+        alturas.columnas = c.columnas;
+        alturas.filas = c.filas;
+        celda->Libera_3D();
+        DibujosCelda3D().clear();
+        TParamsSubTDib params;
+        params.AltServer = &alturas;
+        EXPECT_EQ(PintaGrabando(params, c.divisor), c.dibujada) << c.columnas << "x" << c.filas << " /" << c.divisor;
+        EXPECT_EQ(DibujosCelda3D().empty(), !c.dibujada) << c.columnas << "x" << c.filas;
+    }
+}
+
+TEST_F(RasterCell3D, WithoutAGridAFlatTwoByTwoGridOfTheFixedElevationIsDrawn) {
+    for (int fija : {250, -1}) {
+        celda->altura_fija = fija;
+        DibujosCelda3D().clear();
+        TParamsSubTDib params; // no altitude service
+        ASSERT_TRUE(PintaGrabando(params));
+        EXPECT_EQ(celda->malla3d, nullptr);
+        ASSERT_EQ(DibujosCelda3D().size(), 1u);
+        const auto& tira = DibujosCelda3D()[0];
+        EXPECT_EQ(tira.modo, GLenum(GL_TRIANGLE_STRIP));
+        const std::vector<std::array<int, 3>> esperado = {
+            {0, 0, fija < 0 ? 0 : fija}, {0, 64, fija < 0 ? 0 : fija}, {64, 0, fija < 0 ? 0 : fija},
+            {64, 64, fija < 0 ? 0 : fija}};
+        EXPECT_EQ(tira.v, esperado) << fija;
+    }
+}
+
+TEST_F(RasterCell3D, TheMeshCoversTheCellWithTheGridsHeights) {
+    // 4 x 3 samples over 64 pixels: columns fall on 0, 21, 42 and 64 (not on multiples of 64 / 3 = 21).
+    AltitudesCelda3D alturas;
+    alturas.columnas = 4;
+    alturas.filas = 3;
+    TParamsSubTDib params;
+    params.AltServer = &alturas;
+    ASSERT_TRUE(PintaGrabando(params));
+    EXPECT_EQ(alturas.pedido, (std::array<int, 4>{64, 64, 64, 1})); // the bitmap, the cell width, level 1
+    ASSERT_EQ(CuentaCelda3D(GL_TRIANGLE_STRIP), 2);
+    const auto& primera = DibujosCelda3D()[0].v;
+    ASSERT_EQ(primera.size(), 8u);
+    const std::vector<std::array<int, 3>> esperado = {{0, 0, 100},  {0, 32, 100},  {21, 0, 110}, {21, 32, 110},
+                                                      {42, 0, 120}, {42, 32, 120}, {64, 0, 130}, {64, 32, 130}};
+    EXPECT_EQ(primera, esperado);
+    EXPECT_EQ(DibujosCelda3D()[1].v.back(), (std::array<int, 3>{64, 64, 130}));
+}
+
+TEST_F(RasterCell3D, StripsRunAcrossTheViewFarSideFirst) {
+    // 3 x 3 samples: two strips; their first vertex tells the row or column and the order.
+    struct Caso {
+        int direccion;
+        std::array<int, 3> primero, segundo;
+    } casos[] = {{0, {0, 0, 100}, {0, 32, 100}},
+                 {2, {0, 32, 100}, {0, 0, 100}},
+                 {1, {0, 0, 100}, {32, 0, 110}},
+                 {3, {32, 0, 110}, {0, 0, 100}}};
+    for (const auto& c : casos) {
+        AltitudesCelda3D alturas;
+        alturas.columnas = alturas.filas = 3;
+        celda->Libera_3D();
+        DibujosCelda3D().clear();
+        TParamsSubTDib params;
+        params.AltServer = &alturas;
+        params.direccion_vista = c.direccion;
+        ASSERT_TRUE(PintaGrabando(params));
+        ASSERT_EQ(DibujosCelda3D().size(), 2u) << c.direccion;
+        EXPECT_EQ(DibujosCelda3D()[0].v.front(), c.primero) << c.direccion;
+        EXPECT_EQ(DibujosCelda3D()[1].v.front(), c.segundo) << c.direccion;
+    }
+}
+
+TEST_F(RasterCell3D, TheRenderModeChoosesTextureSurfaceAndGridLines) {
+    struct Caso {
+        int modo, tiras, lineas;
+        bool textura;
+    } casos[] = {{0, 2, 0, true}, {1, 2, 0, false}, {3, 0, 6, false}, {4, 2, 6, false}, {5, 2, 6, true}};
+    for (const auto& c : casos) {
+        Config()._3DRenderMode = c.modo;
+        AltitudesCelda3D alturas;
+        alturas.columnas = alturas.filas = 3;
+        celda->Libera_3D();
+        celda->dib.textureName = 0;
+        DibujosCelda3D().clear();
+        gl_test::G().Limpia();
+        TParamsSubTDib params;
+        params.AltServer = &alturas;
+        ASSERT_TRUE(PintaGrabando(params)) << c.modo;
+        EXPECT_EQ(CuentaCelda3D(GL_TRIANGLE_STRIP), c.tiras) << c.modo;
+        EXPECT_EQ(CuentaCelda3D(GL_LINE_STRIP), c.lineas) << c.modo;
+        EXPECT_EQ(gl_test::G().Cuenta("glBindTexture") > 0, c.textura) << c.modo;
+    }
+}
+
+TEST_F(RasterCell3D, AGridIsKeptUntilItExpiresAndAskedAgainAfter) {
+    const uint32_t ahora = GetTickCountAdv();
+    struct Caso {
+        uint32_t caducidad;
+        int llamadas; // after the second preparation
+    } casos[] = {{0, 1}, {ahora + 600000u, 1}, {1, 2}, {ahora - 1000u, 2}};
+    for (const auto& c : casos) {
+        AltitudesCelda3D alturas;
+        alturas.caducidad = c.caducidad;
+        celda->Libera_3D();
+        TParamsSubTDib params;
+        params.AltServer = &alturas;
+        ASSERT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+        EXPECT_EQ(celda->caducidad_malla, c.caducidad);
+        EXPECT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+        EXPECT_EQ(alturas.llamadas, c.llamadas) << c.caducidad;
+    }
+    // A final grid is asked again when the bitmap's size changes, and after the cell's release.
+    AltitudesCelda3D alturas;
+    celda->Libera_3D();
+    TParamsSubTDib params;
+    params.AltServer = &alturas;
+    ASSERT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    TDibIG menor;
+    ASSERT_TRUE(menor.Crea(40, -64, 24));
+    ASSERT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), menor));
+    EXPECT_EQ(alturas.llamadas, 2);
+    EXPECT_EQ(alturas.pedido[0], 40);
+    celda->Libera_3D();
+    EXPECT_EQ(celda->malla3d, nullptr);
+    ASSERT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), menor));
+    EXPECT_EQ(alturas.llamadas, 3);
+}
+
+TEST_F(RasterCell3D, AFailedOrRefusedRequestLeavesNoGrid) {
+    // The service fails: no grid, false.
+    AltitudesCelda3D alturas;
+    alturas.falla = true;
+    TParamsSubTDib params;
+    params.AltServer = &alturas;
+    EXPECT_FALSE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(celda->malla3d, nullptr);
+    // A draw whose time budget is spent asks nothing; one with time left asks and spends a step.
+    AltitudesCelda3D otras;
+    TAltServerRaster3D registro(&otras);
+    registro.presupuesto.gastado = TTimeBudget::kMsPresupuesto + 1;
+    params.AltServer = &registro;
+    celda->Libera_3D();
+    EXPECT_FALSE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(otras.llamadas, 0);
+    EXPECT_TRUE(registro.presupuesto.pasado);
+    registro.presupuesto.Reset();
+    EXPECT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(otras.llamadas, 1);
+    EXPECT_EQ(registro.presupuesto.pasos, 1);
+    EXPECT_EQ(registro.contador, 1);
+    // Another layer counts again.
+    registro.PonCapa(2);
+    EXPECT_EQ(registro.contador, 0);
+}
+
+TEST_F(RasterCell3D, ShadingWantedWithoutAShadingPictureAsksTheGridAgain) {
+    AltitudesCelda3D alturas; // a final grid
+    TParamsSubTDib params;
+    params.AltServer = &alturas;
+    ASSERT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(celda->sombreado, nullptr);
+    EXPECT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(alturas.llamadas, 1);
+    // The source does not allow shading: still kept.
+    Config().Shading = 1;
+    fuente->opciones_pintor[2] = false;
+    EXPECT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(alturas.llamadas, 1);
+    // Shading wanted: asked again, and the shading picture is made from the new grid.
+    fuente->opciones_pintor[2] = true;
+    EXPECT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(alturas.llamadas, 2);
+    ASSERT_NE(celda->sombreado, nullptr);
+    EXPECT_EQ(celda->sombreado->Width(), alturas.columnas);
+    EXPECT_EQ(celda->sombreado->AHeight(), alturas.filas);
+    EXPECT_TRUE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(alturas.llamadas, 2);
+}
+
+TEST_F(RasterCell3D, ACellDrawnOnTheOpenGLContextShowsItsTexture) {
+    auto* gl = new IDCOpenGL();
+    std::string por_que;
+    if (!gl_test::ContextoReal(*gl, 160, 160, por_que)) {
+        delete gl;
+        GTEST_SKIP() << "no OpenGL ES context: " << por_que;
+    }
+    IDCCelda3D dc;
+    dc.Pon3D(gl);
+    const TColorIG negro(0, 0, 0);
+    gl->Clear(&negro);
+    TParamsSubTDib params;
+    params.dc = &dc;
+    params.modo3d = 2;
+    // Cell pixels to window pixels: twice as large, from (16, 16).
+    TMatriz3 m(2.0);
+    m.m[0][2] = 16.0;
+    m.m[1][2] = 16.0;
+    ASSERT_TRUE(celda->Pinta_3D(params, TRectIG(0, 0, 64, 64), celda->dib, &m, 0));
+    gl->Flush();
+    TDibIG out;
+    ASSERT_TRUE(gl->ReadPixels(out));
+    auto cerca = [&](int x, int y, TColorIG c) {
+        TColorIG p = out.GetPixel(x, y);
+        return std::abs(p.Red() - c.Red()) <= 8 && std::abs(p.Green() - c.Green()) <= 8 &&
+               std::abs(p.Blue() - c.Blue()) <= 8;
+    };
+    EXPECT_TRUE(cerca(48, 48, TColorIG(255, 0, 0)));
+    EXPECT_TRUE(cerca(112, 48, TColorIG(0, 255, 0)));
+    EXPECT_TRUE(cerca(48, 112, TColorIG(0, 0, 255)));
+    EXPECT_TRUE(cerca(112, 112, TColorIG(255, 255, 255)));
+    // Outside the cell's 128 x 128 pixels nothing was drawn.
+    EXPECT_TRUE(cerca(8, 8, negro));
+    EXPECT_TRUE(cerca(150, 150, negro));
+    EXPECT_TRUE(cerca(148, 80, negro));
+}
