@@ -9,6 +9,8 @@
 #include "maps/raster_cell_3d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "base/time_values.h"
@@ -334,5 +336,32 @@ bool TCeldaRaster_GENERAL::Pinta_3D(TParamsSubTDib& params, const TRectIG& orige
     api.glColor4f(1, 1, 1, 1);
     api.glDepthFunc(GL_LEQUAL);
     gl->PopModelView();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The 3D record of a map draw
+
+bool Registro3D_Mapa(IDCcoord& dc, const TMatriz3& pixel_proyeccion, double pixeles_por_metro,
+                     TAltServerRaster3D* registro, TParamsSubTDib& params) {
+    if (dc.mode != 2 || !dc.UsandoIDC3D() || !dynamic_cast<IDCOpenGL*>(dc.Get3D())) return false;
+    TMatriz3 inversa;
+    if (!pixel_proyeccion.Inverse(inversa)) return false;
+    inversa.projective = pixel_proyeccion.projective;
+    double zoom = pixeles_por_metro / double(dc.GetScale());
+    if (!std::isfinite(zoom)) zoom = 1.0;
+    params.modo3d = 2;
+    params.factor_zoom = float(std::max(zoom, 1e-8));
+    params.huella3d[0] = inversa.Transform(vector2D(dc.camera.x, dc.camera.y));
+    for (int k = 0; k < 4; ++k)
+        params.huella3d[k + 1] = inversa.Transform(dc.groundQuad[k]);
+    // The view's rotation turns north on the screen against the heading of the camera.
+    const double rumbo = std::atan2(dc.target.x - dc.camera.x, dc.target.y - dc.camera.y);
+    double grados = std::fmod(-rumbo * 180.0 / std::numbers::pi, 360.0);
+    if (grados < 0.0) grados += 360.0;
+    params.direccion_vista = int((grados + 45.0) / 90.0) % 4;
+    params.matriz_vista3d = &dc.A.m[0][0];
+    params.transformacion_proyeccion = &pixel_proyeccion;
+    params.AltServer = registro && registro->servicio ? registro : nullptr;
     return true;
 }

@@ -13,6 +13,9 @@
 #include "model/elements/time_budget.h"
 #include "model/interfaces/alt_server.h"
 
+class IDCcoord;
+struct TParamsSubTDib;
+
 // Made by the map painting for one draw, on the painting thread; does not own the service.
 class TAltServerRaster3D : public TAltServer {
 public:
@@ -36,3 +39,14 @@ public:
     int32_t capa = 0;
     int32_t contador = 0; // relief images asked in this layer
 };
+
+// The 3D part of the zone-read record of a map image drawn in the 3D view on OpenGL (mode 2 with an
+// active OpenGL renderer): the 3D mode, the zoom factor (the map's pixels per metre over the view's
+// pixels per metre, at least 1e-8), the 3D footprint (the camera and the far-left, far-right,
+// near-right and near-left corners of the visible ground, in map pixels), the quarter of the compass the
+// view is turned to (0 north up, 1 when the view turns west up, 2 south, 3 east), the view's 4 x 4
+// matrix, the projection transform and the altitude record (null without a service). pixel_proyeccion
+// (map pixels to the view's projection units) and registro must outlive the read. False, params
+// untouched, in any other view or when the transform cannot be inverted.
+bool Registro3D_Mapa(IDCcoord& dc, const TMatriz3& pixel_proyeccion, double pixeles_por_metro,
+                     TAltServerRaster3D* registro, TParamsSubTDib& params);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/time_values.h"
+#include "geodesy/idc_coord.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/idc_opengl.h"
@@ -63,6 +64,35 @@ public:
 class IDCCelda3D : public IDC {
 public:
     void Pon3D(IDCbase3D* renderer) { idc3d = renderer; }
+};
+
+// A map drawing context whose OpenGL renderer (owned) is switched on.
+class IDCcoordCelda3D : public IDCcoord {
+public:
+    void Pon3D(IDCbase3D* renderer) {
+        idc3d = renderer;
+        active3d = true;
+    }
+};
+
+// A source whose every zone read is one colour; it notes the width of each zone (2^level x the cell width).
+class FuenteAnchosCelda3D : public TVisorGrandesBitmaps {
+public:
+    FuenteAnchosCelda3D(int w, int h) {
+        ancho = w;
+        alto = h;
+    }
+    void Cierra() override {}
+    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
+    bool CabeEnMemoria() override { return false; }
+    int Bits_Per_Pixel() override { return 24; }
+    bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
+        anchos.push_back(s.right - s.left);
+        if (!params.dib->Crea(d.right - d.left, -(d.bottom - d.top), 24)) return false;
+        params.dib->SetAllPixels(TColorIG(90, 90, 90));
+        return true;
+    }
+    std::vector<int> anchos;
 };
 
 // What the recording renderer drew with glDrawElements: the mode and each vertex (x, y, z).
@@ -372,4 +402,106 @@ TEST_F(RasterCell3D, ACellDrawnOnTheOpenGLContextShowsItsTexture) {
     EXPECT_TRUE(cerca(8, 8, negro));
     EXPECT_TRUE(cerca(150, 150, negro));
     EXPECT_TRUE(cerca(148, 80, negro));
+}
+
+TEST_F(RasterCell3D, ThreeDZoneReadsDrawCoarserLayersFirst) {
+    // 4096 pixels a side, 16-pixel cells: levels 0 to 5 (5 the coarsest). The footprint sees the whole
+    // image, the eye south of it; each level draws its 4 nearest cells.
+    struct Caso {
+        int capas, separacion, elegido;
+        std::vector<int> niveles; // in the order read
+    } casos[] = {{1, 3, 0, {3, 0}}, {2, 1, 0, {2, 1, 0}}, {2, 2, 1, {3, 1}}, {0, 3, 0, {0}}, {1, 3, 2, {2}},
+                 {3, -1, 2, {0, 1, 2}}};
+    for (const auto& c : casos) {
+        Config().MultiResolution3DLevels = c.capas;
+        Config().MultiResolution3DProp = c.separacion;
+        auto f = std::make_unique<FuenteAnchosCelda3D>(4096, -4096);
+        FuenteAnchosCelda3D* leidas = f.get();
+        TVisorOrvandalFormat_Cache lector(std::move(f), 16, 16, false, 0.75f, false, false, 0, 0);
+        DString error;
+        ASSERT_TRUE(lector.Abre(TStringNomFitx("capas.rmap"), error, 1, nullptr, nullptr)) << error.c_str();
+        ASSERT_EQ(lector.GetNumLevels(), 6);
+        IDC dc;
+        AltitudesCelda3D servicio;
+        TAltServerRaster3D registro(&servicio);
+        registro.PonCapa(7);
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.multithread = false;
+        params.modo3d = 2;
+        params.dc = &dc;
+        params.AltServer = &registro;
+        int32_t nivel = c.elegido;
+        params.nivel = &nivel;
+        const vector2D huella[5] = {{2048, 5000}, {0, 0}, {4096, 0}, {4096, 4096}, {0, 4096}};
+        for (int k = 0; k < 5; ++k)
+            params.huella3d[k] = huella[k];
+        EXPECT_TRUE(lector.Lee_Zona_Ex(TRectIG(0, 0, 4096, 4096), TRectIG(0, 0, 256, 256), params))
+            << params.error.c_str();
+        std::vector<int> esperado;
+        for (int n : c.niveles)
+            for (int k = 0; k < 4; ++k)
+                esperado.push_back(16 << n);
+        EXPECT_EQ(leidas->anchos, esperado) << c.capas << " " << c.separacion << " " << c.elegido;
+        // The preloading layers count down to 0, the layer of the chosen level.
+        EXPECT_EQ(registro.capa, c.niveles.size() > 1 ? 0 : 7) << c.capas << " " << c.separacion;
+        CierraCacheRaster();
+    }
+    Config().MultiResolution3DLevels.ResetValor();
+    Config().MultiResolution3DProp.ResetValor();
+}
+
+TEST_F(RasterCell3D, AMapDrawnInTheOpenGLThreeDViewHandsTheViewToItsSource) {
+    IDCcoordCelda3D dc;
+    dc.mode = 2;
+    dc.SetScale(0.5f); // screen pixels per metre
+    dc.camera = vector3D(1500.0, 4000.0, 800.0);
+    dc.groundQuad[0] = vector2D(1000.0, 5000.0);
+    dc.groundQuad[1] = vector2D(2000.0, 5000.0);
+    dc.groundQuad[2] = vector2D(1600.0, 4100.0);
+    dc.groundQuad[3] = vector2D(1400.0, 4100.0);
+    // Map pixels of 10 m, the origin at (1000, 5000), rows southwards.
+    TMatriz3 pixel;
+    pixel.m[0][0] = 10.0;
+    pixel.m[0][2] = 1000.0;
+    pixel.m[1][1] = -10.0;
+    pixel.m[1][2] = 5000.0;
+    AltitudesCelda3D servicio;
+    TAltServerRaster3D registro(&servicio);
+
+    // Not on OpenGL: nothing set.
+    TParamsSubTDib params;
+    dc.target = vector3D(1500.0, 4500.0, 0.0);
+    EXPECT_FALSE(Registro3D_Mapa(dc, pixel, 0.1, &registro, params));
+    EXPECT_EQ(params.modo3d, 0);
+    dc.Pon3D(new IDCOpenGL(&TablaCelda3D()));
+
+    // The quarter of the compass follows the camera's heading: north, east (shown as turned 270
+    // degrees), south, west.
+    struct Caso {
+        double tx, ty;
+        int direccion;
+    } casos[] = {{1500, 4500, 0}, {2000, 4000, 3}, {1500, 3500, 2}, {1000, 4000, 1}, {1900, 4300, 3}};
+    for (const auto& c : casos) {
+        dc.target = vector3D(c.tx, c.ty, 0.0);
+        TParamsSubTDib p;
+        ASSERT_TRUE(Registro3D_Mapa(dc, pixel, 0.1, &registro, p));
+        EXPECT_EQ(p.direccion_vista, c.direccion) << c.tx << "," << c.ty;
+    }
+    ASSERT_TRUE(Registro3D_Mapa(dc, pixel, 0.1, &registro, params));
+    EXPECT_EQ(params.modo3d, 2);
+    EXPECT_FLOAT_EQ(params.factor_zoom, 0.2f); // 0.1 map pixels a metre over 0.5 screen pixels
+    EXPECT_DOUBLE_EQ(params.huella3d[0].x, 50.0);
+    EXPECT_DOUBLE_EQ(params.huella3d[0].y, 100.0);
+    EXPECT_DOUBLE_EQ(params.huella3d[1].x, 0.0);
+    EXPECT_DOUBLE_EQ(params.huella3d[2].x, 100.0);
+    EXPECT_DOUBLE_EQ(params.huella3d[3].y, 90.0);
+    EXPECT_DOUBLE_EQ(params.huella3d[4].x, 40.0);
+    EXPECT_EQ(params.transformacion_proyeccion, &pixel);
+    EXPECT_EQ(params.matriz_vista3d, &dc.A.m[0][0]);
+    EXPECT_EQ(params.AltServer, &registro);
+    // A view without an altitude service hands none.
+    TAltServerRaster3D sin_servicio(nullptr);
+    ASSERT_TRUE(Registro3D_Mapa(dc, pixel, 0.1, &sin_servicio, params));
+    EXPECT_EQ(params.AltServer, nullptr);
 }
