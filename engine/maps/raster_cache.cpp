@@ -686,6 +686,9 @@ void TCacheCeldas_GENERAL::LiberaTexturas() {
     for (auto it = elementos.rbegin(); it != elementos.rend(); ++it) {
         std::lock_guard<std::mutex> pix((*it)->celda->pixeles);
         (*it)->celda->dib.Deletea_Textura();
+        // A cell of a filtered source is drawn in 3D through its picture's texture.
+        for (auto& d : (*it)->celda->derivados)
+            if (d) d->Deletea_Textura();
     }
 }
 

@@ -54,6 +54,11 @@ uint32_t ValorFila3D(const TDibIG& dib, int x, int y) {
     return dib.GetPixelIndex(x, fila);
 }
 
+// The current colour of the renderer, opaque (a colour word's alpha byte is not an opacity here).
+void ColorGL3D(const TFuncionesOpenGL& api, TColorIG c) {
+    api.glColor4f(float(c.Red()) / 255.0f, float(c.Green()) / 255.0f, float(c.Blue()) / 255.0f, 1.0f);
+}
+
 // A 3 x 3 transform of the plane as a 4 x 4 one that keeps z.
 TMatriz4 Plano4D(const TMatriz3& m) {
     TMatriz4 r;
@@ -277,8 +282,7 @@ bool TCeldaRaster_GENERAL::Pinta_3D(TParamsSubTDib& params, const TRectIG& orige
             rgba[k * 4 + 3] = 255;
         }
     if (textura && !sombra) {
-        const TColorIG c = caducidad_malla == 0 || !malla ? TColorIG(0xFFFFFFu) : TColorIG(kColorMallaProvisional3D);
-        gl->SetColor(c);
+        ColorGL3D(api, caducidad_malla == 0 || !malla ? TColorIG(0xFFFFFFu) : TColorIG(kColorMallaProvisional3D));
     }
 
     api.glEnable(GL_DEPTH_TEST);
@@ -319,14 +323,14 @@ bool TCeldaRaster_GENERAL::Pinta_3D(TParamsSubTDib& params, const TRectIG& orige
             indices.clear();
             for (int j = c0; j <= c1; ++j)
                 indices.push_back(indice(j, i));
-            gl->SetColor(TColorIG(i == 0 || i == filas - 1 ? kColorFilaBorde3D : kColorLineaMalla3D));
+            ColorGL3D(api, TColorIG(i == 0 || i == filas - 1 ? kColorFilaBorde3D : kColorLineaMalla3D));
             api.glDrawElements(GL_LINE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
         }
         for (int j = c0; j <= c1; ++j) {
             indices.clear();
             for (int i = r0; i <= r1; ++i)
                 indices.push_back(indice(j, i));
-            gl->SetColor(TColorIG(j == 0 || j == columnas - 1 ? kColorColumnaBorde3D : kColorLineaMalla3D));
+            ColorGL3D(api, TColorIG(j == 0 || j == columnas - 1 ? kColorColumnaBorde3D : kColorLineaMalla3D));
             api.glDrawElements(GL_LINE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
         }
     }

@@ -34,7 +34,7 @@ public:
     int Bits_Per_Pixel() override { return 24; }
 };
 
-// The altitude service stand-in: a grid of columnas x filas samples, altura + 10 x column, with the
+// The altitude service stand-in: a grid of columnas x filas samples, altura + pendiente x column, with the
 // expiry it is told; counts what it is asked.
 class AltitudesCelda3D : public TAltServer {
 public:
@@ -46,7 +46,7 @@ public:
         if (falla || !imagen.Crea(columnas, -filas, 16)) return false;
         for (int y = 0; y < filas; ++y)
             for (int x = 0; x < columnas; ++x)
-                imagen.SetPixelIndex(x, y, uint32_t(uint16_t(altura + 10 * x)));
+                imagen.SetPixelIndex(x, y, uint32_t(uint16_t(altura + pendiente * x)));
         reintento = caducidad;
         espaciado = 60;
         return true;
@@ -56,6 +56,7 @@ public:
     int columnas = 5;
     int filas = 5;
     int altura = 100;
+    int pendiente = 10;
     uint32_t caducidad = 0;
     bool falla = false;
 };
@@ -504,4 +505,43 @@ TEST_F(RasterCell3D, AMapDrawnInTheOpenGLThreeDViewHandsTheViewToItsSource) {
     TAltServerRaster3D sin_servicio(nullptr);
     ASSERT_TRUE(Registro3D_Mapa(dc, pixel, 0.1, &sin_servicio, params));
     EXPECT_EQ(params.AltServer, nullptr);
+}
+
+TEST_F(RasterCell3D, AShadedCellIsDrawnInTheGreyOfItsShading) {
+    auto* gl = new IDCOpenGL();
+    std::string por_que;
+    if (!gl_test::ContextoReal(*gl, 96, 96, por_que)) {
+        delete gl;
+        GTEST_SKIP() << "no OpenGL ES context: " << por_que;
+    }
+    IDCCelda3D dc;
+    dc.Pon3D(gl);
+    const TColorIG negro(0, 0, 0);
+    gl->Clear(&negro);
+    Config().Shading = 1;
+    // A flat final grid at 0 (drawn without a view, heights are depths of the window's box).
+    AltitudesCelda3D alturas;
+    alturas.altura = 0;
+    alturas.pendiente = 0;
+    TParamsSubTDib params;
+    params.dc = &dc;
+    params.modo3d = 2;
+    params.AltServer = &alturas;
+    TMatriz3 m; // cell pixels are window pixels
+    m.m[0][2] = 16.0;
+    m.m[1][2] = 16.0;
+    ASSERT_TRUE(celda->Pinta_3D(params, TRectIG(0, 0, 64, 64), celda->dib, &m, 0));
+    ASSERT_NE(celda->sombreado, nullptr);
+    gl->Flush();
+    TDibIG out;
+    ASSERT_TRUE(gl->ReadPixels(out));
+    // The white quarter takes the grey of the shading; the red one stays red, darkened alike.
+    const TColorIG blanco = out.GetPixel(16 + 48, 16 + 48), rojo = out.GetPixel(16 + 16, 16 + 16);
+    EXPECT_LT(blanco.Red(), 245);
+    EXPECT_GT(blanco.Red(), 40);
+    EXPECT_NEAR(blanco.Red(), blanco.Green(), 8);
+    EXPECT_NEAR(blanco.Red(), blanco.Blue(), 8);
+    EXPECT_GT(rojo.Red(), 40);
+    EXPECT_LT(rojo.Green(), 8);
+    EXPECT_NEAR(rojo.Red(), blanco.Red(), 24);
 }
