@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/time_values.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-// A source that is never read here: the cells are filled by the tests.
+// A source whose cells read grey; the tests fill the cells they draw themselves.
 class FuenteVaciaCelda3D : public TVisorGrandesBitmaps {
 public:
     FuenteVaciaCelda3D() {
@@ -32,6 +33,11 @@ public:
     bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
     bool CabeEnMemoria() override { return false; }
     int Bits_Per_Pixel() override { return 24; }
+    bool Lee_Zona_Ex(const TRectIG&, const TRectIG& d, TParamsSubTDib& params) override {
+        if (!params.dib->Crea(d.right - d.left, -(d.bottom - d.top), 24)) return false;
+        params.dib->SetAllPixels(TColorIG(128, 128, 128));
+        return true;
+    }
 };
 
 // The altitude service stand-in: a grid of columnas x filas samples, altura + pendiente x column, with the
@@ -43,7 +49,7 @@ public:
                         uint32_t& reintento, int& espaciado) override {
         ++llamadas;
         pedido = {ancho, alto, paso, desplazamiento};
-        if (falla || !imagen.Crea(columnas, -filas, 16)) return false;
+        if (falla || !imagen.Crea(columnas, -filas, bits)) return false;
         for (int y = 0; y < filas; ++y)
             for (int x = 0; x < columnas; ++x)
                 imagen.SetPixelIndex(x, y, uint32_t(uint16_t(altura + pendiente * x)));
@@ -57,6 +63,7 @@ public:
     int filas = 5;
     int altura = 100;
     int pendiente = 10;
+    int bits = 16;
     uint32_t caducidad = 0;
     bool falla = false;
 };
@@ -325,6 +332,12 @@ TEST_F(RasterCell3D, AFailedOrRefusedRequestLeavesNoGrid) {
     params.AltServer = &alturas;
     EXPECT_FALSE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
     EXPECT_EQ(celda->malla3d, nullptr);
+    // An answer that is not a grid of 16-bit samples is not read as one.
+    alturas.falla = false;
+    alturas.bits = 8;
+    celda->Libera_3D();
+    EXPECT_FALSE(celda->Prepara_Malla_3D(params, Identidad(), celda->dib));
+    EXPECT_EQ(celda->malla3d, nullptr);
     // A draw whose time budget is spent asks nothing; one with time left asks and spends a step.
     AltitudesCelda3D otras;
     TAltServerRaster3D registro(&otras);
@@ -544,4 +557,28 @@ TEST_F(RasterCell3D, AShadedCellIsDrawnInTheGreyOfItsShading) {
     EXPECT_GT(rojo.Red(), 40);
     EXPECT_LT(rojo.Green(), 8);
     EXPECT_NEAR(rojo.Red(), blanco.Red(), 24);
+}
+
+TEST_F(RasterCell3D, ReleasingTheCachesTexturesReleasesThoseOfTheFilteredPicturesToo) {
+    TParamsSubTDib params;
+    params.multithread = false;
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* cacheada =
+        CacheCeldasRaster().Busca_o_Crea(fuente->Niveles()[0].get(), 0, 0, params, bloqueo);
+    ASSERT_NE(cacheada, nullptr);
+    {
+        std::lock_guard<std::mutex> pix(cacheada->pixeles);
+        cacheada->dib.textureName = 7;
+        cacheada->derivados[0] = std::make_unique<TDibIG>();
+        cacheada->derivados[0]->textureName = 8;
+    }
+    bloqueo.Libera();
+    // The names are made up: no renderer may be asked to delete them.
+    const TDibIG::TFuncBorraTextura borrador = TDibIG::TextureDeleter();
+    TDibIG::SetTextureDeleter(nullptr);
+    LiberaTexturasCacheRaster();
+    TDibIG::SetTextureDeleter(borrador);
+    std::lock_guard<std::mutex> pix(cacheada->pixeles);
+    EXPECT_EQ(cacheada->dib.textureName, 0u);
+    EXPECT_EQ(cacheada->derivados[0]->textureName, 0u);
 }
