@@ -353,10 +353,10 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
         nivel_forzado = nivel;
         factor_pintado[0] = float(params.completitud);
         if (params.estado.strlen() > 0) texto_aviso = params.estado;
-        // Without a place on the screen only what the cells drew on the ground counts.
-        if (!en_pantalla) return params.pintado == 2;
         const double fx = (r - l) / double(temporal.Width()), fy = (b - t) / double(temporal.AHeight());
         TMatriz3 local = m;
+        // The image read has no place on the screen: only what the cells drew on the ground counts.
+        if (!en_pantalla) return params.pintado == 2;
         local.m[0][2] = m.m[0][0] * l + m.m[0][1] * t + m.m[0][2];
         local.m[1][2] = m.m[1][0] * l + m.m[1][1] * t + m.m[1][2];
         local.m[0][0] *= fx;
