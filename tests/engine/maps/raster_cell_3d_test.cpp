@@ -11,13 +11,19 @@
 #include <vector>
 
 #include "base/time_values.h"
+#include "engine/geodesy/datum_table.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/idc_opengl.h"
+#include "maps/map.h"
 #include "maps/raster_cache.h"
 #include "maps/raster_cell_3d.h"
 #include "settings/config.h"
+#include "raster_file_writer.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
+#include "test_support/tm_view.h"
 #include "../graphics/opengl_test_support.h"
 
 namespace {
@@ -101,6 +107,47 @@ public:
         return true;
     }
     std::vector<int> anchos;
+};
+
+// A source that notes the 3D part of the record of its last zone read and answers with a grey image.
+class FuenteRegistroCelda3D : public TVisorGrandesBitmaps {
+public:
+    FuenteRegistroCelda3D(int w, int h) {
+        ancho = w;
+        alto = h;
+        listo = true;
+    }
+    void Cierra() override {}
+    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
+    bool CabeEnMemoria() override { return false; }
+    int Bits_Per_Pixel() override { return 24; }
+    bool Lee_Zona_Ex(const TRectIG&, const TRectIG& d, TParamsSubTDib& params) override {
+        ++lecturas;
+        modo3d = params.modo3d;
+        con_proyeccion = params.transformacion_proyeccion != nullptr;
+        if (con_proyeccion) proyeccion = *params.transformacion_proyeccion;
+        for (int k = 0; k < 5; ++k)
+            huella[k] = params.huella3d[k];
+        direccion = params.direccion_vista;
+        alt = params.AltServer;
+        auto* registro = dynamic_cast<TAltServerRaster3D*>(params.AltServer);
+        servicio = registro ? registro->servicio : nullptr;
+        transformada = params.transformacion != nullptr;
+        vista3d = params.matriz_vista3d != nullptr;
+        if (!params.dib->Crea(d.right - d.left, -(d.bottom - d.top), 24)) return false;
+        params.dib->SetAllPixels(TColorIG(128, 128, 128));
+        return true;
+    }
+    int lecturas = 0;
+    int modo3d = -1;
+    bool con_proyeccion = false;
+    TMatriz3 proyeccion;
+    vector2D huella[5];
+    int direccion = -1;
+    TAltServer* alt = nullptr; // only compared: the record lives for the read
+    TAltServer* servicio = nullptr;
+    bool transformada = false;
+    bool vista3d = false;
 };
 
 // What the recording renderer drew with glDrawElements: the mode and each vertex (x, y, z).
@@ -581,4 +628,87 @@ TEST_F(RasterCell3D, ReleasingTheCachesTexturesReleasesThoseOfTheFilteredPicture
     std::lock_guard<std::mutex> pix(cacheada->pixeles);
     EXPECT_EQ(cacheada->dib.textureName, 0u);
     EXPECT_EQ(cacheada->derivados[0]->textureName, 0u);
+}
+
+namespace {
+
+TPuntoCoord GradosCelda3D(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+class MapPaint3D : public test_support::TempFolderTest {
+protected:
+    void SetUp() override { Carga_Tabla_Datums(); }
+    void TearDown() override { CierraCacheRaster(); }
+};
+
+} // namespace
+
+TEST_F(MapPaint3D, AMapInTheOpenGLThreeDViewHandsItsSourceTheView) {
+    // A 16 x 16 map over longitudes 7-8 and latitudes 43-44, its picture served by a source that notes
+    // what it is asked.
+    rasterfile::Fichero f = rasterfile::Piramide();
+    f.extra = "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+              "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmap=m.rmap\r\nBitmapWidth=16\r\nBitmapHeight=16\r\n"
+              "</Map>\r\n<Calibration>\r\nP0=0,0,A,7.0,44.0\r\nP1=16,16,A,8.0,43.0\r\nP2=16,0,A,8.0,44.0\r\n"
+              "</Calibration>\r\n";
+    test_support::Spit(P("m.rmap"), f.Escribe());
+    TMapa mapa;
+    DString error;
+    ASSERT_TRUE(mapa.LeeEx(TStringNomFitx(P("m.rmap").c_str()), error, nullptr, false, nullptr)) << error.c_str();
+    ASSERT_TRUE(mapa.LeeImagen(true, error, nullptr, nullptr)) << error.c_str();
+    auto* fuente = new FuenteRegistroCelda3D(16, 16);
+    mapa.Imagen()->SetVisor(fuente, true);
+
+    // The view of (7.5, 43.5), 2 pixels a km; the camera south of it looking north.
+    rastertest::DispositivoDe<IDCcoordCelda3D> v(240, 240, TColorIG(255, 255, 255));
+    ASSERT_TRUE(test_support::VistaTM(v.dc, GradosCelda3D(7.5, 43.5), 0.002f, 120.0f, 120.0f));
+    v.dc.BeginPaint(v.img, nullptr);
+    AltitudesCelda3D alturas;
+    v.dc.altServer = &alturas;
+
+    // The plan view hands no 3D record.
+    mapa.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster);
+    ASSERT_EQ(fuente->lecturas, 1);
+    EXPECT_EQ(fuente->modo3d, 0);
+    EXPECT_EQ(fuente->alt, nullptr);
+    EXPECT_FALSE(fuente->con_proyeccion);
+
+    // The 3D view on OpenGL.
+    vector3D centro, camara, esquinas[4];
+    ASSERT_TRUE(v.dc.ProyectaPunto(GradosCelda3D(7.5, 43.5), centro));
+    ASSERT_TRUE(v.dc.ProyectaPunto(GradosCelda3D(7.5, 43.2), camara));
+    const TPuntoCoord suelo[4] = {GradosCelda3D(7.2, 43.8), GradosCelda3D(7.8, 43.8), GradosCelda3D(7.6, 43.3),
+                                  GradosCelda3D(7.4, 43.3)};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(v.dc.ProyectaPunto(suelo[k], esquinas[k]));
+        v.dc.groundQuad[k] = vector2D(esquinas[k].x, esquinas[k].y);
+    }
+    v.dc.Pon3D(new IDCOpenGL(&TablaCelda3D()));
+    v.dc.mode = 2;
+    v.dc.A.Set2D(v.dc.W);
+    v.dc.camera = vector3D(camara.x, camara.y, 3000.0);
+    v.dc.target = centro;
+    mapa.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster);
+    ASSERT_EQ(fuente->lecturas, 2);
+    EXPECT_EQ(fuente->modo3d, 2);
+    EXPECT_EQ(fuente->direccion, 0);
+    EXPECT_TRUE(fuente->transformada);
+    EXPECT_TRUE(fuente->vista3d);
+    EXPECT_NE(fuente->alt, nullptr);
+    EXPECT_EQ(fuente->servicio, &alturas);
+    // The footprint is in the map's pixels: the eye at 43.2 degrees (row 12.8), the far corners on row 3.2;
+    // the projection transform takes them back to the view's units.
+    ASSERT_TRUE(fuente->con_proyeccion);
+    EXPECT_NEAR(fuente->huella[0].x, 8.0, 0.3);
+    EXPECT_NEAR(fuente->huella[0].y, 12.8, 0.3);
+    EXPECT_NEAR(fuente->huella[1].x, 3.2, 0.3);
+    EXPECT_NEAR(fuente->huella[1].y, 3.2, 0.3);
+    EXPECT_NEAR(fuente->huella[3].x, 9.6, 0.3);
+    EXPECT_NEAR(fuente->huella[3].y, 11.2, 0.3);
+    const vector2D ojo = fuente->proyeccion.Transform(fuente->huella[0]);
+    EXPECT_NEAR(ojo.x, camara.x, 1.0);
+    EXPECT_NEAR(ojo.y, camara.y, 1.0);
 }
