@@ -345,6 +345,8 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
         if (En3D_MapPaint(dc) && Pixel_A_Proyeccion_MapPaint(*this, dc, origen, proyectada) &&
             Registro3D_Mapa(dc, proyectada, 1.0 / std::max(double(MetrosPorPixel()), 1e-12), &registro, params))
             params.transformacion = &m;
+        else if (!en_pantalla)
+            return false;
         TRectIG zona = origen;
         if (!imagen_uso->Genera_SubTdib2(TRectIG(0, 0, tw, th), zona, params) || !temporal.GetBits()) {
             texto_aviso = params.error;
