@@ -273,6 +273,25 @@ TEST_F(RasterCell3D, WithoutAGridAFlatTwoByTwoGridOfTheFixedElevationIsDrawn) {
     }
 }
 
+TEST_F(RasterCell3D, AStandInCellDrawsOnlyThePartItStandsFor) {
+    // Divisor 2: the flat grid gets 3 samples a side and the quarter (32, 32)-(64, 64) is drawn alone.
+    celda->altura_fija = 40;
+    IDCCelda3D dc;
+    dc.Pon3D(new IDCOpenGL(&TablaCelda3D()));
+    TParamsSubTDib params;
+    params.dc = &dc;
+    params.modo3d = 2;
+    ASSERT_TRUE(celda->Pinta_3D(params, TRectIG(32, 32, 64, 64), celda->dib, nullptr, 2));
+    ASSERT_EQ(DibujosCelda3D().size(), 1u);
+    const std::vector<std::array<int, 3>> esperado = {{32, 32, 40}, {32, 64, 40}, {64, 32, 40}, {64, 64, 40}};
+    EXPECT_EQ(DibujosCelda3D()[0].v, esperado);
+    // The cell itself (no divisor) draws all of its samples around the part, here the whole 2 x 2 grid.
+    DibujosCelda3D().clear();
+    ASSERT_TRUE(celda->Pinta_3D(params, TRectIG(32, 32, 64, 64), celda->dib, nullptr, 0));
+    ASSERT_EQ(DibujosCelda3D().size(), 1u);
+    EXPECT_EQ(DibujosCelda3D()[0].v.front(), (std::array<int, 3>{0, 0, 40}));
+}
+
 TEST_F(RasterCell3D, TheMeshCoversTheCellWithTheGridsHeights) {
     // 4 x 3 samples over 64 pixels: columns fall on 0, 21, 42 and 64 (not on multiples of 64 / 3 = 21).
     AltitudesCelda3D alturas;
