@@ -15,9 +15,11 @@
 #include "geodesy/idc_coord.h"
 #include "geodesy/rect_coord.h"
 #include "graphics/idc.h"
+#include "graphics/idc_opengl.h"
 #include "graphics/image_format.h"
 #include "graphics/large_bitmaps.h"
 #include "maps/map.h"
+#include "maps/raster_cell_3d.h"
 #include "model/elements/element_selection.h"
 #include "settings/config.h"
 
@@ -38,6 +40,35 @@ constexpr int kAnchoSeleccion2 = 2;
 
 bool Finito(double a, double b) {
     return std::isfinite(a) && std::isfinite(b);
+}
+
+// The 3D view drawn on OpenGL, where cells are drawn as meshes (the perspective view and the software 3D
+// view warp the image read at the screen's resolution, as the plan view does).
+bool En3D_MapPaint(IDCcoord& dc) {
+    return dc.mode == 2 && dc.UsandoIDC3D() && dynamic_cast<IDCOpenGL*>(dc.Get3D()) != nullptr;
+}
+
+// Map pixels to the view's projection units, through three corners of the rectangle drawn.
+bool Pixel_A_Proyeccion_MapPaint(const TMapa& mapa, IDCcoord& dc, const TRectIG& origen, TMatriz3& out) {
+    TProyeccion* vista = dc.GetProyeccion();
+    const double l = origen.left, r = origen.right, t = origen.top, b = origen.bottom;
+    if (!vista || r <= l || b <= t) return false;
+    const double px[3][2] = {{l, t}, {r, t}, {l, b}};
+    vector3D w[3];
+    for (int k = 0; k < 3; ++k) {
+        TPuntoCoordE g;
+        if (!mapa.Pixel_A_Coord(px[k][0], px[k][1], g, -1) || !vista->Proyecta_PuntoE(g, w[k]) ||
+            !Finito(w[k].x, w[k].y))
+            return false;
+    }
+    out = TMatriz3();
+    out.m[0][0] = (w[1].x - w[0].x) / (r - l);
+    out.m[0][1] = (w[2].x - w[0].x) / (b - t);
+    out.m[0][2] = w[0].x - out.m[0][0] * l - out.m[0][1] * t;
+    out.m[1][0] = (w[1].y - w[0].y) / (r - l);
+    out.m[1][1] = (w[2].y - w[0].y) / (b - t);
+    out.m[1][2] = w[0].y - out.m[1][0] * l - out.m[1][1] * t;
+    return true;
 }
 
 } // namespace
@@ -169,6 +200,34 @@ bool TMapa::Pinta_Raster(IDCcoord& dc, TParamsSubTDib* sub) {
 bool TMapa::Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool trozo, const TRectIG& pixeles) {
     if (pixeles.right <= pixeles.left || pixeles.bottom <= pixeles.top) return false;
     const TRectIG cliente = dc.GetClientRect();
+    if (En3D_MapPaint(dc)) {
+        // The cells are chosen by what the 3D view sees: the part of the image under the screen's corners,
+        // or all of it when a corner shows no ground (the sky).
+        pantalla = cliente;
+        origen = pixeles;
+        double pxmin = 1e300, pxmax = -1e300, pymin = 1e300, pymax = -1e300;
+        for (const auto& [x, y] : {std::pair{cliente.left, cliente.top},
+                                   {cliente.right, cliente.top},
+                                   {cliente.left, cliente.bottom},
+                                   {cliente.right, cliente.bottom}}) {
+            TPuntoCoord g;
+            double pixel[2];
+            if (!dc.ScreenToGeoD(x, y, g) || !Coord_A_Pixel(TPuntoCoordE(g), pixel, -1) ||
+                !Finito(pixel[0], pixel[1]))
+                return pantalla.right > pantalla.left && pantalla.bottom > pantalla.top;
+            pxmin = std::min(pxmin, pixel[0]);
+            pxmax = std::max(pxmax, pixel[0]);
+            pymin = std::min(pymin, pixel[1]);
+            pymax = std::max(pymax, pixel[1]);
+        }
+        const TRectIG visto(int(std::clamp(std::floor(pxmin), double(pixeles.left), double(pixeles.right))),
+                            int(std::clamp(std::floor(pymin), double(pixeles.top), double(pixeles.bottom))),
+                            int(std::clamp(std::ceil(pxmax), double(pixeles.left), double(pixeles.right))),
+                            int(std::clamp(std::ceil(pymax), double(pixeles.top), double(pixeles.bottom))));
+        if (visto.right <= visto.left || visto.bottom <= visto.top) return false;
+        origen = visto;
+        return pantalla.right > pantalla.left && pantalla.bottom > pantalla.top;
+    }
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
     auto anyade = [&](double px, double py) {
         TPuntoCoordE g;
@@ -231,19 +290,24 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
     const double l = origen.left, r = origen.right, t = origen.top, b = origen.bottom;
     double s[3][2];
     const double px[3][2] = {{l, t}, {r, t}, {l, b}};
-    for (int k = 0; k < 3; ++k) {
+    // The 3D view on OpenGL draws a cell source's cells on the ground itself: a corner behind the camera,
+    // which has no place on the screen, does not stop it.
+    bool en_pantalla = true;
+    for (int k = 0; k < 3 && en_pantalla; ++k) {
         TPuntoCoordE g;
-        if (!Pixel_A_Coord(px[k][0], px[k][1], g, -1) || !dc.GeoToScreenE(g, s[k][0], s[k][1]) ||
-            !Finito(s[k][0], s[k][1]))
-            return false;
+        en_pantalla = Pixel_A_Coord(px[k][0], px[k][1], g, -1) && dc.GeoToScreenE(g, s[k][0], s[k][1]) &&
+                      Finito(s[k][0], s[k][1]);
     }
+    if (!en_pantalla && !(En3D_MapPaint(dc) && imagen_uso->Visor())) return false;
     TMatriz3 m;
-    m.m[0][0] = (s[1][0] - s[0][0]) / (r - l);
-    m.m[0][1] = (s[2][0] - s[0][0]) / (b - t);
-    m.m[0][2] = s[0][0] - m.m[0][0] * l - m.m[0][1] * t;
-    m.m[1][0] = (s[1][1] - s[0][1]) / (r - l);
-    m.m[1][1] = (s[2][1] - s[0][1]) / (b - t);
-    m.m[1][2] = s[0][1] - m.m[1][0] * l - m.m[1][1] * t;
+    if (en_pantalla) {
+        m.m[0][0] = (s[1][0] - s[0][0]) / (r - l);
+        m.m[0][1] = (s[2][0] - s[0][0]) / (b - t);
+        m.m[0][2] = s[0][0] - m.m[0][0] * l - m.m[0][1] * t;
+        m.m[1][0] = (s[1][1] - s[0][1]) / (r - l);
+        m.m[1][1] = (s[2][1] - s[0][1]) / (b - t);
+        m.m[1][2] = s[0][1] - m.m[1][0] * l - m.m[1][1] * t;
+    }
 
     TParamsSubTDib propios;
     TParamsSubTDib params = sub ? *sub : propios;
@@ -274,6 +338,15 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
         // the screen shows.
         params.dc = &dc;
         params.transformacion_vista = &m;
+        // The 3D view on OpenGL draws the cells as meshes over the ground: the record carries the view, and
+        // every painted cell gets its own transform.
+        TMatriz3 proyectada;
+        TAltServerRaster3D registro(dc.altServer);
+        if (En3D_MapPaint(dc) && Pixel_A_Proyeccion_MapPaint(*this, dc, origen, proyectada) &&
+            Registro3D_Mapa(dc, proyectada, 1.0 / std::max(double(MetrosPorPixel()), 1e-12), &registro, params))
+            params.transformacion = &m;
+        else if (!en_pantalla)
+            return false;
         TRectIG zona = origen;
         // A source that drew its cells onto the context itself (3D) leaves the temporary image empty.
         const bool leido = imagen_uso->Genera_SubTdib2(TRectIG(0, 0, tw, th), zona, params);
@@ -295,6 +368,8 @@ bool TMapa::Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParam
         }
         const double fx = (r - l) / double(temporal.Width()), fy = (b - t) / double(temporal.AHeight());
         TMatriz3 local = m;
+        // The image read has no place on the screen: only what the cells drew on the ground counts.
+        if (!en_pantalla) return params.pintado == 2;
         local.m[0][2] = m.m[0][0] * l + m.m[0][1] * t + m.m[0][2];
         local.m[1][2] = m.m[1][0] * l + m.m[1][1] * t + m.m[1][2];
         local.m[0][0] *= fx;

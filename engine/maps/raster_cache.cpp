@@ -101,6 +101,7 @@ void TCeldaRaster_BASE::Libera() {
     dib.Deletea();
     for (auto& d : derivados)
         d.reset();
+    Libera_3D();
     memoria.store(0);
 }
 
@@ -122,6 +123,8 @@ void TCeldaRaster_BASE::Borra_Derivados() {
         estado_derivados[k] = kDerivadoNinguno;
     }
     derivados_caducados = true;
+    // The 3D grid is asked again with the pictures.
+    caducidad_malla = 1;
     Calcula_Memoria();
 }
 
@@ -326,7 +329,17 @@ bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& des
             datos.flags |= TAdvStetchDIBitsData::kAlpha;
             datos.alpha = std::clamp(int(params.alfa), 0, 255);
         }
-        const bool ok = params.modo3d == 2 ? celda->Pinta_3D(params, origen, bm, transformacion, divisor)
+        // In 3D the error bitmap's pixels are taken back to the cell's before its transform.
+        TMatriz3 t3d;
+        const TMatriz3* transformacion3d = transformacion;
+        if (con_escala_error) {
+            if (transformacion)
+                TMatriz3::Multiply(*transformacion, t3d, escala_error);
+            else
+                t3d = escala_error;
+            transformacion3d = &t3d;
+        }
+        const bool ok = params.modo3d == 2 ? celda->Pinta_3D(params, origen, bm, transformacion3d, divisor)
                                            : params.dc->StretchDIBits_Adv(d, origen, bm, &datos);
         if (!ok) return false;
         params.pintado = 2;
@@ -392,12 +405,6 @@ bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& des
     return ok;
 }
 
-// 3D cell: see raster_cell_3d.cpp
-bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& /*params*/, const TRectIG& /*origen*/, TDibIG& /*dib*/,
-                                 const TMatriz3* /*transformacion*/, int /*divisor*/) {
-    return false;
-}
-
 TCeldaRaster_GENERAL::TCeldaRaster_GENERAL(TVisorOrvandalFormat_Cache* f, TLevelRaster_BASE* n, int32_t c, int32_t r)
     : TCeldaRaster_BASE(f, n, c, r) {
     const double sx = double(f->paso_x) * n->escala, sy = double(f->paso_y) * n->escala;
@@ -411,6 +418,7 @@ TCeldaRaster_GENERAL::~TCeldaRaster_GENERAL() {
         texto << "blocked_use=" << usos << " flag_thread_ahora=" << int(flag_thread_ahora);
         Warning_Orvandal(1002, texto.c_str(), 0);
     }
+    Libera_3D();
     // An evicted cell's pixels serve the next cell of its shape.
     ReservaBitmapsCelda().Guarda(dib);
 }
@@ -1013,6 +1021,9 @@ void TCacheCeldas_GENERAL::LiberaTexturas() {
     for (auto it = elementos.rbegin(); it != elementos.rend(); ++it) {
         std::lock_guard<std::mutex> pix((*it)->celda->pixeles);
         (*it)->celda->dib.Deletea_Textura();
+        // A cell of a filtered source is drawn in 3D through its picture's texture.
+        for (auto& d : (*it)->celda->derivados)
+            if (d) d->Deletea_Textura();
     }
 }
 

@@ -99,9 +99,40 @@ public:
                             TParamsSubTDib& params, double completitud, const DString& estado, bool& salida_creada,
                             int32_t ancho_valido, int32_t alto_valido, const TMatriz3* transformacion, int divisor);
 
-    // 3D cell: see raster_cell_3d.cpp
+    // 3D cell (raster_cell_3d.cpp): the cell drawn in the 3D view as a textured mesh over an elevation
+    // grid that the altitude service of the draw (TParamsSubTDib::AltServer) makes for the cell's area,
+    // with an optional grey shading of that grid. Everything here is used with pixeles held.
+    // Grids with more samples than this either way are not drawn.
+    static constexpr int kMaxMuestras3D = 128;
+    // Asks the grid again when there is none, when dib's size changed since it was asked, when it
+    // expired, or when shading is wanted and there is no shading picture; transformacion takes cell
+    // pixels to the view's projection units. True when a grid is there (kept or new); false when the
+    // service failed or there is no service or no time left in the draw's budget.
+    bool Prepara_Malla_3D(TParamsSubTDib& params, const TMatriz3& transformacion, const TDibIG& dib);
+    // The grey shading picture of the grid; resolucion as the service answered it with the grid.
+    bool Crea_Sombreado(int resolucion);
+    // Draws the part origen (cell pixels) of dib as a mesh through the OpenGL renderer of params.dc:
+    // textured, plain surface and/or grid lines as "3DRenderMode" says. transformacion: cell pixels to
+    // full-resolution pixels (null: the identity); divisor: above 0 when the cell stands in for a
+    // finer one and only 1 / divisor of it is drawn. False when nothing could be drawn: no renderer, or
+    // a grid of more than kMaxMuestras3D samples either way.
     bool Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, TDibIG& dib, const TMatriz3* transformacion,
                   int divisor);
+    // Frees the grid and the shading picture; the grid is asked again at the next 3D draw.
+    void Libera_3D();
+    // True when the grid must be asked again at tick ahora (0: final; 1: at once; else its tick).
+    bool Malla_Caducada(uint32_t ahora) const;
+
+    // 16-bit elevations of the cell's area, top-down; null until asked.
+    std::unique_ptr<TDibIG> malla3d;
+    // 0: the grid is final; else the tick after which it is asked again (1: at once).
+    uint32_t caducidad_malla = 1;
+    // Grey shading of malla3d (8 bits, grey palette); null when not made.
+    std::unique_ptr<TDibIG> sombreado;
+    // The elevation of a flat cell drawn without a grid; -1 none (then 0).
+    int32_t altura_fija = -1;
+    // The width and height of dib when the grid was last asked.
+    int32_t tam_malla[2] = {-1, 0};
 
     TVisorOrvandalFormat_Cache* const fuente;
     TLevelRaster_BASE* const nivel;
@@ -150,6 +181,7 @@ public:
     // Guarded by pixeles.
     DString estado;
     std::atomic<int32_t> lecturas{0}; // reads done, for the diagnostics
+
 
     // Under the cache lock.
     bool encolada = false;

@@ -15,9 +15,11 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "graphics/bitmap_filter.h"
+#include "graphics/idc.h"
 #include "graphics/image_options.h"
 #include "maps/map_plugins.h"
 #include "maps/raster_cache.h"
+#include "maps/raster_cell_3d.h"
 #include "settings/config.h"
 
 namespace {
@@ -417,9 +419,29 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
         return false;
     }
     // An output bitmap that is empty or too small for the target is made again by the first painted cell.
-    const bool lista = !params.dib || (params.dib->Es_Ok(15) && params.dib->Width() >= destination.right &&
-                                       params.dib->AHeight() >= destination.bottom);
-    return LeeNivel(n, source, destination, params, lista);
+    auto lista = [&]() {
+        return !params.dib || (params.dib->Es_Ok(15) && params.dib->Width() >= destination.right &&
+                               params.dib->AHeight() >= destination.bottom);
+    };
+    // A 3D view first draws the zone at coarser levels ("MultiResolution3DLevels" layers, each
+    // "MultiResolution3DProp" levels apart, the coarsest first): they cover the ground around and far
+    // away that the few nearest cells of the chosen level leave bare.
+    const int capas = int(Config().MultiResolution3DLevels);
+    if (params.modo3d != 0 && params.dc && n < num_niveles - 1 && capas > 0 && !params.ocupado_dc) {
+        params.dc->Flush();
+        const int separacion = int(Config().MultiResolution3DProp);
+        auto* registro = dynamic_cast<TAltServerRaster3D*>(params.AltServer);
+        for (int i = 0; i < capas; ++i) {
+            const int64_t nivel = int64_t(n) + int64_t(separacion) * (capas - i);
+            if (nivel < 0 || nivel >= num_niveles - 1) continue;
+            if (registro)
+                registro->PonCapa(capas - i - 1);
+            else if (!params.AltServer)
+                RegistraComun("TVisorOrvandalFormat_Cache::Lee_Zona_Ex revisar, params.AltServer == NULL", true);
+            LeeNivel(int(nivel), source, destination, params, lista());
+        }
+    }
+    return LeeNivel(n, source, destination, params, lista());
 }
 
 void TVisorOrvandalFormat_Cache::Aplica_Filtro(TFiltroDib* filter) {
