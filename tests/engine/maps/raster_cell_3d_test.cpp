@@ -18,6 +18,7 @@
 #include "graphics/idc_opengl.h"
 #include "maps/map.h"
 #include "maps/raster_cache.h"
+#include "raster_test_source.h"
 #include "maps/raster_cell_3d.h"
 #include "settings/config.h"
 #include "raster_file_writer.h"
@@ -29,16 +30,9 @@
 namespace {
 
 // A source whose cells read grey; the tests fill the cells they draw themselves.
-class FuenteVaciaCelda3D : public TVisorGrandesBitmaps {
+class FuenteVaciaCelda3D : public FuenteRasterPrueba {
 public:
-    FuenteVaciaCelda3D() {
-        ancho = 1024;
-        alto = -1024;
-    }
-    void Cierra() override {}
-    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-    bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return 24; }
+    FuenteVaciaCelda3D() : FuenteRasterPrueba(1024, -1024, 24) {}
     bool Lee_Zona_Ex(const TRectIG&, const TRectIG& d, TParamsSubTDib& params) override {
         if (!params.dib->Crea(d.right - d.left, -(d.bottom - d.top), 24)) return false;
         params.dib->SetAllPixels(TColorIG(128, 128, 128));
@@ -90,16 +84,9 @@ public:
 };
 
 // A source whose every zone read is one colour; it notes the width of each zone (2^level x the cell width).
-class FuenteAnchosCelda3D : public TVisorGrandesBitmaps {
+class FuenteAnchosCelda3D : public FuenteRasterPrueba {
 public:
-    FuenteAnchosCelda3D(int w, int h) {
-        ancho = w;
-        alto = h;
-    }
-    void Cierra() override {}
-    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-    bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return 24; }
+    FuenteAnchosCelda3D(int w, int h) : FuenteRasterPrueba(w, h, 24) {}
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         anchos.push_back(s.right - s.left);
         if (!params.dib->Crea(d.right - d.left, -(d.bottom - d.top), 24)) return false;
@@ -110,17 +97,9 @@ public:
 };
 
 // A source that notes the 3D part of the record of its last zone read and answers with a grey image.
-class FuenteRegistroCelda3D : public TVisorGrandesBitmaps {
+class FuenteRegistroCelda3D : public FuenteRasterPrueba {
 public:
-    FuenteRegistroCelda3D(int w, int h) {
-        ancho = w;
-        alto = h;
-        listo = true;
-    }
-    void Cierra() override {}
-    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-    bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return 24; }
+    FuenteRegistroCelda3D(int w, int h) : FuenteRasterPrueba(w, h, 24) { listo = true; }
     bool Lee_Zona_Ex(const TRectIG&, const TRectIG& d, TParamsSubTDib& params) override {
         ++lecturas;
         modo3d = params.modo3d;

@@ -16,6 +16,7 @@
 #include "graphics/image_format.h"
 #include "graphics/symbol_cache.h"
 #include "maps/raster_cache.h"
+#include "raster_test_source.h"
 #include "maps/raster_source.h"
 #include "settings/config.h"
 #include "../graphics/idc_test_support.h"
@@ -24,16 +25,9 @@ namespace {
 
 // A source of one colour per read, 24 bits, top-down. It reports valor with every read, and while
 // espera is set its reads wait (until it is cleared or the read is stopped).
-class FuenteRasterCell : public TVisorGrandesBitmaps {
+class FuenteRasterCell : public FuenteRasterPrueba {
 public:
-    FuenteRasterCell(int w, int h) {
-        ancho = w;
-        alto = h;
-    }
-    void Cierra() override {}
-    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-    bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return 24; }
+    FuenteRasterCell(int w, int h) : FuenteRasterPrueba(w, h, 24) {}
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         while (espera.load() && !(params.monitor && params.monitor->HayStop()))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -477,16 +471,9 @@ TEST_F(RasterCell, NeighboursAreGivenInTheirPlacesAndPendingOnesAreFlagged) {
 
 TEST_F(RasterCell, ValueRangeOfAZoneJoinsItsCells) {
     // Two 16-bit cells: samples up to 300 in the first, from 50 in the second.
-    class FuenteAlturasRasterCell : public TVisorGrandesBitmaps {
+    class FuenteAlturasRasterCell : public FuenteRasterPrueba {
     public:
-        FuenteAlturasRasterCell() {
-            ancho = 512;
-            alto = -256;
-        }
-        void Cierra() override {}
-        bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-        bool CabeEnMemoria() override { return false; }
-        int Bits_Per_Pixel() override { return 16; }
+        FuenteAlturasRasterCell() : FuenteRasterPrueba(512, -256, 16) {}
         bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
             const int w = d.right - d.left, h = d.bottom - d.top;
             if (!params.dib->Crea(w, -h, 16)) return false;

@@ -10,22 +10,17 @@
 #include <string>
 
 #include "maps/raster_cache.h"
+#include "raster_test_source.h"
 
 namespace {
 
 // A source of 512 x 512 pixels (or another square size) (top-down, or bottom-up: its cells then keep their top row
 // last) whose every pixel tells its level and its place in that level: the colour (level, level x, level y) packed into
 // 24 bits, at 8 bits a palette index made of them, or at 16 bits a negative sample of the level and the place inside its 64-pixel cell.
-class FuentePixelText : public TVisorGrandesBitmaps {
+class FuentePixelText : public FuenteRasterPrueba {
 public:
-    explicit FuentePixelText(int bits, bool abajoArriba = false, int lado = 512) : bits(bits) {
-        ancho = lado;
-        alto = abajoArriba ? lado : -lado;
-    }
-    void Cierra() override {}
-    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-    bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return bits; }
+    explicit FuentePixelText(int bits, bool abajoArriba = false, int lado = 512)
+        : FuenteRasterPrueba(lado, abajoArriba ? lado : -lado, bits), bits(bits) {}
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         lecturas++;
         const int w = d.right - d.left, h = d.bottom - d.top;

@@ -15,6 +15,7 @@
 #include "graphics/image_format.h"
 #include "maps/map_tiles.h"
 #include "maps/raster_cache.h"
+#include "raster_test_source.h"
 #include "maps/raster_format.h"
 #include "settings/config.h"
 #include "../graphics/idc_test_support.h"
@@ -23,16 +24,9 @@ namespace {
 
 // A source whose zone reads paint every pixel with its own position in full-resolution pixels (red x / 8,
 // green y / 8), or one colour when solido is set; counts its reads.
-class FuentePosicionRasterSource : public TVisorGrandesBitmaps {
+class FuentePosicionRasterSource : public FuenteRasterPrueba {
 public:
-    FuentePosicionRasterSource(int w, int h) {
-        ancho = w;
-        alto = h;
-    }
-    void Cierra() override {}
-    bool Abre(const TStringNomFitx&, DString&, int, const char*, TMonitorProc*) override { return true; }
-    bool CabeEnMemoria() override { return false; }
-    int Bits_Per_Pixel() override { return 24; }
+    FuentePosicionRasterSource(int w, int h) : FuenteRasterPrueba(w, h, 24) {}
     bool Lee_Zona_Ex(const TRectIG& s, const TRectIG& d, TParamsSubTDib& params) override {
         lecturas++;
         zonas.push_back(s);
