@@ -182,7 +182,6 @@ public:
     DString estado;
     std::atomic<int32_t> lecturas{0}; // reads done, for the diagnostics
 
-
     // Under the cache lock.
     bool encolada = false;
     bool flag_thread_ahora = false;

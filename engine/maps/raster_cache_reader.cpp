@@ -254,8 +254,7 @@ TMatriz3 TLevelRaster_BASE::Matriz_Celda(double x, double y, double factor) cons
 }
 
 bool TLevelRaster_BASE::Matriz_Inversa_Celda(const TCeldaRaster_BASE& celda, TMatriz3& out) const {
-    const TMatriz3 m =
-        Matriz_Celda(double(celda.columna) * fuente->paso_x, double(celda.fila) * fuente->paso_y, 1.0);
+    const TMatriz3 m = Matriz_Celda(double(celda.columna) * fuente->paso_x, double(celda.fila) * fuente->paso_y, 1.0);
     return m.Inverse(out);
 }
 

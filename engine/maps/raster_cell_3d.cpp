@@ -140,8 +140,7 @@ bool TCeldaRaster_BASE::Crea_Sombreado(int resolucion) {
     return true;
 }
 
-bool TCeldaRaster_BASE::Prepara_Malla_3D(TParamsSubTDib& params, const TMatriz3& transformacion,
-                                            const TDibIG& bitmap) {
+bool TCeldaRaster_BASE::Prepara_Malla_3D(TParamsSubTDib& params, const TMatriz3& transformacion, const TDibIG& bitmap) {
     const int w = bitmap.Width(), h = bitmap.AHeight();
     const bool sombra = SombraPedida3D(fuente);
     if (malla3d && w == tam_malla[0] && h == tam_malla[1]) {
@@ -174,7 +173,7 @@ bool TCeldaRaster_BASE::Prepara_Malla_3D(TParamsSubTDib& params, const TMatriz3&
 // The cell as a mesh
 
 bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, TDibIG& bitmap,
-                                    const TMatriz3* transformacion, int divisor) {
+                                 const TMatriz3* transformacion, int divisor) {
     IDCOpenGL* gl = params.dc ? dynamic_cast<IDCOpenGL*>(params.dc->Get3D()) : nullptr;
     if (!gl || !gl->Listo()) return false;
     const TFuncionesOpenGL& api = *gl->Tabla();
@@ -232,8 +231,8 @@ bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, 
     const int nc = c1 - c0 + 1, nf = r1 - r0 + 1;
 
     // Shading: the grey value of the sample, from the picture of the grid (same size).
-    const bool sombra = SombraPedida3D(fuente) && sombreado && malla && sombreado->Width() == gw &&
-                        sombreado->AHeight() == gh;
+    const bool sombra =
+        SombraPedida3D(fuente) && sombreado && malla && sombreado->Width() == gw && sombreado->AHeight() == gh;
     auto sombra_en = [&](int j, int i) -> uint32_t {
         return ValorFila3D(*sombreado, std::min(j, gw - 1), std::min(i, gh - 1)) & 0xFFu;
     };
@@ -241,8 +240,8 @@ bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, 
     // The camera of a 3D map view (the same one its lines are drawn with); another context keeps its own.
     IDCcoord* vista = dynamic_cast<IDCcoord*>(params.dc);
     std::unique_ptr<TCamaraGL> camara;
-    if (vista && vista->mode == 2) camara = std::make_unique<TCamaraGL>(gl, vista->viewMatrix, vista->projMatrix,
-                                                                       vista->GetDrawRect());
+    if (vista && vista->mode == 2)
+        camara = std::make_unique<TCamaraGL>(gl, vista->viewMatrix, vista->projMatrix, vista->GetDrawRect());
 
     gl->PushMultModelView(Plano4D(celda));
     api.glColor4f(1, 1, 1, 1);

@@ -16,7 +16,8 @@ namespace {
 
 // A source of 512 x 512 pixels (or another square size) (top-down, or bottom-up: its cells then keep their top row
 // last) whose every pixel tells its level and its place in that level: the colour (level, level x, level y) packed into
-// 24 bits, at 8 bits a palette index made of them, or at 16 bits a negative sample of the level and the place inside its 64-pixel cell.
+// 24 bits, at 8 bits a palette index made of them, or at 16 bits a negative sample of the level and the place inside
+// its 64-pixel cell.
 class FuentePixelText : public FuenteRasterPrueba {
 public:
     explicit FuentePixelText(int bits, bool abajoArriba = false, int lado = 512)
