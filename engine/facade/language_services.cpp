@@ -64,6 +64,10 @@ bool TOrvandalEngineInterface::IsReal3DPosible() const {
     return visor_ && visor_->Permite_Modo_3D_Relieve();
 }
 
+bool TOrvandalEngineInterface::SpeedRadarBar_Visible() {
+    return visor_ && visor_->Barra_Velocidad_Visible();
+}
+
 bool TOrvandalEngineInterface::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad) {
     return visor_ && visor_->Retorna_Val_Campo_Global2(campo, valor, TParamsRetValCampo(si, con_unidad, 0, 1, 0));
 }
