@@ -593,6 +593,10 @@ public:
     // The record the bar draws.
     const TSpeedGadgetZVK& SpeedGadget() const { return speed_gadget_; }
 
+    // ---- Settings page marks (options_pages.cpp) ----
+    // The settings page changed a setting that needs the GPS link restarted: read when the page closes.
+    void Marca_Reinicio_GPS();
+
 private:
     TSpeedGadgetZVK speed_gadget_;
 };

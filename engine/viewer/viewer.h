@@ -1786,6 +1786,11 @@ public:
     // Draws every route of the data set, the selected one marked as such (and the pointed one as pointed).
     void Pinta_Rutas(IDCcoord& dc);
 
+    // ---- Chosen file lists (viewer_files_open.cpp) ----
+    // Marks with a leading '*' every name that repeats one met before it in the list, then removes the
+    // marked names (also those that came marked), from the end towards the start.
+    static void Filtra_Lista_Ficheros(VectorS<DString>& lista);
+
 private:
     // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
     bool nombra_lugares_[2] = {false, false};
