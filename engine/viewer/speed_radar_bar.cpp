@@ -23,6 +23,7 @@ int32_t TruncaBarra(double v) {
 } // namespace
 
 void TVisor_OrvandalDuvari::RellenaSpeedGadget() {
+    Actu_Radares_Ruta();
     TElementoGPS* movil = Datos() ? Datos()->Flota().MovilActual() : nullptr;
     if (movil == nullptr) return;
     const TParamsRetValCampo params(false, false, 0, 0, 0);

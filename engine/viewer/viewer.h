@@ -1791,6 +1791,11 @@ public:
     // marked names (also those that came marked), from the end towards the start.
     static void Filtra_Lista_Ficheros(VectorS<DString>& lista);
 
+    // ---- Radars ahead on the navigated route (route_radars.cpp) ----
+    // Keeps the alert table of the element the current mobile navigates: entry 0 the nearest radar ahead,
+    // entry i the nearest point of interest ahead of the i-th type of "TiempoReal"/"DistToNext_Poi_Types".
+    void Actu_Radares_Ruta();
+
 private:
     // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
     bool nombra_lugares_[2] = {false, false};

@@ -9,7 +9,12 @@
 #include "model/fields/field_values.h"
 #include "model/fields/sound_queue.h"
 #include "settings/config.h"
+#include "tracks/route.h"
+#include "tracks/track_position.h"
 #include "viewer/device_viewer.h"
+#include "viewer/navigation_targets.h"
+#include "waypoints/poi_collections.h"
+#include "waypoints/waypoint.h"
 #include "viewer_test_fleet.h"
 
 namespace {
@@ -134,6 +139,137 @@ TEST_F(SpeedRadarBar, WithoutACameraAheadOrWithoutAMobile) {
     EXPECT_EQ(visor.SpeedGadget().limite_radar, 0);
     EXPECT_EQ(visor.SpeedGadget().distancia_radar, TSpeedGadgetZVK::kSinRadar);
     EXPECT_TRUE(visor.SpeedGadget().etiqueta_radar.IsEmpty());
+}
+
+
+// The navigation of one mobile along one element, at a fractional index and a distance run.
+class NavegacionRadares : public TNavegacionMoviles {
+public:
+    bool Navegando(TElementoGPS*) const override { return true; }
+    bool PuedeSaltar(TElementoGPS*, int) const override { return false; }
+    TElementoGPS* Salta(TElementoGPS*, int, int& i) override {
+        i = -1;
+        return nullptr;
+    }
+    void FuerzaRecalculo(TElementoGPS*) override {}
+    void RepiteAviso(TElementoGPS*) override {}
+    void CambiaModoGrabacion(TElementoGPS*, int) override {}
+    bool UltimaPosicion(TElementoGPS*, TPuntoCoord&) const override { return false; }
+    TElementoGPS* MovilDeAmigo(const TControlFlotaBase&, const TElementoGPS*) const override { return nullptr; }
+    TElementoGPS* ElementoNavegado(TElementoGPS*) const override { return elemento; }
+    bool PosicionEnElemento(TElementoGPS*, float& i, float& r) const override {
+        i = indice;
+        r = recorrido;
+        return elemento != nullptr;
+    }
+    TElementoGPS* elemento = nullptr;
+    float indice = 0.0f, recorrido = 0.0f;
+};
+
+// A route east along the equator (points every 0.01 degree, about 1113 m) and point-of-interest lists beside it.
+class RouteRadars : public SpeedRadarBar {
+protected:
+    RouteRadars() {
+        antes_navegacion = NavegacionMoviles();
+        SetNavegacionMoviles(&navegacion);
+        for (double lon : {0.0, 0.01, 0.02}) {
+            TPuntoCoord p;
+            p.De_Doubles(lon, 0.0);
+            ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(p, ""));
+        }
+        navegacion.elemento = &ruta;
+        flota->movil = &movil;
+    }
+    ~RouteRadars() override { SetNavegacionMoviles(antes_navegacion); }
+
+    TBalizasPOIs* Lista(const char* fichero, bool radar) {
+        auto* l = new TBalizasPOIs(nullptr, radar);
+        l->SetNombre(TStringNomFitx(fichero));
+        datos->POIs().Anyade(l, -1, true);
+        return l;
+    }
+    // A point at lon, lat (degrees) with a direction byte (2-degree steps; 255 none) and a speed code.
+    static TBaliza* Punto(TBalizasPOIs* l, double lon, double lat, int direccion, int codigo) {
+        auto* b = new TBaliza(l);
+        b->punto.De_Doubles(lon, lat);
+        b->SetDireccion(uint8_t(direccion));
+        b->SetVelocidad(codigo);
+        l->Inserta(b, -1, false);
+        return b;
+    }
+    void Corre(float indice, float recorrido) {
+        navegacion.indice = indice;
+        navegacion.recorrido = recorrido;
+        visor.Actu_Radares_Ruta();
+    }
+    TEntradaTablaAux& Entrada(int i) { return ruta.GetTablaAux(true)[i]; }
+
+    NavegacionRadares navegacion;
+    TNavegacionMoviles* antes_navegacion = nullptr;
+    TRuta ruta;
+};
+
+TEST_F(RouteRadars, TheNearestRadarAheadBesideTheRouteAndFacingItsWayIsKept) {
+    Ajusta(true, "");
+    TBalizasPOIs* radares = Lista("/d/Radars.wpt", true);
+    Punto(radares, 0.004, 0.0, 255, 9);                       // behind the mobile
+    Punto(radares, 0.008, 0.001, 255, 9);                     // 111 m off the route
+    Punto(radares, 0.010, 0.0, 135, 9);                       // facing west, the route runs east
+    TBaliza* cerca = Punto(radares, 0.012, 0.0001, 255, 0);   // 11 m off, no direction, no limit
+    TBaliza* lejos = Punto(radares, 0.015, -0.0001, 45, 8);   // facing east
+    TBalizasPOIs* otros = Lista("/d/Fuel.wpt", false);
+    Punto(otros, 0.011, 0.0, 255, 3); // not a radar list
+
+    Corre(0.2f, 0.5f); // under a metre run: nothing is searched yet
+    EXPECT_EQ(Entrada(0).estado, TEntradaTablaAux::kBuscar);
+
+    Corre(0.45f, 500.0f);
+    EXPECT_EQ(Entrada(0).estado, TEntradaTablaAux::kEncontrado);
+    EXPECT_EQ(Entrada(0).elemento, cerca);
+    EXPECT_NEAR(Entrada(0).progreso, 0.012 * 111320.0, 10.0);
+    EXPECT_EQ(cerca->Velocidad(), 5); // found without a limit: 50 km/h
+    EXPECT_EQ(Entrada(1).estado, TEntradaTablaAux::kBuscar); // no type chosen: only the radar entry
+
+    // Still within 100 m past it: kept; further on the next one ahead is searched.
+    Corre(1.2f, 1400.0f);
+    EXPECT_EQ(Entrada(0).elemento, cerca);
+    Corre(1.3f, 1500.0f);
+    EXPECT_EQ(Entrada(0).elemento, lejos);
+    EXPECT_EQ(lejos->Velocidad(), 8);
+    // Past the last one: nothing ahead.
+    Corre(1.8f, 2000.0f);
+    EXPECT_EQ(Entrada(0).estado, TEntradaTablaAux::kNinguno);
+    EXPECT_EQ(Entrada(0).elemento, nullptr);
+    EXPECT_EQ(Entrada(0).progreso, -1.0f);
+}
+
+TEST_F(RouteRadars, EachChosenTypeFindsItsOwnListsAhead) {
+    Ajusta(false, "Fuel,Food");
+    TBalizasPOIs* fuel = Lista("/d/fuel.wpt", false); // the type matches whatever the letter case
+    TBaliza* gasolinera = Punto(fuel, 0.016, 0.0, 255, 0);
+    TBalizasPOIs* radares = Lista("/d/Fuel.wpt", true); // a radar list never stands for a type
+    TBaliza* radar = Punto(radares, 0.009, 0.0, 255, 9);
+    Lista("/d/Parking.wpt", false);
+    Corre(0.0f, 100.0f);
+    EXPECT_EQ(Entrada(0).elemento, radar);
+    EXPECT_EQ(Entrada(1).elemento, gasolinera);
+    EXPECT_NEAR(Entrada(1).progreso, 0.016 * 111320.0, 10.0);
+    EXPECT_EQ(Entrada(2).estado, TEntradaTablaAux::kNinguno); // no "Food" list
+    EXPECT_EQ(Entrada(3).estado, TEntradaTablaAux::kBuscar);  // beyond the chosen types
+    // The speed bar's refresh runs the search too.
+    Entrada(0).estado = TEntradaTablaAux::kBuscar;
+    Entrada(0).elemento = nullptr;
+    Config().DistToNext_Poi_Types = "Fuel,Food";
+    visor.Barra_Velocidad_Visible();
+    EXPECT_EQ(Entrada(0).elemento, radar);
+}
+
+TEST_F(RouteRadars, NothingIsTouchedWithoutANavigatedElement) {
+    Ajusta(true, "");
+    Punto(Lista("/d/Radars.wpt", true), 0.012, 0.0, 255, 9);
+    navegacion.elemento = nullptr;
+    Corre(0.45f, 500.0f);
+    EXPECT_EQ(ruta.GetTablaAux(false), nullptr);
 }
 
 } // namespace
