@@ -1791,6 +1791,11 @@ public:
     // marked names (also those that came marked), from the end towards the start.
     static void Filtra_Lista_Ficheros(VectorS<DString>& lista);
 
+    // ---- Publishing an element (transfer_commands.cpp) ----
+    // Command 780: the element goes to the web provider of the share text, through the online services;
+    // false (logged) when the program runs without them or nothing was posted.
+    bool PublicaElemento(TElementoGPS* elemento, const char* texto);
+
     // ---- Radars ahead on the navigated route (route_radars.cpp) ----
     // Keeps the alert table of the element the current mobile navigates: entry 0 the nearest radar ahead,
     // entry i the nearest point of interest ahead of the i-th type of "TiempoReal"/"DistToNext_Poi_Types".
