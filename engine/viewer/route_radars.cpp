@@ -14,9 +14,10 @@
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "base/time_values.h"
+#include "geodesy/rect_coord.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
-#include "geodesy/rect_coord.h"
+#include "model/elements/element_block.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/list_positions.h"
@@ -39,9 +40,9 @@ constexpr double kMetrosGradoRadares = 111320.0;    // metres per degree of lati
 constexpr double kGradosPasoDireccionRadares = 2.0; // a waypoint's direction byte, in steps of 2 degrees
 
 struct TSitioRadar {
-    float progreso = 0.0f;    // metres along the element
-    double fuera = 0.0;       // metres off it
-    float rumbo = -1.0f;      // the element's heading there, radians; negative unknown
+    float progreso = 0.0f; // metres along the element
+    double fuera = 0.0;    // metres off it
+    float rumbo = -1.0f;   // the element's heading there, radians; negative unknown
 };
 
 // The nearest point of the straight leg a -> b to p, in local metres around a.
@@ -126,6 +127,8 @@ void TVisor_Orvandal_Comun::Actu_Radares_Ruta() {
     if (linea == nullptr || !navegacion->PosicionEnElemento(movil, indice, recorrido)) return;
     TEntradaTablaAux* tabla = linea->GetTablaAux(true);
     if (tabla == nullptr) return;
+    // The routing thread may be detailing the element's legs meanwhile.
+    TThreadBlockElem bloqueo(linea, false, "Actu_Radares_Ruta");
     const uint32_t inicio = GetTickCountAdv();
     TConfig& c = Config();
     c.DistToNext_Poi_Types.Parse();
@@ -153,9 +156,10 @@ void TVisor_Orvandal_Comun::Actu_Radares_Ruta() {
                 if (!SituaEnElemento(*linea, primero, recorrido + kRecorridoMinimoRadares, b->punto, sitio)) continue;
                 if (!(sitio.progreso - recorrido > kAdelanteMinimoRadares) || !(sitio.fuera < kFueraRutaRadares))
                     continue;
-                const float propio = b->Direccion() == TBaliza::kSinDireccion
-                                         ? -1.0f
-                                         : float(b->Direccion() * kGradosPasoDireccionRadares * std::numbers::pi / 180.0);
+                const float propio =
+                    b->Direccion() == TBaliza::kSinDireccion
+                        ? -1.0f
+                        : float(b->Direccion() * kGradosPasoDireccionRadares * std::numbers::pi / 180.0);
                 if (propio > -0.5f && sitio.rumbo > -0.5f) {
                     float dif = std::fabs(propio - sitio.rumbo);
                     if (dif > float(std::numbers::pi)) dif = float(2.0 * std::numbers::pi) - dif;

@@ -102,8 +102,9 @@ int TSpeedGadgetZVK::PitaAlarmas(uint32_t ahora) {
         ultimo_pitido = 0;
         ultimo_tipo = tipo;
     }
-    const uint32_t intervalo =
-        tipo == kTipoLimiteGadget ? kIntervaloLimiteGadget : kFactorRadarGadget * uint32_t(std::max<int32_t>(distancia_radar, 0));
+    const uint32_t intervalo = tipo == kTipoLimiteGadget
+                                   ? kIntervaloLimiteGadget
+                                   : kFactorRadarGadget * uint32_t(std::max<int32_t>(distancia_radar, 0));
     if (ultimo_pitido != 0 && !(ultimo_pitido + intervalo < ahora)) return 0;
     ultimo_pitido = ahora;
     std::string fichero = TCarpetasConocidas::Ret_Path_AppData().c_str();

@@ -141,7 +141,6 @@ TEST_F(SpeedRadarBar, WithoutACameraAheadOrWithoutAMobile) {
     EXPECT_TRUE(visor.SpeedGadget().etiqueta_radar.IsEmpty());
 }
 
-
 // The navigation of one mobile along one element, at a fractional index and a distance run.
 class NavegacionRadares : public TNavegacionMoviles {
 public:
@@ -212,11 +211,11 @@ protected:
 TEST_F(RouteRadars, TheNearestRadarAheadBesideTheRouteAndFacingItsWayIsKept) {
     Ajusta(true, "");
     TBalizasPOIs* radares = Lista("/d/Radars.wpt", true);
-    Punto(radares, 0.004, 0.0, 255, 9);                       // behind the mobile
-    Punto(radares, 0.008, 0.001, 255, 9);                     // 111 m off the route
-    Punto(radares, 0.010, 0.0, 135, 9);                       // facing west, the route runs east
-    TBaliza* cerca = Punto(radares, 0.012, 0.0001, 255, 0);   // 11 m off, no direction, no limit
-    TBaliza* lejos = Punto(radares, 0.015, -0.0001, 45, 8);   // facing east
+    Punto(radares, 0.004, 0.0, 255, 9);                     // behind the mobile
+    Punto(radares, 0.008, 0.001, 255, 9);                   // 111 m off the route
+    Punto(radares, 0.010, 0.0, 135, 9);                     // facing west, the route runs east
+    TBaliza* cerca = Punto(radares, 0.012, 0.0001, 255, 0); // 11 m off, no direction, no limit
+    TBaliza* lejos = Punto(radares, 0.015, -0.0001, 45, 8); // facing east
     TBalizasPOIs* otros = Lista("/d/Fuel.wpt", false);
     Punto(otros, 0.011, 0.0, 255, 3); // not a radar list
 
@@ -227,7 +226,7 @@ TEST_F(RouteRadars, TheNearestRadarAheadBesideTheRouteAndFacingItsWayIsKept) {
     EXPECT_EQ(Entrada(0).estado, TEntradaTablaAux::kEncontrado);
     EXPECT_EQ(Entrada(0).elemento, cerca);
     EXPECT_NEAR(Entrada(0).progreso, 0.012 * 111320.0, 10.0);
-    EXPECT_EQ(cerca->Velocidad(), 5); // found without a limit: 50 km/h
+    EXPECT_EQ(cerca->Velocidad(), 5);                        // found without a limit: 50 km/h
     EXPECT_EQ(Entrada(1).estado, TEntradaTablaAux::kBuscar); // no type chosen: only the radar entry
 
     // Still within 100 m past it: kept; further on the next one ahead is searched.

@@ -429,7 +429,8 @@ TEST(ViewerOpen, ChosenFileListsLoseRepeatsAndMarkedNames) {
     } casos[] = {
         {{}, {}},
         {{"/d/a.gpx", "/d/b.gpx"}, {"/d/a.gpx", "/d/b.gpx"}},
-        {{"/d/a.gpx", "/d/b.gpx", "/d/a.gpx", "/d/a.gpx", "/d/b.gpx", "/d/c.gpx"}, {"/d/a.gpx", "/d/b.gpx", "/d/c.gpx"}},
+        {{"/d/a.gpx", "/d/b.gpx", "/d/a.gpx", "/d/a.gpx", "/d/b.gpx", "/d/c.gpx"},
+         {"/d/a.gpx", "/d/b.gpx", "/d/c.gpx"}},
         {{"*/d/a.gpx", "/d/a.gpx", "*x"}, {"/d/a.gpx"}},
         {{"/d/a.gpx", "/e/a.gpx", "/d/A.gpx"}, {"/d/a.gpx", "/e/a.gpx", "/d/A.gpx"}}, // other files
     };
