@@ -107,6 +107,19 @@ bool CercaDeZona(const TRectCoord& zona, const TPuntoCoord& p) {
     return lon >= x1 - mlon && lon <= x2 + mlon && lat >= y1 - mlat && lat <= y2 + mlat;
 }
 
+// The rectangle of the element from list position primero to its end. A track's list positions are its marks
+// and its rectangle counts points; the road legs of a route lie outside its points' rectangle, so such a
+// route gives none (every candidate is placed).
+void ZonaAdelante(TTrackRutaBase& linea, int primero, TRectCoord& zona) {
+    zona.Vacia();
+    if (auto* track = dynamic_cast<TTrack*>(&linea)) {
+        const size_t m = size_t(std::max(primero, 0));
+        track->Extremos_Puntos(zona, m < track->marcas.size() ? track->marcas[m].indice : 0, -1);
+    } else if (!linea.Tiene_Tramos_OnRoad()) {
+        linea.Extremos_Puntos(zona, primero, Num_Posiciones_Lista(linea) - 1);
+    }
+}
+
 // Whether the list belongs to entry i: radar lists to entry 0, the lists named as type i to entry i.
 bool ListaDeEntrada(TElementoGPS& lista, int i, const DString& tipo) {
     if (i == 0) return lista.IsRadar();
@@ -142,7 +155,7 @@ void TVisor_Orvandal_Comun::Actu_Radares_Ruta() {
         const DString tipo = i > 0 ? c.DistToNext_Poi_Types.Palabra(i - 1) : DString();
         const int primero = indice < 0.0f ? 0 : int(indice);
         TRectCoord zona;
-        linea->Extremos_Puntos(zona, primero, Num_Posiciones_Lista(*linea) - 1);
+        ZonaAdelante(*linea, primero, zona);
         TBaliza* elegido = nullptr;
         float mejor = 0.0f;
         for (int f = 0; f < pois.Count(); ++f) {

@@ -9,7 +9,9 @@
 #include "model/fields/field_values.h"
 #include "model/fields/sound_queue.h"
 #include "settings/config.h"
+#include "test_support/datum_table.h"
 #include "tracks/route.h"
+#include "tracks/tracks.h"
 #include "tracks/track_position.h"
 #include "viewer/device_viewer.h"
 #include "viewer/navigation_targets.h"
@@ -269,6 +271,32 @@ TEST_F(RouteRadars, NothingIsTouchedWithoutANavigatedElement) {
     navegacion.elemento = nullptr;
     Corre(0.45f, 500.0f);
     EXPECT_EQ(ruta.GetTablaAux(false), nullptr);
+}
+
+TEST_F(RouteRadars, ATrackPlacesItsRadarsAlongItsPointsBetweenMarks) {
+    ASSERT_TRUE(test_support::LoadDatumTable());
+    // 21 points 100 m apart going north: one leg between the marks at points 0 and 20.
+    TTrack track;
+    constexpr double kGradosMetro = 1.0 / 111319.49;
+    for (int i = 0; i <= 20; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(0.0, 100.0 * i * kGradosMetro);
+        v.tiempo = 1.0e5 + 10.0 * i;
+        track.Anyade_Punto_Temps(v, 900.0);
+    }
+    track.RecalculateTodo();
+    ASSERT_EQ(track.marcas.size(), 2u);
+    navegacion.elemento = &track;
+    Ajusta(true, "");
+    TBalizasPOIs* radares = Lista("/d/Radars.wpt", true);
+    Punto(radares, 40.0 * kGradosMetro, 1000.0 * kGradosMetro, 255, 9); // 40 m off
+    Punto(radares, 0.0, 1200.0 * kGradosMetro, 90, 9);                 // facing south
+    TBaliza* bueno = Punto(radares, 10.0 * kGradosMetro, 1500.0 * kGradosMetro, 0, 9);
+    Corre(0.3f, 300.0f);
+    TEntradaTablaAux& e = track.GetTablaAux(true)[0];
+    EXPECT_EQ(e.estado, TEntradaTablaAux::kEncontrado);
+    EXPECT_EQ(e.elemento, bueno);
+    EXPECT_NEAR(e.progreso, 1500.0f, 5.0f);
 }
 
 } // namespace
