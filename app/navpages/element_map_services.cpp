@@ -18,9 +18,6 @@ namespace {
 TServiciosMapaElemento* instalados = nullptr;
 
 constexpr int64_t kDistanciaCentrado2 = 2;
-// The radar record's fields: the speed, the reference value, the camera's value and its text.
-// The map window state of a point being picked on the map: no bar then.
-constexpr int kEstadoEligePunto = 19;
 
 // Whether a loaded file of the collection is the element or holds it (the files are asked, never the
 // element).
@@ -107,29 +104,17 @@ void TServiciosMapaElemento::FocoEnPuntero(TSarvikApp& app) {
     app.FocusObjectAt(app.lastMapPointer.x, app.lastMapPointer.y);
 }
 
-// The bar shows with "TiempoReal"/"UseSpeedGadget_p", never while a point is picked on the map; the record
-// is read from the global fields first.
+// The engine decides whether the bar shows and refreshes the viewer's record on the way.
 bool TServiciosMapaElemento::BarraRadar(TSarvikApp& app, TRegistroBarraRadar& registro) {
     TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
     if (!visor) return false;
-    TConfig& c = Config();
-    if (!bool(c.UseSpeedGadget_p)) {
-        c.DistToNext_Poi_Types.Parse();
-        if (c.DistToNext_Poi_Types.Numero() == 0) return false;
-    }
-    const TParamsRetValCampo params(false, false, 0, 0, 0);
-    auto entero = [&](int campo) {
-        TValCampo v;
-        return visor->Retorna_Val_Campo_Global2(TEnumCampo(campo), v, params) ? v.AsInteger() : 0;
-    };
-    registro.puntero = entero(CAMPO_VELOCIDAD_MOVIL);
-    registro.referencia = entero(CAMPO_VELOCIDAD);
-    registro.marca = entero(CAMPO_VELOCIDAD_BALIZA_ACTUAL);
-    TValCampo texto;
-    registro.texto =
-        visor->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_DISTANCIA_RADAR), texto, params) ? texto.texto : DString();
-    if (visor->EstadoWinMapa() == kEstadoEligePunto) return false;
-    return bool(c.UseSpeedGadget_p);
+    const bool visible = app.engineInterface.SpeedRadarBar_Visible();
+    const TSpeedGadgetZVK& g = visor->SpeedGadget();
+    registro.puntero = g.velocidad;
+    registro.referencia = g.limite;
+    registro.marca = g.limite_radar;
+    registro.texto = g.etiqueta_radar;
+    return visible;
 }
 
 bool TServiciosMapaElemento::Campo(TSarvikApp& app, int field, TValCampo& value) {

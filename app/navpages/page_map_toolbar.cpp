@@ -4,7 +4,6 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/menu.h"
 #include "app/uiengine/core/engine.h"
-#include "base/program_log.h"
 #include "model/dataset/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 
@@ -97,7 +96,7 @@ void TPageMapToolbar::OnCommand(TPDAUIEngineCommand& command) {
             Close(1);
         } else if (item->GetCommandItem()->command == COMANDA_SALIR) {
             if (app.StopRealTime()) {
-                RegistraComun("----> SHUTDOWN TPageContextMenu::OnLoad", true);
+                app.engineInterface.RegistraGPS2("----> SHUTDOWN TPageContextMenu::OnLoad", true);
                 if (engine) engine->Quit();
                 Close(1);
             }

@@ -11,7 +11,6 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "base/program_language.h"
-#include "base/program_log.h"
 #include "model/dataset/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/viewer_callbacks.h"
@@ -209,7 +208,7 @@ void TPageMenuFilas::Reply(TPDAUIEngineCommand& command) {
         const TItemComanda* e = mi ? mi->GetCommandItem() : nullptr;
         if (engine && !engine->shutingDown && e && e->command == COMANDA_SALIR) {
             app.StopRealTime();
-            RegistraComun(kLogSalida, true);
+            app.engineInterface.RegistraGPS2(kLogSalida, true);
             engine->Quit();
         }
         Close(1);

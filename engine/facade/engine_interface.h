@@ -346,6 +346,10 @@ public:
     // Command 269 with the mode number as its text.
     void Set3DMode(int modo);
     bool IsReal3DPosible() const;
+    // Whether the speed-radar bar is shown; refreshes the viewer's record of it (the viewer's SpeedGadget).
+    bool SpeedRadarBar_Visible();
+    // One line to the program log; marca as the log's time-stamp flag.
+    void RegistraGPS2(DString texto, bool marca);
     // A global field of the viewer, with the options {si, con_unidad, false, true, false}.
     bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad);
     // The element after the given one (by paso).

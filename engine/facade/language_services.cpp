@@ -1,6 +1,7 @@
 // The engine interface's services of languages and texts, the 3D view, global fields and the training
 // pages' field lists (see engine_interface.h).
 #include "base/codepages.h"
+#include "base/program_log.h"
 #include "base/program_language.h"
 #include "facade/engine_interface.h"
 #include "model/fields/field_values.h"
@@ -62,6 +63,14 @@ void TOrvandalEngineInterface::Set3DMode(int modo) {
 
 bool TOrvandalEngineInterface::IsReal3DPosible() const {
     return visor_ && visor_->Permite_Modo_3D_Relieve();
+}
+
+void TOrvandalEngineInterface::RegistraGPS2(DString texto, bool marca) {
+    RegistraComun(texto.c_str(), marca);
+}
+
+bool TOrvandalEngineInterface::SpeedRadarBar_Visible() {
+    return visor_ && visor_->Barra_Velocidad_Visible();
 }
 
 bool TOrvandalEngineInterface::Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad) {

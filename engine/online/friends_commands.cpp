@@ -27,6 +27,8 @@
 #include "online/friends_client.h"
 #include "online/friends_list.h"
 #include "online/social_network.h"
+#include "online/track_upload.h"
+#include "online/web_account.h"
 #include "platform/browser_launch.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
@@ -996,6 +998,12 @@ bool TServicioAmigos::CompartirFichero(const TStringNomFitx& fichero, DString& e
         return false;
     }
     return l->ShareFile(fichero, error);
+}
+
+bool TServicioAmigos::PublicaElemento(TElementoGPS* elemento, const char* texto) {
+    Cuenta_Web_Visor(visor_);
+    TServiciosCompartirTrack servicios;
+    return Comparte_Track(servicios, elemento, texto ? texto : "");
 }
 
 void TServicioAmigos::Friends_TimerStep() {

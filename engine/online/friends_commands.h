@@ -123,6 +123,7 @@ public:
     bool Muestra_Fotos_Amigos(int modo) override;
     bool AmigosListos() const override;
     bool CompartirFichero(const TStringNomFitx& fichero, DString& error) override;
+    bool PublicaElemento(TElementoGPS* elemento, const char* texto) override;
 
     // ---- Friends list page and chat messages ----
     // Command 3206: the friends list (made when missing) in its property page.

@@ -16,6 +16,7 @@
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/map_view_context.h"
 #include "viewer/screen_keeper.h"
+#include "viewer/speed_gadget.h"
 #include "viewer/viewer.h"
 
 class TConfigManagerMain;
@@ -581,4 +582,21 @@ public:
     // The 3D camera's refresh before a paint: the view follows the followed element, the view is rebuilt,
     // then the visible ground; in view mode 2 the view once more when the near or far plane moved.
     void Refresca_Vista_3D();
+
+    // ---- The speed-radar bar (speed_radar_bar.cpp) ----
+    // Refreshes the radars ahead on the navigated route, then, with a current mobile, fills the speed
+    // gadget from the mobile's fields 21, 99, 352 and 351 (text and value) and lets it beep when due.
+    void RellenaSpeedGadget();
+    // Whether the speed-radar bar is shown ("TiempoReal"/"UseSpeedGadget_p", never while an address is
+    // picked); refreshes the gadget unless the bar is off and no point-of-interest type is chosen.
+    bool Barra_Velocidad_Visible();
+    // The record the bar draws.
+    const TSpeedGadgetZVK& SpeedGadget() const { return speed_gadget_; }
+
+    // ---- Settings page marks (options_pages.cpp) ----
+    // The settings page changed a setting that needs the GPS link restarted: read when the page closes.
+    void Marca_Reinicio_GPS();
+
+private:
+    TSpeedGadgetZVK speed_gadget_;
 };

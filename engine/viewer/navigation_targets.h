@@ -36,6 +36,11 @@ public:
     virtual TElementoGPS* ElementoNavegado(TElementoGPS* /*movil*/) const { return nullptr; }
     virtual TBaliza* BalizaDestino(TElementoGPS* /*movil*/) const { return nullptr; }
     virtual int IndiceDestino(TElementoGPS* /*movil*/) const { return -1; }
+    // Where the mobile stands on the element it navigates: its fractional point index and the metres run
+    // along the element; false (both untouched) when it navigates none.
+    virtual bool PosicionEnElemento(TElementoGPS* /*movil*/, float& /*indice*/, float& /*recorrido*/) const {
+        return false;
+    }
 };
 
 // Not owned; null unregisters.

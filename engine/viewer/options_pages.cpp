@@ -114,7 +114,11 @@ bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Modifica_Config(TElementoGP
 }
 
 void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Reinicia_GPS(TElementoGPS* /*visor*/) {
-    if (visor_->opciones_) visor_->opciones_->reinicio_gps = true;
+    visor_->Marca_Reinicio_GPS();
+}
+
+void TVisor_OrvandalDuvari::Marca_Reinicio_GPS() {
+    if (opciones_) opciones_->reinicio_gps = true;
 }
 
 void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Aviso_Reinicio_Programa(TElementoGPS* /*visor*/) {

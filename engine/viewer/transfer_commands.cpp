@@ -74,6 +74,15 @@ int IndiceEnContenedorTransfers(const TContenedor& contenedor, const TFitxCont* 
 
 } // namespace
 
+bool TVisor_Orvandal_Comun::PublicaElemento(TElementoGPS* elemento, const char* texto) {
+    TServicioAmigosVisor* servicio = servicio_amigos_ ? servicio_amigos_ : ServicioAmigosRegistrado();
+    if (servicio == nullptr) {
+        RegistraComun("PublicaElemento: the online services are not running", true);
+        return false;
+    }
+    return servicio->PublicaElemento(elemento, texto ? texto : "");
+}
+
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Transferencias(TCommandOrvandaladv& r) {
     TElementoGPS* e = r.elemento;
     const char* arg = r.argumento.c_str();

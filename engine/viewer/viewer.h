@@ -1786,6 +1786,21 @@ public:
     // Draws every route of the data set, the selected one marked as such (and the pointed one as pointed).
     void Pinta_Rutas(IDCcoord& dc);
 
+    // ---- Chosen file lists (viewer_files_open.cpp) ----
+    // Marks with a leading '*' every name that repeats one met before it in the list, then removes the
+    // marked names (also those that came marked), from the end towards the start.
+    static void Filtra_Lista_Ficheros(VectorS<DString>& lista);
+
+    // ---- Publishing an element (transfer_commands.cpp) ----
+    // Command 780: the element goes to the web provider of the share text, through the online services;
+    // false (logged) when the program runs without them or nothing was posted.
+    bool PublicaElemento(TElementoGPS* elemento, const char* texto);
+
+    // ---- Radars ahead on the navigated route (route_radars.cpp) ----
+    // Keeps the alert table of the element the current mobile navigates: entry 0 the nearest radar ahead,
+    // entry i the nearest point of interest ahead of the i-th type of "TiempoReal"/"DistToNext_Poi_Types".
+    void Actu_Radares_Ruta();
+
 private:
     // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
     bool nombra_lugares_[2] = {false, false};

@@ -493,6 +493,10 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
         return true;
     }
     if (grupo == TGrupoComanda::kOnline && Ejecuta_Comanda_Transferencias(comanda)) return true;
+    if (comanda.comanda == COMANDA_PUBLICAR) {
+        PublicaElemento(comanda.elemento, comanda.argumento.c_str());
+        return true;
+    }
     if (grupo == TGrupoComanda::kOnline && servicio_amigos_ && servicio_amigos_->Ejecuta_Comanda_Amigos(comanda))
         return true;
     // The waypoint mark answers its handler's own result: whether it made a waypoint.

@@ -790,13 +790,34 @@ void TVisor_Orvandal_Comun::Respuesta_Abre_Dialogo(int resultado, const char* fi
         size_t b = todo.find('|', a);
         if (b == std::string::npos) b = todo.size();
         const std::string uno = todo.substr(a, b - a);
-        if (!uno.empty() && uno[0] != '*') {
+        if (!uno.empty()) {
             const DString d(uno.c_str());
             lista.Inserta(&d);
         }
         a = b + 1;
     }
+    Filtra_Lista_Ficheros(lista);
     Abre_Archivos(lista, nullptr, kMostrarRect, -1, "");
+}
+
+void TVisor_Orvandal_Comun::Filtra_Lista_Ficheros(VectorS<DString>& lista) {
+    const int base = lista.Base();
+    const int n = lista.Count();
+    for (int i = 0; i < n; ++i) {
+        DString* uno = lista[base + i];
+        if (uno == nullptr || uno->IsEmpty() || uno->c_str()[0] == '*') continue;
+        for (int j = 0; j < i; ++j) {
+            const DString* antes = lista[base + j];
+            if (antes != nullptr && std::strcmp(antes->c_str(), uno->c_str()) == 0) {
+                *uno = DString("*") + uno->c_str();
+                break;
+            }
+        }
+    }
+    for (int i = n; i-- > 0;) {
+        const DString* uno = lista[base + i];
+        if (uno != nullptr && uno->c_str()[0] == '*') lista.Elimina(base + i);
+    }
 }
 
 // ---- Workspaces ------------------------------------------------------------------------------------

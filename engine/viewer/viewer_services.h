@@ -64,6 +64,10 @@ public:
     virtual bool AmigosListos() const { return false; }
     // Shares the file with the friends; false with the error text (left empty when no service runs).
     virtual bool CompartirFichero(const TStringNomFitx& /*fichero*/, DString& /*error*/) { return false; }
+    // Uploads the element to the web provider the share text names (the viewer's web account client made on
+    // first use and kept); whether the upload was posted, the user having been told of any failure. False
+    // without the service.
+    virtual bool PublicaElemento(TElementoGPS* /*elemento*/, const char* /*texto*/) { return false; }
 };
 
 // The friends service of the running program, for the code that reaches the viewer only in its device form

@@ -82,6 +82,14 @@ TBaliza* TNavegacionMovilesFlota::BalizaDestino(TElementoGPS* movil) const {
     return m != nullptr ? m->baliza_objetivo : nullptr;
 }
 
+bool TNavegacionMovilesFlota::PosicionEnElemento(TElementoGPS* movil, float& indice, float& recorrido) const {
+    const TDatosMovilMovingMap* m = MovilDe(movil);
+    if (m == nullptr || m->objetivo == nullptr) return false;
+    indice = m->parametro_posicion;
+    recorrido = m->distancia_recorrida;
+    return true;
+}
+
 int TNavegacionMovilesFlota::IndiceDestino(TElementoGPS* movil) const {
     const TDatosMovilMovingMap* m = MovilDe(movil);
     if (m == nullptr || m->objetivo == nullptr) return -1;

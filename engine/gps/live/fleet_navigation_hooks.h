@@ -18,4 +18,5 @@ public:
     TElementoGPS* ElementoNavegado(TElementoGPS* movil) const override;
     TBaliza* BalizaDestino(TElementoGPS* movil) const override;
     int IndiceDestino(TElementoGPS* movil) const override;
+    bool PosicionEnElemento(TElementoGPS* movil, float& indice, float& recorrido) const override;
 };

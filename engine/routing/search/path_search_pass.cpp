@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kGradosPorMetro = 8.993215487862471e-06;
+constexpr double kGradosPorMetroPasada = 8.993215487862471e-06;
 constexpr int32_t kIteracionesMaximas = 1000000;
 constexpr int32_t kIteracionesCerca = 50000; // more once within 1 km of the destination
 constexpr int32_t kPeriodoMonitor = 128;
@@ -312,14 +312,14 @@ void TBuscadorCamino::Inicia(int32_t a, int32_t b, float rumbo, float factor) {
             margen_inicio += float(2.0 * std::max(0.0, pi.Distancia(corredor->puntos.front(), 1)));
             margen_destino += float(2.0 * std::max(0.0, pd.Distancia(corredor->puntos.back(), 1)));
         }
-        caja_inicio = TCaja::Alrededor(xi, yi, margen_inicio * kGradosPorMetro);
-        caja_destino = TCaja::Alrededor(xd, yd, margen_destino * kGradosPorMetro);
+        caja_inicio = TCaja::Alrededor(xi, yi, margen_inicio * kGradosPorMetroPasada);
+        caja_destino = TCaja::Alrededor(xd, yd, margen_destino * kGradosPorMetroPasada);
         if (estrecha) {
             ancha_inicio = caja_inicio;
             ancha_destino = caja_destino;
         } else {
-            ancha_inicio = TCaja::Alrededor(xi, yi, 2.0 * margen_inicio * kGradosPorMetro + 0.0899321585893631);
-            ancha_destino = TCaja::Alrededor(xd, yd, 2.0 * margen_destino * kGradosPorMetro + 0.0899321585893631);
+            ancha_inicio = TCaja::Alrededor(xi, yi, 2.0 * margen_inicio * kGradosPorMetroPasada + 0.0899321585893631);
+            ancha_destino = TCaja::Alrededor(xd, yd, 2.0 * margen_destino * kGradosPorMetroPasada + 0.0899321585893631);
         }
     }
     reserva.Reinicia();

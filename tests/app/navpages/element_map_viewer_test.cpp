@@ -9,6 +9,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/navpages/element_map_services.h"
 #include "platform/ui_message_queue.h"
+#include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -73,6 +74,46 @@ TEST(ElementMapOnTheViewer, TheFocusUnderThePointerSelectsTheWaypointThere) {
             EXPECT_EQ(visor->PuntoFoco().x, c.puntero.x);
             EXPECT_EQ(visor->PuntoFoco().y, c.puntero.y);
         }
+        app.reset();
+    });
+}
+
+TEST(ElementMapOnTheViewer, TheRadarBarFollowsTheEnginesAnswerAndTheViewersRecord) {
+    app_test::Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    app_test::EnHijo([&] {
+        inst.Usa();
+        auto app = std::make_unique<TSarvikApp>();
+        auto* window = new TSarvikEngineWindow(*app, nullptr, "test", "test", 1, 1.0f, 800, 480, -1, -1, 2, "", "");
+        app->engine = window;
+        app->engine->application = app.get();
+        app->engineInterface.Inicializa0();
+        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, window->window);
+        ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
+        TVisor_OrvandalDuvari* visor = app->engineInterface.Visor();
+        ASSERT_NE(visor, nullptr);
+        SetServiciosMapaElemento(nullptr);
+
+        const struct {
+            bool usa;
+            const char* tipos;
+            int estado;
+            bool visible;
+        } casos[] = {{false, "", 0, false}, {false, "Fuel", 0, false}, {true, "", 0, true}, {true, "", 19, false}};
+        for (const auto& c : casos) {
+            Config().UseSpeedGadget_p = c.usa;
+            Config().DistToNext_Poi_Types = c.tipos;
+            visor->SetEstado(c.estado);
+            TRegistroBarraRadar r;
+            r.puntero = r.referencia = r.marca = -7;
+            EXPECT_EQ(ServiciosMapaElemento().BarraRadar(*app, r), c.visible) << c.usa << c.tipos << c.estado;
+            EXPECT_EQ(app->engineInterface.SpeedRadarBar_Visible(), c.visible);
+            // The record is the viewer's gadget as the question left it.
+            EXPECT_EQ(r.puntero, visor->SpeedGadget().velocidad);
+            EXPECT_EQ(r.referencia, visor->SpeedGadget().limite);
+            EXPECT_EQ(r.marca, visor->SpeedGadget().limite_radar);
+        }
+        visor->SetEstado(0);
         app.reset();
     });
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "gps/live/fleet.h"
+#include "gps/live/fleet_navigation_hooks.h"
 #include "gps/live/terrain_query.h"
 #include "gps/protocols/protocol.h"
 #include "gps/protocols/protocol_list.h"
@@ -601,6 +602,25 @@ TEST_F(LiveFleetFields, TheMessageFieldsShowTheFirstDevicesProtocolTexts) {
     EXPECT_EQ(no_tratados.texto, "K1ABC>APRS:?");
     EXPECT_TRUE(ultimos.sabe);
     EXPECT_EQ(ultimos.texto, "K1ABC>APRS:!4903.50N/07201.75W-Here");
+}
+
+TEST(FleetNavigationHooks, TheMobilesPlaceOnItsElementIsAnsweredOnlyWhileItNavigatesOne) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    TNavegacionMovilesFlota navegacion;
+    float indice = 7.0f, recorrido = 7.0f;
+    EXPECT_FALSE(navegacion.PosicionEnElemento(&m, indice, recorrido));
+    EXPECT_EQ(indice, 7.0f);
+    EXPECT_EQ(recorrido, 7.0f);
+    TRuta ruta;
+    m.objetivo = &ruta;
+    m.parametro_posicion = 2.5f;
+    m.distancia_recorrida = 812.0f;
+    EXPECT_TRUE(navegacion.PosicionEnElemento(&m, indice, recorrido));
+    EXPECT_EQ(indice, 2.5f);
+    EXPECT_EQ(recorrido, 812.0f);
+    TElementoGPS otro(OBJ_NINGUNO, nullptr); // no mobile of the fleet
+    EXPECT_FALSE(navegacion.PosicionEnElemento(&otro, indice, recorrido));
+    m.objetivo = nullptr;
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "online/friends_list.h"
 #include "online/friends_notifications.h"
 #include "online/social_network.h"
+#include "online/web_account.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
@@ -1024,6 +1025,18 @@ TEST_F(FriendNotifications, WithoutAFriendsListTheServicePreparesItWithoutAPage)
     const auto boxes = Of("box");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].prompt, "Friend id=5");
+}
+
+TEST_F(FriendsCommands, PublishingMakesTheViewersWebAccountOnceAndRefusesWhatIsNoTrack) {
+    EXPECT_FALSE(visor.cuenta_web);
+    TElementoGPS sin_track(OBJ_NINGUNO, nullptr);
+    EXPECT_FALSE(service.PublicaElemento(&sin_track, "/provider=abc"));
+    ASSERT_TRUE(visor.cuenta_web);
+    const MySarvikClient* cuenta = visor.cuenta_web.get();
+    // Command 780 reaches the service through the viewer and keeps the same client.
+    EXPECT_TRUE(visor.Ejecuta_Comanda(780, &sin_track, "/provider=abc"));
+    EXPECT_EQ(visor.cuenta_web.get(), cuenta);
+    EXPECT_TRUE(visor.errors.empty());
 }
 
 } // namespace

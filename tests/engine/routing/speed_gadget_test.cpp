@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/fields/sound_queue.h"
-#include "routing/guidance/speed_gadget.h"
+#include "viewer/speed_gadget.h"
 #include "test_support/rasterizer_test_canvas.h"
 
 namespace {

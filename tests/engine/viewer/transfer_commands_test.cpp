@@ -24,6 +24,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/datum_table.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
@@ -72,7 +73,12 @@ public:
         if (!error_servicio.empty()) error = error_servicio.c_str();
         return error_servicio.empty();
     }
+    bool PublicaElemento(TElementoGPS* elemento, const char* texto) override {
+        publicados.emplace_back(elemento, texto);
+        return true;
+    }
     std::vector<std::string> compartidos;
+    std::vector<std::pair<TElementoGPS*, std::string>> publicados;
     std::string error_servicio;
 };
 
@@ -484,6 +490,28 @@ TEST_F(TransferCommands, ALanguageTextIsReadFromTheFileOfTheCurrentLanguage) {
     TStringNomFitx otro(P("none.txt").c_str());
     EXPECT_FALSE(TVisor_Orvandal_Comun::LeeTextoIdioma(otro, texto));
     EXPECT_STREQ(texto.c_str(), "Ayuda");
+}
+
+// ---- Publishing --------------------------------------------------------------------------------------------
+
+TEST_F(TransferCommands, PublishingHandsTheElementAndTheShareTextToTheOnlineServices) {
+    TTrack* t = TrackCargado(3, P("walk.gpx"));
+    const char* texto = "/provider=abc /formats=gpx| /providerName=Abc@";
+    EXPECT_TRUE(Comanda(780, t, texto));
+    ASSERT_EQ(amigos.publicados.size(), 1u);
+    EXPECT_EQ(amigos.publicados[0].first, t);
+    EXPECT_EQ(amigos.publicados[0].second, texto);
+    // Without the online services nothing is posted and the program log says why.
+    visor.SetServicioAmigos(nullptr);
+    TServicioAmigosVisor* registrado = ServicioAmigosRegistrado();
+    RegistraServicioAmigos(nullptr);
+    {
+        test_support::CapturedProgramLog log(P("log.txt"));
+        EXPECT_FALSE(visor.PublicaElemento(t, texto));
+        EXPECT_NE(log.Text().find("PublicaElemento: the online services are not running"), std::string::npos);
+    }
+    RegistraServicioAmigos(registrado);
+    EXPECT_EQ(amigos.publicados.size(), 1u);
 }
 
 } // namespace

@@ -421,3 +421,29 @@ TEST(ViewerWorkspaceErrors, AWorkspaceNamingMissingFilesAndProgramsOpensTheRest)
 }
 
 } // namespace
+
+// A chosen list keeps the first of each name in its order; repeats and marked names go.
+TEST(ViewerOpen, ChosenFileListsLoseRepeatsAndMarkedNames) {
+    const struct {
+        std::vector<std::string> entrada, salida;
+    } casos[] = {
+        {{}, {}},
+        {{"/d/a.gpx", "/d/b.gpx"}, {"/d/a.gpx", "/d/b.gpx"}},
+        {{"/d/a.gpx", "/d/b.gpx", "/d/a.gpx", "/d/a.gpx", "/d/b.gpx", "/d/c.gpx"},
+         {"/d/a.gpx", "/d/b.gpx", "/d/c.gpx"}},
+        {{"*/d/a.gpx", "/d/a.gpx", "*x"}, {"/d/a.gpx"}},
+        {{"/d/a.gpx", "/e/a.gpx", "/d/A.gpx"}, {"/d/a.gpx", "/e/a.gpx", "/d/A.gpx"}}, // other files
+    };
+    for (const auto& c : casos) {
+        VectorS<DString> lista(2, 2);
+        for (const std::string& s : c.entrada) {
+            const DString d(s.c_str());
+            lista.Inserta(&d);
+        }
+        TVisor_Orvandal_Comun::Filtra_Lista_Ficheros(lista);
+        std::vector<std::string> quedan;
+        for (int i = 0; i < lista.Count(); ++i)
+            quedan.emplace_back(lista[lista.Base() + i]->c_str());
+        EXPECT_EQ(quedan, c.salida) << (c.entrada.empty() ? std::string() : c.entrada.front());
+    }
+}
