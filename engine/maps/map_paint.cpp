@@ -71,6 +71,32 @@ bool Pixel_A_Proyeccion_MapPaint(const TMapa& mapa, IDCcoord& dc, const TRectIG&
     return true;
 }
 
+// The part of pixeles (map pixels) that the corners of the client rectangle show, through the view's
+// projection: 1 with visto set; 0 when that part is empty; -1 when a corner shows no point of the map (the
+// sky of a 3D view, a point outside the projection).
+int PixelesVistos_MapPaint(const TMapa& mapa, IDCcoord& dc, const TRectIG& cliente, const TRectIG& pixeles,
+                           TRectIG& visto) {
+    double pxmin = 1e300, pxmax = -1e300, pymin = 1e300, pymax = -1e300;
+    for (const auto& [x, y] : {std::pair{cliente.left, cliente.top},
+                               {cliente.right, cliente.top},
+                               {cliente.left, cliente.bottom},
+                               {cliente.right, cliente.bottom}}) {
+        TPuntoCoord g;
+        double pixel[2];
+        if (!dc.ScreenToGeoD(x, y, g) || !mapa.Coord_A_Pixel(TPuntoCoordE(g), pixel, -1) || !Finito(pixel[0], pixel[1]))
+            return -1;
+        pxmin = std::min(pxmin, pixel[0]);
+        pxmax = std::max(pxmax, pixel[0]);
+        pymin = std::min(pymin, pixel[1]);
+        pymax = std::max(pymax, pixel[1]);
+    }
+    visto = TRectIG(int(std::clamp(std::floor(pxmin), double(pixeles.left), double(pixeles.right))),
+                    int(std::clamp(std::floor(pymin), double(pixeles.top), double(pixeles.bottom))),
+                    int(std::clamp(std::ceil(pxmax), double(pixeles.left), double(pixeles.right))),
+                    int(std::clamp(std::ceil(pymax), double(pixeles.top), double(pixeles.bottom))));
+    return visto.right > visto.left && visto.bottom > visto.top ? 1 : 0;
+}
+
 } // namespace
 
 bool TMapa::Visible_En(double escala_inversa, double rotacion) {
@@ -205,27 +231,10 @@ bool TMapa::Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool
         // or all of it when a corner shows no ground (the sky).
         pantalla = cliente;
         origen = pixeles;
-        double pxmin = 1e300, pxmax = -1e300, pymin = 1e300, pymax = -1e300;
-        for (const auto& [x, y] : {std::pair{cliente.left, cliente.top},
-                                   {cliente.right, cliente.top},
-                                   {cliente.left, cliente.bottom},
-                                   {cliente.right, cliente.bottom}}) {
-            TPuntoCoord g;
-            double pixel[2];
-            if (!dc.ScreenToGeoD(x, y, g) || !Coord_A_Pixel(TPuntoCoordE(g), pixel, -1) ||
-                !Finito(pixel[0], pixel[1]))
-                return pantalla.right > pantalla.left && pantalla.bottom > pantalla.top;
-            pxmin = std::min(pxmin, pixel[0]);
-            pxmax = std::max(pxmax, pixel[0]);
-            pymin = std::min(pymin, pixel[1]);
-            pymax = std::max(pymax, pixel[1]);
-        }
-        const TRectIG visto(int(std::clamp(std::floor(pxmin), double(pixeles.left), double(pixeles.right))),
-                            int(std::clamp(std::floor(pymin), double(pixeles.top), double(pixeles.bottom))),
-                            int(std::clamp(std::ceil(pxmax), double(pixeles.left), double(pixeles.right))),
-                            int(std::clamp(std::ceil(pymax), double(pixeles.top), double(pixeles.bottom))));
-        if (visto.right <= visto.left || visto.bottom <= visto.top) return false;
-        origen = visto;
+        TRectIG visto;
+        const int vistos = PixelesVistos_MapPaint(*this, dc, cliente, pixeles, visto);
+        if (vistos == 0) return false;
+        if (vistos > 0) origen = visto;
         return pantalla.right > pantalla.left && pantalla.bottom > pantalla.top;
     }
     double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
@@ -254,26 +263,10 @@ bool TMapa::Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool
 
     origen = pixeles;
     if (trozo) return true;
-    double pxmin = 1e300, pxmax = -1e300, pymin = 1e300, pymax = -1e300;
-    for (const auto& [x, y] : {std::pair{cliente.left, cliente.top},
-                               {cliente.right, cliente.top},
-                               {cliente.left, cliente.bottom},
-                               {cliente.right, cliente.bottom}}) {
-        TPuntoCoord g;
-        double pixel[2];
-        if (!dc.ScreenToGeoD(x, y, g) || !Coord_A_Pixel(TPuntoCoordE(g), pixel, -1) || !Finito(pixel[0], pixel[1]))
-            return true;
-        pxmin = std::min(pxmin, pixel[0]);
-        pxmax = std::max(pxmax, pixel[0]);
-        pymin = std::min(pymin, pixel[1]);
-        pymax = std::max(pymax, pixel[1]);
-    }
-    const TRectIG visto(int(std::clamp(std::floor(pxmin), double(pixeles.left), double(pixeles.right))),
-                        int(std::clamp(std::floor(pymin), double(pixeles.top), double(pixeles.bottom))),
-                        int(std::clamp(std::ceil(pxmax), double(pixeles.left), double(pixeles.right))),
-                        int(std::clamp(std::ceil(pymax), double(pixeles.top), double(pixeles.bottom))));
-    if (visto.right <= visto.left || visto.bottom <= visto.top) return false;
-    origen = visto;
+    TRectIG visto;
+    const int vistos = PixelesVistos_MapPaint(*this, dc, cliente, pixeles, visto);
+    if (vistos == 0) return false;
+    if (vistos > 0) origen = visto;
     return true;
 }
 
