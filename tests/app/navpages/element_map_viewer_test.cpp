@@ -21,18 +21,29 @@
 
 namespace {
 
+// The program's application with its engine window (800 x 480) and the engine started on it; null, with
+// the failure reported, when the engine does not start.
+std::unique_ptr<TSarvikApp> ArrancaMotorElementMap() {
+    auto app = std::make_unique<TSarvikApp>();
+    auto* window = new TSarvikEngineWindow(*app, nullptr, "test", "test", 1, 1.0f, 800, 480, -1, -1, 2, "", "");
+    app->engine = window;
+    app->engine->application = app.get();
+    app->engineInterface.Inicializa0();
+    app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, window->window);
+    if (!app->InitEngineInterface()) {
+        ADD_FAILURE() << app->lastError.c_str();
+        return nullptr;
+    }
+    return app;
+}
+
 TEST(ElementMapOnTheViewer, TheFocusUnderThePointerSelectsTheWaypointThere) {
     app_test::Instalacion inst;
     inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
     app_test::EnHijo([&] {
         inst.Usa();
-        auto app = std::make_unique<TSarvikApp>();
-        auto* window = new TSarvikEngineWindow(*app, nullptr, "test", "test", 1, 1.0f, 800, 480, -1, -1, 2, "", "");
-        app->engine = window;
-        app->engine->application = app.get();
-        app->engineInterface.Inicializa0();
-        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, window->window);
-        ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
+        auto app = ArrancaMotorElementMap();
+        ASSERT_NE(app, nullptr);
         TVisor_OrvandalDuvari* visor = app->engineInterface.Visor();
         ASSERT_NE(visor, nullptr);
         ASSERT_NE(visor->Datos(), nullptr);
@@ -83,13 +94,8 @@ TEST(ElementMapOnTheViewer, TheRadarBarFollowsTheEnginesAnswerAndTheViewersRecor
     inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
     app_test::EnHijo([&] {
         inst.Usa();
-        auto app = std::make_unique<TSarvikApp>();
-        auto* window = new TSarvikEngineWindow(*app, nullptr, "test", "test", 1, 1.0f, 800, 480, -1, -1, 2, "", "");
-        app->engine = window;
-        app->engine->application = app.get();
-        app->engineInterface.Inicializa0();
-        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, window->window);
-        ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
+        auto app = ArrancaMotorElementMap();
+        ASSERT_NE(app, nullptr);
         TVisor_OrvandalDuvari* visor = app->engineInterface.Visor();
         ASSERT_NE(visor, nullptr);
         SetServiciosMapaElemento(nullptr);

@@ -99,25 +99,7 @@ public:
     bool sirve_original = true;
 };
 
-uint64_t MemoriaHolgadaRasterCell() {
-    return uint64_t(1) << 34;
-}
-
-class RasterCell : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CierraCacheRaster();
-        SetMemoriaLibreCacheRaster(&MemoriaHolgadaRasterCell);
-        Config().Maximum_MegaRAM_Cache_Maps_v25 = 400;
-        Config().use_cache_webmaps = false;
-    }
-    void TearDown() override {
-        CierraCacheRaster();
-        SetMemoriaLibreCacheRaster(nullptr);
-        Config().Maximum_MegaRAM_Cache_Maps_v25.ResetValor();
-        Config().use_cache_webmaps.ResetValor();
-    }
-};
+class RasterCell : public CacheRasterPrueba {};
 
 uint16_t Color565RasterCell(TColorIG c) {
     return uint16_t((c.Red() >> 3) << 11 | (c.Green() >> 2) << 5 | (c.Blue() >> 3));

@@ -71,25 +71,7 @@ struct LectorRasterSource {
     }
 };
 
-uint64_t MemoriaHolgadaRasterSource() {
-    return uint64_t(1) << 34;
-}
-
-class RasterSource : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CierraCacheRaster();
-        SetMemoriaLibreCacheRaster(&MemoriaHolgadaRasterSource);
-        Config().Maximum_MegaRAM_Cache_Maps_v25 = 400;
-        Config().use_cache_webmaps = false;
-    }
-    void TearDown() override {
-        CierraCacheRaster();
-        SetMemoriaLibreCacheRaster(nullptr);
-        Config().Maximum_MegaRAM_Cache_Maps_v25.ResetValor();
-        Config().use_cache_webmaps.ResetValor();
-    }
-};
+class RasterSource : public CacheRasterPrueba {};
 
 uint8_t AlfaRasterSource(const TDibIG& dib, int x, int y) {
     const int fila = dib.Height() > 0 ? dib.AHeight() - 1 - y : y;
