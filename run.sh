@@ -12,7 +12,10 @@ build="$root/build/release"
 rel=${build#"$root"/}
 
 echo "Building OrvanDuvari in release mode into $rel (a first build takes several minutes)..."
-"$root/tools/setup.sh" "$build" Release -DORVAN_BENCH=ON
+# Only what the program needs: the engine, the program, its data and demonstration home, and the view probe
+# of the checks below. Tests build through ./test.sh, benchmarks through tools/bench.sh, the header checks
+# in .ci/run. The engine and program folders compile as unity sources, as in the test build.
+"$root/tools/setup.sh" "$build" Release -DORVAN_TESTS=OFF -DORVAN_BENCH=OFF -DORVAN_HEADER_CHECKS=OFF -DORVAN_UNITY=ON
 
 program="$build/app/OrvanDuvari"
 if [ ! -x "$program" ]; then

@@ -3,19 +3,27 @@
 
 # The engine's layers, lowest first. A folder may include its own headers and those of the folders it
 # names under USES, which must sit on lower layers; folders joined by "/" share a layer and may not use
-# each other. The README states the same order; configuring fails when the two differ.
+# each other. README.md and docs/architecture.md state the same order; configuring fails when they differ.
 set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model waypoints tracks maps vectormaps viewer facade
     routing gps online charts)
 string(REPLACE "/" ";" ORVAN_ENGINE_FOLDERS "${ORVAN_ENGINE_LAYERS}")
 
 string(REPLACE ";" " < " orvan_layer_order "${ORVAN_ENGINE_LAYERS}")
-file(READ ${CMAKE_SOURCE_DIR}/README.md orvan_readme)
-string(FIND "${orvan_readme}" "${orvan_layer_order}" orvan_readme_at)
-if(orvan_readme_at EQUAL -1)
-    message(FATAL_ERROR "README.md must state the engine's layer order as in cmake/OrvanTargets.cmake:\n"
-                        "    ${orvan_layer_order}")
-endif()
-set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+# orvan_check_layer_line(<line> <what>): README.md (its layout) and docs/architecture.md (its layers) must
+# both state the line.
+set(orvan_layers_docs ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/architecture.md)
+function(orvan_check_layer_line line what)
+    foreach(doc ${orvan_layers_docs})
+        file(READ ${doc} text)
+        string(FIND "${text}" "${line}" at)
+        if(at EQUAL -1)
+            file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${doc})
+            message(FATAL_ERROR "${name} must state ${what} layer order as in cmake/OrvanTargets.cmake:\n    ${line}")
+        endif()
+    endforeach()
+endfunction()
+orvan_check_layer_line("${orvan_layer_order}" "the engine's")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${orvan_layers_docs})
 
 # Each header compiled on its own (orvan_<folder>_headers) proves it includes what it uses. That needs no
 # sanitizer: the sanitized and fuzz builds leave the checks out, the release build of run.sh makes them,
@@ -330,7 +338,7 @@ endfunction()
 # the names its test headers define (orvan_test_file_names): helpers of one name in two files of a folder
 # never meet. The groups are made anew at each configure; one test folder is one target. A file whose names the
 # scan cannot see (a helper whose line does not start in the first column) still needs a name of its own:
-# the README's rule for tests.
+# the rule for tests in docs/building-and-testing.md.
 function(orvan_test_unity target)
     if(NOT ORVAN_TEST_UNITY)
         return()
@@ -422,7 +430,7 @@ endfunction()
 # ---- The program (app/): folders above the whole engine ------------------------------------------------
 # The program's layers, lowest first, as app/<folder>. An app folder sees every engine folder, its own
 # headers and those of the app folders it names under USES, which must sit lower; headers are included as
-# "app/<folder>/..." so that app/platform never meets engine/platform. The README states the same order.
+# "app/<folder>/..." so that app/platform never meets engine/platform. README.md and docs/architecture.md state the same order.
 set(ORVAN_APP_LAYERS platform uiengine elements application navpages pages)
 
 set(orvan_app_layer_order "")
@@ -430,11 +438,7 @@ foreach(layer ${ORVAN_APP_LAYERS})
     list(APPEND orvan_app_layer_order "app/${layer}")
 endforeach()
 string(REPLACE ";" " < " orvan_app_layer_order "${orvan_app_layer_order}")
-string(FIND "${orvan_readme}" "${orvan_app_layer_order}" orvan_readme_at)
-if(orvan_readme_at EQUAL -1)
-    message(FATAL_ERROR "README.md must state the program's layer order as in cmake/OrvanTargets.cmake:\n"
-                        "    ${orvan_app_layer_order}")
-endif()
+orvan_check_layer_line("${orvan_app_layer_order}" "the program's")
 
 set_property(GLOBAL PROPERTY ORVAN_APP_OBJECT_TARGETS "")
 set_property(GLOBAL PROPERTY ORVAN_APP_LINK_LIBS "")

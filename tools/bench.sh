@@ -1,29 +1,22 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (release build with -DORVAN_BENCH=ON, into build/release as run.sh does), runs
+# Builds the benchmarks (release build with -DORVAN_BENCH=ON, into build/bench of its own), runs
 # every benchmark program with repetitions and prints one table:
 #     work | ours | peer | ratio (median) | same result?
 # Before timing, each comparison checks that ours and the peer produce the same result on the
 # benchmark's data; a row whose results differ gets no ratio. The ratio is the peer's median over ours:
 # above 1 we are faster (or, for memory rows, leaner). The benchmarks' data live in a temporary folder
 # that is removed at the end, whatever happens; each program's full output and the table stay in
-# build/release/bench-results.
+# build/bench/bench-results.
 #   tools/bench.sh [repetitions]     (5 by default)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/release"
+build="$root/build/bench"
 results="$build/bench-results"
 reps=${1:-5}
 case $reps in '' | *[!0-9]* | 0) echo "usage: tools/bench.sh [repetitions]" >&2; exit 2 ;; esac
 
-# A release build configured earlier without the benchmarks is switched over to them.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^ORVAN_BENCH:BOOL=ON' "$build/CMakeCache.txt"; then
-    cmake -B "$build" -DORVAN_BENCH=ON > "$build/configure.log" 2>&1 || {
-        tail -n 40 "$build/configure.log" >&2
-        exit 1
-    }
-fi
-echo "Building the benchmarks in release mode into build/release..."
-"$root/tools/setup.sh" "$build" Release -DORVAN_BENCH=ON
+echo "Building the benchmarks in release mode into build/bench..."
+"$root/tools/setup.sh" "$build" Release -DORVAN_BENCH=ON -DORVAN_HEADER_CHECKS=OFF
 
 programs=()
 for p in "$build"/bench/bench_*; do

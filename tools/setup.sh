@@ -34,9 +34,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 mkdir -p "$builddir"
-if [ ! -f "$builddir/build.ninja" ]; then
+# A build folder is configured again when the options asked differ from those it was configured with (an
+# older run.sh's release folder, say, built the tests and benchmarks too); with the same options ninja
+# alone decides what is out of date.
+options="$buildtype $*"
+stamp="$builddir/setup-options.txt"
+if [ ! -f "$builddir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$options" ]; then
     cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$buildtype" "$@" > "$builddir/configure.log" 2>&1 ||
         show_failure "Configuring" "$builddir/configure.log"
+    printf '%s\n' "$options" > "$stamp"
 fi
 
 # Ninja's "[done/total]" lines become one line that updates in place; nothing when not on a terminal.

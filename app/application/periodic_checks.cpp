@@ -103,7 +103,8 @@ void TSarvikApp::CheckFreeSpace() {
     lastFreeSpaceCheck = now;
     int64_t kb = 0;
     bool low = DiskFreeKb(TCarpetasConocidas::Ret_Path_AppData(), kb) && kb < kEspacioBajoKb;
-    const DString tracks = Config().Recorded_Tracks4.d_str();
+    DString tracks;
+    Config().TracksFolder(tracks);
     if (!tracks.IsEmpty() && DiskFreeKb(tracks, kb) && kb < kEspacioBajoKb) low = true;
     if (!low) {
         lowSpaceReported = 0;

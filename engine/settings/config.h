@@ -132,6 +132,15 @@ public:
     const char* POIsFolder(DString& out);
     // The documents folder's "SarvikData" (the data root's when the documents folder is unknown).
     const char* MyDocsDataFolder(DString& out);
+    // A folder setting's text as a folder of this system: an absolute folder unchanged, a relative one
+    // ("." included) inside the data root, never the process's working folder. Empty stays empty.
+    static DString ResolveDataRootFolder(const DString& ajuste);
+    // Where the live track logs go: Recorded_Tracks4 resolved as above; "." or nothing is the data tree's
+    // "Data/Tracklog" (what Crea_Carpetas fills in). Also into out.
+    const char* TracksFolder(DString& out);
+    // Where the backups of the live track logs go: dir_vuelos_movingmap_backup resolved as above; "." or
+    // nothing is the "trash" folder below TracksFolder. Also into out.
+    const char* TracksBackupFolder(DString& out);
     // The first data folder (the whole list text with entero or when there is none).
     DString ListEntryText(bool entero);
     // The whole map-folder text with entero, else the first map folder (empty when none).

@@ -345,6 +345,37 @@ const char* TConfig::MyDocsDataFolder(DString& out) {
     return out.c_str();
 }
 
+DString TConfig::ResolveDataRootFolder(const DString& ajuste) {
+    Str s = ajuste.c_str();
+    if (s.empty() || EsSep(s[0])) return ajuste;
+    while (s.size() >= 2 && s[0] == '.' && EsSep(s[1]))
+        s.erase(0, 2);
+    if (s == ".") s.clear();
+    const Str raiz = RaizDatos();
+    if (raiz.empty()) return DString();
+    return DString((s.empty() ? raiz + "/" : Une(raiz, s)).c_str());
+}
+
+const char* TConfig::TracksFolder(DString& out) {
+    const DString s = Recorded_Tracks4.d_str();
+    if (s.IsEmpty() || s == ".")
+        out = Une(ArbolDatos(kCarpetaDatos), kCarpetaTracklog).c_str();
+    else
+        out = ResolveDataRootFolder(s);
+    return out.c_str();
+}
+
+const char* TConfig::TracksBackupFolder(DString& out) {
+    const DString s = dir_vuelos_movingmap_backup.d_str();
+    if (s.IsEmpty() || s == ".") {
+        DString tracks;
+        out = Une(TracksFolder(tracks), kCarpetaPapelera).c_str();
+    } else {
+        out = ResolveDataRootFolder(s);
+    }
+    return out.c_str();
+}
+
 DString TConfig::ListEntryText(bool entero) {
     Data.Parse(false);
     if (!entero && Data.Numero() > 0) return Data.Carpeta(0);

@@ -227,8 +227,8 @@ TVecVuelos::TVecVuelos(TElementoGPS* padre, TDatos_Orvandal* datos)
     : TCjtoVuelos(padre, datos), manager_(std::make_unique<TManagerFilesMain>(this, OBJ_TRACK)) {
     manager_->tipo_nodo = TManagerFiles::kCarpeta;
     manager_->texto_main = kTextoGrabados;
-    DString carpeta = Config().Recorded_Tracks4.d_str();
-    if (carpeta.strlen() == 0) carpeta = Config().ListEntryText(false);
+    DString carpeta;
+    Config().TracksFolder(carpeta);
     manager_->SetNombre(TStringNomFitx(carpeta.c_str()));
 }
 

@@ -280,7 +280,8 @@ void TTrack::Nombre_Fichero_Grabacion(const char* sufijo) {
 
     TStringNomFitx f = Nombre();
     if (f.strlen() == 0) {
-        f = Config().Recorded_Tracks4.c_str();
+        DString carpeta;
+        f = Config().TracksFolder(carpeta);
         f.Set_Final_Slash();
     }
     const bool origen_propio = nombre_origen.IsEmpty() || nombre_origen == kActiveLog;

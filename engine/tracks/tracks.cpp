@@ -141,8 +141,9 @@ bool TTrack::FormatoPropio() const {
 
 bool TTrack::Visible_Modificable() {
     const TStringNomFitx& f = Nombre();
-    if (Config().Hide_Recorded_Tracks && EnCarpeta(f, DString(Config().Recorded_Tracks4).c_str())) return false;
-    if (EnCarpeta(f, DString(Config().dir_vuelos_movingmap_backup).c_str())) return false;
+    DString carpeta;
+    if (Config().Hide_Recorded_Tracks && EnCarpeta(f, Config().TracksFolder(carpeta))) return false;
+    if (EnCarpeta(f, Config().TracksBackupFolder(carpeta))) return false;
     for (const TCategoriaTrack& c : categorias)
         if (!c.Pasa_Filtro()) return false;
     return true;

@@ -1,9 +1,10 @@
 // The start of every test executable: runs the tests as a user of their own. The data root, the temporary
 // folder and the runtime folder point into one private folder made here and removed with all it holds when
-// the tests end, so that no test reads or writes the real user's data (the language cache, the history of
-// destinations, sounds, logs), two test processes running at once never share a file, and files a forked
-// child leaves behind go with the folder. A test program a test starts again (a second start, a helper
-// process) keeps the environment its parent test gave it.
+// the tests end, and the process works in a folder of its own there (a file written "where the user
+// stands" lands in it, never in the build or source tree), so that no test reads or writes the real user's data (the
+// language cache, the history of destinations, sounds, logs), two test processes running at once never share a file,
+// and files a forked child leaves behind go with the folder. A test program a test starts again (a second start, a
+// helper process) keeps the environment its parent test gave it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,7 +47,13 @@ public:
         }
         root_ = pattern;
         std::error_code ec;
-        for (const char* sub : {"/data", "/tmp", "/run"}) fs::create_directory(root_ + sub, ec);
+        for (const char* sub : {"/data", "/tmp", "/run", "/work"})
+            fs::create_directory(root_ + sub, ec);
+        if (::chdir((root_ + "/work").c_str()) != 0) {
+            std::fprintf(stderr, "cannot work in the tests' private folder %s/work: %s\n", root_.c_str(),
+                         std::strerror(errno));
+            std::exit(2);
+        }
         ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
         ::setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);

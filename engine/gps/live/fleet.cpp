@@ -536,8 +536,8 @@ void TControlFlota::IniciaMovil(int puerto, TDatosMovilMovingMap* m, const TTemp
             m->recientes.Lee_Datos_IGC_Config();
         }
         if (bool(Config().GravarTrack_MovingMap_BAK)) {
-            std::string carpeta = Config().dir_vuelos_movingmap_backup.c_str();
-            if (carpeta.empty()) carpeta = ".";
+            DString carpeta_backup;
+            std::string carpeta = Config().TracksBackupFolder(carpeta_backup);
             orvan_platform::MakeFolders(carpeta.c_str());
             TStringNomFitx backup;
             backup.Set_Path_y_Fitx(carpeta.c_str(), fichero.nom_fitx_ext());

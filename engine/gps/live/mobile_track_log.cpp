@@ -261,13 +261,12 @@ TTrack* TDatosMovilMovingMap::Corta_Track() {
     // found is not the old track's own.
     Guarda_Track(*viejo, false);
     std::string carpeta = viejo->Nombre().npath().c_str();
-    if (carpeta.empty()) carpeta = Config().Recorded_Tracks4.c_str();
-    if (carpeta.empty()) carpeta = ".";
+    DString carpeta_grabados;
+    if (carpeta.empty()) carpeta = Config().TracksFolder(carpeta_grabados);
     TTempsUTC ahora;
     ahora.Set_Ahora();
     TStringNomFitx fichero;
-    TTrack::Nombre_Track_Automatico(fichero, carpeta.c_str(), TTempsLocal(gps.hora.Es_Valido() ? gps.hora : ahora),
-                                    "");
+    TTrack::Nombre_Track_Automatico(fichero, carpeta.c_str(), TTempsLocal(gps.hora.Es_Valido() ? gps.hora : ahora), "");
     bool anyadido = false;
     TTrack* nuevo = dynamic_cast<TTrack*>(datos->GetTrackLog(fichero, anyadido));
     if (nuevo == nullptr || !anyadido || nuevo == viejo) return nullptr;
@@ -285,9 +284,8 @@ TTrack* TDatosMovilMovingMap::Corta_Track() {
 }
 
 bool TDatosMovilMovingMap::Nombre_Fichero_Track(TStringNomFitx& nombre, DString& texto) {
-    std::string carpeta = Config().Recorded_Tracks4.c_str();
-    if (carpeta.empty()) carpeta = Config().ListEntryText(false).c_str();
-    if (carpeta.empty()) carpeta = ".";
+    DString carpeta_grabados;
+    std::string carpeta = Config().TracksFolder(carpeta_grabados);
     orvan_platform::MakeFolders(carpeta.c_str());
     TTempsLocal fecha(gps.hora.Es_Valido() ? gps.hora : [] {
         TTempsUTC ahora;

@@ -85,14 +85,14 @@ bool ContieneTipo(const TStringNomFitx& fichero, int tipo) {
     return false;
 }
 
-// A setting's folder as a path, for comparing with listed entries.
+// A setting's folder as a path, for comparing with listed entries (relative settings lie in the data root).
 TStringNomFitx Carpeta(TstringConfig& ajuste) {
-    return TStringNomFitx(ajuste.d_str().c_str());
+    return TStringNomFitx(TConfig::ResolveDataRootFolder(ajuste.d_str()).c_str());
 }
 
 bool EsCarpetaAjuste(const TStringNomFitx& ruta, TstringConfig& ajuste) {
     DString v = ajuste.d_str();
-    return v.strlen() > 0 && ruta == TStringNomFitx(v.c_str());
+    return v.strlen() > 0 && ruta == Carpeta(ajuste);
 }
 
 // The job of one summary: the node's path is copied in, the result waits here for the completion.
@@ -232,7 +232,8 @@ void TManagerFiles::EscaneaCarpeta(const TStringNomFitx& carpeta, TMonitorProc* 
     patron << "*.*";
     if (monitor) monitor->texto = patron.c_str();
     TConfig& config = Config();
-    const TStringNomFitx grabados = Carpeta(config.Recorded_Tracks4);
+    DString carpeta_grabados;
+    const TStringNomFitx grabados(config.TracksFolder(carpeta_grabados));
     TStringNomFitx grabados_barra = grabados;
     grabados_barra.Set_Final_Slash();
     TElementoGPS* datos = GetMain();
@@ -249,7 +250,7 @@ void TManagerFiles::EscaneaCarpeta(const TStringNomFitx& carpeta, TMonitorProc* 
             monitor->detalle = detalle.c_str();
         }
         if ((ruta == grabados && main_->tipo_main != OBJ_TRACK) || EsCarpetaAjuste(ruta, config.SpeedCams) ||
-            EsCarpetaAjuste(ruta, config.POIs) || EsCarpetaAjuste(ruta, config.dir_vuelos_movingmap_backup))
+            EsCarpetaAjuste(ruta, config.POIs) || ruta == TStringNomFitx(config.TracksBackupFolder(carpeta_grabados)))
             continue;
         const bool carpeta_entrada = it.is_folder;
         int tipo = carpeta_entrada ? -1 : FileKindByExtension(ruta, -1, -1, true);

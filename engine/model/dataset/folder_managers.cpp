@@ -226,7 +226,8 @@ bool TManagerFilesMain::Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuEl
     if (nodo.tipo_nodo == kFichero && nodo.Resumen() != nullptr)
         comandas.Anyade_Submenu_Sort(IdiomaGPS().gps[kTextoOrdenar].c_str(), kCamposOrdenar);
     if (!sin_borrar && nodo.tipo_nodo != kGrupoFecha) {
-        const DString grabados = Config().Recorded_Tracks4.d_str();
+        DString grabados;
+        Config().TracksFolder(grabados);
         if (grabados.strlen() == 0 || !(nodo.Nombre() == TStringNomFitx(grabados.c_str())))
             comandas << COMANDA_BORRAR_FICHERO;
     }

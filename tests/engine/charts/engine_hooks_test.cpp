@@ -1,6 +1,6 @@
 // The engine's wiring list fills every hook the shipped program needs: each hook is emptied, the list is
 // run as the engine library runs it at load, and each must then be filled; a second run changes nothing.
-// README's "Hooks" table names the same hooks.
+// docs/architecture.md's "Hooks" table names the same hooks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -196,8 +196,11 @@ std::vector<THook> HooksDelPrograma() {
          [] { return ConsultaCalculoRuta() != nullptr; }},
         {"SetNavegacionMoviles", [] { SetNavegacionMoviles(nullptr); }, [] { return NavegacionMoviles() != nullptr; }},
         {"SetEnlaceMovilesReplay", [] { SetEnlaceMovilesReplay({}); },
-         [] { return EnlaceMovilesReplay().anyade_fix != nullptr && EnlaceMovilesReplay().paso_extrapolacion != nullptr; }},
-        {"SetBuscaRutaCarretera", [] { SetBuscaRutaCarretera(nullptr); }, [] { return BuscaRutaCarretera() != nullptr; }},
+         [] {
+             return EnlaceMovilesReplay().anyade_fix != nullptr && EnlaceMovilesReplay().paso_extrapolacion != nullptr;
+         }},
+        {"SetBuscaRutaCarretera", [] { SetBuscaRutaCarretera(nullptr); },
+         [] { return BuscaRutaCarretera() != nullptr; }},
         {"SetActualizaRedesCarretera", [] { SetActualizaRedesCarretera(nullptr); },
          [] { return ActualizaRedesCarretera() != nullptr; }},
         {"RegistraServiciosOnline", [] { RegistraServiciosOnline(nullptr); },

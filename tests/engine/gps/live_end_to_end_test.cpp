@@ -3,12 +3,14 @@
 // the same points, and the trail of recent fixes holds the last eight.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <cctype>
 
+#include "base/known_folders.h"
 #include "gps/live/fleet.h"
 #include "gps/protocols/terminal_protocol.h"
 #include "gps/protocols/protocol.h"
@@ -141,3 +143,47 @@ INSTANTIATE_TEST_SUITE_P(Receivers, LiveEndToEnd, ::testing::Values("bu353-glona
                          });
 
 } // namespace
+
+// The default folders of the live track log and its backup ("." in the settings) lie in the data root,
+// whatever folder the program was started from: nothing lands where the user stands.
+TEST(LiveTrackFolders, TheLogAndItsBackupLieInTheDataRootWhateverTheWorkingFolder) {
+    live_test::Prepara();
+    test_support::TempFolder carpeta;
+    const std::filesystem::path antes = std::filesystem::current_path();
+    live_test::AlSalir vuelve([&] { std::filesystem::current_path(antes); });
+    std::filesystem::create_directories(carpeta.Path("started-here"));
+    std::filesystem::current_path(carpeta.Path("started-here"));
+
+    live_test::Ajuste<TstringConfig, const char*> ultima(Config().LastGPSPosition, "");
+    live_test::Ajuste<TstringConfig, const char*> tracks(Config().Recorded_Tracks4, ".");
+    live_test::Ajuste<TstringConfig, const char*> backups(Config().dir_vuelos_movingmap_backup, ".");
+    live_test::Ajuste<TintConfig, int> graba(Config().GravarTrack_MovingMap, 1);
+    live_test::Ajuste<TboolConfig, bool> con_backup(Config().GravarTrack_MovingMap_BAK, true);
+    TElementoRaiz raiz;
+    TDatosSinVista datos(&raiz);
+    TControlFlota* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::FixNorte(10.0 * i, live_test::kT0 + 5.0 * i), cambiado);
+    }
+    TDatosMovilMovingMap* movil = flota->MovilPropio();
+    ASSERT_NE(movil, nullptr);
+    ASSERT_NE(movil->track_grabacion, nullptr);
+    ASSERT_NE(movil->track_backup, nullptr);
+    DString texto_error;
+    ASSERT_TRUE(movil->track_grabacion->GravateI(texto_error, nullptr)) << texto_error.c_str();
+    ASSERT_TRUE(movil->track_backup->GravateI(texto_error, nullptr)) << texto_error.c_str();
+
+    const std::string raiz_datos = TCarpetasConocidas::Ret_Path_AppData().c_str();
+    ASSERT_FALSE(raiz_datos.empty());
+    const std::string log = movil->track_grabacion->Nombre().nom_total();
+    const std::string backup = movil->track_backup->Nombre().nom_total();
+    EXPECT_EQ(log.rfind(raiz_datos, 0), 0u) << log;
+    EXPECT_EQ(backup.rfind(raiz_datos, 0), 0u) << backup;
+    EXPECT_NE(log, backup);
+    EXPECT_TRUE(std::filesystem::exists(log)) << log;
+    EXPECT_TRUE(std::filesystem::exists(backup)) << backup;
+    EXPECT_TRUE(std::filesystem::is_empty(carpeta.Path("started-here")));
+    flota->ParaTiempoReal(-1);
+}

@@ -673,8 +673,9 @@ def raster_map(version=10, cells=None, layers=2, extra=b'Caf\xc3\xa9', elevation
     return bytes([1 if elevation else 0]) + out
 
 
-def grey_cell(kind, w, h, v, length=None):
-    payload = zlib.compress(bytes([v]) * (((w * 8 + 31) // 32 * 4) * abs(h)))
+def grey_cell(kind, w, h, v, length=None, rows=None):
+    """A grey cell record; rows: how many rows the payload really holds (a lying height needs only a few)."""
+    payload = zlib.compress(bytes([v]) * (((w * 8 + 31) // 32 * 4) * (abs(h) if rows is None else rows)))
     return struct.pack('<iiii', kind, w, h, len(payload) if length is None else length) + payload
 
 
@@ -690,7 +691,7 @@ put('raster_map', 'damaged_cells.bin', raster_map(cells=[
     struct.pack('<ii', 7, 6) + b'notjpg',         # not a JPEG
 ]))
 put('raster_map', 'lying_cells.bin', raster_map(cells=[
-    grey_cell(2, 8, -0x7fffffff, 7),              # lying height
+    grey_cell(2, 8, -0x7fffffff, 7, rows=8),      # lying height (the payload holds the cell's 8 rows)
     grey_cell(2, 9, 8, 7),                        # wider than the file's cells
     struct.pack('<i', 8),                         # no image
     grey_cell(9, 8, 8, 7),                        # elevation cell
