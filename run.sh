@@ -29,6 +29,10 @@ mkdir -p "$home/SarvikData/Data" "$home/SarvikData/Maps" "$home/Radars"
 # The demonstration's start workspace: the automatic opening loads it (Monaco's map, relief, drive and waypoints).
 [ -f "$home/start.cjt" ] || cp "$build/data/demo/start.cjt" "$home/start.cjt"
 export ORVAN_HOME="$home" ORVAN_DATA_DIR="$build/data"
+# The demonstration is an instance of its own: a program the user already runs (or another checkout's
+# demonstration) would otherwise take this one's start as a second start and end it.
+mkdir -p -m 0700 "$build/runtime"
+export XDG_RUNTIME_DIR="$build/runtime"
 
 # The receiver: the drive's NMEA log played on a pseudo-terminal linked at the home's "gps-receiver", the
 # device the profile's port table gives slot 0. Started before the program, ended after it.
