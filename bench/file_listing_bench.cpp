@@ -32,7 +32,8 @@ namespace {
 
 constexpr int kFiles = 5000;
 constexpr int kSummaryFiles = 1000;
-const char* const kSamples[] = {"dop-test.gpx", "expertgps.gpx", "24173415.gpx"};
+// The sample tracks of three sizes (1 KB, 34 KB, 152 KB), from the test fixtures.
+const char* const kSamples[] = {"xml/dop-test.gpx", "exchange/expertgps.gpx", "exchange/24173415.gpx"};
 
 // The summaries measure the tracks on the configured datum.
 void CargaDatums() {
@@ -61,14 +62,14 @@ Folder MakeFolder(const char* folder_name, int count) {
     f.path = orvan_bench::TempFile(folder_name);
     std::string samples[3];
     for (int i = 0; i < 3; ++i)
-        samples[i] = Slurp(std::string(ORVAN_SOURCE_DIR) + "/tests/data/listing/" + kSamples[i]);
+        samples[i] = Slurp(std::string(ORVAN_SOURCE_DIR) + "/tests/data/" + kSamples[i]);
     std::system(("mkdir -p '" + f.path + "'").c_str());
     for (int i = 0; i < count; ++i) {
         // Spread over four years, a few files a day.
         const int day = i / 4;
         char name[64];
-        std::snprintf(name, sizeof name, "%04d-%02d-%02d-%04d.gpx", 2010 + day / 336, 1 + (day / 28) % 12,
-                      1 + day % 28, i);
+        std::snprintf(name, sizeof name, "%04d-%02d-%02d-%04d.gpx", 2010 + day / 336, 1 + (day / 28) % 12, 1 + day % 28,
+                      i);
         f.files.push_back(f.path + "/" + name);
         std::ofstream(f.files.back(), std::ios::binary) << samples[i % 3];
     }

@@ -54,7 +54,7 @@ constexpr int kAncho = 800, kAlto = 480;
 // Commands: the data tree on the viewer's root, and open a file (the chooser of every kind of file).
 constexpr int kComandaArbol = 126;
 constexpr int kComandaAbrir = 554;
-// The corpus GPX the user copies into the data folder (tests/data/e2e/files_COPYING).
+// The corpus GPX the user copies into the data folder (tests/data/exchange, licence in its COPYING).
 constexpr char kGpx[] = "24173415.gpx";
 
 bool Contiene(const std::string& texto, const std::string& parte) {
@@ -344,7 +344,7 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         ASSERT_FALSE(datos.empty());
         fs::create_directories(datos);
         const std::string gpx = datos + "/" + kGpx;
-        test_support::Spit(gpx, test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/e2e/files_" + kGpx));
+        test_support::Spit(gpx, test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/" + kGpx));
         const Captura antes = Pantalla(prog.Motor(), inst, "map_before");
 
         prog.app->ExecuteCommand(kComandaAbrir, "");

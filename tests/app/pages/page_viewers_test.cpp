@@ -237,11 +237,13 @@ TEST_F(AttachmentViewer, DeletingTheMarkPointKeepsEveryOtherTag) {
     EXPECT_EQ(punto.x, 40);
     EXPECT_EQ(punto.y, 30);
     Envia(v, "deletePoint");
-    // The file now reads as exiftool's own removal of the one tag.
+    // The file now reads as exiftool's own removal of the one tag, which gives the unmarked photo back
+    // (tests/data/online_pages/make_fixtures.sh).
     TJpegExif hecho, referencia;
     DString error;
     ASSERT_TRUE(hecho.Lee(TStringNomFitx(copia.c_str()), error)) << error.c_str();
-    ASSERT_TRUE(referencia.Lee(TStringNomFitx(Data("unmarked.jpg").c_str()), error)) << error.c_str();
+    ASSERT_TRUE(referencia.Lee(TStringNomFitx((std::string(ORVAN_TEST_DATA) + "/bitmaps/IMG_2065.JPG").c_str()), error))
+        << error.c_str();
     EXPECT_FALSE(hecho.LeeMarkPoint(punto));
     // Every tag (directory, key, type, count and value), in any order.
     auto etiquetas = [](const TJpegExif& e) {
@@ -332,12 +334,10 @@ TEST_F(AttachmentViewer, BrokenOrImpossiblePicturesLeaveWorkingViewers) {
         std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         return bytes.substr(0, std::min(n, bytes.size()));
     };
-    const std::string ficheros[] = {escribe("empty0x0.png", CabeceraPng(0, 0)),
-                                    escribe("huge.png", CabeceraPng(100000, 100000)),
-                                    escribe("wide.png", CabeceraPng(100000, 1)),
-                                    escribe("cut.png", trozo("edge65.png", 60)),
-                                    escribe("cut.svg", trozo("drawing.svg", 90)),
-                                    escribe("nothing.jpg", "")};
+    const std::string ficheros[] = {
+        escribe("empty0x0.png", CabeceraPng(0, 0)),   escribe("huge.png", CabeceraPng(100000, 100000)),
+        escribe("wide.png", CabeceraPng(100000, 1)),  escribe("cut.png", trozo("edge65.png", 60)),
+        escribe("cut.svg", trozo("drawing.svg", 90)), escribe("nothing.jpg", "")};
     for (const std::string& f : ficheros) {
         Adjunta(1, f, "bad", 2);
         TPageAttachmentViewer* v = Visor();
@@ -427,8 +427,8 @@ TEST_F(ImageViewer, ADrawingIsPaintedAsTheReferenceRendererDrawsIt) {
             const TPointIG p(int(ox + (x + 0.5) * escala), int(oy + (y + 0.5) * escala));
             const TColorIG a = canvas.device.img.GetRasterizer()->GetPixel(p);
             const TColorIG b = referencia->GetPixel(x, y);
-            const int d = std::max({std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()),
-                                    std::abs(a.Blue() - b.Blue())});
+            const int d =
+                std::max({std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()), std::abs(a.Blue() - b.Blue())});
             suma += d;
             distintos += d > 40;
         }

@@ -4,7 +4,8 @@
 #   large3000.jpg                a 3000 x 2000 gradient photo (ImageMagick, quality 60)
 #   marked.jpg                   the corpus photo tests/data/bitmaps/IMG_2065.JPG with the mark point (40, 30)
 #                                written by exiftool into tag 0x9D11 of the Exif directory (exiftool.config)
-#   unmarked.jpg                 marked.jpg with that one tag deleted by exiftool: every other tag as it was
+# marked.jpg with that one tag deleted by exiftool comes back byte for byte as IMG_2065.JPG, which the tests
+# read as exiftool's removal (checked below, not kept twice).
 #   drawing.svg, drawing.png     a drawing and its picture as rsvg-convert draws it at 120 x 80
 #   beep.wav                     0.2 s of a 440 Hz tone, 8 kHz mono 16-bit (sox)
 #   note.txt                     a plain text attachment
@@ -18,6 +19,8 @@ cp ../bitmaps/IMG_2065.JPG marked.jpg
 exiftool -config exiftool.config -q -overwrite_original -ExifIFD:MarkPoint='40 30' marked.jpg
 cp marked.jpg unmarked.jpg
 exiftool -config exiftool.config -q -overwrite_original -ExifIFD:MarkPoint= unmarked.jpg
+cmp unmarked.jpg ../bitmaps/IMG_2065.JPG
+rm unmarked.jpg
 cat > drawing.svg <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" width="120" height="80" viewBox="0 0 120 80">
   <rect x="0" y="0" width="120" height="80" fill="#FFFFFF"/>

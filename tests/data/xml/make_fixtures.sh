@@ -7,10 +7,15 @@
 #   FILE.lines        gpsbabel -t -r -i FORMAT -f FILE -o gpx -F - | awk -f lines.awk
 #                     one line per track segment and per route: the kind, the name and the point count
 # FORMAT is gpx for the GPX files and gtrnctr for the TCX files. A file gpsbabel reads nothing of a kind
-# from gets an empty fixture of that kind.
+# from gets an empty fixture of that kind. The samples shared with the exchange tests are kept once, in
+# ../exchange; their readings are written here all the same.
 set -e
 cd "$(dirname "$0")"
-for f in *.gpx *.tcx; do
+shared="24173415.gpx expertgps.gpx gdb-sample.gpx route.gpx bike.tcx course.tcx"
+for f in *.gpx *.tcx $shared; do
+    src="$f"
+    [ -f "$src" ] || src="../exchange/$f"
+    [ -f "$src" ] || continue # a pattern that matched nothing
     case "$f" in
     *.tcx) fmt=gtrnctr ;;
     *) fmt=gpx ;;
@@ -21,7 +26,7 @@ for f in *.gpx *.tcx; do
         r) out="$f.rte.unicsv" ;;
         t) out="$f.trk.unicsv" ;;
         esac
-        gpsbabel -$k -i $fmt -f "$f" -o unicsv -F "$out" 2>/dev/null || : > "$out"
+        gpsbabel -$k -i $fmt -f "$src" -o unicsv -F "$out" 2>/dev/null || : > "$out"
     done
-    gpsbabel -t -r -i $fmt -f "$f" -o gpx -F - 2>/dev/null | awk -f lines.awk > "$f.lines"
+    gpsbabel -t -r -i $fmt -f "$src" -o gpx -F - 2>/dev/null | awk -f lines.awk > "$f.lines"
 done

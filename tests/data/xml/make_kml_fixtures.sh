@@ -10,7 +10,10 @@ cd "$(dirname "$0")"
 # gx-multitrack.kml is gpsbabel's KML of the hand-made GPX gx-multitrack.gpx.in: a gx:Track with its times
 # (milliseconds included) and a MultiGeometry of the two segments as LineStrings.
 gpsbabel -i gpx -f gx-multitrack.gpx.in -o kml,points=0,track=1 -F gx-multitrack.kml
-for f in *.kml; do
-    gpsbabel -i kml -f "$f" -o unicsv -F "$f.wpt.unicsv"
-    gpsbabel -t -i kml -f "$f" -o unicsv -F "$f.trk.unicsv"
+# Placemark-Track-1.kml and kml-points.kml are kept once, in ../exchange.
+for f in *.kml Placemark-Track-1.kml kml-points.kml; do
+    src="$f"
+    [ -f "$src" ] || src="../exchange/$f"
+    gpsbabel -i kml -f "$src" -o unicsv -F "$f.wpt.unicsv"
+    gpsbabel -t -i kml -f "$src" -o unicsv -F "$f.trk.unicsv"
 done

@@ -179,7 +179,7 @@ TEST_F(Propiedades, MapSectionBecomesAMapDefinition) {
 namespace {
 
 const std::string kShipped = std::string(ORVAN_SOURCE_DIR) + "/data/properties.qxml";
-const std::string kCache = std::string(ORVAN_TEST_DATA) + "/extensions/GC7FA4.gpx";
+const std::string kCache = std::string(ORVAN_TEST_DATA) + "/xml/GC7FA4.gpx";
 
 void ListaPropiedades(const TItemXML& nodo, std::vector<const TItemXML*>& out) {
     for (int i = 0; i < nodo.Numero_Items(); ++i) {

@@ -1,5 +1,5 @@
 // GPX extension elements in an attachment container: "EXT/..." fields over a geocache element
-// (tests/data/extensions/GC7FA4.gpx), the whole-subtree text, editing, the list of names, copies, and
+// (tests/data/xml/GC7FA4.gpx), the whole-subtree text, editing, the list of names, copies, and
 // reading an element from a file as a byte range with its title and icon from the shipped definitions.
 #include "model/elements/gpx_extensions.h"
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kCache = std::string(ORVAN_TEST_DATA) + "/extensions/GC7FA4.gpx";
+const std::string kCache = std::string(ORVAN_TEST_DATA) + "/xml/GC7FA4.gpx";
 constexpr const char* kRaiz = "EXT/groundspeak:cache/";
 
 TEnumCampo Campo(const std::string& clave) {

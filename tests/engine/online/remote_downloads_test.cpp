@@ -24,9 +24,10 @@ protected:
         RemoteDataTest::SetUp();
         proveedores = R"({"DownloadDataProviders":{"Providers":[{"Id":"abc","Name":"Trails \"best\" \\ ones"},
                          {"Id":"hid","Name":"Hidden","Hidden":true},{"Id":"Radars","Name":"Cams","Hidden":true}]}})";
-        Sirve("route.gpx");
-        Sirve("ozi.wpt");
-        Sirve("ozi.rte");
+        // The sample files of the other fixture folders, kept there once.
+        Sirve("route.gpx", test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/route.gpx"));
+        Sirve("ozi.wpt", test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/waypoints/ozi.wpt"));
+        Sirve("ozi.rte", test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/routes/ozi.rte"));
         Sirve("bundle.zip");
         Sirve("climbing.zip");
     }
@@ -162,7 +163,7 @@ TEST_F(RemoteDownloadTest, FileAppearsOnlyWhenCompleteAndAFailedTransferKeepsThe
     ASSERT_TRUE(Descarga({Entrada("r", UrlDe("route.gpx") + R"(,"File":"route.gpx","Type":"Track")")}, "r", error))
         << error.c_str();
     EXPECT_EQ(test_support::Slurp(Ruta("data/route.gpx")),
-              test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/online/remote/route.gpx"));
+              test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/route.gpx"));
 }
 
 TEST_F(RemoteDownloadTest, CancelledDownloadLeavesTheOldFile) {
@@ -185,7 +186,7 @@ TEST_F(RemoteDownloadTest, CancelledDownloadLeavesTheOldFile) {
 }
 
 TEST_F(RemoteDownloadTest, OptionalAndDownloadOnceKeepAPresentFileOfTheExpectedSize) {
-    const std::string gpx = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/online/remote/route.gpx");
+    const std::string gpx = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/route.gpx");
     const std::string tam = std::to_string(gpx.size());
     Sirve("cal.imp", "calibration");
     struct Caso {

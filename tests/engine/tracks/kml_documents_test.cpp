@@ -4,6 +4,8 @@
 // truncated XML, malformed tuples, network-link cycles, depth and schemes, over files and loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -44,9 +46,7 @@ double Segundos(const char* iso) {
 
 class KmlTest : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     // Writes the text as a file of the folder and reads it; the elements go to v.
     bool Lee(const std::string& texto, const char* nombre = "a.kml", const char* contenedor = "Cont") {
         const std::string f = P(nombre);
@@ -658,7 +658,10 @@ class KmlRealFiles : public KmlTest, public ::testing::WithParamInterface<const 
 // What gpsbabel reads and the program's model differ in, and is therefore not compared: the program
 // turns descriptions from HTML into plain text.
 TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
-    ASSERT_TRUE(LeeFichero(std::string(ORVAN_TEST_DATA) + "/xml/" + GetParam())) << error.c_str();
+    // The samples shared with the exchange tests are kept once, in tests/data/exchange.
+    std::string ruta = std::string(ORVAN_TEST_DATA) + "/xml/" + GetParam();
+    if (!std::filesystem::exists(ruta)) ruta = std::string(ORVAN_TEST_DATA) + "/exchange/" + GetParam();
+    ASSERT_TRUE(LeeFichero(ruta)) << error.c_str();
     std::vector<const TBaliza*> balizas;
     std::vector<const TPuntVol*> puntos;
     for (int i = 0; i < v.Count(); ++i) {

@@ -31,11 +31,12 @@ protected:
 TEST_F(TrackListingSummary, SummariesOfRealTracksComeFromTheJobThread) {
     // Points counted in the files (grep -o '<trkpt'); gpsbabel -i gpx reads as many.
     const struct {
+        const char* carpeta;
         const char* fichero;
         int puntos;
-    } casos[] = {{"dop-test.gpx", 3}, {"expertgps.gpx", 64}, {"24173415.gpx", 689}};
+    } casos[] = {{"xml", "dop-test.gpx", 3}, {"exchange", "expertgps.gpx", 64}, {"exchange", "24173415.gpx", 689}};
     for (const auto& c : casos)
-        std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/listing/" + c.fichero, P(c.fichero));
+        std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/" + c.carpeta + "/" + c.fichero, P(c.fichero));
     test_support::Spit(P("broken.gpx"), "<gpx><trk><trkseg><trkpt lat=\"1\" lon=");
     TManagerFilesMain m(nullptr, OBJ_TRACK);
     m.tipo_nodo = TManagerFiles::kCarpeta;

@@ -4,6 +4,8 @@
 // against the GPX 1.1 schema, and damaged input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -31,6 +33,13 @@
 namespace {
 
 const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/xml/";
+
+// A sample file: the exchange samples this folder shares with the exchange tests are kept once, in
+// tests/data/exchange; gpsbabel's readings of them (.lines, .unicsv) stay here.
+std::string Muestra(const std::string& nombre) {
+    const std::string aqui = kDatos + nombre;
+    return std::filesystem::exists(aqui) ? aqui : std::string(ORVAN_TEST_DATA) + "/exchange/" + nombre;
+}
 const std::string kEsquema = std::string(ORVAN_TEST_DATA) + "/schemas/gpx11.xsd";
 
 bool Lee(const std::string& ruta, TVectorElementosGPS& v, DString& error, bool post = true,
@@ -84,9 +93,7 @@ bool EnOrden(const std::string& texto, const std::vector<std::string>& partes, s
 
 class DocumentosXML : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
 };
 
 TEST_F(DocumentosXML, GpxWaypointDocumentHasTheRootMetadataAndWaypointChildrenInOrder) {
@@ -242,7 +249,7 @@ TEST_F(DocumentosXML, AWaypointWithAttachedFilesIsWrittenWithAWarning) {
 TEST_F(DocumentosXML, ANoDataGpxIsASuccessWithTheWarning) {
     TVectorElementosGPS v(2, 2, true);
     DString error;
-    const std::string f = kDatos + "empty.gpx";
+    const std::string f = Muestra("empty.gpx");
     ASSERT_TRUE(Lee(f, v, error));
     EXPECT_EQ(v.Count(), 0);
     EXPECT_EQ(std::string(error.c_str()), "@Orvandal could not read any usefull data from " + f);
@@ -429,7 +436,7 @@ TEST_F(DocumentosXML, ProbesTellTheKindsAFileHolds) {
         {"gdb-sample.gpx", 2, false},
     };
     for (const auto& c : kCasos)
-        EXPECT_EQ(Fichero_XML_Contiene_Tipo(TStringNomFitx((kDatos + c.fichero).c_str()), c.tipo), c.tiene)
+        EXPECT_EQ(Fichero_XML_Contiene_Tipo(TStringNomFitx(Muestra(c.fichero).c_str()), c.tipo), c.tiene)
             << c.fichero << " " << c.tipo;
     const struct {
         const char* fichero;
@@ -438,7 +445,7 @@ TEST_F(DocumentosXML, ProbesTellTheKindsAFileHolds) {
         {"route.gpx", 1}, {"24173415.gpx", 0}, {"geocaching.gpx", 3}, {"kml-points.kml", -1}, {"empty.gpx", -1}};
     for (const auto& c : kTipos) {
         VectorS<int> tipos(3, 3);
-        EXPECT_EQ(Tipos_Fichero_GPX(TStringNomFitx((kDatos + c.fichero).c_str()), tipos), c.tipo >= 0) << c.fichero;
+        EXPECT_EQ(Tipos_Fichero_GPX(TStringNomFitx(Muestra(c.fichero).c_str()), tipos), c.tipo >= 0) << c.fichero;
         if (c.tipo >= 0) {
             ASSERT_EQ(tipos.Count(), 1) << c.fichero;
             EXPECT_EQ(*tipos[0], c.tipo) << c.fichero;
@@ -449,7 +456,7 @@ TEST_F(DocumentosXML, ProbesTellTheKindsAFileHolds) {
 // ---- KMZ ----
 
 TEST_F(DocumentosXML, KmzReadsItsLastKmlMemberOutsideMacosx) {
-    test_support::Spit(P("bueno.kml"), test_support::Slurp(kDatos + "kml-points.kml"));
+    test_support::Spit(P("bueno.kml"), test_support::Slurp(Muestra("kml-points.kml")));
     test_support::Spit(P("roto.kml"), "<kml><Document>");
     const struct {
         const char* nombre;
@@ -614,7 +621,7 @@ TEST_F(DocumentosXML, TcxReadingLapsCoursePointsAndTypes) {
     // Two laps: the first point of the second starts a segment.
     TVectorElementosGPS w(2, 2, true);
     DString error;
-    ASSERT_TRUE(Lee(kDatos + "bike.tcx", w, error)) << error.c_str();
+    ASSERT_TRUE(Lee(Muestra("bike.tcx"), w, error)) << error.c_str();
     auto* b = DeTipo<TTrack>(w, OBJ_TRACK).at(0);
     int cortes = 0;
     for (int i = 1; i < b->NumPuntos(); ++i)
@@ -698,7 +705,9 @@ TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
         "expertgps.gpx", "gdb-sample.gpx",     "geocaching.gpx", "grapheme.gpx", "lowrance-utf16-test.gpx",
         "metadata.gpx",  "multiple-links.gpx", "route.gpx",      "bike.tcx",     "course.tcx"};
     for (const char* nombre : kFicheros) {
-        const std::string f = kDatos + nombre;
+        const std::string f = Muestra(nombre);
+        // gpsbabel's readings lie here whatever folder holds the sample.
+        const std::string lecturas = kDatos + nombre;
         const bool tcx = std::string(nombre).find(".tcx") != std::string::npos;
         // bigtime.gpx: times before 1970 are "no time" here.
         const bool tiempos = std::string(nombre) != "bigtime.gpx";
@@ -707,7 +716,7 @@ TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
         // Without the merging step, which is checked on its own: gpsbabel keeps every list.
         ASSERT_TRUE(Lee(f, v, error, false)) << nombre << ": " << error.c_str();
 
-        const auto wpt = LeeUnicsv(f + ".wpt.unicsv");
+        const auto wpt = LeeUnicsv(lecturas + ".wpt.unicsv");
         auto listas = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS);
         const int n_wpt = listas.empty() ? 0 : listas[0]->Count();
         // TCX: gpsbabel makes a waypoint of each lap; the laps are segments here.
@@ -725,7 +734,7 @@ TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
         }
 
         // Routes and track segments in order, with their names and point counts.
-        std::istringstream lineas(test_support::Slurp(f + ".lines"));
+        std::istringstream lineas(test_support::Slurp(lecturas + ".lines"));
         std::string linea;
         std::vector<std::string> esperado, leido;
         while (std::getline(lineas, linea))
@@ -737,13 +746,13 @@ TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
             const std::string n = r->Nombre().strlen() ? r->Nombre().c_str() : "-";
             leido.push_back("rte\t" + n + "\t" + std::to_string(r->Count()));
         }
-        const auto rte = LeeUnicsv(f + ".rte.unicsv");
+        const auto rte = LeeUnicsv(lecturas + ".rte.unicsv");
         size_t k = 0;
         for (TRuta* r : rutas)
             for (int i = 0; i < r->Count() && k < rte.size(); ++i, ++k)
                 ComparaPunto(rte[k], r->At(i)->punto, r->At(i)->tiempo, std::string(nombre) + " rtept", tiempos);
         EXPECT_EQ(k, rte.size()) << nombre;
-        const auto trk = LeeUnicsv(f + ".trk.unicsv");
+        const auto trk = LeeUnicsv(lecturas + ".trk.unicsv");
         k = 0;
         for (TTrack* t : tracks) {
             // TCX: the name gpsbabel gives (the activity's Id or the course's Name) is not read here, and
@@ -782,7 +791,7 @@ TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
     for (const char* nombre : kFicheros) {
         TVectorElementosGPS v(10, 10, true);
         DString error;
-        ASSERT_TRUE(Lee(kDatos + nombre, v, error, false)) << nombre << error.c_str();
+        ASSERT_TRUE(Lee(Muestra(nombre), v, error, false)) << nombre << error.c_str();
         const std::string f = P(std::string("out-") + nombre);
         TDatosXMLGPS estado;
         ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(f.c_str()), v, error)) << error.c_str();
@@ -814,7 +823,7 @@ TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
     // The single-element documents validate too.
     TVectorElementosGPS v(10, 10, true);
     DString error;
-    ASSERT_TRUE(Lee(kDatos + "gdb-sample.gpx", v, error, false));
+    ASSERT_TRUE(Lee(Muestra("gdb-sample.gpx"), v, error, false));
     for (int i = 0; i < v.Count(); ++i) {
         const std::string f = P("uno" + std::to_string(i) + ".gpx");
         TElementoGPS* e = v[i];
@@ -834,7 +843,7 @@ TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
 TEST_F(DocumentosXML, WritingByExtension) {
     TVectorElementosGPS v(10, 10, true);
     DString error;
-    ASSERT_TRUE(Lee(kDatos + "route.gpx", v, error, false));
+    ASSERT_TRUE(Lee(Muestra("route.gpx"), v, error, false));
     TDatosXMLGPS estado;
     EXPECT_FALSE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("x.txt").c_str()), v, error));
     // A KMZ replaces the old archive with one holding "doc.kml" alone, which reads back.
@@ -857,7 +866,7 @@ TEST_F(DocumentosXML, WritingByExtension) {
 TEST_F(DocumentosXML, ATrackSavesAsGpxAndTcxAndReadsBack) {
     TTrack t;
     DString error;
-    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "24173415.gpx").c_str()), error, nullptr, false, ""));
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((Muestra("24173415.gpx")).c_str()), error, nullptr, false, ""));
     for (const char* nombre : {"t.gpx", "t.tcx", "t.crs"}) {
         const std::string f = P(nombre);
         ASSERT_TRUE(t.GravateComo(TStringNomFitx(f.c_str()), error, nullptr, "")) << nombre << error.c_str();
@@ -885,8 +894,8 @@ TEST_F(DocumentosXML, ATrackSavesAsGpxAndTcxAndReadsBack) {
 // ---- Damaged input ----
 
 TEST_F(DocumentosXML, DamagedFilesFailClearlyAndKeepWhatWasLoaded) {
-    const std::string entero = test_support::Slurp(kDatos + "gdb-sample.gpx");
-    const std::string tcx = test_support::Slurp(kDatos + "course.tcx");
+    const std::string entero = test_support::Slurp(Muestra("gdb-sample.gpx"));
+    const std::string tcx = test_support::Slurp(Muestra("course.tcx"));
     const struct {
         const char* nombre;
         std::string contenido;
@@ -918,7 +927,7 @@ TEST_F(DocumentosXML, DamagedFilesFailClearlyAndKeepWhatWasLoaded) {
 TEST_F(DocumentosXML, RoutesAndWaypointFilesOpenAndSaveGpx) {
     TRuta r;
     DString error;
-    ASSERT_TRUE(r.LeeEx(TStringNomFitx((kDatos + "route.gpx").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_TRUE(r.LeeEx(TStringNomFitx((Muestra("route.gpx")).c_str()), error, nullptr, false, "")) << error.c_str();
     EXPECT_EQ(r.Count(), 11);
     const std::string f = P("r.gpx");
     ASSERT_TRUE(r.GravateComo(TStringNomFitx(f.c_str()), error, nullptr, "")) << error.c_str();
@@ -926,19 +935,19 @@ TEST_F(DocumentosXML, RoutesAndWaypointFilesOpenAndSaveGpx) {
     ASSERT_TRUE(otra.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << error.c_str();
     ASSERT_EQ(otra.Count(), 11);
     EXPECT_STREQ(otra.At(3)->GetSubString(TBaliza::kNombre).c_str(), r.At(3)->GetSubString(TBaliza::kNombre).c_str());
-    EXPECT_FALSE(otra.LeeEx(TStringNomFitx((kDatos + "24173415.gpx").c_str()), error, nullptr, false, ""));
+    EXPECT_FALSE(otra.LeeEx(TStringNomFitx((Muestra("24173415.gpx")).c_str()), error, nullptr, false, ""));
     EXPECT_EQ(otra.Count(), 11) << "a failed read leaves the route";
 
     TBalizas lista;
-    ASSERT_TRUE(lista.LeeEx(TStringNomFitx((kDatos + "geocaching.gpx").c_str()), error, nullptr, false, ""))
+    ASSERT_TRUE(lista.LeeEx(TStringNomFitx((Muestra("geocaching.gpx")).c_str()), error, nullptr, false, ""))
         << error.c_str();
     EXPECT_GT(lista.Count(), 0);
     EXPECT_FALSE(lista.Modificado());
-    EXPECT_FALSE(lista.LeeEx(TStringNomFitx((kDatos + "route.gpx").c_str()), error, nullptr, false, ""));
+    EXPECT_FALSE(lista.LeeEx(TStringNomFitx((Muestra("route.gpx")).c_str()), error, nullptr, false, ""));
     EXPECT_STREQ(error.c_str(), "No waypoints sections in this file!");
 
     TTrack t;
-    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "course.tcx").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((Muestra("course.tcx")).c_str()), error, nullptr, false, "")) << error.c_str();
     EXPECT_EQ(t.NumPuntos(), 1202) << "every Trackpoint but the three without a position";
 }
 

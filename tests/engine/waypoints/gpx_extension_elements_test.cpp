@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kCache = std::string(ORVAN_TEST_DATA) + "/extensions/GC7FA4.gpx";
+const std::string kCache = std::string(ORVAN_TEST_DATA) + "/xml/GC7FA4.gpx";
 constexpr const char* kAbre = "<groundspeak:cache";
 constexpr const char* kCierra = "</groundspeak:cache>";
 

@@ -54,8 +54,10 @@ hand_xml = {
     'pi_inside.xml': '<a><?pi x?>t</a>',
 }
 for name in small_xml:
+    # The samples shared with the exchange tests are kept once, in tests/data/exchange.
+    folder = 'xml' if os.path.exists(os.path.join(TESTS, 'xml', name)) else 'exchange'
     for target in ('xml_memory', 'xml_file'):
-        put(target, name, read(TESTS, 'xml', name))
+        put(target, name, read(TESTS, folder, name))
 for name, data in hand_xml.items():
     for target in ('xml_memory', 'xml_file'):
         put(target, name, data)

@@ -1,12 +1,13 @@
 #!/bin/sh
-# Remakes the archives of the remote-data tests from the files beside this script (route.gpx, ozi.wpt and
-# ozi.rte are copies of ../../../../shared corpus files, see COPYING). Needs zip (Debian package zip) and
+# Remakes the archives of the remote-data tests from the sample files of the other fixture folders
+# (../../exchange/route.gpx, ../../waypoints/ozi.wpt, ../../routes/ozi.rte: copies of shared corpus files, see
+# COPYING), stored without their folders. Needs zip (Debian package zip) and
 # python3 for the archive whose member names climb out of the folder (zip itself refuses to write them).
 set -e
 cd "$(dirname "$0")"
 rm -f bundle.zip climbing.zip
 printf 'notes for the bundle\n' > notes.txt
-zip -X -q bundle.zip route.gpx ozi.wpt ozi.rte notes.txt
+zip -X -q -j bundle.zip ../../exchange/route.gpx ../../waypoints/ozi.wpt ../../routes/ozi.rte notes.txt
 rm -f notes.txt
 python3 - <<'PY'
 import zipfile
