@@ -7,8 +7,9 @@
 // edge record of its own, edge id 0xFFFFFF (the straight segment) and its length rounded to whole metres.
 // A node holds at most 7 links: the car roads' segments are linked first, so a crowded junction drops
 // walkers' ways, never a road. Nodes with up to two links and no turn restriction are compact, the others
-// full, every turn allowed but those of the turn restrictions. Grid values are chosen through the reader's own fixed-point map of the
-// cell, so a node reads back within half a grid unit plus one fixed-point unit of its OSM position.
+// full, every turn allowed but those of the turn restrictions. Grid values are chosen through the reader's own
+// fixed-point map of the cell, so a node reads back within half a grid unit plus one fixed-point unit of its OSM
+// position.
 #include "osm_road_network.h"
 
 #include <expat.h>
@@ -36,8 +37,8 @@ constexpr int32_t kSinGeometria = 0xFFFFFF;
 constexpr int32_t kClaseRotonda = 3; // the road class guidance reads as a roundabout edge
 
 // Keys of a way the writer reads.
-constexpr const char* kClavesVia[] = {"highway", "oneway",        "junction", "name", "access", "vehicle",
-                                      "foot",    "motor_vehicle", "motorcar", "maxspeed"};
+constexpr const char* kClavesVia[] = {"highway", "oneway", "junction",      "name",     "access",
+                                      "vehicle", "foot",   "motor_vehicle", "motorcar", "maxspeed"};
 
 struct Lector {
     DatosOsm* datos = nullptr;
@@ -196,21 +197,62 @@ struct LimiteZona {
 constexpr double kKmPorMilla = 1.609344;
 constexpr double kKmPorNudo = 1.852;
 constexpr LimiteZona kLimitesZona[] = {
-    {"AT:urban", 50},       {"AT:rural", 100},    {"AT:trunk", 100},       {"AT:motorway", 130},
-    {"BE:urban", 50},       {"BE-VLG:rural", 70}, {"BE-WAL:rural", 90},    {"BE:motorway", 120},
-    {"CH:urban", 50},       {"CH:rural", 80},     {"CH:trunk", 100},       {"CH:motorway", 120},
-    {"CZ:urban", 50},       {"CZ:rural", 90},     {"CZ:motorway", 130},    {"DE:urban", 50},
-    {"DE:rural", 100},      {"DE:motorway", 0},   {"DE:living_street", 7}, {"DE:bicycle_road", 30},
-    {"DK:urban", 50},       {"DK:rural", 80},     {"DK:motorway", 130},    {"ES:urban", 50},
-    {"ES:rural", 90},       {"ES:motorway", 120}, {"FR:urban", 50},        {"FR:rural", 80},
-    {"FR:motorway", 130},   {"GB:nsl_single", 60 * kKmPorMilla},           {"GB:nsl_dual", 70 * kKmPorMilla},
-    {"GB:motorway", 70 * kKmPorMilla},            {"IT:urban", 50},        {"IT:rural", 90},
-    {"IT:trunk", 110},      {"IT:motorway", 130}, {"NL:urban", 50},        {"NL:rural", 80},
-    {"NL:trunk", 100},      {"NL:motorway", 130}, {"PL:urban", 50},        {"PL:rural", 90},
-    {"PL:motorway", 140},   {"PT:urban", 50},     {"PT:rural", 90},        {"PT:motorway", 120},
-    {"RU:urban", 60},       {"RU:rural", 90},     {"RU:living_street", 20}, {"RU:motorway", 110},
-    {"SE:urban", 50},       {"SE:rural", 70},     {"SE:motorway", 110},    {"UK:nsl_single", 60 * kKmPorMilla},
-    {"UK:nsl_dual", 70 * kKmPorMilla},            {"UK:motorway", 70 * kKmPorMilla},
+    {"AT:urban", 50},
+    {"AT:rural", 100},
+    {"AT:trunk", 100},
+    {"AT:motorway", 130},
+    {"BE:urban", 50},
+    {"BE-VLG:rural", 70},
+    {"BE-WAL:rural", 90},
+    {"BE:motorway", 120},
+    {"CH:urban", 50},
+    {"CH:rural", 80},
+    {"CH:trunk", 100},
+    {"CH:motorway", 120},
+    {"CZ:urban", 50},
+    {"CZ:rural", 90},
+    {"CZ:motorway", 130},
+    {"DE:urban", 50},
+    {"DE:rural", 100},
+    {"DE:motorway", 0},
+    {"DE:living_street", 7},
+    {"DE:bicycle_road", 30},
+    {"DK:urban", 50},
+    {"DK:rural", 80},
+    {"DK:motorway", 130},
+    {"ES:urban", 50},
+    {"ES:rural", 90},
+    {"ES:motorway", 120},
+    {"FR:urban", 50},
+    {"FR:rural", 80},
+    {"FR:motorway", 130},
+    {"GB:nsl_single", 60 * kKmPorMilla},
+    {"GB:nsl_dual", 70 * kKmPorMilla},
+    {"GB:motorway", 70 * kKmPorMilla},
+    {"IT:urban", 50},
+    {"IT:rural", 90},
+    {"IT:trunk", 110},
+    {"IT:motorway", 130},
+    {"NL:urban", 50},
+    {"NL:rural", 80},
+    {"NL:trunk", 100},
+    {"NL:motorway", 130},
+    {"PL:urban", 50},
+    {"PL:rural", 90},
+    {"PL:motorway", 140},
+    {"PT:urban", 50},
+    {"PT:rural", 90},
+    {"PT:motorway", 120},
+    {"RU:urban", 60},
+    {"RU:rural", 90},
+    {"RU:living_street", 20},
+    {"RU:motorway", 110},
+    {"SE:urban", 50},
+    {"SE:rural", 70},
+    {"SE:motorway", 110},
+    {"UK:nsl_single", 60 * kKmPorMilla},
+    {"UK:nsl_dual", 70 * kKmPorMilla},
+    {"UK:motorway", 70 * kKmPorMilla},
 };
 
 } // namespace

@@ -102,7 +102,7 @@ struct ViaOsm {
     int64_t id = 0;
     std::vector<int64_t> nodos;
     const TipoVia* tipo = nullptr;
-    int32_t sentido = 0; // 0 both ways, 1 forwards only, -1 backwards only
+    int32_t sentido = 0;  // 0 both ways, 1 forwards only, -1 backwards only
     bool rotonda = false; // junction=roundabout: its edges take the roundabout class
     std::string nombre;
     AccesoVia acceso;
@@ -122,8 +122,8 @@ struct RestriccionOsm {
 };
 
 struct DatosOsm {
-    std::vector<NodoOsm> nodos; // sorted by id
-    std::vector<ViaOsm> vias;   // network ways with at least two known nodes, in file order
+    std::vector<NodoOsm> nodos;                // sorted by id
+    std::vector<ViaOsm> vias;                  // network ways with at least two known nodes, in file order
     std::vector<RestriccionOsm> restricciones; // on cars, over a via node
     int32_t restricciones_via_camino = 0;      // over a via way: no room in the record, left out
 };

@@ -215,7 +215,8 @@ bool BuscaTramoVectorial(TCjtoCharts& mapas, TPeticionRuta& p) {
     const bool en_red_a = SituaEnRed(mapas, p.inicio, kRadioSituaRed, false, a, &cerrada_a);
     const bool en_red_b = SituaEnRed(mapas, p.fin, kRadioSituaRed, false, b, &cerrada_b);
     if (!en_red_a) {
-        p.mensaje = cerrada_a ? textos_ruta::SinRuta(textos_ruta::kInicioCerrado) : textos_ruta::Texto("MovingMap", 170);
+        p.mensaje =
+            cerrada_a ? textos_ruta::SinRuta(textos_ruta::kInicioCerrado) : textos_ruta::Texto("MovingMap", 170);
         return false;
     }
     if (!en_red_b) {

@@ -122,7 +122,8 @@ bool TBusquedaRuta::Pasadas(TPeticionRuta& p, int32_t a, int32_t b, int modo) {
             if (!TMonitorProc::HayStop(p.monitor)) {
                 const bool cerradas = HayCaminoPorCerradas(a, b, p.monitor);
                 if (!TMonitorProc::HayStop(p.monitor))
-                    p.mensaje = textos_ruta::SinRuta(cerradas ? textos_ruta::kSoloPorCerradas : textos_ruta::kSinCamino);
+                    p.mensaje =
+                        textos_ruta::SinRuta(cerradas ? textos_ruta::kSoloPorCerradas : textos_ruta::kSinCamino);
             }
             return false;
         }
@@ -231,8 +232,9 @@ bool Routing_CalculaRuta(TBusquedaRuta& b, TPeticionRuta& p, double limite_d, co
             return col.nodo >= 0 && red ? red->PuntoNodo(col.nodo) : col.pos.punto;
         };
         if (!coloca(p.col_fin, p.fin_red, b.red_fin, limite)) {
-            p.mensaje = en_cerrada(p.fin_red, b.red_fin, float(limite_d)) ? textos_ruta::SinRuta(textos_ruta::kFinCerrado)
-                                                                          : textos_ruta::Texto("MovingMap", 169);
+            p.mensaje = en_cerrada(p.fin_red, b.red_fin, float(limite_d))
+                            ? textos_ruta::SinRuta(textos_ruta::kFinCerrado)
+                            : textos_ruta::Texto("MovingMap", 169);
             return false;
         }
         p.enganche_fin = colocado(p.col_fin, b.red_fin);

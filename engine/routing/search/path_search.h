@@ -36,7 +36,7 @@ struct TEtiquetaCamino {
     int8_t nivel = 0;
     uint8_t velocidad = 0; // km/h
     int8_t penalizacion = 0;
-    int32_t celda = -1; // the cell of nodo in its network once expanded; -1 unknown or virtual
+    int32_t celda = -1;  // the cell of nodo in its network once expanded; -1 unknown or virtual
     int32_t indice = -1; // its slot in the pool, set when handed out
 };
 

@@ -1,7 +1,7 @@
 // The road network of Monaco made by our writer (tools/roadnet) from the OpenStreetMap extract in
 // tests/data/routing: read back in every version and form against the source nodes and ways, against
-// osmium-tool's selection of the same highway types (committed beside the extract), and against an independent reader of the zlib
-// form (tests/tools/read_roadnet_zlib.py).
+// osmium-tool's selection of the same highway types (committed beside the extract), and against an independent reader
+// of the zlib form (tests/tools/read_roadnet_zlib.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -152,7 +152,8 @@ TEST(RedMonaco, EdgesCoverExactlyTheWaysOsmiumSelects) {
     for (const std::string& v : rn::ValoresHighway())
         tipos += (tipos.empty() ? "" : ",") + v;
     EXPECT_NE(cabecera.find("w/highway=" + tipos + ":"), std::string::npos)
-        << "the writer's highway values changed: run tests/data/routing/make_fixtures.sh again\n" << cabecera;
+        << "the writer's highway values changed: run tests/data/routing/make_fixtures.sh again\n"
+        << cabecera;
     std::set<int64_t> osmium;
     for (std::string linea; std::getline(f, linea);)
         if (!linea.empty()) osmium.insert(std::stoll(linea));

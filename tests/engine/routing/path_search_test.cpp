@@ -33,8 +33,8 @@ struct Resultado {
     int32_t iteraciones = -1;
     DString mensaje;
     std::vector<int32_t> nodos;
-    double metros = 0, segundos = 0; // summed over the legs
-    double campo_tiempo = -1;        // the route's total time field (seconds), when a route was built
+    double metros = 0, segundos = 0;         // summed over the legs
+    double campo_tiempo = -1;                // the route's total time field (seconds), when a route was built
     int32_t nodo_inicio = -1, nodo_fin = -1; // the nodes the places were put on (CalculaEntreLugares)
 };
 
@@ -481,8 +481,8 @@ int32_t NodoDeCocheMasCercano(const orvan_roadnet::RedOsm& red, int64_t osm) {
 // points (the km routino reports run 1 to 9 % short of that: it sums whole metres per segment, rounded
 // down), and where it is the same route (lengths within 0.3 %; Monaco has shortest routes of nearly equal
 // length over other roads) its time within 5 % of routino's time for it (routino's speeds over the
-// writer's lengths): the same roads at the same speed rules. Our quickest route follows the fastest cost with its road-level
-// bonus, which favours the higher roads: it may be slower than routino's quickest (the excess is printed),
+// writer's lengths): the same roads at the same speed rules. Our quickest route follows the fastest cost with its
+// road-level bonus, which favours the higher roads: it may be slower than routino's quickest (the excess is printed),
 // never quicker by more than the speed steps allow, and the time it shows is its legs' time. Where
 // routino has no route we have none either, and say why.
 TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {

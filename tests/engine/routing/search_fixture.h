@@ -160,8 +160,8 @@ inline std::vector<ParRoutino> ParesRoutino() {
         if (linea.empty() || linea[0] == '#') continue;
         std::istringstream in(linea);
         ParRoutino p;
-        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin >> p.cortoMetros >> p.rapidoMetros >> p.rapidoMinutos >>
-            p.cortoMinutos >> p.tipo;
+        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin >> p.cortoMetros >> p.rapidoMetros >>
+            p.rapidoMinutos >> p.cortoMinutos >> p.tipo;
         p.linea = linea;
         pares.push_back(p);
     }
