@@ -1,12 +1,15 @@
 // Reading OpenStreetMap XML with expat (through zlib's gz reader, which also reads plain files) and
-// laying the drivable ways out as road network cells.
+// laying the network's ways out as road network cells.
 //
-// Layout: every node of a drivable way is a network node; nodes are grouped in square cells (west to
+// Layout: every node of a network way is a network node; nodes are grouped in square cells (west to
 // east, then south to north), by OSM id inside a cell. Each way segment gives a link each way (open
-// where the way may be driven that way) with an edge record of its own, edge id 0xFFFFFF (the straight
-// segment) and its length rounded to whole metres. Nodes with up to two links are compact, the others
-// full with every turn allowed. Grid values are chosen through the reader's own fixed-point map of the
-// cell, so a node reads back within half a grid unit plus one fixed-point unit of its OSM position.
+// where the way may be driven that way; on a way closed to cars, open where walkers may use it) with an
+// edge record of its own, edge id 0xFFFFFF (the straight segment) and its length rounded to whole metres.
+// A node holds at most 7 links: the car roads' segments are linked first, so a crowded junction drops
+// walkers' ways, never a road. Nodes with up to two links and no turn restriction are compact, the others
+// full, every turn allowed but those of the turn restrictions. Grid values are chosen through the reader's own
+// fixed-point map of the cell, so a node reads back within half a grid unit plus one fixed-point unit of its OSM
+// position.
 #include "osm_road_network.h"
 
 #include <expat.h>
@@ -33,12 +36,29 @@ constexpr int32_t kMaxEnlaces = 7;
 constexpr int32_t kSinGeometria = 0xFFFFFF;
 constexpr int32_t kClaseRotonda = 3; // the road class guidance reads as a roundabout edge
 
+// Keys of a way the writer reads.
+constexpr const char* kClavesVia[] = {"highway", "oneway", "junction",      "name",     "access",
+                                      "vehicle", "foot",   "motor_vehicle", "motorcar", "maxspeed"};
+
 struct Lector {
     DatosOsm* datos = nullptr;
     ViaOsm via;
     bool en_via = false;
-    std::string highway, oneway, junction;
+    std::vector<std::pair<std::string, std::string>> tags;
+    // The relation being read: its tags and its members (kind, ref, role).
+    bool en_relacion = false;
+    struct Miembro {
+        std::string tipo, rol;
+        int64_t ref = 0;
+    };
+    std::vector<Miembro> miembros;
 };
+
+const std::string* Valor(const std::vector<std::pair<std::string, std::string>>& tags, const char* clave) {
+    for (const auto& [k, v] : tags)
+        if (k == clave) return &v;
+    return nullptr;
+}
 
 const char* Atributo(const char** atts, const char* nombre) {
     for (int i = 0; atts[i]; i += 2)
@@ -56,46 +76,191 @@ void Inicio(void* u, const char* el, const char** atts) {
         l.via = ViaOsm{};
         const char* id = Atributo(atts, "id");
         l.via.id = id ? std::atoll(id) : 0;
-        l.highway.clear();
-        l.oneway.clear();
-        l.junction.clear();
+        l.tags.clear();
+    } else if (std::strcmp(el, "relation") == 0) {
+        l.en_relacion = true;
+        l.tags.clear();
+        l.miembros.clear();
     } else if (l.en_via && std::strcmp(el, "nd") == 0) {
         if (const char* ref = Atributo(atts, "ref")) l.via.nodos.push_back(std::atoll(ref));
-    } else if (l.en_via && std::strcmp(el, "tag") == 0) {
+    } else if (l.en_relacion && std::strcmp(el, "member") == 0) {
+        const char *tipo = Atributo(atts, "type"), *ref = Atributo(atts, "ref"), *rol = Atributo(atts, "role");
+        if (tipo && ref) l.miembros.push_back({tipo, rol ? rol : "", std::atoll(ref)});
+    } else if ((l.en_via || l.en_relacion) && std::strcmp(el, "tag") == 0) {
         const char *k = Atributo(atts, "k"), *v = Atributo(atts, "v");
         if (!k || !v) return;
-        if (std::strcmp(k, "highway") == 0)
-            l.highway = v;
-        else if (std::strcmp(k, "oneway") == 0)
-            l.oneway = v;
-        else if (std::strcmp(k, "junction") == 0)
-            l.junction = v;
-        else if (std::strcmp(k, "name") == 0)
-            l.via.nombre = v;
+        if (l.en_relacion) {
+            if (std::strncmp(k, "restriction", 11) == 0 || std::strcmp(k, "type") == 0 || std::strcmp(k, "except") == 0)
+                l.tags.emplace_back(k, v);
+            return;
+        }
+        for (const char* clave : kClavesVia)
+            if (std::strcmp(k, clave) == 0) l.tags.emplace_back(k, v);
     }
+}
+
+// Whether a semicolon list holds a value.
+bool EnLista(const std::string& lista, const std::string& valor) {
+    size_t i = 0;
+    while (i <= lista.size()) {
+        size_t f = lista.find(';', i);
+        if (f == std::string::npos) f = lista.size();
+        std::string v = lista.substr(i, f - i);
+        while (!v.empty() && v.front() == ' ')
+            v.erase(v.begin());
+        while (!v.empty() && v.back() == ' ')
+            v.pop_back();
+        if (v == valor) return true;
+        i = f + 1;
+    }
+    return false;
+}
+
+// A restriction relation on cars over a via node, kept when it names its ways and node.
+void FinRelacion(Lector& l) {
+    const std::string* tipo = Valor(l.tags, "type");
+    if (!tipo || *tipo != "restriction") return;
+    const std::string* r = Valor(l.tags, "restriction:motorcar");
+    if (!r) r = Valor(l.tags, "restriction");
+    if (!r) return;
+    if (const std::string* excepto = Valor(l.tags, "except"); excepto && EnLista(*excepto, "motorcar")) return;
+    RestriccionOsm x;
+    if (r->rfind("no_", 0) == 0)
+        x.solo = false;
+    else if (r->rfind("only_", 0) == 0)
+        x.solo = true;
+    else
+        return;
+    int32_t vias_nodo = 0, vias_camino = 0;
+    for (const Lector::Miembro& m : l.miembros) {
+        if (m.rol == "from" && m.tipo == "way")
+            x.desde.push_back(m.ref);
+        else if (m.rol == "to" && m.tipo == "way")
+            x.hasta.push_back(m.ref);
+        else if (m.rol == "via" && m.tipo == "node") {
+            x.via = m.ref;
+            ++vias_nodo;
+        } else if (m.rol == "via" && m.tipo == "way")
+            ++vias_camino;
+    }
+    if (vias_camino > 0) {
+        ++l.datos->restricciones_via_camino;
+        return;
+    }
+    if (vias_nodo != 1 || x.desde.empty() || x.hasta.empty()) return;
+    l.datos->restricciones.push_back(std::move(x));
 }
 
 void Fin(void* u, const char* el) {
     Lector& l = *static_cast<Lector*>(u);
+    if (l.en_relacion && std::strcmp(el, "relation") == 0) {
+        l.en_relacion = false;
+        FinRelacion(l);
+        return;
+    }
     if (std::strcmp(el, "way") != 0 || !l.en_via) return;
     l.en_via = false;
-    l.via.tipo = TipoDeVia(l.highway);
+    const std::string vacio;
+    auto tag = [&](const char* k) -> const std::string& {
+        const std::string* v = Valor(l.tags, k);
+        return v ? *v : vacio;
+    };
+    l.via.tipo = TipoDeVia(tag("highway"));
     if (!l.via.tipo) return;
-    if (l.oneway == "yes" || l.oneway == "true" || l.oneway == "1")
+    const std::string &oneway = tag("oneway"), &junction = tag("junction");
+    if (oneway == "yes" || oneway == "true" || oneway == "1")
         l.via.sentido = 1;
-    else if (l.oneway == "-1" || l.oneway == "reverse")
+    else if (oneway == "-1" || oneway == "reverse")
         l.via.sentido = -1;
-    else if (l.junction == "roundabout" && l.oneway != "no")
+    else if (junction == "roundabout" && oneway != "no")
         l.via.sentido = 1;
-    l.via.rotonda = l.junction == "roundabout";
+    l.via.rotonda = junction == "roundabout";
+    l.via.nombre = tag("name");
+    l.via.acceso = AccesoDeVia(*l.via.tipo, l.tags);
+    l.via.maxspeed = std::max(0.0, LimiteVelocidad(tag("maxspeed")));
     l.datos->vias.push_back(std::move(l.via));
 }
+
+// Access values that close a way to a kind of traffic, and those that open it.
+bool Cierra(const std::string& v) {
+    return v == "no" || v == "private" || v == "agricultural" || v == "forestry";
+}
+bool Abre(const std::string& v) {
+    return v == "yes" || v == "designated" || v == "permissive" || v == "public" || v == "official";
+}
+
+// The general speed limits of common "country:zone" values, km/h (0: no general limit).
+struct LimiteZona {
+    const char* zona;
+    double kmh;
+};
+constexpr double kKmPorMilla = 1.609344;
+constexpr double kKmPorNudo = 1.852;
+constexpr LimiteZona kLimitesZona[] = {
+    {"AT:urban", 50},
+    {"AT:rural", 100},
+    {"AT:trunk", 100},
+    {"AT:motorway", 130},
+    {"BE:urban", 50},
+    {"BE-VLG:rural", 70},
+    {"BE-WAL:rural", 90},
+    {"BE:motorway", 120},
+    {"CH:urban", 50},
+    {"CH:rural", 80},
+    {"CH:trunk", 100},
+    {"CH:motorway", 120},
+    {"CZ:urban", 50},
+    {"CZ:rural", 90},
+    {"CZ:motorway", 130},
+    {"DE:urban", 50},
+    {"DE:rural", 100},
+    {"DE:motorway", 0},
+    {"DE:living_street", 7},
+    {"DE:bicycle_road", 30},
+    {"DK:urban", 50},
+    {"DK:rural", 80},
+    {"DK:motorway", 130},
+    {"ES:urban", 50},
+    {"ES:rural", 90},
+    {"ES:motorway", 120},
+    {"FR:urban", 50},
+    {"FR:rural", 80},
+    {"FR:motorway", 130},
+    {"GB:nsl_single", 60 * kKmPorMilla},
+    {"GB:nsl_dual", 70 * kKmPorMilla},
+    {"GB:motorway", 70 * kKmPorMilla},
+    {"IT:urban", 50},
+    {"IT:rural", 90},
+    {"IT:trunk", 110},
+    {"IT:motorway", 130},
+    {"NL:urban", 50},
+    {"NL:rural", 80},
+    {"NL:trunk", 100},
+    {"NL:motorway", 130},
+    {"PL:urban", 50},
+    {"PL:rural", 90},
+    {"PL:motorway", 140},
+    {"PT:urban", 50},
+    {"PT:rural", 90},
+    {"PT:motorway", 120},
+    {"RU:urban", 60},
+    {"RU:rural", 90},
+    {"RU:living_street", 20},
+    {"RU:motorway", 110},
+    {"SE:urban", 50},
+    {"SE:rural", 70},
+    {"SE:motorway", 110},
+    {"UK:nsl_single", 60 * kKmPorMilla},
+    {"UK:nsl_dual", 70 * kKmPorMilla},
+    {"UK:motorway", 70 * kKmPorMilla},
+};
 
 } // namespace
 
 const TipoVia* TipoDeVia(const std::string& highway) {
     std::string h = highway;
     if (h == "living_street") h = "residential";
+    if (h == "road") h = "unclassified";
     const size_t link = h.rfind("_link");
     if (link != std::string::npos && link + 5 == h.size()) h = h.substr(0, link);
     for (const TipoVia& t : kTiposVia)
@@ -110,7 +275,86 @@ std::vector<std::string> ValoresHighway() {
         if (t.principal || std::string(t.highway) == "tertiary") v.push_back(std::string(t.highway) + "_link");
     }
     v.push_back("living_street");
+    v.push_back("road");
     return v;
+}
+
+double LimiteVelocidad(const std::string& maxspeed) {
+    std::string v = maxspeed;
+    while (!v.empty() && v.back() == ' ')
+        v.pop_back();
+    if (v.empty() || v == "none" || v == "signals" || v == "variable") return 0;
+    if (v == "walk") return 5;
+    for (const LimiteZona& z : kLimitesZona)
+        if (v == z.zona) return z.kmh;
+    // "XX:zone30", "XX:zone:30", "zone:30": a zone of that limit.
+    if (const size_t z = v.find("zone"); z != std::string::npos) {
+        size_t i = z + 4;
+        if (i < v.size() && v[i] == ':') ++i;
+        char* fin = nullptr;
+        const double n = std::strtod(v.c_str() + i, &fin);
+        return fin != v.c_str() + i && *fin == '\0' && n > 0 ? n : 0;
+    }
+    if (v.find(':') != std::string::npos) return 0; // a zone this table does not know: no limit taken
+    char* fin = nullptr;
+    const double n = std::strtod(v.c_str(), &fin);
+    if (fin == v.c_str() || !(n > 0)) return -1;
+    std::string unidad(fin);
+    while (!unidad.empty() && unidad.front() == ' ')
+        unidad.erase(unidad.begin());
+    if (unidad.empty() || unidad == "km/h" || unidad == "kmh" || unidad == "kph") return n;
+    if (unidad == "mph") return n * kKmPorMilla;
+    if (unidad == "knots") return n * kKmPorNudo;
+    return -1;
+}
+
+AccesoVia AccesoDeVia(const TipoVia& tipo, const std::vector<std::pair<std::string, std::string>>& tags) {
+    AccesoVia a;
+    bool coche = tipo.coche;
+    // The general key only closes (a footway "access=yes" is no car road); the vehicle keys open too.
+    for (const char* clave : {"access", "vehicle", "motor_vehicle", "motorcar"}) {
+        const std::string* v = Valor(tags, clave);
+        if (!v) continue;
+        const bool general = std::strcmp(clave, "access") == 0;
+        if (Cierra(*v)) {
+            a.coche = 0;
+            coche = false;
+            a.destino = false;
+        } else if (*v == "destination" && (coche || !general)) {
+            a.coche = 1;
+            coche = true;
+            a.destino = true;
+        } else if (Abre(*v) && !general) {
+            a.coche = 1;
+            coche = true;
+            a.destino = false;
+        }
+    }
+    for (const char* clave : {"access", "foot"}) {
+        const std::string* v = Valor(tags, clave);
+        if (!v) continue;
+        if (Cierra(*v))
+            a.peaton = 0;
+        else if ((Abre(*v) || *v == "destination") && std::strcmp(clave, "foot") == 0)
+            a.peaton = 1;
+    }
+    return a;
+}
+
+bool ViaOsm::Coche() const {
+    return tipo && (acceso.coche < 0 ? tipo->coche : acceso.coche == 1);
+}
+
+bool ViaOsm::Peaton() const {
+    return tipo && (acceso.peaton < 0 ? std::strcmp(tipo->highway, "motorway") != 0 : acceso.peaton == 1);
+}
+
+int32_t ViaOsm::CodigoVelocidad() const {
+    if (!Coche()) return 0;
+    int32_t codigo = int32_t(std::lround(tipo->kmh / 5.0));
+    // A limit is never exceeded: it takes the step at or below it.
+    if (maxspeed > 0) codigo = std::min(codigo, int32_t(std::floor(maxspeed / 5.0 + 1e-9)));
+    return std::clamp(codigo, 1, 31);
 }
 
 double Metros(double lon1, double lat1, double lon2, double lat2) {
@@ -224,10 +468,20 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
     for (auto& [clave, nodos] : celdas) {
         const auto [k, cy, cx] = clave;
         Celda c;
-        c.oeste = float(oestes[k] + cx * lados[k]);
-        c.este = float(oestes[k] + (cx + 1) * lados[k]);
-        c.sur = float(sures[k] + cy * lados[k]);
-        c.norte = float(sures[k] + (cy + 1) * lados[k]);
+        // Float bounds rounded outwards: a node on the square's edge stays inside its cell's bounds (the
+        // grid maps them), where the nearest float could leave it an ulp outside.
+        auto abajo = [](double v) {
+            const float f = float(v);
+            return double(f) > v ? std::nextafter(f, -HUGE_VALF) : f;
+        };
+        auto arriba = [](double v) {
+            const float f = float(v);
+            return double(f) < v ? std::nextafter(f, HUGE_VALF) : f;
+        };
+        c.oeste = abajo(oestes[k] + cx * lados[k]);
+        c.este = arriba(oestes[k] + (cx + 1) * lados[k]);
+        c.sur = abajo(sures[k] + cy * lados[k]);
+        c.norte = arriba(sures[k] + (cy + 1) * lados[k]);
         c.precision = o.precision;
         c.tipo_nombres = o.tipo_nombres;
         const int32_t g = o.precision ? kGridFino : kGrid;
@@ -292,10 +546,14 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
             return compartido;
         }
         Tramo t;
-        t.velocidad = std::min(31, int32_t(std::lround(v.tipo->kmh / 5.0)));
-        t.clase = v.rotonda ? kClaseRotonda : v.tipo->clase;
+        t.velocidad = v.CodigoVelocidad();
+        // A walkers' way that its tags open to cars is an ordinary road (a track an unpaved one); a way
+        // closed to cars takes the class the walking options admit.
+        const int32_t clase_coche = v.tipo->clase == kClasePeatonal ? 1 : v.tipo->clase;
+        t.clase = t.velocidad == 0 ? kClasePeatonal : v.rotonda ? kClaseRotonda : clase_coche;
         t.nivel = v.tipo->nivel;
-        t.principal = v.tipo->principal;
+        t.principal = v.tipo->principal && t.velocidad > 0;
+        t.restringido = v.acceso.destino && t.velocidad > 0;
         t.id = kSinGeometria;
         t.longitud = std::llround(metros);
         e.tramo = int32_t(c.tramos.size());
@@ -321,28 +579,82 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
         con_externo[size_t(a)] = true;
         r.frontera.emplace_back(a, osm_fuera);
     };
+    // Car roads first: a node's links beyond the 7th are dropped, walkers' ways rather than roads.
+    std::vector<const ViaOsm*> orden;
     for (const ViaOsm& v : datos.vias)
+        orden.push_back(&v);
+    std::stable_partition(orden.begin(), orden.end(), [](const ViaOsm* v) { return v->CodigoVelocidad() > 0; });
+    for (const ViaOsm* pv : orden) {
+        const ViaOsm& v = *pv;
+        // Directions open: a car road's by its one-way tags; a way closed to cars both ways where walkers
+        // may use it, neither way where nobody may.
+        const bool coche = v.CodigoVelocidad() > 0;
+        const bool adelante = coche ? v.sentido >= 0 : v.Peaton();
+        const bool atras = coche ? v.sentido <= 0 : v.Peaton();
         for (size_t i = 0; i + 1 < v.nodos.size(); ++i) {
             const bool ta = toma(v.nodos[i]), tb = toma(v.nodos[i + 1]);
             if (!ta && !tb) continue;
             const NodoOsm &na = *por_id[v.nodos[i]], &nb = *por_id[v.nodos[i + 1]];
             const double m = Metros(na.lon, na.lat, nb.lon, nb.lat);
             if (!tb) {
-                externo(usados[v.nodos[i]], v.nodos[i + 1], v.sentido >= 0, v, m);
+                externo(usados[v.nodos[i]], v.nodos[i + 1], adelante, v, m);
                 continue;
             }
             if (!ta) {
-                externo(usados[v.nodos[i + 1]], v.nodos[i], v.sentido <= 0, v, m);
+                externo(usados[v.nodos[i + 1]], v.nodos[i], atras, v, m);
                 continue;
             }
             const int32_t a = usados[v.nodos[i]], b = usados[v.nodos[i + 1]];
             if (a == b) continue;
-            const int32_t tramo = enlaza(a, b, v.sentido >= 0, v, m);
+            const int32_t tramo = enlaza(a, b, adelante, v, m);
             // Laid out by level, the two links of a segment inside one cell share their edge record (the
             // record holds nothing of the direction): large cells stay within the edge index's 12 bits.
             const bool comparte = por_nivel && tramo >= 0 && celda_de[size_t(a)].first == celda_de[size_t(b)].first;
-            enlaza(b, a, v.sentido <= 0, v, m, comparte ? tramo : -1);
+            enlaza(b, a, atras, v, m, comparte ? tramo : -1);
         }
+    }
+
+    // Turn restrictions: in the via node's turn words, bits 2m and 2m+1 of leaving link j clear forbid
+    // arriving through link m and leaving through j. A link's way is its edge's.
+    auto via_de_enlace = [&](int32_t ci, const Enlace& e) {
+        const auto& vias = vias_celda[size_t(ci)];
+        return e.tramo >= 0 && size_t(e.tramo) < vias.size() ? vias[size_t(e.tramo)] : int64_t(0);
+    };
+    for (const RestriccionOsm& x : datos.restricciones) {
+        auto it = usados.find(x.via);
+        if (it == usados.end() || it->second < 0) {
+            ++r.giros_perdidos;
+            continue;
+        }
+        auto [ci, ni] = celda_de[size_t(it->second)];
+        Nodo& n = r.red.celdas[size_t(ci)].nodos[size_t(ni)];
+        auto en = [](const std::vector<int64_t>& lista, int64_t id) {
+            return std::find(lista.begin(), lista.end(), id) != lista.end();
+        };
+        std::vector<size_t> llegadas, salidas;
+        for (size_t l = 0; l < n.enlaces.size(); ++l) {
+            const int64_t via = via_de_enlace(ci, n.enlaces[l]);
+            if (en(x.desde, via)) llegadas.push_back(l);
+            if (en(x.hasta, via)) salidas.push_back(l);
+        }
+        if (llegadas.empty() || salidas.empty()) {
+            ++r.giros_perdidos;
+            continue;
+        }
+        for (size_t m : llegadas) {
+            const int64_t via_m = via_de_enlace(ci, n.enlaces[m]);
+            for (size_t j = 0; j < n.enlaces.size(); ++j) {
+                const bool hacia = std::find(salidas.begin(), salidas.end(), j) != salidas.end();
+                // A way that is both "from" and "to" ("no_u_turn") passes through: only the turn back
+                // onto the link it arrived by is meant.
+                const bool de_paso = j != m && via_de_enlace(ci, n.enlaces[j]) == via_m;
+                const bool prohibe = x.solo ? !hacia : hacia && !de_paso;
+                if (prohibe) n.enlaces[j].giro = uint16_t(n.enlaces[j].giro & ~(3u << (2 * m)));
+            }
+        }
+        ++r.giros_aplicados;
+    }
+
     int32_t primero = 0;
     for (size_t ci = 0; ci < r.red.celdas.size(); ++ci) {
         Celda& c = r.red.celdas[ci];
@@ -351,7 +663,7 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
             const int32_t yo = primero + int32_t(ni);
             bool compacto = n.enlaces.size() <= 2;
             for (const Enlace& e : n.enlaces)
-                compacto = compacto && !e.externo && std::abs(e.destino - yo) < (1 << 17);
+                compacto = compacto && !e.externo && e.giro == 0xFFFF && std::abs(e.destino - yo) < (1 << 17);
             n.compacto = compacto;
         }
         // Edge indexes have 12 bits and the series form counts nodes and edges in 14.

@@ -99,7 +99,8 @@ TRouterMapas* RouterDeMapas(TCjtoCharts& mapas) {
 
 // ---- Snapping
 
-bool SituaEnRedMapa(TElementoGPS* mapa, const TPuntoCoord& lugar, double& radio, bool acepta_nodo, TPuntoEnRed& r) {
+bool SituaEnRedMapa(TElementoGPS* mapa, const TPuntoCoord& lugar, double& radio, bool acepta_nodo, TPuntoEnRed& r,
+                    bool* cerrada) {
     TRedesMapa* redes = RedesDeMapa(mapa);
     TRedMapa* red = redes ? redes->Red(0) : nullptr;
     if (!red || !red->EsUtilizable() || !lugar.Rellenado() || !lugar.En_Rango() || !(radio > 0)) return false;
@@ -107,7 +108,15 @@ bool SituaEnRedMapa(TElementoGPS* mapa, const TPuntoCoord& lugar, double& radio,
     if (red->datum_actual != Config().Datum.GetValor()) q.Cambia_Sistema(-1, red->datum_actual);
     float limite = float(radio * radio);
     TColocacionRed col;
-    if (!red->Engancha(q, limite, acepta_nodo, col.nodo, col.pos)) return false;
+    const bool solo_transitables = !(Config().Params_Shortest_Route.GetValor() & kOpcionVelocidadCero);
+    if (!red->Engancha(q, limite, acepta_nodo, col.nodo, col.pos, solo_transitables)) {
+        if (cerrada && solo_transitables) {
+            float todo = float(radio * radio);
+            TColocacionRed otra;
+            if (red->Engancha(q, todo, acepta_nodo, otra.nodo, otra.pos, false)) *cerrada = true;
+        }
+        return false;
+    }
     r.redes = redes;
     r.red = red;
     r.distancia = std::sqrt(std::max(0.0f, limite));
@@ -118,15 +127,16 @@ bool SituaEnRedMapa(TElementoGPS* mapa, const TPuntoCoord& lugar, double& radio,
     return true;
 }
 
-bool SituaEnRed(TCjtoCharts& mapas, const TPuntoCoord& lugar, double radio, bool acepta_nodo, TPuntoEnRed& r) {
-    bool situado = false;
+bool SituaEnRed(TCjtoCharts& mapas, const TPuntoCoord& lugar, double radio, bool acepta_nodo, TPuntoEnRed& r,
+                bool* cerrada) {
+    bool situado = false, en_cerrada = false;
     try {
         for (TElementoGPS* e : mapas.EnUso()) {
             TMapa* m = ComoMapa(e);
             if (!m || !m->Cubre_Punto(lugar, 0)) continue;
             double d = radio;
             TPuntoEnRed intento;
-            if (!SituaEnRedMapa(m, lugar, d, acepta_nodo, intento)) continue;
+            if (!SituaEnRedMapa(m, lugar, d, acepta_nodo, intento, &en_cerrada)) continue;
             r = intento;
             situado = true;
             radio = kFactorMapaInferior * d;
@@ -134,6 +144,7 @@ bool SituaEnRed(TCjtoCharts& mapas, const TPuntoCoord& lugar, double radio, bool
     } catch (const TXErrorRouting&) {
         // A damaged network snaps nothing; an earlier map's snap stands.
     }
+    if (cerrada) *cerrada = !situado && en_cerrada;
     return situado;
 }
 
@@ -200,14 +211,16 @@ bool BuscaTramoVectorial(TCjtoCharts& mapas, TPeticionRuta& p) {
 
     // Both points are snapped before either answer is looked at.
     TPuntoEnRed a, b;
-    const bool en_red_a = SituaEnRed(mapas, p.inicio, kRadioSituaRed, false, a);
-    const bool en_red_b = SituaEnRed(mapas, p.fin, kRadioSituaRed, false, b);
+    bool cerrada_a = false, cerrada_b = false;
+    const bool en_red_a = SituaEnRed(mapas, p.inicio, kRadioSituaRed, false, a, &cerrada_a);
+    const bool en_red_b = SituaEnRed(mapas, p.fin, kRadioSituaRed, false, b, &cerrada_b);
     if (!en_red_a) {
-        p.mensaje = textos_ruta::Texto("MovingMap", 170);
+        p.mensaje =
+            cerrada_a ? textos_ruta::SinRuta(textos_ruta::kInicioCerrado) : textos_ruta::Texto("MovingMap", 170);
         return false;
     }
     if (!en_red_b) {
-        p.mensaje = textos_ruta::Texto("MovingMap", 169);
+        p.mensaje = cerrada_b ? textos_ruta::SinRuta(textos_ruta::kFinCerrado) : textos_ruta::Texto("MovingMap", 169);
         return false;
     }
     if (!Unibles(a.red, b.red)) {

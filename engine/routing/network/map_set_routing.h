@@ -67,10 +67,16 @@ constexpr int32_t kTramoTrasDivision = 402;
 
 // Snaps a place onto one map's network within radio (degrees; lowered to the distance found). False
 // when the map has no routing data or nothing lies within the radius; the record is written only on success.
-bool SituaEnRedMapa(TElementoGPS* mapa, const TPuntoCoord& lugar, double& radio, bool acepta_nodo, TPuntoEnRed& r);
+// Unless the route options admit links closed to cars (kOpcionVelocidadCero), only roads a car may drive
+// take the place; cerrada (when given) is then set when the place failed only for that, a closed road
+// lying within the radius.
+bool SituaEnRedMapa(TElementoGPS* mapa, const TPuntoCoord& lugar, double& radio, bool acepta_nodo, TPuntoEnRed& r,
+                    bool* cerrada = nullptr);
 // Snaps a place onto the networks of the maps in use that cover it, top first; a lower map wins only
 // closer than 0.9 times the best snap so far. Routing errors count as not snapped. Call under the lock.
-bool SituaEnRed(TCjtoCharts& mapas, const TPuntoCoord& lugar, double radio, bool acepta_nodo, TPuntoEnRed& r);
+// cerrada as for SituaEnRedMapa, set when no map snapped it and one had a closed road there.
+bool SituaEnRed(TCjtoCharts& mapas, const TPuntoCoord& lugar, double radio, bool acepta_nodo, TPuntoEnRed& r,
+                bool* cerrada = nullptr);
 // Opens, from the map index, map files at the place until one has a network there; nothing when a map
 // in use already has one. Call without the routing lock.
 void AbreMapasRedEnPunto(TCjtoCharts& mapas, const TPuntoCoord& lugar);

@@ -154,6 +154,10 @@ struct TVistaNodo {
 };
 
 // One road network. The vector map's network (geometry from its drawing data) derives from it.
+// Bit of "Rutas"/"Params_Shortest_Route" that admits links of speed code 0 (closed to cars) as speed code
+// 1: the walking options set it. Without it such links are closed, and points are not placed on them.
+constexpr int32_t kOpcionVelocidadCero = 32;
+
 class TRedMapa : public TElementoGPS {
 public:
     static constexpr double kFactorVelocidad = 25.0 / 18.0; // speed code to m/s
@@ -192,8 +196,13 @@ public:
     // ---- Snapping (snapping.cpp)
     // Places a point on the network: on a node (the node index set, desde -1 in the result) or on an
     // edge (the result filled, the node index -1). limite is the squared search distance in square
-    // degrees and receives the squared distance found. False when nothing lies within it.
-    bool Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nodo, int32_t& nodo, TPosicionRed& pos);
+    // degrees and receives the squared distance found. False when nothing lies within it. With
+    // solo_transitables only edges a car may drive (speed code not 0, in either direction) and nodes on
+    // them are taken, as the search takes only those unless the route options admit closed links
+    // (kOpcionVelocidadCero): a car's point is placed on the nearest road it may drive, not on a footway
+    // beside it.
+    bool Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nodo, int32_t& nodo, TPosicionRed& pos,
+                  bool solo_transitables = false);
     // The vertex range of a polyline between the positions of two nodes; reversed when b comes first.
     bool TramoPolilinea(const TPolilineaCoords& poli, const TPuntoCoord& a, const TPuntoCoord& b, int32_t& primero,
                         int32_t& ultimo, bool& invertido) const;

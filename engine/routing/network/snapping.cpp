@@ -28,9 +28,18 @@ double Cuadrado(const TPuntoCoord& a, const TPuntoCoord& b) {
     return Cuadrado(a.Longitud(), a.Latitud(), b.Longitud(), b.Latitud());
 }
 
+// Whether a car may drive link l's edge in some direction: its speed code (or the cell's override) is
+// not 0. The open bit is not looked at: a one-way road's closed link still lies on a road.
+bool TramoTransitable(const uint8_t* registro, int32_t l, const uint8_t* tramos, const int8_t* sobre) {
+    const int32_t e = red::IndiceTramo(registro, l);
+    const int32_t v = sobre && sobre[e] != 0 ? -int32_t(sobre[e]) : red::Velocidad(red::Tramo(tramos, e));
+    return v != 0 && v != -7; // an override of 7 closes the edge
+}
+
 } // namespace
 
-bool TRedMapa::Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nodo, int32_t& nodo, TPosicionRed& pos) {
+bool TRedMapa::Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nodo, int32_t& nodo, TPosicionRed& pos,
+                        bool solo_transitables) {
     if (num_nodos < 2 || !punto.Rellenado() || !(limite > 0.0f)) return false;
     const float px = float(punto.Longitud()), py = float(punto.Latitud());
 
@@ -59,8 +68,16 @@ bool TRedMapa::Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nod
         const int32_t c = celdas_caja[k];
         const int32_t primero = PrimerNodoCelda(c), ultimo = celdas[size_t(c)].ultimo;
         for (int32_t n = primero; n <= ultimo; ++n) {
-            const uint8_t* registro = Nodo(n, nullptr, nullptr, c);
+            const uint8_t* tramos = nullptr;
+            const int8_t* sobre = nullptr;
+            const uint8_t* registro = Nodo(n, &tramos, &sobre, c);
             if (!registro || red::NumEnlaces(registro) == 0) continue;
+            if (solo_transitables) {
+                bool alguno = false;
+                for (int32_t l = 0; l < red::NumEnlaces(registro) && !alguno; ++l)
+                    alguno = TramoTransitable(registro, l, tramos, sobre);
+                if (!alguno) continue;
+            }
             float lon, lat;
             if (!PosicionNodoGrados(n, lon, lat, c)) continue;
             if (!(std::fabs(lon - px) < r && std::fabs(lat - py) < r)) continue;
@@ -87,19 +104,22 @@ bool TRedMapa::Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nod
         const int32_t primero = PrimerNodoCelda(c), ultimo = celdas[size_t(c)].ultimo;
         for (int32_t n = primero; n <= ultimo; ++n) {
             const uint8_t* tramos = nullptr;
-            const uint8_t* registro = Nodo(n, &tramos, nullptr, c);
+            const int8_t* sobre = nullptr;
+            const uint8_t* registro = Nodo(n, &tramos, &sobre, c);
             if (!registro) continue;
             // Copy what the loop needs: the far nodes may live in other cells.
             struct TEnlace {
                 int32_t destino;
                 int32_t id_tramo;
                 int64_t metros;
+                bool transitable;
             };
             TEnlace enlaces[7];
             const int32_t n_enlaces = red::NumEnlaces(registro);
             for (int32_t l = 0; l < n_enlaces; ++l) {
                 const uint8_t* t = red::Tramo(tramos, red::IndiceTramo(registro, l));
-                enlaces[l] = {red::Destino(registro, l, n), red::IdTramo(t), red::Longitud(t)};
+                enlaces[l] = {red::Destino(registro, l, n), red::IdTramo(t), red::Longitud(t),
+                              TramoTransitable(registro, l, tramos, sobre)};
             }
             float lon, lat;
             if (!PosicionNodoGrados(n, lon, lat, c)) continue;
@@ -109,6 +129,7 @@ bool TRedMapa::Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nod
             for (int32_t l = 0; l < n_enlaces; ++l) {
                 const int32_t destino = enlaces[l].destino & red::kMascaraIndice;
                 if (enlaces[l].destino == 0 || destino >= num_nodos) continue; // external: not here
+                if (solo_transitables && !enlaces[l].transitable) continue;
                 const double alcance = double(enlaces[l].metros) * kGradosPorMetro;
                 if (!(d < alcance * alcance)) continue;
                 float pos_tramo = -1.0f;

@@ -45,6 +45,12 @@ void MensajeRouting(const TXErrorRouting& e, DString& mensaje) {
 
 } // namespace
 
+DString textos_ruta::SinRuta(const char* motivo) {
+    DString t = Texto("MovingMap", 129);
+    t << ": " << motivo;
+    return t;
+}
+
 DString textos_ruta::Texto(const char* seccion, int numero) {
     if (const char* t = Texto_Idioma_Seccion(seccion, numero)) return DString(t);
     for (const TTextoDefecto& d : kTextos)
@@ -111,7 +117,16 @@ bool TBusquedaRuta::Pasadas(TPeticionRuta& p, int32_t a, int32_t b, int modo) {
         pasada = 3;
         ok = Busca(a, b, -1.0f, pasada_nueva(), coste, p.monitor, p.mensaje, kFactorAncho, true, false, iteraciones,
                    penalizacion);
-        if (!ok) return false;
+        if (!ok) {
+            // No route is an answer too: say why.
+            if (!TMonitorProc::HayStop(p.monitor)) {
+                const bool cerradas = HayCaminoPorCerradas(a, b, p.monitor);
+                if (!TMonitorProc::HayStop(p.monitor))
+                    p.mensaje =
+                        textos_ruta::SinRuta(cerradas ? textos_ruta::kSoloPorCerradas : textos_ruta::kSinCamino);
+            }
+            return false;
+        }
     }
     if (p.monitor) p.monitor->texto = ">>>";
     p.iteraciones = iteraciones;
@@ -122,6 +137,27 @@ bool TBusquedaRuta::Pasadas(TPeticionRuta& p, int32_t a, int32_t b, int modo) {
     }
     TContextoRouting contexto(router);
     return Routing_TerminaRuta(contexto, p, modo);
+}
+
+bool TBusquedaRuta::HayCaminoPorCerradas(int32_t a, int32_t b, TMonitorProc* monitor) {
+    // Links of speed code 0, and links against their one-way direction, pass as speed code 1 (the
+    // walking options' rule); the relaxed last pass with a wide ellipse.
+    if (Config().Params_Shortest_Route.GetValor() & kOpcionVelocidadCero) return false;
+    TTramosOnRoad tramos;
+    float coste = 0;
+    int32_t iteraciones = 0;
+    int8_t penalizacion = 0;
+    DString mensaje;
+    opciones_extra = kOpcionVelocidadCero;
+    bool ok = false;
+    try {
+        ok = Busca(a, b, -1.0f, tramos, coste, monitor, mensaje, kFactorAncho, true, false, iteraciones, penalizacion);
+    } catch (...) {
+        opciones_extra = 0;
+        throw;
+    }
+    opciones_extra = 0;
+    return ok;
 }
 
 bool TRedMapa::Calcula_Camino(TBusquedaRuta& busqueda, TPeticionRuta& p, int32_t inicio, const TPosicionRed& pi,
@@ -177,24 +213,37 @@ bool Routing_CalculaRuta(TBusquedaRuta& b, TPeticionRuta& p, double limite_d, co
         if (!p.inicio_red.Rellenado()) p.inicio_red = p.inicio;
         if (!p.fin_red.Rellenado()) p.fin_red = p.fin;
         float limite = float(limite_d);
+        // Without the walking options a point goes on a road a car may drive; one that only a closed road
+        // lies near is no route, with that reason.
+        const bool solo_transitables = !(Config().Params_Shortest_Route.GetValor() & kOpcionVelocidadCero);
         auto coloca = [&](TColocacionRed& col, const TPuntoCoord& punto, TRedMapa* red, float& lim) {
             if (col.Valida()) return true;
             if (!red || !punto.Rellenado() || !punto.En_Rango()) return false;
             col.nodo = -1;
-            return red->Engancha(punto, lim, acepta_nodo, col.nodo, col.pos);
+            return red->Engancha(punto, lim, acepta_nodo, col.nodo, col.pos, solo_transitables);
+        };
+        auto en_cerrada = [&](const TPuntoCoord& punto, TRedMapa* red, float lim) {
+            if (!solo_transitables || !red || !punto.Rellenado() || !punto.En_Rango()) return false;
+            int32_t nodo = -1;
+            TPosicionRed pos;
+            return red->Engancha(punto, lim, acepta_nodo, nodo, pos, false);
         };
         auto colocado = [&](const TColocacionRed& col, TRedMapa* red) {
             return col.nodo >= 0 && red ? red->PuntoNodo(col.nodo) : col.pos.punto;
         };
         if (!coloca(p.col_fin, p.fin_red, b.red_fin, limite)) {
-            p.mensaje = textos_ruta::Texto("MovingMap", 169);
+            p.mensaje = en_cerrada(p.fin_red, b.red_fin, float(limite_d))
+                            ? textos_ruta::SinRuta(textos_ruta::kFinCerrado)
+                            : textos_ruta::Texto("MovingMap", 169);
             return false;
         }
         p.enganche_fin = colocado(p.col_fin, b.red_fin);
         float limite_inicio = float(limite_d);
         if (!coloca(p.col_inicio, p.inicio_red, b.red_inicio, limite_inicio) &&
             !coloca(p.col_inicio, p.inicio_red, b.red_inicio, limite)) {
-            p.mensaje = textos_ruta::Texto("MovingMap", 170);
+            p.mensaje = en_cerrada(p.inicio_red, b.red_inicio, float(limite_d))
+                            ? textos_ruta::SinRuta(textos_ruta::kInicioCerrado)
+                            : textos_ruta::Texto("MovingMap", 170);
             return false;
         }
         p.enganche_inicio = colocado(p.col_inicio, b.red_inicio);

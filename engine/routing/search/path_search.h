@@ -36,7 +36,7 @@ struct TEtiquetaCamino {
     int8_t nivel = 0;
     uint8_t velocidad = 0; // km/h
     int8_t penalizacion = 0;
-    int32_t celda = -1; // the cell of nodo in its network once expanded; -1 unknown or virtual
+    int32_t celda = -1;  // the cell of nodo in its network once expanded; -1 unknown or virtual
     int32_t indice = -1; // its slot in the pool, set when handed out
 };
 
@@ -76,6 +76,9 @@ public:
                int8_t& penalizacion);
     void FijaActividad();
     void LiberaCorredor();
+    // After every pass failed: whether a path exists once links closed to this vehicle (speed code 0, or
+    // against their one-way direction) are admitted, to tell why there is no route.
+    bool HayCaminoPorCerradas(int32_t inicio, int32_t fin, TMonitorProc* monitor);
 
     TRouterRedes* router;
     TRedMapa* red_inicio;
@@ -86,6 +89,7 @@ public:
     uint32_t tick_inicio = 0, tick_busqueda = 0;
     std::unique_ptr<TCorredorBusqueda> corredor;
     std::unique_ptr<TZonaBusqueda> zona;
+    int32_t opciones_extra = 0; // route option bits a pass adds to the settings' (HayCaminoPorCerradas)
 };
 
 // Activities that travel in a group (4 to 9 and 25).
@@ -104,4 +108,11 @@ DString Texto(const char* seccion, int numero);
 constexpr const char* kErrorMapa = "Error Accesing Map file";
 constexpr const char* kErrorMemoria = "Error TXErrorRouting: Out of memory";
 constexpr const char* kErrorIndefinido = "Undef exception TRedMapa::Calcula_Camino";
+// Why no route was found, after language text 129 ("No route found") and ": ".
+constexpr const char* kInicioCerrado = "the start lies on a road closed to this vehicle";
+constexpr const char* kFinCerrado = "the destination lies on a road closed to this vehicle";
+constexpr const char* kSoloPorCerradas = "the only way runs over roads closed to this vehicle or against one-way roads";
+constexpr const char* kSinCamino = "no road joins the start and the destination";
+// Language text 129 with a reason.
+DString SinRuta(const char* motivo);
 } // namespace textos_ruta

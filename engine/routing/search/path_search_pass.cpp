@@ -215,6 +215,7 @@ public:
           relajada(relajada), jerarquia(jerarquia), tope_velocidad(b.tope_velocidad) {
         opciones = Config().Params_Shortest_Route.GetValor();
         if (Config().Modo_Emergencia) opciones += 1;
+        opciones |= b.opciones_extra;
         rapida = Config().Algorithm_Shortest_Route.GetValor() == 1;
         en_grupo = ProfileActivity_EnGrupo(Config().ProfileActivity.GetValor());
     }

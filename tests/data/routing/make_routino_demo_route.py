@@ -23,7 +23,7 @@ router = Router()
 
 def km(mode):
     found_route = router.route(nodes[a], nodes[b], mode)
-    if found_route is None:
+    if found_route[0] is None:
         raise SystemExit("routino found no route %s between %d and %d" % (mode, a, b))
     return found_route[0]
 

@@ -45,7 +45,8 @@ def minutes(points, route):
                 return None
             k += 1
         if last is not None and cols[8].strip():
-            total += metres(*last, *here_) / 1000.0 / float(cols[8]) * 60.0
+            kmh = min(float(cols[8]), router.limit(last, here_))  # the way's maxspeed, as routino drives it
+            total += metres(*last, *here_) / 1000.0 / kmh * 60.0
         last = here_
     return total
 

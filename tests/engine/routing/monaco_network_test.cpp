@@ -1,12 +1,13 @@
 // The road network of Monaco made by our writer (tools/roadnet) from the OpenStreetMap extract in
 // tests/data/routing: read back in every version and form against the source nodes and ways, against
-// osmium-tool's selection of the same highway types (committed beside the extract), and against an independent reader of the zlib
-// form (tests/tools/read_roadnet_zlib.py).
+// osmium-tool's selection of the same highway types (committed beside the extract), and against an independent reader
+// of the zlib form (tests/tools/read_roadnet_zlib.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -116,11 +117,28 @@ TEST(RedMonaco, SpeedsNamesAndOneWaysFollowTheTags) {
     EXPECT_TRUE(velocidades.count(6));
     EXPECT_TRUE(velocidades.count(16));
     EXPECT_TRUE(hay_nombres);
-    for (const char* h : {"motorway_link", "living_street", "tertiary_link"})
+    // The writer's edges by way: Boulevard Princesse Charlotte (primary, "maxspeed=50") drives at code 10,
+    // not at the primary's 95 km/h; Avenue de Monte-Carlo (residential, "maxspeed=30") at 6; the private
+    // Place du Casino and the footways not at all.
+    std::map<int64_t, std::set<int32_t>> por_via;
+    size_t k = 0;
+    for (const rn::Celda& c : red.red.celdas)
+        for (const rn::Tramo& t : c.tramos)
+            por_via[red.via_de_tramo[k++]].insert(t.velocidad);
+    EXPECT_EQ(por_via[4227196], std::set<int32_t>{10});
+    EXPECT_EQ(por_via[161775592], std::set<int32_t>{6});
+    EXPECT_EQ(por_via[4229658], std::set<int32_t>{0});
+    EXPECT_EQ(por_via[156242239], std::set<int32_t>{0});
+    // Its footways and steps are in the network, closed to cars.
+    EXPECT_TRUE(velocidades.count(0));
+    for (const char* h : {"motorway_link", "living_street", "tertiary_link", "road", "footway", "steps"})
         EXPECT_NE(rn::TipoDeVia(h), nullptr) << h;
-    for (const char* h : {"footway", "cycleway", "service_link", "path", ""})
+    for (const char* h : {"service_link", "footway_link", "construction", "platform", ""})
         EXPECT_EQ(rn::TipoDeVia(h), nullptr) << h;
     EXPECT_STREQ(rn::TipoDeVia("living_street")->highway, "residential");
+    EXPECT_STREQ(rn::TipoDeVia("road")->highway, "unclassified");
+    for (const char* h : {"track", "path", "footway", "bridleway", "steps", "cycleway", "pedestrian"})
+        EXPECT_FALSE(rn::TipoDeVia(h)->coche) << h;
 }
 
 TEST(RedMonaco, EdgesCoverExactlyTheWaysOsmiumSelects) {
@@ -134,7 +152,8 @@ TEST(RedMonaco, EdgesCoverExactlyTheWaysOsmiumSelects) {
     for (const std::string& v : rn::ValoresHighway())
         tipos += (tipos.empty() ? "" : ",") + v;
     EXPECT_NE(cabecera.find("w/highway=" + tipos + ":"), std::string::npos)
-        << "the writer's highway values changed: run tests/data/routing/make_fixtures.sh again\n" << cabecera;
+        << "the writer's highway values changed: run tests/data/routing/make_fixtures.sh again\n"
+        << cabecera;
     std::set<int64_t> osmium;
     for (std::string linea; std::getline(f, linea);)
         if (!linea.empty()) osmium.insert(std::stoll(linea));

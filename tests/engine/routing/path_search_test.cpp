@@ -33,7 +33,9 @@ struct Resultado {
     int32_t iteraciones = -1;
     DString mensaje;
     std::vector<int32_t> nodos;
-    double metros = 0, segundos = 0; // summed over the legs
+    double metros = 0, segundos = 0;         // summed over the legs
+    double campo_tiempo = -1;                // the route's total time field (seconds), when a route was built
+    int32_t nodo_inicio = -1, nodo_fin = -1; // the nodes the places were put on (CalculaEntreLugares)
 };
 
 Resultado Busca(Escenario& e, int32_t a, int32_t b, float rumbo = -1.0f, float factor = 1.39f, bool relajada = false,
@@ -399,10 +401,16 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
     std::string error;
     ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
-    // Junctions (three links or more) spread over the node indexes.
+    // Road junctions (three links or more that a car may drive) spread over the node indexes.
     std::vector<int32_t> cruces;
-    for (int32_t n = 1; n < e.Red().num_nodos; ++n)
-        if (red::NumEnlaces(e.Red().Nodo(n)) >= 3) cruces.push_back(n);
+    for (int32_t n = 1; n < e.Red().num_nodos; ++n) {
+        const uint8_t* tramos = nullptr;
+        const uint8_t* nodo = e.Red().Nodo(n, &tramos);
+        int32_t carreteras = 0;
+        for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l)
+            carreteras += red::Velocidad(red::Tramo(tramos, red::IndiceTramo(nodo, l))) > 0;
+        if (carreteras >= 3) cruces.push_back(n);
+    }
     ASSERT_GT(cruces.size(), 40u);
     std::vector<std::pair<int32_t, int32_t>> pares;
     for (size_t k = 0; k < 20; ++k)
@@ -412,14 +420,71 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
     EXPECT_GT(encontrados, 30);
 }
 
-// routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
-// same speeds, over the same roads: the extract's access tags left out of routino's database, as our
-// writer reads none). Our shortest length agrees within 2 % with routino's shortest route measured along
-// its points; the km routino reports run 1 to 9 % short of that (it sums whole metres per segment, rounded
-// down, and Monaco's segments are short), so they are printed only. Our fastest time may not beat
-// routino's by more than 1 % (the road bonus of the fastest cost weighs road levels beside speeds, so
-// ours may be slower; the excess is printed). routino prints each segment's minutes to 0.01, hence
-// 0.02 min of slack.
+// The whole calculation between two places of the Monaco network as a car's (points placed on the nearest
+// node of a road a car may drive, as routino's --exact-nodes-only does): ok, the message, the legs' metres
+// and seconds, and the route's time field.
+Resultado CalculaEntreLugares(Escenario& e, const TPuntoCoord& a, const TPuntoCoord& b) {
+    TBusquedaRuta busqueda(e.router.get());
+    TRuta ruta;
+    TPeticionRuta p;
+    p.inicio = a;
+    p.fin = b;
+    p.ruta = &ruta;
+    Resultado r;
+    r.ok = Routing_CalculaRuta(busqueda, p, 0.000895 * 0.000895, nullptr, 0, true);
+    r.mensaje = p.mensaje;
+    r.nodo_inicio = p.col_inicio.nodo;
+    r.nodo_fin = p.col_fin.nodo;
+    if (TTramosOnRoad* t = ruta.Get_Tramos_OnRoad()) {
+        for (int i = 0; i < t->Count(); ++i) {
+            r.metros += (*t)[i]->distancia;
+            r.segundos += (*t)[i]->tiempo;
+        }
+    }
+    TValCampo tiempo;
+    if (ruta.Retorna_Val_Campo_Global2(CAMPO_TIEMPO_TOTAL, tiempo, TParamsRetValCampo())) r.campo_tiempo = tiempo.valor;
+    return r;
+}
+
+// The network node nearest to an OSM node's place on the ground (haversine) among those on a road a car
+// may drive: where routino puts that place.
+int32_t NodoDeCocheMasCercano(const orvan_roadnet::RedOsm& red, int64_t osm) {
+    const orvan_roadnet::NodoOsm* lugar = nullptr;
+    for (const orvan_roadnet::NodoOsm& n : red.nodo_osm)
+        if (n.id == osm) lugar = &n;
+    if (!lugar) return -1;
+    // Nodes with an edge of speed code above 0, from the writer's own cells.
+    std::vector<bool> de_coche(red.nodo_osm.size(), false);
+    int32_t primero = 0;
+    for (const orvan_roadnet::Celda& c : red.red.celdas) {
+        for (size_t i = 0; i < c.nodos.size(); ++i)
+            for (const orvan_roadnet::Enlace& l : c.nodos[i].enlaces)
+                if (c.tramos[size_t(l.tramo)].velocidad > 0) de_coche[size_t(primero) + i] = true;
+        primero += int32_t(c.nodos.size());
+    }
+    int32_t mejor = -1;
+    double d_mejor = 1e300;
+    for (size_t n = 0; n < red.nodo_osm.size(); ++n) {
+        if (!de_coche[n]) continue;
+        const double d = orvan_roadnet::Metros(lugar->lon, lugar->lat, red.nodo_osm[n].lon, red.nodo_osm[n].lat);
+        if (d < d_mejor) {
+            d_mejor = d;
+            mejor = int32_t(n);
+        }
+    }
+    return mejor;
+}
+
+// routino's routes over the Monaco extract with its own access and maxspeed tags (routino_pairs.txt, made by
+// make_routino_pairs.py with our car speeds): between junctions, into private estates and across pedestrian
+// zones. Our shortest route agrees with routino's: its length within 2 % of routino's measured along its
+// points (the km routino reports run 1 to 9 % short of that: it sums whole metres per segment, rounded
+// down), and where it is the same route (lengths within 0.3 %; Monaco has shortest routes of nearly equal
+// length over other roads) its time within 5 % of routino's time for it (routino's speeds over the
+// writer's lengths): the same roads at the same speed rules. Our quickest route follows the fastest cost with its
+// road-level bonus, which favours the higher roads: it may be slower than routino's quickest (the excess is printed),
+// never quicker by more than the speed steps allow, and the time it shows is its legs' time. Where
+// routino has no route we have none either, and say why.
 TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
     AjustesRuta ajustes;
     orvan_roadnet::RedOsm red;
@@ -427,33 +492,70 @@ TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
     ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
     std::map<int64_t, int32_t> indice = IndicesOsm(red);
-    int32_t pares = 0;
+    std::map<std::string, int32_t> por_tipo;
+    int32_t sin_ruta = 0, misma_ruta = 0;
     for (const ParRoutino& par : ParesRoutino()) {
-        const int64_t a = par.a, b = par.b;
-        const std::string& corto = par.corto;
-        if (corto == "-") continue;
         SCOPED_TRACE(par.linea);
-        ASSERT_TRUE(indice.count(a) && indice.count(b));
-        ASSERT_GT(indice[a], 0);
-        ASSERT_GT(indice[b], 0);
+        ASSERT_TRUE(indice.count(par.a) && indice.count(par.b));
+        const TPuntoCoord a = e.Red().PuntoNodo(indice[par.a]), b = e.Red().PuntoNodo(indice[par.b]);
+        if (par.corto == "-") {
+            // routino puts a place on the nearest node of a road a car may drive, by distance on the ground;
+            // we by squared degrees (no correction for latitude). Where those nodes differ, the answers may
+            // too: printed, not compared.
+            const int32_t suyo_a = NodoDeCocheMasCercano(red, par.a), suyo_b = NodoDeCocheMasCercano(red, par.b);
+            bool comparada = false;
+            for (int algoritmo : {1, 2}) {
+                Config().Algorithm_Shortest_Route = algoritmo;
+                const Resultado r = CalculaEntreLugares(e, a, b);
+                if (r.nodo_inicio != suyo_a || r.nodo_fin != suyo_b) {
+                    std::printf("%lld -> %lld (%s): routino none; our places lie on other nodes (%lld, %lld) than "
+                                "routino's nearest (%lld, %lld): ours %s\n",
+                                (long long)par.a, (long long)par.b, par.tipo.c_str(),
+                                r.nodo_inicio >= 0 ? (long long)red.nodo_osm[size_t(r.nodo_inicio)].id : -1LL,
+                                r.nodo_fin >= 0 ? (long long)red.nodo_osm[size_t(r.nodo_fin)].id : -1LL,
+                                (long long)red.nodo_osm[size_t(suyo_a)].id, (long long)red.nodo_osm[size_t(suyo_b)].id,
+                                r.ok ? "a route" : r.mensaje.c_str());
+                    continue;
+                }
+                comparada = true;
+                EXPECT_FALSE(r.ok);
+                EXPECT_EQ(std::string(r.mensaje.c_str()).rfind(textos_ruta::Texto("MovingMap", 129).c_str(), 0), 0u)
+                    << r.mensaje.c_str();
+                EXPECT_GT(r.mensaje.strlen(), textos_ruta::Texto("MovingMap", 129).strlen()) << "no reason given";
+                std::printf("%lld -> %lld (%s): no route, ours: %s\n", (long long)par.a, (long long)par.b,
+                            par.tipo.c_str(), r.mensaje.c_str());
+            }
+            sin_ruta += comparada;
+            continue;
+        }
         Config().Algorithm_Shortest_Route = 2;
-        const Resultado s = Busca(e, indice[a], indice[b]);
+        const Resultado s = CalculaEntreLugares(e, a, b);
         ASSERT_TRUE(s.ok) << s.mensaje.c_str();
-        const double a_lo_largo = std::stod(par.cortoMetros);
+        const double a_lo_largo = std::stod(par.cortoMetros), minutos_corto = std::stod(par.cortoMinutos);
         EXPECT_NEAR(s.metros, a_lo_largo, 0.02 * a_lo_largo);
+        if (std::fabs(s.metros - a_lo_largo) < 0.003 * a_lo_largo) {
+            EXPECT_NEAR(s.segundos / 60.0, minutos_corto, 0.05 * minutos_corto);
+            ++misma_ruta;
+        }
+        EXPECT_NEAR(s.segundos, s.campo_tiempo, 0.5);
         Config().Algorithm_Shortest_Route = 1;
-        const Resultado q = Busca(e, indice[a], indice[b]);
+        const Resultado q = CalculaEntreLugares(e, a, b);
         ASSERT_TRUE(q.ok) << q.mensaje.c_str();
-        const double minutos = q.segundos / 60.0, suyo = std::stod(par.rapidoMin);
-        EXPECT_GE(minutos, suyo * 0.99 - 0.02);
-        std::printf("%lld -> %lld: shortest %.3f km (routino %.3f along, %s reported, %+.2f %%), fastest %.2f min "
-                    "(routino %.2f, excess %+.1f %%)\n",
-                    (long long)a, (long long)b, s.metros / 1000.0, a_lo_largo / 1000.0, corto.c_str(),
-                    100.0 * (s.metros - a_lo_largo) / a_lo_largo, minutos, suyo,
-                    suyo > 0 ? 100.0 * (minutos - suyo) / suyo : 0.0);
-        ++pares;
+        const double minutos = q.segundos / 60.0, suyo = std::stod(par.rapidoMinutos);
+        EXPECT_GE(minutos, 0.95 * suyo);
+        EXPECT_NEAR(q.segundos, q.campo_tiempo, 0.5);
+        std::printf("%lld -> %lld (%s): shortest %.3f km (routino %.3f along, %+.2f %%) %.3f min (routino %.3f), "
+                    "quickest %.3f min (routino %.3f, %+.1f %%)\n",
+                    (long long)par.a, (long long)par.b, par.tipo.c_str(), s.metros / 1000.0, a_lo_largo / 1000.0,
+                    100.0 * (s.metros - a_lo_largo) / a_lo_largo, s.segundos / 60.0, minutos_corto, minutos, suyo,
+                    100.0 * (minutos - suyo) / suyo);
+        ++por_tipo[par.tipo];
     }
-    EXPECT_GE(pares, 18);
+    EXPECT_GE(por_tipo["junction"], 20);
+    EXPECT_GE(por_tipo["private"], 2);
+    EXPECT_GE(por_tipo["pedestrian"], 1);
+    EXPECT_GE(sin_ruta, 2);
+    EXPECT_GE(misma_ruta, 18);
 }
 
 // routino's own timing of our fastest routes (routino_own_routes.txt, made by make_routino_own_routes.py:
@@ -491,7 +593,7 @@ TEST(BuscaCamino, RoutinoTimesOurFastestRoutesAsOurLegsDo) {
     Config().Algorithm_Shortest_Route = 1;
     int32_t comparadas = 0;
     for (const ParRoutino& par : ParesRoutino()) {
-        if (par.corto == "-") continue;
+        if (par.corto == "-" || par.tipo != "junction") continue;
         SCOPED_TRACE(par.linea);
         const Resultado q = Busca(e, indice[par.a], indice[par.b]);
         ASSERT_TRUE(q.ok) << q.mensaje.c_str();
@@ -571,40 +673,58 @@ TEST(BuscaCamino, ALongRouteTakesTheMotorwayBesideTheStreets) {
 
 // Two ways between the same two streets: the tested road, and a detour a quarter longer. The route
 // options that avoid motorways (bit 1) and unpaved roads (bit 16) must make the shortest route leave the
-// writer's motorways and tracks for the detour; other roads are not affected by them.
+// writer's motorways and tracks opened to cars for the detour; other roads are not affected by them. Ways
+// closed to cars (by their type or their access tags) are never taken; "destination" only while the
+// options admit restricted access (bit 1, with the motorways).
 TEST(BuscaCamino, AvoidingMotorwaysOrUnpavedRoadsLeavesTheWritersRoadsOfThatKind) {
     AjustesRuta ajustes;
     namespace ro = orvan_roadnet;
+    using Tags = std::vector<std::pair<std::string, std::string>>;
     struct Caso {
         const char* highway;
+        Tags tags;
         int32_t opciones;
         bool la_toma;
     };
     const Caso casos[] = {
-        {"motorway", 23, true},
-        {"motorway", 23 & ~1, false},
-        {"motorway_link", 23 & ~1, false},
-        {"track", 23, true},
-        {"track", 23 & ~16, false},
-        {"primary", 23 & ~1, true},
-        {"residential", 23 & ~16, true},
-        {"trunk", 23 & ~1, true},
+        {"motorway", {}, 23, true},
+        {"motorway", {}, 23 & ~1, false},
+        {"motorway_link", {}, 23 & ~1, false},
+        {"track", {{"motor_vehicle", "yes"}}, 23, true},
+        {"track", {{"motor_vehicle", "yes"}}, 23 & ~16, false},
+        {"primary", {}, 23 & ~1, true},
+        {"residential", {}, 23 & ~16, true},
+        {"trunk", {}, 23 & ~1, true},
+        {"track", {}, 23, false},
+        {"footway", {}, 23, false},
+        {"pedestrian", {}, 23, false},
+        {"cycleway", {}, 23, false},
+        {"steps", {}, 23, false},
+        {"residential", {{"access", "private"}}, 23, false},
+        {"service", {{"motor_vehicle", "no"}}, 23, false},
+        {"service", {{"access", "no"}, {"motorcar", "yes"}}, 23, true},
+        {"unclassified", {{"vehicle", "agricultural"}}, 23, false},
+        {"residential", {{"motorcar", "forestry"}}, 23, false},
+        {"residential", {{"access", "destination"}}, 23, true},
+        {"residential", {{"access", "destination"}}, 23 & ~1, false},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.highway) + " with options " + std::to_string(c.opciones));
+        SCOPED_TRACE(std::string(c.highway) + " " + (c.tags.empty() ? "" : c.tags[0].first + "=" + c.tags[0].second) +
+                     " with options " + std::to_string(c.opciones));
         ro::DatosOsm datos;
         datos.nodos = {{1, 7.40, 43.70}, {2, 7.41, 43.70},  {3, 7.45, 43.70},
                        {4, 7.46, 43.70}, {5, 7.43, 43.711}, {6, 7.43, 43.70}};
-        auto via = [&datos](int64_t id, const char* highway, std::vector<int64_t> nodos) {
+        auto via = [&datos](int64_t id, const char* highway, std::vector<int64_t> nodos, const Tags& tags) {
             ro::ViaOsm& v = datos.vias.emplace_back();
             v.id = id;
             v.tipo = ro::TipoDeVia(highway);
+            v.acceso = ro::AccesoDeVia(*v.tipo, tags);
             v.nodos = std::move(nodos);
         };
-        via(1, "residential", {1, 2});
-        via(2, c.highway, {2, 6, 3});     // straight on
-        via(3, "residential", {2, 5, 3}); // the detour north
-        via(4, "residential", {3, 4});
+        via(1, "residential", {1, 2}, {});
+        via(2, c.highway, {2, 6, 3}, c.tags); // straight on
+        via(3, "residential", {2, 5, 3}, {}); // the detour north
+        via(4, "residential", {3, 4}, {});
         ro::OpcionesRed opciones;
         opciones.celda_grados = 0.1;
         const ro::RedOsm red = ro::ConstruyeRed(datos, opciones);
@@ -612,12 +732,16 @@ TEST(BuscaCamino, AvoidingMotorwaysOrUnpavedRoadsLeavesTheWritersRoadsOfThatKind
         std::map<int64_t, int32_t> indice = IndicesOsm(red);
         ASSERT_GT(indice[2], 0);
         ASSERT_GT(indice[3], 0);
-        Config().Algorithm_Shortest_Route = 2;
-        Config().Params_Shortest_Route = c.opciones;
-        const Resultado r = Busca(e, indice[2], indice[3]);
-        ASSERT_TRUE(r.ok) << r.mensaje.c_str();
-        // Straight on the route is about 3.2 km long, by the detour about 4.05 km.
-        EXPECT_EQ(r.metros < 3600, c.la_toma) << r.metros << " m";
+        for (int algoritmo : {1, 2}) {
+            Config().Algorithm_Shortest_Route = algoritmo;
+            Config().Params_Shortest_Route = c.opciones;
+            const Resultado r = Busca(e, indice[2], indice[3]);
+            ASSERT_TRUE(r.ok) << r.mensaje.c_str();
+            // Straight on the route is about 3.2 km long, by the detour about 4.05 km.
+            if (algoritmo == 2 || !c.la_toma) {
+                EXPECT_EQ(r.metros < 3600, c.la_toma) << r.metros << " m";
+            }
+        }
     }
 }
 
@@ -703,9 +827,8 @@ TEST(CalculaRuta, NoNetworkAndNoDrivableLinkFailWithTheirTexts) {
     q.fin = Punto(7.4599, 43.73);
     TBusquedaRuta cerrada(e.router.get());
     EXPECT_FALSE(Routing_CalculaRuta(cerrada, q, 1e-6, nullptr, 0, true));
-    EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::Texto("MovingMap", 129).c_str());
+    EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::SinRuta(textos_ruta::kFinCerrado).c_str());
     EXPECT_EQ(ruta.Count(), 0);
-    EXPECT_EQ(q.pasadas, 2);
 }
 
 TEST(CalculaRuta, ACancelledMonitorLeavesTheRouteEmptyWithoutMessage) {

@@ -124,11 +124,14 @@ struct AjustesRuta {
 
 // One line of routino's answers over the Monaco extract (tests/data/routing/routino_pairs.txt, made by
 // make_routino_pairs.py): two OSM node ids, the shortest route's km ("-" when routino found no route), the
-// quickest route's km and minutes, the shortest route's metres measured along its points, and the line
+// quickest route's km and minutes, the shortest route's metres measured along its points, the quickest
+// route's metres along and minutes along and the shortest route's minutes along (routino's speeds over the
+// writer's lengths), the kind of pair
+// ("junction", "private": into a private estate, "pedestrian": across a pedestrian zone), and the line
 // itself for the failure messages.
 struct ParRoutino {
     int64_t a = 0, b = 0;
-    std::string corto, rapidoKm, rapidoMin, cortoMetros, linea;
+    std::string corto, rapidoKm, rapidoMin, cortoMetros, rapidoMetros, rapidoMinutos, cortoMinutos, tipo, linea;
 };
 
 // The Monaco extract (tests/data/routing/monaco.osm.gz) read and built into our network; false with the
@@ -157,7 +160,8 @@ inline std::vector<ParRoutino> ParesRoutino() {
         if (linea.empty() || linea[0] == '#') continue;
         std::istringstream in(linea);
         ParRoutino p;
-        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin >> p.cortoMetros;
+        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin >> p.cortoMetros >> p.rapidoMetros >>
+            p.rapidoMinutos >> p.cortoMinutos >> p.tipo;
         p.linea = linea;
         pares.push_back(p);
     }
