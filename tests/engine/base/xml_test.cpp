@@ -792,7 +792,12 @@ bool ArbolesIguales(const TItemXML& a, const TItemXML& b) {
 
 TEST(Xml, CorpusFilesReadWriteAndReadBackToTheSameTree) {
     int ficheros = 0;
-    for (const auto& entrada : std::filesystem::directory_iterator(std::string(ORVAN_TEST_DATA) + "/xml")) {
+    // The XML samples and the exchange samples (some of them are kept only there).
+    std::vector<std::filesystem::directory_entry> entradas;
+    for (const char* carpeta : {"/xml", "/exchange"})
+        for (const auto& e : std::filesystem::directory_iterator(std::string(ORVAN_TEST_DATA) + carpeta))
+            entradas.push_back(e);
+    for (const auto& entrada : entradas) {
         const std::string ext = entrada.path().extension().string();
         if (ext != ".gpx" && ext != ".kml") continue;
         ++ficheros;
@@ -816,7 +821,7 @@ TEST(Xml, CorpusFilesReadWriteAndReadBackToTheSameTree) {
         EXPECT_TRUE(ArbolesIguales(b, c)) << nombre;
         EXPECT_EQ(s2, Escribe(c)) << nombre;
     }
-    EXPECT_EQ(ficheros, 19);
+    EXPECT_EQ(ficheros, 21);
 }
 
 } // namespace
