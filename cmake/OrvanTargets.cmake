@@ -60,15 +60,26 @@ endfunction()
 # written into the build folder with each source included by its path relative to that file. CMake's own
 # unity sources include absolute paths, so two checkouts never share an object in the compiler cache; these
 # read the same in every checkout. The sources stay in the target as headers (not compiled on their own).
+# With FUZZ_ENTRIES each source is a fuzz target whose entry LLVMFuzzerTestOneInput takes the name
+# OrvanFuzzOne_<reader> (its file name less "fuzz_") around its include, as the per-file definition does when it
+# compiles alone.
 function(orvan_unity_file target unity_name)
+    cmake_parse_arguments(ARG "FUZZ_ENTRIES" "" "" ${ARGN})
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
     set(content "/* Unity source of ${target}, written by cmake/OrvanTargets.cmake. */\n")
-    foreach(src ${ARGN})
+    foreach(src ${ARG_UNPARSED_ARGUMENTS})
         file(RELATIVE_PATH rel ${dir} ${src})
-        string(APPEND content "#include \"${rel}\"\n")
+        if(ARG_FUZZ_ENTRIES)
+            get_filename_component(name ${src} NAME_WE)
+            string(REGEX REPLACE "^fuzz_" "" reader ${name})
+            string(APPEND content "#define LLVMFuzzerTestOneInput OrvanFuzzOne_${reader}\n"
+                "#include \"${rel}\"\n#undef LLVMFuzzerTestOneInput\n")
+        else()
+            string(APPEND content "#include \"${rel}\"\n")
+        endif()
     endforeach()
     file(CONFIGURE OUTPUT ${dir}/${unity_name} CONTENT "${content}")
-    set_source_files_properties(${ARGN} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${dir}/${unity_name})
 endfunction()
 
@@ -239,6 +250,9 @@ function(orvan_test_pch target)
 endfunction()
 
 option(ORVAN_TEST_UNITY "Compile the test executables' sources as unity sources too" OFF)
+# The most test sources one unity source holds. Sixteen rather than eight: the groups that fill up share the
+# engine's headers and templates once more (a test folder of 60 files: 7 compiles instead of 11).
+set(ORVAN_TEST_UNITY_GROUP 16 CACHE STRING "Test sources per unity source")
 
 # orvan_test_lines_names(<file> <names-var> <namespaces-var> <includes-var>): the names a test source or
 # header defines at file scope, as its lines that start in the first column show them (classes, aliases,
@@ -332,27 +346,32 @@ function(orvan_test_file_names src out shared_out used_out)
     set(${used_out} "${used}" PARENT_SCOPE)
 endfunction()
 
-# orvan_test_unity(<target> <sources...>): with ORVAN_TEST_UNITY a test executable's sources compile as unity
-# sources too, up to eight files to one. A file joins the first group that opens the same namespaces,
+# orvan_test_unity(<target> [FUZZ_ENTRIES] <sources...>): with ORVAN_TEST_UNITY a test executable's sources
+# compile as unity sources too, up to ORVAN_TEST_UNITY_GROUP files to one. A file joins the first group that opens the same namespaces,
 # whose files and their test headers define none of the names it defines, and whose files define none of
 # the names its test headers define (orvan_test_file_names): helpers of one name in two files of a folder
 # never meet. The groups are made anew at each configure; one test folder is one target. A file whose names the
 # scan cannot see (a helper whose line does not start in the first column) still needs a name of its own:
 # the rule for tests in docs/building-and-testing.md.
 function(orvan_test_unity target)
+    cmake_parse_arguments(ARG "FUZZ_ENTRIES" "" "" ${ARGN})
     if(NOT ORVAN_TEST_UNITY)
         return()
     endif()
+    set(fuzz_entries "")
+    if(ARG_FUZZ_ENTRIES)
+        set(fuzz_entries FUZZ_ENTRIES)
+    endif()
     orvan_unity_warnings(${target})
     set(groups 0)
-    foreach(src ${ARGN})
+    foreach(src ${ARG_UNPARSED_ARGUMENTS})
         orvan_test_file_names(${src} names shared used)
         set(chosen -1)
         math(EXPR last "${groups} - 1")
         if(groups GREATER 0)
             foreach(g RANGE ${last})
                 list(LENGTH group_files_${g} size)
-                if(size LESS 8 AND "${group_used_${g}}" STREQUAL "${used}")
+                if(size LESS ${ORVAN_TEST_UNITY_GROUP} AND "${group_used_${g}}" STREQUAL "${used}")
                     set(clash OFF)
                     foreach(n IN LISTS names)
                         string(REGEX REPLACE "@.*" "" plain "${n}")
@@ -395,7 +414,7 @@ function(orvan_test_unity target)
         foreach(g RANGE ${last})
             list(LENGTH group_files_${g} size)
             if(size GREATER 1)
-                orvan_unity_file(${target} group_${g}.cpp ${group_files_${g}})
+                orvan_unity_file(${target} group_${g}.cpp ${fuzz_entries} ${group_files_${g}})
             endif()
         endforeach()
     endif()

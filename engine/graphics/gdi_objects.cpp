@@ -126,7 +126,8 @@ TFontIG& TFontIG::operator=(const TFontIG& o) {
 void TFontIG::Create(const char* face, int32_t height, float screenSize, bool bold, float scaleFactor, bool underline) {
     Delete();
     scale = scaleFactor;
-    screen_size = int32_t(screenSize);
+    // A screen scale far beyond any screen is kept as none: Prepare makes no font of it.
+    screen_size = screenSize > -kEscalaMaxima && screenSize < kEscalaMaxima ? int32_t(screenSize) : 0;
     lf = LOGFONTW();
     if (kCodepageSistema == kCodepageJapones) {
         PonNombreFuente(lf, kCaraDialogo);

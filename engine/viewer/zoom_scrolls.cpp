@@ -1,6 +1,7 @@
 // The map view's pointer state machine (see zoom_scrolls.h).
 #include "viewer/zoom_scrolls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/time_values.h"
@@ -46,11 +47,17 @@ constexpr TColorIG kGrisClaro(211, 211, 211);
 constexpr int kAlfaBanda = 51;
 constexpr float kRadioJoystick = 24.0f;
 constexpr int kPlumaJoystick = 8;
+// The most pixels one move shifts the content: far past any screen, well inside int.
+constexpr double kMovimientoMaximo = 1 << 24;
 
 } // namespace
 
 void TZoomScrolls::MueveContenido(const vector2D& d) {
-    const int dx = int(std::isfinite(d.x) ? d.x : 0.0), dy = int(std::isfinite(d.y) ? d.y : 0.0);
+    // A move that is not a number or past any screen's size (a bad pointer position) moves nothing that far.
+    auto pixeles = [](double v) {
+        return std::isfinite(v) ? int(std::clamp(v, -kMovimientoMaximo, kMovimientoMaximo)) : 0;
+    };
+    const int dx = pixeles(d.x), dy = pixeles(d.y);
     contentRect = TRectIG(contentRect.left + dx, contentRect.top + dy, contentRect.right + dx, contentRect.bottom + dy);
 }
 

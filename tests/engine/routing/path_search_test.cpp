@@ -322,7 +322,8 @@ int64_t CosteDocumentado(const uint8_t* t, int32_t velocidad, int32_t nivel_lleg
         coste = L * 4;
     } else {
         static constexpr int32_t kBonus[] = {18, -1, 8, 10, 18}; // by code 4 - level
-        coste = int64_t(float(L) / float(s + kBonus[4 - nivel_llegada]));
+        const int32_t divisor = s + kBonus[4 - nivel_llegada];
+        coste = divisor > 0 ? int64_t(float(L) / float(divisor)) : int64_t(L);
         if (coste == 0 && red::Clase(t) != 3) coste = 2;
     }
     return coste;
