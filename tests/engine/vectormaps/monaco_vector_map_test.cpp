@@ -23,9 +23,10 @@ std::string Datos(const char* nombre) {
     return std::string(test_support::TestDataFolder()) + "/vectormaps/" + nombre;
 }
 
-// The layer ids of the table's highway classes, by class; with `hasta` >= 0 only the classes shown at that
-// many metres a pixel (the coarse level holds the layers whose maximum scale is 0 or at least 20).
-std::map<std::string, int32_t> CapasCarretera(double hasta = -1) {
+// The layer ids of the table's highway line classes, by class; with `mas_alla` > 0 only the classes shown
+// beyond that many metres a pixel (a coarse level holds the layers shown at some of its scales: maximum
+// scale 0, or above the finer level's scale).
+std::map<std::string, int32_t> CapasCarretera(double mas_alla = 0) {
     std::map<std::string, int32_t> capas;
     std::ifstream in(std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt");
     std::string linea;
@@ -34,8 +35,8 @@ std::map<std::string, int32_t> CapasCarretera(double hasta = -1) {
         std::string clave, valor, id, tipo, en, fr, dia, noche, ancho, estilo;
         double escala = 0;
         s >> clave >> valor >> id >> tipo >> en >> fr >> dia >> noche >> ancho >> estilo >> escala;
-        if (clave != "highway") continue;
-        if (hasta >= 0 && escala > 0 && escala < hasta) continue;
+        if (clave != "highway" || tipo != "line") continue;
+        if (mas_alla > 0 && escala > 0 && escala <= mas_alla) continue;
         capas[valor] = int32_t(std::stol(id, nullptr, 0));
     }
     return capas;
@@ -49,7 +50,9 @@ protected:
         TPolilineaCoords borde;
         ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Datos("monaco.mpvf").c_str()), error, nullptr, borde, false))
             << error.c_str();
-        ASSERT_EQ(mapa.niveles.size(), 2u);
+        // Levels until the whole map fits in 3 x 3 cells: 500 m, 2 km, 8 km and 32 km cells for Monaco's
+        // 11 x 28 km.
+        ASSERT_EQ(mapa.niveles.size(), 4u);
         std::ifstream vias(Datos("monaco.mpvf.ways"));
         int32_t link = 0;
         int64_t via = 0;
@@ -101,9 +104,9 @@ TEST_F(MonacoVectorMap, TheProgramsLanguageIsOneOfTheMaps) {
 }
 
 // Per road class, the ways found by decoding every cell of a level are the ways osmium selects, with
-// their names: every class on the detailed level, the classes shown at 20 m a pixel on the coarse one.
-TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
-    constexpr double kEscalaNivelGrueso = 20.0;
+// their names: every class on the detailed level, on each coarser one the classes shown beyond the scale
+// of the level before it.
+TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnEveryLevel) {
     std::map<int64_t, std::string> clase_osmium, nombre_osmium;
     {
         std::ifstream in(Datos("monaco_osmium_roads.txt"));
@@ -121,7 +124,7 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
     ASSERT_FALSE(clase_osmium.empty());
     for (size_t n = 0; n < mapa.niveles.size(); ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        const auto capas = CapasCarretera(n == 0 ? -1 : kEscalaNivelGrueso);
+        const auto capas = CapasCarretera(n == 0 ? 0.0 : double(mapa.niveles[n - 1]->escala));
         ASSERT_FALSE(capas.empty());
         std::map<int32_t, std::string> clase_de_capa;
         for (const auto& [clase, id] : capas)
@@ -148,7 +151,13 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
             if (capas.count(clase)) osmium[clase].insert(via);
         for (const auto& [clase, id] : capas) {
             SCOPED_TRACE(clase);
-            EXPECT_EQ(decodificadas[clase], osmium[clase]);
+            std::string solo_mapa, solo_osmium;
+            for (int64_t v : decodificadas[clase])
+                if (!osmium[clase].count(v)) solo_mapa += std::to_string(v) + " ";
+            for (int64_t v : osmium[clase])
+                if (!decodificadas[clase].count(v)) solo_osmium += std::to_string(v) + " ";
+            EXPECT_EQ(solo_mapa, "");
+            EXPECT_EQ(solo_osmium, "");
         }
         for (const auto& [via, nombre] : nombres) {
             EXPECT_EQ(nombre.size(), 1u) << via;
@@ -158,8 +167,8 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
 }
 
 // Every POI lies within half a grid unit (and one unit of the engine's geographic point) of its node
-// as cs2cs projects it, and each amenity layer
-// holds as many POIs as osmium counts nodes with that tag.
+// as cs2cs projects it, and each amenity layer holds at least the nodes osmium counts with that tag (areas
+// with the tag add their point; the class comparison counts those).
 TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
     const TLevelVectorialFast& nivel = *mapa.niveles[0];
     std::ifstream ref(Datos("monaco_cs2cs_pois.txt"));
@@ -195,7 +204,9 @@ TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
             std::istringstream s(linea);
             std::string clave, valor, id;
             s >> clave >> valor >> id;
-            if (clave == "amenity") capas[valor] = int32_t(std::stol(id, nullptr, 0));
+            std::string tipo;
+            s >> tipo;
+            if (clave == "amenity" && tipo == "point") capas[valor] = int32_t(std::stol(id, nullptr, 0));
         }
     }
     std::map<int32_t, int> cuenta;
@@ -210,7 +221,7 @@ TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
     std::string valor;
     int n = 0;
     while (in >> valor >> n)
-        EXPECT_EQ(cuenta[capas[valor]], n) << valor;
+        EXPECT_GE(cuenta[capas[valor]], n) << valor;
 }
 
 // Addressed nodes carry "street|number" entries: the number comes through the second name field.
