@@ -50,9 +50,11 @@ constexpr int kMaxNiveles = 12;
 // Cells of the first level at most (a box of about 2000 x 2000 km): a larger box is refused.
 constexpr double kMaxCeldasNivel0 = 16.0 * 1024 * 1024;
 constexpr int kCeldasUltimoNivel = 3; // the last level holds the whole map in 3 x 3 cells or fewer
-// The last level's scale: a map of fewer than 4 levels is shown up to this many metres a pixel (the map
-// object takes it as the map's zoom limit); with 4 or more it has none.
-constexpr double kEscalaUltimoNivel = 1000.0;
+// The last level's scale, at least: the map object takes it as the map's zoom limit, so the map shows up
+// to this many metres a pixel (a view some 600 km across). Below 900 on purpose: a map of 4 levels or more
+// whose last level reaches 900 would have no limit at all, and the set of loaded maps would take it for a
+// base map of the whole world.
+constexpr double kEscalaUltimoNivel = 800.0;
 // Grid units across a cell (12-bit coordinates with a margin of 2 on each side).
 constexpr double kUnidadesCelda = 4091.0;
 constexpr int32_t kMargenRejilla = 2;
@@ -416,6 +418,15 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
             ++informe.multipoligonos_sin_area;
             continue;
         }
+        // The symbol goes inside the largest part.
+        const auto mayor = std::max_element(mp.poligonos.begin(), mp.poligonos.end(), [](const auto& a, const auto& b) {
+            return Area(a.exterior) < Area(b.exterior);
+        });
+        if (mayor != mp.poligonos.end() && !mayor->exterior.empty()) {
+            std::vector<Anillo> anillos{mayor->exterior};
+            anillos.insert(anillos.end(), mayor->huecos.begin(), mayor->huecos.end());
+            punto_de_area(r.tags, anillos, r.id);
+        }
         if (como_area) {
             ++informe.multipoligonos;
             for (const Miembro& m : r.miembros)
@@ -433,15 +444,6 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
                 e.via = r.id;
                 anyade(std::move(e));
             }
-        }
-        // The symbol goes inside the largest part.
-        const auto mayor = std::max_element(mp.poligonos.begin(), mp.poligonos.end(), [](const auto& a, const auto& b) {
-            return Area(a.exterior) < Area(b.exterior);
-        });
-        if (mayor != mp.poligonos.end() && !mayor->exterior.empty()) {
-            std::vector<Anillo> anillos{mayor->exterior};
-            anillos.insert(anillos.end(), mayor->huecos.begin(), mayor->huecos.end());
-            punto_de_area(r.tags, anillos, r.id);
         }
     }
 

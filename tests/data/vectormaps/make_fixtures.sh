@@ -74,9 +74,9 @@ rm -rf "$tmp"
 # monaco_osmium_classes.txt: "layer count" of the objects of every layer of the table as osmium-tool sees the
 # extract: osmium export gives the geometries (points of nodes; closed ways as lines and as areas; areas of
 # multipolygon relations with their rings assembled), and each object takes the first line of the table
-# that matches it, as the writer does: a point its point line, a line or area the first line or area line
-# (an open way matching an area line is nothing), each polygon of a multipolygon one object, and an area
-# that also matches a point line a point of that layer. Borders (from the boundary relations' ways) and
+# that matches it, as the writer does: a point its point line, a way or area the first line or area line
+# (an open way matching an area line is nothing, a closed way matching a line is a line), each polygon of
+# a multipolygon one object, and an area that also matches a point line a point of that layer. Borders (from the boundary relations' ways) and
 # the layers only the writer's rules make are not counted here; the test says which.
 osmium export -O -f geojsonseq -a type,id "$osm" -o - | python3 -c '
 import json, sys
@@ -107,7 +107,8 @@ def suma(capa, n=1):
     cuenta[capa] = cuenta.get(capa, 0) + n
 for (tipo, ident), formas in por_objeto.items():
     tags = formas[0][1]
-    if tipo == "relation" and tags.get("type") != "multipolygon":
+    # osmium export drops the "type" tag of relations: its boundary relations are those with "boundary".
+    if tipo == "relation" and "boundary" in tags:
         continue
     geo = {g["type"]: g for g, _ in formas}
     if "Point" in geo:
@@ -119,7 +120,7 @@ for (tipo, ident), formas in por_objeto.items():
     area = geo.get("MultiPolygon")
     if clase == "area" and area:
         suma(capa, len(area["coordinates"]))
-    elif clase == "line" and "LineString" in geo:
+    elif clase == "line" and ("LineString" in geo or tipo == "way"):
         suma(capa)
     if area:
         capa_punto, _ = clasifica(tags, True)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -236,4 +238,79 @@ TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
                 if (celda.GetNombre2(i)) ++con_numero;
         }
     EXPECT_GT(con_numero, 0);
+}
+
+// What the map keeps of each layer of the table against what osmium-tool finds in the extract
+// (monaco_osmium_classes.txt, make_fixtures.sh: osmium's points, lines and assembled areas, each given the
+// first matching line of the table as the writer does). On the detailed level a point is one object, a
+// road line one link; another line or an area is counted once, by the piece that holds its own first
+// point (the other pieces start where a cell border cut it; a whole one whose first point lies within a
+// grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss one in
+// 500). Left out of the comparison, with the reason:
+// - the borders (0x0600-0x0602): drawn from the member ways of the boundary relations, which osmium's
+//   export gives as the relations' areas;
+// - bare addresses (0x2E80): not a line of the table.
+TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
+    constexpr int32_t kBorde0 = 2, kBorde1 = 2 + 4091; // the grid values of a cell's borders
+    const std::set<int32_t> fuera_de_comparacion{0x0600, 0x0601, 0x0602, 0x2E80};
+    std::map<int32_t, int> osmium, mapa_capas;
+    std::map<int32_t, std::set<uint32_t>> links;
+    std::set<int32_t> por_primer_punto;
+    {
+        std::ifstream in(Datos("monaco_osmium_classes.txt"));
+        std::string id;
+        int n = 0;
+        while (in >> id >> n)
+            osmium[int32_t(std::stol(id, nullptr, 0))] = n;
+    }
+    ASSERT_GT(osmium.size(), 30u);
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t c = 0; c < nivel.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                const TObjetoCelda& o = celda.Objeto(i);
+                auto en_borde = [&](int32_t k) {
+                    int32_t x = 0, y = 0;
+                    celda.GetPuntoRejilla(k, x, y);
+                    return x == kBorde0 || x == kBorde1 || y == kBorde0 || y == kBorde1;
+                };
+                bool cortada = en_borde(o.primer_punto);
+                if (cortada && o.Clase() == TObjetoCelda::kArea) {
+                    // A cut area meets the border at two points at least; a whole one may start within a
+                    // grid unit of it.
+                    int en_bordes = 0;
+                    for (int32_t j = 0; j < o.NumPuntos(); ++j)
+                        en_bordes += en_borde(o.primer_punto + j);
+                    cortada = en_bordes >= 2;
+                }
+                if (o.Clase() != TObjetoCelda::kPunto) por_primer_punto.insert(o.Tipo());
+                if (o.LinkId() != TObjetoCelda::kSinLink)
+                    links[o.Tipo()].insert(o.LinkId());
+                else if (o.Clase() == TObjetoCelda::kPunto || !cortada)
+                    ++mapa_capas[o.Tipo()];
+            }
+        }
+    for (const auto& [id, l] : links)
+        mapa_capas[id] += int(l.size());
+    std::set<int32_t> capas;
+    for (const auto& [id, n] : osmium)
+        capas.insert(id);
+    for (const auto& [id, n] : mapa_capas)
+        capas.insert(id);
+    std::string diferencias;
+    int comparadas = 0;
+    for (int32_t id : capas) {
+        if (fuera_de_comparacion.count(id)) continue;
+        ++comparadas;
+        char linea[96];
+        std::snprintf(linea, sizeof linea, "layer 0x%04X: map %d, osmium %d; ", unsigned(id), mapa_capas[id],
+                      osmium[id]);
+        const bool aproximada = por_primer_punto.count(id) && !links.count(id);
+        const int tolerancia = aproximada ? osmium[id] / 500 : 0;
+        if (std::abs(mapa_capas[id] - osmium[id]) > tolerancia) diferencias += linea;
+    }
+    EXPECT_EQ(diferencias, "");
+    EXPECT_GT(comparadas, 30);
 }
