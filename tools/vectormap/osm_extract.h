@@ -175,18 +175,6 @@ inline bool LeeOsm(const std::string& f, Osm& o) {
     return ok;
 }
 
-// The same from bytes in memory (plain XML).
-inline bool LeeOsmMemoria(const char* bytes, size_t n, Osm& o) {
-    constexpr size_t kTrozo = 65536;
-    size_t hecho = 0;
-    return detalle::Analiza(o, [&](const char*& datos) {
-        datos = bytes + hecho;
-        const size_t k = std::min(kTrozo, n - hecho);
-        hecho += k;
-        return int(k);
-    });
-}
-
 // The layer table; a line that does not read, or whose id does not fit the cells' 14 bits, is left out.
 inline std::vector<Capa> LeeCapas(const std::string& f) {
     std::vector<Capa> capas;
