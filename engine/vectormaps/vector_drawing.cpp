@@ -53,6 +53,30 @@ bool EsBlanco(TColorIG c) {
     return (c.col & 0xFFFFFF) == 0xFFFFFF;
 }
 
+uint16_t A565(const TColorIG& c) {
+    return TColorIG(c.col & 0xFFFFFF).Col16bits_565();
+}
+
+// The colour of an object's 3D record. A record coloured with its layer's day colour (the fill's, else the
+// line's) takes the colour the layer's current style gives, so that buildings follow the night palette
+// like the rest of their layer; a colour of the record's own stays.
+TColorIG ColorDeRegistro(uint16_t color, const TCapaPolilineas* capa) {
+    const TColorIG propio = De565(color);
+    const TEstiloPolilinea* ahora = EstiloDe(capa);
+    if (!ahora || ahora == &capa->estilo_dia) return propio;
+    const TEstiloPolilinea& dia = capa->estilo_dia;
+    if (TEstiloPolilinea::ColorPuesto(dia.color_relleno) && A565(dia.color_relleno) == color &&
+        TEstiloPolilinea::ColorPuesto(ahora->color_relleno))
+        return TColorIG(ahora->color_relleno.col & 0xFFFFFF);
+    if (A565(dia.color_linea) == color) return TColorIG(ahora->color_linea.col & 0xFFFFFF);
+    return propio;
+}
+
+// Whether the night style is the one drawn now.
+bool EsNoche() {
+    return Config().Vision_Nocturna != 0;
+}
+
 } // namespace
 
 // ---- Parameters and pens
@@ -273,7 +297,7 @@ void TDibVect::ColoresParedes() {
         const TObjetoCelda& o = objetos[size_t(i)];
         // Layer-made records take the layer's line colour.
         const TEstiloPolilinea* estilo = registros_de_capas ? EstiloDe(o.capa) : nullptr;
-        const TColorIG base = estilo ? estilo->color_linea : De565(r->color);
+        const TColorIG base = estilo ? estilo->color_linea : ColorDeRegistro(r->color, o.capa);
         for (int32_t j = 0; j < o.NumPuntos() && libre < total; ++j) {
             int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             GetPuntoRejilla(o.primer_punto + j, x0, y0);
@@ -381,7 +405,7 @@ private:
             const int32_t np = o.NumPuntos();
             if (!rellena || np < 3) return;
             const TDatos3DObjeto* r = ColorDelRegistro(i);
-            const TColorIG color = r ? De565(r->color) : TColorIG(e->color_relleno.col & 0xFFFFFF);
+            const TColorIG color = r ? ColorDeRegistro(r->color, o.capa) : TColorIG(e->color_relleno.col & 0xFFFFFF);
             arriba.resize(size_t(np));
             colores_techo.assign(size_t(np), color);
             for (int32_t j = 0; j < np; ++j) {
@@ -398,7 +422,7 @@ private:
         if (n < 2) return;
         if (rellena) {
             const TDatos3DObjeto* r = ColorDelRegistro(i);
-            const TColorIG color = r ? De565(r->color) : TColorIG(e->color_relleno.col & 0xFFFFFF);
+            const TColorIG color = r ? ColorDeRegistro(r->color, o.capa) : TColorIG(e->color_relleno.col & 0xFFFFFF);
             if (alfa < 1 || alfa > 254 || n < 3) alfa = 255;
             if (alfa != 255) {
                 // Edges on the cell's left and top borders move inward, so the neighbour's fill is not
@@ -492,8 +516,8 @@ private:
         // On the mean ground height of its points (flat ground without heights).
         const double base = d.SueloMedio(o.primer_punto, n);
         const bool de_capa = c.registros_de_capas && o.capa;
-        const double techo = de_capa ? base + TDibVect::kFactorAlturaCapa * double(o.capa->altitud)
-                                     : base + double(r.altura);
+        const double techo =
+            de_capa ? base + TDibVect::kFactorAlturaCapa * double(o.capa->altitud) : base + double(r.altura);
         const double suelo = de_capa ? base : base + double(r.base);
         arriba.resize(size_t(n));
         abajo.resize(size_t(n));
@@ -512,10 +536,16 @@ private:
         if (r.tejado == 1 && n == 4) arriba[2].z = arriba[3].z = suelo;
         // A layer-made record has no colour of its own: its building takes the layer's line colour.
         const TEstiloPolilinea* estilo = de_capa ? EstiloDe(o.capa) : nullptr;
-        const TColorIG color = estilo ? TColorIG(estilo->color_linea.col & 0xFFFFFF) : De565(r.color);
+        const TColorIG color = estilo ? TColorIG(estilo->color_linea.col & 0xFFFFFF) : ColorDeRegistro(r.color, o.capa);
         int caras = 0;
         if (techo - suelo >= kAlturaMinimaParedes && r.tejado == 0) {
-            if ((c.TieneParedes(r) || c.registros_de_capas) && d.colores_paredes.empty()) c.ColoresParedes();
+            // The wall colours follow the palette: made again when it changed since they were made.
+            const int8_t noche = EsNoche() ? 1 : 0;
+            if ((c.TieneParedes(r) || c.registros_de_capas) &&
+                (d.colores_paredes.empty() || d.paredes_noche != noche)) {
+                c.ColoresParedes();
+                d.paredes_noche = noche;
+            }
             for (int32_t j = 0; j < n; ++j) {
                 const size_t a = size_t(j), b = size_t((j + 1) % n);
                 const size_t k = size_t(r.color_paredes) - 1 + a;

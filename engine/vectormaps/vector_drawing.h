@@ -44,10 +44,10 @@ struct TParamsPintaCelda {
     int32_t union_trapecios = 0;
     int estilo = 0; // night vision ("Vision_Nocturna") as the repaint read it
     int fila_horizonte = 0;
-    int flags_areas = 0;              // bit 0 skips area fills, bit 1 halves opaque translucent fills
-    bool moviendo = false;            // the view is moving: no names or arrows
-    TStackBocaTunel* bocas = nullptr; // pass 1 only
-    int* caras = nullptr;             // building faces drawn in this frame (the OpenGL path)
+    int flags_areas = 0;               // bit 0 skips area fills, bit 1 halves opaque translucent fills
+    bool moviendo = false;             // the view is moving: no names or arrows
+    TStackBocaTunel* bocas = nullptr;  // pass 1 only
+    int* caras = nullptr;              // building faces drawn in this frame (the OpenGL path)
     const TMatriz3* a_vista = nullptr; // map units to view units when the view shows another projection
 };
 
@@ -93,6 +93,7 @@ struct TDatosDibujoCelda {
     bool preparado = false;          // visibility computed for the current view
     TTiraNombre tira;
     std::vector<uint32_t> colores_paredes; // one per wall of every object with walls
+    int8_t paredes_noche = -1;             // the palette they were made for: 0 day, 1 night, -1 not known
     std::vector<uint8_t> direcciones;      // the query direction table (vector_queries.cpp)
     // The ground height of every point (metres), asked of the context's elevation service in the OpenGL
     // path; empty until it answered. While the service is still loading, not asked again before the tick

@@ -5,17 +5,19 @@
 // Also writes SYMBOLS_FOLDER/movingmap.zip (the position icons arrow-01.png to arrow-08.png and arrow.bmp)
 // and SYMBOLS_FOLDER/internal/error.png (drawn over a mobile without a fix).
 // Writes SYMBOLS_FOLDER/internal/*.png (the fixed pictures of the map view: tunnel, track point,
-// street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp, the profile graphs' logo PimbraGraphs.bmp),
-// SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
-// pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"), the friends
-// list's status strip internal/FriendsStatus.png, the chat's bubble, status strip and loading picture
-// (internal/chat_bubble.png, chat_messages_status.png, loadingImg.png) and the friends service's sounds
-// sounds/*.wav. Every picture is drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
+// street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp, the profile graphs'
+// logo PimbraGraphs.bmp), SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and
+// SYMBOLS_FOLDER/orvandal.qbmp (the same pack as one strip of 16-bit icons with a transparency plane, described by
+// "1|orvandal|w|h|names"), the friends list's status strip internal/FriendsStatus.png, the chat's bubble, status strip
+// and loading picture (internal/chat_bubble.png, chat_messages_status.png, loadingImg.png) and the friends service's
+// sounds sounds/*.wav. Every picture is drawn from simple shapes and every sound from plain tones, so the output is the
+// same on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -486,6 +488,201 @@ const std::vector<Dibujo>& SimbolosGeocodes() {
     return d;
 }
 
+// The POI symbol pack symbols/poi_icons.zip, which the vector map writer embeds in its maps
+// (tools/vectormap, osm_layers.txt names each point layer's symbol): 16 x 16 rounded squares in the colour
+// of the symbol's family (food, lodging, sights, shops, services, health, transport, nature) with one or
+// two white letters of a 3 x 5 pixel font drawn twice its size, or a small picture.
+constexpr int kIconoPoi = 16;
+
+// 3 x 5 glyphs, a row a string, "#" ink.
+const char* const* Glifo(char c) {
+    static const char* const kA[] = {"###", "#.#", "###", "#.#", "#.#"};
+    static const char* const kB[] = {"##.", "#.#", "##.", "#.#", "##."};
+    static const char* const kC[] = {"###", "#..", "#..", "#..", "###"};
+    static const char* const kD[] = {"##.", "#.#", "#.#", "#.#", "##."};
+    static const char* const kE[] = {"###", "#..", "##.", "#..", "###"};
+    static const char* const kF[] = {"###", "#..", "##.", "#..", "#.."};
+    static const char* const kG[] = {"###", "#..", "#.#", "#.#", "###"};
+    static const char* const kH[] = {"#.#", "#.#", "###", "#.#", "#.#"};
+    static const char* const kI[] = {"###", ".#.", ".#.", ".#.", "###"};
+    static const char* const kK[] = {"#.#", "#.#", "##.", "#.#", "#.#"};
+    static const char* const kL[] = {"#..", "#..", "#..", "#..", "###"};
+    static const char* const kM[] = {"#.#", "###", "###", "#.#", "#.#"};
+    static const char* const kN[] = {"##.", "#.#", "#.#", "#.#", "#.#"};
+    static const char* const kO[] = {"###", "#.#", "#.#", "#.#", "###"};
+    static const char* const kP[] = {"###", "#.#", "###", "#..", "#.."};
+    static const char* const kR[] = {"###", "#.#", "##.", "#.#", "#.#"};
+    static const char* const kS[] = {"###", "#..", "###", "..#", "###"};
+    static const char* const kT[] = {"###", ".#.", ".#.", ".#.", ".#."};
+    static const char* const kU[] = {"#.#", "#.#", "#.#", "#.#", "###"};
+    static const char* const kV[] = {"#.#", "#.#", "#.#", "#.#", ".#."};
+    static const char* const kW[] = {"#.#", "#.#", "###", "###", "#.#"};
+    static const char* const kZ[] = {"###", "..#", ".#.", "#..", "###"};
+    static const char* const kDolar[] = {".##", "##.", ".#.", ".##", "##."};
+    static const char* const kMas[] = {"...", ".#.", "###", ".#.", "..."};
+    static const char* const kI_[] = {".#.", "...", ".#.", ".#.", ".#."};
+    switch (c) {
+    case 'A':
+        return kA;
+    case 'B':
+        return kB;
+    case 'C':
+        return kC;
+    case 'D':
+        return kD;
+    case 'E':
+        return kE;
+    case 'F':
+        return kF;
+    case 'G':
+        return kG;
+    case 'H':
+        return kH;
+    case 'I':
+        return kI;
+    case 'K':
+        return kK;
+    case 'L':
+        return kL;
+    case 'M':
+        return kM;
+    case 'N':
+        return kN;
+    case 'O':
+        return kO;
+    case 'P':
+        return kP;
+    case 'R':
+        return kR;
+    case 'S':
+        return kS;
+    case 'T':
+        return kT;
+    case 'U':
+        return kU;
+    case 'V':
+        return kV;
+    case 'W':
+        return kW;
+    case 'Z':
+        return kZ;
+    case '$':
+        return kDolar;
+    case '+':
+        return kMas;
+    case 'i':
+        return kI_;
+    default:
+        return nullptr;
+    }
+}
+
+// Whether the pixel is ink of the text, centred in the icon at twice the font's size.
+bool EnTexto(double x, double y, const char* texto) {
+    const int n = int(std::strlen(texto));
+    const int ancho = n * 6 + (n - 1) * 2;
+    const int ix = int(std::floor(x)) - (kIconoPoi - ancho) / 2, iy = int(std::floor(y)) - 3;
+    if (ix < 0 || iy < 0 || iy >= 10) return false;
+    const int letra = ix / 8, col = (ix % 8) / 2;
+    if (letra >= n || ix % 8 >= 6) return false;
+    const char* const* g = Glifo(texto[letra]);
+    return g && g[iy / 2][col] == '#';
+}
+
+Pintor IconoPoi(TColorIG fondo, const char* texto) {
+    return [=](double x, double y, TColorIG& c) {
+        // The square's rounded corners: a corner pixel is left out.
+        const bool esquina = (x < 2 || x >= kIconoPoi - 2) && (y < 2 || y >= kIconoPoi - 2) &&
+                             !Dentro(x, y, std::clamp(x, 2.0, kIconoPoi - 2.0), std::clamp(y, 2.0, kIconoPoi - 2.0), 2);
+        if (esquina) return false;
+        c = EnTexto(x, y, texto) ? TColorIG(255, 255, 255) : fondo;
+        return true;
+    };
+}
+
+const std::vector<Dibujo>& SimbolosPoi() {
+    const TColorIG comida(214, 110, 30), alojamiento(30, 90, 190), visitas(140, 90, 40), tiendas(140, 60, 160),
+        servicios(60, 90, 120), salud(200, 30, 30), transporte(20, 130, 150), naturaleza(40, 110, 50);
+    static const std::vector<Dibujo> d = {
+        {"restaurant.png", kIconoPoi, kIconoPoi, IconoPoi(comida, "R")},
+        {"cafe.png", kIconoPoi, kIconoPoi, IconoPoi(comida, "C")},
+        {"fast_food.png", kIconoPoi, kIconoPoi, IconoPoi(comida, "FF")},
+        {"bar.png", kIconoPoi, kIconoPoi, IconoPoi(comida, "B")},
+        {"pub.png", kIconoPoi, kIconoPoi, IconoPoi(comida, "PB")},
+        {"ice_cream.png", kIconoPoi, kIconoPoi, IconoPoi(comida, "I")},
+        {"hotel.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "H")},
+        {"hostel.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "HS")},
+        {"guest_house.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "G")},
+        {"motel.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "M")},
+        {"camp_site.png", kIconoPoi, kIconoPoi,
+         [=](double x, double y, TColorIG& c) {
+             const bool tienda = Triangulo(x, y, 8, 2, 14, 13, 2, 13) && !Triangulo(x, y, 8, 8, 10, 13, 6, 13);
+             c = tienda ? TColorIG(255, 255, 255) : alojamiento;
+             return true;
+         }},
+        {"caravan_site.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "CV")},
+        {"alpine_hut.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "AH")},
+        {"wilderness_hut.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "WH")},
+        {"shelter.png", kIconoPoi, kIconoPoi, IconoPoi(alojamiento, "SH")},
+        {"attraction.png", kIconoPoi, kIconoPoi,
+         [=](double x, double y, TColorIG& c) {
+             const bool estrella = Triangulo(x, y, 8, 1, 12.5, 13, 3.5, 13) || Triangulo(x, y, 2, 5.5, 14, 5.5, 8, 14);
+             c = estrella ? TColorIG(250, 200, 40) : visitas;
+             return true;
+         }},
+        {"museum.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "M")},
+        {"viewpoint.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "V")},
+        {"information.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "i")},
+        {"zoo.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "Z")},
+        {"castle.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "CA")},
+        {"monument.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "MN")},
+        {"place_of_worship.png", kIconoPoi, kIconoPoi,
+         [=](double x, double y, TColorIG& c) {
+             c = (x >= 7 && x < 9 && y >= 3 && y < 14) || (x >= 4 && x < 12 && y >= 6 && y < 8)
+                     ? TColorIG(255, 255, 255)
+                     : visitas;
+             return true;
+         }},
+        {"theatre.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "T")},
+        {"cinema.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "CI")},
+        {"library.png", kIconoPoi, kIconoPoi, IconoPoi(visitas, "L")},
+        {"pharmacy.png", kIconoPoi, kIconoPoi, IconoPoi(TColorIG(30, 150, 60), "+")},
+        {"supermarket.png", kIconoPoi, kIconoPoi, IconoPoi(tiendas, "SM")},
+        {"convenience.png", kIconoPoi, kIconoPoi, IconoPoi(tiendas, "C")},
+        {"bakery.png", kIconoPoi, kIconoPoi, IconoPoi(tiendas, "B")},
+        {"clothes.png", kIconoPoi, kIconoPoi, IconoPoi(tiendas, "CL")},
+        {"marketplace.png", kIconoPoi, kIconoPoi, IconoPoi(tiendas, "MK")},
+        {"shop.png", kIconoPoi, kIconoPoi, IconoPoi(tiendas, "S")},
+        {"fuel.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "F")},
+        {"charging_station.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "EV")},
+        {"bank.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "$")},
+        {"atm.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "A$")},
+        {"post_office.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "PO")},
+        {"toilets.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "WC")},
+        {"drinking_water.png", kIconoPoi, kIconoPoi, IconoPoi(transporte, "DW")},
+        {"police.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "PL")},
+        {"townhall.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "TH")},
+        {"fire_station.png", kIconoPoi, kIconoPoi, IconoPoi(salud, "FS")},
+        {"parking.png", kIconoPoi, kIconoPoi, IconoPoi(TColorIG(20, 60, 200), "P")},
+        {"bus_station.png", kIconoPoi, kIconoPoi, IconoPoi(transporte, "BS")},
+        {"bus_stop.png", kIconoPoi, kIconoPoi, IconoPoi(transporte, "B")},
+        {"station.png", kIconoPoi, kIconoPoi, IconoPoi(transporte, "ST")},
+        {"school.png", kIconoPoi, kIconoPoi, IconoPoi(servicios, "SC")},
+        {"hospital.png", kIconoPoi, kIconoPoi, IconoPoi(salud, "H")},
+        {"doctors.png", kIconoPoi, kIconoPoi, IconoPoi(salud, "DR")},
+        {"peak.png", kIconoPoi, kIconoPoi,
+         [=](double x, double y, TColorIG& c) {
+             c = TColorIG(110, 70, 30);
+             return Triangulo(x, y, 8, 2, 15, 14, 1, 14);
+         }},
+        {"saddle.png", kIconoPoi, kIconoPoi, IconoPoi(naturaleza, "S")},
+        {"spring.png", kIconoPoi, kIconoPoi, IconoPoi(TColorIG(40, 120, 210), "SP")},
+        {"waterfall.png", kIconoPoi, kIconoPoi, IconoPoi(TColorIG(40, 120, 210), "W")},
+        {"cave_entrance.png", kIconoPoi, kIconoPoi, IconoPoi(naturaleza, "CV")},
+    };
+    return d;
+}
+
 // Draws the pack's files in a working folder and zips them as name.zip in the folder.
 bool GuardaPaquete(const std::string& carpeta, const char* nombre, const std::vector<Dibujo>& dibujos) {
     const std::string trabajo = carpeta + "/internal/." + nombre;
@@ -545,6 +742,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!GuardaPaquete(carpeta, "geocodes", SimbolosGeocodes())) return 1;
+    if (!GuardaPaquete(carpeta, "poi_icons", SimbolosPoi())) return 1;
     if (!GuardaWav(carpeta + "/sounds/soundNewMessage.wav", {{880, 90}, {1320, 120}}) ||
         !GuardaWav(carpeta + "/sounds/soundMessageReaded.wav", {{660, 70}}) ||
         !GuardaWav(carpeta + "/sounds/soundNewFriendOn.wav", {{523, 80}, {659, 80}, {784, 140}}))

@@ -1,5 +1,6 @@
 // The OpenStreetMap XML extract (plain or gzip) as make_vmap and the address index builder read it:
-// nodes, ways and relations with their tags, and the tag to layer table (osm_layers.txt). Header only.
+// nodes, ways and relations with their tags, the extract's own box ("bounds") when it gives one, and the
+// tag to layer table (osm_layers.txt). Header only.
 #pragma once
 
 #include <expat.h>
@@ -25,6 +26,8 @@ struct Capa {
     std::string en, fr, dia, noche, estilo;
     int ancho = 1;
     double escala = 0;
+    std::string icono; // symbol of a point layer in the map's icon pack; empty: none
+    int32_t padre = 0; // the layer this one is a sub-layer of; 0: none
 };
 
 using Etiquetas = std::map<std::string, std::string>;
@@ -57,6 +60,9 @@ struct Osm {
     std::vector<int64_t> orden_nodos;
     std::vector<Via> vias;
     std::vector<Relacion> relaciones;
+    // The extract's box as its "bounds" element gives it (degrees); con_limites false without one.
+    bool con_limites = false;
+    double lim_lon0 = 0, lim_lat0 = 0, lim_lon1 = 0, lim_lat1 = 0;
     Nodo* nodo = nullptr;
     Via* via = nullptr;
     Relacion* relacion = nullptr;
@@ -76,7 +82,15 @@ inline void Inicio(void* u, const char* nombre, const char** at) {
             if (std::strcmp(at[i], k) == 0) return at[i + 1];
         return "";
     };
-    if (std::strcmp(nombre, "node") == 0) {
+    if (std::strcmp(nombre, "bounds") == 0 && !o.con_limites) {
+        o.lim_lat0 = std::atof(attr("minlat"));
+        o.lim_lon0 = std::atof(attr("minlon"));
+        o.lim_lat1 = std::atof(attr("maxlat"));
+        o.lim_lon1 = std::atof(attr("maxlon"));
+        // A box out of the degrees' range or empty is no box.
+        o.con_limites = o.lim_lat0 < o.lim_lat1 && o.lim_lon0 < o.lim_lon1 && o.lim_lat0 >= -90 && o.lim_lat1 <= 90 &&
+                        o.lim_lon0 >= -180 && o.lim_lon1 <= 180;
+    } else if (std::strcmp(nombre, "node") == 0) {
         const int64_t id = std::atoll(attr("id"));
         Nodo& n = o.nodos[id];
         n.lat = std::atof(attr("lat"));
@@ -120,25 +134,25 @@ inline void Fin(void* u, const char* nombre) {
 
 } // namespace detalle
 
-// Reads the extract; false when it cannot be opened or is not well-formed XML.
-inline bool LeeOsm(const std::string& f, Osm& o) {
-    gzFile g = gzopen(f.c_str(), "rb");
-    if (!g) return false;
+namespace detalle {
+
+// The parser over the pieces that lee hands it (0 bytes: the end; negative: a read error).
+template <class Lee> bool Analiza(Osm& o, Lee&& lee) {
     XML_Parser p = XML_ParserCreate(nullptr);
+    if (!p) return false;
     XML_SetUserData(p, &o);
-    XML_SetElementHandler(p, detalle::Inicio, detalle::Fin);
-    char buf[65536];
+    XML_SetElementHandler(p, Inicio, Fin);
     bool ok = true;
     for (;;) {
-        const int n = gzread(g, buf, sizeof buf);
-        if (n < 0 || XML_Parse(p, buf, n, n == 0) == XML_STATUS_ERROR) {
+        const char* datos = nullptr;
+        const int n = lee(datos);
+        if (n < 0 || XML_Parse(p, datos, n, n == 0) == XML_STATUS_ERROR) {
             ok = false;
             break;
         }
         if (n == 0) break;
     }
     XML_ParserFree(p);
-    gzclose(g);
     // The pointers into the vectors are only valid while reading.
     o.nodo = nullptr;
     o.via = nullptr;
@@ -146,6 +160,22 @@ inline bool LeeOsm(const std::string& f, Osm& o) {
     return ok;
 }
 
+} // namespace detalle
+
+// Reads the extract; false when it cannot be opened or is not well-formed XML.
+inline bool LeeOsm(const std::string& f, Osm& o) {
+    gzFile g = gzopen(f.c_str(), "rb");
+    if (!g) return false;
+    char buf[65536];
+    const bool ok = detalle::Analiza(o, [&](const char*& datos) {
+        datos = buf;
+        return gzread(g, buf, sizeof buf);
+    });
+    gzclose(g);
+    return ok;
+}
+
+// The layer table; a line that does not read, or whose id does not fit the cells' 14 bits, is left out.
 inline std::vector<Capa> LeeCapas(const std::string& f) {
     std::vector<Capa> capas;
     std::ifstream in(f);
@@ -154,9 +184,15 @@ inline std::vector<Capa> LeeCapas(const std::string& f) {
         if (linea.empty() || linea[0] == '#') continue;
         std::istringstream s(linea);
         Capa c;
-        std::string id, tipo;
+        std::string id, tipo, icono, padre;
         s >> c.clave >> c.valor >> id >> tipo >> c.en >> c.fr >> c.dia >> c.noche >> c.ancho >> c.estilo >> c.escala;
-        c.id = int32_t(std::stol(id, nullptr, 0)) & 0x3FFF;
+        if (!s || id.empty()) continue;
+        s >> icono >> padre;
+        if (icono != "-") c.icono = icono;
+        if (!padre.empty() && padre != "-") c.padre = int32_t(std::strtol(padre.c_str(), nullptr, 0)) & 0x3FFF;
+        const long n = std::strtol(id.c_str(), nullptr, 0);
+        if (n <= 0 || n > 0x3FFF) continue;
+        c.id = int32_t(n);
         c.tipo = tipo == "point" ? 2 : tipo == "area" ? 3 : 1;
         std::replace(c.en.begin(), c.en.end(), '_', ' ');
         std::replace(c.fr.begin(), c.fr.end(), '_', ' ');

@@ -276,8 +276,10 @@ TEST_F(MonacoAddressIndex, PoisByCategoryMatchOsmiumsTagCounts) {
         std::istringstream s(linea);
         std::string k, v, id, tipo;
         s >> k >> v >> id >> tipo;
-        if (tipo == "point" && (k == "amenity" || k == "shop" || k == "tourism"))
-            capa[int(std::stol(id, nullptr, 0))] = k + " " + v;
+        if (tipo != "point" || (k != "amenity" && k != "shop" && k != "tourism")) continue;
+        capa[int(std::stol(id, nullptr, 0))] = k + " " + v;
+        // A "key *" line takes what the lines of its key before it left: their counts are not its own.
+        if (v != "*") osmium[k + " *"] -= osmium[k + " " + v];
     }
     ASSERT_FALSE(capa.empty());
     // A category with an empty name lists the POIs of its group ("2A00" searches "2A??").

@@ -35,10 +35,20 @@ namespace {
 constexpr int kAncho = 800, kAlto = 480;
 // The Rocher and the port.
 constexpr double kCentroLon = 7.4230, kCentroLat = 43.7355;
-// The coarsest view whose cells of the coarse level (2 km) stay within the flat view's nine.
+// The coarsest view of the second level (2 km cells), where residential streets still show.
 constexpr double kMetrosPixelVistaGeneral = 5.0;
 // A secondary road of the extract (OSM way 8352246) inside the frames.
 constexpr int64_t kRueGrimaldi = 8352246;
+constexpr int32_t kCapaEdificios = 0x0500;
+
+// The pixels of one colour.
+int Cuenta(const rastertest::Lienzo& lienzo, uint16_t color) {
+    int n = 0;
+    for (int y = 0; y < kAlto; ++y)
+        for (int x = 0; x < kAncho; ++x)
+            n += lienzo.at(x, y) == color;
+    return n;
+}
 
 std::string Monaco() {
     return std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf";
@@ -145,8 +155,67 @@ TEST_P(MonacoGolden, StreetsWithNamesMatchTheGoldenImage) {
     ASSERT_NO_FATAL_FAILURE(PintaMonacoCentrado(mapa, lienzo, dc, k.metros_pixel, nivel));
     EXPECT_EQ(nivel, ~k.nivel);
     EXPECT_GT(lienzo.Pintados(fondo.Col16bits_565()), kAncho * kAlto / 50);
+    // Buildings take their layer's colours of the palette, their 3D records too (a record coloured with the
+    // day colour used to keep it at night).
+    const TCapaPolilineas* edificios = mapa.capas->Busca_Capa(kCapaEdificios);
+    ASSERT_NE(edificios, nullptr);
+    const uint16_t dia = TColorIG(edificios->estilo_dia.color_relleno.col & 0xFFFFFF).Col16bits_565();
+    const uint16_t noche = TColorIG(edificios->estilo_noche.color_relleno.col & 0xFFFFFF).Col16bits_565();
+    ASSERT_NE(dia, noche);
+    EXPECT_GT(Cuenta(lienzo, k.noche ? noche : dia), kAncho * kAlto / 100);
+    EXPECT_EQ(Cuenta(lienzo, k.noche ? dia : noche), 0);
     rastertest::CompruebaDorada(k.nombre, lienzo);
 }
+
+// The map at every scale a user zooms through, from streets to the whole region: each frame shows roads
+// (the day fill of a road layer), from 20 m a pixel on the coastline or water too, and is never blank;
+// the painter never refuses the view for too many cells. Golden images monaco_scale_*.png.
+struct Escala {
+    const char* nombre;
+    double metros_pixel;
+    bool agua;
+};
+
+class MonacoScales : public MonacoDrawing, public ::testing::WithParamInterface<Escala> {};
+
+TEST_P(MonacoScales, EveryScaleShowsRoadsAndWaterNeverBlank) {
+    const Escala& k = GetParam();
+    TMapaVectorialFast mapa;
+    ASSERT_NO_FATAL_FAILURE(AbreMonacoConEstilos(mapa));
+    Config().Vision_Nocturna = 0;
+    TColorIG fondo;
+    Config().MapBackgroundColor(fondo);
+    rastertest::Lienzo lienzo(kAncho, kAlto, fondo.Col16bits_565());
+    IDCcoord dc;
+    int nivel = -1;
+    ASSERT_NO_FATAL_FAILURE(PintaMonacoCentrado(mapa, lienzo, dc, k.metros_pixel, nivel));
+    EXPECT_EQ(mapa.texto_pintado.strstr("ncells>maxcells"), -1) << mapa.texto_pintado.c_str();
+    auto pixeles_de = [&](const std::vector<int32_t>& capas) {
+        int n = 0;
+        for (int32_t id : capas) {
+            const TCapaPolilineas* c = mapa.capas->Busca_Capa(id);
+            if (!c) continue;
+            n += Cuenta(lienzo, TColorIG(c->estilo_dia.color_relleno.col & 0xFFFFFF).Col16bits_565());
+        }
+        return n;
+    };
+    EXPECT_GT(lienzo.Pintados(fondo.Col16bits_565()), kAncho * kAlto / 1000) << "not blank";
+    EXPECT_GT(pixeles_de({0x0101, 0x0103, 0x0105, 0x0107, 0x0109, 0x010B, 0x010C}), 20) << "roads";
+    if (k.agua) {
+        int agua = pixeles_de({0x0310, 0x0318});
+        const TCapaPolilineas* costa = mapa.capas->Busca_Capa(0x0311);
+        ASSERT_NE(costa, nullptr);
+        agua += Cuenta(lienzo, TColorIG(costa->estilo_dia.color_linea.col & 0xFFFFFF).Col16bits_565());
+        EXPECT_GT(agua, 20) << "coastline or water";
+    }
+    rastertest::CompruebaDorada(k.nombre, lienzo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, MonacoScales,
+                         ::testing::Values(Escala{"monaco_scale_0_5", 0.5, false}, Escala{"monaco_scale_2", 2.0, false},
+                                           Escala{"monaco_scale_5", 5.0, false}, Escala{"monaco_scale_20", 20.0, true},
+                                           Escala{"monaco_scale_100", 100.0, true}),
+                         [](const ::testing::TestParamInfo<Escala>& i) { return std::string(i.param.nombre); });
 
 // The road ways drawn one pixel wide in black, against GDAL's rasterization of the same OSM ways
 // (tests/data/vectormaps/make_gdal_roads.sh): road pixels of either image with one of the other within one
@@ -290,17 +359,29 @@ TEST_F(MonacoDrawing, PerspectiveViewWithBuildingsMatchesTheGoldenImage) {
     // The map's styles with the buildings shown at every scale (the perspective path judges layers at 10 m a
     // pixel; the shipped styles hide buildings beyond 5).
     std::string estilos;
+    bool cambiada = false;
     {
         std::ifstream f(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.qlay");
         std::string linea;
         while (std::getline(f, linea)) {
-            const std::string edificios = "L32=1280,Building,13226201,13226201,1,5,";
-            if (linea.rfind(edificios, 0) == 0)
-                linea = "L32=1280,Building,13226201,13226201,1,0," + linea.substr(edificios.size());
+            // "Ln=1280,Building,line,fill,flags,max_scale,...": the maximum scale becomes 0 (none).
+            if (linea.find("=1280,Building,") != std::string::npos) {
+                std::vector<std::string> campos;
+                for (size_t a = 0, b = 0; b != std::string::npos; a = b + 1) {
+                    b = linea.find(',', a);
+                    campos.push_back(linea.substr(a, b == std::string::npos ? b : b - a));
+                }
+                ASSERT_GT(campos.size(), 6u);
+                campos[5] = "0";
+                linea.clear();
+                for (size_t k = 0; k < campos.size(); ++k)
+                    linea += (k ? "," : "") + campos[k];
+                cambiada = true;
+            }
             estilos += linea + "\n";
         }
     }
-    ASSERT_NE(estilos.find("L32=1280,Building,13226201,13226201,1,0,"), std::string::npos);
+    ASSERT_TRUE(cambiada);
     std::ofstream(tmp.Path("perspective.qlay")) << estilos;
     ASSERT_TRUE(mapa.Carga_Estilos(TStringNomFitx(tmp.Path("perspective.qlay").c_str()), error)) << error.c_str();
     Config().Vision_Nocturna = 0;
@@ -366,7 +447,8 @@ TEST_F(MonacoDrawing, PerspectiveViewWithBuildingsMatchesTheGoldenImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MonacoGolden,
-                         ::testing::Values(Pintura{"monaco_5000_day", 0.8, 0, 0}, Pintura{"monaco_5000_night", 0.8, 1, 0},
+                         ::testing::Values(Pintura{"monaco_5000_day", 0.8, 0, 0},
+                                           Pintura{"monaco_5000_night", 0.8, 1, 0},
                                            Pintura{"monaco_20000_day", 3.2, 0, 1},
                                            Pintura{"monaco_20000_night", 3.2, 1, 1},
                                            Pintura{"monaco_overview_day", kMetrosPixelVistaGeneral, 0, 1}),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -23,9 +25,10 @@ std::string Datos(const char* nombre) {
     return std::string(test_support::TestDataFolder()) + "/vectormaps/" + nombre;
 }
 
-// The layer ids of the table's highway classes, by class; with `hasta` >= 0 only the classes shown at that
-// many metres a pixel (the coarse level holds the layers whose maximum scale is 0 or at least 20).
-std::map<std::string, int32_t> CapasCarretera(double hasta = -1) {
+// The layer ids of the table's highway line classes, by class; with `mas_alla` > 0 only the classes shown
+// beyond that many metres a pixel (a coarse level holds the layers shown at some of its scales: maximum
+// scale 0, or above the finer level's scale).
+std::map<std::string, int32_t> CapasCarretera(double mas_alla = 0) {
     std::map<std::string, int32_t> capas;
     std::ifstream in(std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt");
     std::string linea;
@@ -34,8 +37,8 @@ std::map<std::string, int32_t> CapasCarretera(double hasta = -1) {
         std::string clave, valor, id, tipo, en, fr, dia, noche, ancho, estilo;
         double escala = 0;
         s >> clave >> valor >> id >> tipo >> en >> fr >> dia >> noche >> ancho >> estilo >> escala;
-        if (clave != "highway") continue;
-        if (hasta >= 0 && escala > 0 && escala < hasta) continue;
+        if (clave != "highway" || tipo != "line") continue;
+        if (mas_alla > 0 && escala > 0 && escala <= mas_alla) continue;
         capas[valor] = int32_t(std::stol(id, nullptr, 0));
     }
     return capas;
@@ -49,7 +52,9 @@ protected:
         TPolilineaCoords borde;
         ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Datos("monaco.mpvf").c_str()), error, nullptr, borde, false))
             << error.c_str();
-        ASSERT_EQ(mapa.niveles.size(), 2u);
+        // Levels until the whole map fits in 3 x 3 cells: 500 m, 2 km, 8 km and 32 km cells for Monaco's
+        // 11 x 28 km.
+        ASSERT_EQ(mapa.niveles.size(), 4u);
         std::ifstream vias(Datos("monaco.mpvf.ways"));
         int32_t link = 0;
         int64_t via = 0;
@@ -101,9 +106,9 @@ TEST_F(MonacoVectorMap, TheProgramsLanguageIsOneOfTheMaps) {
 }
 
 // Per road class, the ways found by decoding every cell of a level are the ways osmium selects, with
-// their names: every class on the detailed level, the classes shown at 20 m a pixel on the coarse one.
-TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
-    constexpr double kEscalaNivelGrueso = 20.0;
+// their names: every class on the detailed level, on each coarser one the classes shown beyond the scale
+// of the level before it.
+TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnEveryLevel) {
     std::map<int64_t, std::string> clase_osmium, nombre_osmium;
     {
         std::ifstream in(Datos("monaco_osmium_roads.txt"));
@@ -121,7 +126,7 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
     ASSERT_FALSE(clase_osmium.empty());
     for (size_t n = 0; n < mapa.niveles.size(); ++n) {
         SCOPED_TRACE("level " + std::to_string(n));
-        const auto capas = CapasCarretera(n == 0 ? -1 : kEscalaNivelGrueso);
+        const auto capas = CapasCarretera(n == 0 ? 0.0 : double(mapa.niveles[n - 1]->escala));
         ASSERT_FALSE(capas.empty());
         std::map<int32_t, std::string> clase_de_capa;
         for (const auto& [clase, id] : capas)
@@ -148,7 +153,13 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
             if (capas.count(clase)) osmium[clase].insert(via);
         for (const auto& [clase, id] : capas) {
             SCOPED_TRACE(clase);
-            EXPECT_EQ(decodificadas[clase], osmium[clase]);
+            std::string solo_mapa, solo_osmium;
+            for (int64_t v : decodificadas[clase])
+                if (!osmium[clase].count(v)) solo_mapa += std::to_string(v) + " ";
+            for (int64_t v : osmium[clase])
+                if (!decodificadas[clase].count(v)) solo_osmium += std::to_string(v) + " ";
+            EXPECT_EQ(solo_mapa, "");
+            EXPECT_EQ(solo_osmium, "");
         }
         for (const auto& [via, nombre] : nombres) {
             EXPECT_EQ(nombre.size(), 1u) << via;
@@ -158,8 +169,8 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmiumOnBothLevels) {
 }
 
 // Every POI lies within half a grid unit (and one unit of the engine's geographic point) of its node
-// as cs2cs projects it, and each amenity layer
-// holds as many POIs as osmium counts nodes with that tag.
+// as cs2cs projects it, and each amenity layer holds at least the nodes osmium counts with that tag (areas
+// with the tag add their point; the class comparison counts those).
 TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
     const TLevelVectorialFast& nivel = *mapa.niveles[0];
     std::ifstream ref(Datos("monaco_cs2cs_pois.txt"));
@@ -195,7 +206,9 @@ TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
             std::istringstream s(linea);
             std::string clave, valor, id;
             s >> clave >> valor >> id;
-            if (clave == "amenity") capas[valor] = int32_t(std::stol(id, nullptr, 0));
+            std::string tipo;
+            s >> tipo;
+            if (clave == "amenity" && tipo == "point") capas[valor] = int32_t(std::stol(id, nullptr, 0));
         }
     }
     std::map<int32_t, int> cuenta;
@@ -210,7 +223,7 @@ TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
     std::string valor;
     int n = 0;
     while (in >> valor >> n)
-        EXPECT_EQ(cuenta[capas[valor]], n) << valor;
+        EXPECT_GE(cuenta[capas[valor]], n) << valor;
 }
 
 // Addressed nodes carry "street|number" entries: the number comes through the second name field.
@@ -225,4 +238,79 @@ TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
                 if (celda.GetNombre2(i)) ++con_numero;
         }
     EXPECT_GT(con_numero, 0);
+}
+
+// What the map keeps of each layer of the table against what osmium-tool finds in the extract
+// (monaco_osmium_classes.txt, make_fixtures.sh: osmium's points, lines and assembled areas, each given the
+// first matching line of the table as the writer does). On the detailed level a point is one object, a
+// road line one link; another line or an area is counted once, by the piece that holds its own first
+// point (the other pieces start where a cell border cut it; a whole one whose first point lies within a
+// grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss one in
+// 500). Left out of the comparison, with the reason:
+// - the borders (0x0600-0x0602): drawn from the member ways of the boundary relations, which osmium's
+//   export gives as the relations' areas;
+// - bare addresses (0x2E80): not a line of the table.
+TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
+    constexpr int32_t kBorde0 = 2, kBorde1 = 2 + 4091; // the grid values of a cell's borders
+    const std::set<int32_t> fuera_de_comparacion{0x0600, 0x0601, 0x0602, 0x2E80};
+    std::map<int32_t, int> osmium, mapa_capas;
+    std::map<int32_t, std::set<uint32_t>> links;
+    std::set<int32_t> por_primer_punto;
+    {
+        std::ifstream in(Datos("monaco_osmium_classes.txt"));
+        std::string id;
+        int n = 0;
+        while (in >> id >> n)
+            osmium[int32_t(std::stol(id, nullptr, 0))] = n;
+    }
+    ASSERT_GT(osmium.size(), 30u);
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t c = 0; c < nivel.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                const TObjetoCelda& o = celda.Objeto(i);
+                auto en_borde = [&](int32_t k) {
+                    int32_t x = 0, y = 0;
+                    celda.GetPuntoRejilla(k, x, y);
+                    return x == kBorde0 || x == kBorde1 || y == kBorde0 || y == kBorde1;
+                };
+                bool cortada = en_borde(o.primer_punto);
+                if (cortada && o.Clase() == TObjetoCelda::kArea) {
+                    // A cut area meets the border at two points at least; a whole one may start within a
+                    // grid unit of it.
+                    int en_bordes = 0;
+                    for (int32_t j = 0; j < o.NumPuntos(); ++j)
+                        en_bordes += en_borde(o.primer_punto + j);
+                    cortada = en_bordes >= 2;
+                }
+                if (o.Clase() != TObjetoCelda::kPunto) por_primer_punto.insert(o.Tipo());
+                if (o.LinkId() != TObjetoCelda::kSinLink)
+                    links[o.Tipo()].insert(o.LinkId());
+                else if (o.Clase() == TObjetoCelda::kPunto || !cortada)
+                    ++mapa_capas[o.Tipo()];
+            }
+        }
+    for (const auto& [id, l] : links)
+        mapa_capas[id] += int(l.size());
+    std::set<int32_t> capas;
+    for (const auto& [id, n] : osmium)
+        capas.insert(id);
+    for (const auto& [id, n] : mapa_capas)
+        capas.insert(id);
+    std::string diferencias;
+    int comparadas = 0;
+    for (int32_t id : capas) {
+        if (fuera_de_comparacion.count(id)) continue;
+        ++comparadas;
+        char linea[96];
+        std::snprintf(linea, sizeof linea, "layer 0x%04X: map %d, osmium %d; ", unsigned(id), mapa_capas[id],
+                      osmium[id]);
+        const bool aproximada = por_primer_punto.count(id) && !links.count(id);
+        const int tolerancia = aproximada ? osmium[id] / 500 : 0;
+        if (std::abs(mapa_capas[id] - osmium[id]) > tolerancia) diferencias += linea;
+    }
+    EXPECT_EQ(diferencias, "");
+    EXPECT_GT(comparadas, 30);
 }

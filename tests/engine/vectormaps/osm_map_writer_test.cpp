@@ -1,0 +1,331 @@
+// Our map writer (tools/vectormap, osm_vector_map.h) on small synthetic OpenStreetMap extracts of places
+// other than Monaco: the map's name, countries, projection and extent come from each extract; areas keep
+// their geodesic size (GeographicLib's, on the same nodes); multipolygons keep their holes and an extract
+// that cuts a relation loses only what it cut; areas named as points carry their symbol; the levels end
+// in one the painter can always show.
+#include <gtest/gtest.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geodesy/projection.h"
+#include "osm_vector_map.h"
+#include "test_support/datum_table.h"
+#include "test_support/temp_folder.h"
+#include "vectormaps/vector_cell_cache.h"
+#include "vectormaps/vector_map_fast.h"
+
+namespace {
+
+constexpr int32_t kBosque = 0x0420, kAgua = 0x0310, kAparcamiento = 0x0440;
+constexpr int32_t kPuntoAparcamiento = 0x2F0B, kCumbre = 0x3C16, kPueblo = 0x2CEF, kFronteraPais = 0x0601;
+
+// A synthetic extract around a centre: its own box, a country boundary inside it (and, with dos_paises, a
+// second country beside it holding nothing), a named street, a building of about 60 x 40 m, a forest with
+// a clearing (a multipolygon), a lake cut by the extract (a multipolygon missing a member), a parking
+// area, a peak with its height and a village.
+struct ExtractoSintetico {
+    double lon, lat;
+    const char* pais;
+    const char* iso;
+    bool dos_paises;
+};
+
+class EscritorOsm {
+public:
+    explicit EscritorOsm(const ExtractoSintetico& e) : e_(e) {}
+
+    std::string Xml() {
+        std::ostringstream x;
+        x.precision(10);
+        x << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\">\n";
+        x << " <bounds minlat=\"" << e_.lat - 0.02 << "\" minlon=\"" << e_.lon - 0.03 << "\" maxlat=\"" << e_.lat + 0.02
+          << "\" maxlon=\"" << e_.lon + 0.03 << "\"/>\n";
+        std::ostringstream vias, relaciones;
+        vias.precision(10);
+        // The country: a square inside the box; its ring in two ways.
+        const auto pais = Anillo(0.0, 0.0, 0.025, 0.018);
+        const int64_t p1 = Via(vias, {pais[0], pais[1], pais[2]}, "");
+        const int64_t p2 = Via(vias, {pais[2], pais[3], pais[4], pais[0]}, "");
+        relaciones << " <relation id=\"9001\"><member type=\"way\" ref=\"" << p1 << "\" role=\"outer\"/>"
+                   << "<member type=\"way\" ref=\"" << p2 << "\" role=\"outer\"/>" << Tag("type", "boundary")
+                   << Tag("boundary", "administrative") << Tag("admin_level", "2") << Tag("name", e_.pais)
+                   << Tag("ISO3166-1", e_.iso) << "</relation>\n";
+        if (e_.dos_paises) {
+            const auto otro = Anillo(0.15, 0.0, 0.05, 0.04);
+            const int64_t o = Via(vias, otro, "");
+            relaciones << " <relation id=\"9002\"><member type=\"way\" ref=\"" << o << "\" role=\"outer\"/>"
+                       << Tag("type", "boundary") << Tag("boundary", "administrative") << Tag("admin_level", "2")
+                       << Tag("name", "Otherland") << Tag("ISO3166-1", "OT") << "</relation>\n";
+        }
+        // A street across the box.
+        Via(vias, {Nodo(-0.02, 0.001), Nodo(0.0, 0.0015), Nodo(0.02, 0.001)},
+            Tag("highway", "residential") + Tag("name", "Main Street"));
+        // A building of 60 m east-west, 40 m north-south.
+        Via(vias, Anillo(0.003, -0.002, 30.0 / Metros(true), 20.0 / Metros(false)), Tag("building", "yes"));
+        // The forest with a clearing.
+        bosque_ = Anillo(-0.012, -0.008, 0.006, 0.004);
+        claro_ = Anillo(-0.012, -0.008, 0.002, 0.0015);
+        const int64_t exterior = Via(vias, bosque_, "");
+        const int64_t claro = Via(vias, claro_, "");
+        relaciones << " <relation id=\"9003\"><member type=\"way\" ref=\"" << exterior << "\" role=\"outer\"/>"
+                   << "<member type=\"way\" ref=\"" << claro << "\" role=\"inner\"/>" << Tag("type", "multipolygon")
+                   << Tag("landuse", "forest") << "</relation>\n";
+        // The lake the extract cuts: one of its two outer ways is missing (way 1).
+        const auto lago = Anillo(0.01, 0.012, 0.004, 0.003);
+        const int64_t orilla = Via(vias, {lago[0], lago[1], lago[2]}, "");
+        relaciones << " <relation id=\"9004\"><member type=\"way\" ref=\"" << orilla << "\" role=\"outer\"/>"
+                   << "<member type=\"way\" ref=\"1\" role=\"outer\"/>" << Tag("type", "multipolygon")
+                   << Tag("natural", "water") << "</relation>\n";
+        // A parking area, named.
+        Via(vias, Anillo(0.015, -0.01, 0.001, 0.0007), Tag("amenity", "parking") + Tag("name", "Car Park"));
+        // The peak and the village.
+        PuntoConEtiquetas(0.02, 0.012, Tag("natural", "peak") + Tag("name", "Test Peak") + Tag("ele", "1148"));
+        PuntoConEtiquetas(-0.005, 0.006, Tag("place", "village") + Tag("name", "Testville"));
+        x << nodos_.str() << vias.str() << relaciones.str() << "</osm>\n";
+        return x.str();
+    }
+
+    // The geodesic area (m2, GeographicLib on WGS 84) of the forest less its clearing.
+    double AreaBosque() const { return AreaGeodesica(bosque_) - AreaGeodesica(claro_); }
+
+private:
+    double AreaGeodesica(const std::vector<int64_t>& anillo) const {
+        GeographicLib::PolygonArea poligono(GeographicLib::Geodesic::WGS84());
+        for (size_t k = 0; k + 1 < anillo.size(); ++k)
+            poligono.AddPoint(grados_.at(anillo[k]).second, grados_.at(anillo[k]).first);
+        double perimetro = 0, area = 0;
+        poligono.Compute(false, true, perimetro, area);
+        return std::fabs(area);
+    }
+    static std::string Tag(const char* k, const char* v) {
+        return std::string("<tag k=\"") + k + "\" v=\"" + v + "\"/>";
+    }
+    // Metres per degree of longitude (este) or latitude at the centre, to size the building.
+    double Metros(bool este) const {
+        const double rad = e_.lat * M_PI / 180.0;
+        return este ? 111320.0 * std::cos(rad) : 110574.0;
+    }
+    int64_t Nodo(double dlon, double dlat) {
+        const int64_t id = siguiente_++;
+        const double lon = e_.lon + dlon, lat = e_.lat + dlat;
+        grados_[id] = {lon, lat};
+        nodos_.precision(10);
+        nodos_ << " <node id=\"" << id << "\" lat=\"" << lat << "\" lon=\"" << lon << "\"/>\n";
+        return id;
+    }
+    void PuntoConEtiquetas(double dlon, double dlat, const std::string& tags) {
+        const int64_t id = siguiente_++;
+        nodos_.precision(10);
+        nodos_ << " <node id=\"" << id << "\" lat=\"" << e_.lat + dlat << "\" lon=\"" << e_.lon + dlon << "\">" << tags
+               << "</node>\n";
+    }
+    // A closed ring of four corners (counter-clockwise) around (cx, cy), half sizes hx, hy.
+    std::vector<int64_t> Anillo(double cx, double cy, double hx, double hy) {
+        const int64_t a = Nodo(cx - hx, cy - hy), b = Nodo(cx + hx, cy - hy), c = Nodo(cx + hx, cy + hy),
+                      d = Nodo(cx - hx, cy + hy);
+        return {a, b, c, d, a};
+    }
+    int64_t Via(std::ostringstream& out, const std::vector<int64_t>& nodos, const std::string& tags) {
+        const int64_t id = siguiente_via_++;
+        out << " <way id=\"" << id << "\">";
+        for (int64_t n : nodos)
+            out << "<nd ref=\"" << n << "\"/>";
+        out << tags << "</way>\n";
+        return id;
+    }
+
+    ExtractoSintetico e_;
+    std::ostringstream nodos_;
+    std::map<int64_t, std::pair<double, double>> grados_;
+    std::vector<int64_t> bosque_, claro_;
+    int64_t siguiente_ = 1000, siguiente_via_ = 100;
+};
+
+struct CasoExtracto {
+    const char* fichero;
+    ExtractoSintetico extracto;
+    const char* nombre;
+    int zona;
+    std::vector<std::string> regiones;
+};
+
+class OsmMapWriter : public ::testing::TestWithParam<CasoExtracto> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(test_support::LoadDatumTable());
+        CacheCeldasMPVF::Vacia();
+    }
+    void TearDown() override { CacheCeldasMPVF::Vacia(); }
+
+    // Writes the extract and its map; the map read back.
+    void Escribe(const CasoExtracto& c, EscritorOsm& osm, TMapaVectorialFast& mapa, orvan_osm::InformeMapa& inf) {
+        const std::string fuente = tmp.Path(c.fichero);
+        std::ofstream(fuente) << osm.Xml();
+        orvan_osm::OpcionesMapa op;
+        op.capas = std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt";
+        op.osm = fuente;
+        op.salida = tmp.Path("map.mpvf");
+        op.datos = test_support::BuildDataFolder();
+        std::string error;
+        ASSERT_TRUE(orvan_osm::EscribeMapaOsm(op, inf, error)) << error;
+        DString e;
+        TPolilineaCoords borde;
+        ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(op.salida.c_str()), e, nullptr, borde, false)) << e.c_str();
+    }
+
+    // The objects of a layer on level 0: their points in map units, one list per object.
+    static std::vector<std::vector<std::pair<double, double>>> Objetos(TMapaVectorialFast& mapa, int32_t capa,
+                                                                       std::vector<std::string>* nombres = nullptr) {
+        std::vector<std::vector<std::pair<double, double>>> r;
+        const TLevelVectorialFast& n = *mapa.niveles[0];
+        for (int32_t f = 0; f < n.filas; ++f)
+            for (int32_t c = 0; c < n.columnas; ++c) {
+                TDibVect celda;
+                EXPECT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, f, c));
+                for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                    const TObjetoCelda& o = celda.Objeto(i);
+                    if (o.Tipo() != capa) continue;
+                    std::vector<std::pair<double, double>> p;
+                    for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+                        double x = 0, y = 0;
+                        celda.GetPuntoMapa(o.primer_punto + j, x, y);
+                        p.push_back({x, y});
+                    }
+                    r.push_back(std::move(p));
+                    if (nombres) nombres->push_back(celda.GetNombre(i) ? celda.GetNombre(i) : "");
+                }
+            }
+        return r;
+    }
+
+    static double AreaPlana(const std::vector<std::pair<double, double>>& p) {
+        double s = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const auto& a = p[i];
+            const auto& b = p[(i + 1) % p.size()];
+            s += a.first * b.second - b.first * a.second;
+        }
+        return s / 2; // signed: the even-odd ring of an area with holes sums its holes negatively
+    }
+
+    test_support::TempFolder tmp;
+};
+
+TEST_P(OsmMapWriter, NameCountriesZoneExtentAndTrueAreasComeFromTheExtract) {
+    const CasoExtracto& c = GetParam();
+    EscritorOsm osm(c.extracto);
+    TMapaVectorialFast mapa;
+    orvan_osm::InformeMapa inf;
+    ASSERT_NO_FATAL_FAILURE(Escribe(c, osm, mapa, inf));
+
+    EXPECT_STREQ(mapa.producto.c_str(), c.nombre);
+    ASSERT_EQ(mapa.regiones.size(), c.regiones.size());
+    for (size_t k = 0; k < c.regiones.size(); ++k)
+        EXPECT_STREQ(mapa.regiones[k].nombre.c_str(), c.regiones[k].c_str());
+    TProyeccion esperada;
+    DString e;
+    ASSERT_TRUE(esperada.Lee_IMP(DString(("0,UTM," + std::to_string(c.zona) + ",N").c_str()), e));
+    EXPECT_TRUE(mapa.proyeccion.Igual(esperada)) << inf.proyeccion;
+
+    // The extent is the extract's own box.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    mapa.extension.Obten_Grados(x1, y1, x2, y2);
+    EXPECT_NEAR(std::min(x1, x2), c.extracto.lon - 0.03, 1e-6);
+    EXPECT_NEAR(std::max(x1, x2), c.extracto.lon + 0.03, 1e-6);
+    EXPECT_NEAR(std::min(y1, y2), c.extracto.lat - 0.02, 1e-6);
+    EXPECT_NEAR(std::max(y1, y2), c.extracto.lat + 0.02, 1e-6);
+
+    // An area on the map against its geodesic area on the ellipsoid: the forest of about 1 x 0.9 km, less its
+    // clearing (the cells' grid of 12 cm would take more than 0.1 % of a building's few thousand m2).
+    const double geodesica = osm.AreaBosque();
+    double plana = 0;
+    for (const auto& pieza : Objetos(mapa, kBosque))
+        plana += AreaPlana(pieza);
+    ASSERT_GT(geodesica, 500000.0);
+    EXPECT_NEAR(std::fabs(plana) / geodesica, 1.0, 0.001) << plana << " m2 on the map, " << geodesica;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FarApart, OsmMapWriter,
+    ::testing::Values(
+        CasoExtracto{
+            "alpine-valley-latest.osm", {1.0, 42.6, "Vallandia", "VL", false}, "Alpine Valley", 31, {"Vallandia"}},
+        CasoExtracto{
+            "river_town.osm.gz", {25.0, 60.2, "Riverland", "RL", true}, "River Town", 35, {"Riverland", "Otherland"}}),
+    [](const ::testing::TestParamInfo<CasoExtracto>& i) { return i.index == 0 ? "Zone31" : "Zone35"; });
+
+// The forest keeps its clearing (the area on the map is the outer ring's less the hole's); the lake that
+// the extract cuts yields no area and is counted; the parking area carries its symbol and name inside it;
+// the peak its height; the village is a place; the country's border is drawn.
+TEST_F(OsmMapWriter, MultipolygonsHolesCutRelationsAndAreaSymbols) {
+    const CasoExtracto c{"holes.osm", {1.0, 42.6, "Vallandia", "VL", false}, "Holes", 31, {"Vallandia"}};
+    EscritorOsm osm(c.extracto);
+    TMapaVectorialFast mapa;
+    orvan_osm::InformeMapa inf;
+    ASSERT_NO_FATAL_FAILURE(Escribe(c, osm, mapa, inf));
+    EXPECT_EQ(inf.multipoligonos, 1u);
+    EXPECT_EQ(inf.multipoligonos_sin_area, 1u) << "the cut lake";
+    EXPECT_EQ(inf.cadenas_abiertas, 1u);
+    EXPECT_TRUE(Objetos(mapa, kAgua).empty());
+
+    // The forest less its clearing.
+    double bosque = 0;
+    for (const auto& pieza : Objetos(mapa, kBosque))
+        bosque += AreaPlana(pieza);
+    EXPECT_NEAR(bosque / osm.AreaBosque(), 1.0, 0.001) << bosque << " m2";
+
+    std::vector<std::string> nombres;
+    const auto aparcamientos = Objetos(mapa, kAparcamiento);
+    const auto simbolos = Objetos(mapa, kPuntoAparcamiento, &nombres);
+    ASSERT_EQ(aparcamientos.size(), 1u);
+    ASSERT_EQ(simbolos.size(), 1u);
+    ASSERT_EQ(simbolos[0].size(), 1u);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& p : aparcamientos[0])
+        x0 = std::min(x0, p.first), y0 = std::min(y0, p.second), x1 = std::max(x1, p.first),
+        y1 = std::max(y1, p.second);
+    EXPECT_GT(simbolos[0][0].first, x0);
+    EXPECT_LT(simbolos[0][0].first, x1);
+    EXPECT_GT(simbolos[0][0].second, y0);
+    EXPECT_LT(simbolos[0][0].second, y1);
+    EXPECT_EQ(nombres[0], "Car Park");
+
+    nombres.clear();
+    ASSERT_EQ(Objetos(mapa, kCumbre, &nombres).size(), 1u);
+    EXPECT_EQ(nombres[0], "Test Peak 1148 m");
+    nombres.clear();
+    ASSERT_EQ(Objetos(mapa, kPueblo, &nombres).size(), 1u);
+    EXPECT_EQ(nombres[0], "Testville");
+    ASSERT_NE(mapa.capas->Busca_Capa(kPueblo), nullptr);
+    ASSERT_NE(mapa.capas->Busca_Capa(kPueblo)->Capa_Padre(), nullptr);
+    EXPECT_EQ(mapa.capas->Busca_Capa(kPueblo)->Capa_Padre()->id, 0x2CEC) << "places search as named places";
+    EXPECT_FALSE(Objetos(mapa, kFronteraPais).empty());
+}
+
+// Every level is four times coarser than the one before, and the last holds the whole map in at most
+// 3 x 3 cells, so that the painter (which refuses a level of more than nine visible cells) always has one.
+TEST_F(OsmMapWriter, LevelsEndInOneThePainterCanAlwaysShow) {
+    const CasoExtracto c{"levels.osm", {25.0, 60.2, "Riverland", "RL", false}, "Levels", 35, {"Riverland"}};
+    EscritorOsm osm(c.extracto);
+    TMapaVectorialFast mapa;
+    orvan_osm::InformeMapa inf;
+    ASSERT_NO_FATAL_FAILURE(Escribe(c, osm, mapa, inf));
+    ASSERT_GE(mapa.niveles.size(), 2u);
+    for (size_t k = 1; k < mapa.niveles.size(); ++k) {
+        EXPECT_GT(mapa.niveles[k]->escala, mapa.niveles[k - 1]->escala);
+        EXPECT_LE(mapa.niveles[k]->columnas, mapa.niveles[k - 1]->columnas);
+    }
+    EXPECT_LE(mapa.niveles.back()->columnas, 3);
+    EXPECT_LE(mapa.niveles.back()->filas, 3);
+    EXPECT_GE(mapa.niveles.back()->escala, 200.0f) << "the map shows at overview scales";
+}
+
+} // namespace
