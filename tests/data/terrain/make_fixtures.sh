@@ -69,6 +69,9 @@ cp "$tmp/color.raw" monaco_color_relief.rgb
 # gdaldem's hill shading of the window (8-bit, 241 x 181; edges computed), for the correlation check.
 gdaldem hillshade -q -of ENVI -compute_edges -s 111120 monaco.bil "$tmp/shade.raw"
 cp "$tmp/shade.raw" monaco_hillshade.gray
+# The same with the light from the north (azimuth 0), the side our shading takes its light from.
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 -az 0 monaco.bil "$tmp/shade_north.raw"
+cp "$tmp/shade_north.raw" monaco_hillshade_north.gray
 
 # 30 points of the whole tile for the point altitude: on samples (the tile's corners and edges, and the
 # steepest of many random samples, where the sample above or to the left differs most), past a sample to
@@ -121,3 +124,12 @@ done < "$tmp/tile_points.txt" > "$tmp/tile_bilinear.txt"
     echo "# longitude latitude nearest-sample bilinear: gdal over the SRTM tile N43E007 (make_fixtures.sh)"
     paste -d ' ' "$tmp/tile_points.txt" "$tmp/tile_nearest.txt" "$tmp/tile_bilinear.txt"
 } > tile_points.txt
+
+# A second window with other traits: the mountains in the tile's north-west corner (columns 0..200, rows
+# 60..180: 7.000-7.167 E, 43.850-43.950 N, 150 to 1500 m, steep, with voids), gdaldem's hill shading of it
+# with the light from the north-west and from the north. The tests read the samples from the tile itself.
+gdal_translate -q -of EHdr -srcwin 0 60 201 121 "$hgt" "$tmp/alps.bil"
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 "$tmp/alps.bil" "$tmp/alps_shade.raw"
+cp "$tmp/alps_shade.raw" alps_hillshade.gray
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 -az 0 "$tmp/alps.bil" "$tmp/alps_shade_north.raw"
+cp "$tmp/alps_shade_north.raw" alps_hillshade_north.gray
