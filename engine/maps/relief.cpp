@@ -122,15 +122,18 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
 
     // Where the screen shows a sample over several pixels the picture is widened between the samples; by night
     // its colours are darkened (not its shading, which multiplies what lies under it).
+    const int luz = params.opcion_bitmap == kFiltroPeticionColor && int(Config().Vision_Nocturna) != 0
+                        ? kFactorNocheRelieve
+                        : kFactorDiaRelieve;
     TDibIG* dibujo = &imagen;
     TDibIG ampliada;
     const int aw = int(std::clamp(std::ceil(ancho_pantalla), 1.0, double(kLadoMaximoPintura)));
     const int ah = int(std::clamp(std::ceil(alto_pantalla), 1.0, double(kLadoMaximoPintura)));
     if ((aw > kAumentoMinimo * imagen.Width() || ah > kAumentoMinimo * imagen.AHeight()) &&
-        AmpliaRelieve(imagen, std::max(aw, imagen.Width()), std::max(ah, imagen.AHeight()), ampliada))
+        AmpliaRelieve(imagen, std::max(aw, imagen.Width()), std::max(ah, imagen.AHeight()), ampliada, luz))
         dibujo = &ampliada;
-    if (params.opcion_bitmap == kFiltroPeticionColor && int(Config().Vision_Nocturna) != 0)
-        OscureceRelieve(*dibujo, kFactorNocheRelieve);
+    else if (luz != kFactorDiaRelieve)
+        OscureceRelieve(imagen, luz);
     const int dw = dibujo->Width(), dh = dibujo->AHeight();
     TMatriz3 m;
     m.m[0][0] = (x10 - x00) / dw;

@@ -11,7 +11,8 @@
 namespace {
 
 // The blend weights are 8-bit: 256 is the whole of the second sample.
-constexpr int kPesoEntero = 256;
+constexpr int kBitsPeso = 8;
+constexpr int kPesoEntero = 1 << kBitsPeso;
 // Pictures are at most this many pixels a side (the map painting's largest temporary picture).
 constexpr int kLadoMaximo = 1 << 14;
 
@@ -55,51 +56,58 @@ uint16_t Empaqueta(int r, int g, int b) {
 
 } // namespace
 
-bool AmpliaRelieve(const TDibIG& muestras, int ancho, int alto, TDibIG& salida) {
+bool AmpliaRelieve(const TDibIG& muestras, int ancho, int alto, TDibIG& salida, int factor) {
     const int w = muestras.Width(), h = muestras.AHeight();
     if (muestras.Bits_Per_Pixel() != 16 || !muestras.GetBits() || w < 1 || h < 1) return false;
     if (ancho < 1 || alto < 1 || ancho > kLadoMaximo || alto > kLadoMaximo) return false;
+    factor = std::clamp(factor, 0, kPesoEntero);
     TDibIG nueva;
     if (!nueva.Crea(ancho, muestras.Height() < 0 ? -alto : alto, 16, kFormato565)) return false;
     const std::vector<TPasoRelieve> px = PasosRelieve(w, ancho), py = PasosRelieve(h, alto);
-    std::vector<TCanales> arriba(static_cast<size_t>(w)), abajo(static_cast<size_t>(w));
+    // A line of samples blended across, once for each line the output needs: three channels a pixel, in
+    // 1/256 of a level. The output's lines then blend two of them down.
+    std::vector<int32_t> arriba(size_t(ancho) * 3), abajo(size_t(ancho) * 3);
     int fila_arriba = -1, fila_abajo = -1;
-    const auto carga = [&](std::vector<TCanales>& destino, int fila) {
+    const auto carga = [&](std::vector<int32_t>& destino, int fila) {
         const uint16_t* l = LineaRelieve(muestras, fila);
-        for (int i = 0; i < w; ++i)
-            destino[size_t(i)] = Canales(l[i]);
+        const TPasoRelieve* p = px.data();
+        int32_t* d = destino.data();
+        for (int x = 0; x < ancho; ++x, d += 3) {
+            const TCanales a = Canales(l[p[x].a]), b = Canales(l[p[x].b]);
+            // The weights of both samples scaled by the factor: 256 in all without one.
+            const int wx = p[x].peso * factor >> kBitsPeso, gx = factor - wx;
+            d[0] = a.r * gx + b.r * wx;
+            d[1] = a.g * gx + b.g * wx;
+            d[2] = a.b * gx + b.b * wx;
+        }
     };
     for (int y = 0; y < alto; ++y) {
         const TPasoRelieve& v = py[size_t(y)];
-        // Lines are read once each as the output walks down.
+        // Lines are blended once each as the output walks down.
         if (v.a != fila_arriba) {
             if (v.a == fila_abajo) {
                 std::swap(arriba, abajo);
-                fila_arriba = v.a;
                 fila_abajo = -1;
             } else {
                 carga(arriba, v.a);
-                fila_arriba = v.a;
             }
+            fila_arriba = v.a;
         }
         if (v.b != fila_abajo) {
             carga(abajo, v.b);
             fila_abajo = v.b;
         }
-        uint16_t* salida_linea = const_cast<uint16_t*>(LineaRelieve(nueva, y));
+        auto* salida_linea = const_cast<uint16_t*>(LineaRelieve(nueva, y));
         const int wy = v.peso, gy = kPesoEntero - wy;
-        for (int x = 0; x < ancho; ++x) {
-            const TPasoRelieve& u = px[size_t(x)];
-            const int wx = u.peso, gx = kPesoEntero - wx;
-            const TCanales &p00 = arriba[size_t(u.a)], &p10 = arriba[size_t(u.b)], &p01 = abajo[size_t(u.a)],
-                           &p11 = abajo[size_t(u.b)];
-            // Both weights are 8-bit: the sum has 16 bits of fraction, rounded on the way back.
-            const auto mezcla = [&](int c00, int c10, int c01, int c11) {
-                const int f = (c00 * gx + c10 * wx) * gy + (c01 * gx + c11 * wx) * wy;
-                return std::min(255, (f + kPesoEntero * kPesoEntero / 2) / (kPesoEntero * kPesoEntero));
-            };
-            salida_linea[x] = Empaqueta(mezcla(p00.r, p10.r, p01.r, p11.r), mezcla(p00.g, p10.g, p01.g, p11.g),
-                                        mezcla(p00.b, p10.b, p01.b, p11.b));
+        const int32_t* u = arriba.data();
+        const int32_t* d = abajo.data();
+        // Both weights are 8-bit: the sum has 16 bits of fraction, rounded on the way back.
+        constexpr int32_t kMitad = 1 << (2 * kBitsPeso - 1);
+        for (int x = 0; x < ancho; ++x, u += 3, d += 3) {
+            const int r = (u[0] * gy + d[0] * wy + kMitad) >> (2 * kBitsPeso);
+            const int g = (u[1] * gy + d[1] * wy + kMitad) >> (2 * kBitsPeso);
+            const int b = (u[2] * gy + d[2] * wy + kMitad) >> (2 * kBitsPeso);
+            salida_linea[x] = Empaqueta(std::min(r, 255), std::min(g, 255), std::min(b, 255));
         }
     }
     salida.Swap(nueva);

@@ -14,12 +14,14 @@
 
 class TDibIG;
 
-// A night picture keeps this share (of 256) of each channel.
+// A night picture keeps this share (of 256) of each channel; a day picture all of it.
 inline constexpr int kFactorNocheRelieve = 88;
+inline constexpr int kFactorDiaRelieve = 256;
 
 // Widens a 16-bit picture of samples to ancho x alto pixels (same row order) by bilinear interpolation
-// between the samples; false, with salida untouched, for a picture of another depth or an empty size.
-bool AmpliaRelieve(const TDibIG& muestras, int ancho, int alto, TDibIG& salida);
+// between the samples, every channel scaled by factor / 256 on the way (OscureceRelieve in the same pass);
+// false, with salida untouched, for a picture of another depth or an empty size.
+bool AmpliaRelieve(const TDibIG& muestras, int ancho, int alto, TDibIG& salida, int factor = 256);
 
 // Scales every channel of a 16-bit picture by factor / 256; other depths are left alone.
 void OscureceRelieve(TDibIG& imagen, int factor);

@@ -129,6 +129,16 @@ TEST(ReliefPicture, ByNightEveryChannelKeepsItsShare) {
                 const int esperado = Canal565(Pixel(antes, x, y), k) * kFactorNocheRelieve / 256;
                 EXPECT_NEAR(Canal565(Pixel(m, x, y), k), esperado, k == 1 ? 4 : 8) << x << "," << y << " " << k;
             }
+    // Widened by night in one pass: the widened day picture darkened, within a step of each channel.
+    TDibIG noche, dia;
+    ASSERT_TRUE(AmpliaRelieve(antes, 17, 9, noche, kFactorNocheRelieve));
+    ASSERT_TRUE(AmpliaRelieve(antes, 17, 9, dia));
+    OscureceRelieve(dia, kFactorNocheRelieve);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 17; ++x)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(Canal565(Pixel(noche, x, y), k), Canal565(Pixel(dia, x, y), k), k == 1 ? 4 : 8)
+                    << x << "," << y << " " << k;
     // A picture of another depth is left alone.
     TDibIG otro;
     ASSERT_TRUE(otro.Crea(2, -2, 8));
