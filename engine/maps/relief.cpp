@@ -9,10 +9,10 @@
 
 #include "base/program_language.h"
 #include "geodesy/idc_coord.h"
+#include "graphics/bitmap_filter.h"
 #include "graphics/idc.h"
 #include "graphics/image_format.h"
 #include "graphics/matrix.h"
-#include "graphics/bitmap_filter.h"
 #include "maps/map_plugins.h"
 #include "maps/relief_picture.h"
 #include "model/dataset/commands.h"

@@ -322,6 +322,35 @@ TEST(DemonstrationRelief, SamplesWalkTheCachedLevelsWithTheCellMemo) {
     VaciaCacheRasterTodo();
 }
 
+// The tint table the program ships (tools/terrain/make_tint_table): the stops of the ramp's class default, in
+// light, greyed colours (no channel far from the others, none dark) under which the map's roads and labels
+// read; the water blue, the lowland green before the heights' beige.
+TEST(DemonstrationRelief, TheShippedTintTableIsMutedOnTheDefaultsStops) {
+    TColorVariableHipsometrico enviada, clase;
+    DString error;
+    ASSERT_TRUE(
+        enviada.Lee(TStringNomFitx((std::string(ORVAN_DATA_DIR) + "/defaults/default.hipcolrs").c_str()), error))
+        << error.c_str();
+    clase.SetDefault();
+    const auto paradas = enviada.Paradas(), de_clase = clase.Paradas();
+    ASSERT_EQ(paradas.size(), de_clase.size());
+    for (size_t i = 0; i < paradas.size(); ++i) {
+        EXPECT_EQ(paradas[i].Clave(), de_clase[i].Clave()) << i;
+        const TColorIG c = paradas[i].color;
+        const int alto = std::max({c.Red(), c.Green(), c.Blue()}), bajo = std::min({c.Red(), c.Green(), c.Blue()});
+        // The deep sea may be darker; everything from the shallows up is light.
+        if (paradas[i].Clave() >= -10.0) {
+            EXPECT_GE(bajo, 150) << "stop " << paradas[i].Clave();
+        }
+        EXPECT_LE(alto - bajo, 70) << "stop " << paradas[i].Clave();
+    }
+    const TColorIG agua = enviada.ColorDeValor(0.0), costa = enviada.ColorDeValor(100.0),
+                   alto = enviada.ColorDeValor(1500.0);
+    EXPECT_GT(agua.Blue(), agua.Red());
+    EXPECT_GT(costa.Green(), costa.Red());
+    EXPECT_GT(alto.Red(), alto.Blue());
+}
+
 // ---- Menus
 
 std::vector<int> Comandas(TElementoGPS& e, int flags) {
