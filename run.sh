@@ -28,6 +28,9 @@ mkdir -p "$home/SarvikData/Data" "$home/SarvikData/Maps" "$home/Radars"
 [ -f "$home/gps.ini" ] || cp "$build/data/demo/gps.ini" "$home/gps.ini"
 # The demonstration's start workspace: the automatic opening loads it (Monaco's map, relief, drive and waypoints).
 [ -f "$home/start.cjt" ] || cp "$build/data/demo/start.cjt" "$home/start.cjt"
+# A data root the program does not make itself is not seeded from the installed defaults: the relief's colour
+# ramp, which the engine reads from the data root at its start, is put there as a first start would.
+[ -f "$home/default.hipcolrs" ] || cp "$build/data/defaults/default.hipcolrs" "$home/default.hipcolrs"
 export ORVAN_HOME="$home" ORVAN_DATA_DIR="$build/data"
 # The demonstration is an instance of its own: a program the user already runs (or another checkout's
 # demonstration) would otherwise take this one's start as a second start and end it.

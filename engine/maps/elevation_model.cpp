@@ -26,6 +26,7 @@
 #include "settings/config.h"
 #include "base/progress_monitor.h"
 #include "maps/map_plugins.h"
+#include "maps/raster_cache.h"
 
 namespace {
 
@@ -347,7 +348,8 @@ void Tdem::Obten_Campos_Props(TCampos& campos) {
     for (int c : {CAMPO_RELIEVE_FICHERO, CAMPO_RELIEVE_TAMANYO_CELDA, CAMPO_MAPA_PROYECCION, CAMPO_MAPA_DATUM,
                   CAMPO_RELIEVE_FILAS, CAMPO_RELIEVE_COLUMNAS})
         campos.Anyade(TEnumCampo(c));
-    for (int c : kCamposBase) campos.Anyade(TEnumCampo(c));
+    for (int c : kCamposBase)
+        campos.Anyade(TEnumCampo(c));
 }
 
 bool Tdem::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
@@ -439,27 +441,52 @@ bool Tdem::Rango_Celdas(const TRectCoord& zona, bool limita, int& c0, int& c1, i
 
 // ---- Samples and altitudes
 
-int Tdem::MuestraCruda(int columna, int fila) const {
-    if (columna < 0 || fila < 0 || columna >= columnas || fila >= filas) return kSinMuestra;
-    uint32_t v;
-    if (TVisorGrandesBitmaps* fuente = lector_->Visor()) {
-        if (columna >= fuente->Width() || fila >= std::abs(fuente->Height())) return kSinMuestra;
-        v = fuente->GetPixelIndex(columna, fila);
-        // Cached sources answer this for a sample they cannot read.
-        if (v == uint32_t(kSinMuestra)) return kSinMuestra;
-    } else {
-        if (lector_->Bits_Per_Pixel() != 16 || columna >= lector_->Width() || fila >= std::abs(lector_->Height()))
-            return kSinMuestra;
-        v = lector_->TDibIG::GetPixelIndex(columna, fila);
-    }
-    return int(uint16_t(v));
+void Tdem::XY_a_Celda_Cercana(double x, double y, int& columna, int& fila) const {
+    const double base = paso_y > 0.0f ? proy_arr : proy_aba;
+    const double c = (x - proy_izq) / double(paso_x), f = (base - y) / double(paso_y);
+    // Onto the grid first (a point that is no number takes the first sample), then rounded: the samples
+    // lie on the nodes, so the nearest is the node within half a step.
+    const double ultima_c = double(std::max(columnas - 1, 0)), ultima_f = double(std::max(filas - 1, 0));
+    columna = int(std::floor((c > 0.0 ? std::min(c, ultima_c) : 0.0) + 0.5));
+    fila = int(std::floor((f > 0.0 ? std::min(f, ultima_f) : 0.0) + 0.5));
 }
 
-float Tdem::Muestra(int columna, int fila, int /*resolucion*/, int* niveles) const {
-    if (!lector_) return -1.0f;
-    // Samples are read at full resolution: the source never goes to a coarser level here.
+int Tdem::MuestraCruda(int columna, int fila, float zoom, int* niveles, TMemoCeldaPixel* memo) const {
     if (niveles) *niveles = 0;
-    return ValorMuestra(MuestraCruda(columna, fila));
+    if (columna < 0 || fila < 0 || columna >= columnas || fila >= filas) return kSinMuestra;
+    TVisorGrandesBitmaps* fuente = lector_->Visor();
+    if (!fuente) {
+        if (lector_->Bits_Per_Pixel() != 16 || columna >= lector_->Width() || fila >= std::abs(lector_->Height()))
+            return kSinMuestra;
+        return int(uint16_t(lector_->TDibIG::GetPixelIndex(columna, fila)));
+    }
+    // The grid's bounds first: a sample past the edge would land inside a coarser level, halved.
+    if (columna >= fuente->Width() || fila >= std::abs(fuente->Height())) return kSinMuestra;
+    if (auto* cache = dynamic_cast<TVisorOrvandalFormat_Cache*>(fuente)) {
+        int intentos = 0;
+        const int32_t v = cache->GetPixelIndex(columna, fila, zoom, &intentos, memo);
+        if (niveles) *niveles = intentos;
+        // A caller that counts no tries cannot come back later: it gets the sample of full resolution,
+        // read now, where the walk found none or only a coarser level's. The walk answers a cell's samples
+        // signed, so a big-endian 384 m (bytes 01 80) reads as its "no sample": the plain read, which keeps
+        // the 16 bits apart from its own answer, tells them apart.
+        if (v != TVisorOrvandalFormat_Cache::kSinValorPixel && (niveles || intentos == 0)) return int(uint16_t(v));
+        if (v == TVisorOrvandalFormat_Cache::kSinValorPixel && niveles && little_endian) return kSinMuestra;
+        const uint32_t u = cache->GetPixelIndex(columna, fila);
+        if (u == uint32_t(kSinMuestra)) return kSinMuestra;
+        if (niveles) *niveles = 0;
+        return int(uint16_t(u));
+    }
+    const uint32_t v = fuente->GetPixelIndex(columna, fila);
+    return v == uint32_t(kSinMuestra) ? kSinMuestra : int(uint16_t(v));
+}
+
+float Tdem::Muestra(int columna, int fila, int resolucion, int* niveles, TMemoCeldaPixel* memo) const {
+    if (!lector_) return -1.0f;
+    // The samples of the grid one needed sample spans: the resolution over the grid's spacing in metres
+    // (a step in degrees would make a geographic grid's zoom absurd).
+    const float zoom = resolucion > 0 && tam_celda > 0.0f ? float(resolucion) / tam_celda : 0.0f;
+    return ValorMuestra(MuestraCruda(columna, fila, zoom, niveles, memo));
 }
 
 float Tdem::ValorMuestra(int crudo) const {
@@ -469,29 +496,40 @@ float Tdem::ValorMuestra(int crudo) const {
     return float(int16_t(u));
 }
 
-float Tdem::Altitud(const TPuntoCoord& punto, int modo, float defecto, int* niveles) const {
+float Tdem::Altitud(const TPuntoCoord& punto, int modo, float defecto, int* niveles, TMemoCeldaPixel* memo) const {
     vector3D v;
     if (!proyeccion.Proyecta(punto, v, datum)) return defecto;
-    return Altitud_XY(v.x, v.y, modo, defecto, -1, niveles);
+    return Altitud_XY(v.x, v.y, modo, defecto, -1, niveles, memo);
 }
 
-float Tdem::Altitud_XY(double x, double y, int modo, float defecto, int resolucion, int* niveles) const {
-    return Interpola(x, y, modo, defecto, resolucion, niveles,
-                     [this](int c, int f, int r, int* n) { return Muestra(c, f, r, n); });
+float Tdem::Altitud_XY(double x, double y, int modo, float defecto, int resolucion, int* niveles,
+                       TMemoCeldaPixel* memo) const {
+    // The samples of one query mostly share a cell: a memo of its own when the caller has none.
+    TMemoCeldaPixel propio;
+    return Interpola(x, y, modo, defecto, resolucion, niveles, memo ? memo : &propio,
+                     [this](int c, int f, int r, int* n, TMemoCeldaPixel* m) { return Muestra(c, f, r, n, m); });
 }
 
 template <class TLeeMuestra>
-float Tdem::Interpola(double x, double y, int modo, float defecto, int resolucion, int* niveles,
+float Tdem::Interpola(double x, double y, int modo, float defecto, int resolucion, int* niveles, TMemoCeldaPixel* memo,
                       TLeeMuestra&& muestra) const {
     float columna, fila;
     XY_a_Celda(x, y, columna, fila);
     if (!(columna >= -1.0f) || !(fila >= -1.0f) || columna > float(columnas) || fila > float(filas)) return defecto;
-    if (modo == kModoMuestra) return muestra(int(columna), int(fila), resolucion, niveles);
+    if (modo == kModoMuestra) {
+        int c, f;
+        XY_a_Celda_Cercana(x, y, c, f);
+        return muestra(c, f, resolucion, niveles, memo);
+    }
     columna = std::max(columna, 0.0f);
     fila = std::max(fila, 0.0f);
     if (columna >= float(columnas)) columna = float(columnas - 1);
     if (fila >= float(filas)) fila = float(filas - 1);
-    if (float(resolucion >> 1) > tam_celda) return muestra(int(columna), int(fila), resolucion, niveles);
+    if (float(resolucion >> 1) > tam_celda) {
+        int c, f;
+        XY_a_Celda_Cercana(x, y, c, f);
+        return muestra(c, f, resolucion, niveles, memo);
+    }
 
     // The next column and row are c0 + 1 and r0 + 1: in float, a value just below a whole number plus
     // 1.0 rounds up to the next but one, which made the last row read the row above it.
@@ -502,7 +540,7 @@ float Tdem::Interpola(double x, double y, int modo, float defecto, int resolucio
     const int celdas[4][2] = {{c0, r0}, {c1, r0}, {c1, r1}, {c0, r1}};
     for (int k = 0; k < 4; ++k) {
         int n = 0;
-        e[k] = muestra(celdas[k][0], celdas[k][1], 0, niveles ? &n : nullptr);
+        e[k] = muestra(celdas[k][0], celdas[k][1], 0, niveles ? &n : nullptr, memo);
         if (n < 0) n = 0;
         contador = std::max(contador, n);
         hay[k] = e[k] > float(nodata);
@@ -532,7 +570,8 @@ float Tdem::Interpola(double x, double y, int modo, float defecto, int resolucio
 
 void Tdem::Altitudes_XY(const double* x, const double* y, size_t n, int modo, float defecto, float* salida) const {
     if (n == 0) return;
-    // The rectangle of samples the points need: each point's cell and the next column and row.
+    // The rectangle of samples the points need: each point's cell and the next column and row (the nearest
+    // sample is one of the two).
     int c0 = columnas, c1 = -1, f0 = filas, f1 = -1;
     for (size_t i = 0; i < n; ++i) {
         float columna, fila;
@@ -550,33 +589,36 @@ void Tdem::Altitudes_XY(const double* x, const double* y, size_t n, int modo, fl
     // point then reads its own samples.
     const bool bloque = lector_ && c1 >= c0 && f1 >= f0 && ancho * alto <= kMuestrasBloque &&
                         ancho * alto <= std::max<int64_t>(int64_t(n) * 4, kMuestrasBloqueMinimo);
+    TMemoCeldaPixel memo;
     if (!bloque) {
         for (size_t i = 0; i < n; ++i)
-            salida[i] = Altitud_XY(x[i], y[i], modo, defecto, -1);
+            salida[i] = Altitud_XY(x[i], y[i], modo, defecto, -1, nullptr, &memo);
         return;
     }
     // Each sample of the block read once, as the point-by-point reads give it.
     std::vector<float> valores(size_t(ancho * alto));
     for (int f = f0; f <= f1; ++f)
         for (int c = c0; c <= c1; ++c)
-            valores[size_t(f - f0) * size_t(ancho) + size_t(c - c0)] = ValorMuestra(MuestraCruda(c, f));
-    const auto del_bloque = [&](int c, int f, int, int* niveles) {
+            valores[size_t(f - f0) * size_t(ancho) + size_t(c - c0)] =
+                ValorMuestra(MuestraCruda(c, f, 0.0f, nullptr, &memo));
+    const auto del_bloque = [&](int c, int f, int, int* niveles, TMemoCeldaPixel*) {
         if (niveles) *niveles = 0;
-        if (c < c0 || c > c1 || f < f0 || f > f1) return ValorMuestra(MuestraCruda(c, f));
+        if (c < c0 || c > c1 || f < f0 || f > f1) return ValorMuestra(MuestraCruda(c, f, 0.0f, nullptr, &memo));
         return valores[size_t(f - f0) * size_t(ancho) + size_t(c - c0)];
     };
     for (size_t i = 0; i < n; ++i)
-        salida[i] = Interpola(x[i], y[i], modo, defecto, -1, nullptr, del_bloque);
+        salida[i] = Interpola(x[i], y[i], modo, defecto, -1, nullptr, nullptr, del_bloque);
 }
 
 bool Tdem::MinMax_Zona(float& minimo, float& maximo, const TRectCoord& zona) const {
     int c0, c1, f0, f1;
     if (!lector_ || !Rango_Celdas(zona, true, c0, c1, f0, f1)) return false;
     int mn = 32767, mx = 0;
+    TMemoCeldaPixel memo;
     // The range's ends are the last column and row + 1 (clamped to the grid): a pixel rectangle.
     for (int f = f0; f < std::max(f1, f0 + 1); ++f)
         for (int c = c0; c < std::max(c1, c0 + 1); ++c) {
-            const int crudo = MuestraCruda(c, f);
+            const int crudo = MuestraCruda(c, f, 0.0f, nullptr, &memo);
             if (crudo == kSinMuestra) continue;
             uint16_t u = uint16_t(crudo);
             if (!little_endian) u = uint16_t((u >> 8) | (u << 8));
@@ -601,9 +643,9 @@ bool Tdem::Tiene_Datos_XY(double x, double y, bool ampliar, bool prueba_nodata) 
         const double dx = std::fabs(paso_x), dy = std::fabs(paso_y);
         if (x < proy_izq - dx || x > proy_der + dx || y < proy_aba - dy || y > proy_arr + dy) return false;
     }
-    float columna, fila;
-    XY_a_Celda(x, y, columna, fila);
-    const float v = Muestra(int(columna), int(fila), 1);
+    int columna, fila;
+    XY_a_Celda_Cercana(x, y, columna, fila);
+    const float v = Muestra(columna, fila, 1);
     return !(prueba_nodata && int(v) == nodata);
 }
 

@@ -16,9 +16,16 @@
 // int32 reserved 2 (version 3 on). Strings are a 16-bit length and the bytes.
 //
 // Interpolation (Altitud_XY): bilinear over the four samples around the point (mode 0), either
-// triangulation of the cell (1, 2), the higher of both (3) or the cell's own sample (4); in float, so
-// about 1e-3 m of rounding on altitudes of a few thousand metres. A missing corner falls back to the
-// other corner of its edge; with all four missing the caller's default is returned.
+// triangulation of the cell (1, 2), the higher of both (3) or the sample nearest to the point (4); in
+// float, so about 1e-3 m of rounding on altitudes of a few thousand metres. A missing corner falls back to
+// the other corner of its edge; with all four missing the caller's default is returned. The samples lie on
+// the grid's nodes (ULXMAP, ULYMAP is the first sample's place): the nearest sample is the point's column
+// and row rounded, worked out in double from the grid's corner and step, so that a point on a node takes
+// that node's sample, not the one before it that a column a hair below the whole number would truncate to.
+//
+// Samples come through the raster source: a cached source is walked level by level (finest first, a coarser
+// level when the cell of a finer one is not loaded) with a memo of the last cell, so the four samples of one
+// interpolation, or the samples of a batch, find their cell once.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +41,7 @@
 
 class TDibIGformat;
 class TFicheroZVK;
+struct TMemoCeldaPixel;
 class TFiltroDibDem;
 class TMapa;
 class TMonitorProc;
@@ -94,9 +102,12 @@ public:
     bool Lee_PRJ(const DString& texto, DString& error);
     bool Verifica_Paso(DString& error);
 
-    // Queries.
-    float Altitud(const TPuntoCoord& punto, int modo, float defecto, int* niveles = nullptr) const;
-    float Altitud_XY(double x, double y, int modo, float defecto, int resolucion, int* niveles = nullptr) const;
+    // Queries. niveles (may be null) receives how many pyramid levels a read had to go coarser (0: every
+    // sample at full resolution); memo (may be null) is the cell context a run of queries shares.
+    float Altitud(const TPuntoCoord& punto, int modo, float defecto, int* niveles = nullptr,
+                  TMemoCeldaPixel* memo = nullptr) const;
+    float Altitud_XY(double x, double y, int modo, float defecto, int resolucion, int* niveles = nullptr,
+                     TMemoCeldaPixel* memo = nullptr) const;
     // The altitudes of n points (projected coordinates) into salida, each as Altitud_XY at full
     // resolution gives it: the samples of the rectangle the batch covers are read once, unless that
     // rectangle is far larger than the batch needs.
@@ -107,12 +118,17 @@ public:
     void Celda_a_XY(double columna, double fila, double& x, double& y) const;
     bool Celda_a_Coord(int columna, int fila, TPuntoCoord& punto) const;
     void XY_a_Celda(double x, double y, float& columna, float& fila) const;
+    // The sample nearest to a projected point, the point first brought onto the grid (a point past an
+    // edge takes the edge's sample).
+    void XY_a_Celda_Cercana(double x, double y, int& columna, int& fila) const;
     bool Rango_Celdas(const TRectCoord& zona, bool limita, int& c0, int& c1, int& f0, int& f1) const;
     double Celdas_por_Metro() const { return tam_celda > 1e-4f ? 1.0 / tam_celda : 0.0; }
     int64_t Tamanyo_Datos() const { return int64_t(bytes_fila) * filas; }
     // The raw sample of a cell as a float: the no-data value where the source has none, -1.0 without a
-    // reader.
-    float Muestra(int columna, int fila, int resolucion, int* niveles = nullptr) const;
+    // reader. resolucion (metres; 0 or less: full resolution) is the spacing the caller needs: a cached
+    // source reads from the level whose samples are about that far apart, and goes coarser while the
+    // cell there is not loaded (niveles counts the steps). memo as for Altitud.
+    float Muestra(int columna, int fila, int resolucion, int* niveles = nullptr, TMemoCeldaPixel* memo = nullptr) const;
 
     bool Incre_Extremos(TRectCoord& rect) override;
     void Cambia_Datums_Todo(int desde, int hasta) override;
@@ -160,12 +176,15 @@ private:
     void Inicializa();
     void Copia_Esquinas();
     void Recalcula_Geometria();
-    int MuestraCruda(int columna, int fila) const;
+    // The raw 16-bit sample of a cell as the source holds it (kSinMuestra where it has none); zoom: samples
+    // of the grid per sample needed.
+    int MuestraCruda(int columna, int fila, float zoom = 0.0f, int* niveles = nullptr,
+                     TMemoCeldaPixel* memo = nullptr) const;
     // A raw sample as Muestra answers it.
     float ValorMuestra(int crudo) const;
-    // The interpolation of Altitud_XY over a sample reader (column, row, resolution, levels out).
+    // The interpolation of Altitud_XY over a sample reader (column, row, resolution, levels out, memo).
     template <class TLeeMuestra>
-    float Interpola(double x, double y, int modo, float defecto, int resolucion, int* niveles,
+    float Interpola(double x, double y, int modo, float defecto, int resolucion, int* niveles, TMemoCeldaPixel* memo,
                     TLeeMuestra&& muestra) const;
 
     std::unique_ptr<TFiltroDibDem> filtro_;

@@ -9,10 +9,12 @@
 
 #include "base/program_language.h"
 #include "geodesy/idc_coord.h"
+#include "graphics/bitmap_filter.h"
 #include "graphics/idc.h"
 #include "graphics/image_format.h"
 #include "graphics/matrix.h"
 #include "maps/map_plugins.h"
+#include "maps/relief_picture.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -20,6 +22,7 @@
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "settings/config.h"
 
 namespace {
 
@@ -39,6 +42,8 @@ constexpr int32_t kComandasReducidas[] = {COMANDA_MOSTRAR_MAPAS_CONMUTA, COMANDA
 constexpr int32_t kComandasRelieve[] = {COMANDA_PROPIEDADES_RELIEVE, COMANDA_CERRAR_RELIEVE, COMANDA_SEPARADOR};
 // Largest side of the picture a relief paints in one go (a screen seldom has more pixels).
 constexpr int kLadoMaximoPintura = 4096;
+// The picture is widened between its samples where the screen shows a sample over more than this many pixels.
+constexpr double kAumentoMinimo = 1.5;
 
 bool ExtensionAceptada(const TStringNomFitx& fichero) {
     for (const char* e : kExtensionesRelieve)
@@ -115,18 +120,33 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
     params.multithread = multihilo;
     if (!leido || !imagen.GetBits()) return;
 
+    // Where the screen shows a sample over several pixels the picture is widened between the samples; by night
+    // its colours are darkened (not its shading, which multiplies what lies under it).
+    const int luz = params.opcion_bitmap == kFiltroPeticionColor && int(Config().Vision_Nocturna) != 0
+                        ? kFactorNocheRelieve
+                        : kFactorDiaRelieve;
+    TDibIG* dibujo = &imagen;
+    TDibIG ampliada;
+    const int aw = int(std::clamp(std::ceil(ancho_pantalla), 1.0, double(kLadoMaximoPintura)));
+    const int ah = int(std::clamp(std::ceil(alto_pantalla), 1.0, double(kLadoMaximoPintura)));
+    if ((aw > kAumentoMinimo * imagen.Width() || ah > kAumentoMinimo * imagen.AHeight()) &&
+        AmpliaRelieve(imagen, std::max(aw, imagen.Width()), std::max(ah, imagen.AHeight()), ampliada, luz))
+        dibujo = &ampliada;
+    else if (luz != kFactorDiaRelieve)
+        OscureceRelieve(imagen, luz);
+    const int dw = dibujo->Width(), dh = dibujo->AHeight();
     TMatriz3 m;
-    m.m[0][0] = (x10 - x00) / tw;
-    m.m[0][1] = (x01 - x00) / th;
+    m.m[0][0] = (x10 - x00) / dw;
+    m.m[0][1] = (x01 - x00) / dh;
     m.m[0][2] = x00;
-    m.m[1][0] = (y10 - y00) / tw;
-    m.m[1][1] = (y01 - y00) / th;
+    m.m[1][0] = (y10 - y00) / dw;
+    m.m[1][1] = (y01 - y00) / dh;
     m.m[1][2] = y00;
     TAdvStetchDIBitsData datos;
     datos.flags = TAdvStetchDIBitsData::kAlpha;
     datos.alpha = opacidad;
     datos.matrix = &m;
-    dc.StretchDIBits_Adv(cliente, TRectIG(0, 0, tw, th), imagen, &datos);
+    dc.StretchDIBits_Adv(cliente, TRectIG(0, 0, dw, dh), *dibujo, &datos);
 }
 
 bool TRelieve::Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {

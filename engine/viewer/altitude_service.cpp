@@ -32,9 +32,8 @@ constexpr uint32_t kReintentoMallaMs = 1000;
 constexpr uint32_t kReintentoInmediato = 2;
 // One call of FillMeshAltitudes works this long at most.
 constexpr uint32_t kPresupuestoMallaMs = 100;
-// Sampling modes of the elevation models: the sample of the cell the point lies in, and the plain
-// interpolation of the images and vertex lists.
-constexpr int kModoMuestra = 4;
+// The sampling mode of every altitude asked here: the plain (bilinear) interpolation of the elevation
+// models, for points as for images and vertex lists.
 constexpr int kModoInterpolado = 0;
 // The relief image's grid is coarsened until one node spans more than this many sample spacings.
 constexpr int kNivelMinimo = 5;
@@ -70,7 +69,7 @@ bool TVisor_Orvandal_Comun::GetAltitude(TPuntoCoord& punto, int& pendiente) {
     TCapaRelieve* capa = PrimerRelieve(datos_);
     if (!capa) return false;
     int niveles = 0;
-    const float h = capa->AlturaEn(punto, kSinAltura, kModoMuestra, &niveles);
+    const float h = capa->AlturaEn(punto, kSinAltura, kModoInterpolado, &niveles);
     // A read that had to go coarser waits for the finer cells being loaded.
     if (niveles > 0 && niveles > pendiente) pendiente = niveles;
     if (!(h > kSinAltura) || !std::isfinite(h)) return false;

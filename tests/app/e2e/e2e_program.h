@@ -283,8 +283,8 @@ inline std::string NocheFija(std::string ini) {
 
 // The demonstration home the program runs on, made in the test's process (before the child): a program
 // folder linked from the build's data (with entries left out on request), a home seeded as run.sh seeds it
-// (data/demo's gps.ini and start.cjt, the data folders a first start would make) and the test profile: page
-// transitions and smooth camera moves off, so that every frame is the settled one.
+// (data/demo's gps.ini and start.cjt, the shipped colour ramp, the data folders a first start would make) and
+// the test profile: page transitions and smooth camera moves off, so that every frame is the settled one.
 class CasaDemo {
 public:
     explicit CasaDemo(std::set<std::string> sin = {}) : inst(std::move(sin)) {
@@ -295,6 +295,8 @@ public:
         ini = NocheFija(ini);
         inst.Ajustes(ini);
         test_support::Spit(inst.datos + "/start.cjt", test_support::Slurp(demo + "start.cjt"));
+        test_support::Spit(inst.datos + "/default.hipcolrs",
+                           test_support::SlurpBytes(std::string(ORVAN_DATA_DIR) + "/defaults/default.hipcolrs"));
         for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
             fs::create_directories(fs::path(inst.datos) / carpeta);
     }

@@ -468,7 +468,8 @@ private:
         TRuta* ruta = RutaSeguida();
         ASSERT_NE(ruta, nullptr);
         EXPECT_STREQ(ruta->Nombre().c_str(), TVecRutas::kRutaNavegacion);
-        EXPECT_TRUE(App()->engineInterface.Visor()->Datos()->ContainsElement(ruta)) << "the route is drawn with the data";
+        EXPECT_TRUE(App()->engineInterface.Visor()->Datos()->ContainsElement(ruta))
+            << "the route is drawn with the data";
         ASSERT_GT(ruta->NumPuntos(), 10);
         const TPuntoCoord fin = ruta->At(ruta->NumPuntos() - 1)->punto;
         EXPECT_LT(ruta->At(0)->punto.Distancia(a, 1), 30.0);
@@ -502,11 +503,12 @@ TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     RutaRoutino suya;
     ASSERT_TRUE(LeeRoutino(suya));
     Instalacion inst;
-    // The demonstration home: its profile, start workspace and folders; automatic routing on in the user
-    // profile (the key is one of the profile's), on the shortest routes routino is asked for.
+    // The demonstration home: its profile, start workspace, colour ramp and folders; automatic routing on in the
+    // user profile (the key is one of the profile's), on the shortest routes routino is asked for.
     const std::string demo = std::string(ORVAN_DATA_DIR) + "/demo";
     inst.Ajustes(e2e::NocheFija(test_support::Slurp(demo + "/gps.ini")));
     fs::copy_file(demo + "/start.cjt", inst.datos + "/start.cjt");
+    fs::copy_file(std::string(ORVAN_DATA_DIR) + "/defaults/default.hipcolrs", inst.datos + "/default.hipcolrs");
     for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
         fs::create_directories(fs::path(inst.datos) / carpeta);
     test_support::Spit(inst.datos + "/gps01.ini",

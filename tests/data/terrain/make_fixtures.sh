@@ -69,3 +69,67 @@ cp "$tmp/color.raw" monaco_color_relief.rgb
 # gdaldem's hill shading of the window (8-bit, 241 x 181; edges computed), for the correlation check.
 gdaldem hillshade -q -of ENVI -compute_edges -s 111120 monaco.bil "$tmp/shade.raw"
 cp "$tmp/shade.raw" monaco_hillshade.gray
+# The same with the light from the north (azimuth 0), the side our shading takes its light from.
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 -az 0 monaco.bil "$tmp/shade_north.raw"
+cp "$tmp/shade_north.raw" monaco_hillshade_north.gray
+
+# 30 points of the whole tile for the point altitude: on samples (the tile's corners and edges, and the
+# steepest of many random samples, where the sample above or to the left differs most), past a sample to
+# the south-east by more than half a cell each way (where the nearest sample is not the one north-west of
+# the point), and anywhere; voids kept away from every point. Each line: longitude, latitude, gdal's
+# nearest sample (gdallocationinfo) and its bilinear value (gdalwarp -r bilinear onto one pixel of
+# 1e-7 degrees centred on the point).
+python3 - "$hgt" > "$tmp/tile_points.txt" <<'PY'
+import random, struct, sys
+w = 1201
+z = struct.unpack(">%dh" % (w * w), open(sys.argv[1], "rb").read())
+e = lambda c, r: z[r * w + c]
+random.seed(167)
+def near(c, r):
+    return [(c + dc, r + dr) for dc in (-1, 0, 1) for dr in (-1, 0, 1) if 0 <= c + dc < w and 0 <= r + dr < w]
+def clear(c, r):
+    return all(e(*p) != -32768 for p in near(c, r))
+def steep(c, r):
+    return max(abs(e(c, r) - e(*p)) for p in near(c, r))
+pts = [(0, 0), (1200, 1200), (1200, 37), (811, 1200)]
+cand = [(random.randint(1, 1199), random.randint(1, 1199)) for _ in range(4000)]
+cand = [p for p in cand if clear(*p)]
+cand.sort(key=lambda p: -steep(*p))
+pts += cand[:8]
+cand = [(random.randint(0, 1199) + random.uniform(0.55, 0.95), random.randint(0, 1199) + random.uniform(0.55, 0.95))
+        for _ in range(4000)]
+cand = [p for p in cand if clear(int(p[0]), int(p[1])) and clear(int(p[0]) + 1, int(p[1]) + 1)]
+cand.sort(key=lambda p: -steep(int(p[0]), int(p[1])))
+pts += cand[:10]
+n = 0
+while n < 8:
+    c, r = random.uniform(0, 1199.999), random.uniform(0, 1199.999)
+    if not (clear(int(c), int(r)) and clear(int(c) + 1, int(r) + 1)):
+        continue
+    if e(int(c), int(r)) <= 0 and n >= 2:
+        continue
+    pts.append((c, r))
+    n += 1
+for c, r in pts:
+    print("%.12f %.12f" % (7.0 + c / 1200.0, 44.0 - r / 1200.0))
+PY
+gdallocationinfo -valonly -wgs84 "$hgt" < "$tmp/tile_points.txt" > "$tmp/tile_nearest.txt"
+while read -r lon lat; do
+    box=$(python3 -c "import sys; x, y = float(sys.argv[1]), float(sys.argv[2]); h = 5e-8; print(x - h, y - h, x + h, y + h)" "$lon" "$lat")
+    # shellcheck disable=SC2086
+    gdalwarp -q -overwrite -r bilinear -ot Float64 -te $box -ts 1 1 -of AAIGrid "$hgt" "$tmp/point.asc"
+    tail -n 1 "$tmp/point.asc" | tr -d ' '
+done < "$tmp/tile_points.txt" > "$tmp/tile_bilinear.txt"
+{
+    echo "# longitude latitude nearest-sample bilinear: gdal over the SRTM tile N43E007 (make_fixtures.sh)"
+    paste -d ' ' "$tmp/tile_points.txt" "$tmp/tile_nearest.txt" "$tmp/tile_bilinear.txt"
+} > tile_points.txt
+
+# A second window with other traits: the mountains in the tile's north-west corner (columns 0..200, rows
+# 60..180: 7.000-7.167 E, 43.850-43.950 N, 150 to 1500 m, steep, with voids), gdaldem's hill shading of it
+# with the light from the north-west and from the north. The tests read the samples from the tile itself.
+gdal_translate -q -of EHdr -srcwin 0 60 201 121 "$hgt" "$tmp/alps.bil"
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 "$tmp/alps.bil" "$tmp/alps_shade.raw"
+cp "$tmp/alps_shade.raw" alps_hillshade.gray
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 -az 0 "$tmp/alps.bil" "$tmp/alps_shade_north.raw"
+cp "$tmp/alps_shade_north.raw" alps_hillshade_north.gray

@@ -151,6 +151,59 @@ TEST(ElevationModel, MissingCornersFallBackToTheirEdgeAndModeFourIsRaw) {
     EXPECT_FLOAT_EQ(be->Altitud(Grados(1.0, 1.0), 4, -7.0f), 200.0f);
 }
 
+// The sample mode takes the sample nearest to the point, on a grid unlike Monaco's: one arc-second, south and
+// west of the origin, big-endian, 3601 rows. Nodes take their own sample, points just short of half a step
+// past a node still take it, points just past half a step the next one; a point past the grid's edge by less
+// than a step takes the edge's sample. Before, the mode truncated the point's column and row: a node given as
+// a geographic point (held in units of 2^-31 turn, over a step held as a float) came out a hair below its
+// row and took the sample above, and every point past the middle of its cell took the one north-west.
+TEST(ElevationModel, TheSampleModeTakesTheNearestSampleEvenOnTheGridsNodes) {
+    constexpr int kColumnas = 5, kFilas = 3601;
+    constexpr double kPaso = 1.0 / 3600.0, kLon0 = -70.25, kLat0 = -32.5;
+    std::vector<int> muestras(size_t(kColumnas) * kFilas);
+    auto valor = [](int c, int r) { return (r * 7 + c * 3001) % 30000 - 2000; };
+    for (int r = 0; r < kFilas; ++r)
+        for (int c = 0; c < kColumnas; ++c)
+            muestras[size_t(r) * kColumnas + size_t(c)] = valor(c, r);
+    auto m = Modelo(kColumnas, kFilas, muestras, kLon0, kLat0, kPaso, "BYTEORDER M\nNODATA -32768\n", false);
+    struct Caso {
+        double c, r; // fractional column and row of the point
+        int ec, er;  // the nearest sample
+    } casos[] = {
+        {0, 0, 0, 0},
+        {4, 3600, 4, 3600},
+        {2, 3600, 2, 3600},
+        {1, 600, 1, 600},
+        {3, 1800, 3, 1800},
+        {0, 3599, 0, 3599},
+        {4, 1, 4, 1},
+        {2.49, 1200.49, 2, 1200},
+        {2.51, 1200.51, 3, 1201},
+        {0.49, 3599.51, 0, 3600},
+        {3.51, 0.49, 4, 0},
+        {1.25, 2400.75, 1, 2401},
+        {-0.4, 17, 0, 17},
+        {4.4, 3600.4, 4, 3600},
+        {-0.9, -0.9, 0, 0},
+    };
+    for (const Caso& k : casos) {
+        const double lon = kLon0 + k.c * kPaso, lat = kLat0 - k.r * kPaso;
+        EXPECT_EQ(m->Altitud_XY(lon, lat, Tdem::kModoMuestra, -7.0f, -1), float(valor(k.ec, k.er)))
+            << k.c << " " << k.r;
+        EXPECT_EQ(m->Altitud(Grados(lon, lat), Tdem::kModoMuestra, -7.0f), float(valor(k.ec, k.er)))
+            << k.c << " " << k.r;
+        int columna = -1, fila = -1;
+        m->XY_a_Celda_Cercana(lon, lat, columna, fila);
+        EXPECT_EQ(columna, k.ec) << k.c;
+        EXPECT_EQ(fila, k.er) << k.r;
+    }
+    // A node's bilinear value is its sample; past the grid by more than a step there is none.
+    EXPECT_NEAR(m->Altitud_XY(kLon0 + 2 * kPaso, kLat0 - 3600 * kPaso, Tdem::kModoBilineal, -7.0f, -1),
+                float(valor(2, 3600)), 0.05);
+    EXPECT_EQ(m->Altitud_XY(kLon0 - 1.5 * kPaso, kLat0, Tdem::kModoMuestra, -7.0f, -1), -7.0f);
+    EXPECT_EQ(m->Altitud_XY(kLon0, kLat0 - 3601.5 * kPaso, Tdem::kModoMuestra, -7.0f, -1), -7.0f);
+}
+
 TEST(ElevationModel, IndexRecordsOfVersionsOneToThreeReadAndOthersAreRefused) {
     auto m = Modelo(3, 2, {1, 2, 3, 4, 5, 6}, 7.0, 44.0, 0.5);
     m->reservado1 = 11;

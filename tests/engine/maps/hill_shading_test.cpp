@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "graphics/color_ramp.h"
 #include "graphics/dib.h"
 #include "maps/hill_shading.h"
+#include "maps/raster_cache.h"
 #include "settings/config.h"
 #include "terrain_fixture.h"
 
@@ -264,42 +266,98 @@ TEST_F(HillShading, TheTintTableColoursLikeGdaldemColorRelief) {
     EXPECT_GT(comparados, 43000);
 }
 
-TEST_F(HillShading, TheGreyPictureFollowsGdaldemHillshade) {
+// The grey picture against gdaldem's hill shading (Horn's slope, light 45 degrees up) of the same window, over
+// Monaco and over the mountains in the north-west corner of the same tile: the picture is the shading's
+// multiply layer, the difference of the rows before and after a cell against a light from the north, flat
+// ground at 232, and white (the map under it left as it is) on every slope that faces the light by more than
+// 23 m over the two rows (about 7 degrees here). With gdaldem's light from the north as well the two agree
+// closely; with its usual light from the north-west less, and the tones differ: gdaldem's flat ground is 180
+// and it whitens only a slope square to the light.
+struct VentanaSombras {
+    const char* nombre;
+    int ancho, alto;
+    std::vector<int> muestras; // row after row; -32768 voids
+    float tam_celda;
+};
+
+VentanaSombras VentanaMonaco() {
     terrain_test::TMonaco monaco;
-    const int w = terrain_test::TMonaco::kAncho, h = terrain_test::TMonaco::kAlto;
-    const std::vector<uint8_t> gdal =
-        test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/terrain/monaco_hillshade.gray");
-    ASSERT_EQ(gdal.size(), size_t(w) * size_t(h));
-    std::vector<std::vector<int>> filas(static_cast<size_t>(h), std::vector<int>(static_cast<size_t>(w)));
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c)
-            filas[size_t(r)][size_t(c)] = monaco.En(c, r);
-    filtro.resolucion = int(monaco.modelo->tam_celda * 2.0f);
-    TDibIG gris;
-    ASSERT_TRUE(filtro.Sombras_Grises(Tile(filas), gris, 1.0));
-    // Pearson correlation over the interior cells away from voids.
-    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    int n = 0;
-    for (int r = 1; r < h - 1; ++r)
-        for (int c = 1; c < w - 1; ++c) {
-            bool vacio = false;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc)
-                    vacio = vacio || monaco.En(c + dc, r + dr) == -32768;
-            if (vacio) continue;
-            const double x = Gris(gris, r, c), y = gdal[size_t(r) * size_t(w) + size_t(c)];
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            syy += y * y;
-            sxy += x * y;
-            ++n;
-        }
-    const double cov = sxy / n - (sx / n) * (sy / n);
-    const double correlacion = cov / std::sqrt((sxx / n - (sx / n) * (sx / n)) * (syy / n - (sy / n) * (sy / n)));
-    std::cout << "correlation with gdaldem hillshade: " << correlacion << " over " << n << " cells\n";
-    RecordProperty("correlation", std::to_string(correlacion));
-    EXPECT_GT(correlacion, 0.5);
+    return {"Monaco", terrain_test::TMonaco::kAncho, terrain_test::TMonaco::kAlto, monaco.muestras,
+            monaco.modelo->tam_celda};
+}
+
+// Columns 0..200 and rows 60..180 of the shipped tile (as make_fixtures.sh cuts them for gdaldem).
+VentanaSombras VentanaMontes() {
+    Carga_Tabla_Datums();
+    Tdem m;
+    DString error;
+    const std::string ruta = std::string(ORVAN_DATA_DIR) + "/maps/N43E007.qdem";
+    EXPECT_TRUE(m.Lee(TStringNomFitx(ruta.c_str()), error, nullptr)) << ruta << ": " << error.c_str();
+    VentanaSombras v{"the mountains", 201, 121, {}, m.tam_celda};
+    for (int r = 0; r < v.alto; ++r)
+        for (int c = 0; c < v.ancho; ++c)
+            v.muestras.push_back(int(m.Muestra(c, 60 + r, -1)));
+    VaciaCacheRasterTodo();
+    return v;
+}
+
+TEST_F(HillShading, TheGreyPictureFollowsGdaldemHillshade) {
+    const VentanaSombras monaco = VentanaMonaco(), montes = VentanaMontes();
+    struct Caso {
+        const VentanaSombras* ventana;
+        const char* fichero;
+        const char* luz;
+        double correlacion_minima;
+    } casos[] = {
+        {&monaco, "monaco_hillshade_north.gray", "north", 0.95},
+        {&monaco, "monaco_hillshade.gray", "north-west", 0.75},
+        {&montes, "alps_hillshade_north.gray", "north", 0.95},
+        {&montes, "alps_hillshade.gray", "north-west", 0.75},
+    };
+    for (const Caso& caso : casos) {
+        const VentanaSombras& v = *caso.ventana;
+        const int w = v.ancho, h = v.alto;
+        auto en = [&](int c, int r) { return v.muestras[size_t(r) * size_t(w) + size_t(c)]; };
+        std::vector<std::vector<int>> filas(static_cast<size_t>(h), std::vector<int>(static_cast<size_t>(w)));
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                filas[size_t(r)][size_t(c)] = en(c, r);
+        filtro.resolucion = int(v.tam_celda * 2.0f);
+        TDibIG gris;
+        ASSERT_TRUE(filtro.Sombras_Grises(Tile(filas), gris, 1.0));
+        const std::vector<uint8_t> gdal =
+            test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/terrain/" + caso.fichero);
+        ASSERT_EQ(gdal.size(), size_t(w) * size_t(h)) << caso.fichero;
+        // Pearson correlation over the interior cells away from voids; the share of white cells and the
+        // mean brightness of both pictures beside it.
+        double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        int n = 0, blancos = 0, blancos_gdal = 0;
+        for (int r = 1; r < h - 1; ++r)
+            for (int c = 1; c < w - 1; ++c) {
+                bool vacio = false;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc)
+                        vacio = vacio || en(c + dc, r + dr) == -32768;
+                if (vacio) continue;
+                const double x = Gris(gris, r, c), y = gdal[size_t(r) * size_t(w) + size_t(c)];
+                blancos += x == 255;
+                blancos_gdal += y == 255;
+                sx += x;
+                sy += y;
+                sxx += x * x;
+                syy += y * y;
+                sxy += x * y;
+                ++n;
+            }
+        ASSERT_GT(n, w * h / 2) << caso.fichero;
+        const double cov = sxy / n - (sx / n) * (sy / n);
+        const double correlacion = cov / std::sqrt((sxx / n - (sx / n) * (sx / n)) * (syy / n - (sy / n) * (sy / n)));
+        std::cout << v.nombre << ", gdaldem's light from the " << caso.luz << ": correlation " << correlacion
+                  << " over " << n << " cells; white " << 100.0 * blancos / n << " % (gdaldem "
+                  << 100.0 * blancos_gdal / n << " %), mean " << sx / n << " (gdaldem " << sy / n << ")\n";
+        RecordProperty(std::string(caso.fichero), std::to_string(correlacion));
+        EXPECT_GT(correlacion, caso.correlacion_minima) << caso.fichero;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "terrain_fixture.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 #include "test_support/tm_view.h"
 
 namespace {
@@ -247,6 +249,106 @@ TEST(DemonstrationRelief, TheShippedTileCoversMonacoWithTheSrtmSamples) {
         EXPECT_FLOAT_EQ(m.Muestra(420 + c, 240 + r2, -1), float(monaco.En(c, r2))) << c << "," << r2;
     EXPECT_EQ(m.Lector()->Visor()->GetNumLevels(), 4);
     VaciaCacheRasterTodo();
+}
+
+// The point altitude over the shipped tile against gdal (tests/data/terrain/tile_points.txt): the sample
+// mode gives gdallocationinfo's nearest sample exactly, the bilinear mode gdalwarp's bilinear value within
+// 5 cm; on samples (the tile's corners and edges among them), past a sample to the south-east by more than
+// half a cell (where the sample north-west of the point, which the sample mode answered before, is not
+// the nearest) and anywhere.
+TEST(DemonstrationRelief, PointAltitudesAreGdalsNearestSampleAndBilinearValue) {
+    Carga_Tabla_Datums();
+    const std::string ruta = std::string(ORVAN_DATA_DIR) + "/maps/N43E007.qdem";
+    Tdem m;
+    DString error;
+    ASSERT_TRUE(m.Lee(TStringNomFitx(ruta.c_str()), error, nullptr)) << ruta << ": " << error.c_str();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/terrain/tile_points.txt");
+    std::string linea;
+    int n = 0, no_noroeste = 0;
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        double lon, lat, cercana, bilineal;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "%lf %lf %lf %lf", &lon, &lat, &cercana, &bilineal), 4) << linea;
+        ++n;
+        EXPECT_EQ(m.Altitud(Grados(lon, lat), Tdem::kModoMuestra, -9999.0f), float(cercana)) << linea;
+        EXPECT_NEAR(m.Altitud(Grados(lon, lat), Tdem::kModoBilineal, -9999.0f), bilineal, 0.05) << linea;
+        // The sample north-west of the point, worked out in exact arithmetic.
+        const int c = int(std::floor((lon - 7.0) * 1200.0 + 1e-9)), r = int(std::floor((44.0 - lat) * 1200.0 + 1e-9));
+        if (m.Muestra(c, r, -1) != float(cercana)) ++no_noroeste;
+    }
+    EXPECT_EQ(n, 30);
+    EXPECT_GE(no_noroeste, 10);
+    VaciaCacheRasterTodo();
+}
+
+// Samples come through the cached reader's level walk: a caller that counts tries hears while the cell is
+// not loaded (the cache's thread reads it, a coarser level may answer meanwhile) and gets the sample once it
+// is; a memo given keeps the cell the samples came from; a caller that counts none gets the sample at once.
+TEST(DemonstrationRelief, SamplesWalkTheCachedLevelsWithTheCellMemo) {
+    Carga_Tabla_Datums();
+    VaciaCacheRasterTodo();
+    const std::string ruta = std::string(ORVAN_DATA_DIR) + "/maps/N43E007.qdem";
+    Tdem m;
+    DString error;
+    ASSERT_TRUE(m.Lee(TStringNomFitx(ruta.c_str()), error, nullptr)) << ruta << ": " << error.c_str();
+    auto* cache = dynamic_cast<TVisorOrvandalFormat_Cache*>(m.Lector()->Visor());
+    ASSERT_NE(cache, nullptr);
+    TMonaco monaco;
+    // (420 + 101, 240 + 51) of the tile is (101, 51) of the window: odd, so that no coarser level (every
+    // other sample) holds it.
+    {
+        int niveles = 0;
+        TMemoCeldaPixel memo;
+        float valor = 0.0f;
+        ASSERT_TRUE(test_support::WaitUntil([&] {
+            valor = m.Muestra(521, 291, -1, &niveles, &memo);
+            return niveles == 0;
+        }));
+        EXPECT_EQ(valor, float(monaco.En(101, 51)));
+        ASSERT_NE(memo.celda, nullptr);
+        EXPECT_EQ(memo.celda->nivel, cache->Niveles()[0].get());
+        EXPECT_EQ(memo.celda->columna, 521 / cache->paso_x);
+        EXPECT_EQ(memo.celda->fila, 291 / cache->paso_y);
+        // The next samples of the same cell come from the memo, the cell held in use meanwhile.
+        EXPECT_EQ(m.Muestra(523, 293, -1, &niveles, &memo), float(monaco.En(103, 53)));
+        EXPECT_EQ(niveles, 0);
+        EXPECT_GT(UsosCelda(*memo.celda), 0);
+    }
+    // A sample of a cell not read yet, without a try counter: read now.
+    VaciaCacheRasterTodo();
+    EXPECT_EQ(m.Muestra(420 + 200, 240 + 170, -1), float(monaco.En(200, 170)));
+    EXPECT_EQ(m.Altitud_XY(7.0 + 620 / 1200.0, 44.0 - 410 / 1200.0, Tdem::kModoBilineal, -9999.0f, -1),
+              float(monaco.En(200, 170)));
+    VaciaCacheRasterTodo();
+}
+
+// The tint table the program ships (tools/terrain/make_tint_table): the stops of the ramp's class default, in
+// light, greyed colours (no channel far from the others, none dark) under which the map's roads and labels
+// read; the water blue, the lowland green before the heights' beige.
+TEST(DemonstrationRelief, TheShippedTintTableIsMutedOnTheDefaultsStops) {
+    TColorVariableHipsometrico enviada, clase;
+    DString error;
+    ASSERT_TRUE(
+        enviada.Lee(TStringNomFitx((std::string(ORVAN_DATA_DIR) + "/defaults/default.hipcolrs").c_str()), error))
+        << error.c_str();
+    clase.SetDefault();
+    const auto paradas = enviada.Paradas(), de_clase = clase.Paradas();
+    ASSERT_EQ(paradas.size(), de_clase.size());
+    for (size_t i = 0; i < paradas.size(); ++i) {
+        EXPECT_EQ(paradas[i].Clave(), de_clase[i].Clave()) << i;
+        const TColorIG c = paradas[i].color;
+        const int alto = std::max({c.Red(), c.Green(), c.Blue()}), bajo = std::min({c.Red(), c.Green(), c.Blue()});
+        // The deep sea may be darker; everything from the shallows up is light.
+        if (paradas[i].Clave() >= -10.0) {
+            EXPECT_GE(bajo, 150) << "stop " << paradas[i].Clave();
+        }
+        EXPECT_LE(alto - bajo, 70) << "stop " << paradas[i].Clave();
+    }
+    const TColorIG agua = enviada.ColorDeValor(0.0), costa = enviada.ColorDeValor(100.0),
+                   alto = enviada.ColorDeValor(1500.0);
+    EXPECT_GT(agua.Blue(), agua.Red());
+    EXPECT_GT(costa.Green(), costa.Red());
+    EXPECT_GT(alto.Red(), alto.Blue());
 }
 
 // ---- Menus

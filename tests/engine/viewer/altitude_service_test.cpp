@@ -1,8 +1,9 @@
 // The viewer's altitude service over the relief layers: no data without a layer, point altitudes equal to
-// gdallocationinfo over the SRTM window of Monaco (tests/data/terrain), relief images over voids with
+// gdal's bilinear values over the SRTM tile of Monaco (tests/data/terrain), relief images over voids with
 // their floor and retry time, vertex lists filled in time slices, and the refusals of bad requests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "geodesy/projection.h"
 #include "graphics/dib.h"
 #include "graphics/matrix.h"
+#include "maps/raster_cache.h"
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/wait_until.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -83,28 +86,55 @@ TEST_F(Altitudes, WithoutReliefThereIsNoAltitudeAndThePointStays) {
     EXPECT_EQ(v.z, 7);
 }
 
-TEST_F(Altitudes, PointAltitudesEqualGdallocationinfoOverTheTile) {
-    Monaco();
+// The point altitude is the bilinear value of the four samples around the point: over the shipped tile
+// (the relief file the demonstration opens, read through its cell cache) it is gdal's bilinear value at
+// 30 points within 5 cm, on samples (the tile's corners and edges among them), just past them and anywhere
+// (tests/data/terrain/tile_points.txt, made by gdalwarp). Before, the service answered the sample north-west
+// of the point: 1246 m where the bilinear value is 1196 m.
+TEST_F(Altitudes, PointAltitudesAreGdalsBilinearValuesOverTheTile) {
+    Carga_Tabla_Datums();
+    auto modelo = std::make_unique<Tdem>();
+    DString error;
+    const std::string ruta = std::string(ORVAN_DATA_DIR) + "/maps/N43E007.qdem";
+    ASSERT_TRUE(modelo->Lee(TStringNomFitx(ruta.c_str()), error, nullptr)) << ruta << ": " << error.c_str();
+    ConRelieve(std::move(modelo));
+    Vista();
     ASSERT_TRUE(visor.HasAltitudeData());
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/terrain/monaco_samples.txt");
-    double lon, lat, valor;
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/terrain/tile_points.txt");
+    std::string linea;
     int n = 0;
     TAltServer& servidor = visor;
-    while (f >> lon >> lat >> valor) {
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        double lon, lat, cercana, bilineal;
+        ASSERT_EQ(std::sscanf(linea.c_str(), "%lf %lf %lf %lf", &lon, &lat, &cercana, &bilineal), 4) << linea;
         ++n;
+        // The cells come through the cache's reading thread: a point whose cell is not loaded yet answers
+        // nothing, or a coarser level's value, and says so; asked again once it is there, the sample.
         TPuntoCoord p = Grados(lon, lat);
         int pendiente = 0;
-        ASSERT_TRUE(servidor.GetAltitude(p, pendiente)) << lon << " " << lat;
-        EXPECT_FLOAT_EQ(p.altitude, float(valor)) << lon << " " << lat;
-        EXPECT_EQ(pendiente, 0);
+        bool hay = false;
+        ASSERT_TRUE(test_support::WaitUntil([&] {
+            pendiente = 0;
+            hay = servidor.GetAltitude(p, pendiente);
+            return pendiente == 0;
+        })) << linea;
+        EXPECT_TRUE(hay) << linea;
+        EXPECT_NEAR(p.altitude, bilineal, 0.05) << linea;
+        // A point of the view's projection gets the same altitude.
+        vector3D v;
+        ASSERT_TRUE(visor.Contexto().ProyectaPunto(Grados(lon, lat), v));
+        ASSERT_TRUE(servidor.FillAltitude(v, 0, nullptr)) << linea;
+        EXPECT_NEAR(v.z, bilineal, 0.05) << linea;
     }
-    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(n, 30);
     // Outside the tile: no answer, the point unchanged.
     TPuntoCoord fuera = Grados(9.0, 45.0);
     fuera.altitude = 3.0f;
     int pendiente = 0;
     EXPECT_FALSE(servidor.GetAltitude(fuera, pendiente));
     EXPECT_FLOAT_EQ(fuera.altitude, 3.0f);
+    VaciaCacheRasterTodo();
 }
 
 TEST_F(Altitudes, TheGroundUnderAScreenPointOfThePlainView) {
