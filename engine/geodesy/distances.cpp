@@ -249,7 +249,11 @@ double TPuntoCoord::Distancia(const TPuntoCoord& b, int metodo) const {
     if (metodo == kDistanciaUTM) {
         TPuntoUTM ua, ub;
         if (!UTM_Para_Medir(*this, ua) || !UTM_Para_Medir(b, ub)) return -1.0;
-        return TPuntoUTM::Distancia(ua, ub);
+        const double d = TPuntoUTM::Distancia(ua, ub);
+        // Near the poles one zone's plane cannot take the other's point (beyond its northing limit): the
+        // great circle measures them, as it does points of zones far apart.
+        if (d >= 0.0 || !Rellenado() || !b.Rellenado()) return d;
+        return Distancia_Grados(A_PuntoReal(), b.A_PuntoReal(), kDistanciaCirculoMaximo2);
     }
     if (!Rellenado() || !b.Rellenado()) return -1.0;
     return Distancia_Grados(A_PuntoReal(), b.A_PuntoReal(), metodo);

@@ -24,6 +24,8 @@ constexpr int32_t kLimiteRellenado = 0x40000000;
 constexpr float kAltitudNula = -9999.0f;
 // Degrees a point word can hold: 360 is 2^31 units, one past the largest word.
 constexpr double kGradosMaximosPalabra = 360.0;
+// The latitude word of the north pole, 90 degrees (2^29 units).
+constexpr int32_t kPalabraPoloNorte = 0x20000000;
 
 // A word from degrees: scaled and truncated toward zero. Degrees beyond the word's range (and NaN)
 // saturate instead of overflowing, which as a latitude word reads as unset.
@@ -131,7 +133,9 @@ public:
 
     bool Rellenado() const { return lat < kLimiteRellenado && lat > -kLimiteRellenado; }
     double Longitud() const { return Unidades_a_Grados(lon); }
-    double Latitud() const { return Unidades_a_Grados(lat); }
+    // The pole's word is 90 degrees itself: read one unit high like other positive words it would lie
+    // beyond the pole, where no distance, bearing or file takes it.
+    double Latitud() const { return lat == kPalabraPoloNorte ? 90.0 : Unidades_a_Grados(lat); }
 
     // Words from degrees, without bringing them into range. Degrees a word cannot hold (360 or more
     // either way, NaN, infinity) give an unset point, longitude word 0 included; the altitude is kept.

@@ -146,7 +146,9 @@ bool Grados_a_TM(const TPuntoReal& p, TPuntoUTM& u, int datum_desde, int datum_h
     datum_hasta = Datum_Efectivo(datum_hasta);
     TPuntoReal q = p;
     if (datum_desde != datum_hasta && !Transforma_Grados_Datum(q, datum_desde, datum_hasta, error)) return false;
-    if (!q.Valido()) {
+    // A longitude a turn or more from Greenwich is no place (a point word cannot hold it): refused, not
+    // wrapped into some zone. Within a turn it is brought into [-180, 180).
+    if (!q.Valido() || !(std::fabs(q.x) < kGradosMaximosPalabra)) {
         error = "coordinates out of range";
         return false;
     }

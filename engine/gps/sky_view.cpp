@@ -1,11 +1,17 @@
 // The satellites in view (sky_view.h).
 //
 // Texts read:
-//   | GPGSV / GNGSV / GLGSV | 1 sentences, 2 number, 3 in view, then groups of four from field 4: number,   |
-//   |                       | elevation, azimuth, signal-to-noise (dB); "*hh" stays on the last field      |
-//   | GPGSA / GNGSA / GLGSA | 2 fix type (1 none, 2 2D, 3 3D), 3-14 satellites used, 15 PDOP, 16 HDOP       |
-//   | $ZVKSIRFGSV           | 1 channels, 2 count, then groups of five: number, elevation, azimuth, signal, |
-//   |                       | used (0/1)                                                                   |
+//   | ttGSV        | 1 sentences, 2 number, 3 in view, then groups of four from field 4: number,            |
+//   |              | elevation, azimuth, signal-to-noise (dB); "*hh" stays on the last field; NMEA 4.10 adds |
+//   |              | a signal id after the groups, which never completes a group                             |
+//   | ttGSA        | 2 fix type (1 none, 2 2D, 3 3D), 3-14 satellites used, 15 PDOP, 16 HDOP, NMEA 4.10: 18  |
+//   |              | the system of the satellites used (1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou, 5 QZSS)       |
+//   | $ZVKSIRFGSV  | 1 channels, 2 count, then groups of five: number, elevation, azimuth, signal, used (0/1) |
+// Talkers tt read: GP and GN (numbers as sent: 1-32 GPS, 33-64 SBAS, 65-96 GLONASS, 193-202 QZSS), GL
+// (GLONASS), GA (Galileo), GB and BD (BeiDou), GQ and QZ (QZSS). Several systems number their satellites
+// from 1, so each system's numbers are moved into a range of its own, the ranges other decoders report:
+// GLONASS 65-96, QZSS 193-202, Galileo 301-336, BeiDou 401-463 (BeiDou numbers 201-263 of older receivers
+// included). The kinds of TInfoSatelite stay those of the numbers; Galileo and BeiDou are of no kind.
 // Sky plot: a satellite at elevation e and azimuth a lies at r = (90 - e) R / 90 from the centre, at the
 // angle pi/2 - a from the x axis, so north is up and east to the right.
 #include "gps/sky_view.h"
@@ -27,8 +33,6 @@
 namespace {
 
 constexpr const char* kSirfZVK = "$ZVKSIRFGSV";
-constexpr const char* kNombresGSV[] = {"GPGSV", "GNGSV", "GLGSV"};
-constexpr const char* kNombresGSA[] = {"GPGSA", "GNGSA", "GLGSA"};
 constexpr int kMinCamposGSV = 8;
 constexpr int kPrimerGrupoGSV = 4;
 constexpr int kMinCamposGSA = 18;
@@ -37,10 +41,10 @@ constexpr int kPrimerUsado = 3;
 constexpr int kUltimoUsado = 14;
 constexpr int kCampoPDOP = 15;
 constexpr int kCampoHDOP = 16;
+constexpr int kCampoSistemaGSA = 18;
 constexpr int kMinCamposSirf = 3;
 constexpr int kPrimerGrupoSirf = 3;
 constexpr int kCamposGrupoSirf = 5;
-constexpr int kMinFrases = 3;
 constexpr float kSenyalMaxima = 100.0f;
 
 // Language texts of "MovingMap": not receiving, receiving without a fix, a fix.
@@ -78,11 +82,67 @@ std::vector<std::string> Campos(std::string frase) {
     return campos;
 }
 
-// The first of the names found anywhere in the sentence must be at its start.
-bool EsDeTipo(const std::string& frase, const char* const (&nombres)[3]) {
-    for (const char* n : nombres)
-        if (frase.find(n) != std::string::npos) return frase.rfind(n, 0) == 0;
-    return false;
+// The satellite system whose numbers a sentence carries.
+enum class TSistema { kComoEnviado, kGlonass, kGalileo, kBeidou, kQZSS, kDesconocido };
+
+struct TTalker {
+    const char* nombre;
+    TSistema sistema;
+};
+constexpr TTalker kTalkers[] = {
+    {"GP", TSistema::kComoEnviado}, {"GN", TSistema::kComoEnviado}, {"GL", TSistema::kGlonass},
+    {"GA", TSistema::kGalileo},     {"GB", TSistema::kBeidou},      {"BD", TSistema::kBeidou},
+    {"GQ", TSistema::kQZSS},        {"QZ", TSistema::kQZSS},
+};
+
+// The system of a sentence named talker + tipo ("GLGSV"); kDesconocido for another sentence.
+TSistema SistemaFrase(const std::string& nombre, const char* tipo) {
+    if (nombre.size() != 5 || nombre.compare(2, 3, tipo) != 0) return TSistema::kDesconocido;
+    for (const TTalker& t : kTalkers)
+        if (nombre.compare(0, 2, t.nombre) == 0) return t.sistema;
+    return TSistema::kDesconocido;
+}
+
+// The system named by the system id of an NMEA 4.10 GSA.
+TSistema SistemaId(int id) {
+    switch (id) {
+    case 2:
+        return TSistema::kGlonass;
+    case 3:
+        return TSistema::kGalileo;
+    case 4:
+        return TSistema::kBeidou;
+    case 5:
+        return TSistema::kQZSS;
+    default:
+        return TSistema::kComoEnviado;
+    }
+}
+
+// Number ranges of the systems that count from 1.
+constexpr int kBaseGlonass = 64, kMaxGlonassDesde1 = 32;
+constexpr int kBaseGalileo = 300, kMaxGalileoDesde1 = 99;
+constexpr int kBaseBeidou = 400, kMaxBeidouDesde1 = 99;
+constexpr int kPrimerBeidouAntiguo = 201, kUltimoBeidouAntiguo = 263, kDesplazaBeidouAntiguo = 200;
+constexpr int kBaseQZSS = 192, kMaxQZSSDesde1 = 10;
+
+// A satellite number of a system moved into the system's own range.
+int NumeroDeSistema(TSistema sistema, int n) {
+    if (n <= 0) return n;
+    const bool beidou_antiguo = n >= kPrimerBeidouAntiguo && n <= kUltimoBeidouAntiguo;
+    switch (sistema) {
+    case TSistema::kGlonass:
+        return n <= kMaxGlonassDesde1 ? n + kBaseGlonass : n;
+    case TSistema::kGalileo:
+        return n <= kMaxGalileoDesde1 ? n + kBaseGalileo : n;
+    case TSistema::kBeidou:
+        if (beidou_antiguo) return n + kDesplazaBeidouAntiguo;
+        return n <= kMaxBeidouDesde1 ? n + kBaseBeidou : n;
+    case TSistema::kQZSS:
+        return n <= kMaxQZSSDesde1 ? n + kBaseQZSS : n;
+    default:
+        return beidou_antiguo ? n + kDesplazaBeidouAntiguo : n;
+    }
 }
 
 int Entero(const std::string& t) {
@@ -143,15 +203,15 @@ void TMapaSatelites::Lee_Satelites(const DString& texto_dado, bool fix, bool rec
         if (dolar == std::string::npos) break;
         inicio = dolar + 1;
     }
-    if (int(frases.size()) < kMinFrases) return;
 
     for (const std::string& f : frases) {
-        if (!EsDeTipo(f, kNombresGSV)) continue;
         const std::vector<std::string> c = Campos(f);
-        if (int(c.size()) < kMinCamposGSV) continue;
+        const TSistema sistema = SistemaFrase(c[0], "GSV");
+        if (sistema == TSistema::kDesconocido || int(c.size()) < kMinCamposGSV) continue;
         for (size_t g = kPrimerGrupoGSV; g + 3 < c.size(); g += 4) {
             auto s = std::make_unique<TInfoSatelite>();
             s->Lee(c[g].c_str(), c[g + 1].c_str(), c[g + 2].c_str(), c[g + 3].c_str());
+            s->numero = NumeroDeSistema(sistema, s->numero);
             if (s->numero > 0) satelites_.Inserta(s.release());
         }
     }
@@ -166,10 +226,14 @@ void TMapaSatelites::Lee_Satelites(const DString& texto_dado, bool fix, bool rec
         satelites_.Inserta(s);
     Elimina_Repetidos();
 
+    // The fix state, read even when few sentences are known (the first seconds, receivers that send
+    // GSV rarely): the last GSA sets it, the satellites used add up.
     for (const std::string& f : frases) {
-        if (!EsDeTipo(f, kNombresGSA)) continue;
         const std::vector<std::string> c = Campos(f);
-        if (int(c.size()) < kMinCamposGSA) continue;
+        TSistema sistema = SistemaFrase(c[0], "GSA");
+        if (sistema == TSistema::kDesconocido || int(c.size()) < kMinCamposGSA) continue;
+        if (sistema == TSistema::kComoEnviado && int(c.size()) > kCampoSistemaGSA)
+            sistema = SistemaId(Entero(c[kCampoSistemaGSA]));
         const int tipo = Entero(c[kCampoTipoFix]);
         fixValido_ = tipo > 1;
         fix3D_ = tipo == 3;
@@ -177,7 +241,7 @@ void TMapaSatelites::Lee_Satelites(const DString& texto_dado, bool fix, bool rec
         hdop = Decimal(c[kCampoHDOP]);
         for (int k = kPrimerUsado; k <= kUltimoUsado; ++k) {
             if (c[size_t(k)].empty()) continue;
-            const int n = Entero(c[size_t(k)]);
+            const int n = NumeroDeSistema(sistema, Entero(c[size_t(k)]));
             for (int i = 0; i < satelites_.Count(); ++i)
                 if (satelites_[i]->numero == n) satelites_[i]->usado = true;
         }

@@ -45,8 +45,9 @@ public:
 
     TMapaSatelites() = default;
 
-    // Rebuilds the list and fix state from the text of the last satellite sentences. fix and recibiendo come
-    // from the current GPS state (not receiving empties the list); dop is used by the program's own form only.
+    // Rebuilds the list and fix state from the text of the last satellite sentences, of every system's
+    // talker (each system's numbers in a range of its own, sky_view.cpp). fix and recibiendo come from the
+    // current GPS state (not receiving empties the list); dop is used by the program's own form only.
     void Lee_Satelites(const DString& texto, bool fix, bool recibiendo, float dop);
 
     // The three panels into the size of the rectangle, from the context's origin (side by side when wider

@@ -28,6 +28,7 @@
 #include "base/time_values.h"
 #include "base/xml.h"
 #include "model/elements/element.h"
+#include "model/interfaces/exchange_points.h"
 #include "platform/file_system.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
@@ -45,6 +46,9 @@ constexpr int kDigitosColor = 8;             // aabbggrr
 constexpr uint32_t kAlfaOpaco = 0xFF000000u; // written colours are opaque
 constexpr const char kSeparadoresTuplas[] = " \r\n\t";
 constexpr const char kErrorCoordenadas[] = "Error in <coordinates> tag";
+// KML times: the seconds a minute holds (a leap second included) and the largest zone offset in hours.
+constexpr int kSegundosMinutoKml = 61;
+constexpr int kHorasDesfaseMaximas = 14;
 
 bool EsNombre(const TItemXML& n, const char* nombre) {
     return !n.de_atributo && n.nom == nombre;
@@ -141,21 +145,72 @@ int64_t LeeColor(const char* texto) {
     return int64_t(v);
 }
 
-// An ISO 8601 time in seconds since 1970, with the fraction of the seconds that the date reader leaves
-// out (track logs give milliseconds); false when the text is no time.
-bool LeeTiempo(const char* texto, double& segundos) {
-    TTempsUTC t;
-    if (texto == nullptr || texto[0] == 0 || !t.Lee_ISO8601(texto)) return false;
-    segundos = t.Segs1970();
-    const char* p = std::strchr(texto, 'T');
-    for (int dos_puntos = 0; p && *p && dos_puntos < 2; ++p)
-        if (*p == ':') ++dos_puntos;
-    while (p && *p >= '0' && *p <= '9')
-        ++p;
-    if (p && *p == '.' && segundos == std::floor(segundos)) {
-        const double fraccion = std::strtod(p, nullptr);
-        if (fraccion > 0.0 && fraccion < 1.0) segundos += fraccion;
+// n decimal digits at p into v, p moved past them; false (p unmoved) unless all n are digits.
+bool CifrasKml(const char*& p, int n, int& v) {
+    int r = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(p[i]))) return false;
+        r = r * 10 + (p[i] - '0');
     }
+    p += n;
+    v = r;
+    return true;
+}
+
+// A KML time in seconds since 1970 UTC: an xsd:dateTime "YYYY-MM-DDThh:mm[:ss[.fff]]" followed by "Z", an
+// offset "+hh[:mm]" / "-hh[:mm]" (the local time of that zone: 10:30:15+03:00 is 07:30:15 UTC; "+hhmm" is
+// read as hours and minutes too) or nothing (taken as UTC), or an xsd:date "YYYY-MM-DD" alone (that day's
+// 00:00 UTC); blanks around it are dropped. A year or a year and month alone (xsd:gYear, xsd:gYearMonth)
+// name no moment, and a point keeps no time from them: false, as for every text that is no time or lies
+// before 1970.
+bool LeeTiempo(const char* texto, double& segundos) {
+    if (texto == nullptr) return false;
+    const char* p = texto;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    int anyo = 0, mes = 0, dia = 0;
+    if (!CifrasKml(p, 4, anyo) || *p++ != '-' || !CifrasKml(p, 2, mes) || *p++ != '-' || !CifrasKml(p, 2, dia))
+        return false;
+    if (mes < 1 || mes > 12 || dia < 1 || dia > TTemps::Dias_Mes(mes, anyo)) return false;
+    int hora = 0, minuto = 0;
+    double segundo = 0.0, desfase = 0.0;
+    if (*p == 'T' || *p == 't') {
+        ++p;
+        if (!CifrasKml(p, 2, hora) || *p++ != ':' || !CifrasKml(p, 2, minuto)) return false;
+        if (hora > 24 || minuto > 59) return false;
+        if (*p == ':') {
+            ++p;
+            int entero = 0;
+            if (!CifrasKml(p, 2, entero) || entero >= kSegundosMinutoKml) return false;
+            segundo = entero;
+            if (*p == '.' && std::isdigit(static_cast<unsigned char>(p[1]))) {
+                char* fin = nullptr;
+                segundo += std::strtod(p, &fin);
+                p = fin;
+            }
+        }
+        if (*p == 'Z' || *p == 'z') {
+            ++p;
+        } else if (*p == '+' || *p == '-') {
+            const double signo = *p++ == '-' ? -1.0 : 1.0;
+            int hh = 0, mm = 0;
+            if (!CifrasKml(p, 2, hh)) return false;
+            if (*p == ':') {
+                ++p;
+                if (!CifrasKml(p, 2, mm)) return false;
+            } else if (std::isdigit(static_cast<unsigned char>(*p)) && !CifrasKml(p, 2, mm)) {
+                return false;
+            }
+            if (hh > kHorasDesfaseMaximas || mm > 59) return false;
+            desfase = signo * (hh * 3600.0 + mm * 60.0);
+        }
+    }
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p != 0) return false;
+    const double t = SegundosDesde1970(anyo, mes, dia, hora, minuto, segundo) - desfase;
+    if (!(t > 1.0)) return false;
+    segundos = t;
     return true;
 }
 

@@ -73,6 +73,13 @@ double Numero(const char* texto) {
     return texto ? std::strtod(texto, nullptr) : 0.0;
 }
 
+// An elevation word: one that is no finite number (INF, NaN, beyond a float) is no elevation, and the
+// point keeps its place without one.
+float Elevacion(const char* texto) {
+    const float e = float(Numero(texto));
+    return std::isfinite(e) ? e : kAltitudNula;
+}
+
 // Seconds since 1970 UTC of an ISO 8601 text "YYYY-MM-DDThh:mm[:ss[.fff]][Z|+hh[:mm]|-hh[:mm]]"; 0 (no
 // time) when it cannot be read or lies before 1970.
 double Tiempo_ISO(const char* t) {
@@ -133,7 +140,7 @@ bool Regla_Baliza(TBaliza& b, const TItemXML& n, bool& fuera) {
     } else if (Nombre(n, "time")) {
         b.tiempo = Tiempo_ISO(v);
     } else if (Nombre(n, "ele")) {
-        b.punto.altitude = float(Numero(v));
+        b.punto.altitude = Elevacion(v);
     } else if (Nombre(n, "sym")) {
         b.SetSimbolo(GarminSymbolTable::NameByGpxName(v).c_str());
     } else if (Nombre(n, "link")) {
@@ -330,7 +337,14 @@ void TElementosGPSLoading::Hijo_Elemento(void* contexto, int32_t objeto, TItemXM
             TTrack* t = c.track_punto_;
             if (c.fuera_del_mundo_ && t != nullptr && t->NumPuntos() > 0)
                 t->PuntoMod(t->NumPuntos() - 1)->punto.lat = kLatitudNoRellenada;
+            if (c.formato == kFormatoTCX && !c.con_posicion_ && !c.fuera_del_mundo_ && t != nullptr &&
+                t->NumPuntos() > 0) {
+                // A segment that was to start at the dropped point starts at the next one.
+                if (t->Punto(t->NumPuntos() - 1)->tramo) c.nuevo_tramo = true;
+                t->Borra_Punto(t->NumPuntos() - 1, false, false);
+            }
             c.fuera_del_mundo_ = false;
+            c.con_posicion_ = false;
             c.track_punto_ = nullptr;
             if (t != nullptr && t->NumPuntos() == kPuntosMuestraReserva) c.Reserva_Resto(*t, fin);
         }
@@ -354,6 +368,7 @@ void TElementosGPSLoading::HijoPunto(TItemXML& n) {
             p->tiempo = Tiempo_ISO(v);
             p->Pon_Flag(kPuntoTiempoMedido, true);
         } else if (Nombre(n, "Position")) {
+            con_posicion_ = true;
             for (int i = 0; i < n.Numero_Items(); ++i) {
                 const TItemXML& h = n.Item(i);
                 if (Nombre(h, "LongitudeDegrees"))
@@ -362,7 +377,7 @@ void TElementosGPSLoading::HijoPunto(TItemXML& n) {
                     p->punto.lat = Palabra_Coordenada(h.valor.c_str(), kLatitudMaximaMundo, fuera_del_mundo_);
             }
         } else if (Nombre(n, "AltitudeMeters")) {
-            p->punto.altitude = float(Numero(v));
+            p->punto.altitude = Elevacion(v);
         } else if (Nombre(n, "DistanceMeters")) {
             p->distancia = float(Numero(v));
         }
@@ -373,7 +388,7 @@ void TElementosGPSLoading::HijoPunto(TItemXML& n) {
     } else if (Nombre(n, "lon")) {
         p->punto.lon = Palabra_Coordenada(v, kLongitudMaximaMundo, fuera_del_mundo_);
     } else if (Nombre(n, "ele")) {
-        p->punto.altitude = float(Numero(v));
+        p->punto.altitude = Elevacion(v);
     } else if (Nombre(n, "time")) {
         p->tiempo = Tiempo_ISO(v);
         p->Pon_Flag(kPuntoTiempoMedido, true);

@@ -98,6 +98,9 @@ private:
     // The current point or waypoint had a coordinate outside the world (or no number): it is left unset
     // when it ends, and the reading drops it.
     bool fuera_del_mundo_ = false;
+    // The current TCX track point had a Position: one without is a moment without a place (a pause, a
+    // reading of the heart rate alone) and is dropped quietly when it ends.
+    bool con_posicion_ = false;
 
     friend bool Lee_Documento_XML_GPS(TElementosGPSLoading& contexto, const TStringNomFitx* fichero, const char* texto,
                                       DString& mensaje, TMonitorProc* monitor);

@@ -721,12 +721,13 @@ bool TBalizas::LeeOzi(TFicheroZVK& f, const DString& primera, DString& error) {
         error << linea;
         return false;
     }
-    for (int i = 0; i < 2; ++i) {
-        linea.Vacia();
-        if (!f.get_linea_CR(linea)) {
-            error = kErrorOziCortado;
-            return false;
-        }
+    // The two reserved lines, the second with its line end: a file that stops inside it was cut there (the
+    // program writes every line with its end), not a list without waypoints.
+    linea.Vacia();
+    char fin_linea = 0;
+    if (!f.get_linea_CR(linea) || !f.Lee_Str_Hasta_alguno(linea, "\r\n", fin_linea)) {
+        error = kErrorOziCortado;
+        return false;
     }
     bool ok = true;
     for (;;) {

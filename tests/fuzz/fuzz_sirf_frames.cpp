@@ -1,8 +1,8 @@
 // Feeds SiRF bytes to the frame reader as a line delivers them (lying lengths, cut frames, bad checksums:
 // a frame is at most 500 bytes and a failure names its error), and SiRF payloads (the input split into
 // frames' payloads at each 0xA0 0xA2, as the frame reader hands them on) to the navigation and tracker
-// decoders: a payload shorter than its message decodes nothing, and a decoded record holds a finite HDOP
-// and a satellite list of at most 12 channels.
+// decoders: a payload shorter than its message decodes nothing, and a decoded record holds a finite HDOP,
+// altitude and speed, a course within a turn (or none) and a satellite list of at most 12 channels.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -43,7 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TListaDatosGPS lista;
         const bool nav = TProtocolo_Sirf::Lee_Navegacion_Sirf(p, lista);
         FUZZ_CHECK(nav == (p.datos.size() >= 41), "a navigation payload decoded by its size");
-        FUZZ_CHECK(std::isfinite(lista.Actual()->hdop), "HDOP not finite");
+        const TDatosGPSActual& d = *lista.Actual();
+        FUZZ_CHECK(std::isfinite(d.hdop), "HDOP not finite");
+        FUZZ_CHECK(std::isfinite(d.posicion.altitude), "altitude not finite");
+        FUZZ_CHECK(d.velocidad == -1.0f || (d.velocidad >= 0.0f && std::isfinite(d.velocidad)), "speed");
+        FUZZ_CHECK(d.rumbo == -1.0f || (d.rumbo >= 0.0f && d.rumbo < 6.2832f), "course outside a turn");
+        // As the data read takes frames: a tracker message's channels marked by the last fix.
+        sirf.Trata_Paquete_Sirf(p, lista, nullptr);
         if (TProtocolo_Sirf::Lee_Satelites_Sirf(p, lista)) {
             const std::string t = lista.Actual()->frasesSatelites.c_str();
             size_t comas = 0;

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "base/time_values.h"
-#include "geodesy/datums.h"
 #include "geodesy/point.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/nmea_toolkit.h"
@@ -63,12 +62,10 @@ bool EnPies(const char* unidad) {
 struct TAjustesNmea {
     int datum = 0;
     double desplazamiento = 0.0;
-    bool geoide = true;
     explicit TAjustesNmea(const TConfigPuerto* a) {
         if (a != nullptr) {
             datum = a->datum;
             desplazamiento = a->valor;
-            geoide = a->flag;
         }
     }
 };
@@ -104,17 +101,11 @@ bool Lee_GGA(const NmeaParserState& s, TDatosGPSActual& d, const TConfigPuerto* 
     if (s.NumPalabras() > 10) {
         d.hdop = float(Num(s.Palabra(8)));
         double altitud = Num(s.Palabra(9));
-        double separacion = Num(s.Palabra(11));
         if (std::fabs(altitud) >= kCasiCero) {
-            if (EnPies(s.Palabra(10))) {
-                altitud *= kPieAMetro;
-                separacion *= kPieAMetro;
-            }
-            altitud += aj.desplazamiento;
-            // The altitude of GGA is above the geoid already. Only a receiver that gives no separation may
-            // be giving height above the ellipsoid: then the geoid model corrects it.
-            if (aj.geoide && std::fabs(separacion) < kCasiCero) altitud -= GeoidSeparation(d.posicion);
-            d.posicion.altitude = float(altitud);
+            if (EnPies(s.Palabra(10))) altitud *= kPieAMetro;
+            // NMEA 0183 gives the altitude of GGA above mean sea level (the geoid) whether or not the
+            // geoid separation follows: it is taken as sent, and the separation is not needed.
+            d.posicion.altitude = float(altitud + aj.desplazamiento);
         }
     }
     d.fixValido = true;
@@ -142,9 +133,10 @@ bool Lee_RMC(const NmeaParserState& s, TDatosGPSActual& d, const TConfigPuerto* 
     } else {
         d.fixValido = false;
     }
-    if (s.NumPalabras() > 7) d.velocidad = float(Num(s.Palabra(7)) * kNudosAms);
-    if (s.NumPalabras() > 8) d.rumbo = float(Num(s.Palabra(8)) * kGradARad);
-    if (s.NumPalabras() < 12) {
+    // An empty speed or course word is no value (a receiver at rest leaves the course out): none, not 0.
+    if (s.NumPalabras() > 7) d.velocidad = Vacia(s.Palabra(7)) ? -1.0f : float(Num(s.Palabra(7)) * kNudosAms);
+    if (s.NumPalabras() > 8) d.rumbo = Vacia(s.Palabra(8)) ? -1.0f : float(Num(s.Palabra(8)) * kGradARad);
+    if (s.NumPalabras() < 12 || d.rumbo < 0.0f) {
         d.rumboMagnetico = -1.0f;
     } else {
         double variacion = Num(s.Palabra(10));
@@ -307,8 +299,8 @@ bool Lee_Viento(const NmeaParserState& s, TDatosGPSActual& d) {
 
 bool Lee_VTG(const NmeaParserState& s, TDatosGPSActual& d) {
     if (s.NumPalabras() < 7) return false;
-    d.velocidad = float(Num(s.Palabra(5)) * kNudosAms);
-    d.rumbo = float(Num(s.Palabra(1)) * kGradARad);
+    d.velocidad = Vacia(s.Palabra(5)) ? -1.0f : float(Num(s.Palabra(5)) * kNudosAms);
+    d.rumbo = Vacia(s.Palabra(1)) ? -1.0f : float(Num(s.Palabra(1)) * kGradARad);
     return true;
 }
 

@@ -8,11 +8,14 @@
 //   | n     | payload; byte 0 the message identifier                    |
 //   | 2     | checksum: sum of the payload bytes modulo 2^15            |
 //   | 2     | end 0xB0 0xB3                                             |
-// Message 2, navigation (41 bytes or more): X, Y, Z metres earth-centred (signed 32-bit) at 1, 5, 9; mode
-// byte 1 at 19 (bits 0-2 the solution, 0 none; bit 6 DOP mask exceeded; bit 7 solution validated); HDOP x 5 at 20
-// (signed); GPS week modulo 1024 at 22 (16-bit); time of week in hundredths of a second at 24 (32-bit). Message 4,
-// tracker (185 bytes or more): channel count at 7; 12 blocks of 15 bytes from 8: satellite, azimuth (x 1.5 degrees),
-// elevation (x 0.5 degree), state (16-bit), signal values.
+// Message 2, navigation (41 bytes or more): X, Y, Z metres earth-centred (signed 32-bit) at 1, 5, 9; velocity
+// X, Y, Z in eighths of a metre per second (signed 16-bit) at 13, 15, 17; mode byte 1 at 19 (bits 0-2 the
+// solution, 0 none; bit 6 DOP mask exceeded; bit 7 solution validated); HDOP x 5 at 20 (signed); GPS week modulo
+// 1024 at 22 (16-bit); time of week in hundredths of a second at 24 (32-bit); satellites in the fix at 28; their
+// numbers in the 12 bytes from 29. Message 4, tracker (185 bytes or more): channel count at 7; 12 blocks of 15
+// bytes from 8: satellite, azimuth (x 1.5 degrees), elevation (x 0.5 degree), state (16-bit), signal values.
+// Speed and course come from the velocity turned into east and north at the fix; the height of the
+// earth-centred point is above the ellipsoid, 20 to 50 m from the height above the geoid that NMEA gives.
 #include "gps/protocols/sirf_protocol.h"
 
 #include <cmath>
@@ -21,6 +24,7 @@
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "geodesy/albers_azimuthal.h"
+#include "geodesy/datums.h"
 #include "geodesy/point.h"
 #include "graphics/vector_math.h"
 #include "gps/gps_state.h"
@@ -28,6 +32,7 @@
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
+#include "settings/com_ports.h"
 
 namespace {
 
@@ -46,11 +51,16 @@ constexpr uint32_t kMascaraChecksum = 0x7FFF;
 constexpr int kNavX = 1;
 constexpr int kNavY = 5;
 constexpr int kNavZ = 9;
+constexpr int kNavVelocidad = 13;
 constexpr int kNavModo = 19;
 constexpr int kNavHdop = 20;
 constexpr int kNavSemana = 22;
 constexpr int kNavTiempo = 24;
 constexpr double kFactorHdop = 5.0;
+constexpr int kNavUsados = 29;
+constexpr double kFactorVelocidad = 8.0; // velocities are sent in eighths of a metre per second
+constexpr double kGradARadSirf = 0.017453292519943295;
+constexpr double kDosPiSirf = 6.283185307179586;
 constexpr uint8_t kMascaraSolucion = 0x07; // mode byte 1: the kind of navigation solution, 0 none
 // Tracker message layout.
 constexpr int kTrkCanales = 7;
@@ -108,6 +118,10 @@ int32_t S32(const std::string& d, int o) {
 
 uint16_t U16(const std::string& d, int o) {
     return uint16_t(uint8_t(d[size_t(o)]) << 8 | uint8_t(d[size_t(o + 1)]));
+}
+
+int16_t S16(const std::string& d, int o) {
+    return int16_t(U16(d, o));
 }
 
 // Up to n bytes within the time-out.
@@ -220,7 +234,15 @@ bool TProtocolo_Sirf::Lee_Trama_Sirf(const FuenteSirf& lee, TPaqueteSirf& paquet
     return true;
 }
 
-bool TProtocolo_Sirf::Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista) {
+bool TUsadosSirf::Usa(int numero) const {
+    if (numero <= 0) return false;
+    for (const uint8_t n : numeros)
+        if (n == numero) return true;
+    return false;
+}
+
+bool TProtocolo_Sirf::Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista,
+                                          const TConfigPuerto* ajustes, TUsadosSirf* usados) {
     const std::string& p = paquete.datos;
     if (int(p.size()) < kMinNavegacion || lista.Count() == 0) return false;
     TDatosGPSActual& d = *lista.Ultimo();
@@ -233,7 +255,19 @@ bool TProtocolo_Sirf::Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<T
     const bool convertido = ecef.Desproyecta_Real(v, r, 0);
     if (convertido) {
         d.posicion.De_Doubles(r.x, r.y);
-        d.posicion.altitude = r.altitude;
+        const bool al_geoide = ajustes == nullptr || ajustes->flag;
+        d.posicion.altitude = float(r.altitude - (al_geoide ? GeoidSeparation(d.posicion) : 0.0));
+        // The velocity in east and north components at the fix.
+        const double vx = S16(p, kNavVelocidad) / kFactorVelocidad, vy = S16(p, kNavVelocidad + 2) / kFactorVelocidad,
+                     vz = S16(p, kNavVelocidad + 4) / kFactorVelocidad;
+        const double fi = r.y * kGradARadSirf, la = r.x * kGradARadSirf;
+        const double este = -std::sin(la) * vx + std::cos(la) * vy;
+        const double norte = -std::sin(fi) * std::cos(la) * vx - std::sin(fi) * std::sin(la) * vy + std::cos(fi) * vz;
+        d.velocidad = float(std::hypot(este, norte));
+        double rumbo = std::atan2(este, norte);
+        if (rumbo < 0.0) rumbo += kDosPiSirf;
+        d.rumbo = d.velocidad > 0.0f ? float(rumbo) : -1.0f;
+        d.rumboMagnetico = -1.0f;
     }
     // Only the solution bits say there is a fix: a mode of "no solution, DOP mask exceeded" (0x40) is none.
     d.fixValido = convertido && (uint8_t(p[kNavModo]) & kMascaraSolucion) != 0;
@@ -244,10 +278,14 @@ bool TProtocolo_Sirf::Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<T
     d.hora.SetSegs1970(Sirf_Segundos_UTC(U16(p, kNavSemana), tow, ahora.Segs1970()));
     d.horaValida = true;
     d.fechaValida = true;
+    if (usados != nullptr)
+        for (int i = 0; i < TUsadosSirf::kCanales; ++i)
+            usados->numeros[i] = uint8_t(p[size_t(kNavUsados + i)]);
     return true;
 }
 
-bool TProtocolo_Sirf::Lee_Satelites_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista) {
+bool TProtocolo_Sirf::Lee_Satelites_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista,
+                                         const TUsadosSirf* usados) {
     const std::string& p = paquete.datos;
     if (int(p.size()) < kMinSatelites || lista.Count() == 0) return false;
     TDatosGPSActual& d = *lista.Ultimo();
@@ -260,7 +298,9 @@ bool TProtocolo_Sirf::Lee_Satelites_Sirf(const TPaqueteSirf& paquete, VectorP<TD
         const double azimut = uint8_t(p[size_t(o + 1)]) * 1.5;
         const double elevacion = uint8_t(p[size_t(o + 2)]) * 0.5;
         const double calidad = U16(p, o + 3) == kEstadoSeguimientoCompleto ? kCalidadBuena : kCalidadMala;
-        d.frasesSatelites << numero << ',' << elevacion << ',' << azimut << ',' << calidad << ',' << "1,";
+        // A tracked channel is not a satellite of the fix: the navigation message names those.
+        const int usado = usados != nullptr && usados->Usa(numero) ? 1 : 0;
+        d.frasesSatelites << numero << ',' << elevacion << ',' << azimut << ',' << calidad << ',' << usado << ',';
     }
     return true;
 }
@@ -289,6 +329,9 @@ bool TProtocolo_Sirf::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, TDato
         if (TProgresoComm::Cancelado(monitor)) error = TErrorPr(0, TextoCommSirfProtocol(kTextoParada), "");
         return false;
     }
+    // The frame is the receiver's first data: it is decoded by the first read rather than lost.
+    primera_ = std::move(paquete);
+    hayPrimera_ = true;
     if (receptor != nullptr) receptor->textos[TDatosReceptor::kNombre] = "Sirf";
     return true;
 }
@@ -310,18 +353,34 @@ int TProtocolo_Sirf::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPue
                                            TProgresoComm*) {
     if (enlace == nullptr) return 0;
     if (lista.Count() == 0) lista.Inserta(new TDatosGPSActual());
+    if (hayPrimera_) {
+        hayPrimera_ = false;
+        if (Trata_Paquete_Sirf(primera_, lista, &enlace->ajustes)) return 1;
+    }
     for (int trama = 0; trama < kMaxTramasDatos; ++trama) {
         TPaqueteSirf paquete;
         bool leido = false;
         for (int intento = 0; intento < kIntentosTrama && !leido; ++intento)
             leido = Lee_Paquete_Sirf(enlace, paquete, error);
         if (!leido) return 0;
-        const int id = uint8_t(paquete.datos.empty() ? 0 : paquete.datos[0]);
-        if (id == kMsgNavegacion && Lee_Navegacion_Sirf(paquete, lista)) return 1;
-        if (id == kMsgSatelites) Lee_Satelites_Sirf(paquete, lista);
+        if (Trata_Paquete_Sirf(paquete, lista, &enlace->ajustes)) return 1;
     }
     error.mensaje = kErrorSirfSinPosicion;
     return 0;
+}
+
+bool TProtocolo_Sirf::Trata_Paquete_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista,
+                                         const TConfigPuerto* ajustes) {
+    const int id = uint8_t(paquete.datos.empty() ? 0 : paquete.datos[0]);
+    if (id == kMsgNavegacion) {
+        if (!Lee_Navegacion_Sirf(paquete, lista, ajustes, &usados_)) return false;
+        // A second's tracker message comes before its navigation message: the channels shown with this
+        // fix are marked by this fix's satellites.
+        if (!tracker_.datos.empty()) Lee_Satelites_Sirf(tracker_, lista, &usados_);
+        return true;
+    }
+    if (id == kMsgSatelites && Lee_Satelites_Sirf(paquete, lista, &usados_)) tracker_ = paquete;
+    return false;
 }
 
 bool TProtocolo_Sirf::Capacidad(int consulta) {

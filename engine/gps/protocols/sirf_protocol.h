@@ -12,6 +12,7 @@
 #include "base/vectors.h"
 #include "gps/protocols/protocol.h"
 
+class TConfigPuerto;
 class TDatosGPSActual;
 class TRscombase;
 
@@ -40,7 +41,16 @@ double Sirf_Segundos_UTC(int semana, double segundos_semana, double ahora);
 // GPS-UTC leap seconds at a GPS time (seconds since 1970 on the GPS scale).
 int Sirf_Segundos_Intercalares(double segundos_gps);
 
-// Shared by the real-time reader of the slot it serves; its only state is the count of dropped frames.
+// The satellites a navigation message says the fix used: up to 12 numbers, 0 for an empty channel.
+struct TUsadosSirf {
+    static constexpr int kCanales = 12;
+    uint8_t numeros[kCanales] = {};
+    bool Usa(int numero) const;
+};
+
+// Used by the real-time reader of the slot it serves, on that reader's thread: its state is the count of
+// dropped frames, the frame read while connecting (the first data, kept for the first read of data), the
+// satellites the last navigation message used and the last tracker message, whose channels they mark.
 class TProtocolo_Sirf : public TProtocolo {
 public:
     static constexpr int kMaxLongitud = 500;
@@ -67,14 +77,29 @@ public:
     // The same from any byte source: it answers up to n bytes, fewer or none when no more came in time.
     using FuenteSirf = std::function<std::string(int n)>;
     bool Lee_Trama_Sirf(const FuenteSirf& fuente, TPaqueteSirf& paquete, TErrorPr& error);
-    // Message 2 into the newest record; false for a shorter payload or an empty list.
-    static bool Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista);
-    // Message 4 into the newest record's satellite list (the program's own form); false when short.
-    static bool Lee_Satelites_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista);
+    // Message 2 into the newest record; false for a shorter payload or an empty list. The earth-centred
+    // point gives a height above the ellipsoid: with the port's geoid flag set (no port: set) the geoid
+    // model brings it above the geoid, as NMEA receivers give it. The earth-centred velocity gives the
+    // speed and the course (none at rest). usados, when given, receives the satellites of the fix.
+    static bool Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista,
+                                    const TConfigPuerto* ajustes = nullptr, TUsadosSirf* usados = nullptr);
+    // Message 4 into the newest record's satellite list (the program's own form); false when short. A
+    // channel's satellite is used when the navigation message's list (usados) holds it; without one none is.
+    static bool Lee_Satelites_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista,
+                                   const TUsadosSirf* usados = nullptr);
 
     // Frames dropped for a wrong checksum since the protocol was made.
     int TramasDescartadas() const { return descartadas_; }
 
+    // One frame of the data read into the newest record, as Pregunta_Datos_Actual takes it: the navigation
+    // message (true), whose satellites mark the channels of the last tracker message; the tracker message,
+    // kept and shown with the last fix's satellites marked; others are skipped.
+    bool Trata_Paquete_Sirf(const TPaqueteSirf& paquete, VectorP<TDatosGPSActual>& lista, const TConfigPuerto* ajustes);
+
 private:
     std::atomic<int> descartadas_{0};
+    TPaqueteSirf primera_; // the frame that proved the connection, not yet decoded
+    bool hayPrimera_ = false;
+    TUsadosSirf usados_;
+    TPaqueteSirf tracker_; // the last tracker message
 };

@@ -41,7 +41,9 @@ constexpr int kBytesLineaDefecto = 1000;
 constexpr int kMaxFrasesAuxiliares = 100;
 // GSA sentences closer than this belong to one group; a longer GSA text is started again.
 constexpr uint32_t kIntervaloGSA = 300;
-constexpr int kMaxTextoGSA = 200;
+// A receiver of several systems sends one GSA a system (GPS, GLONASS, Galileo, BeiDou, QZSS ...), each up
+// to about 80 characters: the text holds a burst of them.
+constexpr int kMaxTextoGSA = 1000;
 // A satellite group never longer than this: a receiver that never completes one cannot grow it.
 constexpr int kMaxGrupoSatelites = 8192;
 constexpr int kPalabraPDOP = 15;
@@ -293,6 +295,49 @@ void TProtocolo_Terminal::Aplica_Profundidad(TDatosGPSActual& datos) const {
     datos.profundidad = float(profundidad);
 }
 
+bool TProtocolo_Terminal::Anyade_GSV(const NmeaParserState& s, uint32_t ahora) {
+    if (s.NumPalabras() <= 3) return false;
+    const int total = std::atoi(s.Palabra(1));
+    const int numero = std::atoi(s.Palabra(2));
+    // The talker: the two letters before the sentence name ("GL" of "GLGSV").
+    const DString talker = s.identificador.strlen() > 3 ? s.identificador.SubString(0, 2) : DString();
+    // A group starts with its first sentence and takes the next ones of its talker in order: a lost
+    // sentence drops the group rather than mix two systems' groups or show half of one.
+    if (numero <= 1) {
+        grupoSatelites.Vacia();
+        grupoTalker_ = talker;
+        grupoNumero_ = 0;
+    }
+    if (numero != grupoNumero_ + 1 || talker != grupoTalker_ || grupoSatelites.strlen() > kMaxGrupoSatelites) {
+        grupoSatelites.Vacia();
+        grupoNumero_ = -1;
+        return false;
+    }
+    grupoNumero_ = numero;
+    grupoSatelites << "$" << s.textoBruto;
+    if (numero < total) return false;
+    auto g = std::find_if(gruposTalker.begin(), gruposTalker.end(),
+                          [&](const TGrupoTalker& t) { return t.talker == talker; });
+    if (g == gruposTalker.end()) {
+        if (gruposTalker.size() >= kMaxTalkers) gruposTalker.erase(gruposTalker.begin());
+        gruposTalker.push_back({talker, DString(), 0});
+        g = gruposTalker.end() - 1;
+    }
+    g->frases = grupoSatelites;
+    g->tick = ahora;
+    grupoSatelites.Vacia();
+    grupoNumero_ = -1;
+    return true;
+}
+
+DString TProtocolo_Terminal::Frases_Grupos(uint32_t ahora) {
+    std::erase_if(gruposTalker, [ahora](const TGrupoTalker& g) { return ahora - g.tick > kVidaGrupoMs; });
+    DString frases;
+    for (const TGrupoTalker& g : gruposTalker)
+        frases << g.frases.c_str();
+    return frases;
+}
+
 bool TProtocolo_Terminal::Trata_Sentencia_NMEA(const char* frase, TDatosGPSActual& datos, int& no_posicion,
                                                DString& ultimo_tipo, const TConfigPuerto* ajustes, TErrorPr& error) {
     NmeaParserState s;
@@ -374,17 +419,10 @@ bool TProtocolo_Terminal::Trata_Sentencia_NMEA(const char* frase, TDatosGPSActua
         return true;
     }
     if (tipo == "GSV") {
-        if (s.NumPalabras() > 3) {
-            const int total = std::atoi(s.Palabra(1));
-            const int numero = std::atoi(s.Palabra(2));
-            if (grupoSatelites.strlen() > kMaxGrupoSatelites) grupoSatelites.Vacia();
-            grupoSatelites << "$" << s.textoBruto;
-            const bool ultimo_del_chip = int(Config().ChipGPS) != kChipGlonass || s.identificador == "GLGSV";
-            if (total == numero && ultimo_del_chip) {
-                datos.frasesSatelites = grupoSatelites;
-                grupoSatelites.Vacia();
-            }
-        }
+        const uint32_t ahora = GetTickCountAdv();
+        // With the GLONASS chip setting the sky is shown once the GLONASS group has come.
+        const bool ultimo_del_chip = int(Config().ChipGPS) != kChipGlonass || s.identificador == "GLGSV";
+        if (Anyade_GSV(s, ahora) && ultimo_del_chip) datos.frasesSatelites = Frases_Grupos(ahora);
         if (no_posicion > kNoPosicionSinFix) {
             datos.fixValido = false;
             datos.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "base/dstring.h"
 #include "gps/protocols/protocol.h"
 
+class NmeaParserState;
 class TConfigPuerto;
 class TDatosGPSActual;
 class TRscombase;
@@ -75,11 +77,30 @@ public:
     char caracterInicio;
     int32_t lecturas = 0;
     int32_t lineas = 0;
-    DString grupoSatelites;
+    DString grupoSatelites; // the GSV sentences of the group being received, all of one talker
     uint32_t ultimoGSA = 0;
+
+    // The last complete GSV group of one talker (GP, GL, GA, GB, QZ ...) and the tick it completed at.
+    struct TGrupoTalker {
+        DString talker;
+        DString frases;
+        uint32_t tick = 0;
+    };
+    // A receiver of several systems sends one group per talker each second: the record's satellite
+    // sentences join the groups completed within kVidaGrupoMs of the newest, so a group of one system
+    // neither replaces nor empties those of the others, and a system no longer reported drops out.
+    static constexpr uint32_t kVidaGrupoMs = 1500;
+    static constexpr size_t kMaxTalkers = 8;
+    std::vector<TGrupoTalker> gruposTalker;
 
 private:
     void Aplica_Profundidad(TDatosGPSActual& datos) const;
+    // Takes one GSV sentence into the group of its talker; true when it completed a group.
+    bool Anyade_GSV(const NmeaParserState& s, uint32_t ahora);
+    DString Frases_Grupos(uint32_t ahora);
+
+    DString grupoTalker_;  // the talker of the group being received
+    int grupoNumero_ = -1; // the number of its last sentence; -1 none
 
     static std::atomic<int32_t> registrosSinMensaje_;
 };

@@ -1,8 +1,9 @@
-// The satellites page on a real receiver's log (tests/data/receivers/bu353-glonass.log, GPS and GLONASS):
-// every sentence goes through the NMEA protocol's decoder as the GPS reader sends it, the live record's
-// satellite texts reach the page as field 49, and at each of the peer's sky reports (the .chk beside the
-// log: the gpsd project's decoder output for the same file) the page's satellites (number, elevation,
-// azimuth, in-use flag) and bars (twice the SNR, at most 100) equal the peer's.
+// The satellites page on real receivers' logs of several systems (tests/data/receivers: GPS with GLONASS,
+// with BeiDou): every sentence goes through the NMEA protocol's decoder as the GPS reader sends it, with the
+// shipped chip setting, the live record's satellite texts reach the page as field 49, and at each of the
+// peer's sky reports (the .chk beside the log: the gpsd project's decoder output for the same file) the
+// page's satellites (number, elevation, azimuth, in-use flag) and bars (twice the SNR, at most 100) equal
+// the peer's, every system's.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -41,19 +42,18 @@ struct SatPeer {
     bool used;
 };
 
-class SatellitesLog : public statustest::StatusPages {};
+// The peer numbers SBAS satellites from 120 where NMEA numbers them from 33.
+constexpr int kSbasPeer = 120, kSbasNmea = 33, kUltimoSbasPeer = 158;
 
-TEST_F(SatellitesLog, EveryEpochEqualsThePeersSky) {
-    std::ifstream chk(std::string(ORVAN_TEST_DATA) + "/receivers/bu353-glonass.log.chk");
+class SatellitesLog : public statustest::StatusPages, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SatellitesLog, EveryEpochEqualsThePeersSky) {
+    std::ifstream chk(std::string(ORVAN_TEST_DATA) + "/receivers/" + GetParam() + ".chk");
     ASSERT_TRUE(chk.good());
-    // The receiver's chip setting for GPS and GLONASS: both constellations' groups make one sky.
-    Config().ChipGPS = 4;
+    Config().ChipGPS = 0; // as shipped: every system's group stays beside the others
     GetTickCountAdv_SetSource(&Tick);
     struct Restaura {
-        ~Restaura() {
-            GetTickCountAdv_SetSource(nullptr);
-            Config().ChipGPS = 0;
-        }
+        ~Restaura() { GetTickCountAdv_SetSource(nullptr); }
     } restaura;
     g_tick = 100000;
     TProtocoloNMEA nmea;
@@ -79,7 +79,7 @@ TEST_F(SatellitesLog, EveryEpochEqualsThePeersSky) {
             SatPeer p{};
             double prn = 0;
             ASSERT_TRUE(Valor(s, "PRN", prn) && Valor(s, "el", p.el) && Valor(s, "az", p.az) && Valor(s, "ss", p.ss));
-            p.prn = int(prn);
+            p.prn = int(prn) >= kSbasPeer && int(prn) <= kUltimoSbasPeer ? int(prn) - kSbasPeer + kSbasNmea : int(prn);
             p.used = s.find("\"used\":true") != std::string::npos;
             peer.push_back(p);
         }
@@ -88,8 +88,7 @@ TEST_F(SatellitesLog, EveryEpochEqualsThePeersSky) {
         texto << datos.frasesGSA.c_str();
         maptest::App().fieldTexts[49] = texto.c_str();
         page->Refresh();
-        // With the GLONASS chip a sky is complete at the last GLONASS sentence; the peer also reports the
-        // GPS half before it.
+        // The peer also reports the piece of a group a log begins inside; we wait for a whole group.
         if (page->plotted.empty()) continue;
         ++epochs;
         ASSERT_EQ(page->plotted.size(), peer.size()) << l;
@@ -108,5 +107,15 @@ TEST_F(SatellitesLog, EveryEpochEqualsThePeersSky) {
     }
     EXPECT_GT(epochs, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, SatellitesLog,
+                         ::testing::Values("bu353-glonass.log", "neo-m8n.log", "beidou-gb.log", "rx210.log",
+                                           "sirfstarv-nmea.log"),
+                         [](const auto& i) {
+                             std::string n = i.param;
+                             for (char& c : n)
+                                 if (c == '-' || c == '.') c = '_';
+                             return n;
+                         });
 
 } // namespace

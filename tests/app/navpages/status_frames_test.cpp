@@ -81,6 +81,26 @@ TEST_F(StatusFrames, SatellitesPageWithAFixedSky) {
     Frame(Show(new TPageSatellites(maptest::App())), 800, 480, "status_satellites");
 }
 
+// A receiver of five systems as it sends them (one GSV group and one GSA per system): the plot and the bars
+// show every system, each in its own number range, GPS, GLONASS, SBAS and QZSS in their colours and
+// Galileo (301-336) and BeiDou (401-463) as the satellites of no kind.
+TEST_F(StatusFrames, SatellitesPageOfAMultiSystemReceiver) {
+    const auto frase = [](const std::string& cuerpo) { return "$" + cuerpo + "*00\r\n"; };
+    const std::string texto =
+        frase("GPGSV,2,1,06,03,27,059,44,07,59,081,24,13,15,129,33,19,24,073,36,1") +
+        frase("GPGSV,2,2,06,27,70,300,43,40,30,200,35,1") +
+        frase("GLGSV,1,1,03,05,40,120,30,15,62,349,26,16,20,296,25,1") +
+        frase("GAGSV,1,1,03,04,50,020,38,11,35,230,41,19,10,160,20,7") +
+        frase("GBGSV,1,1,02,06,45,330,34,201,66,100,40,1") + frase("QZGSV,1,1,01,02,75,180,44,1") +
+        frase("GNGSA,A,3,03,13,19,27,,,,,,,,,1.4,0.8,1.1,1") + frase("GNGSA,A,3,69,79,,,,,,,,,,,1.4,0.8,1.1,2") +
+        frase("GNGSA,A,3,04,11,,,,,,,,,,,1.4,0.8,1.1,3") + frase("GNGSA,A,3,201,,,,,,,,,,,,1.4,0.8,1.1,4") +
+        frase("GNGSA,A,3,02,,,,,,,,,,,,1.4,0.8,1.1,5");
+    Field(49, 0, texto.c_str());
+    auto* page = Show(new TPageSatellites(maptest::App()));
+    ASSERT_EQ(page->plotted.size(), 15u);
+    Frame(page, 800, 480, "status_satellites_multi");
+}
+
 TEST_F(StatusFrames, TripComputerAtQuarterScreen) {
     engine->OnResize(0, 0, 480, 272);
     Field(65, 0, "1:12:05");

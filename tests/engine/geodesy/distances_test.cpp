@@ -257,3 +257,27 @@ TEST(Distances, WorldwideLinesAgreeWithGeodSolve) {
     EXPECT_EQ(casos, 200);
     EXPECT_GE(cortos, 10);
 }
+
+// Pole to pole, as points of the program: every method measures them, none refuses the poles. The fast
+// method is its bound 0.7 |dlon| + |dlat| in degrees.
+TEST(Distances, PoleToPoleIsHalfAMeridianByEveryMethod) {
+    Carga_Tabla_Datums();
+    const double esfera = M_PI * 6371000.0, elipsoide = 20003931.458625, grado = 111194.92664455874;
+    struct Caso {
+        int metodo;
+        double metros, tolerancia;
+    } casos[] = {{kDistanciaUTM, esfera, 2e-3 * esfera}, // a zone's plane carried to the pole, or the great circle
+                 {kDistanciaCirculoMaximo, esfera, 1.0},
+                 {kDistanciaCirculoMaximo2, esfera, 1.0},
+                 {kDistanciaElipsoide, elipsoide, 1e-3},
+                 {kDistanciaPlana, esfera, 1.0}};
+    for (const double lon_norte : {0.0, 45.0, -170.0}) {
+        const TPuntoCoord norte = Punto(lon_norte, 90), sur = Punto(10, -90);
+        for (const Caso& c : casos) {
+            EXPECT_NEAR(norte.Distancia(sur, c.metodo), c.metros, c.tolerancia) << c.metodo << " " << lon_norte;
+            EXPECT_NEAR(sur.Distancia(norte, c.metodo), c.metros, c.tolerancia) << c.metodo << " " << lon_norte;
+        }
+        const double rapida = (0.7 * std::fabs(std::remainder(lon_norte - 10.0, 360.0)) + 180.0) * grado;
+        EXPECT_NEAR(norte.Distancia(sur, kDistanciaRapida), rapida, 1e-6 * rapida) << lon_norte;
+    }
+}

@@ -44,7 +44,7 @@ TEST(UTMProjection, ZoneAndBandOfAPointFollowFloorOfLongitude) {
         char banda;
     } casos[] = {{-6.0, 8.0, 30, 'N'},   {6.0, 8.0001, 32, 'P'},  {-0.0001, 84.0, 30, 'X'},
                  {0.0, 83.5, 31, 'X'},   {-180.0, -80.0, 1, 'C'}, {179.99, -33.9, 60, 'H'},
-                 {180.0, -33.9, 1, 'H'}, {540.0, 10.0, 1, 'P'},   {-181.0, 10.0, 60, 'P'}};
+                 {180.0, -33.9, 1, 'H'}, {359.0, 10.0, 30, 'P'},  {-181.0, 10.0, 60, 'P'}};
     for (const auto& c : casos) {
         TPuntoReal p;
         p.x = c.lon;

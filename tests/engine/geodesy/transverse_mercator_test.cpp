@@ -119,11 +119,21 @@ TEST(TransverseMercator, BadDegreesAreRefusedAndLeaveTheRecordUnset) {
     struct Caso {
         double lon, lat;
         const TZonaUTM* zona;
-    } casos[] = {{3, std::nan(""), nullptr}, {std::nan(""), 45, nullptr},
-                 {INFINITY, 45, nullptr},    {3, 91, nullptr},
-                 {3, -90.5, nullptr},        {3, 84.0001, nullptr},
-                 {3, -80.0001, nullptr},     {3, 90, nullptr},
-                 {3, std::nan(""), &zona31}, {3, 91, &zona31}};
+    } casos[] = {{3, std::nan(""), nullptr},
+                 {std::nan(""), 45, nullptr},
+                 {INFINITY, 45, nullptr},
+                 {3, 91, nullptr},
+                 {3, -90.5, nullptr},
+                 {3, 84.0001, nullptr},
+                 {3, -80.0001, nullptr},
+                 {3, 90, nullptr},
+                 {3, std::nan(""), &zona31},
+                 {3, 91, &zona31},
+                 // A turn or more from Greenwich is no longitude: refused, not wrapped into a zone.
+                 {1000, 10, nullptr},
+                 {-540, 10, nullptr},
+                 {360, 10, nullptr},
+                 {1000, 10, &zona31}};
     for (const auto& c : casos) {
         TPuntoUTM u{123.0, 456.0, 12, 'Q', 7.0f};
         DString error;
@@ -144,14 +154,14 @@ TEST(TransverseMercator, BadDegreesAreRefusedAndLeaveTheRecordUnset) {
     EXPECT_FALSE(TM_a_Grados(u, p, 0, 0, error));
 }
 
-TEST(TransverseMercator, LongitudesAreTakenModuloATurn) {
+TEST(TransverseMercator, LongitudesWithinATurnAreTakenModuloATurn) {
     Carga_Tabla_Datums();
     // Each longitude gives the zone, band and metres of the same place written within +-180.
     struct Caso {
         double lon, lat, igual_a;
         int zona;
-    } casos[] = {{1000, 10, -80, 17}, {540, 10, -180, 1},    {-540, 10, -180, 1},    {180, 10, -180, 1},
-                 {180, -80, -180, 1}, {359.9, 45, -0.1, 30}, {-181, -33.9, 179, 60}, {180, 84, -180, 1}};
+    } casos[] = {{180, 10, -180, 1},     {180, -80, -180, 1}, {359.9, 45, -0.1, 30},
+                 {-181, -33.9, 179, 60}, {180, 84, -180, 1},  {-359.9, 10, 0.1, 31}};
     for (const auto& c : casos) {
         TPuntoUTM u, v;
         DString error;

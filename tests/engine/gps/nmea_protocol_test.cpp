@@ -302,6 +302,40 @@ TEST(NmeaDecoding, WithTheGlonassChipOnlyTheLastGlonassSentenceCompletesTheGroup
     EXPECT_EQ(S(normal.d.frasesSatelites), gp1 + gp2);
 }
 
+// A receiver of several systems ends each second with the groups of GPS, GLONASS and a one-sentence QZSS
+// group: with the shipped chip setting each talker keeps its own group, so no system's group replaces or
+// empties another's; a new group of one talker replaces only its own, and a system no longer reported
+// drops out after a second and a half.
+TEST(NmeaDecoding, EachSystemsGroupIsKeptBesideTheOthers) {
+    GetTickCountAdv_SetSource(&Tick);
+    const std::string gp1 = Frase("GPGSV,2,1,05,07,79,048,42,02,51,062,43,26,36,256,42,27,27,138,42");
+    const std::string gp2 = Frase("GPGSV,2,2,05,09,23,313,42");
+    const std::string gl = Frase("GLGSV,1,1,01,65,40,120,30");
+    const std::string qz = Frase("QZGSV,1,1,01,02,70,180,44,1");
+    const std::string gp_nuevo = Frase("GPGSV,1,1,01,07,80,050,40");
+    Decodifica dec;
+    g_tick = 50000;
+    for (const std::string& f : {gp1, gp2, gl, qz})
+        dec(f);
+    EXPECT_EQ(S(dec.d.frasesSatelites), gp1 + gp2 + gl + qz);
+    // The next second: the GPS group changes; the others stay until their own come.
+    g_tick += 1000;
+    dec(gp_nuevo);
+    EXPECT_EQ(S(dec.d.frasesSatelites), gp_nuevo + gl + qz);
+    dec(gl);
+    EXPECT_EQ(S(dec.d.frasesSatelites), gp_nuevo + gl + qz);
+    // QZSS is no longer reported: gone 1.5 s after its last group.
+    g_tick += 600;
+    dec(gp_nuevo);
+    EXPECT_EQ(S(dec.d.frasesSatelites), gp_nuevo + gl);
+    // A group whose first sentence was lost is dropped: the last whole GPS group stays.
+    g_tick += 1000;
+    dec(gp2);
+    dec(gl);
+    EXPECT_EQ(S(dec.d.frasesSatelites), gp_nuevo + gl);
+    GetTickCountAdv_SetSource(nullptr);
+}
+
 TEST(NmeaDecoding, BadSentencesAreRefusedWithoutHarm) {
     const std::vector<std::string> casos = {
         "",

@@ -1,6 +1,6 @@
 // Real receivers' NMEA logs decoded sentence by sentence, against the fixes an independent decoder reports
 // for the same sentences (the ".chk" files beside the logs): every position it reports appears among ours,
-// with the same time of day, date, speed, track and, where GGA gives a geoid separation, altitude.
+// with the same time of day, date, speed, track (none where the sentence leaves it out) and altitude.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,8 +143,12 @@ TEST_P(ReceiverLogs, EveryPeerFixAppearsAmongOursWithItsTimeMotionAndAltitude) {
         }
         if (n.tipo == "RMC" && Valor(linea, "track", v)) {
             EXPECT_NEAR(n.d.rumbo * kRadAGrados, v, 1e-3) << frase;
+        } else if (n.tipo == "RMC" && std::strlen(s.Palabra(8)) == 0) {
+            EXPECT_LT(n.d.rumbo, 0.0f) << "an unknown course is none, not north: " << frase;
         }
-        if (n.tipo == "GGA" && s.NumPalabras() > 11 && std::strlen(s.Palabra(11)) > 0 && Valor(linea, "altMSL", v)) {
+        // The altitude above the geoid as sent, with or without the geoid separation after it (an
+        // altitude word of 0, a receiver's 2D fix, is no altitude to us).
+        if (n.tipo == "GGA" && std::atof(s.Palabra(9)) != 0.0 && Valor(linea, "altMSL", v)) {
             EXPECT_NEAR(n.d.posicion.altitude, v, 1e-3) << frase;
         }
     }

@@ -184,15 +184,18 @@ TEST_F(NmeaToolkit, GgaFixQualityAltitudeAndSatellites) {
     EXPECT_TRUE(d.diferencial);
     EXPECT_EQ(d.posicion.altitude, TDatosGPSActual::kSinAltitud);
 
-    // Without a separation the geoid model corrects the receiver's altitude.
-    TDatosGPSActual e;
-    ASSERT_EQ(Decodifica(Frase("GPGGA,123522,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), e), 1);
-    EXPECT_NEAR(e.posicion.altitude, 545.4 - GeoidSeparation(e.posicion), 1e-3);
-    TConfigPuerto sin_correccion(nullptr);
-    sin_correccion.flag = false;
-    sin_correccion.valor = 2.5;
-    ASSERT_EQ(Decodifica(Frase("GPGGA,123522,4807.038,N,01131.000,E,1,08,0.9,100,f,,M,,"), e, &sin_correccion), 1);
-    EXPECT_NEAR(e.posicion.altitude, 30.48 + 2.5, 1e-3);
+    // Without a separation the altitude is above the geoid all the same (NMEA 0183): no model is
+    // subtracted, whatever the port's geoid flag; the port's offset is added, feet are converted.
+    for (const bool geoide : {true, false}) {
+        TDatosGPSActual e;
+        TConfigPuerto ajustes(nullptr);
+        ajustes.flag = geoide;
+        ASSERT_EQ(Decodifica(Frase("GPGGA,123522,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"), e, &ajustes), 1);
+        EXPECT_NEAR(e.posicion.altitude, 545.4, 1e-3);
+        ajustes.valor = 2.5;
+        ASSERT_EQ(Decodifica(Frase("GPGGA,123522,4807.038,N,01131.000,E,1,08,0.9,100,f,,M,,"), e, &ajustes), 1);
+        EXPECT_NEAR(e.posicion.altitude, 30.48 + 2.5, 1e-3);
+    }
 
     Config().MINSatellitesPosition = 4;
     ASSERT_EQ(Decodifica(Frase("GPGGA,123523,4807.038,N,01131.000,E,1,03,0.9,545.4,M,46.9,M,,"), d), 1);
@@ -226,6 +229,16 @@ TEST_F(NmeaToolkit, RmcDateSpeedAndMagneticCourse) {
 
     ASSERT_EQ(Decodifica(Frase("GPRMC,225447,V,4916.45,N,12311.12,W,000.5,054.7,191194,,"), d), 1);
     EXPECT_FALSE(d.fixValido);
+
+    // Empty speed and course words are unknown values, not 0 (north), and leave no magnetic course.
+    ASSERT_EQ(Decodifica(Frase("GPRMC,225448,A,4916.45,N,12311.12,W,,,191194,020.3,W"), d), 1);
+    EXPECT_TRUE(d.fixValido);
+    EXPECT_LT(d.velocidad, 0.0f);
+    EXPECT_LT(d.rumbo, 0.0f);
+    EXPECT_LT(d.rumboMagnetico, 0.0f);
+    ASSERT_EQ(Decodifica(Frase("GPRMC,225449,A,4916.45,N,12311.12,W,0.253,,191194,,,A"), d), 1);
+    EXPECT_NEAR(d.velocidad, 0.253 * 1852 / 3600, 1e-5);
+    EXPECT_LT(d.rumbo, 0.0f);
 }
 
 TEST_F(NmeaToolkit, SatelliteSentencesAreKeptForTheSkyView) {
@@ -268,6 +281,10 @@ TEST_F(NmeaToolkit, InstrumentAndMarineSentences) {
     EXPECT_NEAR(d.velocidadAgua, 4 * 1852.0 / 3600, 1e-4);
     EXPECT_TRUE(lee("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K", &Lee_VTG));
     EXPECT_NEAR(d.rumbo, 54.7 * kGrado, 1e-5);
+    // A VTG at rest without a course: the course is unknown, the speed read.
+    EXPECT_TRUE(lee("$GPVTG,,T,,M,0.017,N,0.032,K,A", &Lee_VTG));
+    EXPECT_LT(d.rumbo, 0.0f);
+    EXPECT_NEAR(d.velocidad, 0.017 * 1852.0 / 3600, 1e-5);
     EXPECT_FALSE(lee("$SDDBT,12", &Lee_DBT));
     EXPECT_FALSE(d.presencias[TDatosGPSActual::kPresProfundidad]);
     EXPECT_TRUE(lee("$d,15", &Lee_Instrumento_d));

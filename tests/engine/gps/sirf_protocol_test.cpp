@@ -16,7 +16,9 @@
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
 #include "gps/gps_state.h"
+#include "geodesy/datums.h"
 #include "gps/protocols/sirf_protocol.h"
+#include "settings/com_ports.h"
 #include "test_support/receiver_link.h"
 
 namespace {
@@ -298,6 +300,61 @@ TEST_F(SirfProtocol, FiftyFramesWithoutNavigationEndTheRead) {
     EXPECT_TRUE(lista.Actual()->fixValido);
 }
 
+// The velocity of a navigation message becomes speed and course over ground; the earth-centred point's
+// height above the ellipsoid becomes a height above the geoid, unless the port asks for the ellipsoid.
+TEST(SirfDecoding, SpeedCourseAndHeightAboveTheGeoid) {
+    Carga_Tabla_Datums();
+    // On the equator at longitude 0, 100 m above the ellipsoid: Y points east and Z north there.
+    struct Caso {
+        int16_t vx, vy, vz;            // eighths of a metre per second
+        float velocidad, rumbo_grados; // rumbo < 0: none
+    } casos[] = {{0, 24, 32, 5.0f, 36.8699f},
+                 {0, 0, -8, 1.0f, 180.0f},
+                 {0, -16, 0, 2.0f, 270.0f},
+                 {40, 0, 0, 0.0f, -1.0f}, // straight up: no motion over ground, no course
+                 {0, 0, 0, 0.0f, -1.0f}};
+    for (const Caso& c : casos) {
+        TListaDatosGPS lista;
+        TPaqueteSirf p;
+        p.datos = Navegacion(6378237, 0, 0, 4, 10, 302, 0);
+        for (const auto& [o, v] : {std::pair{13, c.vx}, std::pair{15, c.vy}, std::pair{17, c.vz}}) {
+            p.datos[size_t(o)] = char(uint16_t(v) >> 8);
+            p.datos[size_t(o + 1)] = char(uint16_t(v) & 0xFF);
+        }
+        ASSERT_TRUE(TProtocolo_Sirf::Lee_Navegacion_Sirf(p, lista));
+        const TDatosGPSActual& d = *lista.Actual();
+        EXPECT_NEAR(d.velocidad, c.velocidad, 1e-4) << c.vx << " " << c.vy << " " << c.vz;
+        if (c.rumbo_grados < 0) {
+            EXPECT_LT(d.rumbo, 0.0f);
+        } else {
+            EXPECT_NEAR(d.rumbo * 180.0 / M_PI, c.rumbo_grados, 1e-3);
+        }
+        // 100 m above the ellipsoid is 100 m less the geoid's height above it (17 m there).
+        EXPECT_NEAR(d.posicion.altitude, 100.0 - GeoidSeparation(d.posicion), 0.01);
+        EXPECT_GT(std::fabs(GeoidSeparation(d.posicion)), 10.0);
+    }
+    TConfigPuerto elipsoide(nullptr);
+    elipsoide.flag = false;
+    TListaDatosGPS lista;
+    TPaqueteSirf p;
+    p.datos = Navegacion(6378237, 0, 0, 4, 10, 302, 0);
+    ASSERT_TRUE(TProtocolo_Sirf::Lee_Navegacion_Sirf(p, lista, &elipsoide));
+    EXPECT_NEAR(lista.Actual()->posicion.altitude, 100.0, 0.01);
+}
+
+// The frame that proves the connection is the receiver's first data: the first read of data takes it.
+TEST_F(SirfProtocol, TheFirstFrameAfterConnectingIsNotLost) {
+    pty.Envia(Trama(Navegacion(4360953, 579351, 4604558, 4, 12, 302, 100)) +
+              Trama(Navegacion(4360953, 579351, 4604558, 4, 12, 302, 200)));
+    TErrorPr e;
+    ASSERT_TRUE(sirf.ConectaP(nullptr, &enlace, nullptr, TProtocolo::kOperacionTiempoReal, true, e));
+    TListaDatosGPS lista;
+    ASSERT_EQ(sirf.Pregunta_Datos_Actual(lista, &enlace, 0, e, nullptr), 1) << Texto(e.mensaje);
+    const double primera = lista.Actual()->hora.Segs1970();
+    ASSERT_EQ(sirf.Pregunta_Datos_Actual(lista, &enlace, 0, e, nullptr), 1) << Texto(e.mensaje);
+    EXPECT_NEAR(lista.Actual()->hora.Segs1970() - primera, 1.0, 1e-3);
+}
+
 TEST(SirfDecoding, ModeAndHdopBytes) {
     Carga_Tabla_Datums();
     struct Caso {
@@ -339,10 +396,19 @@ TEST(SirfDecoding, TrackerChannelsBecomeTheProgramsSatelliteList) {
     lista.Actual()->frasesGSA = "$GPGSA,A,3";
     TPaqueteSirf paquete;
     paquete.datos = p;
+    // Without a navigation message no tracked channel is a satellite of the fix.
     ASSERT_TRUE(TProtocolo_Sirf::Lee_Satelites_Sirf(paquete, lista));
-    const std::string t = Texto(lista.Actual()->frasesSatelites);
-    EXPECT_EQ(t.rfind("$ZVKSIRFGSV,12,12,1,45.0,90.0,0.8,1,2,45.0,90.0,0.2,1,", 0), 0u) << t;
+    std::string t = Texto(lista.Actual()->frasesSatelites);
+    EXPECT_EQ(t.rfind("$ZVKSIRFGSV,12,12,1,45.0,90.0,0.8,0,2,45.0,90.0,0.2,0,", 0), 0u) << t;
     EXPECT_TRUE(lista.Actual()->frasesGSA.IsEmpty());
+    // The navigation message's satellites are the used ones, tracked fully or not.
+    TUsadosSirf usados;
+    usados.numeros[0] = 2;
+    usados.numeros[5] = 12;
+    ASSERT_TRUE(TProtocolo_Sirf::Lee_Satelites_Sirf(paquete, lista, &usados));
+    t = Texto(lista.Actual()->frasesSatelites);
+    EXPECT_EQ(t.rfind("$ZVKSIRFGSV,12,12,1,45.0,90.0,0.8,0,2,45.0,90.0,0.2,1,3,", 0), 0u) << t;
+    EXPECT_NE(t.find(",12,45.0,90.0,0.2,1,"), std::string::npos) << t;
     paquete.datos.resize(184);
     EXPECT_FALSE(TProtocolo_Sirf::Lee_Satelites_Sirf(paquete, lista));
 }

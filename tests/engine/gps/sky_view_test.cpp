@@ -38,11 +38,57 @@ TEST(SkyView, NotReceivingEmptiesTheList) {
     EXPECT_FALSE(m.Recibiendo());
 }
 
-TEST(SkyView, TwoSentencesAloneGiveNothing) {
+// The first seconds after connecting, or a receiver that sends GSV rarely: one GSV and one GSA, or a GSA
+// alone, still give the satellites and the fix state.
+TEST(SkyView, FewSentencesStillGiveTheSkyAndTheFixState) {
     TMapaSatelites m;
     m.Lee_Satelites(DString((kGSA3 + kGSV1).c_str()), false, true, 0.0f);
+    ASSERT_EQ(m.Satelites().Count(), 4);
+    EXPECT_TRUE(m.Satelites()[0]->usado); // 04
+    EXPECT_TRUE(m.FixValido());
+    EXPECT_TRUE(m.Fix3D());
+    EXPECT_DOUBLE_EQ(m.pdop, 2.5);
+    m.Lee_Satelites(DString(Frase("GPGSA,A,2,04,,,,,,,,,,,,3.1,1.9,2.5").c_str()), false, true, 0.0f);
     EXPECT_EQ(m.Satelites().Count(), 0);
-    EXPECT_FALSE(m.FixValido());
+    EXPECT_TRUE(m.FixValido());
+    EXPECT_FALSE(m.Fix3D());
+    EXPECT_DOUBLE_EQ(m.hdop, 1.9);
+}
+
+// A receiver of several systems: every talker's satellites are read, each system's numbers in a range of
+// its own (Galileo 5 and BeiDou 5 are not GPS 5), and the satellites used are marked in their own system,
+// told by the GSA's talker or by the system id NMEA 4.10 adds.
+TEST(SkyView, EverySystemOfAMultiSystemReceiverIsShownApart) {
+    const std::string texto =
+        Frase("GPGSV,1,1,03,05,40,083,46,12,67,300,30,40,30,200,35,1") +
+        Frase("GLGSV,1,1,02,05,10,020,20,73,47,322,36,1") + Frase("GAGSV,1,1,02,05,20,100,40,11,50,150,41,7") +
+        Frase("GBGSV,1,1,02,05,60,010,42,201,30,250,33,1") + Frase("GQGSV,1,1,01,02,70,180,44,1") +
+        Frase("BDGSV,1,1,01,19,15,045,25") + Frase("XXGSV,1,1,01,09,15,045,25") +
+        Frase("GNGSA,A,3,05,12,,,,,,,,,,,1.8,0.9,1.5,1") + Frase("GNGSA,A,3,73,,,,,,,,,,,,1.8,0.9,1.5,2") +
+        Frase("GNGSA,A,3,05,,,,,,,,,,,,1.8,0.9,1.5,3") + Frase("GBGSA,A,3,201,,,,,,,,,,,,1.8,0.9,1.5") +
+        Frase("QZGSA,A,3,02,,,,,,,,,,,,1.8,0.9,1.5");
+    TMapaSatelites m;
+    m.Lee_Satelites(DString(texto.c_str()), true, true, 0.0f);
+    struct Esperado {
+        int numero;
+        float elevacion;
+        bool usado;
+        ETipoSatelite tipo;
+    } esperados[] = {
+        {5, 40, true, kSateliteGPS},         {12, 67, true, kSateliteGPS},        {40, 30, false, kSateliteSBAS},
+        {69, 10, false, kSateliteGlonass},   {73, 47, true, kSateliteGlonass},    {194, 70, true, kSateliteQZSS},
+        {305, 20, true, kSateliteSinClase},  {311, 50, false, kSateliteSinClase}, {401, 30, true, kSateliteSinClase},
+        {405, 60, false, kSateliteSinClase}, {419, 15, false, kSateliteSinClase}};
+    ASSERT_EQ(m.Satelites().Count(), int(std::size(esperados)));
+    for (int i = 0; i < m.Satelites().Count(); ++i) {
+        const TInfoSatelite& s = *m.Satelites()[i];
+        const Esperado& e = esperados[i];
+        EXPECT_EQ(s.numero, e.numero) << i;
+        EXPECT_FLOAT_EQ(s.elevacion, e.elevacion) << e.numero;
+        EXPECT_EQ(s.usado, e.usado) << e.numero;
+        EXPECT_EQ(s.GetTipoSatelite(), e.tipo) << e.numero;
+    }
+    EXPECT_TRUE(m.Fix3D());
 }
 
 TEST(SkyView, GroupsSignalsDuplicatesAndTheFixState) {

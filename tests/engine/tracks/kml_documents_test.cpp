@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -716,6 +718,66 @@ TEST_F(KmlTest, GpsbabelsTrackAndMultiGeometryKeepTimesAndSegments) {
     ASSERT_EQ(tracks[1]->NumPuntos(), 5);
     EXPECT_FALSE(tracks[1]->Punto(2)->Tiene_Flag(kPuntoEnlazado));
     EXPECT_TRUE(tracks[1]->Punto(3)->Tiene_Flag(kPuntoEnlazado));
+}
+
+// KML "when" values with zone offsets, dates alone and the other forms of tests/data/kml_times/when.kml,
+// read as gpsbabel reads them (when.gpsbabel.csv beside it): a waypoint or track point's UTC time, or none.
+TEST_F(KmlTest, WhenValuesReadAsGpsbabelReadsThem) {
+    const std::string carpeta = std::string(ORVAN_TEST_DATA) + "/kml_times/";
+    std::ifstream csv(carpeta + "when.gpsbabel.csv");
+    ASSERT_TRUE(csv.good());
+    struct Caso {
+        std::string nombre, tiempo;
+    };
+    std::vector<Caso> casos;
+    for (std::string l; std::getline(csv, l);) {
+        const size_t coma = l.find(',');
+        ASSERT_NE(coma, std::string::npos) << l;
+        casos.push_back({l.substr(0, coma), l.substr(coma + 1)});
+    }
+    ASSERT_TRUE(LeeFichero(carpeta + "when.kml")) << error.c_str();
+    // Ours in the file's order: the waypoints of the document's list, then the track's points.
+    struct Nuestro {
+        std::string nombre;
+        double tiempo;
+    };
+    std::vector<Nuestro> nuestros;
+    TTrack* track = nullptr;
+    for (int i = 0; i < v.Count(); ++i) {
+        if (TBalizas* l = Lista(i))
+            for (int j = 0; j < l->Count(); ++j)
+                nuestros.push_back({l->At(j)->GetSubString(TBaliza::kNombre).c_str(), l->At(j)->tiempo});
+        if (Track(i) != nullptr) track = Track(i);
+    }
+    ASSERT_NE(track, nullptr);
+    for (int j = 0; j < track->NumPuntos(); ++j)
+        nuestros.push_back({"track", track->Punto(j)->tiempo});
+    ASSERT_EQ(nuestros.size(), casos.size());
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const Caso& c = casos[i];
+        EXPECT_EQ(nuestros[i].nombre, c.nombre);
+        const double nuestro = nuestros[i].tiempo;
+        if (c.tiempo.empty()) {
+            EXPECT_LE(nuestro, 1.0) << c.nombre << " keeps no time";
+            continue;
+        }
+        // gpsbabel writes milliseconds only where they are not 0.
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+        double sg = 0.0;
+        ASSERT_EQ(std::sscanf(c.tiempo.c_str(), "%d-%d-%dT%d:%d:%lfZ", &y, &mo, &d, &h, &mi, &sg), 6) << c.tiempo;
+        EXPECT_NEAR(nuestro, TTempsUTC(y, mo, d, h, mi, 0).Segs1970() + sg, 1e-3) << c.nombre << " " << c.tiempo;
+    }
+}
+
+// An offset in the basic form "+hhmm" is an hour and minutes to us; gpsbabel 1.8 takes it for hundreds of
+// hours, so the case stands here apart from its table.
+TEST_F(KmlTest, AnOffsetWithoutColonIsHoursAndMinutes) {
+    ASSERT_TRUE(Lee(Kml("<Placemark><name>a</name><TimeStamp><when>2010-05-28T02:02:56+0130</when></TimeStamp>"
+                        "<Point><coordinates>7,45</coordinates></Point></Placemark>")))
+        << error.c_str();
+    ASSERT_EQ(v.Count(), 1);
+    ASSERT_EQ(Lista(0)->Count(), 1);
+    EXPECT_DOUBLE_EQ(Lista(0)->At(0)->tiempo, Segundos("2010-05-28T00:32:56Z"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchange, KmlRealFiles,

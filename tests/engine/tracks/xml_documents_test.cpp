@@ -1073,7 +1073,7 @@ TEST_F(DocumentosXML, PointsOutsideTheWorldAreSkippedWithOneWarning) {
         std::string texto;
     } kCasos[] = {
         {"w.gpx", Gpx("<trk><trkseg><trkpt lat=\"41\" lon=\"2\"/><trkpt lat=\"91\" lon=\"2\"/>"
-                      "<trkpt lat=\"41\" lon=\"nan\"/><trkpt lat=\"41\" lon=\"2\"><ele>inf</ele></trkpt>"
+                      "<trkpt lat=\"41\" lon=\"nan\"/><trkpt lat=\"-inf\" lon=\"2\"><ele>10</ele></trkpt>"
                       "<trkpt lat=\"41.1\" lon=\"2.1\"/></trkseg></trk>")},
         {"w.kml", kml_inicio + "<LineString><coordinates>2,41,0 2,95,0 nan,41,0 2,41,inf 2.1,41.1,0"
                                "</coordinates></LineString></Placemark></Document></kml>"},
@@ -1100,6 +1100,85 @@ TEST_F(DocumentosXML, PointsOutsideTheWorldAreSkippedWithOneWarning) {
         ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(f.c_str()), v, error)) << error.c_str();
         std::string salida;
         EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << salida;
+    }
+}
+
+// A TCX track point without a position (a pause, a heart-rate reading) is a moment without a place,
+// dropped without a word; an elevation that is no finite number is dropped alone, the place kept (GPX and
+// TCX track points, GPX waypoints). Only places outside the world are warned about.
+TEST_F(DocumentosXML, PointsWithoutAPlaceOrWithAnInfiniteElevationAreNoPointsOutsideTheWorld) {
+    const std::string tcx_inicio = "<?xml version=\"1.0\"?><TrainingCenterDatabase "
+                                   "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+                                   "<Activities><Activity Sport=\"Biking\"><Id>2020-01-01T00:00:00Z</Id>";
+    const auto punto = [](int s, const char* lat, const char* alt) {
+        std::string p =
+            "<Trackpoint><Time>2020-01-01T00:00:" + std::string(s < 10 ? "0" : "") + std::to_string(s) + "Z</Time>";
+        if (lat != nullptr)
+            p += std::string("<Position><LatitudeDegrees>") + lat +
+                 "</LatitudeDegrees><LongitudeDegrees>2</LongitudeDegrees></Position>";
+        if (alt != nullptr) p += std::string("<AltitudeMeters>") + alt + "</AltitudeMeters>";
+        return p + "<HeartRateBpm><Value>120</Value></HeartRateBpm></Trackpoint>";
+    };
+    const struct {
+        const char* nombre;
+        std::string texto;
+        int puntos;        // track points read
+        const char* aviso; // the start of the one warning; null: none
+        int sin_altitud;   // the point kept without its elevation, -1 none
+    } kCasos[] = {
+        // Laps open with a point without a position; the second lap is a segment of its own all the same.
+        {"p.tcx",
+         tcx_inicio + "<Lap StartTime=\"2020-01-01T00:00:00Z\"><Track>" + punto(0, nullptr, nullptr) +
+             punto(1, "41", "10") + punto(2, nullptr, "12") + punto(3, "41.001", "inf") + "</Track></Lap>" +
+             "<Lap StartTime=\"2020-01-01T00:00:10Z\"><Track>" + punto(10, nullptr, nullptr) +
+             punto(11, "41.002", "1e999") + punto(12, "41.003", "nan") +
+             "</Track></Lap></Activity></Activities>"
+             "</TrainingCenterDatabase>",
+         4, nullptr, 1},
+        {"e.gpx",
+         Gpx("<wpt lat=\"41\" lon=\"2\"><ele>-inf</ele><name>W</name></wpt><trk><trkseg><trkpt lat=\"41\" "
+             "lon=\"2\"><ele>inf</ele></trkpt><trkpt lat=\"41.1\" lon=\"2.1\"><ele>5</ele></trkpt></trkseg></trk>"),
+         2, nullptr, 0},
+        // A place outside the world still warns, and only it.
+        {"m.tcx",
+         tcx_inicio + "<Lap StartTime=\"2020-01-01T00:00:00Z\"><Track>" + punto(0, nullptr, nullptr) +
+             punto(1, "95", "10") + punto(2, "41", "inf") +
+             "</Track></Lap></Activity></Activities>"
+             "</TrainingCenterDatabase>",
+         1, "@1 points outside the world", 0},
+    };
+    for (const auto& c : kCasos) {
+        test_support::Spit(P(c.nombre), c.texto);
+        TVectorElementosGPS v(4, 4, true);
+        DString aviso;
+        ASSERT_TRUE(Lee(P(c.nombre), v, aviso)) << c.nombre << aviso.c_str();
+        if (c.aviso == nullptr) {
+            EXPECT_TRUE(aviso.IsEmpty()) << c.nombre << " " << aviso.c_str();
+        } else {
+            EXPECT_EQ(std::string(aviso.c_str()).rfind(c.aviso, 0), 0u) << c.nombre << " " << aviso.c_str();
+        }
+        auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+        ASSERT_EQ(tracks.size(), 1u) << c.nombre;
+        const TTrack& t = *tracks[0];
+        ASSERT_EQ(t.NumPuntos(), c.puntos) << c.nombre;
+        for (int i = 0; i < t.NumPuntos(); ++i) {
+            EXPECT_TRUE(t.Punto(i)->punto.Rellenado()) << c.nombre << " " << i;
+            EXPECT_TRUE(std::isfinite(t.Punto(i)->punto.altitude)) << c.nombre << " " << i;
+        }
+        if (c.sin_altitud >= 0) {
+            EXPECT_FALSE(t.Punto(c.sin_altitud)->Con_Altitud()) << c.nombre;
+        }
+        if (std::string(c.nombre) == "p.tcx") {
+            // Two segments: the second lap's first point with a place starts the second.
+            EXPECT_FALSE(t.Punto(1)->Tiene_Flag(kPuntoEnlazado));
+            EXPECT_TRUE(t.Punto(2)->tramo != nullptr);
+            EXPECT_NEAR(t.Punto(0)->punto.altitude, 10.0f, 1e-3);
+        }
+        auto listas = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS);
+        if (!listas.empty()) {
+            ASSERT_EQ(listas[0]->Count(), 1) << c.nombre;
+            EXPECT_LE(listas[0]->At(0)->punto.altitude, -1000.0f) << "the waypoint keeps its place";
+        }
     }
 }
 

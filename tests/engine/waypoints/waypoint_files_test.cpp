@@ -28,9 +28,7 @@ const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/waypoints/";
 // The shipped datum table, which datum names and conversions of every waypoint test need.
 class Datums : public ::testing::Environment {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
 };
 const auto* const kDatums = ::testing::AddGlobalTestEnvironment(new Datums);
 
@@ -400,6 +398,11 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
         {"c1.wpt", "OziExplorer Waypoint File Version 1.1\r\n", "The OziExplorer waypoint file ends inside", 0},
         {"c2.wpt", "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\n",
          "The OziExplorer waypoint file ends inside", 0},
+        {"c3.wpt", "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nRes",
+         "The OziExplorer waypoint file ends inside", 0},
+        // The whole header and no waypoint: an empty list, opened without a message.
+        {"e.wpt", "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\nReserved 3\r\n", "", 0},
+        {"e2.wpt", "OziExplorer Waypoint File Version 1.1\nWGS 84\nReserved 2\nReserved 3\n1,A,41.0,2.0", "", 1},
     };
     for (const Caso& c : casos) {
         const std::string ruta = P(c.fichero);
