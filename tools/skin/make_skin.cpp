@@ -54,6 +54,66 @@ bool Escribe(const std::string& path, const std::string& text) {
     return true;
 }
 
+// ---- Themes: the day palette the pages are written in, and what each theme makes of it. A colour rule
+// replaces one colour of an element (text, border or plain background) on every page; an image rule
+// recolours the command and menu icons (hsl: the theme's hue and saturation, each pixel's own lightness
+// moved by the last figure), so that light icons stay light and dark ones dark in every theme.
+
+// The day palette: page, tiles and rows, buttons, hover and focus, pressed, bars, text, accent, light
+// highlight, secondary text, borders, disabled text, links, errors.
+constexpr const char* kPaleta[] = {"#1E2A24", "#26352D", "#2E4A3C", "#3A5C4A", "#3F6B55", "#16201B", "#F0F0F0",
+                                   "#F2C14E", "#B8D8C0", "#C4DCCB", "#5F7F6B", "#9AA89F", "#9FD4F5", "#F28B82"};
+constexpr size_t kColoresPaleta = std::size(kPaleta);
+
+struct TTema {
+    const char* name;
+    const char* title;
+    const char* colores[kColoresPaleta]; // the palette's colours in this theme (null: the day colour stays)
+    const char* filtroIconos;            // the icons' image filter, null for none
+};
+
+// Night themes darken every surface and dim the text to a warm grey that still reads at 4.5:1 or more.
+constexpr TTema kTemas[] = {
+    {"green", "Green", {}, nullptr},
+    {"greendark",
+     "Green (night)",
+     {"#0E1411", "#141D18", "#1B2B23", "#24392E", "#2B4A3B", "#0A0F0C", "#CFC8B6", "#D9A441", "#7E9C86", "#A8B4A4",
+      "#3C5244", "#7E897D", "#86AFC9", "#E07A70"},
+     "hsl(40,30,-30)"},
+    {"blue",
+     "Blue",
+     {"#1B2430", "#222E3C", "#2A3F57", "#34506E", "#3B5A80", "#141B24", nullptr, nullptr, "#B8CCE4", "#C4D2E4",
+      "#5C7591", nullptr, nullptr, nullptr},
+     "hsl(210,20,0)"},
+    {"bluedark",
+     "Blue (night)",
+     {"#0D1118", "#131A23", "#1A2635", "#223247", "#283B55", "#090C11", "#CFC8B6", "#D9A441", "#7E92AC", "#A8B0BC",
+      "#3A4A5E", "#7E8590", "#86AFC9", "#E07A70"},
+     "hsl(40,30,-30)"},
+};
+
+// The icon families the themes recolour (bitmap names hold these words).
+constexpr const char* kFamiliasIconos[] = {"*commoncommand*", "*pagemenuicon*"};
+
+std::string TemasXml() {
+    std::ostringstream s;
+    s << "  <themes inheritsFromDefaultSkin=\"false\">\n";
+    for (const TTema& t : kTemas) {
+        s << "    <theme name=\"" << t.name << "\" title=\"" << t.title << "\">\n";
+        for (size_t i = 0; i < kColoresPaleta; ++i)
+            if (t.colores[i])
+                s << "      <themerule type=\"color\" color=\"" << kPaleta[i] << "\" replaceby=\"" << t.colores[i]
+                  << "\" break=\"true\"/>\n";
+        if (t.filtroIconos)
+            for (const char* familia : kFamiliasIconos)
+                s << "      <themerule type=\"image\" image=\"" << familia << "\" filters=\"" << t.filtroIconos
+                  << "\" break=\"true\"/>\n";
+        s << "    </theme>\n";
+    }
+    s << "  </themes>\n";
+    return s.str();
+}
+
 std::string SkinXml() {
     std::ostringstream s;
     s << "<skin version=\"" << kVersionSkin << "\" author=\"OrvanDuvari\" title=\"Default\" "
@@ -66,13 +126,7 @@ std::string SkinXml() {
       << "  <carMapPositionFullScreen value=\"50;70\"/>\n"
       << "  <carMapPosition3DFullScreen value=\"50;80\"/>\n"
       << "  <screenPageTransitionsEnabled value=\"true\"/>\n"
-      << "  <themes inheritsFromDefaultSkin=\"false\">\n"
-      << "    <theme name=\"green\" title=\"Green\"/>\n"
-      << "    <theme name=\"greendark\" title=\"Green (night)\"/>\n"
-      << "    <theme name=\"blue\" title=\"Blue\"/>\n"
-      << "    <theme name=\"bluedark\" title=\"Blue (night)\"/>\n"
-      << "  </themes>\n"
-      << "</skin>\n";
+      << TemasXml() << "</skin>\n";
     return s.str();
 }
 
@@ -422,9 +476,9 @@ std::string MapPageStatusControls(const std::string& sitio) {
         return "          <box layout=\"Horizontal\" align=\"Start\">\n"
                "            <box id=\"boxVelocity\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
                "minimumWidth=\"72\">\n"
-               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"16\" "
+               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"26\" fontBold=\"true\" "
                "foreground=\"#F2C14E\" minimumHeight=\"28\"/>\n"
-               "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"9\" "
+               "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"14\" "
                "foreground=\"#F0F0F0\" align=\"Center\"/>\n"
                "            </box>\n"
                "            <usercontrol type=\"usercontrolRadarBar\" id=\"usercontrolRadarBar\"/>\n"
@@ -451,9 +505,9 @@ std::string PlantillaDatos(int indent, const char* layout, const char* container
         {3, "<box id=\"boxPolivalentDataContainer\" layout=\"" + l + "\" flex=\"1\">"},
         {4, "<box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
             "flex=\"1\">"},
-        {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>"},
-        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>"},
-        {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>"},
+        {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"14\"/>"},
+        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" flex=\"1\"/>"},
+        {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"14\"/>"},
         {4, "</box>"},
         {3, "</box>"},
         {2, "</box>"},
@@ -473,7 +527,7 @@ std::string PageMap(bool landscape) {
     std::ostringstream s;
     s << "<page id=\"pageMap\" background=\"#1E2A24\" layout=\"Vertical\">\n"
       << "  <box id=\"boxMainFotoView\" layout=\"HorizontalInverted\" background=\"#26352D\" padding=\"2\" "
-         "fontSize=\"12\" foreground=\"#F0F0F0\" maximumHeight=\"48\" visible=\"false\"/>\n"
+         "fontSize=\"14\" foreground=\"#F0F0F0\" maximumHeight=\"48\" visible=\"false\"/>\n"
       << "  <box id=\"boxIOS7\" visible=\"false\"/>\n"
       << "  <box id=\"boxSarvikAds\" visible=\"false\"/>\n"
       << "  <box id=\"boxTemplates\" visible=\"false\">\n"
@@ -520,9 +574,10 @@ std::string PageMap(bool landscape) {
       << "          <box id=\"boxPolivalentDataContainerSuperior\" layout=\"Horizontal\" flex=\"1\">\n"
       << "            <box id=\"boxPolivalentDataItemTemplateSuperior\" layout=\"Vertical\" background=\"#26352D\" "
          "padding=\"2\" flex=\"1\">\n"
-      << "              <label id=\"lblPolivalentDataItemTitleSuperior\" label=\"\" fontSize=\"10\"/>\n"
-      << "              <box id=\"boxPolivalentDataItemValueSuperior\" fontSize=\"14\" foreground=\"#F2C14E\" flex=\"1\"/>\n"
-      << "              <label id=\"lblUnitsSuperior\" label=\"\" fontSize=\"9\"/>\n"
+      << "              <label id=\"lblPolivalentDataItemTitleSuperior\" label=\"\" fontSize=\"14\"/>\n"
+      << "              <box id=\"boxPolivalentDataItemValueSuperior\" fontSize=\"22\" fontBold=\"true\" "
+         "foreground=\"#F2C14E\" flex=\"1\"/>\n"
+      << "              <label id=\"lblUnitsSuperior\" label=\"\" fontSize=\"14\"/>\n"
       << "            </box>\n"
       << "          </box>\n"
       << "        </box>\n"
@@ -889,7 +944,7 @@ constexpr Fragmento kFragmentos[] = {
     {"usercontrolBluetooth", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
                              "  <imagebox id=\"imgBluetooth\" visible=\"false\"/>\n</usercontrol>\n"},
     {"usercontrolDistNextRadar", "<usercontrol layout=\"Vertical\" padding=\"2\">\n"
-                                 "  <label id=\"lblTitle\" label=\"\" align=\"Center\" fontSize=\"12\"/>\n"
+                                 "  <label id=\"lblTitle\" label=\"\" align=\"Center\" fontSize=\"14\"/>\n"
                                  "  <progressbar id=\"pgbProgressbar\" maximumValue=\"1000\" flex=\"1\"/>\n"
                                  "</usercontrol>\n"},
     {"usercontrolPageIndicator", "<usercontrol minimumHeight=\"16\"/>\n"},
@@ -900,7 +955,7 @@ constexpr Fragmento kFragmentos[] = {
      "  <box id=\"usercontrolProfileMainBox\" layout=\"Horizontal\" flex=\"1\">\n"
      "    <box id=\"boxImageMenuItemTemplateHorizontal\" layout=\"Horizontal\"><imagebox id=\"imgProfile\"/></box>\n"
      "    <box id=\"boxLabelHorizontal\" layout=\"Horizontal\" flex=\"1\" pack=\"Center\">\n"
-     "      <label id=\"lblLabel\" label=\"\" fontSize=\"12\"/>\n"
+     "      <label id=\"lblLabel\" label=\"\" fontSize=\"14\"/>\n"
      "    </box>\n"
      "    <button id=\"btnProfile\" label=\"&#8250;\" onCommand=\"goToProfilePage\"/>\n"
      "  </box>\n</usercontrol>\n"},
@@ -908,21 +963,21 @@ constexpr Fragmento kFragmentos[] = {
      "<usercontrol layout=\"Horizontal\">\n"
      "  <box id=\"boxContainer\" layout=\"Horizontal\" flex=\"1\" paddingInner=\"2\"/>\n"
      "  <box id=\"boxToolTemplate\" layout=\"Vertical\" flex=\"1\" visible=\"false\" minimumHeight=\"40\" "
-     "background=\"#2E4A3C\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" "
+     "background=\"#2E4A3C\" backgroundPressed=\"#3F6B55\" backgroundFocus=\"#3A5C4A\" "
      "backgroundDisabled=\"#26352D\" border=\"Solid 1 #5F7F6B\" padding=\"2\">\n"
      "    <box id=\"boxImage\" layout=\"Horizontal\" pack=\"Center\" align=\"Center\" flex=\"1\">\n"
      "      <imagebox id=\"imgTool\"/>\n"
      "    </box>\n"
      "    <box id=\"boxLabel\" layout=\"Horizontal\" pack=\"Center\" align=\"Center\" flex=\"1\">\n"
-     "      <label id=\"lblTool\" label=\"\" fontSize=\"12\" align=\"Center\"/>\n"
+     "      <label id=\"lblTool\" label=\"\" fontSize=\"14\" align=\"Center\"/>\n"
      "    </box>\n"
      "  </box>\n</usercontrol>\n"},
     {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
                            "fontSize=\"14\" fontBold=\"true\"/>\n"},
-    {"usercontrolMapScale", "<usercontrol fontSize=\"11\" foreground=\"#F0F0F0\" padding=\"2\" "
+    {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" padding=\"2\" "
                             "maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
-                             "  <label id=\"lblValue\" label=\"\" fontSize=\"11\"/>\n"
+                             "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
     {"usercontrolMapScaleOrStatus",
      "<usercontrol layout=\"Horizontal\">\n"
@@ -1287,7 +1342,7 @@ std::string PageCoordinatesInputBox() {
       << "      <label id=\"lblUnit4\" class=\"dialogText\" label=\"\"/>\n"
       << "      <combobox id=\"cbbDirection\" minimumWidth=\"50\" onCommand=\"directionChanged\"/>\n"
       << "    </box>\n"
-      << "    <label id=\"lblError\" class=\"dialogText\" label=\"\" foreground=\"#E06666\" visible=\"false\"/>\n"
+      << "    <label id=\"lblError\" class=\"dialogText\" label=\"\" foreground=\"#F28B82\" visible=\"false\"/>\n"
       << "  </box>\n"
       << "  <keyboardbox id=\"kbbKeyboardBox\" height=\"50%\"/>\n"
       << "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
@@ -2026,9 +2081,9 @@ std::string PagePolivalentData() {
     t += "  <box id=\"boxFieldTemplate\" layout=\"Vertical\" background=\"#26352D\" border=\"Solid 1 #5F7F6B\" "
          "padding=\"3\" visible=\"false\">\n"
          "    <box layout=\"Horizontal\">\n"
-         "      <label id=\"lblTitle\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\" flex=\"1\" "
+         "      <label id=\"lblTitle\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\" flex=\"1\" "
          "wordEllipsis=\"true\"/>\n"
-         "      <label id=\"lblUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+         "      <label id=\"lblUnits\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\"/>\n"
          "    </box>\n"
          "    <box id=\"boxValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" flex=\"1\" "
          "minimumHeight=\"20\"/>\n"
@@ -2192,7 +2247,7 @@ std::string FilaEstado(const char* box, const char* title, const char* bar, cons
       << "      <button id=\"btn" << box + 3 << "\" label=\"" << title << "\" minimumWidth=\"150\" onCommand=\""
       << command << "\"/>\n"
       << "      <progressbar id=\"" << bar << "\" flex=\"1\" minimumHeight=\"18\" timerInterval=\"200\"/>\n"
-      << "      <label id=\"" << label << "\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
+      << "      <label id=\"" << label << "\" label=\"\" minimumWidth=\"56\" fontSize=\"14\"/>\n"
       << extra << "    </box>\n";
     return s.str();
 }
@@ -2233,14 +2288,14 @@ std::string PageStatus3() {
            "  </box>\n"
            "  <box layout=\"Vertical\" visible=\"false\">\n"
            "    <box id=\"boxStatusItemTemplate\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" "
-           "padding=\"4\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#3A5C4A\" "
+           "padding=\"4\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#2E4A3C\" "
            "border=\"Solid 1 #5F7F6B\" propagateState=\"true\">\n"
            "      <imagebox id=\"imgStatusItemIcon\" minimumWidth=\"24\" minimumHeight=\"24\"/>\n"
            "      <box id=\"boxStat\" layout=\"Vertical\" flex=\"1\">\n"
            "        <box id=\"boxStatusItemUp\" layout=\"Horizontal\">\n"
-           "          <label id=\"lblStatusItemTitle\" label=\"\" flex=\"1\" fontSize=\"13\" wordEllipsis=\"true\"/>\n"
-           "          <label id=\"lblStatusItemValue\" label=\"\" fontSize=\"13\" foreground=\"#F2C14E\"/>\n"
-           "          <label id=\"lblStatusItemValueProfile\" label=\"\" fontSize=\"13\" foreground=\"#F2C14E\" "
+           "          <label id=\"lblStatusItemTitle\" label=\"\" flex=\"1\" fontSize=\"14\" wordEllipsis=\"true\"/>\n"
+           "          <label id=\"lblStatusItemValue\" label=\"\" fontSize=\"14\" foreground=\"#F2C14E\"/>\n"
+           "          <label id=\"lblStatusItemValueProfile\" label=\"\" fontSize=\"14\" foreground=\"#F2C14E\" "
            "visible=\"false\"/>\n"
            "        </box>\n"
            "        <box id=\"boxStatus\" layout=\"Horizontal\">\n"
@@ -2251,7 +2306,7 @@ std::string PageStatus3() {
            "      </box>\n"
            "      <box id=\"boxStatusThreeSensors\" layout=\"Horizontal\" flex=\"1\" align=\"Center\" "
            "paddingInner=\"4\" visible=\"false\">\n"
-           "        <label id=\"lblStatusThreeSensorsTitle\" label=\"\" flex=\"1\" fontSize=\"13\"/>\n"
+           "        <label id=\"lblStatusThreeSensorsTitle\" label=\"\" flex=\"1\" fontSize=\"14\"/>\n"
            "        <imagebox id=\"imgStatusItemHeart\"/>\n"
            "        <progressbar id=\"pgbStatusOnOffHeart\" minimumWidth=\"24\" maximumValue=\"1\"/>\n"
            "        <imagebox id=\"imgStatusItemCad\"/>\n"
@@ -2275,11 +2330,11 @@ std::string PageSatellites() {
       << "    <imagelist id=\"imlSatelliteStatus1\" image=\"pageSatellitesStatus\"/>\n"
       << "    <imagelist id=\"imlSatelliteStatus2\" image=\"pageSatellitesStatus\"/>\n"
       << "    <label id=\"lblStatusConnected\" class=\"dialogTitle\" label=\"\" flex=\"1\"/>\n"
-      << "    <label id=\"lblSatellitePercentage\" label=\"\" fontSize=\"13\"/>\n"
+      << "    <label id=\"lblSatellitePercentage\" label=\"\" fontSize=\"14\"/>\n"
       << "    <box id=\"boxBattery\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"2\">\n"
       << "      <imagebox id=\"imgBatteryAC\" image=\"pageMainBatteryLevelCharging\" visible=\"false\"/>\n"
       << "      <progressbar id=\"pgbBatteryProgressBar\" minimumWidth=\"40\" minimumHeight=\"14\"/>\n"
-      << "      <label id=\"lblBattery\" label=\"\" fontSize=\"11\"/>\n"
+      << "      <label id=\"lblBattery\" label=\"\" fontSize=\"14\"/>\n"
       << "    </box>\n"
       << "    <box id=\"boxRds\" visible=\"false\"><label id=\"lblRdsStatus\" label=\"\"/></box>\n"
       << "    <button id=\"btnConnectGPS\" label=\"GPS\" onCommand=\"connectGPS\"/>\n"
@@ -2288,7 +2343,7 @@ std::string PageSatellites() {
       << "  </box>\n"
       << "  <box layout=\"Horizontal\" flex=\"1\" padding=\"4\" paddingInner=\"6\">\n"
       << "    <box id=\"boxSkyContainer\" layout=\"Vertical\" minimumWidth=\"200\">\n"
-      << "      <box id=\"boxSky\" layout=\"Vertical\" flex=\"1\" image=\"pageSatellitesSky\" fontSize=\"9\" "
+      << "      <box id=\"boxSky\" layout=\"Vertical\" flex=\"1\" image=\"pageSatellitesSky\" fontSize=\"14\" "
          "foreground=\"#1E1E1E\"/>\n"
       << "    </box>\n"
       << "    <box layout=\"Vertical\" flex=\"1\" paddingInner=\"4\">\n"
@@ -2297,24 +2352,24 @@ std::string PageSatellites() {
         s << "        <box layout=\"Vertical\" flex=\"1\"" << (i >= 20 ? " visible=\"false\"" : "") << ">\n"
           << "          <progressbar id=\"pgbLevel" << i << "\" direction=\"BottomToTop\" flex=\"1\" "
           << "minimumWidth=\"8\" foreground=\"#0EBD96\"/>\n"
-          << "          <label id=\"lblLevel" << i << "\" label=\"\" fontSize=\"9\" align=\"Center\"/>\n"
+          << "          <label id=\"lblLevel" << i << "\" label=\"\" fontSize=\"14\" align=\"Center\"/>\n"
           << "        </box>\n";
     s << "      </box>\n"
       << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
-      << "        <label id=\"lblStatusPrecision\" label=\"Precision\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblStatusPrecisionValue\" label=\"\" fontSize=\"12\" foreground=\"#F2C14E\"/>\n"
-      << "        <label id=\"lblAltitudeValue\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblAltitudeUnits\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblStatusPrecision\" label=\"Precision\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblStatusPrecisionValue\" label=\"\" fontSize=\"14\" foreground=\"#F2C14E\"/>\n"
+      << "        <label id=\"lblAltitudeValue\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblAltitudeUnits\" label=\"\" fontSize=\"14\"/>\n"
       << "      </box>\n"
       << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
-      << "        <label id=\"lblPositionVariable1Name\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblPositionVariable1Value\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblPositionVariable2Name\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblPositionVariable2Value\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblPositionVariable1Name\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblPositionVariable1Value\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblPositionVariable2Name\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblPositionVariable2Value\" label=\"\" fontSize=\"14\"/>\n"
       << "      </box>\n"
       << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
-      << "        <label id=\"lblDateDay\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblDateHour\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblDateDay\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblDateHour\" label=\"\" fontSize=\"14\"/>\n"
       << "      </box>\n"
       << "    </box>\n"
       << "  </box>\n"
@@ -2330,8 +2385,8 @@ std::string PlantillaCampo(const char* id, int fontSize) {
     s << "    <box id=\"" << id << "\" layout=\"Vertical\" padding=\"3\" background=\"#26352D\" "
       << "border=\"Solid 1 #5F7F6B\">\n"
       << "      <box layout=\"Horizontal\">\n"
-      << "        <label id=\"lblTitle\" label=\"\" fontSize=\"11\" flex=\"1\" wordEllipsis=\"true\"/>\n"
-      << "        <label id=\"lblUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+      << "        <label id=\"lblTitle\" label=\"\" fontSize=\"14\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+      << "        <label id=\"lblUnits\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\"/>\n"
       << "      </box>\n"
       << "      <box id=\"boxValue\" flex=\"1\" fontSize=\"" << fontSize << "\" fontBold=\"true\" "
       << "foreground=\"#F2C14E\" minimumHeight=\"" << fontSize + 8 << "\"/>\n"
@@ -2379,7 +2434,7 @@ std::string PageControl3() {
            "  <box layout=\"Vertical\" flex=\"1\" padding=\"6\" paddingInner=\"6\">\n"
            "    <label id=\"lblMainField\" label=\"\" fontSize=\"28\" fontBold=\"true\" align=\"Center\" "
            "foreground=\"#F2C14E\"/>\n"
-           "    <label id=\"lblDestination\" label=\"\" fontSize=\"13\" align=\"Center\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblDestination\" label=\"\" fontSize=\"14\" align=\"Center\" wordEllipsis=\"true\"/>\n"
            "    <box id=\"boxField\" layout=\"Horizontal\" paddingInner=\"6\" pack=\"Center\"/>\n"
            "    <box id=\"boxTrack\" layout=\"Vertical\" paddingInner=\"4\">\n"
            "      <label id=\"lblTrackStatus\" label=\"\" class=\"dialogText\" align=\"Center\"/>\n"
@@ -2435,7 +2490,7 @@ std::string PageShutdown() {
            "      <trackbar id=\"tkbTrackBar\" flex=\"1\" minimumWidth=\"200\" value=\"60\"/>\n"
            "      <progressbar id=\"pgbBrightness\" flex=\"1\" visible=\"false\"/>\n"
            "      <button id=\"btnBrightnessUp\" label=\"+\" minimumWidth=\"40\" onCommand=\"brightnessChanged\"/>\n"
-           "      <label id=\"lblBrightness\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
+           "      <label id=\"lblBrightness\" label=\"\" minimumWidth=\"56\" fontSize=\"14\"/>\n"
            "    </box>\n"
            "  </box>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
@@ -2941,7 +2996,7 @@ std::string PageLoginPasswordInputBox() {
            "        <label class=\"dialogText\" label=\"E-mail\" width=\"30%\"/>\n"
            "        <textbox id=\"txtLogin\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
            "      </box>\n"
-           "      <label id=\"lblLoginError\" class=\"dialogText\" label=\"a@b.cc\" foreground=\"#E06666\" "
+           "      <label id=\"lblLoginError\" class=\"dialogText\" label=\"a@b.cc\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "      <box id=\"boxPassword\" layout=\"Vertical\">\n"
            "        <box layout=\"Horizontal\">\n"
@@ -2949,7 +3004,7 @@ std::string PageLoginPasswordInputBox() {
            "          <textbox id=\"txtPassword\" flex=\"1\" showAsteriscs=\"true\" "
            "onCommandValueChanged=\"refreshButtons\"/>\n"
            "        </box>\n"
-           "        <label id=\"lblPasswordError\" class=\"dialogText\" label=\"&gt;= 6\" foreground=\"#E06666\" "
+           "        <label id=\"lblPasswordError\" class=\"dialogText\" label=\"&gt;= 6\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "      </box>\n"
            "      <box id=\"boxNewRegister\" layout=\"Vertical\" visible=\"false\">\n"
@@ -2957,13 +3012,13 @@ std::string PageLoginPasswordInputBox() {
            "          <label class=\"dialogText\" label=\"{B19}\" width=\"30%\"/>\n"
            "          <textbox id=\"txtName\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
            "        </box>\n"
-           "        <label id=\"lblNameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#E06666\" "
+           "        <label id=\"lblNameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "        <box layout=\"Horizontal\">\n"
            "          <label class=\"dialogText\" label=\"+\" width=\"30%\"/>\n"
            "          <textbox id=\"txtSurname\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
            "        </box>\n"
-           "        <label id=\"lblSurnameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#E06666\" "
+           "        <label id=\"lblSurnameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "        <checkbox id=\"chkNewsletter\" label=\"News\"/>\n"
            "      </box>\n"
@@ -3105,7 +3160,7 @@ std::string PageUIEngineStatus() {
            "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
            "  </box>\n"
            "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
-           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" fontSize=\"10\"/>\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" fontSize=\"14\"/>\n"
            "  </box>\n"
            "</page>\n";
 }
@@ -3117,7 +3172,7 @@ std::string PageKeysSelector() {
            "    <repeater id=\"rptRepeater\" layout=\"Vertical\"/>\n"
            "  </box>\n"
            "  <repeateritem id=\"rpiRepeaterItem\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" "
-           "visible=\"false\">\n"
+           "background=\"#1E2A24\" visible=\"false\">\n"
            "    <label id=\"lblElementTitle\" class=\"dialogText\" label=\"\" width=\"45%\" wordEllipsis=\"true\"/>\n"
            "    <combobox id=\"cbbElementCommand\" flex=\"1\"/>\n"
            "  </repeateritem>\n"
