@@ -36,6 +36,7 @@
 #include "model/dataset/command_catalogue.h"
 #include "model/fields/field_catalogue.h"
 #include "base/vectors.h"
+#include "adwaita_symbolic.h"
 #include "command_icons.h"
 
 namespace {
@@ -696,39 +697,19 @@ bool MapPageImages(const std::string& skin) {
 // (adwaita-icon-theme, its copyright file beside the skin) on a light tile, or a generated glyph where no
 // icon fits or the theme is not installed.
 
-constexpr char kAdwaita[] = "/usr/share/icons/Adwaita/scalable";
-constexpr char kAdwaitaCopyright[] = "/usr/share/doc/adwaita-icon-theme/copyright";
-// Symbolic icons are drawn on a 16 x 16 grid.
-constexpr int kLadoSimbolico = 16;
+constexpr const char* kAdwaitaCopyright = adwaita::kCopyright;
+constexpr int kLadoSimbolico = adwaita::kLado;
 // Fields are numbered below this; the field strip has as many cells as the largest icon cell asks.
 constexpr int kCamposMaximos = 4096;
 // Object types are numbered below this.
 constexpr int kTiposMaximos = 80;
 
-// The drawing of an Adwaita symbolic icon (its root's children), or empty when it cannot be read.
 std::string IconoAdwaita(const char* name) {
-    static const char* const kCarpetas[] = {"actions", "status",     "places",  "mimetypes", "devices",
-                                            "apps",    "categories", "emblems", "legacy"};
-    for (const char* carpeta : kCarpetas) {
-        std::ifstream f(std::string(kAdwaita) + "/" + carpeta + "/" + name + "-symbolic.svg", std::ios::binary);
-        if (!f) continue;
-        std::stringstream text;
-        text << f.rdbuf();
-        const std::string svg = text.str();
-        const size_t open = svg.find("<svg");
-        const size_t start = open == std::string::npos ? open : svg.find('>', open);
-        const size_t end = svg.rfind("</svg>");
-        if (start == std::string::npos || end == std::string::npos || end <= start) return std::string();
-        return svg.substr(start + 1, end - start - 1);
-    }
-    return std::string();
+    return adwaita::Icono(name);
 }
 
-// The drawing of an Adwaita symbolic icon with every fill and stroke colour made colour (the theme draws in a
-// few greys), or empty when it cannot be read. Opacities stay, so the icons' faint parts stay faint.
 std::string SimboloAdwaita(const char* name, const std::string& colour) {
-    static const std::regex kColor("(fill|stroke)(=\"|:)#[0-9a-fA-F]{3,6}");
-    return std::regex_replace(IconoAdwaita(name), kColor, "$1$2" + colour);
+    return adwaita::Simbolo(name, colour);
 }
 
 // One cell at x: a light tile with the icon, or with a generated glyph (a ring, numbered by its kind).

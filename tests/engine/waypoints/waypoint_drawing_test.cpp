@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <regex>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -501,5 +503,22 @@ TEST(ShippedFrames, FramesAndPinsLoadWithTheirShapes) {
     TDibIG* foto = CacheBMP::GetInternalDib("foto.bmp");
     ASSERT_NE(foto, nullptr);
     EXPECT_GT(foto->Width(), 8);
+}
+
+TEST(ShippedSymbols, EveryDemonstrationWaypointFindsItsSymbolInThePack) {
+    // The demonstration's waypoints name their kind of place as their symbol; each is in the shipped pack,
+    // so the map shows the symbol and never a cross.
+    const std::string gpx = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/data/demo/monaco_pois.gpx");
+    const std::regex sym("<sym>([^<]*)</sym>");
+    std::set<std::string> simbolos;
+    for (std::sregex_iterator it(gpx.begin(), gpx.end(), sym), end; it != end; ++it)
+        simbolos.insert((*it)[1].str());
+    EXPECT_GE(simbolos.size(), 15u);
+    for (const std::string& s : simbolos) {
+        TDibIG* d = CacheBMP::GetSymbol(s.c_str(), false);
+        ASSERT_NE(d, nullptr) << s;
+        EXPECT_EQ(d->Width(), 24) << s;
+    }
+    EXPECT_EQ(gpx.find("<desc>"), std::string::npos) << "no raw tag values as descriptions";
 }
 } // namespace
