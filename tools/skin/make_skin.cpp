@@ -485,10 +485,10 @@ std::string MapPageStatusControls(const std::string& sitio) {
                "            <usercontrol type=\"usercontrolRadarBar\" id=\"usercontrolRadarBar\"/>\n"
                "          </box>\n";
     if (sitio == "estado")
-        return "        <usercontrol type=\"usercontrolSatellites\" id=\"usercontrolSatellites\" minimumWidth=\"24\" "
-               "minimumHeight=\"24\"/>\n"
-               "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"24\" "
-               "minimumHeight=\"24\"/>\n";
+        return "        <usercontrol type=\"usercontrolSatellites\" id=\"usercontrolSatellites\" minimumWidth=\"32\" "
+               "minimumHeight=\"32\"/>\n"
+               "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"32\" "
+               "minimumHeight=\"32\"/>\n";
     if (sitio == "banner")
         return "  <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"48\" "
                "background=\"#1E2A24\"/>\n";
@@ -618,9 +618,14 @@ std::string PageMap(bool landscape) {
       << "      <box id=\"boxScalebar\" layout=\"Horizontal\">\n"
       << "        <usercontrol type=\"usercontrolMapScaleOrStatus\" id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
       << "      </box>\n"
-      << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\">\n"
-      << "        <label id=\"lblTime\" label=\"\" flex=\"1\"/>\n"
-      << MapPageStatusControls("estado")
+      // The status line over the map's foot: the clock and the status icons each on a dark chip of their
+      // own (readable over any map), with the map showing between them.
+      << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\" padding=\"4\" align=\"Center\">\n"
+      << "        <label id=\"lblTime\" label=\"\" background=\"#1E2A24\" foreground=\"#F0F0F0\" padding=\"4\" "
+         "fontBold=\"true\"/>\n"
+      << "        <box layout=\"Horizontal\" flex=\"1\"/>\n"
+      << "        <box layout=\"Horizontal\" background=\"#1E2A24\" padding=\"2\" paddingInner=\"4\">\n"
+      << MapPageStatusControls("estado") << "        </box>\n"
       << "      </box>\n"
       << "      <sliderbox id=\"sliderBottom\" sliderKind=\"VerticalShowHide\" sliderVelocity=\"500\">\n"
       << "        <box id=\"boxDatabar\" layout=\"Horizontal\" background=\"#1E2A24\">\n"
