@@ -1398,8 +1398,10 @@ std::string PlantillaFilaMenu(const char* id) {
       << "marginBottom=\"1\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#3F6B55\" "
       << "backgroundFocus=\"#3A5C4A\" backgroundHover=\"#2E4A3C\" backgroundDisabled=\"#1E2A24\" "
          "visible=\"false\">\n"
-      << "    <imagebox id=\"imgImage\" width=\"" << kLadoPequeno << "\" height=\"" << kLadoPequeno
-      << "\" isClickable=\"false\"/>\n"
+      // The row shows the tile's icon at a small size: the box is held to that size and fits the image in it.
+      << "    <imagebox id=\"imgImage\" minimumWidth=\"" << kLadoPequeno << "\" minimumHeight=\"" << kLadoPequeno
+      << "\" maximumWidth=\"" << kLadoPequeno << "\" maximumHeight=\"" << kLadoPequeno
+      << "\" maximizeImageSize=\"true\" avoidAutoCalculateMinimumSize=\"true\" isClickable=\"false\"/>\n"
       << "    <label id=\"lblLabel\" class=\"menuRowLabel\" label=\"\" flex=\"1\" wordEllipsis=\"true\" "
          "isClickable=\"false\"/>\n"
       << "    <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"20\" height=\"20\" visible=\"false\" "
