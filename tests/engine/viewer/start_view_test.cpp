@@ -126,8 +126,8 @@ TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
             *en_donde = false;
             for (const TPuntoCoord& d : *donde) {
                 TPointIG p;
-                *en_donde = *en_donde || (dc.GeoToScreen(d, p) && p.x >= 0 && p.y >= 0 && p.x < kAncho &&
-                                          p.y < kAlto && todo.at(p.x, p.y) != oculto.at(p.x, p.y));
+                *en_donde = *en_donde || (dc.GeoToScreen(d, p) && p.x >= 0 && p.y >= 0 && p.x < kAncho && p.y < kAlto &&
+                                          todo.at(p.x, p.y) != oculto.at(p.x, p.y));
             }
         }
         return distintos;
