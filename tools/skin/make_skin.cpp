@@ -185,7 +185,7 @@ std::string StylesCss() {
            ".dialogText {fontSize:16;foreground:#F0F0F0;}\n"
            ".dialogSeconds {fontSize:15;foreground:#C4DCCB;}\n"
            ".dialogBar {background:#16201B;padding:4;}\n"
-           ".menuLabel {fontSize:18;foreground:#F0F0F0;}\n"
+           ".menuLabel {fontSize:20;foreground:#F0F0F0;}\n"
            ".menuRowLabel {fontSize:17;foreground:#F0F0F0;}\n"
            "button.segment {background:#26352D;backgroundPressed:#3F6B55;foregroundPressed:#F0F0F0;"
            "minimumHeight:44;}\n";
