@@ -7,6 +7,7 @@
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
+#include "app/uiengine/skin/ui_xml.h"
 #include "model/dataset/device_data_set.h"
 
 namespace {
@@ -41,6 +42,14 @@ TPDAUIEngineElement* AnyadeHerramienta(TPDAUIEngineElementPage& page, TPDAUIEngi
     auto* box = dynamic_cast<TPDAUIEngineElementBox*>(bar);
     if (!box) return nullptr;
     auto* b = new TPDAUIEngineElementButton();
+    // The tool looks like a button the page file describes: the skin's style sheet styles a button node,
+    // and the button takes its attributes (colours of every state, font, border) from it.
+    if (page.engine) {
+        TPDAUIEngineXml nodo;
+        nodo.name = "button";
+        page.engine->skin.styleSheet.ApplyToXml(&nodo);
+        b->Load(page.engine, &page, box, &nodo);
+    }
     b->id = command;
     b->onCommand = command;
     if (image && *image && page.resources.GetBitmap(image))

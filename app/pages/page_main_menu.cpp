@@ -5,6 +5,10 @@
 // every page holds I - 1 entries and the next-page icon in its last cell, so there are ceil(V / (I - 1))
 // pages. A page starts at each visible entry whose ordinal is a multiple of I - 1; hidden entries between
 // two starts belong to the earlier page.
+//
+// Separators (command 10) divide the rows of list mode, where they become a thin divider (none first, none
+// twice in a row, none last); a table of icons has no rows to divide, so there they are left out and do not
+// count as entries.
 #include "app/pages/page_main_menu.h"
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/button.h"
+#include "app/elements/separator.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/pages/dialog_frame.h"
@@ -68,6 +73,17 @@ DString NombreIcono(const TItemComanda& e) {
     DString n(kPrefijoIconoPageMainMenu);
     n << e.command;
     return n;
+}
+
+bool EsSeparadorMenu(const TPDAUIEngineElement* e) {
+    return dynamic_cast<const TPDAUIEngineElementSeparator*>(e) != nullptr;
+}
+
+// Whether an entry other than a separator follows from index i on.
+bool QuedaEntrada(const TVectorComandas& list, int i) {
+    for (; i < list.Count(); ++i)
+        if (list[i].command != COMANDA_SEPARADOR) return true;
+    return false;
 }
 
 TPDAUIEngineElementBox* CajaPageMainMenu(TPDAUIEngineElement* e) {
@@ -261,6 +277,16 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
         if (sub) sub->RemoveAllChildren();
         for (int i = 0; i < n && sub; ++i) {
             const TItemComanda& e = (*list)[i];
+            if (e.command == COMANDA_SEPARADOR) {
+                // A divider between two rows, never a row of its own: none first, none twice, none last.
+                const int hijos = sub->GetChildCount();
+                if (hijos > 0 && !EsSeparadorMenu(sub->ChildAt(hijos - 1)) && QuedaEntrada(*list, i + 1)) {
+                    auto* separador = new TPDAUIEngineElementSeparator;
+                    sub->AddChild(separador);
+                    separador->Load(engine, this, sub, nullptr);
+                }
+                continue;
+            }
             const DString img = NombreIcono(e);
             DString marcada(img);
             marcada << "Checked";
@@ -276,7 +302,8 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
         std::vector<bool> visibles(size_t(n), false);
         int V = 0;
         for (int i = 0; i < n; ++i) {
-            visibles[size_t(i)] = EngineVisible((*list)[i]);
+            // A separator divides rows of a list; a table of icons has no rows to divide, so it leaves them out.
+            visibles[size_t(i)] = (*list)[i].command != COMANDA_SEPARADOR && EngineVisible((*list)[i]);
             V += visibles[size_t(i)] ? 1 : 0;
         }
         pageCount = PageCount(V, I);
@@ -304,7 +331,7 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
         if (items) items->RemoveAllChildren();
         for (int i = desde; i < hasta && items; ++i) {
             const TItemComanda& e = (*list)[i];
-            if (e.view == kVistaOculta) continue;
+            if (e.view == kVistaOculta || e.command == COMANDA_SEPARADOR) continue;
             const DString img = NombreIcono(e);
             DString marcada(img);
             marcada << "Checked";
@@ -462,8 +489,8 @@ void TPageMenu::CommandDone(TPDAUIEngineCommand& command) {
     entries.pop_back();
     if (!command.result || !e) return;
     const int id = e->command;
-    const bool recarga =
-        id == COMANDA_MODO_NOCTURNO || id == COMANDA_RESETEAR_MENUS || (id == COMANDA_CONMUTA_AJUSTE && e->param == kParamMenusRuta);
+    const bool recarga = id == COMANDA_MODO_NOCTURNO || id == COMANDA_RESETEAR_MENUS ||
+                         (id == COMANDA_CONMUTA_AJUSTE && e->param == kParamMenusRuta);
     if (recarga) {
         Reload();
         // A rebuild that found a new main list started afresh: the entry belongs to the old one.
@@ -623,7 +650,7 @@ void TPageMenu3::Fill(TVectorComandas* list, const TItemComanda* focus) {
     if (pequenos) pequenos->layoutRows = kFilasPequenas;
     for (int i = 0; i < n; ++i) {
         const TItemComanda& e = (*list)[i];
-        if (e.view == kVistaOculta || !EngineVisible(e)) continue;
+        if (e.view == kVistaOculta || e.command == COMANDA_SEPARADOR || !EngineVisible(e)) continue;
         DString img(kCarpetaIconos3);
         if (e.icon.IsEmpty())
             img << kPrefijoIconoPageMainMenu << e.command;

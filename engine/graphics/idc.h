@@ -337,6 +337,10 @@ public:
     void TextOutA(const TPointIG& p, const char* text, int codepage = 0) { TextOutA(p.x, p.y, text, codepage); }
     TDibIG* GetFontCharBitmap(char16_t ch, TRectIG& rect, int& a, int& b);
     void ClearLabels() { labels.Vacia(); }
+    // Takes a label's place: false, and nothing taken, when rect overlaps a label placed since the list was
+    // last emptied (by TextOutA or here) or the list is full. Labels drawn by other means use it so that
+    // the map's names and theirs never cover each other.
+    bool ReservaEtiqueta(const TRectIG& rect);
     static constexpr int kMaxEtiquetas = 5000;
     // Sizes of characters 0-254 in "arial" of 14 and 28 pixels (times the first caller's factor).
     static constexpr int kTamTablaCaracteres = 255;

@@ -459,17 +459,23 @@ void IDC::TextOut(TRectIG& rect, const DUString& text, int flags) {
     if (uint32_t(flags) & orvan_platform::kDtCalcRect) rect = TRectIG(r.left, r.top, r.right, r.bottom);
 }
 
+bool IDC::ReservaEtiqueta(const TRectIG& rect) {
+    if (labels.Count() > kMaxEtiquetas) return false;
+    for (int i = 0; i < labels.Count(); ++i) {
+        TRectIG comun;
+        if (Interseccion_Rect(*labels[i], rect, comun)) return false;
+    }
+    TRectIG copia = rect;
+    labels.Inserta(&copia);
+    return true;
+}
+
 void IDC::TextOutA(int x, int y, const char* text, int codepage) {
     if (!text || !*text) return;
     const TSizeIG s = GetTextExtent(text, -1, codepage);
     auto suma = [](int64_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); };
     TRectIG etiqueta(x, y, suma(x, s.cx), suma(y, s.cy));
-    if (labels.Count() > kMaxEtiquetas) return;
-    for (int i = 0; i < labels.Count(); ++i) {
-        TRectIG comun;
-        if (Interseccion_Rect(*labels[i], etiqueta, comun)) return;
-    }
-    labels.Inserta(&etiqueta);
+    if (!ReservaEtiqueta(etiqueta)) return;
     if (UsaRenderizador()) {
         TRectIG r = etiqueta;
         const int horizontal = text_align & int(orvan_platform::kTaCenter);

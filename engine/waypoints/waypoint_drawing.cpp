@@ -45,6 +45,8 @@ constexpr float kEscalaNula = 1e-7f;
 constexpr int kIconoMarcaSinIcono = 19;
 // Screen row given to the waypoints that do not count in a file's drawing.
 constexpr int kFilaFuera = -10000;
+// Half the side of the place an icon takes when a file's labels are decluttered (icons are 24 pixels).
+constexpr int kMedioIconoReservado = 12;
 
 int FactorPixels(IDCcoord& dc, double v) {
     return int(v * dc.GetResolutionFactor());
@@ -264,7 +266,7 @@ void TBaliza::Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, cons
 // ---- One waypoint ----
 
 bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
-                     bool modo_punto, TPointIG* hit) {
+                     bool modo_punto, TPointIG* hit, bool despejar) {
     const float factor = dc.GetResolutionFactor();
     TPointIG icono_p = p, marco_p = p;
     TDibIG* marco = nullptr;
@@ -316,9 +318,10 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
         tam_texto = TSizeIG(ancho, alto_linea * lineas);
         if (estado) tam_texto.cx += 4, tam_texto.cy += 4;
     }
-    const bool hay_texto = etiqueta && *texto.c_str() != '\0';
+    bool hay_texto = etiqueta && *texto.c_str() != '\0';
     TRectIG rect(0, 0, 0, 0);
     if (hay_texto) Rect_Etiqueta(modo_icono ? PosicionEtiqueta() : 5, rect, p, tam_texto, medio + int(factor));
+    if (hay_texto && !hit && despejar && !dc.ReservaEtiqueta(rect)) hay_texto = false;
 
     if (hit) {
         const TRectIG rect_icono(icono_p.x - medio, icono_p.y - medio, icono_p.x + medio, icono_p.y + medio);
@@ -499,8 +502,18 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         ++contadas;
     }
     ultimas_contadas_ = contadas;
-    if (contadas > kMaxEtiquetas) etiquetas = false;
     const bool modo_punto = contadas > kMaxIconos;
+    // Beyond a few waypoints labels are decluttered rather than all dropped: the icons (of waypoints shown
+    // by icon) take their places first, then each label is drawn only where it covers no label or icon
+    // placed before it, in the file's order. What survives depends only on where the waypoints lie relative
+    // to each other, so it stays the same while the view pans at one scale.
+    const bool despejar = etiquetas && contadas > kMaxEtiquetas;
+    if (despejar) {
+        const int medio = int(kMedioIconoReservado * dc.GetResolutionFactor());
+        for (int i = 0; i < n; ++i)
+            if (pts[i].y != kFilaFuera && puntos_[i]->TieneBit(TBaliza::kAtrIcono))
+                dc.ReservaEtiqueta(TRectIG(pts[i].x - medio, pts[i].y - medio, pts[i].x + medio, pts[i].y + medio));
+    }
 
     if (tres_d) dc.Inicia_Pasada3D();
     for (int i = 0; i < n; ++i) {
@@ -509,7 +522,7 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         if (solo_nombradas && !*b->GetSubString(TBaliza::kSimbolo).c_str() &&
             !*b->GetSubString(TBaliza::kNombre).c_str())
             continue;
-        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr);
+        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar);
     }
     if (tres_d) dc.Termina_Pasada3D();
 }

@@ -253,7 +253,7 @@ public:
 
     // ---- Drawing (waypoint_drawing.cpp) ----
     // Files of more waypoints than these are not drawn while panning, lose their labels while panning,
-    // are not drawn in quick mode, lose their labels on screen, and become points on screen.
+    // are not drawn in quick mode, have their labels decluttered on screen, and become points on screen.
     static constexpr int kMaxPanning = 500;
     static constexpr int kMaxEtiquetasPanning = 100;
     static constexpr int kMaxRapido = 20;

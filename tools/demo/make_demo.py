@@ -32,7 +32,14 @@ def features(path):
                 yield json.loads(line)
 
 
-# Waypoints: named nodes, sorted by name so that the file is stable.
+# The waypoint symbol pack's place symbols (tools/symbols/make_symbols.cpp), named after the OpenStreetMap
+# values they stand for; a waypoint of another kind takes the plain pin.
+SYMBOLS = {"restaurant", "fast_food", "cafe", "bar", "pub", "bank", "shop", "hotel", "bus_station", "fuel",
+           "hospital", "pharmacy", "attraction", "viewpoint", "museum", "zoo", "place_of_worship", "townhall",
+           "school", "police", "post_office", "information", "parking"}
+
+# Waypoints: named nodes, sorted by name so that the file is stable. The kind becomes the symbol, not a
+# description: the map shows the symbol and the name, never the raw tag value.
 wpts = []
 for ft in features(pois_path):
     g, p = ft["geometry"], ft["properties"]
@@ -45,7 +52,8 @@ with open(out + "/monaco_pois.gpx", "w", encoding="utf-8", newline="\n") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?>\n')
     f.write('<gpx version="1.1" creator="tools/demo/make_demo.py" xmlns="http://www.topografix.com/GPX/1/1">\n')
     for name, lon, lat, kind in wpts:
-        f.write('  <wpt lat="%.7f" lon="%.7f"><name>%s</name><desc>%s</desc></wpt>\n' % (lat, lon, esc(name), esc(kind)))
+        sym = kind if kind in SYMBOLS else "pin"
+        f.write('  <wpt lat="%.7f" lon="%.7f"><name>%s</name><sym>%s</sym></wpt>\n' % (lat, lon, esc(name), sym))
     f.write("</gpx>\n")
 
 # The drive: the road ways chained greedily from the start, each joined at its nearer end.

@@ -36,6 +36,8 @@
 #include "model/dataset/command_catalogue.h"
 #include "model/fields/field_catalogue.h"
 #include "base/vectors.h"
+#include "adwaita_symbolic.h"
+#include "command_icons.h"
 
 namespace {
 
@@ -53,6 +55,66 @@ bool Escribe(const std::string& path, const std::string& text) {
     return true;
 }
 
+// ---- Themes: the day palette the pages are written in, and what each theme makes of it. A colour rule
+// replaces one colour of an element (text, border or plain background) on every page; an image rule
+// recolours the command and menu icons (hsl: the theme's hue and saturation, each pixel's own lightness
+// moved by the last figure), so that light icons stay light and dark ones dark in every theme.
+
+// The day palette: page, tiles and rows, buttons, hover and focus, pressed, bars, text, accent, light
+// highlight, secondary text, borders, disabled text, links, errors.
+constexpr const char* kPaleta[] = {"#1E2A24", "#26352D", "#2E4A3C", "#3A5C4A", "#3F6B55", "#16201B", "#F0F0F0",
+                                   "#F2C14E", "#B8D8C0", "#C4DCCB", "#5F7F6B", "#9AA89F", "#9FD4F5", "#F28B82"};
+constexpr size_t kColoresPaleta = std::size(kPaleta);
+
+struct TTema {
+    const char* name;
+    const char* title;
+    const char* colores[kColoresPaleta]; // the palette's colours in this theme (null: the day colour stays)
+    const char* filtroIconos;            // the icons' image filter, null for none
+};
+
+// Night themes darken every surface and dim the text to a warm grey that still reads at 4.5:1 or more.
+constexpr TTema kTemas[] = {
+    {"green", "Green", {}, nullptr},
+    {"greendark",
+     "Green (night)",
+     {"#0E1411", "#141D18", "#1B2B23", "#24392E", "#2B4A3B", "#0A0F0C", "#CFC8B6", "#D9A441", "#7E9C86", "#A8B4A4",
+      "#3C5244", "#7E897D", "#86AFC9", "#E07A70"},
+     "hsl(40,30,-30)"},
+    {"blue",
+     "Blue",
+     {"#1B2430", "#222E3C", "#2A3F57", "#34506E", "#3B5A80", "#141B24", nullptr, nullptr, "#B8CCE4", "#C4D2E4",
+      "#5C7591", nullptr, nullptr, nullptr},
+     "hsl(210,20,0)"},
+    {"bluedark",
+     "Blue (night)",
+     {"#0D1118", "#131A23", "#1A2635", "#223247", "#283B55", "#090C11", "#CFC8B6", "#D9A441", "#7E92AC", "#A8B0BC",
+      "#3A4A5E", "#7E8590", "#86AFC9", "#E07A70"},
+     "hsl(40,30,-30)"},
+};
+
+// The icon families the themes recolour (bitmap names hold these words).
+constexpr const char* kFamiliasIconos[] = {"*commoncommand*", "*pagemenuicon*"};
+
+std::string TemasXml() {
+    std::ostringstream s;
+    s << "  <themes inheritsFromDefaultSkin=\"false\">\n";
+    for (const TTema& t : kTemas) {
+        s << "    <theme name=\"" << t.name << "\" title=\"" << t.title << "\">\n";
+        for (size_t i = 0; i < kColoresPaleta; ++i)
+            if (t.colores[i])
+                s << "      <themerule type=\"color\" color=\"" << kPaleta[i] << "\" replaceby=\"" << t.colores[i]
+                  << "\" break=\"true\"/>\n";
+        if (t.filtroIconos)
+            for (const char* familia : kFamiliasIconos)
+                s << "      <themerule type=\"image\" image=\"" << familia << "\" filters=\"" << t.filtroIconos
+                  << "\" break=\"true\"/>\n";
+        s << "    </theme>\n";
+    }
+    s << "  </themes>\n";
+    return s.str();
+}
+
 std::string SkinXml() {
     std::ostringstream s;
     s << "<skin version=\"" << kVersionSkin << "\" author=\"OrvanDuvari\" title=\"Default\" "
@@ -65,63 +127,68 @@ std::string SkinXml() {
       << "  <carMapPositionFullScreen value=\"50;70\"/>\n"
       << "  <carMapPosition3DFullScreen value=\"50;80\"/>\n"
       << "  <screenPageTransitionsEnabled value=\"true\"/>\n"
-      << "  <themes inheritsFromDefaultSkin=\"false\">\n"
-      << "    <theme name=\"green\" title=\"Green\"/>\n"
-      << "    <theme name=\"greendark\" title=\"Green (night)\"/>\n"
-      << "    <theme name=\"blue\" title=\"Blue\"/>\n"
-      << "    <theme name=\"bluedark\" title=\"Blue (night)\"/>\n"
-      << "  </themes>\n"
-      << "</skin>\n";
+      << TemasXml() << "</skin>\n";
     return s.str();
 }
 
+// The default skin's look: dark green-grey pages with light text. Every text is at least 14 pixels high
+// (the sizes below are font pixel heights) and every text colour has a contrast of at least 4.5:1 with the
+// background it is drawn on, in each state (the skin's test measures both over every page). Scroll bars are
+// the classic kind (square arrow buttons over a track with a thumb), so their arrows keep their shape.
 std::string StylesCss() {
     return "/* The default skin's look: dark pages, light text. */\n"
-           "page {background:#1E2A24;foreground:#F0F0F0;fontName:arial;fontSize:14;}\n"
-           "label {foreground:#F0F0F0;fontSize:11;}\n"
-           "anchor {fontSize:11;}\n"
-           "button {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#7A8A80;"
+           "page {background:#1E2A24;foreground:#F0F0F0;fontName:arial;fontSize:16;}\n"
+           "label {foreground:#F0F0F0;fontSize:15;}\n"
+           "anchor {fontSize:15;foreground:#9FD4F5;}\n"
+           "button {fontSize:16;foreground:#F0F0F0;foregroundPressed:#10160F;foregroundDisabled:#9AA89F;"
+           "foregroundFocus:#F0F0F0;foregroundHover:#F0F0F0;"
            "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;backgroundFocus:#3A5C4A;"
-           "backgroundDisabled:#26352D;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;minimumHeight:28;}\n"
-           "checkbox {fontSize:11;foreground:#F0F0F0;foregroundDisabled:#7A8A80;minimumHeight:24;}\n"
-           "listbox {fontSize:12;background:#1E2A24;foregroundItem:#F0F0F0;foregroundItemFocus:#1E2A24;"
-           "foregroundItemHover:#F0F0F0;foregroundItemPressed:#1E2A24;foregroundItemDisabled:#7A8A80;"
-           "foregroundItemDescription:#B8D8C0;foregroundItemFocusDescription:#2E4A3C;"
-           "foregroundItemPressedDescription:#2E4A3C;backgroundItem:#26352D;backgroundItemFocus:#B8D8C0;"
+           "backgroundDisabled:#26352D;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;minimumHeight:36;"
+           "minimumWidth:44;}\n"
+           "checkbox {fontSize:15;foreground:#F0F0F0;foregroundDisabled:#9AA89F;minimumHeight:32;}\n"
+           "listbox {fontSize:16;background:#1E2A24;foregroundItem:#F0F0F0;foregroundItemFocus:#10160F;"
+           "foregroundItemHover:#F0F0F0;foregroundItemPressed:#10160F;foregroundItemDisabled:#9AA89F;"
+           "foregroundItemDescription:#C4DCCB;foregroundItemFocusDescription:#1E3A2C;"
+           "foregroundItemPressedDescription:#1E3A2C;backgroundItem:#26352D;backgroundItemFocus:#B8D8C0;"
            "backgroundItemHover:#3A5C4A;backgroundItemPressed:#F2C14E;backgroundItemDisabled:#1E2A24;"
            "backgroundItemH:#26352D;backgroundItemFocusH:#B8D8C0;backgroundItemHoverH:#3A5C4A;"
-           "backgroundItemPressedH:#F2C14E;backgroundItemDisabledH:#1E2A24;paddingItem:4;marginItemBottom:1;"
-           "minimumItemHeight:32;}\n"
-           "combobox {fontSize:12;foreground:#F0F0F0;foregroundDisabled:#7A8A80;background:#2E4A3C;"
-           "backgroundFocus:#3A5C4A;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:4;minimumHeight:28;}\n"
-           "keyboardbox {fontSize:16;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#5F7F6B;"
+           "backgroundItemPressedH:#F2C14E;backgroundItemDisabledH:#1E2A24;paddingItem:6;marginItemBottom:1;"
+           "minimumItemHeight:44;scrollmode:default;}\n"
+           "box {scrollmode:default;}\n"
+           "combobox {fontSize:16;foreground:#F0F0F0;foregroundDisabled:#9AA89F;background:#2E4A3C;"
+           "backgroundFocus:#3A5C4A;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:6;minimumHeight:36;}\n"
+           "keyboardbox {fontSize:18;foreground:#F0F0F0;foregroundPressed:#10160F;foregroundDisabled:#8A9A90;"
            "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundFocus:#3A5C4A;backgroundDisabled:#26352D;"
            "border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:2;}\n"
            "menu {background:#26352D;border:Solid 1 #5F7F6B;}\n"
-           "menuitem {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#7A8A80;"
+           "menuitem {fontSize:16;foreground:#F0F0F0;foregroundPressed:#10160F;foregroundDisabled:#9AA89F;"
            "background:#26352D;backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;backgroundFocus:#3A5C4A;"
-           "backgroundDisabled:#26352D;minimumHeight:32;padding:3;paddingInner:4;}\n"
+           "backgroundDisabled:#26352D;minimumHeight:40;padding:4;paddingInner:6;}\n"
            "toolbar {background:#1E2A24;backgroundSubMenu:#26352D;paddingSubMenu:2;}\n"
            "separator {border:Solid 1 #5F7F6B;}\n"
-           "textbox {fontSize:12;foreground:#F0F0F0;foregroundFocus:#FFFFFF;foregroundHover:#F0F0F0;"
-           "foregroundDisabled:#7A8A80;background:#26352D;backgroundFocus:#2E4A3C;backgroundHover:#2E4A3C;"
+           "textbox {fontSize:16;foreground:#F0F0F0;foregroundFocus:#FFFFFF;foregroundHover:#F0F0F0;"
+           "foregroundDisabled:#9AA89F;background:#26352D;backgroundFocus:#2E4A3C;backgroundHover:#2E4A3C;"
            "backgroundDisabled:#1E2A24;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;"
-           "borderHover:Solid 1 #B8D8C0;padding:4;minimumHeight:28;}\n"
-           "radiobutton {fontSize:11;foreground:#F0F0F0;foregroundDisabled:#7A8A80;minimumHeight:24;}\n"
+           "borderHover:Solid 1 #B8D8C0;padding:6;minimumHeight:36;}\n"
+           "radiobutton {fontSize:15;foreground:#F0F0F0;foregroundDisabled:#9AA89F;minimumHeight:32;}\n"
            "progressbar {foreground:#F2C14E;background:#26352D;border:Solid 1 #5F7F6B;minimumHeight:12;}\n"
-           "trackbar {image:trackBarThumb;background:#26352D;backgroundFocus:#2E4A3C;minimumHeight:28;}\n"
-           "tabboxbutton {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;background:#26352D;"
-           "backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;border:Solid 1 #5F7F6B;minimumHeight:28;}\n"
-           "sliderlabel {foreground:#F0F0F0;fontSize:11;}\n"
+           "trackbar {image:trackBarThumb;background:#26352D;backgroundFocus:#2E4A3C;minimumHeight:32;}\n"
+           "tabboxbutton {fontSize:15;foreground:#F0F0F0;foregroundPressed:#10160F;background:#26352D;"
+           "backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;border:Solid 1 #5F7F6B;minimumHeight:36;}\n"
+           "sliderlabel {foreground:#F0F0F0;fontSize:15;}\n"
            "splitter {background:#5F7F6B;backgroundPressed:#F2C14E;}\n"
-           ".version {fontSize:16;fontBold:true;}\n"
-           ".status {fontSize:12;foreground:#B8D8C0;}\n"
-           ".popup {background:#26352D;border:Solid 2 #5F7F6B;padding:6;}\n"
+           ".version {fontSize:18;fontBold:true;}\n"
+           ".status {fontSize:15;foreground:#C4DCCB;}\n"
+           ".popup {background:#26352D;border:Solid 2 #5F7F6B;padding:8;}\n"
            ".dialog {background:#1E2A24;}\n"
-           ".dialogTitle {fontSize:15;fontBold:true;foreground:#F2C14E;}\n"
-           ".dialogText {fontSize:13;foreground:#F0F0F0;}\n"
-           ".dialogSeconds {fontSize:13;foreground:#B8D8C0;}\n"
-           ".dialogBar {background:#1E2A24;padding:2;}\n";
+           ".dialogTitle {fontSize:18;fontBold:true;foreground:#F2C14E;}\n"
+           ".dialogText {fontSize:16;foreground:#F0F0F0;}\n"
+           ".dialogSeconds {fontSize:15;foreground:#C4DCCB;}\n"
+           ".dialogBar {background:#16201B;padding:4;}\n"
+           ".menuLabel {fontSize:20;foreground:#F0F0F0;}\n"
+           ".menuRowLabel {fontSize:17;foreground:#F0F0F0;}\n"
+           "button.segment {background:#26352D;backgroundPressed:#3F6B55;foregroundPressed:#F0F0F0;"
+           "minimumHeight:44;}\n";
 }
 
 // The about page; the splash page shows the same layout.
@@ -410,18 +477,18 @@ std::string MapPageStatusControls(const std::string& sitio) {
         return "          <box layout=\"Horizontal\" align=\"Start\">\n"
                "            <box id=\"boxVelocity\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
                "minimumWidth=\"72\">\n"
-               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"16\" "
+               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"26\" fontBold=\"true\" "
                "foreground=\"#F2C14E\" minimumHeight=\"28\"/>\n"
-               "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"9\" "
+               "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"14\" "
                "foreground=\"#F0F0F0\" align=\"Center\"/>\n"
                "            </box>\n"
                "            <usercontrol type=\"usercontrolRadarBar\" id=\"usercontrolRadarBar\"/>\n"
                "          </box>\n";
     if (sitio == "estado")
-        return "        <usercontrol type=\"usercontrolSatellites\" id=\"usercontrolSatellites\" minimumWidth=\"24\" "
-               "minimumHeight=\"24\"/>\n"
-               "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"24\" "
-               "minimumHeight=\"24\"/>\n";
+        return "        <usercontrol type=\"usercontrolSatellites\" id=\"usercontrolSatellites\" minimumWidth=\"32\" "
+               "minimumHeight=\"32\"/>\n"
+               "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"32\" "
+               "minimumHeight=\"32\"/>\n";
     if (sitio == "banner")
         return "  <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"48\" "
                "background=\"#1E2A24\"/>\n";
@@ -439,9 +506,9 @@ std::string PlantillaDatos(int indent, const char* layout, const char* container
         {3, "<box id=\"boxPolivalentDataContainer\" layout=\"" + l + "\" flex=\"1\">"},
         {4, "<box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
             "flex=\"1\">"},
-        {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>"},
-        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>"},
-        {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>"},
+        {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"14\"/>"},
+        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" flex=\"1\"/>"},
+        {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"14\"/>"},
         {4, "</box>"},
         {3, "</box>"},
         {2, "</box>"},
@@ -461,7 +528,7 @@ std::string PageMap(bool landscape) {
     std::ostringstream s;
     s << "<page id=\"pageMap\" background=\"#1E2A24\" layout=\"Vertical\">\n"
       << "  <box id=\"boxMainFotoView\" layout=\"HorizontalInverted\" background=\"#26352D\" padding=\"2\" "
-         "fontSize=\"12\" foreground=\"#F0F0F0\" maximumHeight=\"48\" visible=\"false\"/>\n"
+         "fontSize=\"14\" foreground=\"#F0F0F0\" maximumHeight=\"48\" visible=\"false\"/>\n"
       << "  <box id=\"boxIOS7\" visible=\"false\"/>\n"
       << "  <box id=\"boxSarvikAds\" visible=\"false\"/>\n"
       << "  <box id=\"boxTemplates\" visible=\"false\">\n"
@@ -508,9 +575,10 @@ std::string PageMap(bool landscape) {
       << "          <box id=\"boxPolivalentDataContainerSuperior\" layout=\"Horizontal\" flex=\"1\">\n"
       << "            <box id=\"boxPolivalentDataItemTemplateSuperior\" layout=\"Vertical\" background=\"#26352D\" "
          "padding=\"2\" flex=\"1\">\n"
-      << "              <label id=\"lblPolivalentDataItemTitleSuperior\" label=\"\" fontSize=\"10\"/>\n"
-      << "              <box id=\"boxPolivalentDataItemValueSuperior\" fontSize=\"14\" foreground=\"#F2C14E\" flex=\"1\"/>\n"
-      << "              <label id=\"lblUnitsSuperior\" label=\"\" fontSize=\"9\"/>\n"
+      << "              <label id=\"lblPolivalentDataItemTitleSuperior\" label=\"\" fontSize=\"14\"/>\n"
+      << "              <box id=\"boxPolivalentDataItemValueSuperior\" fontSize=\"22\" fontBold=\"true\" "
+         "foreground=\"#F2C14E\" flex=\"1\"/>\n"
+      << "              <label id=\"lblUnitsSuperior\" label=\"\" fontSize=\"14\"/>\n"
       << "            </box>\n"
       << "          </box>\n"
       << "        </box>\n"
@@ -550,9 +618,14 @@ std::string PageMap(bool landscape) {
       << "      <box id=\"boxScalebar\" layout=\"Horizontal\">\n"
       << "        <usercontrol type=\"usercontrolMapScaleOrStatus\" id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
       << "      </box>\n"
-      << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\">\n"
-      << "        <label id=\"lblTime\" label=\"\" flex=\"1\"/>\n"
-      << MapPageStatusControls("estado")
+      // The status line over the map's foot: the clock and the status icons each on a dark chip of their
+      // own (readable over any map), with the map showing between them.
+      << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\" padding=\"4\" align=\"Center\">\n"
+      << "        <label id=\"lblTime\" label=\"\" background=\"#1E2A24\" foreground=\"#F0F0F0\" padding=\"4\" "
+         "fontBold=\"true\"/>\n"
+      << "        <box layout=\"Horizontal\" flex=\"1\"/>\n"
+      << "        <box layout=\"Horizontal\" background=\"#1E2A24\" padding=\"2\" paddingInner=\"4\">\n"
+      << MapPageStatusControls("estado") << "        </box>\n"
       << "      </box>\n"
       << "      <sliderbox id=\"sliderBottom\" sliderKind=\"VerticalShowHide\" sliderVelocity=\"500\">\n"
       << "        <box id=\"boxDatabar\" layout=\"Horizontal\" background=\"#1E2A24\">\n"
@@ -629,32 +702,19 @@ bool MapPageImages(const std::string& skin) {
 // (adwaita-icon-theme, its copyright file beside the skin) on a light tile, or a generated glyph where no
 // icon fits or the theme is not installed.
 
-constexpr char kAdwaita[] = "/usr/share/icons/Adwaita/scalable";
-constexpr char kAdwaitaCopyright[] = "/usr/share/doc/adwaita-icon-theme/copyright";
-// Symbolic icons are drawn on a 16 x 16 grid.
-constexpr int kLadoSimbolico = 16;
+constexpr const char* kAdwaitaCopyright = adwaita::kCopyright;
+constexpr int kLadoSimbolico = adwaita::kLado;
 // Fields are numbered below this; the field strip has as many cells as the largest icon cell asks.
 constexpr int kCamposMaximos = 4096;
 // Object types are numbered below this.
 constexpr int kTiposMaximos = 80;
 
-// The drawing of an Adwaita symbolic icon (its root's children), or empty when it cannot be read.
 std::string IconoAdwaita(const char* name) {
-    static const char* const kCarpetas[] = {"actions", "status", "places",     "mimetypes",
-                                            "devices", "apps",   "categories", "emblems"};
-    for (const char* carpeta : kCarpetas) {
-        std::ifstream f(std::string(kAdwaita) + "/" + carpeta + "/" + name + "-symbolic.svg", std::ios::binary);
-        if (!f) continue;
-        std::stringstream text;
-        text << f.rdbuf();
-        const std::string svg = text.str();
-        const size_t open = svg.find("<svg");
-        const size_t start = open == std::string::npos ? open : svg.find('>', open);
-        const size_t end = svg.rfind("</svg>");
-        if (start == std::string::npos || end == std::string::npos || end <= start) return std::string();
-        return svg.substr(start + 1, end - start - 1);
-    }
-    return std::string();
+    return adwaita::Icono(name);
+}
+
+std::string SimboloAdwaita(const char* name, const std::string& colour) {
+    return adwaita::Simbolo(name, colour);
 }
 
 // One cell at x: a light tile with the icon, or with a generated glyph (a ring, numbered by its kind).
@@ -744,8 +804,10 @@ bool IconStrips(const std::string& skin) {
 
 // ---- Command icons: "commonCommand" and the number, with "Pressed" and "Disabled", for every command of the
 // default command lists and of the two tool-bar editors; the 16 x 16 strip "toolbar_orvan_sv" by the
-// catalogue's icon cell; "commonCheckBoxSmall" and "commonSeparatorBackground". Each holds an Adwaita
-// symbolic icon from the table below, or the command's number where none fits.
+// catalogue's icon cell; "commonCheckBoxSmall" and "commonSeparatorBackground". Each is the command's
+// Adwaita symbolic icon from the one table of command_icons.h, drawn flat in the colour of its state on a
+// clear ground (the item's own background shows around it); a command the table lacks gets no picture,
+// never a stand-in.
 
 // The default command lists of the source's data folder, read for their command numbers.
 constexpr const char* kListasDefecto[] = {"SvMenuMAIN_D.qxml", "SvMenuTOOLBAR_D.qxml", "SvTools_D.qxml"};
@@ -756,40 +818,28 @@ constexpr int kCeldasMaximas = 1024;
 // Command numbers are looked up below this for their strip cells.
 constexpr int kComandasMaximas = 10000;
 
-// The Adwaita icon of a command, null for its number.
-const char* IconoComanda(int comanda) {
-    switch (comanda) {
-    case 101:
-        return "zoom-in";
-    case 102:
-        return "zoom-out";
-    case 506:
-        return "application-exit";
-    case 509:
-        return "document-open-recent";
-    case 554:
-        return "preferences-system";
-    default:
-        return nullptr;
-    }
+// The icon colours of the command states: light on the dark pages, dark on the light pressed background,
+// grey when disabled, amber when checked (and red for the second checked state of the 3D view).
+constexpr char kTintaIcono[] = "#E8F0EA";
+constexpr char kTintaPulsado[] = "#1E2A24";
+constexpr char kTintaDesactivado[] = "#8A9A90";
+constexpr char kTintaMarcado[] = "#F2C14E";
+constexpr char kTintaMarcado2[] = "#F08A5D";
+
+// A named Adwaita symbolic icon drawn in colour, filling side x side but for a margin on each edge; an
+// empty, clear picture when the theme lacks the icon.
+std::string SvgIcono(const char* icon, int side, const char* colour, int margin = 0) {
+    const std::string drawing = icon ? SimboloAdwaita(icon, colour) : std::string();
+    if (drawing.empty()) return Svg(side, side, "");
+    std::ostringstream s;
+    s << "<g transform=\"translate(" << margin << " " << margin << ") scale("
+      << double(side - 2 * margin) / kLadoSimbolico << ")\">" << drawing << "</g>";
+    return Svg(side, side, s.str());
 }
 
-// One command icon of side x side: the icon (or the number) in fg on a tile of bg.
-std::string SvgComanda(int comanda, int side, const char* fg, const char* bg) {
-    std::ostringstream s;
-    s << "<rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\"" << side - 2 << "\" rx=\"4\" fill=\"" << bg
-      << "\"/>";
-    const char* icon = IconoComanda(comanda);
-    const std::string drawing = icon ? IconoAdwaita(icon) : std::string();
-    if (!drawing.empty()) {
-        const double scale = double(side - 8) / kLadoSimbolico;
-        s << "<g transform=\"translate(4 4) scale(" << scale << ")\" fill=\"" << fg << "\">" << drawing << "</g>";
-    } else {
-        s << "<text x=\"" << side / 2 << "\" y=\"" << side * 0.65 << "\" font-family=\"DejaVu Sans\" font-size=\""
-          << (comanda >= 1000 ? side / 3.2 : side / 2.6) << "\" text-anchor=\"middle\" fill=\"" << fg << "\">"
-          << comanda << "</text>";
-    }
-    return Svg(side, side, s.str());
+// One command icon of side x side in the colour.
+std::string SvgComanda(int comanda, int side, const char* colour) {
+    return SvgIcono(skin_icons::IconoDeComanda(comanda), side, colour);
 }
 
 // The command numbers of one default list (the submenu entries' -1 included).
@@ -822,29 +872,32 @@ std::set<int> ComandasConIcono() {
 bool CommandImages(const std::string& skin) {
     bool ok = true;
     for (int comanda : ComandasConIcono()) {
+        if (!skin_icons::IconoDeComanda(comanda)) {
+            std::fprintf(stderr, "orvan_make_skin: command %d has no icon in command_icons.h\n", comanda);
+            return false;
+        }
         const std::string name = "commonCommand" + std::to_string(comanda);
-        ok = ok && SkinImage(skin, name.c_str(), SvgComanda(comanda, kLadoComanda, "#26352D", "#DDE8E0")) &&
-             SkinImage(skin, (name + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, "#1E2A24", "#B8D8C0")) &&
-             SkinImage(skin, (name + "Disabled").c_str(), SvgComanda(comanda, kLadoComanda, "#7A8A80", "#C8CCC9"));
+        ok = ok && SkinImage(skin, name.c_str(), SvgComanda(comanda, kLadoComanda, kTintaIcono)) &&
+             SkinImage(skin, (name + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, kTintaPulsado)) &&
+             SkinImage(skin, (name + "Disabled").c_str(), SvgComanda(comanda, kLadoComanda, kTintaDesactivado));
     }
-    // The strip: each cell shows the first command that names it.
+    // The strip: each cell shows the first command that names it and has an icon; other cells stay clear.
     int celdas = 1;
     std::vector<int> comandaDeCelda(kCeldasMaximas, -1);
     for (int comanda = 0; comanda < kComandasMaximas; ++comanda) {
         const int celda = IDiconComanda(comanda, false, false);
         if (celda < 0 || celda >= kCeldasMaximas) continue;
         celdas = std::max(celdas, celda + 1);
-        if (comandaDeCelda[size_t(celda)] < 0) comandaDeCelda[size_t(celda)] = comanda;
+        if (comandaDeCelda[size_t(celda)] < 0 && skin_icons::IconoDeComanda(comanda))
+            comandaDeCelda[size_t(celda)] = comanda;
     }
     std::string body;
     for (int i = 0; i < celdas; ++i) {
         const int comanda = comandaDeCelda[size_t(i)];
         if (comanda < 0) continue;
-        const std::string cell = SvgComanda(comanda, kLadoTira, "#26352D", "#DDE8E0");
-        const size_t open = cell.find('>');
-        const size_t end = cell.rfind("</svg>");
-        body += "<g transform=\"translate(" + std::to_string(i * kLadoTira) + " 0)\">" +
-                cell.substr(open + 1, end - open - 1) + "</g>";
+        body += "<g transform=\"translate(" + std::to_string(i * kLadoTira) + " 0) scale(" +
+                std::to_string(double(kLadoTira) / kLadoSimbolico) + ")\">" +
+                SimboloAdwaita(skin_icons::IconoDeComanda(comanda), kTintaIcono) + "</g>";
     }
     ok = ok && SkinImage(skin, "toolbar_orvan_sv", Svg(celdas * kLadoTira, kLadoTira, body));
     ok = ok && SkinImage(skin, "commonCheckBoxSmall", CheckBoxSvg("#404040", "#FFFFFF", true)) &&
@@ -877,7 +930,7 @@ constexpr Fragmento kFragmentos[] = {
     {"usercontrolBluetooth", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
                              "  <imagebox id=\"imgBluetooth\" visible=\"false\"/>\n</usercontrol>\n"},
     {"usercontrolDistNextRadar", "<usercontrol layout=\"Vertical\" padding=\"2\">\n"
-                                 "  <label id=\"lblTitle\" label=\"\" align=\"Center\" fontSize=\"12\"/>\n"
+                                 "  <label id=\"lblTitle\" label=\"\" align=\"Center\" fontSize=\"14\"/>\n"
                                  "  <progressbar id=\"pgbProgressbar\" maximumValue=\"1000\" flex=\"1\"/>\n"
                                  "</usercontrol>\n"},
     {"usercontrolPageIndicator", "<usercontrol minimumHeight=\"16\"/>\n"},
@@ -888,7 +941,7 @@ constexpr Fragmento kFragmentos[] = {
      "  <box id=\"usercontrolProfileMainBox\" layout=\"Horizontal\" flex=\"1\">\n"
      "    <box id=\"boxImageMenuItemTemplateHorizontal\" layout=\"Horizontal\"><imagebox id=\"imgProfile\"/></box>\n"
      "    <box id=\"boxLabelHorizontal\" layout=\"Horizontal\" flex=\"1\" pack=\"Center\">\n"
-     "      <label id=\"lblLabel\" label=\"\" fontSize=\"12\"/>\n"
+     "      <label id=\"lblLabel\" label=\"\" fontSize=\"14\"/>\n"
      "    </box>\n"
      "    <button id=\"btnProfile\" label=\"&#8250;\" onCommand=\"goToProfilePage\"/>\n"
      "  </box>\n</usercontrol>\n"},
@@ -896,21 +949,21 @@ constexpr Fragmento kFragmentos[] = {
      "<usercontrol layout=\"Horizontal\">\n"
      "  <box id=\"boxContainer\" layout=\"Horizontal\" flex=\"1\" paddingInner=\"2\"/>\n"
      "  <box id=\"boxToolTemplate\" layout=\"Vertical\" flex=\"1\" visible=\"false\" minimumHeight=\"40\" "
-     "background=\"#2E4A3C\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" "
+     "background=\"#2E4A3C\" backgroundPressed=\"#3F6B55\" backgroundFocus=\"#3A5C4A\" "
      "backgroundDisabled=\"#26352D\" border=\"Solid 1 #5F7F6B\" padding=\"2\">\n"
      "    <box id=\"boxImage\" layout=\"Horizontal\" pack=\"Center\" align=\"Center\" flex=\"1\">\n"
      "      <imagebox id=\"imgTool\"/>\n"
      "    </box>\n"
      "    <box id=\"boxLabel\" layout=\"Horizontal\" pack=\"Center\" align=\"Center\" flex=\"1\">\n"
-     "      <label id=\"lblTool\" label=\"\" fontSize=\"12\" align=\"Center\"/>\n"
+     "      <label id=\"lblTool\" label=\"\" fontSize=\"14\" align=\"Center\"/>\n"
      "    </box>\n"
      "  </box>\n</usercontrol>\n"},
     {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
                            "fontSize=\"14\" fontBold=\"true\"/>\n"},
-    {"usercontrolMapScale", "<usercontrol fontSize=\"11\" foreground=\"#F0F0F0\" padding=\"2\" "
+    {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" padding=\"2\" "
                             "maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
-                             "  <label id=\"lblValue\" label=\"\" fontSize=\"11\"/>\n"
+                             "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
     {"usercontrolMapScaleOrStatus",
      "<usercontrol layout=\"Horizontal\">\n"
@@ -1169,18 +1222,14 @@ std::string PageTextViewer() {
 
 // An Adwaita symbolic icon tinted colour on side x side pixels (a glyph ring when the theme lacks it).
 std::string IconoTintado(const char* name, int side, const char* colour) {
-    std::string drawing = IconoAdwaita(name);
-    // The theme draws its symbolic icons in one dark grey, which takes the tint here.
-    for (size_t at = drawing.find("#2e3436"); at != std::string::npos; at = drawing.find("#2e3436", at))
-        drawing.replace(at, 7, colour);
+    const std::string drawing = SimboloAdwaita(name, colour);
     std::ostringstream s;
     const double scale = double(side) / kLadoSimbolico;
     if (drawing.empty()) {
         s << "<circle cx=\"" << side / 2.0 << "\" cy=\"" << side / 2.0 << "\" r=\"" << side / 3.0
           << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\"/>";
     } else {
-        s << "<g transform=\"scale(" << scale << ")\" fill=\"" << colour << "\" color=\"" << colour << "\">" << drawing
-          << "</g>";
+        s << "<g transform=\"scale(" << scale << ")\">" << drawing << "</g>";
     }
     return Svg(side, side, s.str());
 }
@@ -1279,7 +1328,7 @@ std::string PageCoordinatesInputBox() {
       << "      <label id=\"lblUnit4\" class=\"dialogText\" label=\"\"/>\n"
       << "      <combobox id=\"cbbDirection\" minimumWidth=\"50\" onCommand=\"directionChanged\"/>\n"
       << "    </box>\n"
-      << "    <label id=\"lblError\" class=\"dialogText\" label=\"\" foreground=\"#E06666\" visible=\"false\"/>\n"
+      << "    <label id=\"lblError\" class=\"dialogText\" label=\"\" foreground=\"#F28B82\" visible=\"false\"/>\n"
       << "  </box>\n"
       << "  <keyboardbox id=\"kbbKeyboardBox\" height=\"50%\"/>\n"
       << "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
@@ -1310,23 +1359,34 @@ bool FileDialogPages(const std::string& skin) {
 // ---- The menu pages: the main menu (pages of icons, and the third layout's scrolling page), the context and
 // tools menus, the bottom-button menu and the plain list menu; their icons "pageMenuIcon" and the command
 // number (with the "Checked", "Checked2", "Small", "SmallPressed" and "OffRoad" variants), the third layout's
-// "MainMenu/pageMenuIcon" and the number, the next-page icon "pageMenuIcon-2" and the tools' icons
-// "tools/commonCommand" and the number, drawn from the command icon table above.
+// "MainMenu/pageMenuIcon" and the number, the submenus' own images, the next-page icon "pageMenuIcon-2" and
+// the tools' icons "tools/commonCommand" and the number, drawn from the command icon table (command_icons.h).
+
+// The main menu's icon table: four columns of two rows across a landscape screen, two columns of four rows
+// up a portrait one; eight tiles a page either way, so the page cut is the same.
+constexpr int kColumnasMenuApaisado = 4, kFilasMenuApaisado = 2;
+constexpr int kColumnasMenuVertical = 2, kFilasMenuVertical = 4;
+// Icon sides: the main menu's tiles, its list rows and small icons, the third layout's big icons.
+constexpr int kLadoMenu = 56, kLadoPequeno = 24, kLadoGrande = 64;
 
 // An item box of the icon tables: the icon over its label, with the two check marks; the page clones it.
+// The tile lightens while pressed or focused; its label is the menu label class (see StylesCss).
 std::string PlantillaMenu(const char* id, int side, const char* extra) {
     std::ostringstream s;
-    s << "  <box id=\"" << id << "\" layout=\"Vertical\" align=\"Center\" pack=\"Center\" padding=\"2\" "
-      << "background=\"#26352D\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" "
-      << "backgroundDisabled=\"#1E2A24\" visible=\"false\"" << extra << ">\n"
+    s << "  <box id=\"" << id << "\" layout=\"Vertical\" align=\"Center\" pack=\"Center\" padding=\"6\" "
+      << "paddingInner=\"6\" margin=\"3\" background=\"#26352D\" backgroundPressed=\"#3F6B55\" "
+      << "backgroundFocus=\"#3A5C4A\" backgroundHover=\"#2E4A3C\" backgroundDisabled=\"#1E2A24\" "
+         "visible=\"false\""
+      << extra << ">\n"
       << "    <box layout=\"Horizontal\" pack=\"Center\" isClickable=\"false\">\n"
       << "      <imagebox id=\"imgImage\" width=\"" << side << "\" height=\"" << side << "\" isClickable=\"false\"/>\n"
-      << "      <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"16\" height=\"16\" visible=\"false\" "
+      << "      <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"20\" height=\"20\" visible=\"false\" "
          "isClickable=\"false\"/>\n"
-      << "      <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"16\" height=\"16\" "
+      << "      <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"20\" height=\"20\" "
          "visible=\"false\" isClickable=\"false\"/>\n"
       << "    </box>\n"
-      << "    <label id=\"lblLabel\" label=\"\" align=\"Center\" wordEllipsis=\"true\" isClickable=\"false\"/>\n"
+      << "    <label id=\"lblLabel\" class=\"menuLabel\" label=\"\" align=\"Center\" wordEllipsis=\"true\" "
+         "isClickable=\"false\"/>\n"
       << "  </box>\n";
     return s.str();
 }
@@ -1334,67 +1394,80 @@ std::string PlantillaMenu(const char* id, int side, const char* extra) {
 // A list row template: the icon, the label and the check marks side by side.
 std::string PlantillaFilaMenu(const char* id) {
     std::ostringstream s;
-    s << "  <box id=\"" << id << "\" layout=\"Horizontal\" align=\"Center\" padding=\"2\" background=\"#26352D\" "
-      << "backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" backgroundDisabled=\"#1E2A24\" "
+    s << "  <box id=\"" << id << "\" layout=\"Horizontal\" align=\"Center\" padding=\"6\" paddingInner=\"10\" "
+      << "marginBottom=\"1\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#3F6B55\" "
+      << "backgroundFocus=\"#3A5C4A\" backgroundHover=\"#2E4A3C\" backgroundDisabled=\"#1E2A24\" "
          "visible=\"false\">\n"
-      << "    <imagebox id=\"imgImage\" width=\"24\" height=\"24\" isClickable=\"false\"/>\n"
-      << "    <label id=\"lblLabel\" label=\"\" flex=\"1\" wordEllipsis=\"true\" isClickable=\"false\"/>\n"
-      << "    <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"16\" height=\"16\" visible=\"false\" "
+      // The row shows the tile's icon at a small size: the box is held to that size and fits the image in it.
+      << "    <imagebox id=\"imgImage\" minimumWidth=\"" << kLadoPequeno << "\" minimumHeight=\"" << kLadoPequeno
+      << "\" maximumWidth=\"" << kLadoPequeno << "\" maximumHeight=\"" << kLadoPequeno
+      << "\" maximizeImageSize=\"true\" avoidAutoCalculateMinimumSize=\"true\" isClickable=\"false\"/>\n"
+      << "    <label id=\"lblLabel\" class=\"menuRowLabel\" label=\"\" flex=\"1\" wordEllipsis=\"true\" "
          "isClickable=\"false\"/>\n"
-      << "    <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"16\" height=\"16\" visible=\"false\" "
+      << "    <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"20\" height=\"20\" visible=\"false\" "
+         "isClickable=\"false\"/>\n"
+      << "    <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"20\" height=\"20\" visible=\"false\" "
          "isClickable=\"false\"/>\n"
       << "  </box>\n";
     return s.str();
 }
 
-std::string PageMenu() {
-    return "<page id=\"pageMenu\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <box id=\"boxHeader\" layout=\"Horizontal\" padding=\"2\">\n"
-           "    <box id=\"boxHeaderBackgroundOn\" layout=\"Horizontal\" background=\"#7CCF7C\" "
-           "backgroundDisabled=\"#26352D\" minimumWidth=\"6\"/>\n"
-           "    <box id=\"boxHeaderBackground\" layout=\"Horizontal\" flex=\"1\">\n"
-           "      <button id=\"btnOnRoad\" image=\"pageMenuOnRoad\" onCommand=\"OrvanEngCommand:2530\" flex=\"1\"/>\n"
-           "      <button id=\"btnOffRoad\" image=\"pageMenuOffRoad\" onCommand=\"OrvanEngCommand:2533\" flex=\"1\"/>\n"
-           "      <button id=\"btnQuit\" image=\"pageMenuQuit\" onCommand=\"quit\"/>\n"
-           "    </box>\n"
-           "    <box id=\"boxHeaderBackgroundOff\" layout=\"Horizontal\" background=\"#F2C14E\" minimumWidth=\"6\"/>\n"
-           "  </box>\n"
-           "  <box id=\"boxCaption\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
-           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
-           "  </box>\n"
-           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
-           "  <sliderbox id=\"sliderMenu\" sliderKind=\"Horizontal\" flex=\"1\">\n"
-           "    <box layout=\"Vertical\" flex=\"1\">\n"
-           "      <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"2\" "
-           "flex=\"1\"/>\n"
-           "      <box id=\"boxSubMenuItems\" layout=\"VerticalScroll\" flex=\"1\" visible=\"false\"/>\n"
-           "    </box>\n"
-           "  </sliderbox>\n"
-           "  <box id=\"boxButtons\" layout=\"Horizontal\" class=\"dialogBar\">\n"
-           "    <button id=\"btnMap\" image=\"pageMenuMap\" onCommand=\"returnToMap\" flex=\"1\"/>\n"
-           "  </box>\n" +
-           PlantillaMenu("boxMenuItemTemplate", 48, "") +
-           PlantillaMenu("boxMenuItemMainTemplate", 48, " foreground=\"#F2C14E\"") +
-           PlantillaFilaMenu("boxSubMenuItemTemplate") + "</page>\n";
+// The main menu. At its root the header holds the road-mode switch (on-road and off-road as two halves of one
+// control, the chosen one lit) and the exit; deeper, the back button with the level's title. The two header
+// backgrounds that the page moves to mark the road mode are kept as thin as nothing: the pressed half of the
+// switch shows the mode. The map button closes the menu from any level.
+std::string PageMenu(int columns, int rows) {
+    std::ostringstream s;
+    s << "<page id=\"pageMenu\" class=\"dialog\" layout=\"Vertical\">\n"
+      << "  <box id=\"boxHeader\" layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\" align=\"Center\">\n"
+      << "    <box id=\"boxHeaderBackgroundOn\" layout=\"Horizontal\" minimumWidth=\"0\"/>\n"
+      << "    <box id=\"boxHeaderBackground\" layout=\"Horizontal\" flex=\"1\" paddingInner=\"4\">\n"
+      << "      <button id=\"btnOnRoad\" class=\"segment\" image=\"pageMenuOnRoad\" onCommand=\"OrvanEngCommand:2530\" "
+         "flex=\"1\"/>\n"
+      << "      <button id=\"btnOffRoad\" class=\"segment\" image=\"pageMenuOffRoad\" "
+         "onCommand=\"OrvanEngCommand:2533\" flex=\"1\"/>\n"
+      << "      <button id=\"btnQuit\" class=\"segment\" image=\"pageMenuQuit\" onCommand=\"quit\" "
+         "minimumWidth=\"64\"/>\n"
+      << "    </box>\n"
+      << "    <box id=\"boxHeaderBackgroundOff\" layout=\"Horizontal\" minimumWidth=\"0\"/>\n"
+      << "  </box>\n"
+      << "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\" paddingInner=\"8\" "
+         "align=\"Center\" visible=\"false\">\n"
+      << "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\" minimumWidth=\"56\"/>\n"
+      << "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+      << "  </box>\n"
+      << "  <sliderbox id=\"sliderMenu\" sliderKind=\"Horizontal\" flex=\"1\">\n"
+      << "    <box layout=\"Vertical\" flex=\"1\">\n"
+      << "      <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"" << rows << "\" layoutColumns=\"" << columns
+      << "\" padding=\"4\" flex=\"1\"/>\n"
+      << "      <box id=\"boxSubMenuItems\" layout=\"VerticalScroll\" padding=\"4\" flex=\"1\" visible=\"false\"/>\n"
+      << "    </box>\n"
+      << "  </sliderbox>\n"
+      << "  <box id=\"boxButtons\" layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\">\n"
+      << "    <button id=\"btnMap\" image=\"pageMenuMap\" onCommand=\"returnToMap\" flex=\"1\"/>\n"
+      << "  </box>\n"
+      << PlantillaMenu("boxMenuItemTemplate", kLadoMenu, "") << PlantillaMenu("boxMenuItemMainTemplate", kLadoMenu, "")
+      << PlantillaFilaMenu("boxSubMenuItemTemplate") << "</page>\n";
+    return s.str();
 }
 
 std::string PageMenu3() {
     return "<page id=\"pageMenu3\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <box id=\"boxCaption\" layout=\"Horizontal\" padding=\"2\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\">\n"
            "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "  </box>\n"
            "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
-           "    <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"1\" layoutColumns=\"2\" padding=\"2\"/>\n"
-           "    <box id=\"boxMenuItemsSmall\" layout=\"Table\" layoutRows=\"5\" layoutColumns=\"2\" padding=\"2\"/>\n"
+           "    <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"1\" layoutColumns=\"2\" padding=\"4\"/>\n"
+           "    <box id=\"boxMenuItemsSmall\" layout=\"Table\" layoutRows=\"5\" layoutColumns=\"2\" padding=\"4\"/>\n"
            "  </box>\n"
-           "  <box id=\"boxBottomBarMain\" layout=\"Horizontal\" class=\"dialogBar\">\n"
+           "  <box id=\"boxBottomBarMain\" layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\">\n"
            "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\" flex=\"1\"/>\n"
            "    <button image=\"tools/commonCommand106\" onCommand=\"showToolsMenu\" flex=\"1\"/>\n"
-           "    <button image=\"commonScrollUp\" onCommand=\"scrollUp\" flex=\"1\"/>\n"
-           "    <button image=\"commonScrollDown\" onCommand=\"scrollDown\" flex=\"1\"/>\n"
+           "    <button image=\"commonScrollUpLarge\" onCommand=\"scrollUp\" flex=\"1\"/>\n"
+           "    <button image=\"commonScrollDownLarge\" onCommand=\"scrollDown\" flex=\"1\"/>\n"
            "  </box>\n"
            "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\" visible=\"false\"/>\n" +
-           PlantillaMenu("boxMenuItemTemplate", 32, "") + PlantillaMenu("boxMenuItemTemplateBig", 64, "") +
+           PlantillaMenu("boxMenuItemTemplate", 32, "") + PlantillaMenu("boxMenuItemTemplateBig", kLadoGrande, "") +
            PlantillaFilaMenu("boxMenuItemTemplateHorizontal") + "</page>\n";
 }
 
@@ -1424,14 +1497,14 @@ std::string PageListaComandas(const char* id) {
 
 std::string PageMenuTalvex() {
     return "<page id=\"pageMenuTalvex\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\" align=\"Center\">\n"
            "    <box id=\"boxBack\" layout=\"Horizontal\" visible=\"false\">\n"
            "      <button image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
            "    </box>\n"
            "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\"/>\n"
            "  </box>\n"
-           "  <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"2\" "
+           "  <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"4\" "
            "flex=\"1\"/>\n"
            "  <box id=\"boxButtons\" layout=\"Horizontal\" class=\"dialogBar\"/>\n" +
            PlantillaMenu("boxMenuItemTemplate", 48, "") +
@@ -1443,7 +1516,7 @@ std::string PageMenuTalvex() {
 
 std::string PageMenuRaw() {
     return "<page id=\"pageMenuRaw\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <box id=\"boxCaption\" layout=\"Horizontal\" padding=\"2\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" padding=\"4\" align=\"Center\">\n"
            "    <button image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
            "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\"/>\n"
@@ -1453,38 +1526,46 @@ std::string PageMenuRaw() {
 }
 
 bool MenuPages(const std::string& skin) {
-    return Escribe(skin + "/pageMenu.xml", PageMenu()) && Escribe(skin + "/pageMenu3.xml", PageMenu3()) &&
+    return Escribe(skin + "/pageMenu.xml", PageMenu(kColumnasMenuVertical, kFilasMenuVertical)) &&
+           Escribe(skin + "/pageMenuLandscape.xml", PageMenu(kColumnasMenuApaisado, kFilasMenuApaisado)) &&
+           Escribe(skin + "/pageMenu3.xml", PageMenu3()) &&
            Escribe(skin + "/pageContextMenu.xml", PageListaComandas("pageContextMenu")) &&
            Escribe(skin + "/pageToolsMenu.xml", PageListaComandas("pageToolsMenu")) &&
            Escribe(skin + "/pageMenuTalvex.xml", PageMenuTalvex()) && Escribe(skin + "/pageMenuRaw.xml", PageMenuRaw());
 }
 
+// The icons of one main-menu entry (by the image name it asks for) from an Adwaita icon.
+bool IconosMenu(const std::string& skin, const std::string& n, const char* icon) {
+    return SkinImage(skin, n.c_str(), SvgIcono(icon, kLadoMenu, kTintaIcono)) &&
+           SkinImage(skin, (n + "Checked").c_str(), SvgIcono(icon, kLadoMenu, kTintaMarcado)) &&
+           SkinImage(skin, (n + "Checked2").c_str(), SvgIcono(icon, kLadoMenu, kTintaMarcado2)) &&
+           SkinImage(skin, (n + "Small").c_str(), SvgIcono(icon, kLadoPequeno, kTintaIcono)) &&
+           SkinImage(skin, (n + "SmallPressed").c_str(), SvgIcono(icon, kLadoPequeno, kTintaPulsado)) &&
+           SkinImage(skin, (n + "OffRoad").c_str(), SvgIcono(icon, kLadoMenu, kTintaMarcado)) &&
+           SkinImage(skin, ("MainMenu/" + n).c_str(), SvgIcono(icon, kLadoGrande, kTintaIcono));
+}
+
 bool MenuImages(const std::string& skin) {
     std::filesystem::create_directories(skin + "/MainMenu");
     std::filesystem::create_directories(skin + "/tools");
-    constexpr int kLadoMenu = 48, kLadoPequeno = 24, kLadoGrande = 64;
     bool ok = true;
     for (int comanda : ComandasDeLista("SvMenuMAIN_D.qxml")) {
-        const std::string n = "pageMenuIcon" + std::to_string(comanda);
-        ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoMenu, "#26352D", "#DDE8E0")) &&
-             SkinImage(skin, (n + "Checked").c_str(), SvgComanda(comanda, kLadoMenu, "#1E2A24", "#F2C14E")) &&
-             SkinImage(skin, (n + "Checked2").c_str(), SvgComanda(comanda, kLadoMenu, "#1E2A24", "#E4572E")) &&
-             SkinImage(skin, (n + "Small").c_str(), SvgComanda(comanda, kLadoPequeno, "#26352D", "#DDE8E0")) &&
-             SkinImage(skin, (n + "SmallPressed").c_str(), SvgComanda(comanda, kLadoPequeno, "#1E2A24", "#B8D8C0")) &&
-             SkinImage(skin, (n + "OffRoad").c_str(), SvgComanda(comanda, kLadoMenu, "#26352D", "#E8DCC0")) &&
-             SkinImage(skin, ("MainMenu/" + n).c_str(), SvgComanda(comanda, kLadoGrande, "#26352D", "#DDE8E0"));
+        if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
+        ok = ok && IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
     }
+    for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
+        ok = ok && IconosMenu(skin, s.imagen, s.icono);
     for (int comanda : ComandasDeLista("SvTools_D.qxml")) {
         const std::string n = "tools/commonCommand" + std::to_string(comanda);
-        ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoComanda, "#26352D", "#DDE8E0")) &&
-             SkinImage(skin, (n + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, "#1E2A24", "#B8D8C0"));
+        ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoComanda, kTintaIcono)) &&
+             SkinImage(skin, (n + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, kTintaPulsado));
     }
-    ok = ok && SkinImage(skin, "pageMenuIcon-2", IconoTintado("go-next", kLadoMenu, "#F0F0F0")) &&
-         SkinImage(skin, "pageMenuIcon-2Pressed", IconoTintado("go-next", kLadoMenu, "#F2C14E")) &&
-         SkinImage(skin, "pageMenuMap", IconoTintado("mark-location", 24, "#F0F0F0")) &&
-         SkinImage(skin, "pageMenuQuit", IconoTintado("application-exit", 24, "#E06666")) &&
-         SkinImage(skin, "pageMenuOnRoad", IconoTintado("go-jump", 24, "#7CCF7C")) &&
-         SkinImage(skin, "pageMenuOffRoad", IconoTintado("mark-location", 24, "#F2C14E"));
+    ok = ok && SkinImage(skin, "pageMenuIcon-2", IconoTintado("go-next", kLadoMenu, kTintaIcono)) &&
+         SkinImage(skin, "pageMenuIcon-2Pressed", IconoTintado("go-next", kLadoMenu, kTintaMarcado)) &&
+         SkinImage(skin, "pageMenuMap", IconoTintado("mark-location", 28, kTintaIcono)) &&
+         SkinImage(skin, "pageMenuQuit", IconoTintado("application-exit", 28, "#F08A80")) &&
+         SkinImage(skin, "pageMenuOnRoad", IconoTintado("emoji-travel", 28, kTintaIcono)) &&
+         SkinImage(skin, "pageMenuOffRoad", IconoTintado("mark-location", 28, kTintaIcono));
     return ok;
 }
 
@@ -1988,9 +2069,9 @@ std::string PagePolivalentData() {
     t += "  <box id=\"boxFieldTemplate\" layout=\"Vertical\" background=\"#26352D\" border=\"Solid 1 #5F7F6B\" "
          "padding=\"3\" visible=\"false\">\n"
          "    <box layout=\"Horizontal\">\n"
-         "      <label id=\"lblTitle\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\" flex=\"1\" "
+         "      <label id=\"lblTitle\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\" flex=\"1\" "
          "wordEllipsis=\"true\"/>\n"
-         "      <label id=\"lblUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+         "      <label id=\"lblUnits\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\"/>\n"
          "    </box>\n"
          "    <box id=\"boxValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" flex=\"1\" "
          "minimumHeight=\"20\"/>\n"
@@ -2154,7 +2235,7 @@ std::string FilaEstado(const char* box, const char* title, const char* bar, cons
       << "      <button id=\"btn" << box + 3 << "\" label=\"" << title << "\" minimumWidth=\"150\" onCommand=\""
       << command << "\"/>\n"
       << "      <progressbar id=\"" << bar << "\" flex=\"1\" minimumHeight=\"18\" timerInterval=\"200\"/>\n"
-      << "      <label id=\"" << label << "\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
+      << "      <label id=\"" << label << "\" label=\"\" minimumWidth=\"56\" fontSize=\"14\"/>\n"
       << extra << "    </box>\n";
     return s.str();
 }
@@ -2195,14 +2276,14 @@ std::string PageStatus3() {
            "  </box>\n"
            "  <box layout=\"Vertical\" visible=\"false\">\n"
            "    <box id=\"boxStatusItemTemplate\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" "
-           "padding=\"4\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#3A5C4A\" "
+           "padding=\"4\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#2E4A3C\" "
            "border=\"Solid 1 #5F7F6B\" propagateState=\"true\">\n"
            "      <imagebox id=\"imgStatusItemIcon\" minimumWidth=\"24\" minimumHeight=\"24\"/>\n"
            "      <box id=\"boxStat\" layout=\"Vertical\" flex=\"1\">\n"
            "        <box id=\"boxStatusItemUp\" layout=\"Horizontal\">\n"
-           "          <label id=\"lblStatusItemTitle\" label=\"\" flex=\"1\" fontSize=\"13\" wordEllipsis=\"true\"/>\n"
-           "          <label id=\"lblStatusItemValue\" label=\"\" fontSize=\"13\" foreground=\"#F2C14E\"/>\n"
-           "          <label id=\"lblStatusItemValueProfile\" label=\"\" fontSize=\"13\" foreground=\"#F2C14E\" "
+           "          <label id=\"lblStatusItemTitle\" label=\"\" flex=\"1\" fontSize=\"14\" wordEllipsis=\"true\"/>\n"
+           "          <label id=\"lblStatusItemValue\" label=\"\" fontSize=\"14\" foreground=\"#F2C14E\"/>\n"
+           "          <label id=\"lblStatusItemValueProfile\" label=\"\" fontSize=\"14\" foreground=\"#F2C14E\" "
            "visible=\"false\"/>\n"
            "        </box>\n"
            "        <box id=\"boxStatus\" layout=\"Horizontal\">\n"
@@ -2213,7 +2294,7 @@ std::string PageStatus3() {
            "      </box>\n"
            "      <box id=\"boxStatusThreeSensors\" layout=\"Horizontal\" flex=\"1\" align=\"Center\" "
            "paddingInner=\"4\" visible=\"false\">\n"
-           "        <label id=\"lblStatusThreeSensorsTitle\" label=\"\" flex=\"1\" fontSize=\"13\"/>\n"
+           "        <label id=\"lblStatusThreeSensorsTitle\" label=\"\" flex=\"1\" fontSize=\"14\"/>\n"
            "        <imagebox id=\"imgStatusItemHeart\"/>\n"
            "        <progressbar id=\"pgbStatusOnOffHeart\" minimumWidth=\"24\" maximumValue=\"1\"/>\n"
            "        <imagebox id=\"imgStatusItemCad\"/>\n"
@@ -2237,11 +2318,11 @@ std::string PageSatellites() {
       << "    <imagelist id=\"imlSatelliteStatus1\" image=\"pageSatellitesStatus\"/>\n"
       << "    <imagelist id=\"imlSatelliteStatus2\" image=\"pageSatellitesStatus\"/>\n"
       << "    <label id=\"lblStatusConnected\" class=\"dialogTitle\" label=\"\" flex=\"1\"/>\n"
-      << "    <label id=\"lblSatellitePercentage\" label=\"\" fontSize=\"13\"/>\n"
+      << "    <label id=\"lblSatellitePercentage\" label=\"\" fontSize=\"14\"/>\n"
       << "    <box id=\"boxBattery\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"2\">\n"
       << "      <imagebox id=\"imgBatteryAC\" image=\"pageMainBatteryLevelCharging\" visible=\"false\"/>\n"
       << "      <progressbar id=\"pgbBatteryProgressBar\" minimumWidth=\"40\" minimumHeight=\"14\"/>\n"
-      << "      <label id=\"lblBattery\" label=\"\" fontSize=\"11\"/>\n"
+      << "      <label id=\"lblBattery\" label=\"\" fontSize=\"14\"/>\n"
       << "    </box>\n"
       << "    <box id=\"boxRds\" visible=\"false\"><label id=\"lblRdsStatus\" label=\"\"/></box>\n"
       << "    <button id=\"btnConnectGPS\" label=\"GPS\" onCommand=\"connectGPS\"/>\n"
@@ -2250,7 +2331,7 @@ std::string PageSatellites() {
       << "  </box>\n"
       << "  <box layout=\"Horizontal\" flex=\"1\" padding=\"4\" paddingInner=\"6\">\n"
       << "    <box id=\"boxSkyContainer\" layout=\"Vertical\" minimumWidth=\"200\">\n"
-      << "      <box id=\"boxSky\" layout=\"Vertical\" flex=\"1\" image=\"pageSatellitesSky\" fontSize=\"9\" "
+      << "      <box id=\"boxSky\" layout=\"Vertical\" flex=\"1\" image=\"pageSatellitesSky\" fontSize=\"14\" "
          "foreground=\"#1E1E1E\"/>\n"
       << "    </box>\n"
       << "    <box layout=\"Vertical\" flex=\"1\" paddingInner=\"4\">\n"
@@ -2259,24 +2340,24 @@ std::string PageSatellites() {
         s << "        <box layout=\"Vertical\" flex=\"1\"" << (i >= 20 ? " visible=\"false\"" : "") << ">\n"
           << "          <progressbar id=\"pgbLevel" << i << "\" direction=\"BottomToTop\" flex=\"1\" "
           << "minimumWidth=\"8\" foreground=\"#0EBD96\"/>\n"
-          << "          <label id=\"lblLevel" << i << "\" label=\"\" fontSize=\"9\" align=\"Center\"/>\n"
+          << "          <label id=\"lblLevel" << i << "\" label=\"\" fontSize=\"14\" align=\"Center\"/>\n"
           << "        </box>\n";
     s << "      </box>\n"
       << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
-      << "        <label id=\"lblStatusPrecision\" label=\"Precision\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblStatusPrecisionValue\" label=\"\" fontSize=\"12\" foreground=\"#F2C14E\"/>\n"
-      << "        <label id=\"lblAltitudeValue\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblAltitudeUnits\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblStatusPrecision\" label=\"Precision\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblStatusPrecisionValue\" label=\"\" fontSize=\"14\" foreground=\"#F2C14E\"/>\n"
+      << "        <label id=\"lblAltitudeValue\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblAltitudeUnits\" label=\"\" fontSize=\"14\"/>\n"
       << "      </box>\n"
       << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
-      << "        <label id=\"lblPositionVariable1Name\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblPositionVariable1Value\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblPositionVariable2Name\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblPositionVariable2Value\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblPositionVariable1Name\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblPositionVariable1Value\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblPositionVariable2Name\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblPositionVariable2Value\" label=\"\" fontSize=\"14\"/>\n"
       << "      </box>\n"
       << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
-      << "        <label id=\"lblDateDay\" label=\"\" fontSize=\"12\"/>\n"
-      << "        <label id=\"lblDateHour\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblDateDay\" label=\"\" fontSize=\"14\"/>\n"
+      << "        <label id=\"lblDateHour\" label=\"\" fontSize=\"14\"/>\n"
       << "      </box>\n"
       << "    </box>\n"
       << "  </box>\n"
@@ -2292,8 +2373,8 @@ std::string PlantillaCampo(const char* id, int fontSize) {
     s << "    <box id=\"" << id << "\" layout=\"Vertical\" padding=\"3\" background=\"#26352D\" "
       << "border=\"Solid 1 #5F7F6B\">\n"
       << "      <box layout=\"Horizontal\">\n"
-      << "        <label id=\"lblTitle\" label=\"\" fontSize=\"11\" flex=\"1\" wordEllipsis=\"true\"/>\n"
-      << "        <label id=\"lblUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+      << "        <label id=\"lblTitle\" label=\"\" fontSize=\"14\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+      << "        <label id=\"lblUnits\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\"/>\n"
       << "      </box>\n"
       << "      <box id=\"boxValue\" flex=\"1\" fontSize=\"" << fontSize << "\" fontBold=\"true\" "
       << "foreground=\"#F2C14E\" minimumHeight=\"" << fontSize + 8 << "\"/>\n"
@@ -2341,7 +2422,7 @@ std::string PageControl3() {
            "  <box layout=\"Vertical\" flex=\"1\" padding=\"6\" paddingInner=\"6\">\n"
            "    <label id=\"lblMainField\" label=\"\" fontSize=\"28\" fontBold=\"true\" align=\"Center\" "
            "foreground=\"#F2C14E\"/>\n"
-           "    <label id=\"lblDestination\" label=\"\" fontSize=\"13\" align=\"Center\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblDestination\" label=\"\" fontSize=\"14\" align=\"Center\" wordEllipsis=\"true\"/>\n"
            "    <box id=\"boxField\" layout=\"Horizontal\" paddingInner=\"6\" pack=\"Center\"/>\n"
            "    <box id=\"boxTrack\" layout=\"Vertical\" paddingInner=\"4\">\n"
            "      <label id=\"lblTrackStatus\" label=\"\" class=\"dialogText\" align=\"Center\"/>\n"
@@ -2397,7 +2478,7 @@ std::string PageShutdown() {
            "      <trackbar id=\"tkbTrackBar\" flex=\"1\" minimumWidth=\"200\" value=\"60\"/>\n"
            "      <progressbar id=\"pgbBrightness\" flex=\"1\" visible=\"false\"/>\n"
            "      <button id=\"btnBrightnessUp\" label=\"+\" minimumWidth=\"40\" onCommand=\"brightnessChanged\"/>\n"
-           "      <label id=\"lblBrightness\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
+           "      <label id=\"lblBrightness\" label=\"\" minimumWidth=\"56\" fontSize=\"14\"/>\n"
            "    </box>\n"
            "  </box>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
@@ -2903,7 +2984,7 @@ std::string PageLoginPasswordInputBox() {
            "        <label class=\"dialogText\" label=\"E-mail\" width=\"30%\"/>\n"
            "        <textbox id=\"txtLogin\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
            "      </box>\n"
-           "      <label id=\"lblLoginError\" class=\"dialogText\" label=\"a@b.cc\" foreground=\"#E06666\" "
+           "      <label id=\"lblLoginError\" class=\"dialogText\" label=\"a@b.cc\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "      <box id=\"boxPassword\" layout=\"Vertical\">\n"
            "        <box layout=\"Horizontal\">\n"
@@ -2911,7 +2992,7 @@ std::string PageLoginPasswordInputBox() {
            "          <textbox id=\"txtPassword\" flex=\"1\" showAsteriscs=\"true\" "
            "onCommandValueChanged=\"refreshButtons\"/>\n"
            "        </box>\n"
-           "        <label id=\"lblPasswordError\" class=\"dialogText\" label=\"&gt;= 6\" foreground=\"#E06666\" "
+           "        <label id=\"lblPasswordError\" class=\"dialogText\" label=\"&gt;= 6\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "      </box>\n"
            "      <box id=\"boxNewRegister\" layout=\"Vertical\" visible=\"false\">\n"
@@ -2919,13 +3000,13 @@ std::string PageLoginPasswordInputBox() {
            "          <label class=\"dialogText\" label=\"{B19}\" width=\"30%\"/>\n"
            "          <textbox id=\"txtName\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
            "        </box>\n"
-           "        <label id=\"lblNameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#E06666\" "
+           "        <label id=\"lblNameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "        <box layout=\"Horizontal\">\n"
            "          <label class=\"dialogText\" label=\"+\" width=\"30%\"/>\n"
            "          <textbox id=\"txtSurname\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
            "        </box>\n"
-           "        <label id=\"lblSurnameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#E06666\" "
+           "        <label id=\"lblSurnameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#F28B82\" "
            "visible=\"false\"/>\n"
            "        <checkbox id=\"chkNewsletter\" label=\"News\"/>\n"
            "      </box>\n"
@@ -3067,7 +3148,7 @@ std::string PageUIEngineStatus() {
            "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
            "  </box>\n"
            "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
-           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" fontSize=\"10\"/>\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" fontSize=\"14\"/>\n"
            "  </box>\n"
            "</page>\n";
 }
@@ -3079,7 +3160,7 @@ std::string PageKeysSelector() {
            "    <repeater id=\"rptRepeater\" layout=\"Vertical\"/>\n"
            "  </box>\n"
            "  <repeateritem id=\"rpiRepeaterItem\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" "
-           "visible=\"false\">\n"
+           "background=\"#1E2A24\" visible=\"false\">\n"
            "    <label id=\"lblElementTitle\" class=\"dialogText\" label=\"\" width=\"45%\" wordEllipsis=\"true\"/>\n"
            "    <combobox id=\"cbbElementCommand\" flex=\"1\"/>\n"
            "  </repeateritem>\n"

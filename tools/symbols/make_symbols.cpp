@@ -6,7 +6,8 @@
 // and SYMBOLS_FOLDER/internal/error.png (drawn over a mobile without a fix).
 // Writes SYMBOLS_FOLDER/internal/*.png (the fixed pictures of the map view: tunnel, track point,
 // street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp, the profile graphs'
-// logo PimbraGraphs.bmp), SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and
+// logo PimbraGraphs.bmp), SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol: plain shapes and
+// one symbol per kind of place of the OpenStreetMap extracts, after adwaita-icon-theme's symbolic icons) and
 // SYMBOLS_FOLDER/orvandal.qbmp (the same pack as one strip of 16-bit icons with a transparency plane, described by
 // "1|orvandal|w|h|names"), the friends list's status strip internal/FriendsStatus.png, the chat's bubble, status strip
 // and loading picture (internal/chat_bubble.png, chat_messages_status.png, loadingImg.png) and the friends service's
@@ -16,9 +17,11 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@
 #include "base/zip_utils.h"
 #include "graphics/color.h"
 #include "graphics/image_format.h"
+#include "maps/image_plugins.h"
+#include "../skin/adwaita_symbolic.h"
 
 namespace {
 
@@ -179,6 +184,94 @@ const std::vector<Dibujo>& Simbolos() {
     return d;
 }
 
+// ---- Place kinds: one symbol for each kind of place the OpenStreetMap extracts name (amenity, tourism and
+// shop values): a disc of the kind's family colour with a white rim and, in white, the Adwaita symbolic
+// icon (adwaita-icon-theme) or the letter that stands for it. Rendered by the engine's SVG reader; a pixel
+// is ink where the rendering is at least half opaque.
+
+struct TSimboloLugar {
+    const char* nombre; // the symbol's name: the OpenStreetMap value
+    const char* icono;  // an Adwaita symbolic icon, or null for the letter
+    const char* letra;  // drawn when there is no icon
+    const char* color;  // the family's colour
+};
+
+// Families: food and drink orange, money and shops violet, lodging blue, transport dark blue, health red,
+// sights and culture teal, public services grey-green, information blue.
+constexpr TSimboloLugar kSimbolosLugar[] = {
+    {"restaurant", "emoji-food", nullptr, "#D9682B"},
+    {"fast_food", "emoji-food", nullptr, "#D9682B"},
+    {"cafe", "emoji-food", nullptr, "#B5651D"},
+    {"bar", "emoji-food", nullptr, "#B5651D"},
+    {"pub", "emoji-food", nullptr, "#B5651D"},
+    {"bank", nullptr, "\xE2\x82\xAC", "#7B4FA0"},
+    {"shop", "emblem-favorite", nullptr, "#7B4FA0"},
+    {"hotel", "go-home", nullptr, "#2F6DB5"},
+    {"bus_station", "emoji-travel", nullptr, "#244E8A"},
+    {"fuel", "emoji-travel", nullptr, "#244E8A"},
+    {"hospital", nullptr, "H", "#C62828"},
+    {"pharmacy", nullptr, "+", "#2E8B3A"},
+    {"attraction", "starred", nullptr, "#00897B"},
+    {"viewpoint", "view-reveal", nullptr, "#00897B"},
+    {"museum", "image-x-generic", nullptr, "#00897B"},
+    {"zoo", "emoji-nature", nullptr, "#00897B"},
+    {"place_of_worship", "emoji-symbols", nullptr, "#5D6D5A"},
+    {"townhall", "emoji-flags", nullptr, "#5D6D5A"},
+    {"school", "accessories-dictionary", nullptr, "#5D6D5A"},
+    {"police", "security-high", nullptr, "#3949AB"},
+    {"post_office", "mail-unread", nullptr, "#5D6D5A"},
+    {"information", "dialog-information", nullptr, "#1E88E5"},
+};
+
+std::string SvgLugar(const TSimboloLugar& s) {
+    std::ostringstream o;
+    o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kIcono << "\" height=\"" << kIcono << "\">"
+      << "<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"" << s.color << "\" stroke=\"#FFFFFF\" stroke-width=\"1.5\"/>";
+    const std::string dibujo = s.icono ? adwaita::Simbolo(s.icono, "#FFFFFF") : std::string();
+    if (!dibujo.empty())
+        o << "<g transform=\"translate(5 5) scale(" << 14.0 / adwaita::kLado << ")\">" << dibujo << "</g>";
+    else
+        o << "<text x=\"12\" y=\"17\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"14\" "
+             "text-anchor=\"middle\" fill=\"#FFFFFF\">"
+          << (s.letra ? s.letra : "?") << "</text>";
+    o << "</svg>";
+    return o.str();
+}
+
+// The painter of a rendered picture: its colour where it is at least half opaque.
+Pintor PintorSvg(const std::string& svg) {
+    auto dib = std::make_shared<TDibIG>();
+    DString error;
+    std::unique_ptr<TPlugInImagen> lector = NuevoPlugInSvg();
+    if (!lector->Lee(reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), nullptr, *dib, error, nullptr) ||
+        dib->Bits_Per_Pixel() != 32 || !dib->GetBits()) {
+        std::fprintf(stderr, "orvan_make_symbols: a place symbol does not render: %s\n", error.c_str());
+        return [](double, double, TColorIG&) { return false; };
+    }
+    return [dib](double x, double y, TColorIG& c) {
+        const int ix = int(x), iy = int(y);
+        if (ix < 0 || iy < 0 || ix >= dib->Width() || iy >= dib->AHeight()) return false;
+        const uint8_t* p = dib->GetBits() + size_t(iy) * size_t(dib->LineSizeBytes()) + size_t(ix) * 4;
+        c = TColorIG(p[2], p[1], p[0]);
+        return p[3] >= 128;
+    };
+}
+
+// The pack: the plain symbols, then one per place kind.
+const std::vector<Dibujo>& SimbolosPaquete() {
+    static const std::vector<Dibujo> d = [] {
+        std::vector<Dibujo> todos = Simbolos();
+        static std::vector<std::string> nombres; // the names the entries point at, kept for the program's life
+        nombres.reserve(std::size(kSimbolosLugar));
+        for (const TSimboloLugar& s : kSimbolosLugar) {
+            nombres.push_back(std::string(s.nombre) + ".png");
+            todos.push_back({nombres.back().c_str(), kIcono, kIcono, PintorSvg(SvgLugar(s))});
+        }
+        return todos;
+    }();
+    return d;
+}
+
 // The position-icon pack "movingmap": arrows pointing up (north), 32 x 32, a dark outline around a
 // coloured body; -08 is the replay's green arrow. "arrow.bmp" is the plain fallback, drawn on magenta,
 // the bottom-right colour that a BMP icon's reader makes transparent.
@@ -246,7 +339,7 @@ bool GuardaPng(const Dibujo& d, const std::string& path) {
 
 // The pack as one strip: the icons one below the other, 16-bit with a transparency plane (0 opaque).
 bool GuardaTira(const std::string& path) {
-    const auto& s = Simbolos();
+    const auto& s = SimbolosPaquete();
     TDibIG tira;
     if (!tira.Crea(kIcono, -kIcono * int(s.size()), 16, kFormato565)) return false;
     tira.CreaAlphaBuffer();
@@ -751,7 +844,7 @@ int main(int argc, char** argv) {
     const std::string trabajo = carpeta + "/internal/.orvandal";
     VectorS<DString> nombres;
     VectorS<TStringNomFitx> fuentes;
-    for (const Dibujo& d : Simbolos()) {
+    for (const Dibujo& d : SimbolosPaquete()) {
         std::string path = trabajo + "_" + d.nombre;
         if (!GuardaPng(d, path)) return 1;
         DString n(d.nombre);

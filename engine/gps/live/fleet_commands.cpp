@@ -57,7 +57,8 @@ void TControlFlota::PintaMoviles(IDCcoord& dc) {
     for (const auto& m : moviles_) {
         if (!m) continue;
         const bool es_actual = m.get() == actual;
-        m->Pinta(dc, es_actual && varios, true);
+        // Names tell mobiles apart: a mobile alone on the map carries none, the current one of several a big one.
+        m->Pinta(dc, es_actual && varios, varios);
     }
 }
 

@@ -1,4 +1,4 @@
-// The main menu pages: the cut of a level into pages of a 3 x 3 table (every visible entry reachable), the
+// The main menu pages: the cut of a level into pages of the skin's table (every visible entry reachable), the
 // title, the walk into submenus and back, what a command's result does, the leave-submenu command, list
 // mode, the header's road buttons, the icons of the 3D switch and of inverse entries, the third layout, a
 // re-read of the command files while the menu is open, and lists that are too long, too deep or empty.
@@ -6,8 +6,10 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/elements/button.h"
+#include "app/elements/separator.h"
 #include "app/elements/slider_box.h"
 #include "app/pages/page_bottom_menu.h"
 #include "menu_fixture.h"
@@ -27,13 +29,17 @@ struct CasoPaginas {
 };
 
 TEST_F(MainMenu, EveryVisibleEntryIsOnExactlyOnePageAndTheNextIconLeadsRoundToTheFirst) {
-    const CasoPaginas casos[] = {{1, 1},  {9, 1},  {10, 2}, {16, 2}, {17, 3}, {24, 3},
-                                 {25, 4}, {32, 4}, {33, 5}, {40, 5}, {41, 6}};
+    // The skin's table holds I = 8 items a page (four columns of two rows): with more than I entries each page
+    // shows I - 1 of them and the next-page icon.
+    constexpr int I = 8;
+    const CasoPaginas casos[] = {{1, 1},         {I, 1},         {I + 1, 2},     {2 * I - 2, 2},
+                                 {2 * I - 1, 3}, {3 * I - 3, 3}, {3 * I - 2, 4}, {4 * I - 4, 4},
+                                 {4 * I - 3, 5}, {5 * I - 5, 5}, {5 * I - 4, 6}};
     for (const CasoPaginas& c : casos) {
         main = Lista(c.visibles);
         M().principal = main.get();
         TPageMenu* m = Abre();
-        ASSERT_EQ(m->itemsPerPage, 9);
+        ASSERT_EQ(m->itemsPerPage, I);
         EXPECT_EQ(m->pageCount, c.paginas) << c.visibles;
         std::multiset<const TItemComanda*> vistas;
         for (int p = 0; p < m->pageCount; ++p) {
@@ -43,8 +49,8 @@ TEST_F(MainMenu, EveryVisibleEntryIsOnExactlyOnePageAndTheNextIconLeadsRoundToTh
                 EXPECT_EQ(hijos, c.visibles);
             } else {
                 // Every page fills the table up to the next-page icon in the last cell.
-                ASSERT_EQ(hijos, 9) << c.visibles << " page " << p;
-                EXPECT_EQ(Hijo(m->boxMenuItems, 8)->onCommand, "showNextPage");
+                ASSERT_EQ(hijos, I) << c.visibles << " page " << p;
+                EXPECT_EQ(Hijo(m->boxMenuItems, I - 1)->onCommand, "showNextPage");
                 const std::string titulo = m->Title().c_str();
                 const std::string pagina = " " + std::to_string(p + 1) + "/" + std::to_string(c.paginas) + " ";
                 EXPECT_NE(titulo.find(pagina), std::string::npos) << titulo;
@@ -76,17 +82,18 @@ TEST_F(MainMenu, AHiddenEntryCountsForTheCutButIsNotDrawnAndAnInvisibleOneDoesNo
     (*main)[3].view = "hidden";
     TPageMenu* m = Abre();
     EXPECT_EQ(m->pageCount, 2);
-    // Page 1: eight entries in the cut, one hidden: seven icons, a filler box and the next-page icon.
+    // Page 1 of the skin's eight cells: seven entries in the cut, one hidden: six icons, a filler box and the
+    // next-page icon.
     std::vector<const TItemComanda*> e = Entradas(m, m->boxMenuItems);
-    ASSERT_EQ(e.size(), 9u);
-    EXPECT_EQ(e[6], &(*main)[7]);
-    EXPECT_EQ(e[7], nullptr);
-    EXPECT_EQ(Hijo(m->boxMenuItems, 8)->onCommand, "showNextPage");
+    ASSERT_EQ(e.size(), 8u);
+    EXPECT_EQ(e[5], &(*main)[6]);
+    EXPECT_EQ(e[6], nullptr);
+    EXPECT_EQ(Hijo(m->boxMenuItems, 7)->onCommand, "showNextPage");
     Envia(m, "returnToMap");
     Tick();
 
-    // Reported invisible: not counted, so ten entries with one invisible fit on one page.
-    main = Lista(10);
+    // Reported invisible: not counted, so nine entries with one invisible fit on one page.
+    main = Lista(9);
     M().principal = main.get();
     App().states[7004] = {1, 0, false, true};
     m = Abre();
@@ -212,6 +219,39 @@ TEST_F(MainMenu, ListModeShowsDeeperLevelsAsAListWithoutPageNumbers) {
     EXPECT_FALSE(m->boxMenuItems->visible);
     EXPECT_EQ(Hijos(m->boxSubMenuItems), 20);
     EXPECT_EQ(m->Title(), "Sub");
+}
+
+TEST_F(MainMenu, SeparatorsDivideListRowsAndAreNoTilesInTheTable) {
+    // Separators first, doubled and last: the table shows only the commands; a list shows one divider
+    // between the two groups.
+    auto sub = std::make_unique<TVectorComandas>();
+    sub->Anyade_Comanda(COMANDA_SEPARADOR);
+    sub->Anyade_Comanda(7101, false, "A");
+    sub->Anyade_Comanda(7102, false, "B");
+    sub->Anyade_Comanda(COMANDA_SEPARADOR);
+    sub->Anyade_Comanda(COMANDA_SEPARADOR);
+    sub->Anyade_Comanda(7103, false, "C");
+    sub->Anyade_Comanda(COMANDA_SEPARADOR);
+    main->Anyade_Popup("Sub", sub.release(), 7050);
+    for (int lista : {0, 1}) {
+        Config().WindowsMenus = lista;
+        TPageMenu* m = Abre();
+        Raise(Caja(m, m->boxMenuItems, 7050));
+        TPDAUIEngineElement* cont = lista ? m->boxSubMenuItems : m->boxMenuItems;
+        std::vector<std::string> vistos;
+        for (int i = 0; i < Hijos(cont); ++i) {
+            TPDAUIEngineElement* h = Hijo(cont, i);
+            const TItemComanda* e = m->EntryOf(h);
+            vistos.push_back(dynamic_cast<TPDAUIEngineElementSeparator*>(h) ? "|"
+                             : e                                            ? std::to_string(e->command)
+                                                                            : "?");
+        }
+        const std::vector<std::string> esperado = lista ? std::vector<std::string>{"7101", "7102", "|", "7103"}
+                                                        : std::vector<std::string>{"7101", "7102", "7103"};
+        EXPECT_EQ(vistos, esperado) << (lista ? "list" : "table");
+        Envia(m, "returnToMap");
+        Tick();
+    }
 }
 
 TEST_F(MainMenu, RoadButtonsFollowTheModeAndTheRoutingMaps) {
@@ -356,7 +396,7 @@ TEST_F(MainMenu, LongDeepAndOddListsDoNotBreakIt) {
     main = Lista(1000);
     M().principal = main.get();
     TPageMenu* m = Abre();
-    EXPECT_EQ(m->pageCount, 125);
+    EXPECT_EQ(m->pageCount, 143); // seven entries a page
     Envia(m, "returnToMap");
     Tick();
     // Fifty levels of submenus, unknown command ids and empty names.

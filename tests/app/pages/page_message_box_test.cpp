@@ -3,7 +3,9 @@
 // commands, the continuation, the engine's answer and the modal run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "dialog_fixture.h"
@@ -101,6 +103,35 @@ TEST_F(MessageBox, EachKindShowsItsIconAndButtons) {
         EXPECT_TRUE(box->usercontrolBottomBar->visible) << c.kind;
         Envia(box, "cancel");
         Tick();
+    }
+}
+
+// WCAG 2's contrast ratio of two colours.
+double ContrasteCaja(TColorIG a, TColorIG b) {
+    auto l = [](TColorIG c) {
+        auto canal = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * canal(c.Red()) + 0.7152 * canal(c.Green()) + 0.0722 * canal(c.Blue());
+    };
+    const double la = l(a), lb = l(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(MessageBox, TheBarsButtonsTakeTheSkinsButtonLookAndReadClearly) {
+    // The tools the page adds to its bar in code are styled like the buttons its page file describes, so
+    // "No" and "Yes" are light on a button's green, not the default black on the bar.
+    DString error;
+    ASSERT_TRUE(engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
+    TPageMessageBox* box = Box(3);
+    ASSERT_NE(box, nullptr);
+    for (TPDAUIEngineElement* b : {box->btnYes, box->btnNo}) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->background[kStateNormal].kind, kBackgroundColour) << b->label.c_str();
+        EXPECT_GE(ContrasteCaja(b->foreground[kStateNormal], b->background[kStateNormal].colour), 4.5)
+            << b->label.c_str();
+        EXPECT_GE(b->font.size, 14) << b->label.c_str();
     }
 }
 

@@ -310,7 +310,7 @@ TEST_F(LivePaint, RingsHeadingLinesTurnCircleAndArrows) {
     goldenimage::CompruebaDorada("mobile_aux_drawings", mapa);
 }
 
-TEST_F(LivePaint, TheFleetPaintsItsMobilesAndTheReplayKeepsItsGreenArrow) {
+TEST_F(LivePaint, TheFleetPaintsItsMobilesAndTheReplayKeepsItsGreenArrowWithoutALabelOfItsOwn) {
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
     TTrack pista;
@@ -329,6 +329,9 @@ TEST_F(LivePaint, TheFleetPaintsItsMobilesAndTheReplayKeepsItsGreenArrow) {
     Mapa mapa(1.0f, 400, 240);
     flota->PintaMoviles(mapa.dc);
     EXPECT_GT(mapa.Cuenta(C565(20, 170, 40), 380, 220, 420, 260), 20);
+    // One mobile on the map needs no name to tell it from others: nothing is drawn under its arrow, where a
+    // label would begin.
+    EXPECT_LT(mapa.Caja(398, 254, 470, 290).right, 398);
     flota->ElementoEliminado(&pista);
     EXPECT_EQ(r = nullptr, nullptr);
     for (int i = 0; i < flota->NumMoviles(); ++i)

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "geodesy/datums.h"
@@ -111,7 +112,8 @@ TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
     IDC_RazudiRAZ& dc = visor.Contexto();
 
     // Each layer hidden in turn: the picture changes, and at the given place when one is given.
-    auto sin = [&](TElementoGPS& capa, const TPuntoCoord* donde, bool* en_donde) {
+    // With places, en_donde tells whether the picture changed at one of them at least.
+    auto sin = [&](TElementoGPS& capa, const std::vector<TPuntoCoord>* donde, bool* en_donde) {
         capa.PonFlag(TElementoGPS::kFlagVisible, false);
         rastertest::DispositivoDe<IDC> oculto(kAncho, kAlto, kFondoDestino);
         Pinta(oculto);
@@ -121,9 +123,12 @@ TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
             for (int x = 0; x < kAncho; ++x)
                 distintos += todo.at(x, y) != oculto.at(x, y);
         if (donde && en_donde) {
-            TPointIG p;
-            *en_donde = dc.GeoToScreen(*donde, p) && p.x >= 0 && p.y >= 0 && p.x < kAncho && p.y < kAlto &&
-                        todo.at(p.x, p.y) != oculto.at(p.x, p.y);
+            *en_donde = false;
+            for (const TPuntoCoord& d : *donde) {
+                TPointIG p;
+                *en_donde = *en_donde || (dc.GeoToScreen(d, p) && p.x >= 0 && p.y >= 0 && p.x < kAncho && p.y < kAlto &&
+                                          todo.at(p.x, p.y) != oculto.at(p.x, p.y));
+            }
         }
         return distintos;
     };
@@ -144,10 +149,14 @@ TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
     TTrack* track = Track();
     ASSERT_NE(track, nullptr);
     ASSERT_GT(track->NumPuntos(), 10);
-    const TPuntoCoord medio = track->Punto(track->NumPuntos() / 2)->punto;
+    // Points of its middle half, one in ten: a waypoint's symbol (drawn over the track) may cover some.
+    std::vector<TPuntoCoord> medio;
+    const int n = track->NumPuntos();
+    for (int i = n / 4; i < n * 3 / 4; i += 10)
+        medio.push_back(track->Punto(i)->punto);
     bool en_medio = false;
     EXPECT_GT(sin(*track, &medio, &en_medio), 150) << "the track's line";
-    EXPECT_TRUE(en_medio) << "the track at its middle point";
+    EXPECT_TRUE(en_medio) << "the track along its middle";
 
     TElementoGPS* pois = nullptr;
     for (int i = 0; i < datos.Balizas().Count(); ++i)

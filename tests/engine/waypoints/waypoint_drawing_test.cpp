@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <regex>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -239,28 +242,66 @@ TEST_F(WaypointDrawing, PanningEndsByItselfAfterTwentySeconds) {
     GetTickCountAdv_SetSource(nullptr);
 }
 
-TEST_F(WaypointDrawing, LabelsStopBeyondTenWaypointsOnScreen) {
-    // Waypoints without icon show only their label: with labels dropped nothing is painted.
-    struct Caso {
-        int n;
-        bool pintado;
-    } casos[] = {{10, true}, {11, false}, {12, false}};
-    for (const auto& c : casos) {
-        auto f = std::make_unique<TBalizas>();
-        f->PonFlag(TElementoGPS::kFlagVisible, true);
-        for (int i = 0; i < c.n; ++i) {
-            auto* b = new TBaliza();
-            b->punto = M(20 + i * 40, -20);
-            b->SetSubString(TBaliza::kNombre, "Name");
-            b->SetAtributos(TBaliza::kAtrNombre);
-            b->PonFlag(TElementoGPS::kFlagVisible, true);
-            f->Inserta(b, -1, false);
-        }
-        Mapa m(500, 40, 1.0f, 0, 0);
-        f->Pinta(m.dc, false, nullptr);
-        EXPECT_EQ(f->UltimasContadas(), c.n);
-        EXPECT_EQ(m.Pintados() > 0, c.pintado) << c.n;
+// A file of n waypoints without icons (their labels centred on them) named "Wpt" and their index, the i-th at
+// the place lugar(i) gives.
+std::unique_ptr<TBalizas> FicheroEtiquetas(int n, const std::function<TPuntoCoord(int)>& lugar) {
+    auto f = std::make_unique<TBalizas>();
+    f->PonFlag(TElementoGPS::kFlagVisible, true);
+    for (int i = 0; i < n; ++i) {
+        auto* b = new TBaliza();
+        b->punto = lugar(i);
+        const std::string nombre = "Wpt" + std::to_string(i);
+        b->SetSubString(TBaliza::kNombre, nombre.c_str());
+        b->SetAtributos(TBaliza::kAtrNombre);
+        b->PonFlag(TElementoGPS::kFlagVisible, true);
+        f->Inserta(b, -1, false);
     }
+    return f;
+}
+
+TEST_F(WaypointDrawing, BeyondTenWaypointsOnScreenALabelThatWouldCoverAnEarlierOneIsLeftOut) {
+    // All at one place: up to ten, every label is drawn (one over the other); beyond ten, only the file's
+    // first label, as if it were alone.
+    auto lugar = [](int) { return M(100, -20); };
+    Mapa solo(300, 40, 1.0f, 0, 0);
+    FicheroEtiquetas(1, lugar)->Pinta(solo.dc, false, nullptr);
+    ASSERT_GT(solo.Pintados(), 0);
+    for (int n : {10, 11, 12}) {
+        auto f = FicheroEtiquetas(n, lugar);
+        Mapa m(300, 40, 1.0f, 0, 0);
+        f->Pinta(m.dc, false, nullptr);
+        EXPECT_EQ(f->UltimasContadas(), n);
+        int distintos = 0;
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x)
+                distintos += m.at(x, y) != solo.at(x, y);
+        EXPECT_EQ(distintos == 0, n > 10) << n;
+    }
+}
+
+TEST_F(WaypointDrawing, DeclutteredLabelsStayTheSameWhileTheViewPans) {
+    // Twenty waypoints in a tight cluster whose labels collide: the labels that survive are the same whether
+    // the view is panned or not, so the picture only moves.
+    auto lugar = [](int i) { return M(60 + (i % 5) * 14, -20 - (i / 5) * 9); };
+    auto f = FicheroEtiquetas(20, lugar);
+    const int dx = 37, dy = 23;
+    Mapa a(400, 200, 1.0f, 0, 0), b(400, 200, 1.0f, dx, dy);
+    f->Pinta(a.dc, false, nullptr);
+    f->Pinta(b.dc, false, nullptr);
+    ASSERT_EQ(f->UltimasContadas(), 20);
+    const TRectIG caja = a.Caja();
+    ASSERT_GT(caja.right, caja.left);
+    int todos = 0; // the ink of every label drawn alone
+    for (int i = 0; i < 20; ++i) {
+        Mapa uno(400, 200, 1.0f, 0, 0);
+        FicheroEtiquetas(1, [&](int) { return lugar(i); })->Pinta(uno.dc, false, nullptr);
+        todos += uno.Pintados();
+    }
+    EXPECT_LT(a.Pintados(), todos / 2) << "most labels give way";
+    for (int y = caja.top; y <= caja.bottom; ++y)
+        for (int x = caja.left; x <= caja.right; ++x)
+            ASSERT_EQ(a.at(x, y), b.at(x + dx, y + dy)) << x << "," << y;
+    EXPECT_EQ(a.Pintados(), b.Pintados());
 }
 
 TEST_F(WaypointDrawing, BeyondFiveThousandWaypointsEachIsOnePixel) {
@@ -462,5 +503,22 @@ TEST(ShippedFrames, FramesAndPinsLoadWithTheirShapes) {
     TDibIG* foto = CacheBMP::GetInternalDib("foto.bmp");
     ASSERT_NE(foto, nullptr);
     EXPECT_GT(foto->Width(), 8);
+}
+
+TEST(ShippedSymbols, EveryDemonstrationWaypointFindsItsSymbolInThePack) {
+    // The demonstration's waypoints name their kind of place as their symbol; each is in the shipped pack,
+    // so the map shows the symbol and never a cross.
+    const std::string gpx = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/data/demo/monaco_pois.gpx");
+    const std::regex sym("<sym>([^<]*)</sym>");
+    std::set<std::string> simbolos;
+    for (std::sregex_iterator it(gpx.begin(), gpx.end(), sym), end; it != end; ++it)
+        simbolos.insert((*it)[1].str());
+    EXPECT_GE(simbolos.size(), 15u);
+    for (const std::string& s : simbolos) {
+        TDibIG* d = CacheBMP::GetSymbol(s.c_str(), false);
+        ASSERT_NE(d, nullptr) << s;
+        EXPECT_EQ(d->Width(), 24) << s;
+    }
+    EXPECT_EQ(gpx.find("<desc>"), std::string::npos) << "no raw tag values as descriptions";
 }
 } // namespace

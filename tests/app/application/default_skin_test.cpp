@@ -1,0 +1,363 @@
+// The shipped default skin as a user meets it: every command that a shipped command list or a tool bar editor
+// offers has a row in the skin's one icon table (tools/skin/command_icons.h) and its pictures in the built
+// skin; and over every page description of the skin, loaded by the program's window engine with the
+// element makers and user controls of the program, every text is at least 14 pixels high and has a contrast
+// of at least 4.5:1 (WCAG 2's formula) with what it is drawn on, in the day and in the night theme, and no
+// element that shows reaches past the screen's edge, at 800 x 480 and at 480 x 800.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/application/sarvik_app.h"
+#include "app/application/user_control_factory.h"
+#include "app/elements/elements_registration.h"
+#include "app/elements/list_box.h"
+#include "app/navpages/navpages_registration.h"
+#include "app/pages/pages_registration.h"
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
+#include "base/vectors.h"
+#include "graphics/dib.h"
+#include "model/dataset/command_catalogue.h"
+#include "model/interfaces/system_numbers.h"
+#include "tests/app/application/program_fixture.h"
+#include "tests/app/application/window_frames.h"
+#include "tools/skin/command_icons.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The icon table against the shipped command lists
+
+// The command numbers a command list names, its submenus' entries included.
+std::set<int> ComandasListaSkin(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string xml = text.str();
+    std::set<int> comandas;
+    const std::regex numero("command=\"(-?[0-9]+)\"");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
+        comandas.insert(std::stoi((*it)[1].str()));
+    return comandas;
+}
+
+// The command lists the program ships, which its menus, tool bar and tools menu show.
+constexpr const char* kListasMenusSkin[] = {"SvMenuMAIN_D.qxml", "SvMenuTOOLBAR_D.qxml", "SvTools_D.qxml"};
+
+TEST(DefaultSkinIcons, EveryCommandAShippedMenuOrToolBarShowsHasAnIconInTheTable) {
+    std::set<int> comandas;
+    for (const char* lista : kListasMenusSkin) {
+        const std::set<int> de = ComandasListaSkin(std::string(ORVAN_SOURCE_DIR) + "/data/" + lista);
+        ASSERT_FALSE(de.empty()) << lista;
+        comandas.insert(de.begin(), de.end());
+    }
+    // What the two tool bar editors offer can be put on the tool bar.
+    VectorS<int> editor(64, 64);
+    Set_Comandas_Disponibles_ToolBar_Sarvik_1(editor);
+    Set_Comandas_Disponibles_ToolBar_Sarvik_2(editor);
+    for (int i = 0; i < editor.Count(); ++i)
+        comandas.insert(*editor[i]);
+    comandas.erase(-1); // submenus and the editors' empty slot
+    comandas.erase(COMANDA_SEPARADOR);
+    const std::string skin = std::string(ORVAN_DATA_DIR) + "/symbols/skins/default/";
+    for (int c : comandas) {
+        const char* icono = skin_icons::IconoDeComanda(c);
+        EXPECT_NE(icono, nullptr) << "command " << c << " has no row in tools/skin/command_icons.h";
+        EXPECT_TRUE(fs::exists(skin + "commonCommand" + std::to_string(c) + ".png")) << c;
+        EXPECT_TRUE(fs::exists(skin + "commonCommand" + std::to_string(c) + "Pressed.png")) << c;
+    }
+    // The main menu's own icons, its submenus' named images among them.
+    for (int c : ComandasListaSkin(std::string(ORVAN_SOURCE_DIR) + "/data/SvMenuMAIN_D.qxml")) {
+        if (c < 0 || c == COMANDA_SEPARADOR) continue;
+        EXPECT_TRUE(fs::exists(skin + "pageMenuIcon" + std::to_string(c) + ".png")) << c;
+    }
+    for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
+        EXPECT_TRUE(fs::exists(skin + s.imagen + ".png")) << s.imagen;
+}
+
+TEST(DefaultSkinIcons, TheTableHasOneRowPerCommandInOrder) {
+    for (size_t i = 1; i < std::size(skin_icons::kIconosComandas); ++i)
+        EXPECT_LT(skin_icons::kIconosComandas[i - 1].comanda, skin_icons::kIconosComandas[i].comanda) << "row " << i;
+}
+
+// A command missing from the table is seen: the check above is not vacuous.
+TEST(DefaultSkinIcons, ACommandOutsideTheTableHasNoIcon) {
+    EXPECT_EQ(skin_icons::IconoDeComanda(COMANDA_SEPARADOR), nullptr);
+    EXPECT_EQ(skin_icons::IconoDeComanda(987654), nullptr);
+    EXPECT_STREQ(skin_icons::IconoDeComanda(101), "zoom-in");
+}
+
+// ---- Contrast: WCAG 2's relative luminance and contrast ratio
+
+double CanalLinealSkin(int v8) {
+    const double c = v8 / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double LuminanciaSkin(TColorIG c) {
+    return 0.2126 * CanalLinealSkin(c.Red()) + 0.7152 * CanalLinealSkin(c.Green()) + 0.0722 * CanalLinealSkin(c.Blue());
+}
+
+double ContrasteSkin(TColorIG a, TColorIG b) {
+    const double la = LuminanciaSkin(a), lb = LuminanciaSkin(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(DefaultSkinContrast, TheFormulaGivesWcagsFigures) {
+    EXPECT_NEAR(ContrasteSkin(TColorIG(0, 0, 0), TColorIG(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(ContrasteSkin(TColorIG(0x77, 0x77, 0x77), TColorIG(255, 255, 255)), 4.48, 0.01);
+    EXPECT_NEAR(ContrasteSkin(TColorIG(0x76, 0x76, 0x76), TColorIG(255, 255, 255)), 4.54, 0.01);
+}
+
+// ---- The pages of the skin, loaded and laid out
+
+// A screen and theme the pages are checked at.
+struct PantallaSkin {
+    const char* nombre;
+    int w, h;
+    const char* tema;
+    const char* fondoMenu; // the main menu page's background in that theme
+};
+
+std::string NombrePantallaSkin(const ::testing::TestParamInfo<PantallaSkin>& info) {
+    return info.param.nombre;
+}
+
+// Every page description of the skin folder; landscape variants are read in place of their page.
+std::vector<std::string> PaginasSkin(const std::string& skin) {
+    std::vector<std::string> paginas;
+    for (const auto& e : fs::directory_iterator(skin)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("page", 0) != 0 || e.path().extension() != ".xml") continue;
+        if (n.find("Landscape.") != std::string::npos) continue;
+        paginas.push_back(e.path().stem().string());
+    }
+    std::sort(paginas.begin(), paginas.end());
+    return paginas;
+}
+
+bool EsTextoSkin(const TPDAUIEngineElement& e) {
+    static const std::set<std::string> kTexto = {"label",    "anchor",      "autofitlabel", "button",
+                                                 "checkbox", "radiobutton", "textbox",      "combobox",
+                                                 "menuitem", "sliderlabel", "tabboxbutton", "keyboardbox"};
+    if (!kTexto.count(e.typeName.c_str())) return false;
+    // A button that shows only its picture has no text to read.
+    return !(e.typeName == "button" && e.label.IsEmpty() && !e.image.IsEmpty());
+}
+
+// Elements whose look follows the pointer: their pressed, focused and hovered colours show too.
+bool EsInteractivoSkin(const TPDAUIEngineElement& e) {
+    static const std::set<std::string> kEstados = {"button",      "menuitem", "tabboxbutton",
+                                                   "keyboardbox", "textbox",  "combobox"};
+    return kEstados.count(e.typeName.c_str()) > 0;
+}
+
+// The colour a background shows, when it shows one: a plain colour, or the middle of its picture.
+bool ColorFondoSkin(const TPDAUIEngineBackground& b, TColorIG& c) {
+    if (b.kind == kBackgroundColour && b.alpha > 0) {
+        c = b.colour;
+        return true;
+    }
+    if (b.kind != kBackgroundNone && b.kind != kBackgroundColour && b.bitmap) {
+        TDibIG& d = *b.bitmap;
+        const int w = std::abs(d.Width()), h = std::abs(d.AHeight());
+        if (w <= 0 || h <= 0) return false;
+        c = d.GetPixel(w / 2, h / 2);
+        return true;
+    }
+    return false;
+}
+
+// What a text of the element is drawn on in each state it can show: its own backgrounds, else those of its
+// nearest ancestor that paints one (with that ancestor's states when the ancestor is a clickable box).
+std::vector<std::pair<int, TColorIG>> FondosSkin(TPDAUIEngineElement& e, bool interactivo) {
+    std::vector<std::pair<int, TColorIG>> fondos;
+    const int estados[] = {kStateNormal, kStatePressed, kStateFocus, kStateHover};
+    TColorIG c;
+    if (ColorFondoSkin(e.background[kStateNormal], c)) {
+        for (int s : estados) {
+            if (s != kStateNormal && !interactivo) continue;
+            TColorIG cs = c;
+            ColorFondoSkin(e.background[s], cs);
+            fondos.push_back({s, cs});
+        }
+        return fondos;
+    }
+    for (TPDAUIEngineElement* a = e.parent; a; a = a->parent) {
+        if (!ColorFondoSkin(a->background[kStateNormal], c)) continue;
+        fondos.push_back({kStateNormal, c});
+        const bool clicable = a->isClickable && (!a->onCommand.IsEmpty() || std::strstr(a->id.c_str(), "Template"));
+        for (int s : {kStatePressed, kStateFocus, kStateHover}) {
+            TColorIG cs;
+            if (clicable && ColorFondoSkin(a->background[s], cs)) fondos.push_back({kStateNormal, cs});
+        }
+        return fondos;
+    }
+    return fondos;
+}
+
+// One finding: the page, the element and what is wrong.
+struct HallazgoSkin {
+    std::string texto;
+};
+
+std::string DescribeSkin(const std::string& pagina, const TPDAUIEngineElement& e) {
+    std::string s = pagina + ": " + e.typeName.c_str();
+    if (!e.id.IsEmpty()) s += " #" + std::string(e.id.c_str());
+    if (!e.label.IsEmpty()) s += " \"" + std::string(e.label.c_str()) + "\"";
+    return s;
+}
+
+std::string ColorTextoSkin(TColorIG c) {
+    char b[8];
+    std::snprintf(b, sizeof b, "#%02X%02X%02X", c.Red(), c.Green(), c.Blue());
+    return b;
+}
+
+constexpr double kContrasteMinimoSkin = 4.5;
+constexpr int kAlturaTextoMinimaSkin = 14;
+
+void CompruebaContrasteSkin(const std::string& pagina, TPDAUIEngineElement& e, std::vector<std::string>& malos) {
+    if (auto* lista = dynamic_cast<TPDAUIEngineElementListBox*>(&e)) {
+        // Item text over item background: normal, focus, hover, pressed (the list's own field order).
+        for (int s = 0; s < 4; ++s) {
+            TColorIG fondo;
+            if (!ColorFondoSkin(lista->itemBackground[s], fondo) && !ColorFondoSkin(lista->itemBackground[0], fondo) &&
+                !ColorFondoSkin(e.background[0], fondo))
+                continue;
+            const double r = ContrasteSkin(lista->itemForeground[s], fondo);
+            if (r < kContrasteMinimoSkin)
+                malos.push_back(DescribeSkin(pagina, e) + " item state " + std::to_string(s) + " " +
+                                ColorTextoSkin(lista->itemForeground[s]) + " on " + ColorTextoSkin(fondo) + ": " +
+                                std::to_string(r));
+        }
+        return;
+    }
+    if (!EsTextoSkin(e)) return;
+    const bool interactivo = EsInteractivoSkin(e);
+    const std::vector<std::pair<int, TColorIG>> fondos = FondosSkin(e, interactivo);
+    if (fondos.empty()) {
+        malos.push_back(DescribeSkin(pagina, e) + ": drawn on nothing of its own (over the map?)");
+        return;
+    }
+    for (const auto& [estado, fondo] : fondos) {
+        const TColorIG texto = e.foreground[estado];
+        const double r = ContrasteSkin(texto, fondo);
+        if (r < kContrasteMinimoSkin)
+            malos.push_back(DescribeSkin(pagina, e) + " state " + std::to_string(estado) + " " + ColorTextoSkin(texto) +
+                            " on " + ColorTextoSkin(fondo) + ": " + std::to_string(r));
+    }
+}
+
+// The element and those below it, with whether each lies off the screen by design: in a scrolling box's content
+// or in a card that its slider or card box does not show.
+void RecorreSkin(TPDAUIEngineElement& e, const std::function<void(TPDAUIEngineElement&, bool)>& f,
+                 bool desplazado = false) {
+    f(e, desplazado);
+    auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(&e);
+    if (!caja) return;
+    const bool tarjetas =
+        e.typeName == "sliderbox" || caja->layout == kLayoutCardHorizontal || caja->layout == kLayoutCardVertical;
+    for (int i = 0; i < caja->GetChildCount(); ++i) {
+        const bool oculto = caja->layout == kLayoutVerticalScroll || (tarjetas && i != caja->layoutCardIndex);
+        RecorreSkin(*caja->ChildAt(i), f, desplazado || oculto);
+    }
+}
+
+bool SeVeSkin(const TPDAUIEngineElement& e) {
+    for (const TPDAUIEngineElement* a = &e; a; a = a->parent)
+        if (!a->visible) return false;
+    return true;
+}
+
+// A page that reads its description by its name, as the program's page classes do.
+class PaginaDescritaSkin : public TPDAUIEngineElementPage {
+public:
+    explicit PaginaDescritaSkin(const std::string& n) : TPDAUIEngineElementPage(n.c_str()), archivo(n) {}
+    bool Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parent,
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override {
+        if (node || stream) return TPDAUIEngineElementPage::Load(e, p, parent, node, stream);
+        return LoadPage(e, parent, archivo.c_str());
+    }
+    std::string archivo;
+};
+
+class DefaultSkinPages : public ::testing::TestWithParam<PantallaSkin> {};
+
+TEST_P(DefaultSkinPages, EveryTextIsLargeAndClearAndNothingPassesTheScreenEdge) {
+    const PantallaSkin& p = GetParam();
+    app_test::Instalacion inst;
+    app_test::EnHijo([&] {
+        inst.Usa();
+        RegisterElementMakers();
+        RegisterNavPages();
+        RegisterDialogPages();
+        TSarvikApp app;
+        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, p.w, p.h));
+        DString error;
+        ASSERT_TRUE(app.engine->LoadSkin("default", p.tema, p.tema, "green", error)) << error.c_str();
+        InstalaFactoriaUserControls(app, *app.engine);
+        auto* root = app_test::MuestraRaiz(app);
+        std::vector<std::string> contraste, pequenos, fuera;
+        const std::vector<std::string> paginas = PaginasSkin(inst.programa + "/symbols/skins/default");
+        ASSERT_GT(paginas.size(), 50u);
+        for (const std::string& nombre : paginas) {
+            if (nombre == "pageMain") continue; // the root page already shown
+            auto* page = new PaginaDescritaSkin(nombre);
+            app.engine->ShowPage(page, nullptr, false);
+            page->Relayout();
+            if (nombre == "pageMenu") {
+                // The theme took: the menu's page has the theme's colour.
+                TColorIG fondo;
+                ASSERT_TRUE(ColorFondoSkin(page->background[kStateNormal], fondo));
+                EXPECT_EQ(ColorTextoSkin(fondo), p.fondoMenu);
+            }
+            RecorreSkin(*page, [&](TPDAUIEngineElement& e, bool desplazado) {
+                CompruebaContrasteSkin(nombre, e, contraste);
+                if (EsTextoSkin(e) && e.font.size < kAlturaTextoMinimaSkin)
+                    pequenos.push_back(DescribeSkin(nombre, e) + ": " + std::to_string(e.font.size) + " px");
+                if (desplazado || !SeVeSkin(e) || e.width <= 0 || e.height <= 0) return;
+                const TRectIG r = e.GetScreenRect();
+                if (r.left < 0 || r.top < 0 || r.right > p.w || r.bottom > p.h)
+                    fuera.push_back(DescribeSkin(nombre, e) + " at " + std::to_string(r.left) + "," +
+                                    std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+                                    std::to_string(r.bottom));
+            });
+            app_test::CierraHastaRaiz(app);
+        }
+        auto lista = [](const std::vector<std::string>& v) {
+            std::string s;
+            for (const std::string& x : v)
+                s += "\n  " + x;
+            return s;
+        };
+        EXPECT_TRUE(contraste.empty()) << contraste.size() << " texts below 4.5:1:" << lista(contraste);
+        EXPECT_TRUE(pequenos.empty()) << pequenos.size() << " texts below 14 px:" << lista(pequenos);
+        EXPECT_TRUE(fuera.empty()) << fuera.size() << " elements past the screen's edge:" << lista(fuera);
+        app_test::QuitaRaiz(app, root);
+    });
+}
+
+const PantallaSkin kPantallasSkin[] = {
+    {"Day800x480", 800, 480, "green", "#1E2A24"},
+    {"Night800x480", 800, 480, "greendark", "#0E1411"},
+    {"Day480x800", 480, 800, "green", "#1E2A24"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, DefaultSkinPages, ::testing::ValuesIn(kPantallasSkin), NombrePantallaSkin);
+
+} // namespace
