@@ -7,8 +7,10 @@
 
 #include "app/application/sarvik_app.h"
 #include "app/elements/bottom_bar.h"
+#include "app/elements/button.h"
 #include "app/elements/check_box.h"
 #include "app/elements/combo_box.h"
+#include "app/elements/label.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/text_box.h"
 #include "app/elements/value_combo.h"
@@ -103,6 +105,16 @@ void Ver(TPDAUIEngineElement* e, bool visible) {
 
 void Atributo(TPDAUIEngineElement* e, const char* name, const std::string& value) {
     if (e) e->SetAttribute(name, value.c_str());
+}
+
+// A row's title and face name the editor they work by its id. The "for" attribute reads a page file's
+// decimal id, while the editors made here carry "uniqueId" ids: the id is given as it stands.
+void Para(TPDAUIEngineElement* e, const DString& id) {
+    if (auto* button = dynamic_cast<TPDAUIEngineElementButton*>(e)) {
+        button->forId = id;
+    } else if (auto* label = dynamic_cast<TPDAUIEngineElementLabel*>(e)) {
+        label->forId = id;
+    }
 }
 
 // A button face's description line: with a text, the button makes room for it under its label.
@@ -484,10 +496,10 @@ bool TUserControlProperties::Fila(int& i) {
     auto CaraBoton = [&](TPDAUIEngineElement* editor) {
         editor->id = "";
         editor->EnsureId();
-        Atributo(lblFieldTitle, "for", S(editor->id));
+        Para(lblFieldTitle, editor->id);
         Texto(btnButton, titleText);
         Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
-        Atributo(btnButton, "for", S(editor->id));
+        Para(btnButton, editor->id);
         if (btnButton) btnButton->onCommandSound = editor->onCommandSound;
         Ver(btnButton, true);
         Ver(boxFieldBody, false);
@@ -500,7 +512,7 @@ bool TUserControlProperties::Fila(int& i) {
     auto IdUnico = [&](TPDAUIEngineElement* e) {
         e->id = "";
         e->EnsureId();
-        Atributo(lblFieldTitle, "for", S(e->id));
+        Para(lblFieldTitle, e->id);
         Texto(lblFieldTitle, "");
         Ver(lblFieldTitle, false);
     };
@@ -615,7 +627,7 @@ bool TUserControlProperties::Fila(int& i) {
             Atributo(boxFieldValue, "align", "Center");
             check->id = "";
             check->EnsureId();
-            Atributo(lblFieldTitle, "for", S(check->id));
+            Para(lblFieldTitle, check->id);
             Texto(btnButton, titleText);
             Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
             Atributo(btnButton, "mix", "true");
@@ -626,7 +638,7 @@ bool TUserControlProperties::Fila(int& i) {
                 btnButton->imageBitmap = cache && !image.empty() ? cache->GetBitmap(image.c_str()) : nullptr;
                 if (!check->checked) btnButton->imageBitmap = check->imageBitmap;
             }
-            Atributo(btnButton, "for", S(check->id));
+            Para(btnButton, check->id);
             Ver(btnButton, true);
             Ver(boxFieldBody, false);
             Ver(boxTitleDesc, false);
@@ -777,7 +789,7 @@ bool TUserControlProperties::Fila(int& i) {
             Coloca(text, "textbox", false);
             text->id = "";
             text->EnsureId();
-            Atributo(lblFieldTitle, "for", S(text->id));
+            Para(lblFieldTitle, text->id);
             Ver(btnButton, false);
             Ver(lblDescription, false);
             Ver(boxTitleDesc, true);
@@ -982,7 +994,8 @@ void TUserControlProperties::StyleActionButton(const TDatosCampo& entry, TPDAUIE
         for (TColorIG& c : button->foreground)
             c = colour;
     }
-    if (command == COMANDA_DESCARGAR_RADARES || command == COMANDA_RECARGAR_MAPAS_VISTA || int(entry.campo) == kCampoCentrado) {
+    if (command == COMANDA_DESCARGAR_RADARES || command == COMANDA_RECARGAR_MAPAS_VISTA ||
+        int(entry.campo) == kCampoCentrado) {
         button->align = kAlignCenter;
         button->pack = kAlignCenter;
         if (button->parent) {

@@ -539,6 +539,67 @@ TEST_F(PropertyGrid, ButtonFaceRowsShowTheirFace) {
     EXPECT_EQ(std::string(face->GetAttribute("description").c_str()), "true");
 }
 
+// What a person does: a tap on a row's face (the engine hit-tests it among the page's elements) or Enter and
+// Space while the face has the focus. The face names its editor by the editor's "uniqueId" id, which a
+// decimal "for" attribute would lose: the check box then never ticked and the list never opened.
+TEST_F(PropertyGrid, TappingARowsFaceOrPressingItsKeysWorksTheEditor) {
+    Elemento e;
+    const int check = Registra("tapCheck", 22), lista = Registra("tapList", 5), icono = Registra("tapIcon", 19);
+    e.campos[check] = C(22, 0, "", true, true);
+    e.campos[lista] = C(5, 0, "One", true, true);
+    e.campos[lista].choices = {{10, "One"}, {20, "Two"}};
+    e.campos[icono] = C(19, 0, "flag", true, true);
+    e.campos[icono].choices = {{0, "flag"}, {1, "tent"}};
+    e.order = {check, lista, icono};
+    // The application's hook, as the program installs it at start.
+    engine->comboListHook = [](TPDAUIEngineApplication* c, intptr_t combo, intptr_t) {
+        return static_cast<TSarvikApp*>(c)->ShowComboChooser("", reinterpret_cast<TPDAUIEngineElementComboBox*>(combo));
+    };
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    page->Relayout();
+    auto Toca = [&](int field) {
+        const TRectIG r = EnFila(g, field, "btnButton")->GetScreenRect();
+        ASSERT_GT(r.Width(), 0) << "row " << field << " laid out";
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        engine->OnMouseDown(x, y, 0, 0, 0);
+        engine->OnMouseUp(x, y, 0);
+    };
+    auto Marcada = [&] { return dynamic_cast<TPDAUIEngineElementCheckBox*>(Editor("checkbox", check))->checked; };
+    for (int tick : {1, 0}) {
+        SCOPED_TRACE(tick);
+        e.writes.clear();
+        Toca(check);
+        ASSERT_EQ(e.writes.size(), 1u) << "a tap on the face writes the box's new state";
+        EXPECT_EQ(e.writes[0].number, tick);
+        EXPECT_EQ(Marcada(), tick);
+    }
+    for (int key : {13, 32}) {
+        SCOPED_TRACE(key);
+        e.writes.clear();
+        TPDAUIEngineElement* face = EnFila(g, check, "btnButton");
+        bool handled = false, suppressed = false;
+        face->OnKeyDown(key, handled, suppressed);
+        face->OnKeyUp(key, handled, suppressed);
+        ASSERT_EQ(e.writes.size(), 1u);
+        EXPECT_EQ(Marcada(), e.writes[0].number);
+    }
+    for (int field : {lista, icono}) {
+        SCOPED_TRACE(field);
+        RegistroPaginasProvisionales().clear();
+        Toca(field);
+        EXPECT_EQ(Ultima().clase, "TPageInputComboBox") << "the choice opens its list";
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", field));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->list->items.Count(), 2) << "filled before it opened";
+        while (engine->TopPage() && engine->TopPage() != page) {
+            TPDAUIEngineElementPage* top = engine->TopPage();
+            engine->pages.Elimina_Ptr(top);
+            delete top;
+        }
+    }
+}
+
 TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheObjectsText) {
     Elemento e;
     const int lista = Registra("list", 5);
