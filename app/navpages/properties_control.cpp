@@ -954,13 +954,13 @@ void TUserControlProperties::Titulo(int field) {
             host->lblTitle->label = lblTitle ? lblTitle->label : DString();
         }
     }
-    if (host->lblCurrentElement) {
-        DString t("Element: ");
-        if (lblElementTitle) t << lblElementTitle->label;
-        host->lblCurrentElement->label = t;
-    }
+    // One title: the page's title bar says it, so the grid's own label shows only what the bar does not.
+    if (lblTitle) lblTitle->visible = host->lblTitle && host->lblTitle->label == lblTitle->label ? 0 : 1;
+    host->ShowCurrentElement(lblElementTitle ? lblElementTitle->label : DString());
     if (!TercerDiseno() && host->btnTitleOk)
         host->btnTitleOk->label = keptAside.empty() ? backCaption : DString(("< " + keptAside).c_str());
+    // The title bar's back caption goes back as the bottom bar's Back does, and only where that one shows.
+    if (host->btnTitleOk) host->btnTitleOk->visible = btnBack && btnBack->visible ? 1 : 0;
 }
 
 void TUserControlProperties::StyleActionButton(const TDatosCampo& entry, TPDAUIEngineElement* button, int magnitude,

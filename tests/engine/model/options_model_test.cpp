@@ -377,11 +377,11 @@ TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
     ASSERT_EQ(lista.Count(), 1);
     EXPECT_EQ(lista[0]->valor, 0);
-    EXPECT_EQ(std::string(lista[0]->texto.c_str()), "COM1: " + P("ttyUSB0"));
+    EXPECT_EQ(std::string(lista[0]->texto.c_str()), P("ttyUSB0"));
     ASSERT_TRUE(Cambia(*p, 0, 0, lista[0]->texto.c_str()));
     EXPECT_EQ(Config().GetComPort(3)->puerto, 0);
-    EXPECT_EQ(std::string(Config().DescripcionPuerto.c_str()), "COM1: " + P("ttyUSB0"));
-    EXPECT_EQ(std::string(Valor(*p, 0).texto.c_str()), "COM1: " + P("ttyUSB0"));
+    EXPECT_EQ(std::string(Config().DescripcionPuerto.c_str()), P("ttyUSB0"));
+    EXPECT_EQ(std::string(Valor(*p, 0).texto.c_str()), P("ttyUSB0"));
     orvan_platform::SetSerialDeviceFolder("");
     Config().Dispositivos_Puertos = "";
     close(maestro);
