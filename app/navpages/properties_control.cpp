@@ -395,6 +395,8 @@ void TUserControlProperties::BuildRows(int field) {
                 boxFields->scrollBar->Clamp();
             }
             again->EnsureVisible(0, 0);
+            // The element that had the focus keeps it: a key works the same row again.
+            if (p->focused != again) p->SetFocus(again, false);
         }
     }
     if (p) {
@@ -482,6 +484,9 @@ bool TUserControlProperties::Fila(int& i) {
 
     const int tag = Etiqueta(entry);
     const std::string suffix = ":" + std::to_string(f);
+    // A name of its own, so that a face that had the focus has it again after the rebuild its own tap or
+    // key caused (the rebuild gives the focus back by name): the next Space works the same row.
+    if (btnButton) btnButton->name = ("face" + suffix).c_str();
     // Gives an editor its row's settings and puts it into the row's value box.
     auto Coloca = [&](TPDAUIEngineElement* editor, const char* prefix, bool setEnabled = true) {
         editor->tagValue = tag;

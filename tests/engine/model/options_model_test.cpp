@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -365,6 +366,26 @@ TEST_F(OptionSpecial, FolderListRefusesMissingFoldersAndShowsOneMore) {
     Config().Maps2.Parse(true);
 }
 
+// The 3D model of the replay's position is chosen among the models of the program folder.
+TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
+    test_support::Spit(P("TrianguloNav_3.3di"), "model");
+    test_support::Spit(P("Arrow.3DI"), "model");
+    test_support::Spit(P("notes.txt"), "not a model");
+    const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
+    TCarpetasConocidas::Set_this_Path_Exe(P("program").c_str());
+    auto p = Pagina(R"(<TConfigManager><Property name="model" extype="59"/></TConfigManager>)");
+    VectorP<TValCampo> lista(10, 10, true);
+    ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
+    std::vector<std::string> textos;
+    for (int i = 0; i < lista.Count(); ++i)
+        textos.push_back(lista[i]->texto.c_str());
+    std::sort(textos.begin(), textos.end());
+    EXPECT_EQ(textos, (std::vector<std::string>{"Arrow.3DI", "TrianguloNav_3.3di"}));
+    ASSERT_TRUE(Cambia(*p, 0, 0, (dir + "/Arrow.3DI").c_str()));
+    EXPECT_STREQ(Config().Nom_3DIcon_MovingMap_Anim.c_str(), "Arrow.3DI") << "stored without its folder";
+    TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
+}
+
 TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     int maestro = -1, esclavo = -1;
     char nombre[256] = {};
@@ -401,6 +422,13 @@ TEST(OptionSpecialKinds, IgcNameIsCleanedBeforeTheExample) {
         EXPECT_STREQ(Config().Default_IGC_Name.c_str(), c.despues) << c.antes;
     }
     EXPECT_EQ(p->Campo_Global_Editable(p->Campo(0)->campo), 0);
+}
+
+// Only shown: the waypoints' font keeps its face whatever is typed, so its face name is no box to type in.
+TEST(OptionSpecialKinds, TheWaypointsFontIsShownNotEdited) {
+    auto p = Pagina(R"(<TConfigManager><Property name="font" extype="54"/></TConfigManager>)");
+    EXPECT_EQ(p->Campo_Global_Editable(p->Campo(0)->campo), 0);
+    EXPECT_FALSE(std::string(Valor(*p, 0).texto.c_str()).empty()) << "the face name";
 }
 
 TEST(OptionSpecialKinds, DatumChoiceIsRecordedAsRecent) {
