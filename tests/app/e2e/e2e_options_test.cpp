@@ -7,7 +7,8 @@
 // on the routing page, the coordinate system in the coordinates of a waypoint, and automatic routing giving a
 // road route to a waypoint. The general keyboard types a Spanish name with an accented letter and a digit by
 // taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a
-// waypoint's properties and the keyboard page.
+// waypoint's properties and the keyboard page. The walk takes most of a minute under the sanitizers: it works
+// about a hundred and fifty rows one tap at a time, each waited for on the program's 100 ms tick.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -37,19 +38,28 @@
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 
 namespace {
 
 using e2e::Programa;
 
-// The Tools page's Options command, and the command that opens a waypoint's properties.
+// The Tools page's Options command, and the command that opens the selected object's properties.
 constexpr int kComandaOpciones = 501;
+constexpr int kComandaPropiedades = 151;
+// A waypoint of the demonstration, whose properties show its coordinates.
+constexpr char kBaliza[] = "Pharmacie Marsan";
 // How long one step of the user may take to show (the sanitized program on a loaded machine).
 constexpr int kPasoMs = 20000;
+// A house of Avenue des Papalins, which the road network reaches (the address search's end to end ends there).
+constexpr double kCasaLon = 7.4171877, kCasaLat = 43.7292829;
+// The routing thread's road route on the sanitized program.
+constexpr int kRutaMs = 60000;
 // Settles between the taps of a walk: the engine's tick runs every 100 ms.
 constexpr int kSondeoMs = 30;
 
@@ -75,6 +85,7 @@ struct OpcFila {
     std::string editor;   // "checkbox", "combobox", "textbox", "button", "label" or "" (the separator)
     bool digitos = false; // a text box of digits only
     std::string valor;    // the choice shown, the text, or "1"/"0" for a check box
+    std::string detalle;  // the second line of the row's face: the value as the face shows it
 };
 
 TPDAUIEngineElement* OpcEnFila(TPDAUIEngineElementBox* fila, const char* id) {
@@ -115,12 +126,17 @@ std::vector<OpcFila> OpcFilas(TSarvikApp& app) {
                     f.valor = OpcTexto(t->value);
                     f.digitos = t->onlyAcceptKeyCharNumbers != 0;
                 }
-                if (f.editor == "button") f.nombre = OpcTexto(ed->label);
+                if (f.editor == "button") {
+                    f.nombre = OpcTexto(ed->label);
+                    f.detalle = OpcTexto(ed->GetAttribute("descriptionLabel"));
+                }
+                if (f.editor == "label") f.valor = OpcTexto(ed->label);
                 break;
             }
         TPDAUIEngineElement* cara = OpcEnFila(caja, "btnButton");
         TPDAUIEngineElement* titulo = OpcEnFila(caja, "lblFieldTitle");
         if (f.nombre.empty() && cara && cara->visible) f.nombre = OpcTexto(cara->label);
+        if (f.detalle.empty() && cara && cara->visible) f.detalle = OpcTexto(cara->GetAttribute("descriptionLabel"));
         if (f.nombre.empty() && titulo) f.nombre = OpcTexto(titulo->label);
         filas.push_back(f);
     }
@@ -177,6 +193,61 @@ public:
         p.Toca(x, y);
         return true;
     }
+    // A waypoint's properties, as its context menu opens them: the waypoint selected, then the properties
+    // command of the selection.
+    void AbreBaliza(const char* nombre) {
+        bool hallada = false;
+        p.EnUI([&](TSarvikApp& app) {
+            TBaliza* b = e2e::BalizaDeNombre(app, nombre);
+            TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+            hallada = b && v;
+            if (!hallada) return;
+            v->SetObjetoSeleccionado(b, -1, true);
+            app.ExecuteCommandById(kComandaPropiedades);
+        });
+        ASSERT_TRUE(hallada) << "no waypoint " << nombre;
+        ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) { return Cargada(app) && TituloEs(app, nombre); }, kPasoMs))
+            << "the properties of " << nombre << " did not open; on " << Titulo();
+    }
+    // The keyboard's layout and shift state, on the UI thread and from the driver.
+    static std::pair<int, int> EstadoTecladoUI() {
+        TPDAUIEngine* e = TPDAUIEngine::Current();
+        auto* pagina = e ? dynamic_cast<TPageInputBox*>(e->TopPage()) : nullptr;
+        TPDAUIEngineElementKeyboardBox* k = pagina ? pagina->kbbKeyboardBox : nullptr;
+        return k ? std::pair<int, int>{k->layoutIndex, k->capitalKey ? int(k->capitalKey->pressed) : -1}
+                 : std::pair<int, int>{-1, -1};
+    }
+    std::pair<int, int> EstadoTeclado() {
+        std::pair<int, int> e;
+        p.EnUI([&](TSarvikApp&) { e = EstadoTecladoUI(); });
+        return e;
+    }
+    // The commands of the keys shown, for the failures' messages.
+    std::string Teclas() {
+        std::string t;
+        p.EnUI([&](TSarvikApp& app) {
+            auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(app.engine->TopPage());
+            VectorP<TPDAUIEngineElement> todos(16, 16, false);
+            if (caja) caja->CollectDescendants(todos, true);
+            for (int i = 0; i < todos.Count(); ++i)
+                if (todos[i] && dynamic_cast<TPDAUIEngineElementButton*>(todos[i]))
+                    t += OpcTexto(todos[i]->onCommand) + " ";
+        });
+        return t;
+    }
+    // The rows as seen, for the failures' messages.
+    std::string Resumen() {
+        std::string t;
+        for (const OpcFila& f : Filas())
+            t += "\n  " + std::to_string(f.campo) + " [" + f.nombre + "] " + f.editor + " = [" + f.valor + "] [" +
+                 f.detalle + "]";
+        return t;
+    }
+    // What the row of that name shows on its face; "<none>" without one.
+    std::string Detalle(const std::string& campo) {
+        OpcFila f;
+        return Fila(campo, f) ? f.detalle : std::string("<none>");
+    }
     // The title the page shows.
     std::string Titulo() {
         std::string t;
@@ -190,6 +261,14 @@ public:
         std::vector<OpcFila> v;
         p.EnUI([&](TSarvikApp& app) { v = OpcFilas(app); });
         return v;
+    }
+    bool FilaDeCampo(int campo, OpcFila& f) {
+        for (const OpcFila& x : Filas())
+            if (x.campo == campo) {
+                f = x;
+                return true;
+            }
+        return false;
     }
     bool Fila(const std::string& nombre, OpcFila& f) {
         for (const OpcFila& x : Filas())
@@ -284,6 +363,56 @@ public:
         }
         Cierra();
     }
+    // A choice made: a tap on the row opens its list, a tap on the item whose label starts with the text
+    // chooses it; the row then shows the item's label, which is returned.
+    std::string Elige(const OpcFila& f, const std::string& inicio) {
+        SCOPED_TRACE("choose " + inicio + " for " + f.nombre);
+        std::string elegido;
+        EXPECT_TRUE(TocaFila(f));
+        int x = -1, y = -1;
+        EXPECT_TRUE(p.EsperaUI(
+            [&](TSarvikApp& app) {
+                auto* c = dynamic_cast<TPageInputComboBox*>(app.engine->TopPage());
+                if (!c || !c->lstItems) return false;
+                for (int i = 0; i < c->lstItems->items.Count(); ++i) {
+                    TPDAUIEngineElementListBox::TListBoxItem* it = c->lstItems->items[i];
+                    if (OpcTexto(it->label).rfind(inicio, 0) != 0) continue;
+                    c->lstItems->EnsureItemVisible(i);
+                    // The cell where the last paint put the item, once it has been painted in view.
+                    const TRectIG& r = it->itemRect;
+                    if (r.Width() <= 0 || r.Height() <= 0) return false;
+                    elegido = OpcTexto(it->label);
+                    x = (r.left + r.right) / 2;
+                    y = (r.top + r.bottom) / 2;
+                    return true;
+                }
+                return false;
+            },
+            kPasoMs))
+            << "no item " << inicio << " in the list: " << Lista();
+        if (x < 0) return elegido;
+        p.Toca(x, y);
+        std::string visto;
+        EXPECT_TRUE(p.EsperaUI(
+            [&](TSarvikApp& app) {
+                auto* c = dynamic_cast<TPDAUIEngineElementComboBox*>(OpcEditor(app, "combobox", f.campo));
+                visto = c ? OpcTexto(c->value) : std::string("<none>");
+                return Cargada(app) && visto == elegido;
+            },
+            kPasoMs))
+            << "the row shows " << visto;
+        return elegido;
+    }
+    // The items of the list on top, for the failures' messages.
+    std::string Lista() {
+        std::string t;
+        p.EnUI([&](TSarvikApp& app) {
+            if (auto* c = dynamic_cast<TPageInputComboBox*>(app.engine->TopPage()))
+                for (int i = 0; c->lstItems && i < c->lstItems->items.Count(); ++i)
+                    t += "[" + OpcTexto(c->lstItems->items[i]->label) + "]";
+        });
+        return t;
+    }
     // Closes the page on top by its cancel or Back, else by Escape, back to the properties page.
     void Cierra() {
         if (!TocaBoton("cancel")) p.Tecla(SDLK_ESCAPE);
@@ -320,16 +449,20 @@ public:
             for (int vuelta = 0; vuelta < 8 && !tocada; ++vuelta) {
                 tocada = p.TocaComando(comanda.c_str());
                 if (tocada) break;
-                // The same letter in the other case: the shift key turns it.
+                // The same letter in the other case: the shift key turns it; else the next layout. Each tap
+                // is waited for until the keyboard shows its effect.
                 const char16_t otra = char16_t(ch ^ 0x20);
+                const std::pair<int, int> antes = EstadoTeclado();
                 if (CaseCambiable(ch) && Visible("key" + std::to_string(int(otra)))) {
                     ASSERT_TRUE(p.TocaComando("capital"));
                 } else {
                     ASSERT_TRUE(p.TocaComando("changeview")) << "no layout switch";
                 }
+                ASSERT_TRUE(p.EsperaUI([&](TSarvikApp&) { return EstadoTecladoUI() != antes; }, kPasoMs))
+                    << "the keyboard did not change";
                 ASSERT_TRUE(EsperaTeclado());
             }
-            ASSERT_TRUE(tocada) << "no key for character " << int(ch);
+            ASSERT_TRUE(tocada) << "no key for character " << int(ch) << "; keys shown: " << Teclas();
             escrito += ch;
             std::string visto;
             ASSERT_TRUE(p.EsperaUI(
@@ -457,6 +590,242 @@ TEST(E2eOptions, EveryChoiceOpensEveryBoxTicksByTapAndKeyAndEveryNumberTakesTheK
             EXPECT_GE(cuenta.numeros, 10);
             std::printf("Walked %zu option pages: %d check boxes, %d choices, %d number fields\n", vistos.size(),
                         cuenta.casillas, cuenta.elecciones, cuenta.numeros);
+            p.Cierra();
+        });
+        EXPECT_TRUE(programa.Iniciado());
+    });
+}
+
+// ---- The settings a user changes first, kept and in effect after a restart
+
+enum class OpcTipo { kEleccion, kCasilla, kNumero };
+
+struct OpcCambio {
+    const char* pagina;
+    const char* campo;
+    OpcTipo tipo;
+    const char* valor;    // the start of the item's label; "1" or "0"; the text typed
+    const char* visto;    // what the row shows afterwards, and again after the restart
+    const char* clave;    // the profile's key, "section/key"
+    const char* guardado; // its stored value
+};
+
+// In the order a user goes: the distance unit first, so that the distance typed later is in miles.
+const OpcCambio kOpcCambios[] = {
+    {"Units and coordinates", "Speed", OpcTipo::kEleccion, "MPH", "MPH", "Units/Unidad_Velocidad", "2"},
+    {"Units and coordinates", "Distance", OpcTipo::kEleccion, "Mi", "Mi", "Units/Unidad_Distancia", "2"},
+    {"Units and coordinates", "Coordinate system", OpcTipo::kEleccion, "UTM", "UTM", "Coordenadas/Sistema", "0"},
+    {"Routing", "Route algorithm", OpcTipo::kEleccion, "Fastest", "Fastest", "Rutas/Algorithm_Shortest_Route", "0"},
+    {"Routing", "Automatic routing", OpcTipo::kCasilla, "1", "1", "TiempoReal/AutoRouting", "1"},
+    // A quarter of a mile, kept in metres.
+    {"Routing", "End of navigation distance", OpcTipo::kNumero, "0.25", "0.250", "Rutas/End_Navigation_Dist",
+     "402.3427124023"},
+};
+
+// The value of key= in [section] of the profile's text; "<none>" when it has none.
+std::string OpcAjuste(const std::string& ini, const std::string& seccionClave) {
+    const std::string seccion = "[" + seccionClave.substr(0, seccionClave.find('/')) + "]";
+    const std::string clave = seccionClave.substr(seccionClave.find('/') + 1) + "=";
+    size_t s = ini.find(seccion);
+    if (s == std::string::npos) return "<none>";
+    const size_t fin = ini.find("\n[", s);
+    for (size_t p = ini.find('\n', s); p != std::string::npos && p < fin; p = ini.find('\n', p + 1))
+        if (ini.compare(p + 1, clave.size(), clave) == 0) {
+            const size_t eol = ini.find_first_of("\r\n", p + 1 + clave.size());
+            return ini.substr(p + 1 + clave.size(), eol - p - 1 - clave.size());
+        }
+    return "<none>";
+}
+
+// Coordinates written in degrees (the program writes the degree as the ordinal sign "º").
+bool OpcEnGrados(const std::string& t) {
+    return t.find("\xC2\xBA") != std::string::npos || t.find("\xC2\xB0") != std::string::npos;
+}
+
+// The route the own mobile follows; null when it follows none. UI thread.
+TRuta* OpcRutaSeguida(TSarvikApp& app) {
+    TDatos_Orvandal* d = app.engineInterface.Datos();
+    auto* flota = d ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
+    TDatosMovilMovingMap* movil = flota ? flota->MovilActual(false) : nullptr;
+    auto* objetivo = movil ? static_cast<TElementoGPS*>(movil->objetivo) : nullptr;
+    return objetivo && objetivo->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(objetivo) : nullptr;
+}
+
+TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
+    e2e::CasaDemo casa;
+    const std::string nmea = std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea";
+    // The first run: the user changes them.
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(nmea));
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            Opciones o(p);
+            // The coordinates of a waypoint in degrees, as the demonstration starts.
+            ASSERT_NO_FATAL_FAILURE(o.AbreBaliza(kBaliza));
+            const std::string grados = o.Detalle("Coordinates");
+            EXPECT_TRUE(OpcEnGrados(grados)) << "not in degrees: " << grados << o.Resumen();
+            ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+            ASSERT_NO_FATAL_FAILURE(o.Abre());
+            for (const OpcCambio& c : kOpcCambios) {
+                SCOPED_TRACE(std::string(c.pagina) + " / " + c.campo);
+                if (o.Titulo() != c.pagina) {
+                    if (o.Titulo() != "Options") {
+                        ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+                    }
+                    ASSERT_NO_FATAL_FAILURE(o.Entra(c.pagina));
+                }
+                OpcFila f;
+                ASSERT_TRUE(o.Fila(c.campo, f));
+                if (c.tipo == OpcTipo::kEleccion) {
+                    const std::string elegido = o.Elige(f, c.valor);
+                    EXPECT_EQ(elegido.rfind(c.visto, 0), 0u) << elegido;
+                } else if (c.tipo == OpcTipo::kCasilla) {
+                    if (f.valor != c.valor) {
+                        ASSERT_TRUE(o.TocaFila(f));
+                    }
+                    ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                        auto* b = dynamic_cast<TPDAUIEngineElementCheckBox*>(OpcEditor(app, "checkbox", f.campo));
+                        return b && (b->checked ? "1" : "0") == std::string(c.visto);
+                    }));
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(o.NumeroPorTeclado(f, c.valor, c.visto));
+                }
+            }
+            // Back to the map: the options end with the engine, which stores them.
+            while (p.EnUI([](TSarvikApp&) {}) && !o.Titulo().empty() && o.Titulo() != "Options") {
+                ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+            }
+            ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+            ASSERT_TRUE(p.EsperaUI([](TSarvikApp& app) { return app.engine->TopPage() == app.rootPage; }));
+            p.Cierra();
+        });
+        EXPECT_TRUE(programa.Iniciado());
+    });
+    // The user's profile file first (the settings kept per profile), then the settings file.
+    const std::string principal = casa.Ini();
+    const std::string perfil = OpcAjuste(principal, "TiempoReal/Profile");
+    char nombre[32];
+    std::snprintf(nombre, sizeof nombre, "gps%02d.ini", perfil == "<none>" ? 1 : std::atoi(perfil.c_str()));
+    const std::string ini = test_support::Slurp(casa.inst.datos + "/" + nombre) + principal;
+    for (const OpcCambio& c : kOpcCambios)
+        EXPECT_EQ(OpcAjuste(ini, c.clave), c.guardado) << c.clave << " in the profile " << nombre;
+
+    // The second run on the same home: the values are shown again and in effect.
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(nmea));
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            // The data bar's speed in miles per hour once the receiver gives fixes.
+            ASSERT_TRUE(gps.EnviaHastaFix(3));
+            std::string velocidad;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* raiz = dynamic_cast<TPDAUIEngineElementBox*>(app.rootPage);
+                VectorP<TPDAUIEngineElement> todos(16, 16, false);
+                if (raiz) raiz->CollectDescendants(todos, true);
+                for (int i = 0; i < todos.Count(); ++i)
+                    if (todos[i] && todos[i]->visible && OpcTexto(todos[i]->label) == "MPH") {
+                        velocidad = OpcTexto(todos[i]->label);
+                        return true;
+                    }
+                return false;
+            })) << "no speed in miles per hour on the map";
+
+            // Automatic routing: going to a waypoint gives a road route.
+            p.EnUI([](TSarvikApp& app) {
+                TGeoCode lugar;
+                lugar.nombre = "Avenue des Papalins";
+                lugar.coord.De_Doubles(kCasaLon, kCasaLat);
+                app.engineInterface.Moving_Map_Goto_Geocode(lugar);
+            });
+            int puntos = -1;
+            bool porCarretera = false;
+            // The live navigation takes the routing thread's answer at a fix: the receiver goes on giving them.
+            const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRutaMs);
+            while (!(porCarretera && puntos > 2) && std::chrono::steady_clock::now() < hasta) {
+                gps.Envia(1);
+                p.EnUI([&](TSarvikApp& app) {
+                    TRuta* r = OpcRutaSeguida(app);
+                    puntos = r ? r->NumPuntos() : -1;
+                    porCarretera = r && r->Get_Tramos_OnRoad() != nullptr;
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            EXPECT_TRUE(porCarretera && puntos > 2)
+                << "no road route to the place: " << puntos << " points, on road " << porCarretera << "\n"
+                << casa.Log();
+
+            // The coordinates of a waypoint in the system chosen: UTM in place of degrees.
+            Opciones o(p);
+            ASSERT_NO_FATAL_FAILURE(o.AbreBaliza(kBaliza));
+            const std::string coordenadas = o.Detalle("Coordinates");
+            EXPECT_FALSE(OpcEnGrados(coordenadas)) << "still degrees: " << coordenadas;
+            EXPECT_NE(coordenadas.find("32"), std::string::npos) << "not in Monaco's UTM zone 32: " << coordenadas;
+            ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+
+            // The options show the values chosen.
+            ASSERT_NO_FATAL_FAILURE(o.Abre());
+            for (const OpcCambio& c : kOpcCambios) {
+                SCOPED_TRACE(std::string(c.pagina) + " / " + c.campo);
+                if (o.Titulo() != c.pagina) {
+                    if (o.Titulo() != "Options") {
+                        ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+                    }
+                    ASSERT_NO_FATAL_FAILURE(o.Entra(c.pagina));
+                }
+                OpcFila f;
+                ASSERT_TRUE(o.Fila(c.campo, f));
+                EXPECT_EQ(f.valor.rfind(c.visto, 0), 0u) << f.valor;
+                // The page of units as the user left it: its golden frame.
+                if (c.campo == std::string("Speed")) {
+                    ASSERT_NO_FATAL_FAILURE(p.Dorada("options_units_800x480"));
+                }
+            }
+            p.Cierra();
+        });
+        EXPECT_TRUE(programa.Iniciado());
+    });
+}
+
+// ---- The general keyboard
+
+// The waypoint's name field (its field number: the rows are named in the user's language).
+constexpr int kCampoNombre = 701;
+
+TEST(E2eOptions, ASpanishNameWithAnAccentAndADigitIsTypedByTapsAlone) {
+    e2e::CasaDemo casa;
+    casa.Ajuste("General", "num_idioma", "1");
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea"));
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            Opciones o(p);
+            ASSERT_NO_FATAL_FAILURE(o.AbreBaliza(kBaliza));
+            ASSERT_NO_FATAL_FAILURE(p.Dorada("options_waypoint_es_800x480"));
+            OpcFila nombre;
+            ASSERT_TRUE(o.FilaDeCampo(kCampoNombre, nombre)) << o.Resumen();
+            ASSERT_TRUE(o.TocaFila(nombre));
+            ASSERT_TRUE(p.EsperaUI([](TSarvikApp& app) { return dynamic_cast<TPageInputBox*>(app.engine->TopPage()); },
+                                   kPasoMs))
+                << "no keyboard page";
+            // The Spanish letters: the Ñ on the middle row, the shift and back keys among the letters.
+            bool enye = false;
+            p.EnUI([&](TSarvikApp& app) { enye = Programa::BuscaComando(app.engine->TopPage(), "key209") != nullptr; });
+            EXPECT_TRUE(enye) << "no key for the capital N with tilde";
+            ASSERT_NO_FATAL_FAILURE(p.Dorada("options_keyboard_es_800x480"));
+            // The name typed over the one selected: a capital, the shift, small letters, the accented e of the
+            // symbols page, the space bar and a digit.
+            ASSERT_NO_FATAL_FAILURE(o.Teclea("Jos\xC3\xA9 7"));
+            ASSERT_TRUE(o.TocaBoton("ok"));
+            std::string visto;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(OpcEditor(app, "textbox", kCampoNombre));
+                visto = t ? OpcTexto(t->value) : std::string("<none>");
+                return e2e::BalizaDeNombre(app, "Jos\xC3\xA9 7") != nullptr && visto == "Jos\xC3\xA9 7";
+            })) << "the waypoint's name reads "
+                << visto;
             p.Cierra();
         });
         EXPECT_TRUE(programa.Iniciado());
