@@ -2,6 +2,7 @@
 #include "app/navpages/properties_control.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -184,6 +185,27 @@ TUserControlProperties::TUserControlProperties(TSarvikApp& app, TElementoGPS* ob
 }
 
 TUserControlProperties::~TUserControlProperties() = default;
+
+TDibIG* TUserControlProperties::ImagenDeEleccion(TEnumCampo campo, const std::string& nombre) {
+    if (!current || nombre.empty()) return nullptr;
+    VectorP<TValCampo> values(10, 10, true);
+    current->Get_Lista_Campo(nullptr, campo, values);
+    std::string buscado = nombre;
+    for (char& c : buscado)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (int i = 0; i < values.Count(); ++i) {
+        const TValCampo* v = values[i + values.Base()];
+        if (!v || !v->bitmap) continue;
+        // The choice's text may carry the pack's folder and the file's extension.
+        std::string t = RecortaPropertiesControl(S(v->texto));
+        const size_t slash = t.find_last_of("\\/");
+        if (slash != std::string::npos) t = t.substr(slash + 1);
+        for (char& c : t)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (t == buscado || TStringNomFitx(t.c_str()).nom_fitx_sinext() == buscado.c_str()) return v->bitmap;
+    }
+    return nullptr;
+}
 
 TPDAUIEngineElement* TUserControlProperties::Busca(const char* id, bool report) {
     return FindElementById(id, report);
@@ -672,6 +694,11 @@ bool TUserControlProperties::Fila(int& i) {
                 btnButton->image = unchanged.c_str();
                 btnButton->imageBitmap = cache->GetBitmap(unchanged.c_str());
             }
+            // A member of an icon pack is no skin bitmap: the face shows the picture of the choice the value
+            // names. With a picture, the icon's file name is not shown beside it.
+            if (btnButton && !btnButton->imageBitmap) btnButton->imageBitmap = value.bitmap;
+            if (btnButton && !btnButton->imageBitmap) btnButton->imageBitmap = ImagenDeEleccion(campo, valueText);
+            if (btnButton && btnButton->imageBitmap) Atributo(btnButton, "descriptionLabel", "");
             Ver(boxTitleDesc, false);
         }
     } else if (current->HayPintaPropiedad(campo)) {

@@ -24,6 +24,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "geodesy/datums.h"
+#include "graphics/image_format.h"
 #include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -105,7 +106,7 @@ public:
     bool Hay_Lista_Campo(TEnumCampo f) override { return !campos[int(f)].choices.empty(); }
     bool Get_Lista_Campo(IDCcoord*, TEnumCampo f, VectorP<TValCampo>& lista) override {
         for (auto& [n, t] : campos[int(f)].choices)
-            lista.Inserta(new TValCampo(n, t.c_str(), nullptr));
+            lista.Inserta(new TValCampo(n, t.c_str(), campos[int(f)].mag == 19 && t != "none" ? dibujo : nullptr));
         return !campos[int(f)].choices.empty();
     }
     bool Modifica_Campo_Global2(TEnumCampo f, const TValCampo& v, DString& error) override {
@@ -144,6 +145,7 @@ public:
     std::string refuseText;
     std::string commandText;
     bool gotoParent = false;
+    TDibIG* dibujo = nullptr; // the picture of every icon choice but "none"
 };
 
 // What the grid asks of the engine, answered by the test.
@@ -598,6 +600,35 @@ TEST_F(PropertyGrid, TappingARowsFaceOrPressingItsKeysWorksTheEditor) {
             delete top;
         }
     }
+}
+
+// An icon of a pack is known by its picture: the row's face shows the picture of the choice its value names
+// (the value is the pack member's path, the choices carry the pack's folder), not the file name, and the
+// list shows only pictures unless a choice has none.
+TEST_F(PropertyGrid, AnIconRowShowsItsPictureAndItsListPicturesOnly) {
+    TDibIGformat dibujo;
+    ASSERT_TRUE(dibujo.Crea(8, 8, 24));
+    Elemento e;
+    e.dibujo = &dibujo;
+    const int icono = Registra("packIcon", 19);
+    e.campos[icono] = C(19, 0, "/icons/pack.zip/arrow-01.bmp", true, true);
+    e.campos[icono].choices = {{0, "pack\\arrow-01"}, {1, "pack\\arrow-02"}};
+    e.order = {icono};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    TPDAUIEngineElement* cara = EnFila(g, icono, "btnButton");
+    EXPECT_EQ(cara->imageBitmap, &dibujo);
+    EXPECT_EQ(Descripcion(cara), "") << "no file name beside the picture";
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", icono));
+    ASSERT_NE(combo, nullptr);
+    TPDAUIEngineCommand fill(combo, "fillElementFieldOptionsCombo");
+    g->OnCommand(fill);
+    EXPECT_EQ(combo->list->showLabel, 0);
+    EXPECT_EQ(combo->GetSelectedIndex(), 0);
+    // A choice without a picture (none) keeps the names in the list.
+    e.campos[icono].choices.push_back({2, "none"});
+    g->OnCommand(fill = TPDAUIEngineCommand(combo, "fillElementFieldOptionsCombo"));
+    EXPECT_EQ(combo->list->showLabel, 1);
 }
 
 TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheObjectsText) {
