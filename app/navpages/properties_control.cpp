@@ -22,6 +22,7 @@
 #include "geodesy/units.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/forms/options_model.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
@@ -576,9 +577,12 @@ bool TUserControlProperties::Fila(int& i) {
         TPDAUIEngineElement* button = Clona(btnButton);
         if (button) {
             button->label = titleText.c_str();
+            // A settings group is known by its identifier (its name is a title in the user's language).
             DString group;
             current->Nom__Elemento(group);
             const bool settings = current->Tipo_Obj() == OBJ_CONFIG_MANAGER;
+            if (settings && !static_cast<TConfigManager*>(current)->id.IsEmpty())
+                group = static_cast<TConfigManager*>(current)->id;
             button->onCommand = settings && group == "audio"        ? "showPageVolume"
                                 : settings && group == "brightness" ? "showPageBrightness"
                                                                     : "showPageTranspOpacity";

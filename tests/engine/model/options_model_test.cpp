@@ -557,6 +557,29 @@ TEST(OptionPages, SectionIsFoundDepthFirstAndDetached) {
     raiz.reset(); // the detached section dies with the tree, quietly
 }
 
+// A page titled by a language text is opened by the identifier the program knows it by, and its entry in
+// the parent page reads as its title.
+TEST(OptionPages, APageTitledInTheUsersLanguageIsFoundByItsIdentifier) {
+    TElementoRaiz visor;
+    auto raiz = std::make_unique<TConfigManagerMain>(&visor);
+    TItemXML xml;
+    TParserXML parser;
+    ASSERT_TRUE(parser.Lee_String(R"(<TConfigManager>
+        <TConfigManager name="Display"><TConfigManager id="audio" name="Sound"/></TConfigManager>
+    </TConfigManager>)",
+                                  xml, nullptr));
+    ASSERT_TRUE(raiz->Lee_Elemento(xml));
+    const TEnumCampo entrada = raiz->Pagina(0)->Pagina(0)->campo;
+    DString titulo;
+    Nombre_Campo(entrada, titulo, 0);
+    EXPECT_STREQ(titulo.c_str(), "Sound");
+    TConfigManager* s = raiz->Busca_Seccion("audio");
+    ASSERT_NE(s, nullptr);
+    DString nombre;
+    s->Nom__Elemento(nombre);
+    EXPECT_STREQ(nombre.c_str(), "Sound");
+}
+
 TEST(OptionPages, LanguagePageHasOneLanguageField) {
     Borra_Campos_Registrados(); // the field's name is the one it is first registered with
     TConfigManager p(nullptr, nullptr);
