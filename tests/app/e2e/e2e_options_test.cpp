@@ -5,7 +5,7 @@
 // field, value) then changes the settings a user changes first; after a restart of the program on the same
 // home the values are in the profile and in effect: the speed unit on the map's data bar, the distance unit
 // on the routing page, the coordinate system in the coordinates of a waypoint, and automatic routing giving a
-// road route to a waypoint. The general keyboard types a Spanish name with an accented letter and a digit by
+// road route to a place. The general keyboard types a Spanish name with an accented letter and a digit by
 // taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a
 // waypoint's properties and the keyboard page. The walk takes most of a minute under the sanitizers: it works
 // about a hundred and fifty rows one tap at a time, each waited for on the program's 100 ms tick.
@@ -693,7 +693,7 @@ TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
                 }
             }
             // Back to the map: the options end with the engine, which stores them.
-            while (p.EnUI([](TSarvikApp&) {}) && !o.Titulo().empty() && o.Titulo() != "Options") {
+            for (int i = 0; i < 3 && !o.Titulo().empty() && o.Titulo() != "Options"; ++i) {
                 ASSERT_NO_FATAL_FAILURE(o.Vuelve());
             }
             ASSERT_NO_FATAL_FAILURE(o.Vuelve());
@@ -719,20 +719,16 @@ TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             // The data bar's speed in miles per hour once the receiver gives fixes.
             ASSERT_TRUE(gps.EnviaHastaFix(3));
-            std::string velocidad;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 auto* raiz = dynamic_cast<TPDAUIEngineElementBox*>(app.rootPage);
                 VectorP<TPDAUIEngineElement> todos(16, 16, false);
                 if (raiz) raiz->CollectDescendants(todos, true);
                 for (int i = 0; i < todos.Count(); ++i)
-                    if (todos[i] && todos[i]->visible && OpcTexto(todos[i]->label) == "MPH") {
-                        velocidad = OpcTexto(todos[i]->label);
-                        return true;
-                    }
+                    if (todos[i] && todos[i]->visible && OpcTexto(todos[i]->label) == "MPH") return true;
                 return false;
             })) << "no speed in miles per hour on the map";
 
-            // Automatic routing: going to a waypoint gives a road route.
+            // Automatic routing: going to a place gives a road route.
             p.EnUI([](TSarvikApp& app) {
                 TGeoCode lugar;
                 lugar.nombre = "Avenue des Papalins";
