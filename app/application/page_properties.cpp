@@ -1,6 +1,8 @@
 // The properties page (see page_properties.h).
 #include "app/application/page_properties.h"
 
+#include <string>
+
 #include "app/application/device_pages.h"
 #include "app/application/page_help_about.h"
 #include "app/application/page_keys_selector.h"
@@ -19,7 +21,8 @@ TCreadorRejillaPropiedades g_creador_rejilla = nullptr;
 // The single-instance kind of properties pages: a new one closes the one open for the same object.
 constexpr int32_t kClavePropiedades = 18140;
 constexpr char kPaginaPageProperties[] = "pageProperties3";
-constexpr char kPrefijoElemento[] = "Element: ";
+// "Element:" in the user's language.
+constexpr char kPrefijoElemento[] = "{E5830}";
 
 } // namespace
 
@@ -67,9 +70,7 @@ void TPageProperties3::OnCommand(TPDAUIEngineCommand& command) {
         if (object && lblCurrentElement) {
             DString titulo;
             object->GetTitulo(titulo);
-            DString texto(kPrefijoElemento);
-            texto << titulo;
-            PonTexto(lblCurrentElement, texto);
+            ShowCurrentElement(titulo);
             RequestRelayout();
             RequestRepaint();
         }
@@ -78,6 +79,22 @@ void TPageProperties3::OnCommand(TPDAUIEngineCommand& command) {
     // "ok" from outside the grid (a title button) does not end the request.
     if (command.name == "ok" || command.name == "tabButtonPressed") return;
     if (grid) grid->OnCommand(command);
+}
+
+void TPageProperties3::ShowCurrentElement(const DString& name) {
+    if (!lblCurrentElement) return;
+    // The name as the title splits it off ("Parent > Name") keeps a blank in front.
+    auto Recorta = [](const DString& d) {
+        const std::string t = d.c_str() ? d.c_str() : "";
+        const size_t a = t.find_first_not_of(' ');
+        return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+    };
+    const std::string nombre = Recorta(name);
+    DString texto(engine ? engine->TranslateText(kPrefijoElemento) : DString("Element:"));
+    texto << " " << nombre.c_str();
+    PonTexto(lblCurrentElement, texto);
+    const bool enTitulo = lblTitle && Recorta(lblTitle->label) == nombre;
+    lblCurrentElement->visible = !nombre.empty() && !enTitulo ? 1 : 0;
 }
 
 void TPageProperties3::Unload() {

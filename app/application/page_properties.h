@@ -67,6 +67,9 @@ public:
     void Unload() override;
     // The grid rebuilds its rows.
     void RefreshProperties();
+    // The current-element line: the translated "Element:" and the name, shown only when the name is not
+    // already the title (a settings group, an object named in the title bar).
+    void ShowCurrentElement(const DString& name);
     TPageInstanceKey GetInstanceKey() override;
 
     TSarvikApp& app;

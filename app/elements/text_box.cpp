@@ -370,20 +370,29 @@ void TPDAUIEngineElementTextBox::Copy() {
 // ---- Typing rules
 
 bool TPDAUIEngineElementTextBox::Accepts(char16_t unit) const {
+    // A character typed over a selection replaces it: it is judged where the selection starts, in the text
+    // without the selection (a number shown selected whole takes a minus sign, and its point refuses no
+    // new one).
+    std::string v = Bytes();
+    int at = caret;
+    int lo = 0, hi = 0;
+    if (SelectionRange(lo, hi)) {
+        v.erase(static_cast<size_t>(Mirrored() ? int(v.size()) - hi : lo), static_cast<size_t>(hi - lo));
+        at = lo;
+    }
     bool ok = false;
     if (!onlyAcceptKeyCharNumbers) {
         ok = unit >= 30;
     } else if (unit >= '0' && unit <= '9') {
         ok = true;
     } else if (unit == ',' || unit == '.') {
-        const std::string v = Bytes();
         ok = v.find(',') == std::string::npos && v.find('.') == std::string::npos;
     } else if (unit == '-') {
-        ok = caret == 0 && std::string(excludedCharacters.c_str()).find('-') == std::string::npos;
+        ok = at == 0 && std::string(excludedCharacters.c_str()).find('-') == std::string::npos;
     } else if (unit == '+') {
-        ok = caret == 0;
+        ok = at == 0;
     }
-    if (ok && !overwrite && maxLength > 0 && Length() >= maxLength) ok = false;
+    if (ok && !overwrite && maxLength > 0 && int(v.size()) >= maxLength) ok = false;
     return ok;
 }
 

@@ -40,7 +40,17 @@ void TUserControlProperties::FilaHerramientas(TPDAUIEngineElementBox* row, TPDAU
     for (const char* id : {"lblFieldTitle", "lblFieldUnits", "btnFieldRemove"})
         if (TPDAUIEngineElement* e = En(row, id, false)) e->visible = 0;
     if (!TercerDiseno()) {
-        // A thin dark separator; the commands go to the command column.
+        // A thin dark separator; the commands go to the command column. The row gives up the look of a
+        // field (frame, background, height), or it reads as an empty field above the first one.
+        for (int s = 0; s < kStateCount; ++s) {
+            row->border[s].style = kBorderNone;
+            row->border[s].width = 0;
+            row->background[s].kind = kBackgroundNone;
+        }
+        row->minimumHeight = row->minimumHeightWritten = 0;
+        row->isFocusable = 0;
+        for (const char* id : {"boxTitleDesc", "btnButton", "btnButtonNoEdit"})
+            if (TPDAUIEngineElement* e = En(row, id, false)) e->visible = 0;
         auto* line = new TPDAUIEngineElementBox();
         line->minimumHeight = line->minimumHeightWritten = kAltoSeparador;
         char colour[8];

@@ -2,13 +2,16 @@
 #include "app/navpages/properties_control.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "app/application/sarvik_app.h"
 #include "app/elements/bottom_bar.h"
+#include "app/elements/button.h"
 #include "app/elements/check_box.h"
 #include "app/elements/combo_box.h"
+#include "app/elements/label.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/text_box.h"
 #include "app/elements/value_combo.h"
@@ -19,6 +22,7 @@
 #include "geodesy/units.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/forms/options_model.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
@@ -105,6 +109,16 @@ void Atributo(TPDAUIEngineElement* e, const char* name, const std::string& value
     if (e) e->SetAttribute(name, value.c_str());
 }
 
+// A row's title and face name the editor they work by its id. The "for" attribute reads a page file's
+// decimal id, while the editors made here carry "uniqueId" ids: the id is given as it stands.
+void Para(TPDAUIEngineElement* e, const DString& id) {
+    if (auto* button = dynamic_cast<TPDAUIEngineElementButton*>(e)) {
+        button->forId = id;
+    } else if (auto* label = dynamic_cast<TPDAUIEngineElementLabel*>(e)) {
+        label->forId = id;
+    }
+}
+
 // A button face's description line: with a text, the button makes room for it under its label.
 void Descripcion(TPDAUIEngineElement* button, const std::string& text) {
     Atributo(button, "descriptionLabel", text);
@@ -172,6 +186,27 @@ TUserControlProperties::TUserControlProperties(TSarvikApp& app, TElementoGPS* ob
 }
 
 TUserControlProperties::~TUserControlProperties() = default;
+
+TDibIG* TUserControlProperties::ImagenDeEleccion(TEnumCampo campo, const std::string& nombre) {
+    if (!current || nombre.empty()) return nullptr;
+    VectorP<TValCampo> values(10, 10, true);
+    current->Get_Lista_Campo(nullptr, campo, values);
+    std::string buscado = nombre;
+    for (char& c : buscado)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (int i = 0; i < values.Count(); ++i) {
+        const TValCampo* v = values[i + values.Base()];
+        if (!v || !v->bitmap) continue;
+        // The choice's text may carry the pack's folder and the file's extension.
+        std::string t = RecortaPropertiesControl(S(v->texto));
+        const size_t slash = t.find_last_of("\\/");
+        if (slash != std::string::npos) t = t.substr(slash + 1);
+        for (char& c : t)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (t == buscado || TStringNomFitx(t.c_str()).nom_fitx_sinext() == buscado.c_str()) return v->bitmap;
+    }
+    return nullptr;
+}
 
 TPDAUIEngineElement* TUserControlProperties::Busca(const char* id, bool report) {
     return FindElementById(id, report);
@@ -383,6 +418,8 @@ void TUserControlProperties::BuildRows(int field) {
                 boxFields->scrollBar->Clamp();
             }
             again->EnsureVisible(0, 0);
+            // The element that had the focus keeps it: a key works the same row again.
+            if (p->focused != again) p->SetFocus(again, false);
         }
     }
     if (p) {
@@ -470,6 +507,9 @@ bool TUserControlProperties::Fila(int& i) {
 
     const int tag = Etiqueta(entry);
     const std::string suffix = ":" + std::to_string(f);
+    // A name of its own, so that a face that had the focus has it again after the rebuild its own tap or
+    // key caused (the rebuild gives the focus back by name): the next Space works the same row.
+    if (btnButton) btnButton->name = ("face" + suffix).c_str();
     // Gives an editor its row's settings and puts it into the row's value box.
     auto Coloca = [&](TPDAUIEngineElement* editor, const char* prefix, bool setEnabled = true) {
         editor->tagValue = tag;
@@ -484,10 +524,10 @@ bool TUserControlProperties::Fila(int& i) {
     auto CaraBoton = [&](TPDAUIEngineElement* editor) {
         editor->id = "";
         editor->EnsureId();
-        Atributo(lblFieldTitle, "for", S(editor->id));
+        Para(lblFieldTitle, editor->id);
         Texto(btnButton, titleText);
         Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
-        Atributo(btnButton, "for", S(editor->id));
+        Para(btnButton, editor->id);
         if (btnButton) btnButton->onCommandSound = editor->onCommandSound;
         Ver(btnButton, true);
         Ver(boxFieldBody, false);
@@ -500,7 +540,7 @@ bool TUserControlProperties::Fila(int& i) {
     auto IdUnico = [&](TPDAUIEngineElement* e) {
         e->id = "";
         e->EnsureId();
-        Atributo(lblFieldTitle, "for", S(e->id));
+        Para(lblFieldTitle, e->id);
         Texto(lblFieldTitle, "");
         Ver(lblFieldTitle, false);
     };
@@ -537,9 +577,12 @@ bool TUserControlProperties::Fila(int& i) {
         TPDAUIEngineElement* button = Clona(btnButton);
         if (button) {
             button->label = titleText.c_str();
+            // A settings group is known by its identifier (its name is a title in the user's language).
             DString group;
             current->Nom__Elemento(group);
             const bool settings = current->Tipo_Obj() == OBJ_CONFIG_MANAGER;
+            if (settings && !static_cast<TConfigManager*>(current)->id.IsEmpty())
+                group = static_cast<TConfigManager*>(current)->id;
             button->onCommand = settings && group == "audio"        ? "showPageVolume"
                                 : settings && group == "brightness" ? "showPageBrightness"
                                                                     : "showPageTranspOpacity";
@@ -615,7 +658,7 @@ bool TUserControlProperties::Fila(int& i) {
             Atributo(boxFieldValue, "align", "Center");
             check->id = "";
             check->EnsureId();
-            Atributo(lblFieldTitle, "for", S(check->id));
+            Para(lblFieldTitle, check->id);
             Texto(btnButton, titleText);
             Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
             Atributo(btnButton, "mix", "true");
@@ -626,7 +669,7 @@ bool TUserControlProperties::Fila(int& i) {
                 btnButton->imageBitmap = cache && !image.empty() ? cache->GetBitmap(image.c_str()) : nullptr;
                 if (!check->checked) btnButton->imageBitmap = check->imageBitmap;
             }
-            Atributo(btnButton, "for", S(check->id));
+            Para(btnButton, check->id);
             Ver(btnButton, true);
             Ver(boxFieldBody, false);
             Ver(boxTitleDesc, false);
@@ -655,6 +698,11 @@ bool TUserControlProperties::Fila(int& i) {
                 btnButton->image = unchanged.c_str();
                 btnButton->imageBitmap = cache->GetBitmap(unchanged.c_str());
             }
+            // A member of an icon pack is no skin bitmap: the face shows the picture of the choice the value
+            // names. With a picture, the icon's file name is not shown beside it.
+            if (btnButton && !btnButton->imageBitmap) btnButton->imageBitmap = value.bitmap;
+            if (btnButton && !btnButton->imageBitmap) btnButton->imageBitmap = ImagenDeEleccion(campo, valueText);
+            if (btnButton && btnButton->imageBitmap) Atributo(btnButton, "descriptionLabel", "");
             Ver(boxTitleDesc, false);
         }
     } else if (current->HayPintaPropiedad(campo)) {
@@ -777,7 +825,7 @@ bool TUserControlProperties::Fila(int& i) {
             Coloca(text, "textbox", false);
             text->id = "";
             text->EnsureId();
-            Atributo(lblFieldTitle, "for", S(text->id));
+            Para(lblFieldTitle, text->id);
             Ver(btnButton, false);
             Ver(lblDescription, false);
             Ver(boxTitleDesc, true);
@@ -942,13 +990,13 @@ void TUserControlProperties::Titulo(int field) {
             host->lblTitle->label = lblTitle ? lblTitle->label : DString();
         }
     }
-    if (host->lblCurrentElement) {
-        DString t("Element: ");
-        if (lblElementTitle) t << lblElementTitle->label;
-        host->lblCurrentElement->label = t;
-    }
+    // One title: the page's title bar says it, so the grid's own label shows only what the bar does not.
+    if (lblTitle) lblTitle->visible = host->lblTitle && host->lblTitle->label == lblTitle->label ? 0 : 1;
+    host->ShowCurrentElement(lblElementTitle ? lblElementTitle->label : DString());
     if (!TercerDiseno() && host->btnTitleOk)
         host->btnTitleOk->label = keptAside.empty() ? backCaption : DString(("< " + keptAside).c_str());
+    // The title bar's back caption goes back as the bottom bar's Back does, and only where that one shows.
+    if (host->btnTitleOk) host->btnTitleOk->visible = btnBack && btnBack->visible ? 1 : 0;
 }
 
 void TUserControlProperties::StyleActionButton(const TDatosCampo& entry, TPDAUIEngineElement* button, int magnitude,
@@ -982,7 +1030,8 @@ void TUserControlProperties::StyleActionButton(const TDatosCampo& entry, TPDAUIE
         for (TColorIG& c : button->foreground)
             c = colour;
     }
-    if (command == COMANDA_DESCARGAR_RADARES || command == COMANDA_RECARGAR_MAPAS_VISTA || int(entry.campo) == kCampoCentrado) {
+    if (command == COMANDA_DESCARGAR_RADARES || command == COMANDA_RECARGAR_MAPAS_VISTA ||
+        int(entry.campo) == kCampoCentrado) {
         button->align = kAlignCenter;
         button->pack = kAlignCenter;
         if (button->parent) {

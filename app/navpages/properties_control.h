@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/application/page_properties.h"
@@ -19,6 +20,7 @@
 #include "model/dataset/commands.h"
 #include "model/fields/field_lists.h"
 
+class TDibIG;
 class TElementoGPS;
 class TSarvikApp;
 class TValCampo;
@@ -136,6 +138,9 @@ protected:
     // The command item a tool or a command button carries; null without one.
     const TItemComanda* ComandaDe(const TPDAUIEngineElement* element) const;
     TPDAUIEngineElement* Busca(const char* id, bool report);
+    // The picture of the field's choice whose name (without folder and extension, in any case) is the
+    // given one; none when no choice of that name has a picture.
+    TDibIG* ImagenDeEleccion(TEnumCampo campo, const std::string& nombre);
     bool TercerDiseno() const;
     int Magnitud(int field) const;
     // One row (false when the field is left out); i is the entry's index in the field set and moves past a

@@ -366,6 +366,14 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
         combo->list->showImage = 1;
         combo->list->minimumItemWidth = kAnchoItemIdioma;
     }
+    // The icons are known by their pictures: their names (file names) are shown only while an icon has
+    // no picture to show, such as the choice of none.
+    if (mag == kMagIconoPropertiesEditing) {
+        bool pictures = combo->list->items.Count() > 0;
+        for (int i = 0; i < combo->list->items.Count(); ++i)
+            if (!combo->list->items[i]->image) pictures = false;
+        combo->list->showLabel = pictures ? 0 : 1;
+    }
     command.result = 1;
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr char kPaginaOpciones[] = "pageInputOptionsBox";
 constexpr char kPaginaCombo[] = "pageInputComboBox";
+// What a list raises for a tap on an item's image instead of its command.
+constexpr char kImagenElegida[] = "listBoxElementImageSelected";
 // The requested size of a large question: no limit, the screen less the page's margins.
 constexpr int kSinLimite = 9999;
 
@@ -331,8 +333,9 @@ void TPageInputComboBox::OnCommand(TPDAUIEngineCommand& command) {
         if (lstItems) lstItems->scrollBar.OnCommand(command);
         return;
     }
-    // Only the list's own choice takes the selection into the combo; anything else travels on.
-    if (lstItems && command.sender == lstItems && !Varias() && n == lstItems->onCommand) {
+    // Only the list's own choice takes the selection into the combo (a tap on an item's image is a choice
+    // too: the icon lists are mostly images); anything else travels on.
+    if (lstItems && command.sender == lstItems && !Varias() && (n == lstItems->onCommand || n == kImagenElegida)) {
         EligeYCierra();
         return;
     }

@@ -41,7 +41,9 @@ int TOrvandalEngineInterface::GetIdioma_Codepage() const {
 }
 
 std::u16string TOrvandalEngineInterface::GetCountryKeyboard() const {
-    return std::u16string();
+    // The language's own layouts, else the built-in ones: never empty, so the on-screen keyboard has keys.
+    const char16_t* teclado = IdiomaGPS().GetKeyboard();
+    return teclado && *teclado ? std::u16string(teclado) : std::u16string(TIdiomaDef::GetStaticCountryKeyboard());
 }
 
 bool TOrvandalEngineInterface::CanShowContextMenu() const {

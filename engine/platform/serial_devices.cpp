@@ -106,6 +106,13 @@ std::string SerialDeviceLabel(const std::string& device) {
     return ec ? std::string() : Base(driver.string()).substr(0, kMaxEtiqueta);
 }
 
+std::string SerialDeviceName(const std::string& device) {
+    if (device.empty() || !EsDispositivoCaracter(device)) return std::string();
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(device, ec);
+    return ec ? device : real.string();
+}
+
 void SetSerialDeviceFolder(const char* folder) {
     std::lock_guard<std::mutex> l(g_cerrojo);
     g_carpeta = folder ? folder : "";

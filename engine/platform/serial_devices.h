@@ -20,6 +20,10 @@ std::string SerialDeviceFolder();
 // reports a real port, since the kernel creates those names for every possible on-board port.
 std::vector<std::string> ListSerialDevices();
 
+// The device's own name with every link followed ("/dev/pts/3" for a link to a pseudo-terminal), when it is
+// a character device; empty otherwise (missing, a plain file, a broken link).
+std::string SerialDeviceName(const std::string& device);
+
 // The kernel's tty class folder the labels are read from: "/sys/class/tty" unless set (tests set a
 // temporary folder laid out the same way; an empty text returns to the default). Set on one thread.
 void SetSerialClassFolder(const char* folder);

@@ -11,17 +11,45 @@
 #include <set>
 
 #include "base/known_folders.h"
+#include "base/program_language.h"
 #include "platform/serial_devices.h"
 #include "settings/config.h"
 
 namespace {
 
+// "No device": the text of a port number that names no device.
+constexpr int kTextoSinDispositivo = 5831;
 // Highest port number handed out (the stored records keep the port in a plain int; 255 ports is far
 // beyond any machine).
 constexpr int kMaxNumero = 255;
 
 std::mutex g_cerrojo;
 std::vector<TDescPuertoSerie> g_descripciones;
+
+// The device path of a table entry: a relative one lies in the data root (a profile's own device link).
+std::string RutaDe(const std::vector<std::pair<int, std::string>>& tabla, int puerto) {
+    for (const auto& [n, ruta] : tabla) {
+        if (n != puerto) continue;
+        if (ruta[0] == '/') return ruta;
+        std::string raiz = TCarpetasConocidas::Ret_Path_AppData().c_str();
+        if (!raiz.empty() && raiz.back() != '/') raiz += '/';
+        return raiz + ruta;
+    }
+    return std::string();
+}
+
+// A port's description: the device's name and, when the kernel gives the device one, its label (its USB
+// product, else its driver), read through the path the device is reached by.
+TDescPuertoSerie Descripcion(int n, const std::string& nombre, const std::string& ruta) {
+    TDescPuertoSerie d;
+    d.puerto = n;
+    d.nombre = "COM";
+    d.nombre << (n + 1);
+    d.descripcion = nombre.c_str();
+    const std::string etiqueta = orvan_platform::SerialDeviceLabel(ruta);
+    if (!etiqueta.empty()) d.descripcion << " (" << etiqueta.c_str() << ")";
+    return d;
+}
 
 std::string Guarda(const std::vector<std::pair<int, std::string>>& tabla) {
     std::string texto;
@@ -35,9 +63,7 @@ std::string Guarda(const std::vector<std::pair<int, std::string>>& tabla) {
 } // namespace
 
 DString TDescPuertoSerie::Texto() const {
-    DString t(nombre);
-    t << ": " << descripcion;
-    return t;
+    return descripcion.IsEmpty() ? nombre : descripcion;
 }
 
 std::vector<std::pair<int, std::string>> TTablaPuertosSerie::Lee_Tabla() {
@@ -80,15 +106,14 @@ void TTablaPuertosSerie::Refresca() {
             if (n < 0) continue; // the table is full: the device is not offered
             tabla.emplace_back(n, ruta);
         }
-        TDescPuertoSerie d;
-        d.puerto = n;
-        d.nombre = "COM";
-        d.nombre << (n + 1);
-        d.descripcion = ruta.c_str();
-        // The label the kernel gives the device (its USB product, else its driver), when it has one.
-        const std::string etiqueta = orvan_platform::SerialDeviceLabel(ruta);
-        if (!etiqueta.empty()) d.descripcion << " (" << etiqueta.c_str() << ")";
-        lista.push_back(d);
+        lista.push_back(Descripcion(n, ruta, ruta));
+    }
+    // The table's devices that the listing does not find there but are present (a link of the profile's
+    // home to a pseudo-terminal): offered under the name of the device they lead to.
+    for (const auto& [n, ruta] : tabla) {
+        if (std::any_of(lista.begin(), lista.end(), [&](const auto& d) { return d.puerto == n; })) continue;
+        const std::string real = orvan_platform::SerialDeviceName(RutaDe(tabla, n));
+        if (!real.empty()) lista.push_back(Descripcion(n, real, RutaDe(tabla, n)));
     }
     std::sort(tabla.begin(), tabla.end());
     std::sort(lista.begin(), lista.end(), [](const auto& a, const auto& b) { return a.puerto < b.puerto; });
@@ -110,19 +135,12 @@ DString TTablaPuertosSerie::Texto_Puerto(int puerto) {
         for (const TDescPuertoSerie& d : g_descripciones)
             if (d.puerto == puerto) return d.Texto();
     }
-    DString t("COM");
-    t << (puerto + 1);
-    return t;
+    const std::string ruta = Dispositivo(puerto);
+    if (!ruta.empty()) return DString(ruta.c_str());
+    const char* sin = Texto_Idioma_Seccion("DezorOZI", kTextoSinDispositivo);
+    return DString(sin && *sin ? sin : "No device");
 }
 
 std::string TTablaPuertosSerie::Dispositivo(int puerto) {
-    for (const auto& [n, ruta] : Lee_Tabla()) {
-        if (n != puerto) continue;
-        if (ruta[0] == '/') return ruta;
-        // A relative path lies in the data root: a profile names a device of its own home that way.
-        std::string raiz = TCarpetasConocidas::Ret_Path_AppData().c_str();
-        if (!raiz.empty() && raiz.back() != '/') raiz += '/';
-        return raiz + ruta;
-    }
-    return std::string();
+    return RutaDe(Lee_Tabla(), puerto);
 }

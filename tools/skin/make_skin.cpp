@@ -213,12 +213,13 @@ std::string PageHelpAbout() {
            "</page>\n";
 }
 
-// The properties page: a title bar over the property grid, which the page appends as its last child.
+// The properties page: a title bar (the title and the back caption, which goes back as the grid's Back
+// does) over the property grid, which the page appends as its last child.
 std::string PageProperties3() {
     return "<page id=\"pageProperties3\" background=\"#1E2A24\" layout=\"Vertical\">\n"
            "  <box layout=\"Horizontal\" padding=\"4\">\n"
            "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
-           "    <button id=\"btnTitleOk\" label=\"OK\" onCommand=\"ok\"/>\n"
+           "    <button id=\"btnTitleOk\" label=\"&lt;\" onCommand=\"cancel\"/>\n"
            "  </box>\n"
            "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
            "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"
@@ -997,9 +998,11 @@ constexpr Fragmento kFragmentos[] = {
      "  <box id=\"boxTemplates\" visible=\"false\">\n"
      "    <box id=\"boxFieldTemplate\" layout=\"Horizontal\" padding=\"2\" background=\"#26352D\" "
      "backgroundFocus=\"#3A5C4A\" border=\"Solid 1 #5F7F6B\" minimumHeight=\"34\">\n"
-     "      <label id=\"lblFieldTitle\" label=\"\" fontSize=\"12\" foreground=\"#F0F0F0\"/>\n"
      "      <box id=\"boxFieldBody\" layout=\"Horizontal\" flex=\"1\">\n"
-     "        <box id=\"boxTitleDesc\" layout=\"Vertical\">\n"
+     "        <box id=\"boxTitleDesc\" layout=\"Vertical\" pack=\"Center\" minimumWidth=\"140\" "
+     "maximumWidth=\"140\">\n"
+     "          <label id=\"lblFieldTitle\" label=\"\" fontSize=\"12\" foreground=\"#F0F0F0\" "
+     "wordBreak=\"true\"/>\n"
      "          <label id=\"lblDescription\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
      "        </box>\n"
      "        <box id=\"boxFieldValue\" layout=\"Horizontal\" flex=\"1\"/>\n"
@@ -1199,8 +1202,8 @@ std::string PageInputBox() {
            "      <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "    </box>\n"
            "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
-           "    <box layout=\"Horizontal\" padding=\"4\">\n"
-           "      <textbox id=\"txtValue\" flex=\"1\"/>\n"
+           "    <box layout=\"Horizontal\" padding=\"4\" align=\"Center\">\n"
+           "      <textbox id=\"txtValue\" flex=\"1\" fontSize=\"20\" minimumHeight=\"40\"/>\n"
            "      <label id=\"lblUnits\" class=\"dialogText\" label=\"\" visible=\"false\"/>\n"
            "    </box>\n"
            "  </box>\n"

@@ -736,6 +736,11 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
     case 109:
         ListaFicheros(Ficheros(CarpetaPrograma("symbols"), ".zip"), lista);
         return lista.Count() > 0;
+    // The 3D models of the position the program carries, which the model of a name without a folder is
+    // looked up among: without them the row would look like a choice and offer none.
+    case 59:
+        ListaFicheros(Ficheros(CarpetaPrograma(""), ".3di"), lista);
+        return lista.Count() > 0;
     case 57:
         ListaFicheros(Ficheros(TCarpetasConocidas::Ret_Path_AppData().c_str(), ".hipcolrs"), lista);
         return lista.Count() > 0;
@@ -775,6 +780,9 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
 
 int TCampoConfigRaro::Editable() {
     switch (tipo) {
+    // The waypoints' font (54) keeps its face whatever is typed, and a page would offer its face name in a
+    // box of digits: it is shown, not edited.
+    case 54:
     case 50:
     case 56:
     case 106:

@@ -229,7 +229,10 @@ TConfigManager* TConfigManager::BuscaSeccion(const char* nombre) {
     for (auto& p : paginas_) {
         DString n;
         p->Nom__Elemento(n);
-        if (p->nombre_crudo.Strcmp(nombre) == 0 || n.Strcmp(nombre) == 0) return p.get();
+        // A page whose name is a title in the user's language is found by its identifier too.
+        if (p->nombre_crudo.Strcmp(nombre) == 0 || n.Strcmp(nombre) == 0 ||
+            (!p->id.IsEmpty() && p->id.Strcmp(nombre) == 0))
+            return p.get();
         if (!p->paginas_.empty())
             if (TConfigManager* r = p->BuscaSeccion(nombre)) return r;
     }

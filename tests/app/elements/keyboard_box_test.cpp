@@ -10,6 +10,7 @@
 #include "app/elements/button.h"
 #include "app/elements/keyboard_box.h"
 #include "app/uiengine/core/engine_command.h"
+#include "base/dustring.h"
 #include "tests/app/elements/widget_fixture.h"
 
 namespace {
@@ -153,6 +154,47 @@ TEST_F(KeyboardTest, CapitalsDecideTheLetterShownAndItsCode) {
     EXPECT_EQ(A->label, "A");
     Tap(*A);
     EXPECT_EQ(Names(), std::vector<std::string>{"key65"});
+}
+
+// A key's label as UTF-16.
+std::u16string Texto16(const DString& d) {
+    DUString u;
+    u << d;
+    return u.c_str();
+}
+
+// The Spanish layouts of the language file, read as UTF-16 as the program reads the country keyboard: the
+// letters beyond ASCII are keys in both cases, and a key types its Unicode character.
+TEST_F(KeyboardTest, ALanguagesOwnLettersAreKeysInBothCasesAndTypeTheirUnicodeCodes) {
+    DString texto;
+    for (char16_t c : std::u16string(u"#7894561230+-|!0123456789-·'.,;=?¿!¡()\\/%$#@_+ÁÉÍÓÚÜ|"
+                                     u"@ABCDEFGHIJKLMNÑOPQRSTUVWXYZ~|@QWERTYUIOP ASDFGHJKLÑ ^ZXCVBNM~|"
+                                     u"@AZERTYUIOP QSDFGHJKLM ^WXCVBN~"))
+        texto << c;
+    engine.keyboardLayouts = texto;
+    auto* k = MakeKeyboard({{"showCapitalLettersAsDefault", "false"}});
+    ASSERT_EQ(Layouts(*k).size(), 3u) << "the QWERTY letters, the numbers and the symbols";
+    auto* middle = dynamic_cast<TPDAUIEngineElementBox*>(k->keyGrid->ChildAt(1));
+    ASSERT_NE(middle, nullptr);
+    ASSERT_EQ(middle->GetChildCount(), 10);
+    TPDAUIEngineElement* enye = middle->ChildAt(9);
+    EXPECT_EQ(Texto16(enye->label), u"ñ");
+    Tap(*enye);
+    EXPECT_EQ(Names(), std::vector<std::string>{"key241"});
+    EXPECT_FALSE(k->capitalKey->visible) << "the layout has a shift key of its own";
+    EXPECT_NE(KeyOf(*k, 94), nullptr);
+
+    page.commands.clear();
+    k->ShowSymbolKeys();
+    TPDAUIEngineElement* o = KeyOf(*k, 0xF3);
+    ASSERT_NE(o, nullptr) << "the symbols hold the accented vowels";
+    EXPECT_EQ(Texto16(o->label), u"ó");
+    EXPECT_NE(KeyOf(*k, '7'), nullptr);
+    EXPECT_NE(KeyOf(*k, 0xBF), nullptr) << "the opening question mark";
+
+    k->capitalKey->pressed = 1;
+    k->ShowLetterKeys();
+    EXPECT_NE(KeyOf(*k, 0xD1), nullptr) << "a capital N with tilde";
 }
 
 TEST_F(KeyboardTest, AKeyCommandRebuildsTheGridOnlyAfterTheKeyReturned) {

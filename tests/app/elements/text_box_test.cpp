@@ -148,6 +148,33 @@ TEST_F(TextBoxTest, TypedCharactersFollowTheTypingRules) {
     }
 }
 
+// The text input page shows a field's value selected whole: what is typed replaces it, so the typing rules
+// judge a character where the selection starts, in the text without it.
+TEST_F(TextBoxTest, TypingOverASelectionIsJudgedAsIfTheSelectionWereGone) {
+    struct Caso {
+        const char* name;
+        const char* maxLength;
+        const char* value;
+        int anchor, caret;
+        std::u16string typed;
+        const char* expected;
+    } const casos[] = {
+        {"a minus sign replaces a number selected whole", "0", "-3.6", 0, 4, u"-1.5", "-1.5"},
+        {"a point replaces a number with a point", "0", "12.5", 4, 0, u".5", ".5"},
+        {"a full box takes a digit over its selection", "3", "123", 0, 3, u"9", "9"},
+        {"a minus sign after the selection's start is refused", "0", "12", 1, 2, u"-", "12"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        auto* box = Make({{"onlyAcceptKeyCharNumbers", "true"}, {"maxLength", c.maxLength}});
+        box->value = c.value;
+        box->anchor = c.anchor;
+        box->caret = c.caret;
+        Type(*box, c.typed);
+        EXPECT_EQ(std::string(box->value.c_str()), c.expected);
+    }
+}
+
 TEST_F(TextBoxTest, ExcludedMinusIsRefusedAndRefusedCharactersAreStillConsumed) {
     auto* box = Make({{"onlyAcceptKeyCharNumbers", "true"}});
     box->SetExcludedCharacters("-");

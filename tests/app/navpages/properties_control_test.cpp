@@ -24,6 +24,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "geodesy/datums.h"
+#include "graphics/image_format.h"
 #include "test_support/datum_table.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -105,7 +106,7 @@ public:
     bool Hay_Lista_Campo(TEnumCampo f) override { return !campos[int(f)].choices.empty(); }
     bool Get_Lista_Campo(IDCcoord*, TEnumCampo f, VectorP<TValCampo>& lista) override {
         for (auto& [n, t] : campos[int(f)].choices)
-            lista.Inserta(new TValCampo(n, t.c_str(), nullptr));
+            lista.Inserta(new TValCampo(n, t.c_str(), campos[int(f)].mag == 19 && t != "none" ? dibujo : nullptr));
         return !campos[int(f)].choices.empty();
     }
     bool Modifica_Campo_Global2(TEnumCampo f, const TValCampo& v, DString& error) override {
@@ -144,6 +145,7 @@ public:
     std::string refuseText;
     std::string commandText;
     bool gotoParent = false;
+    TDibIG* dibujo = nullptr; // the picture of every icon choice but "none"
 };
 
 // What the grid asks of the engine, answered by the test.
@@ -537,6 +539,96 @@ TEST_F(PropertyGrid, ButtonFaceRowsShowTheirFace) {
     TPDAUIEngineElement* face = EnFila(g, lista, "btnButton");
     EXPECT_EQ(Descripcion(face), "Two");
     EXPECT_EQ(std::string(face->GetAttribute("description").c_str()), "true");
+}
+
+// What a person does: a tap on a row's face (the engine hit-tests it among the page's elements) or Enter and
+// Space while the face has the focus. The face names its editor by the editor's "uniqueId" id, which a
+// decimal "for" attribute would lose: the check box then never ticked and the list never opened.
+TEST_F(PropertyGrid, TappingARowsFaceOrPressingItsKeysWorksTheEditor) {
+    Elemento e;
+    const int check = Registra("tapCheck", 22), lista = Registra("tapList", 5), icono = Registra("tapIcon", 19);
+    e.campos[check] = C(22, 0, "", true, true);
+    e.campos[lista] = C(5, 0, "One", true, true);
+    e.campos[lista].choices = {{10, "One"}, {20, "Two"}};
+    e.campos[icono] = C(19, 0, "flag", true, true);
+    e.campos[icono].choices = {{0, "flag"}, {1, "tent"}};
+    e.order = {check, lista, icono};
+    // The application's hook, as the program installs it at start.
+    engine->comboListHook = [](TPDAUIEngineApplication* c, intptr_t combo, intptr_t) {
+        return static_cast<TSarvikApp*>(c)->ShowComboChooser("", reinterpret_cast<TPDAUIEngineElementComboBox*>(combo));
+    };
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    page->Relayout();
+    auto Toca = [&](int field) {
+        const TRectIG r = EnFila(g, field, "btnButton")->GetScreenRect();
+        ASSERT_GT(r.Width(), 0) << "row " << field << " laid out";
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        engine->OnMouseDown(x, y, 0, 0, 0);
+        engine->OnMouseUp(x, y, 0);
+    };
+    auto Marcada = [&] { return dynamic_cast<TPDAUIEngineElementCheckBox*>(Editor("checkbox", check))->checked; };
+    for (int tick : {1, 0}) {
+        SCOPED_TRACE(tick);
+        e.writes.clear();
+        Toca(check);
+        ASSERT_EQ(e.writes.size(), 1u) << "a tap on the face writes the box's new state";
+        EXPECT_EQ(e.writes[0].number, tick);
+        EXPECT_EQ(Marcada(), tick);
+    }
+    for (int key : {13, 32}) {
+        SCOPED_TRACE(key);
+        e.writes.clear();
+        TPDAUIEngineElement* face = EnFila(g, check, "btnButton");
+        bool handled = false, suppressed = false;
+        face->OnKeyDown(key, handled, suppressed);
+        face->OnKeyUp(key, handled, suppressed);
+        ASSERT_EQ(e.writes.size(), 1u);
+        EXPECT_EQ(Marcada(), e.writes[0].number);
+    }
+    for (int field : {lista, icono}) {
+        SCOPED_TRACE(field);
+        RegistroPaginasProvisionales().clear();
+        Toca(field);
+        EXPECT_EQ(Ultima().clase, "TPageInputComboBox") << "the choice opens its list";
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", field));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->list->items.Count(), 2) << "filled before it opened";
+        while (engine->TopPage() && engine->TopPage() != page) {
+            TPDAUIEngineElementPage* top = engine->TopPage();
+            engine->pages.Elimina_Ptr(top);
+            delete top;
+        }
+    }
+}
+
+// An icon of a pack is known by its picture: the row's face shows the picture of the choice its value names
+// (the value is the pack member's path, the choices carry the pack's folder), not the file name, and the
+// list shows only pictures unless a choice has none.
+TEST_F(PropertyGrid, AnIconRowShowsItsPictureAndItsListPicturesOnly) {
+    TDibIGformat dibujo;
+    ASSERT_TRUE(dibujo.Crea(8, 8, 24));
+    Elemento e;
+    e.dibujo = &dibujo;
+    const int icono = Registra("packIcon", 19);
+    e.campos[icono] = C(19, 0, "/icons/pack.zip/arrow-01.bmp", true, true);
+    e.campos[icono].choices = {{0, "pack\\arrow-01"}, {1, "pack\\arrow-02"}};
+    e.order = {icono};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    TPDAUIEngineElement* cara = EnFila(g, icono, "btnButton");
+    EXPECT_EQ(cara->imageBitmap, &dibujo);
+    EXPECT_EQ(Descripcion(cara), "") << "no file name beside the picture";
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", icono));
+    ASSERT_NE(combo, nullptr);
+    TPDAUIEngineCommand fill(combo, "fillElementFieldOptionsCombo");
+    g->OnCommand(fill);
+    EXPECT_EQ(combo->list->showLabel, 0);
+    EXPECT_EQ(combo->GetSelectedIndex(), 0);
+    // A choice without a picture (none) keeps the names in the list.
+    e.campos[icono].choices.push_back({2, "none"});
+    g->OnCommand(fill = TPDAUIEngineCommand(combo, "fillElementFieldOptionsCombo"));
+    EXPECT_EQ(combo->list->showLabel, 1);
 }
 
 TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheObjectsText) {

@@ -209,6 +209,20 @@ TEST_F(Choice, ASingleChoiceClosesOnTheListsTapAndOnNothingElse) {
     EXPECT_EQ(root->received, std::vector<std::string>{"comboChosen"});
 }
 
+// A tap on an item's picture (the icon lists are mostly pictures) raises the list's image command: a choice
+// as well, or the icon chooser never closed.
+TEST_F(Choice, ATapOnAnItemsImageChoosesAsATapOnItsText) {
+    TPDAUIEngineElementComboBox* combo = Combo(false);
+    TPageInputComboBox* p = AbreCombo(combo);
+    ASSERT_NE(p, nullptr);
+    p->lstItems->selectedIndex = 3;
+    p->lstItems->RaiseCommand("listBoxElementImageSelected", 0, 0, false, 0);
+    EXPECT_TRUE(p->closing);
+    EXPECT_EQ(combo->GetSelectedIndex(), 3);
+    Tick();
+    EXPECT_EQ(root->received, std::vector<std::string>{"comboChosen"});
+}
+
 TEST_F(Choice, CancelTellsComboBoxCancelledNeverTheCombosCommand) {
     TPDAUIEngineElementComboBox* combo = Combo(false);
     TPageInputComboBox* p = AbreCombo(combo);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/known_folders.h"
+#include "base/program_language.h"
 #include "base/vectors.h"
 #include "child_process.h"
 #include "engine_install.h"
@@ -29,7 +30,8 @@ using facade_test::EnHijo;
 using facade_test::Instalacion;
 
 // A tools-list item: its element-type code, kind, label and commands.
-void Herramienta(TVectorComandas& tools, int codigo, int tipo, const char* etiqueta, std::initializer_list<int> comandas) {
+void Herramienta(TVectorComandas& tools, int codigo, int tipo, const char* etiqueta,
+                 std::initializer_list<int> comandas) {
     auto item = std::make_unique<TItemComanda>(codigo);
     item->toolgroup = tipo;
     item->name = etiqueta;
@@ -67,7 +69,8 @@ TEST(InterfaceServices, RenderModeDecidesOpenGLBeforeThe2DSetting) {
             int modo;
             bool opengl_2d;
             int esperado;
-        } casos[] = {{1, true, -1}, {1, false, -1}, {2, false, 1}, {2, true, 1}, {0, true, 1}, {0, false, -1}, {3, true, 1}};
+        } casos[] = {{1, true, -1}, {1, false, -1}, {2, false, 1}, {2, true, 1},
+                     {0, true, 1},  {0, false, -1}, {3, true, 1}};
         for (const Caso& c : casos) {
             Config()._3DRenderMode = c.modo;
             Config().View2DOpenGL = c.opengl_2d;
@@ -164,6 +167,13 @@ TEST(InterfaceServices, PageServicesReachTheViewerTheDataSetAndTheFleet) {
         EXPECT_FALSE(nombre.IsEmpty());
         EXPECT_STREQ(menu.nombre.nom_total(), nombre.c_str());
         EXPECT_GT(menu.Count(), 0);
+
+        // The on-screen keyboard's layouts: the language's own, else the built-in ones; never none, or the
+        // keyboard has no keys.
+        const std::u16string teclado = motor->GetCountryKeyboard();
+        EXPECT_EQ(teclado, std::u16string(IdiomaGPS().GetKeyboard()));
+        for (const char16_t* parte : {u"@QWERTYUIOP", u"#789", u"!0123456789"})
+            EXPECT_NE(teclado.find(parte), std::u16string::npos) << "no layout with its first keys as in the table";
 
         // Files open through the viewer into the data set.
         VectorS<DString> ficheros;

@@ -297,8 +297,8 @@ TEST_F(ProtocolListPort, PortsCarryTheLabelsTheKernelGivesTheirDevices) {
     EXPECT_EQ(uart_label, "serial8250");
     EXPECT_EQ(nada, "");
     ASSERT_EQ(entradas.size(), 2u);
-    EXPECT_STREQ(entradas[1].Texto().c_str(), ("COM1: " + P("ttyUSB0") + " (GNSS receiver)").c_str());
-    EXPECT_STREQ(entradas[0].Texto().c_str(), "COM0: ");
+    EXPECT_STREQ(entradas[1].Texto().c_str(), (P("ttyUSB0") + " (GNSS receiver)").c_str());
+    EXPECT_STREQ(entradas[0].Texto().c_str(), "COM0");
 }
 
 // ---- Auto-detection ------------------------------------------------------------------------------

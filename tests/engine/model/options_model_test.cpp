@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -365,6 +366,26 @@ TEST_F(OptionSpecial, FolderListRefusesMissingFoldersAndShowsOneMore) {
     Config().Maps2.Parse(true);
 }
 
+// The 3D model of the replay's position is chosen among the models of the program folder.
+TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
+    test_support::Spit(P("TrianguloNav_3.3di"), "model");
+    test_support::Spit(P("Arrow.3DI"), "model");
+    test_support::Spit(P("notes.txt"), "not a model");
+    const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
+    TCarpetasConocidas::Set_this_Path_Exe(P("program").c_str());
+    auto p = Pagina(R"(<TConfigManager><Property name="model" extype="59"/></TConfigManager>)");
+    VectorP<TValCampo> lista(10, 10, true);
+    ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
+    std::vector<std::string> textos;
+    for (int i = 0; i < lista.Count(); ++i)
+        textos.push_back(lista[i]->texto.c_str());
+    std::sort(textos.begin(), textos.end());
+    EXPECT_EQ(textos, (std::vector<std::string>{"Arrow.3DI", "TrianguloNav_3.3di"}));
+    ASSERT_TRUE(Cambia(*p, 0, 0, (dir + "/Arrow.3DI").c_str()));
+    EXPECT_STREQ(Config().Nom_3DIcon_MovingMap_Anim.c_str(), "Arrow.3DI") << "stored without its folder";
+    TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
+}
+
 TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     int maestro = -1, esclavo = -1;
     char nombre[256] = {};
@@ -377,11 +398,11 @@ TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
     ASSERT_EQ(lista.Count(), 1);
     EXPECT_EQ(lista[0]->valor, 0);
-    EXPECT_EQ(std::string(lista[0]->texto.c_str()), "COM1: " + P("ttyUSB0"));
+    EXPECT_EQ(std::string(lista[0]->texto.c_str()), P("ttyUSB0"));
     ASSERT_TRUE(Cambia(*p, 0, 0, lista[0]->texto.c_str()));
     EXPECT_EQ(Config().GetComPort(3)->puerto, 0);
-    EXPECT_EQ(std::string(Config().DescripcionPuerto.c_str()), "COM1: " + P("ttyUSB0"));
-    EXPECT_EQ(std::string(Valor(*p, 0).texto.c_str()), "COM1: " + P("ttyUSB0"));
+    EXPECT_EQ(std::string(Config().DescripcionPuerto.c_str()), P("ttyUSB0"));
+    EXPECT_EQ(std::string(Valor(*p, 0).texto.c_str()), P("ttyUSB0"));
     orvan_platform::SetSerialDeviceFolder("");
     Config().Dispositivos_Puertos = "";
     close(maestro);
@@ -401,6 +422,13 @@ TEST(OptionSpecialKinds, IgcNameIsCleanedBeforeTheExample) {
         EXPECT_STREQ(Config().Default_IGC_Name.c_str(), c.despues) << c.antes;
     }
     EXPECT_EQ(p->Campo_Global_Editable(p->Campo(0)->campo), 0);
+}
+
+// Only shown: the waypoints' font keeps its face whatever is typed, so its face name is no box to type in.
+TEST(OptionSpecialKinds, TheWaypointsFontIsShownNotEdited) {
+    auto p = Pagina(R"(<TConfigManager><Property name="font" extype="54"/></TConfigManager>)");
+    EXPECT_EQ(p->Campo_Global_Editable(p->Campo(0)->campo), 0);
+    EXPECT_FALSE(std::string(Valor(*p, 0).texto.c_str()).empty()) << "the face name";
 }
 
 TEST(OptionSpecialKinds, DatumChoiceIsRecordedAsRecent) {
@@ -527,6 +555,29 @@ TEST(OptionPages, SectionIsFoundDepthFirstAndDetached) {
     EXPECT_EQ(raiz->Busca_Seccion("gps"), nullptr);
     EXPECT_EQ(raiz->Busca_Seccion("nothing"), nullptr);
     raiz.reset(); // the detached section dies with the tree, quietly
+}
+
+// A page titled by a language text is opened by the identifier the program knows it by, and its entry in
+// the parent page reads as its title.
+TEST(OptionPages, APageTitledInTheUsersLanguageIsFoundByItsIdentifier) {
+    TElementoRaiz visor;
+    auto raiz = std::make_unique<TConfigManagerMain>(&visor);
+    TItemXML xml;
+    TParserXML parser;
+    ASSERT_TRUE(parser.Lee_String(R"(<TConfigManager>
+        <TConfigManager name="Display"><TConfigManager id="audio" name="Sound"/></TConfigManager>
+    </TConfigManager>)",
+                                  xml, nullptr));
+    ASSERT_TRUE(raiz->Lee_Elemento(xml));
+    const TEnumCampo entrada = raiz->Pagina(0)->Pagina(0)->campo;
+    DString titulo;
+    Nombre_Campo(entrada, titulo, 0);
+    EXPECT_STREQ(titulo.c_str(), "Sound");
+    TConfigManager* s = raiz->Busca_Seccion("audio");
+    ASSERT_NE(s, nullptr);
+    DString nombre;
+    s->Nom__Elemento(nombre);
+    EXPECT_STREQ(nombre.c_str(), "Sound");
 }
 
 TEST(OptionPages, LanguagePageHasOneLanguageField) {

@@ -69,22 +69,24 @@ TEST_F(SerialPortTable, DevicesGetStableNumbersKeptInTheSettings) {
     Enlaza(a, "ttyUSBx"); // not a numbered device
     TTablaPuertosSerie::Refresca();
     const std::string id = P("serial/by-id/usb-GPS_Receiver-if00");
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"COM1: " + id, "COM2: " + P("ttyUSB0"), "COM3: " + P("ttyACM3")}));
+    // The user sees the system's names, never the numbers.
+    EXPECT_EQ(Textos(), (std::vector<std::string>{id, P("ttyUSB0"), P("ttyACM3")}));
     EXPECT_EQ(std::string(Config().Dispositivos_Puertos.c_str()),
               "0=" + id + ";1=" + P("ttyUSB0") + ";2=" + P("ttyACM3"));
     EXPECT_EQ(TTablaPuertosSerie::Dispositivo(1), P("ttyUSB0"));
-    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(2).c_str(), ("COM3: " + P("ttyACM3")).c_str());
-    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(7).c_str(), "COM8");
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(2).c_str(), P("ttyACM3").c_str());
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(7).c_str(), "No device");
 
     // Unplugged, a device keeps its number; a new one takes the lowest free number.
     std::filesystem::remove(P("ttyUSB0"));
     Enlaza(d, "ttyUSB1");
     TTablaPuertosSerie::Refresca();
-    EXPECT_EQ(Textos(), (std::vector<std::string>{"COM1: " + id, "COM3: " + P("ttyACM3"), "COM4: " + P("ttyUSB1")}));
+    EXPECT_EQ(Textos(), (std::vector<std::string>{id, P("ttyACM3"), P("ttyUSB1")}));
     EXPECT_EQ(TTablaPuertosSerie::Dispositivo(1), P("ttyUSB0"));
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(1).c_str(), P("ttyUSB0").c_str()) << "unplugged: its path";
     Enlaza(a, "ttyUSB0");
     TTablaPuertosSerie::Refresca();
-    EXPECT_EQ(Textos()[1], "COM2: " + P("ttyUSB0"));
+    EXPECT_EQ(Textos()[1], P("ttyUSB0"));
 }
 
 TEST_F(SerialPortTable, DamagedTableEntriesAreDropped) {
@@ -102,7 +104,7 @@ TEST_F(SerialPortTable, MissingDeviceFolderListsNothing) {
     orvan_platform::SetSerialDeviceFolder(P("none").c_str());
     TTablaPuertosSerie::Refresca();
     EXPECT_TRUE(TTablaPuertosSerie::Descripciones().empty());
-    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(0).c_str(), "COM1");
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(0).c_str(), "No device");
 }
 
 } // namespace
@@ -117,5 +119,30 @@ TEST_F(SerialPortTable, ARelativeDevicePathLiesInTheDataRoot) {
     // A refresh keeps the entries that name no listed device.
     TTablaPuertosSerie::Refresca();
     EXPECT_EQ(TTablaPuertosSerie::Dispositivo(0), P("gps-receiver"));
+    EXPECT_TRUE(TTablaPuertosSerie::Descripciones().empty()) << "no device behind the links";
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+}
+
+// The demonstration's receiver: the profile's link to a pseudo-terminal is a port the user can see and
+// choose, named by the terminal it leads to; the label comes from the kernel's tty class folder.
+TEST_F(SerialPortTable, AProfilesLinkToATerminalIsOfferedUnderTheTerminalsName) {
+    TCarpetasConocidas::Set_this_Path_de_AppData(dir.c_str());
+    Enlaza(a, "gps-receiver");
+    Enlaza(b, "ttyUSB0");
+    const std::string clase = P("class");
+    const std::string usb = P("sys/usb1/1-1");
+    std::filesystem::create_directories(usb + "/1-1:1.0/ttyUSB0");
+    test_support::Spit(usb + "/product", "u-blox GNSS receiver\n");
+    // The class folder knows a device by its own name: the terminal the receiver's link leads to.
+    const std::string propio = clase + "/" + std::filesystem::path(b.ruta).filename().string();
+    std::filesystem::create_directories(propio);
+    std::filesystem::create_directory_symlink(usb + "/1-1:1.0/ttyUSB0", propio + "/device");
+    orvan_platform::SetSerialClassFolder(clase.c_str());
+    Config().Dispositivos_Puertos = ("0=gps-receiver;1=" + P("ttyUSB0")).c_str();
+    TTablaPuertosSerie::Refresca();
+    orvan_platform::SetSerialClassFolder("");
+    EXPECT_EQ(Textos(), (std::vector<std::string>{a.ruta, P("ttyUSB0") + " (u-blox GNSS receiver)"}));
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(0).c_str(), a.ruta.c_str());
+    EXPECT_EQ(a.ruta.rfind("/dev/pts/", 0), 0u) << a.ruta;
     TCarpetasConocidas::Set_this_Path_de_AppData("");
 }
