@@ -400,6 +400,27 @@ TEST(NameTrees, DamagedTreesEndWithoutLooping) {
     arbol.Busca_Patron("*", s, true);
     EXPECT_TRUE(s.danyado);
 
+    // A key end whose lower and higher children are both the node itself: every visit branches in two,
+    // and each counts the key again. The walk visits no more nodes than the file could hold.
+    vmap_indice::Bits fin;
+    fin.Pon(0, 8);
+    fin.Pon(0, 1);
+    fin.Pon(1, 1);
+    fin.Pon(1, 1);
+    fin.Pon(0, 26);
+    fin.Pon(0, 26);
+    std::string doble;
+    vmap_indice::U32(doble, 4);
+    doble += fin.bytes;
+    doble += vmap_indice::Lista({7}, false, 16, 20);
+    ArbolEnMemoria dos(doble);
+    TBusquedaArbol e(*dos.f, tipo, 10, 0);
+    arbol.Busca_Patron("*", e, false);
+    EXPECT_TRUE(e.danyado);
+    EXPECT_GE(e.exactas.size(), 1u);
+    EXPECT_LE(e.exactas.size(), doble.size() / 2);
+    EXPECT_LE(e.total, int64_t(doble.size() / 2));
+
     // An item list whose count runs past the file.
     vmap_indice::ArbolTST t({{"AB", {1, 2, 3}}}, false, 16, 20);
     std::string corto = t.Escribe(0);
