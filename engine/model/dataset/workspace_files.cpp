@@ -174,7 +174,6 @@ void AnyadePunto(TItemXML& padre, const char* nombre, const TPuntoCoord& p, bool
     if (con_z) AnyadeReal(*n, "z", p.altitude, kDecimalesXML);
 }
 
-// A point is taken only when both x and y are there and lie within the limits of the form.
 // A file name of the XML form. The XML writer cannot put byte 0xFF into a UTF-8 document (no UTF-8 text
 // holds it) and would write a stand-in for it, losing the name at the next save: read in UTF-8, the byte
 // becomes the character it is in the 8-bit code pages, "\xC3\xBF", which a save and a read keep.
@@ -187,6 +186,7 @@ DString NombreXML(const char* texto) {
     return DString(s.c_str());
 }
 
+// A point is taken only when both x and y are there and lie within the limits of the form.
 bool LeePunto(TItemXML* nodo, TPuntoCoord& p, bool con_z) {
     if (!nodo) return false;
     TItemXML* ix = nodo->Busca_Item("x");
