@@ -271,10 +271,12 @@ TEST_F(Workspace, NamesWithByte0xFFKeepTheirNameThroughASave) {
         const char* fichero;
         std::string texto;
     } casos[] = {
-        {"w.xcjt", "<XCJT version=\"10\"><maps><file name=\"http://s/a\xFF\xFF\"/><file name=\"http://s/\xC3\xA9\xE9\"/>"
-                   "</maps><logbook><file name=\"http://s/l\xFF\"/></logbook></XCJT>"},
+        {"w.xcjt", "<XCJT version=\"10\"><maps><file name=\"http://s/a\xFF\xFF\"/>"
+                   "<file name=\"http://s/\xC3\xA9\xE9\"/></maps>"
+                   "<logbook><file name=\"http://s/l\xFF\"/></logbook></XCJT>"},
         {"w.cjt", "\xEF\xBB\xBF<XCJT version=\"10\"><maps><file name=\"http://s/a\xFF\xFF\"/>"
-                  "<file name=\"http://s/\xC3\xA9\xE9\"/></maps><logbook><file name=\"http://s/l\xFF\"/></logbook></XCJT>"},
+                  "<file name=\"http://s/\xC3\xA9\xE9\"/></maps>"
+                  "<logbook><file name=\"http://s/l\xFF\"/></logbook></XCJT>"},
     };
     for (const auto& c : casos) {
         Spit(P(c.fichero), c.texto);
