@@ -197,8 +197,10 @@ TEST(AddressIndexHeader, PlainNameSizesPastWhatThePackedBytesHoldAreRefused) {
                 b[donde + size_t(k)] = char(uint32_t(c.plano) >> (8 * k));
             auto x = LeeBloque(b);
             EXPECT_EQ(x->ok, c.ok) << v << " " << c.plano;
-            // A size the header lets through still fails at the inflate, and says so.
-            if (x->ok) EXPECT_FALSE(x->indice->Carga_Areas()) << v;
+            // A size the header lets through still fails at the inflate.
+            if (x->ok) {
+                EXPECT_FALSE(x->indice->Carga_Areas()) << v;
+            }
         }
     }
 }
