@@ -80,7 +80,10 @@ std::string TItemPaginaDatos::TextoCampos() const {
 }
 
 std::string TItemPaginaDatos::Texto() const {
-    return conPrefijo ? prefijo + ":" + TextoCampos() : TextoCampos();
+    if (conPrefijo) return prefijo + ":" + TextoCampos();
+    // An item of nothing would be an empty piece, which reading drops, and the items after it would move
+    // up a place: a lone "," is the empty field list that reads back as this item.
+    return entradas.empty() ? std::string(1, ',') : TextoCampos();
 }
 
 TItemPaginaDatos LeeItemPaginaDatos(std::string_view texto) {

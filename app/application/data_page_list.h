@@ -46,7 +46,8 @@ struct TItemPaginaDatos {
     std::vector<int> Campos() const;
     // The field list joined by ",".
     std::string TextoCampos() const;
-    // The item as written: prefix and ":" when it had a prefix, then the field list.
+    // The item as written: prefix and ":" when it had a prefix, then the field list; "," for an item with
+    // neither, so that it reads back as an item.
     std::string Texto() const;
 };
 

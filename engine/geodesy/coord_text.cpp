@@ -361,6 +361,11 @@ double Lee_Coordenada_Texto(const char* texto) {
 
 bool TPuntoCoord::De_Zona_XY(int sistema, const char* zona, double x, double y) {
     if (sistema == kSistemaGrados) {
+        // A word would hold a longitude of 297 degrees, which no file gives back: a position outside the
+        // world is refused and the point left as it was. The margin takes the edges as written (a word
+        // reads one unit high: 180 degrees is written 180.00000017).
+        constexpr double kMargenBorde = 1e-6;
+        if (!(std::fabs(y) <= 90.0 + kMargenBorde) || !(std::fabs(x) <= 180.0 + kMargenBorde)) return false;
         TPuntoReal r;
         r.x = x;
         r.y = y;

@@ -23,6 +23,8 @@
 namespace {
 constexpr double kToleranciaParametro = 1e-6;
 constexpr int kPrecisionDefinicion = 8;
+constexpr const char* kErrorParametrosMAP =
+    "Error reading MAP file: the Projection Setup line lacks or mistakes the parameters of the projection ";
 
 TParamProy* Nuevo_Param(VectorP<TParamProy>& lista, int32_t tipo, const char* etiqueta) {
     auto* p = new TParamProy();
@@ -263,7 +265,11 @@ bool TProyeccion::Lee_MAP(const DString& linea_proyeccion, const DString& linea_
     VectorS<DString> campos;
     linea_setup.Separa_En_Palabras(",", campos, -1, true);
     proyeccion->ajuste.activo = 0;
-    return proyeccion->Lee_Parametros_MAP(campos);
+    if (proyeccion->Lee_Parametros_MAP(campos)) return true;
+    // A projection that needs parameters (a missing or short setup line) says so; the caller shows it.
+    error = kErrorParametrosMAP;
+    error << *palabras[1];
+    return false;
 }
 
 bool TProyeccion::Lee_PRJ(TFicheroZVK& f, DString& error, int& datum) {

@@ -117,10 +117,13 @@ DString NombreAdjuntoSeguro(const char* nombre) {
         limpio += char(*p);
     }
     // No leading dots (no "..", no hidden file) and no blanks or dots at the end.
-    size_t ini = limpio.find_first_not_of(". ");
-    limpio = ini == std::string::npos ? std::string() : limpio.substr(ini);
-    while (!limpio.empty() && (limpio.back() == '.' || limpio.back() == ' '))
-        limpio.pop_back();
+    auto recorta = [](std::string& t) {
+        const size_t ini = t.find_first_not_of(". ");
+        t = ini == std::string::npos ? std::string() : t.substr(ini);
+        while (!t.empty() && (t.back() == '.' || t.back() == ' '))
+            t.pop_back();
+    };
+    recorta(limpio);
     if (limpio.size() > size_t(kMaxNombreAdjunto)) {
         // Cut the stem, keeping a short extension.
         const size_t punto = limpio.rfind('.');
@@ -130,7 +133,9 @@ DString NombreAdjuntoSeguro(const char* nombre) {
         while (!raiz.empty() && (static_cast<unsigned char>(raiz.back()) & 0xC0) == 0x80)
             raiz.pop_back();
         if (!raiz.empty() && static_cast<unsigned char>(raiz.back()) >= 0xC0) raiz.pop_back();
+        // A stem of nothing but continuation bytes is gone now: what is left must not start with a dot.
         limpio = raiz + ext;
+        recorta(limpio);
     }
     return DString(limpio.c_str());
 }

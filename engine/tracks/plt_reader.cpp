@@ -9,8 +9,9 @@
 //   5  track line         0 -, 1 width, 2 colour, 3 description, 4 -, 5 track type, 6 fill style,
 //                         7 fill colour (a missing field leaves the track's value)
 //   6  number of points   only the progress total: not trusted, not used to reserve
-//   7+ point lines        0 latitude, 1 longitude (decimal degrees), 2 break code (0: joined to the
-//                         previous point), 3 altitude in feet (-777 and the like below -300 m: none),
+//   7+ point lines        0 latitude, 1 longitude (decimal degrees, within 90 and 180), 2 break code
+//                         (0: joined to the previous point), 3 altitude in feet (-777 and the like below
+//                         -300 m: none),
 //                         4 date as days (not used), 5+ date and time texts (not read)
 // The points end at the end of the file or at the first empty line. A version 1.0 file carries no
 // usable altitude. PLT times are not read: the track is untimed.
@@ -33,6 +34,9 @@ constexpr double kMetrosPorPie = 0.3048;
 constexpr double kAltitudMinimaPLT = -300.0; // metres; below: no altitude
 constexpr double kSinAltitudPies = -777.0;   // the format's "no altitude" marker, in feet
 constexpr float kSinAltitud = -9999.0f;
+// The world's edges in degrees: a point line beyond them is a coordinate error.
+constexpr double kLatitudMaximaPLT = 90.0;
+constexpr double kLongitudMaximaPLT = 180.0;
 constexpr int kTextoDatumDesconocido = 56; // language texts of section "DezorOZI"
 constexpr int kTextoCanceladoPltReader = 81;
 constexpr const char* kErrorCoordenadasPltReader = "Error reading coordinates";
@@ -75,6 +79,8 @@ bool Lee_Punto_PLT(TPuntVol& punto, const char* linea, bool pies, int datum, int
     if (c.size() < 2) return false;
     const double lat = std::strtod(c[0].c_str(), nullptr);
     const double lon = std::strtod(c[1].c_str(), nullptr);
+    // A point word would hold a latitude of 95 or a longitude of 297, which no track file gives back.
+    if (!(std::fabs(lat) <= kLatitudMaximaPLT) || !(std::fabs(lon) <= kLongitudMaximaPLT)) return false;
     punto.punto.De_Doubles(lon, lat);
     if (!punto.punto.Rellenado()) return false;
     punto.punto.Cambia_Sistema(datum, -1);

@@ -52,8 +52,8 @@ namespace {
 
 constexpr const char* kSinDatos = "@Orvandal could not read any usefull data from ";
 constexpr const char* kKmlNoEncontrado = "kml file not found";
-constexpr const char* kAvisoFueraDelMundo = "@%d points outside the world (latitude beyond 90 degrees, or not a "
-                                            "number) were skipped";
+constexpr const char* kAvisoFueraDelMundo = "@%d points outside the world (latitude beyond 90 or longitude beyond "
+                                            "180 degrees, or not a number) were skipped";
 constexpr double kLatitudMaximaMundo = 90.0;
 constexpr double kLongitudMaximaMundo = 180.0;
 constexpr const char* kMiembroKmz = "doc.kml";
@@ -544,9 +544,13 @@ bool Lee_Documento_XML_GPS(TElementosGPSLoading& c, const TStringNomFitx* ficher
 namespace {
 
 // A point the world holds: set (NaN and infinite coordinates leave it unset), latitude within 90 degrees
-// either way, a finite altitude. Longitudes are brought within 180 degrees by the point words themselves.
+// and longitude within 180 either way, a finite altitude. A point word holds longitudes up to 360 degrees
+// (a KML -244.2 stays -244.2), which no writer of these formats gives back: the word is compared with
+// 180 degrees' word, as a longitude of exactly 180 reads one unit high.
 bool En_Mundo(const TPuntoCoord& p) {
-    return p.Rellenado() && std::fabs(p.Latitud()) <= kLatitudMaximaMundo && std::isfinite(p.altitude);
+    const int32_t palabra_180 = Grados_a_Unidades(kLongitudMaximaMundo);
+    return p.Rellenado() && std::fabs(p.Latitud()) <= kLatitudMaximaMundo && p.lon >= -palabra_180 &&
+           p.lon <= palabra_180 && std::isfinite(p.altitude);
 }
 
 // Drops the points outside the world from the elements read since antes (readers take the numbers as the

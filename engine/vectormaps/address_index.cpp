@@ -27,6 +27,13 @@ constexpr int kMaxTeclado = 4096;
 constexpr int32_t kMaxTextosLista = 65536;
 // The separator of an area path.
 constexpr const char* kSeparadorRuta = " > ";
+// Deflate never packs more than 1032 bytes into one, so a plain size above that many times the packed
+// size is a lie: it is refused before anything is allocated for it.
+constexpr int64_t kRazonMaximaZlib = 1032;
+
+bool PlanoPosible(int64_t comprimido, int64_t plano) {
+    return plano >= 0 && comprimido >= 0 && plano <= comprimido * kRazonMaximaZlib;
+}
 
 int64_t Quedan(TFicheroZVK& f) {
     return TamanyoFicheroIndice(f) - f.PosActual64();
@@ -49,7 +56,8 @@ bool Salta(TFicheroZVK& f, int64_t n) {
 
 // Inflates n packed bytes at the file's position into exactly plano bytes.
 bool Infla(TFicheroZVK& f, int64_t n, int64_t plano, std::vector<uint8_t>& out) {
-    if (n < 0 || n > Quedan(f) || plano < 0 || plano > TIndiceGeoCodesMPVF::kMaxTamanyoPlano) return false;
+    if (n < 0 || n > Quedan(f) || plano < 0 || plano > TIndiceGeoCodesMPVF::kMaxTamanyoPlano || !PlanoPosible(n, plano))
+        return false;
     std::vector<uint8_t> in(static_cast<size_t>(n));
     if (n > 0 && !f.LeeBytes(in.data(), int32_t(n))) return false;
     out.assign(size_t(plano), 0);
@@ -154,7 +162,7 @@ bool TIndiceGeoCodesMPVF::Lee(DString& error) {
     }
     pos_areas = f.PosActual64();
     if (version >= 6) {
-        if (!LeeV(f, tam_nombres_comprimidos) || tam_nombres_comprimidos < 0) return corto();
+        if (!LeeV(f, tam_nombres_comprimidos) || !PlanoPosible(tam_nombres_comprimidos, tam_nombres)) return corto();
         if (!Salta(f, int64_t(num_areas) * tam_area + tam_nombres_comprimidos)) return corto();
     } else if (!Salta(f, int64_t(num_areas) * tam_area + (version >= 4 ? tam_nombres : 0))) {
         return corto();

@@ -258,7 +258,11 @@ void TArbolNombres::Busca_Patron(const char* patron, TBusquedaArbol& b, bool emp
 }
 
 void TArbolNombres::Busca_En_Arbol(TBusquedaArbol& b, int64_t nodo, int p, int d, const std::string& clave, int nivel) {
-    if (++nodos_ > TBusquedaArbol::kMaxNodos || nivel > TBusquedaArbol::kMaxProfundidad) {
+    // A sound tree reaches each node once, and a node takes at least kBytesNodo bytes of the file: a walk
+    // that visits more nodes than the file can hold has met a cycle.
+    const int64_t max_nodos =
+        std::min<int64_t>(TBusquedaArbol::kMaxNodos, std::max<int64_t>(b.tamanyo, 0) / kBytesNodo);
+    if (++nodos_ > max_nodos || nivel > TBusquedaArbol::kMaxProfundidad) {
         b.danyado = true;
         return;
     }

@@ -1,5 +1,6 @@
-// Feeds the OziExplorer track reader a file: whatever it reads lies in the world, a failure says why,
-// and reading the first point only never gives more than one point.
+// Feeds the OziExplorer track reader a file: whatever it reads lies in the world (latitude within 90 and
+// longitude within 180 degrees), a failure says why, and reading the first point only never gives more
+// than one point.
 #include <cmath>
 
 #include "fuzz_support.h"
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < t.NumPuntos(); ++i) {
         const TPuntVol* p = t.Punto(i);
         FUZZ_CHECK(p->punto.Rellenado(), "a point without a position");
+        FUZZ_CHECK(std::fabs(p->punto.Latitud()) <= 90.0 + 1e-6 && std::fabs(p->punto.Longitud()) <= 180.0 + 1e-6,
+                   "a point outside the world");
         FUZZ_CHECK(p->punto.altitude == -9999.0f || p->punto.altitude >= -300.0f, "an altitude below the floor");
     }
     TTrack uno;

@@ -12,7 +12,8 @@
 //                                     Submenu="" when it holds no items
 //   Other children of the top element are ignored (the key table shares its file with the UI engine's
 //   key definitions).
-// Item attributes: "name", "param", "icon", "view" texts (written when not empty); "command" a decimal
+// Item attributes: "name", "param", "icon", "view" texts (written when not empty, as a child element when
+// the attribute would not read back the same: line ends, tabs, edge or double blanks); "command" a decimal
 // number (always written; leading number of the text, 0 when none); "shortcut" a key code (written when
 // not 0). Read only, never written: "inverse", "toolgroup", "toolbutton", and the filters "proto"
 // (prototype-only item), "adv" (user level) and "platform" (platform mask of the settings model).
@@ -91,6 +92,23 @@ void Quita(DString& texto, const char* pieza) {
 
 TVersionProgramaComandas g_version = nullptr;
 
+// An attribute's value is read back tidied as HTML text (tabs and line ends become blanks, blanks are
+// doubled nowhere and trimmed at both ends); an element's text comes back as it was written.
+bool SobreviveComoAtributo(const DString& texto) {
+    const char* s = texto.c_str();
+    const int n = texto.strlen();
+    if (n > 0 && (s[0] == ' ' || s[n - 1] == ' ')) return false;
+    for (int i = 0; i < n; ++i)
+        if (s[i] == '\t' || s[i] == '\r' || s[i] == '\n' || (s[i] == ' ' && s[i + 1] == ' ')) return false;
+    return true;
+}
+
+// A text of an item, when not empty: an attribute, or the child element of that name when the
+// attribute would not read back the same (a parameter of a line end, blanks at its edges).
+void AnyadeTexto(TItemXML& nodo, const char* nombre, const DString& texto) {
+    nodo.Anyade_Item(nombre, texto.c_str(), SobreviveComoAtributo(texto));
+}
+
 } // namespace
 
 void SetVersionProgramaComandas(TVersionProgramaComandas funcion) {
@@ -126,11 +144,11 @@ bool TItemComanda::Lee_XML(const TItemXML& nodo, DString& error, bool& proto, in
 }
 
 bool TItemComanda::Guarda_XML(TItemXML& nodo) const {
-    nodo.Anyade_Item("name", name.c_str());
+    AnyadeTexto(nodo, "name", name);
     nodo.Anyade_Item_Int("command", command);
-    nodo.Anyade_Item("param", param.c_str());
-    nodo.Anyade_Item("icon", icon.c_str());
-    nodo.Anyade_Item("view", view.c_str());
+    AnyadeTexto(nodo, "param", param);
+    AnyadeTexto(nodo, "icon", icon);
+    AnyadeTexto(nodo, "view", view);
     if (shortcut != 0) nodo.Anyade_Item_Int("shortcut", shortcut);
     // A submenu without items has no children and is written as the attribute Submenu="".
     if (submenu) submenu->Guarda_Vector_XML(*nodo.Nuevo_Item(kSubmenu));

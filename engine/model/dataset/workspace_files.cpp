@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
@@ -171,6 +172,18 @@ void AnyadePunto(TItemXML& padre, const char* nombre, const TPuntoCoord& p, bool
     AnyadeReal(*n, "x", static_cast<float>(x), kDecimalesXML);
     AnyadeReal(*n, "y", static_cast<float>(y), kDecimalesXML);
     if (con_z) AnyadeReal(*n, "z", p.altitude, kDecimalesXML);
+}
+
+// A file name of the XML form. The XML writer cannot put byte 0xFF into a UTF-8 document (no UTF-8 text
+// holds it) and would write a stand-in for it, losing the name at the next save: read in UTF-8, the byte
+// becomes the character it is in the 8-bit code pages, "\xC3\xBF", which a save and a read keep.
+DString NombreXML(const char* texto) {
+    std::string s = texto ? texto : "";
+    if (GetProgramDefaultCodepage() == CP_UTF8_ORVAN) {
+        for (size_t i = s.find('\xFF'); i != std::string::npos; i = s.find('\xFF', i + 2))
+            s.replace(i, 1, "\xC3\xBF");
+    }
+    return DString(s.c_str());
 }
 
 // A point is taken only when both x and y are there and lie within the limits of the form.
@@ -413,7 +426,7 @@ bool TEspacioTrabajo::LeeXML(TItemXML& raiz) {
         for (int i = 0; i < n->Numero_Items(); ++i) {
             TItemXML& f = n->Item(i);
             if (std::strcmp(f.nom.c_str(), "file") != 0) continue;
-            CDString nombre = f.Atributo("name");
+            const DString nombre = NombreXML(f.Atributo("name").c_str());
             if (nombre.strlen() == 0) continue;
             auto* e = new TFitxPerfil;
             e->nom = nombre.c_str();
@@ -428,7 +441,7 @@ bool TEspacioTrabajo::LeeXML(TItemXML& raiz) {
         }
     }
     if (TItemXML* lb = raiz.Busca_Item("logbook")) {
-        if (TItemXML* f = lb->Busca_Item("file")) logbook.nom = f->Atributo("name").c_str();
+        if (TItemXML* f = lb->Busca_Item("file")) logbook.nom = NombreXML(f->Atributo("name").c_str()).c_str();
     }
     if (TItemXML* vista = raiz.Busca_Item("view")) {
         TPuntoCoord p1, p2;

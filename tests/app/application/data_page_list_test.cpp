@@ -46,6 +46,10 @@ const CasoLista kCasos[] = {
     {":::", {{"", 1, {0}}}, ":::"},
     {"_x:1", {{"", 0, {1}}}, "_x:1"},
     {"{H166}_1e12:1", {{"{H166}", 1, {1}}}, "{H166}_1e12:1"},
+    // An item without a prefix and without fields keeps its place: written as a lone ",".
+    {"a;,", {{"", 1, {0}}, {"", 1, {}}}, "a;,"},
+    {",,;b_2:3", {{"", 1, {}}, {"b", 2, {3}}}, ",;b_2:3"},
+    {"x_2:;,;5", {{"x", 2, {}}, {"", 1, {}}, {"", 1, {5}}}, "x_2:;,;5"},
 };
 
 TEST(DataPageList, ReadsItemsTitlesLayoutsAndFields) {

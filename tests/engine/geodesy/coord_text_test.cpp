@@ -2,6 +2,7 @@
 // position form, typed degree components and the IGC text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -184,6 +185,29 @@ TEST(CoordText, StoredPositionsReadBack) {
     EXPECT_FALSE(q.Lee_String(DString("A,34.6S"), ",", kSistemaGrados));
     EXPECT_FALSE(q.Rellenado());
     EXPECT_FALSE(q.De_Zona_XY(5, "A", 1, 2));
+}
+
+// Degrees a point word holds but that lie outside the world are refused, the point left as it was; the
+// edges themselves read, as written too (a word reads one unit high).
+TEST(CoordText, DegreesOutsideTheWorldAreRefused) {
+    const struct {
+        double x, y;
+        bool ok;
+    } casos[] = {{297.0, 41.0, false},     {-244.2, 37.4, false}, {2.0, 95.0, false},
+                 {2.0, -90.5, false},      {180.001, 0.0, false}, {std::nan(""), 41.0, false},
+                 {180.0, 90.0, true},      {-180.0, -90.0, true}, {180.00000017, 41.0, true},
+                 {-63.0, 47.46615, true}};
+    for (const auto& c : casos) {
+        TPuntoCoord q = Punto(2.5, 41.5);
+        EXPECT_EQ(q.De_Zona_XY(kSistemaGrados, "A", c.x, c.y), c.ok) << c.x << " " << c.y;
+        if (c.ok) {
+            EXPECT_NEAR(q.Longitud(), c.x, 1e-6) << c.x;
+            EXPECT_NEAR(q.Latitud(), c.y, 1e-6) << c.y;
+        } else {
+            EXPECT_NEAR(q.Longitud(), 2.5, 1e-6) << c.x << " " << c.y;
+            EXPECT_NEAR(q.Latitud(), 41.5, 1e-6) << c.x << " " << c.y;
+        }
+    }
 }
 
 TEST(CoordText, TypedDegreeComponents) {

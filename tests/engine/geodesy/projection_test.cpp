@@ -385,7 +385,20 @@ TEST(MAPFile, ProjectionAndSetupLines) {
     EXPECT_STREQ(error.c_str(), "Error reading MAP file.");
     EXPECT_FALSE(h.Lee_MAP(DString("Map Projection,Bonne,PolyCal"), DString(""), error));
     EXPECT_STREQ(error.c_str(), "Error reading MAP file: projection not compatible with Orvan-GPS: Bonne");
-    EXPECT_FALSE(h.Lee_MAP(DString("Map Projection,Transverse Mercator"), DString("Projection Setup,1,2"), error));
+    // A projection whose parameters the setup line lacks fails with a text that says so.
+    const struct {
+        const char* proyeccion;
+        const char* setup;
+    } sin_parametros[] = {{"Map Projection,Transverse Mercator", "Projection Setup,1,2"},
+                          {"Map Projection,(BNG)", ""},
+                          {"Map Projection,Transverse Mercator,PolyCal", ""}};
+    for (const auto& c : sin_parametros) {
+        error = "";
+        EXPECT_FALSE(h.Lee_MAP(DString(c.proyeccion), DString(c.setup), error)) << c.proyeccion;
+        const std::string texto = error.c_str();
+        EXPECT_EQ(texto.rfind("Error reading MAP file: the Projection Setup line lacks", 0), 0u) << texto;
+        EXPECT_NE(texto.find(std::string(c.proyeccion).substr(15, 5)), std::string::npos) << texto;
+    }
 }
 
 TEST(ProjectionHolder, StockCodesFromManyThreadsAgree) {

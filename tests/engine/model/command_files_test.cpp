@@ -122,6 +122,38 @@ TEST_F(CommandFiles, WrittenFormIsExactAndRoundTrips) {
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
+// A text that an attribute would give back tidied (line ends, tabs, blanks at the edges or doubled) is
+// written as the child element of its name, and comes back as it was; other texts stay attributes.
+TEST_F(CommandFiles, TextsAnAttributeWouldTidyComeBackUnchanged) {
+    const struct {
+        std::string texto;
+        bool atributo; // written as an attribute
+    } casos[] = {
+        {"\n", false},        {"\r\n", false},     {" a ", false},   {"\ta\t", false},
+        {"a  b", false},      {"x\r\ny <z>", false}, {"a b & <c>", true}, {"Windows|UIPagesOpenGL", true},
+    };
+    for (const auto& c : casos) {
+        TVectorComandas l("SvMenuMAIN.qxml", TVectorComandas::kVersionado);
+        TItemComanda& a = l.Anyade_Comanda(5, false, c.texto.c_str(), c.texto.c_str(), c.texto.c_str());
+        a.view = c.texto.c_str();
+        const std::string f = P("t.qxml");
+        ASSERT_TRUE(l.Guarda(TStringNomFitx(f.c_str())));
+        const std::string escrito = Slurp(f);
+        EXPECT_EQ(escrito.find("param=\"") != std::string::npos, c.atributo) << escrito;
+        TVectorComandas r("SvMenuMAIN.qxml", TVectorComandas::kVersionado);
+        DString error;
+        ASSERT_TRUE(r.Lee(TStringNomFitx(f.c_str()), error)) << error.c_str();
+        ASSERT_EQ(r.Count(), 1) << escrito;
+        EXPECT_EQ(std::string(r[0].name.c_str()), c.texto) << escrito;
+        EXPECT_EQ(std::string(r[0].param.c_str()), c.texto) << escrito;
+        EXPECT_EQ(std::string(r[0].icon.c_str()), c.texto) << escrito;
+        EXPECT_EQ(std::string(r[0].view.c_str()), c.texto) << escrito;
+        EXPECT_EQ(r[0].command, 5);
+        const std::string cmd = "xmllint --noout '" + f + "' 2>/dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << escrito;
+    }
+}
+
 TEST_F(CommandFiles, PlainListsAreWrittenWithoutVersion) {
     TVectorComandas l("plain.qxml", TVectorComandas::kPlano);
     l << 10;

@@ -264,6 +264,38 @@ TEST_F(Workspace, CjtStartingWithXmlAfterByteOrderMarkReadsAsXml) {
     EXPECT_EQ(Nombre(r.mapas, 2), "http://m/1");
 }
 
+// Byte 0xFF has no place in a UTF-8 document: a name read with it keeps its character ("\xC3\xBF") through
+// a save and a read instead of turning into the writer's stand-in; a name without it is kept byte for byte.
+TEST_F(Workspace, NamesWithByte0xFFKeepTheirNameThroughASave) {
+    const struct {
+        const char* fichero;
+        std::string texto;
+    } casos[] = {
+        {"w.xcjt", "<XCJT version=\"10\"><maps><file name=\"http://s/a\xFF\xFF\"/>"
+                   "<file name=\"http://s/\xC3\xA9\xE9\"/></maps>"
+                   "<logbook><file name=\"http://s/l\xFF\"/></logbook></XCJT>"},
+        {"w.cjt", "\xEF\xBB\xBF<XCJT version=\"10\"><maps><file name=\"http://s/a\xFF\xFF\"/>"
+                  "<file name=\"http://s/\xC3\xA9\xE9\"/></maps>"
+                  "<logbook><file name=\"http://s/l\xFF\"/></logbook></XCJT>"},
+    };
+    for (const auto& c : casos) {
+        Spit(P(c.fichero), c.texto);
+        TEspacioTrabajo w;
+        DString error;
+        ASSERT_TRUE(w.Lee(F(c.fichero), error)) << c.fichero << error.c_str();
+        ASSERT_EQ(w.mapas.Count(), 2) << c.fichero;
+        EXPECT_EQ(Nombre(w.mapas, 1), "http://s/a\xC3\xBF\xC3\xBF") << c.fichero;
+        EXPECT_EQ(Nombre(w.mapas, 0), "http://s/\xC3\xA9\xE9") << c.fichero;
+        ASSERT_TRUE(w.Guarda(F("again.xcjt"), error)) << error.c_str();
+        TEspacioTrabajo r;
+        ASSERT_TRUE(r.Lee(F("again.xcjt"), error)) << error.c_str();
+        ASSERT_EQ(r.mapas.Count(), 2) << c.fichero;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Nombre(r.mapas, i), Nombre(w.mapas, 1 - i)) << c.fichero << " " << i;
+        EXPECT_STREQ(r.logbook.nom.c_str(), "http://s/l\xC3\xBF") << c.fichero;
+    }
+}
+
 TEST_F(Workspace, CornerWithOnlyXIsNotTaken) {
     Spit(P("w.xcjt"), "<XCJT version=\"10\"><view mode3D=\"0\"><rect><p1 x=\"2\"/><p2 x=\"3\" y=\"42\"/></rect>"
                       "</view></XCJT>");

@@ -883,6 +883,8 @@ TEST(AttachmentNames, PeerNamesAreConfinedToOneFileName) {
         {"a\x01\x1b[31mb\n.txt", "a[31mb.txt"},
         {"what?:*<>|\".kml", "what.kml"},
         {"name. . .", "name"},
+        // A stem of continuation bytes too long to keep is cut to nothing: the extension left is no dot file.
+        {std::string(130, '\x80') + ".bashrc", "bashrc"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(NombreAdjuntoSeguro(c.in.c_str()).c_str(), c.out.c_str()) << c.in;

@@ -129,6 +129,10 @@ TEST_F(PltTest, ErrorsKeepThePointsReadBefore) {
     } casos[] = {
         {Fichero(kV2, "47.5,3.75,0,1000\r\n47.6\r\n47.7,3.7\r\n"), 1, "Error reading coordinates"},
         {Fichero(kV2, "47.5,3.75\r\n400,3.7\r\n"), 1, "Error reading coordinates"},
+        // Outside the world, though a point word would hold them.
+        {Fichero(kV2, "47.5,3.75\r\n95,3.7\r\n"), 1, "Error reading coordinates"},
+        {Fichero(kV2, "47.5,3.75\r\n47.46615, 297.0\r\n"), 1, "Error reading coordinates"},
+        {Fichero(kV2, "47.5,3.75\r\n47.4,-180.5\r\n"), 1, "Error reading coordinates"},
         {Fichero(kV2, "47.5,3.75\r\n", "Datum of Nowhere"), 0, nullptr},
     };
     for (const Caso& c : casos) {
@@ -141,8 +145,12 @@ TEST_F(PltTest, ErrorsKeepThePointsReadBefore) {
         else
             EXPECT_NE(std::string(error.c_str()).find("Datum of Nowhere"), std::string::npos) << error.c_str();
     }
-    TTrack t;
+    // The world's edges themselves are read.
+    TTrack bordes;
     DString error;
+    EXPECT_TRUE(Lee(Fichero(kV2, "90,180\r\n-90,-180\r\n"), bordes, error)) << error.c_str();
+    EXPECT_EQ(bordes.NumPuntos(), 2);
+    TTrack t;
     EXPECT_FALSE(t.Lee_PLT(TStringNomFitx(P("missing.plt").c_str()), error, nullptr, false));
     EXPECT_GT(error.strlen(), 0);
 }

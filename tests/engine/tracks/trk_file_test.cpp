@@ -328,14 +328,17 @@ TEST_F(TrkFile, ReaderRules) {
         ASSERT_TRUE(Lee(cabecera + "z  2.0,41.0,\r\n" + punto1 + punto2, u, error, true));
         EXPECT_EQ(u.NumPuntos(), 2);
     }
-    {
-        // A damaged point line stays as an unset point and is reported; reading goes on; F ends it.
+    // A damaged point line stays as an unset point and is reported; reading goes on; F ends it. A position
+    // outside the world is damage too: a word would hold it, and the next save would lose it.
+    for (const char* danyada : {"T  garbage\r\n", "T  A 41.0N 297.0E 01-JAN-10 00:00:00 0\r\n",
+                                "T  A 95.0N 2.0E 01-JAN-10 00:00:00 0\r\n",
+                                "T  A 37.4N 244.2W 01-JAN-10 00:00:00 0\r\n"}) {
         TTrack t;
         DString error;
-        ASSERT_TRUE(Lee(cabecera + punto1 + "T  garbage\r\n" + punto2 + "F\r\n" + punto1, t, error));
-        EXPECT_EQ(t.NumPuntos(), 3);
-        EXPECT_FALSE(t.Punto(1)->punto.Rellenado());
-        EXPECT_STREQ(error.c_str(), "There are some aberrant points in this track");
+        ASSERT_TRUE(Lee(cabecera + punto1 + danyada + punto2 + "F\r\n" + punto1, t, error)) << danyada;
+        EXPECT_EQ(t.NumPuntos(), 3) << danyada;
+        EXPECT_FALSE(t.Punto(1)->punto.Rellenado()) << danyada;
+        EXPECT_STREQ(error.c_str(), "There are some aberrant points in this track") << danyada;
     }
     {
         // The I line keeps its text and gives the point field columns.

@@ -1082,6 +1082,12 @@ TEST_F(DocumentosXML, PointsOutsideTheWorldAreSkippedWithOneWarning) {
                                "95 0</gx:coord>"
                                "<gx:coord>2 -100 0</gx:coord><gx:coord>2 41 1e400</gx:coord>"
                                "<gx:coord>2.1 41.1 0</gx:coord></gx:Track></Placemark></Document></kml>"},
+        // Longitudes a point word holds but no file gives back (beyond 180 degrees, under 360).
+        {"l.kml", kml_inicio + "<gx:Track><gx:coord>2 41 0</gx:coord><gx:coord>-244.2 37.4 0</gx:coord>"
+                               "<gx:coord>297 41 0</gx:coord><gx:coord>180.001 41 0</gx:coord>"
+                               "<gx:coord>2.1 41.1 0</gx:coord></gx:Track></Placemark></Document></kml>"},
+        {"m.kml", kml_inicio + "<LineString><coordinates>2,41,0 -297,41,0 244.2,37.4,0 -180.001,41,0 2.1,41.1,0"
+                               "</coordinates></LineString></Placemark></Document></kml>"},
     };
     for (const auto& c : kCasos) {
         test_support::Spit(P(c.nombre), c.texto);

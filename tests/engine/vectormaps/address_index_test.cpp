@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/buffered_file.h"
+#include "base/byte_order.h"
 #include "base/memory_file.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/address_index.h"
@@ -169,6 +170,38 @@ TEST(AddressIndexHeader, DamagedHeadersFailWithTheirTexts) {
     for (size_t n = 0; n < 200; n += 7) {
         auto r = LeeBloque(bueno.substr(0, n));
         EXPECT_FALSE(r->ok) << n;
+    }
+}
+
+// A plain size of the area names that its packed bytes cannot hold (deflate packs at most 1032 to one) is
+// refused at open: each search would otherwise allocate and clear it again before the inflate fails.
+TEST(AddressIndexHeader, PlainNameSizesPastWhatThePackedBytesHoldAreRefused) {
+    for (int v : {6, 8}) {
+        int64_t pois = -1;
+        const std::string bueno = vmap_indice::EscribeIndice(MapaPequenyo(v), 0, pois);
+        auto r = LeeBloque(bueno);
+        ASSERT_TRUE(r->ok) << v;
+        const int32_t comprimido = r->indice->tam_nombres_comprimidos;
+        // The plain size sits before the four floats of the rectangle, which end where the areas start.
+        const size_t donde = size_t(r->indice->pos_areas) - 16 - 4;
+        ASSERT_EQ(int32_t(LoadLE32(reinterpret_cast<const uint8_t*>(bueno.data()) + donde)), r->indice->tam_nombres);
+        struct Caso {
+            int64_t plano;
+            bool ok;
+        };
+        const Caso casos[] = {
+            {int64_t(comprimido) * 1032, true}, {int64_t(comprimido) * 1032 + 1, false}, {160 * 1024 * 1024, false}};
+        for (const Caso& c : casos) {
+            std::string b = bueno;
+            for (int k = 0; k < 4; ++k)
+                b[donde + size_t(k)] = char(uint32_t(c.plano) >> (8 * k));
+            auto x = LeeBloque(b);
+            EXPECT_EQ(x->ok, c.ok) << v << " " << c.plano;
+            // A size the header lets through still fails at the inflate.
+            if (x->ok) {
+                EXPECT_FALSE(x->indice->Carga_Areas()) << v;
+            }
+        }
     }
 }
 
@@ -368,6 +401,27 @@ TEST(NameTrees, DamagedTreesEndWithoutLooping) {
     TBusquedaArbol s(*ciclo.f, tipo, 10, 0);
     arbol.Busca_Patron("*", s, true);
     EXPECT_TRUE(s.danyado);
+
+    // A key end whose lower and higher children are both the node itself: every visit branches in two,
+    // and each counts the key again. The walk visits no more nodes than the file could hold.
+    vmap_indice::Bits fin;
+    fin.Pon(0, 8);
+    fin.Pon(0, 1);
+    fin.Pon(1, 1);
+    fin.Pon(1, 1);
+    fin.Pon(0, 26);
+    fin.Pon(0, 26);
+    std::string doble;
+    vmap_indice::U32(doble, 4);
+    doble += fin.bytes;
+    doble += vmap_indice::Lista({7}, false, 16, 20);
+    ArbolEnMemoria dos(doble);
+    TBusquedaArbol e(*dos.f, tipo, 10, 0);
+    arbol.Busca_Patron("*", e, false);
+    EXPECT_TRUE(e.danyado);
+    EXPECT_GE(e.exactas.size(), 1u);
+    EXPECT_LE(e.exactas.size(), doble.size() / 2);
+    EXPECT_LE(e.total, int64_t(doble.size() / 2));
 
     // An item list whose count runs past the file.
     vmap_indice::ArbolTST t({{"AB", {1, 2, 3}}}, false, 16, 20);
