@@ -28,9 +28,9 @@ enum SizeUnit : int32_t {
 
 // Every pixel value layout works with (positions, sizes, margins, paddings, borders) is kept within
 // +-kMaxLayoutPixels where it enters: read from a page, converted from a unit or scaled. Far past any
-// screen, the bound keeps a sum of a few such values, and a running sum brought back into the bound at
-// each step, within an int.
-constexpr int32_t kMaxLayoutPixels = 1 << 20;
+// screen or scrolled content, the bound keeps a sum of a few dozen such values, and a running sum brought
+// back into the bound at each step, within an int.
+constexpr int32_t kMaxLayoutPixels = 1 << 24;
 
 // A pixel value kept within +-kMaxLayoutPixels, truncated toward zero; 0 for a value that is not a number.
 int32_t LayoutPixels(double p);

@@ -23,7 +23,7 @@ TEST(SizeUnits, ParsesNumberAndUnit) {
         {"-7", 2, -14, -7, 0},
         // Past any screen the pixels are held within the layout bound; the number stays as written.
         {"-99999999999", 1, -kMaxLayoutPixels, INT32_MIN, 0},
-        {"600000", 2.0f, kMaxLayoutPixels, 600000, 0},
+        {"10000000", 2.0f, kMaxLayoutPixels, 10000000, 0},
     };
     for (const Case& c : cases) {
         int32_t pixels = -1, written = -1, unit = -1;
