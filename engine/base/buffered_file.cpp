@@ -486,7 +486,8 @@ bool TFicheroZVK::LoadCache(int64_t pos) {
         return false;
     }
     ventana_inicio = pos;
-    ventana_fin = std::min(pos + ventana_capacidad, ventana_limite);
+    // Compared before adding: a position near the 64-bit limit must not wrap.
+    ventana_fin = pos >= ventana_limite - ventana_capacidad ? ventana_limite : pos + ventana_capacidad;
     if (ventana_fin - ventana_inicio < 1) ventana_inicio = std::max<int64_t>(ventana_fin - ventana_capacidad, 0);
     int64_t n = ventana_fin - ventana_inicio;
     if (n < 1 || !back->Seek64(ventana_inicio + miembro_inicio)) {
@@ -540,8 +541,9 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
             return ok;
         }
         if (ventana_tamano_fichero < 0) return false;
-        if (ventana_pos + n > ventana_fin && !LoadCache(ventana_pos)) return false;
-        if (ventana_pos >= ventana_inicio && ventana_pos + n <= ventana_fin) {
+        // Compared by difference: a position far past the end must not wrap when n is added.
+        if (n > ventana_fin - ventana_pos && !LoadCache(ventana_pos)) return false;
+        if (ventana_pos >= ventana_inicio && n <= ventana_fin - ventana_pos) {
             std::memcpy(buffer, ventana.get() + (ventana_pos - ventana_inicio), static_cast<size_t>(n));
             ventana_pos += n;
             if (count) *count = n;

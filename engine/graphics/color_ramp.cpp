@@ -311,6 +311,12 @@ bool TColorVariableParams::Lee(const TStringNomFitx& fichero, DString& error) {
         error += DString("Wrong stop count in ") + fichero.c_str();
         return false;
     }
+    // A range or stop that is not a finite number has no place on the ramp: the colour between stops is
+    // a fraction of their span.
+    if (!std::isfinite(minimo) || !std::isfinite(maximo)) {
+        error += DString("Wrong stop value in ") + fichero.c_str();
+        return false;
+    }
     TParadas nuevas;
     nuevas.reserve(size_t(cuenta));
     for (int32_t i = 0; i < cuenta; ++i) {
@@ -319,6 +325,10 @@ bool TColorVariableParams::Lee(const TStringNomFitx& fichero, DString& error) {
         d.fijo = c.U8() != 0;
         d.valor_fijo = c.F64();
         d.valor_calculado = c.F64();
+        if (!std::isfinite(d.valor_fijo) || !std::isfinite(d.valor_calculado)) {
+            error += DString("Wrong stop value in ") + fichero.c_str();
+            return false;
+        }
         InsertaOrdenada(nuevas, d);
     }
     // Read whole before anything changes: a bad file leaves the user's ramp as it was.

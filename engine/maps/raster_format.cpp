@@ -17,6 +17,7 @@
 #include "graphics/raster_map_services.h"
 #include "maps/dem9.h"
 #include "maps/raster_cache.h"
+#include "platform/dib_section.h"
 
 namespace {
 
@@ -174,6 +175,11 @@ bool TVisorOrvandalFormat::Abre(const TStringNomFitx& name, DString& error, int 
     es_elevaciones = name.es_extension("QDEM");
     if (ancho < 0 || alto == INT32_MIN) {
         error = "The image size of the file is not valid";
+        return false;
+    }
+    // The pixel depth shapes every cell's bitmap and palette: a depth no bitmap has refuses the file.
+    if (!orvan_platform::DibDepthValid(bits)) {
+        error = "The pixel depth of the file is not valid";
         return false;
     }
     if (es_elevaciones && alto > 0 && version == 4) {

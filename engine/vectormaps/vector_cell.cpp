@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -25,6 +26,10 @@ constexpr int64_t kMaxBloque = 16777216;
 constexpr int32_t kClaveTamanyo = 1048575;
 // Spare bytes after every block read into memory.
 constexpr int32_t kHolgura = 20;
+// The largest map coordinate a cell's extents may hold, in map units (projected metres): far past any
+// projection of the Earth, and small enough that the extents' span and the searches' radii in grid units
+// stay within 64-bit integers.
+constexpr double kMaxCoordenadaCelda = 1e9;
 constexpr uint32_t kMsLecturaLenta = 1000;
 constexpr int kMaxLineasLecturaLenta = 10;
 
@@ -576,6 +581,10 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         h.Inicia(hbytes.data(), n);
     }
     if (!LeeF32(f, min_x) || !LeeF32(f, min_y) || !LeeF32(f, max_x) || !LeeF32(f, max_y)) return false;
+    // Every point of the cell is placed between these, so a damaged value (not a number, infinite or past
+    // any map) refuses the cell.
+    for (const double v : {min_x, min_y, max_x, max_y})
+        if (!(std::fabs(v) <= kMaxCoordenadaCelda)) return false;
     PreparaTransformacion();
 
     try {
@@ -877,7 +886,9 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
                         const int32_t cuantas = std::max(o.NumPuntos(), nt);
                         const int32_t libre = int32_t(alturas.size());
                         if (libre + cuantas > nalturas) return false;
-                        d.alturas = uint16_t(1 + libre);
+                        // An object without points or texture pairs has no heights: its index stays 0,
+                        // rather than pointing past the table.
+                        if (cuantas > 0) d.alturas = uint16_t(1 + libre);
                         for (int32_t k = 0; k < cuantas; ++k)
                             alturas.push_back(uint16_t(g.LeeBits(16)));
                     }

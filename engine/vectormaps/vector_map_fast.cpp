@@ -521,6 +521,8 @@ bool TLevelVectorialFast::Lee_Cabecera() {
     abajo = mapa.abajo;
     TFicheroZVK& f = mapa.fichero;
     double e = 0;
+    // A level's header lies inside the file.
+    if (offset < 0 || offset >= QuedanVectorMapFast(f) + f.PosActual64()) return false;
     if (!f.Posicionate64(offset) || !LeeLE(f, columnas) || !LeeLE(f, filas) || !LeeLE(f, e)) return false;
     escala = float(e);
     codigo = 12;

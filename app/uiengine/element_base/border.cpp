@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/uiengine/element_base/record_stream.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 #include "graphics/idc.h"
@@ -355,7 +356,7 @@ bool TPDAUIEngineBorder::Load(TFicheroZVK& file) {
     unsigned int first = 0, second = 0;
     file >> storedWidth >> storedStyle >> first >> second >> storedAlpha >> storedRadius;
     if (RecordReadFailed(file)) return false;
-    width = static_cast<int32_t>(storedWidth * RecordScale());
+    width = LayoutPixels(static_cast<double>(storedWidth) * RecordScale());
     // A style this program does not know draws nothing.
     style = storedStyle <= kBorderTriangleBRbor ? int32_t(storedStyle) : int32_t(kBorderNone);
     colour.col = first;

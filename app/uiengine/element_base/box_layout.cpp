@@ -5,14 +5,15 @@
 // or missing room to flexible or designated children, pack, spread and mirror, moving later children in
 // place (left or top changed directly) instead of laying them out again. Invisible children are neither
 // measured nor moved. Integer arithmetic truncating toward zero, except the spreading of the spaced
-// layouts, which is done in float.
+// layouts, which is done in float. Every value comes within the layout bound (size_units.h), and running
+// sums over the children are brought back within it at each step (LayoutSum), so no sum leaves an int.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 
 namespace {
@@ -136,7 +137,7 @@ void TPDAUIEngineElementBox::LayoutVertical(int W, int H) {
     for (int i = 0; i < count; ++i) {
         TPDAUIEngineElement* c = children[i];
         if (!c->visible) continue;
-        if (n > 0) t += pI;
+        if (n > 0) t = LayoutSum(t, pI);
         ++n;
         c->RecomputeMarginsPaddings();
         const int mL = c->margin.leftPixels, mT = c->margin.topPixels, mR = c->margin.rightPixels;
@@ -162,7 +163,7 @@ void TPDAUIEngineElementBox::LayoutVertical(int W, int H) {
         default:
             break; // AutoInvert leaves the child where it was
         }
-        t += mT + c->GetHeight() + c->margin.bottomPixels;
+        t = LayoutSum(t, int64_t(mT) + c->GetHeight() + c->margin.bottomPixels);
         flexSum += c->flex;
     }
     const int remaining = H - b - pB - t;
@@ -190,7 +191,7 @@ void TPDAUIEngineElementBox::LayoutVertical(int W, int H) {
             for (int k = i + 1; k < count; ++k) {
                 TPDAUIEngineElement* later = children[k];
                 if (!later->visible || later->IsShownAsPopup()) continue;
-                later->top += extra;
+                later->top = LayoutSum(later->top, extra);
                 greatestBottom = std::max(greatestBottom, later->top + later->height + later->margin.bottomPixels);
             }
         }
@@ -202,7 +203,7 @@ void TPDAUIEngineElementBox::LayoutVertical(int W, int H) {
                 c->SetBounds(c->left, c->top, c->width, c->height - cut);
                 for (int k = i + 1; k < count; ++k) {
                     TPDAUIEngineElement* later = children[k];
-                    if (later->visible && !later->IsShownAsPopup()) later->top -= cut;
+                    if (later->visible && !later->IsShownAsPopup()) later->top = LayoutSum(later->top, -int64_t(cut));
                 }
             }
         }
@@ -212,7 +213,7 @@ void TPDAUIEngineElementBox::LayoutVertical(int W, int H) {
         packShift = pack == kAlignEnd ? remaining : pack == kAlignCenter ? remaining / 2 : 0;
         if (packShift != 0) {
             for (int i = 0; i < count; ++i)
-                if (children[i]->visible) children[i]->top += packShift;
+                if (children[i]->visible) children[i]->top = LayoutSum(children[i]->top, packShift);
         }
     }
     if (layout != kLayoutVerticalSpaced || n < 2 || flexSum != 0) return;
@@ -274,7 +275,7 @@ void TPDAUIEngineElementBox::LayoutHorizontal(int W, int H) {
         default:
             break; // Auto and AutoInvert leave the child where it was
         }
-        x += mL + c->GetWidth() + c->margin.rightPixels + pI;
+        x = LayoutSum(x, int64_t(mL) + c->GetWidth() + c->margin.rightPixels + pI);
         flexSum += c->flex;
     }
     const int remaining = W - b - pR - x + pI;
@@ -296,10 +297,10 @@ void TPDAUIEngineElementBox::LayoutHorizontal(int W, int H) {
             TPDAUIEngineElement* c = children[i];
             if (!c->visible || (c != designated && c->flex == 0)) continue;
             c->SetBounds(c->left, c->top, c->width + extra, c->height);
-            given += extra;
+            given = LayoutSum(given, extra);
             lastResized = c;
             for (int k = i + 1; k < count; ++k)
-                if (children[k]->visible) children[k]->left += extra;
+                if (children[k]->visible) children[k]->left = LayoutSum(children[k]->left, extra);
         }
         if (lastResized && remaining - given > 0)
             lastResized->SetBounds(lastResized->left, lastResized->top, lastResized->width + remaining - given,
@@ -311,7 +312,7 @@ void TPDAUIEngineElementBox::LayoutHorizontal(int W, int H) {
         packShift = p == kAlignEnd ? remaining : p == kAlignCenter ? remaining / 2 : 0;
         if (packShift != 0) {
             for (int i = 0; i < count; ++i)
-                if (children[i]->visible) children[i]->left += packShift;
+                if (children[i]->visible) children[i]->left = LayoutSum(children[i]->left, packShift);
         }
     }
     if (layout == kLayoutHorizontalAutoLeftToRight && RightToLeft()) {
@@ -371,24 +372,15 @@ void TPDAUIEngineElementBox::LayoutHorizontal(int W, int H) {
 
 // ---- Measuring
 
-namespace {
-
-int ClampToIntBoxLayout(int64_t v) {
-    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-} // namespace
-
 int TPDAUIEngineElementBox::GetPreferredHeight(int availableWidth) {
     RecomputeMarginsPaddings();
     if (heightUnit != kSizePixels) return ConvertSize(heightWritten, heightUnit);
     TBoxScaleScope scale(*this);
     const int sum = MeasureHeight(availableWidth);
     const TPDAUIEngineBorder& bd = border[kStateNormal];
-    // Paddings and borders come from page files and may be anything an int holds: summed wide, then
-    // brought back into an int's range.
+    // Paddings and borders come from page files: summed wide, then brought back within the layout bound.
     const int total =
-        ClampToIntBoxLayout(int64_t(sum) + padding.topPixels + padding.bottomPixels + bd.TopWidth() + bd.BottomWidth());
+        LayoutSum(int64_t(sum) + padding.topPixels + padding.bottomPixels + bd.TopWidth(), bd.BottomWidth());
     const int r = std::max(total, minimumHeight);
     return r >= maximumHeight ? maximumHeight : r;
 }
@@ -398,8 +390,7 @@ int TPDAUIEngineElementBox::GetPreferredWidth(int availableHeight) {
     if (widthUnit != kSizePixels) return ConvertSize(widthWritten, widthUnit);
     TBoxScaleScope scale(*this);
     const int sum = MeasureWidth(availableHeight);
-    const int total =
-        ClampToIntBoxLayout(int64_t(sum) + padding.leftPixels + padding.rightPixels + 2 * int64_t(BorderWidth()));
+    const int total = LayoutSum(int64_t(sum) + padding.leftPixels + padding.rightPixels, 2 * int64_t(BorderWidth()));
     const int r = std::max(total, minimumWidth);
     return r >= maximumWidth ? maximumWidth : r;
 }
@@ -423,8 +414,9 @@ int TPDAUIEngineElementBox::MeasureHeight(int width) {
             if (!c->visible) continue;
             c->RecomputeMarginsPaddings();
             const int mL = c->margin.leftPixels, mR = c->margin.rightPixels;
-            if (n++ > 0) sum += pI;
-            sum += c->margin.topPixels + c->GetPreferredHeight(width - mR - mL - pR - pL) + c->margin.bottomPixels;
+            if (n++ > 0) sum = LayoutSum(sum, pI);
+            sum = LayoutSum(sum, int64_t(c->margin.topPixels) + c->GetPreferredHeight(width - mR - mL - pR - pL) +
+                                     c->margin.bottomPixels);
         }
         return sum;
     }
@@ -434,7 +426,7 @@ int TPDAUIEngineElementBox::MeasureHeight(int width) {
             TPDAUIEngineElement* c = children[i];
             if (!c->visible) continue;
             c->RecomputeMarginsPaddings();
-            avail -= c->minimumWidth > 0 ? c->minimumWidth : c->GetPreferredWidth(99999);
+            avail = LayoutSum(avail, -int64_t(c->minimumWidth > 0 ? c->minimumWidth : c->GetPreferredWidth(99999)));
         }
         int best = 0;
         for (int i = 0; i < count; ++i) {
@@ -461,21 +453,21 @@ int TPDAUIEngineElementBox::MeasureHeight(int width) {
             const int w = c->GetPreferredWidth(boxH - 2 * b - mB - mT - pB - pT);
             const int h = c->GetPreferredHeight(width - 2 * b - mR - mL - pR - pL);
             if (x + mL + mR + w > width - pR && rowHeight != 0) {
-                sum += (anyRow ? pI : 0) + rowHeight;
+                sum = LayoutSum(sum, int64_t(anyRow ? pI : 0) + rowHeight);
                 anyRow = true;
                 x = pL;
                 rowHeight = 0;
             }
             rowHeight = std::max(rowHeight, mT + h + mB);
-            x += mL + w + mR + pI;
+            x = LayoutSum(x, int64_t(mL) + w + mR + pI);
         }
-        if (rowHeight != 0) sum += (anyRow ? pI : 0) + rowHeight;
+        if (rowHeight != 0) sum = LayoutSum(sum, int64_t(anyRow ? pI : 0) + rowHeight);
         return sum;
     }
     case kLayoutTable: {
         if (!layoutTableOnCellOverflowYResizeCell) return 0;
         const int columns = std::max(1, layoutColumns);
-        const int cellW = (width - 2 * b - (columns - 1) * pI - pR - pL) / columns;
+        const int cellW = LayoutSum((int64_t(width) - 2 * b - int64_t(columns - 1) * pI - pR - pL) / columns, 0);
         int col = std::max(0, layoutTableSkipCells) % columns;
         int sum = 0;
         int tallest = 0;
@@ -485,12 +477,12 @@ int TPDAUIEngineElementBox::MeasureHeight(int width) {
             if (!c->visible) continue;
             c->RecomputeMarginsPaddings();
             const int span = std::max(1, c->colspan);
-            tallest =
-                std::max(tallest, c->GetPreferredHeight(cellW * span - c->margin.rightPixels - c->margin.leftPixels));
+            tallest = std::max(tallest, c->GetPreferredHeight(LayoutSum(int64_t(cellW) * span - c->margin.rightPixels,
+                                                                        -int64_t(c->margin.leftPixels))));
             open = true;
-            col += span;
+            col = int(std::min<int64_t>(int64_t(col) + span, columns));
             if (col >= columns) {
-                sum += std::max(1, c->rowspan) * (tallest + pI);
+                sum = LayoutSum(sum, int64_t(std::max(1, c->rowspan)) * (int64_t(tallest) + pI));
                 tallest = 0;
                 col = 0;
                 open = false;
@@ -530,7 +522,8 @@ int TPDAUIEngineElementBox::MeasureWidth(int height) {
             TPDAUIEngineElement* c = children[i];
             if (!c->visible) continue;
             c->RecomputeMarginsPaddings();
-            sum += c->GetPreferredWidth(height) + c->margin.leftPixels + c->margin.rightPixels + pI;
+            sum = LayoutSum(sum,
+                            int64_t(c->GetPreferredWidth(height)) + c->margin.leftPixels + c->margin.rightPixels + pI);
         }
         return sum;
     }

@@ -1,11 +1,13 @@
 // The box layouts that are not simple rows or columns: Flow, Absolute, Stack and StackInverted,
 // VerticalScroll, Table, the two card layouts and Auto (see box.h; the common frame and the terms are in
-// box_layout.cpp). Grid divisions take at least one column and one row, so no layout value divides by 0.
+// box_layout.cpp). Grid divisions take at least one column and one row, so no layout value divides by 0;
+// counts from the page multiply sizes in 64 bits or doubles, and results come back within the layout bound.
 #include <algorithm>
 #include <cmath>
 
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
+#include "app/uiengine/element_base/size_units.h"
 
 namespace {
 
@@ -46,9 +48,9 @@ void TPDAUIEngineElementBox::LayoutFlow(int W, int H) {
         for (int i = rowStart; i < end; ++i) {
             TPDAUIEngineElement* c = children[i];
             if (!c->visible) continue;
-            c->left += shift;
-            if (align == kAlignEnd) c->top += rowHeight - c->height;
-            if (align == kAlignCenter) c->top += (rowHeight - c->height) / 2;
+            c->left = LayoutSum(c->left, shift);
+            if (align == kAlignEnd) c->top = LayoutSum(c->top, int64_t(rowHeight) - c->height);
+            if (align == kAlignCenter) c->top = LayoutSum(c->top, (int64_t(rowHeight) - c->height) / 2);
         }
     };
     for (int i = 0; i < count; ++i) {
@@ -61,7 +63,7 @@ void TPDAUIEngineElementBox::LayoutFlow(int W, int H) {
         const int h = c->GetPreferredHeight(W - 2 * b - mR - mL - pR - pL);
         if (x + mL + mR + w > W - pR && rowHeight != 0) {
             finishRow(i);
-            y += rowHeight + pI;
+            y = LayoutSum(y, int64_t(rowHeight) + pI);
             x = pL;
             c->SetBounds(pL + mL, y + mT, w, h);
             rowStart = i;
@@ -70,7 +72,7 @@ void TPDAUIEngineElementBox::LayoutFlow(int W, int H) {
             c->SetBounds(x + mL, y + mT, w, h);
         }
         rowHeight = std::max(rowHeight, mT + c->GetHeight() + mB);
-        x += mL + c->GetWidth() + mR + pI;
+        x = LayoutSum(x, int64_t(mL) + c->GetWidth() + mR + pI);
     }
     finishRow(count);
 }
@@ -115,7 +117,7 @@ void TPDAUIEngineElementBox::LayoutVerticalScroll(int W, int H) {
             const int availW = W - 2 * b - barWidth - m.rightPixels - m.leftPixels - pR - pL;
             const int h = c->GetPreferredHeight(availW) + (c == designated ? extra : 0);
             c->SetBounds(b + pL + m.leftPixels, y + m.topPixels, availW, h);
-            y += m.topPixels + c->GetHeight() + m.bottomPixels + pI;
+            y = LayoutSum(y, int64_t(m.topPixels) + c->GetHeight() + m.bottomPixels + pI);
         }
         return y;
     };
@@ -161,8 +163,8 @@ void TPDAUIEngineElementBox::LayoutTable(int W, int H) {
     // Column and row counts come from page text; fewer than one would divide by zero.
     const int columns = std::max(1, layoutColumns);
     const int rows = std::max(1, layoutRows);
-    const int innerW = W - 2 * b - (columns - 1) * pI - pL - pR;
-    const int innerH = H - 2 * b - (rows - 1) * pI - pT - pB;
+    const int innerW = LayoutSum(int64_t(W) - 2 * b - int64_t(columns - 1) * pI - pL, -int64_t(pR));
+    const int innerH = LayoutSum(int64_t(H) - 2 * b - int64_t(rows - 1) * pI - pT, -int64_t(pB));
     const int cellW = int(std::floor(double(innerW) / double(columns)));
     const float rowH = float(innerH) / float(rows);
     const float firstRowH = float(innerH) - rowH * float(rows) + rowH;
@@ -174,8 +176,8 @@ void TPDAUIEngineElementBox::LayoutTable(int W, int H) {
     if (layoutTableSkipCells > 0) {
         row = layoutTableSkipCells / columns;
         col = layoutTableSkipCells % columns;
-        x += (cellW + pI) * col;
-        y = int(float(y) + (float(pI) + rowH) * float(row));
+        x = LayoutSum(x, (int64_t(cellW) + pI) * col);
+        y = LayoutPixels(double(float(y) + (float(pI) + rowH) * float(row)));
     }
     const int count = children.Count();
     for (int i = 0; i < count; ++i) {
@@ -187,33 +189,33 @@ void TPDAUIEngineElementBox::LayoutTable(int W, int H) {
         if (row == 0) cellH = firstRowH;
         if (row == rows - 1) cellH = float(innerH - y);
         if (layoutTableOnCellOverflowYResizeCell) {
-            const int p = c->GetPreferredHeight(cellW * c->colspan - m.rightPixels - m.leftPixels);
+            const int p =
+                c->GetPreferredHeight(LayoutSum(int64_t(cellW) * c->colspan - m.rightPixels, -int64_t(m.leftPixels)));
             cellH = cellH > float(p) ? float(int(cellH)) : float(p);
             tallest = std::max(tallest, cellH);
         }
-        const int cellWidth = cellW * c->colspan - m.leftPixels - m.rightPixels;
-        c->SetBounds(
-            x + m.leftPixels, y + m.topPixels, cellWidth,
-            int(float(pI * (c->rowspan - 1)) + float(c->rowspan) * cellH - float(m.topPixels) - float(m.bottomPixels)));
-        x += cellW * c->colspan + pI;
-        col += c->colspan;
+        const int cellWidth = LayoutSum(int64_t(cellW) * c->colspan - m.leftPixels, -int64_t(m.rightPixels));
+        c->SetBounds(x + m.leftPixels, y + m.topPixels, cellWidth,
+                     LayoutPixels(double(float(int64_t(pI) * (int64_t(c->rowspan) - 1)) + float(c->rowspan) * cellH -
+                                         float(m.topPixels) - float(m.bottomPixels))));
+        x = LayoutSum(x, int64_t(cellW) * c->colspan + pI);
+        col = int(std::min<int64_t>(int64_t(col) + c->colspan, columns));
         if (col >= columns) {
             if (innerW - x > 0) c->SetBounds(c->left, c->top, c->width + innerW - x, c->height);
             x = b + pL;
             const float rowHeight = layoutTableOnCellOverflowYResizeCell ? tallest : cellH;
-            y = int(float(y) + float(c->rowspan * pI) + float(c->rowspan) * rowHeight);
-            row += c->rowspan;
+            y = LayoutPixels(double(float(y) + float(int64_t(c->rowspan) * pI) + float(c->rowspan) * rowHeight));
+            row = int(std::min<int64_t>(int64_t(row) + c->rowspan, rows));
             col = 0;
             tallest = 0.0f;
         }
     }
     if (row == 0 && col < columns) {
-        const int shift = align == kAlignCenter ? ((columns - col) * cellW) / 2
-                          : align == kAlignEnd  ? (columns - col) * cellW
-                                                : 0;
+        const int64_t free = int64_t(columns - col) * cellW;
+        const int shift = LayoutSum(align == kAlignCenter ? free / 2 : align == kAlignEnd ? free : 0, 0);
         if (shift != 0) {
             for (int i = 0; i < count; ++i)
-                if (children[i]->visible) children[i]->left += shift;
+                if (children[i]->visible) children[i]->left = LayoutSum(children[i]->left, shift);
         }
     }
 }
@@ -278,8 +280,8 @@ void TPDAUIEngineElementBox::LayoutAuto(int W, int H) {
     const int b = BorderWidth();
     const int pL = padding.leftPixels, pT = padding.topPixels, pR = padding.rightPixels;
     const int pB = padding.bottomPixels, pI = padding.innerPixels;
-    const double cellW = double(W - 2 * b - (layoutColumns - 1) * pI - pL - pR) / layoutColumns;
-    const double cellH = double(H - 2 * b - (layoutRows - 1) * pI - pT - pB) / layoutRows;
+    const double cellW = (double(W) - 2.0 * b - (layoutColumns - 1.0) * pI - pL - pR) / layoutColumns;
+    const double cellH = (double(H) - 2.0 * b - (layoutRows - 1.0) * pI - pT - pB) / layoutRows;
     double x = b + pL;
     double y = b + pT;
     int col = 0;
@@ -288,9 +290,10 @@ void TPDAUIEngineElementBox::LayoutAuto(int W, int H) {
         if (!c->visible) continue;
         c->RecomputeMarginsPaddings();
         const TPDAUIEngineMargin& m = c->margin;
-        int w = int(cellW - m.leftPixels - m.rightPixels);
-        if (i == count - 1) w = int(double(W - 2 * b - pR - pL) - x + pR); // the last child runs to the edge
-        c->SetBounds(int(x + m.leftPixels), int(y + m.topPixels), w, int(cellH - m.topPixels - m.bottomPixels));
+        int w = LayoutPixels(cellW - m.leftPixels - m.rightPixels);
+        if (i == count - 1) w = LayoutPixels(double(W) - 2.0 * b - pR - pL - x + pR); // the last child runs to the edge
+        c->SetBounds(LayoutPixels(x + m.leftPixels), LayoutPixels(y + m.topPixels), w,
+                     LayoutPixels(cellH - m.topPixels - m.bottomPixels));
         x += cellW + pI;
         if (++col == layoutColumns) {
             x = b + pL;

@@ -4,8 +4,8 @@
 //   layout, layoutColumns, layoutRows, layoutCardIndex, layoutTableSkipCells   5 ints
 //   layoutTableOnCellOverflowYResizeCell, scrollBarOverlay, drawInInvertOrder  3 bools
 //   overflowY, overflowX, underflowY, underflowX                                4 ints
-//   boxScale                                                                    float (0.0 on reading above
-//                                                                               skin scale 1.5)
+//   boxScale                                                                    float 0, or 1/16 .. 16 (0.0 on
+//                                                                               reading above skin scale 1.5)
 //   child count                                                                 int, visible or not
 //   the scroll bar's settings record                                            only for layout 9
 //   the children: each an element record ("*", typeName, ...) and its class's record, in list order
@@ -24,6 +24,9 @@ namespace {
 
 // Above this skin scale stored box scales are ignored, as described ones are.
 constexpr float kBoxScaleLimit = 1.5f;
+// The scales a box may give its children (0 is none): far either side of any screen's skin scale.
+constexpr float kMinBoxScale = 1.0f / 16.0f;
+constexpr float kMaxBoxScale = 16.0f;
 // The tag of the scroll bar a VerticalScroll box owns.
 constexpr char kScrollBarTag[] = "vscrollbar";
 // No element record is shorter: its fixed fields alone take several hundred bytes. Child counts larger
@@ -117,6 +120,11 @@ bool TPDAUIEngineElementBox::LoadRecord(TFicheroZVK& file) {
     if (RecordReadFailed(file)) return false;
     if (values[0] < 0 || values[0] >= kLayoutCount) {
         FailRecord(file, "a box has an unknown layout");
+        return false;
+    }
+    // The scale becomes the skin scale while the children are read: every size of theirs is multiplied by it.
+    if (storedScale != 0.0f && !(storedScale >= kMinBoxScale && storedScale <= kMaxBoxScale)) {
+        FailRecord(file, "a box's scale is not valid");
         return false;
     }
     const int32_t stored = values[0];

@@ -29,7 +29,7 @@ constexpr int kThemeStateOrder[] = {kStateNormal, kStateHover, kStateFocus, kSta
 
 TPDAUIEngineElement::TPDAUIEngineElement() {
     // The number as written is at skin scale 1, as a parsed size's is; layout scales it.
-    const int32_t m = static_cast<int32_t>(kMaximumSize * SkinScale());
+    const int32_t m = LayoutPixels(static_cast<double>(kMaximumSize) * SkinScale());
     maximumHeight = maximumWidth = m;
     maximumHeightWritten = maximumWidthWritten = static_cast<int32_t>(kMaximumSize);
     for (TColorIG& c : foreground)
@@ -208,8 +208,10 @@ int TPDAUIEngineElement::GetHeight() {
 }
 
 void TPDAUIEngineElement::SetBounds(int x, int y, int w, int h) {
-    left = x;
-    top = y;
+    left = LayoutPixels(x);
+    top = LayoutPixels(y);
+    w = LayoutPixels(w);
+    h = LayoutPixels(h);
     if (w < 0 || h < 0) w = h = 0;
     width = widthUnit != kSizePixels ? ConvertSize(widthWritten, widthUnit) : w;
     height = heightUnit != kSizePixels ? ConvertSize(heightWritten, heightUnit) : h;

@@ -23,6 +23,7 @@
 
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/element_base/record_stream.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
@@ -105,7 +106,7 @@ bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
         int v = 0;
         file >> v;
         *written[i] = v;
-        *pixels[i] = *units[i] == kSizePixels ? static_cast<int32_t>(v * scale) : v;
+        *pixels[i] = LayoutPixels(*units[i] == kSizePixels ? static_cast<double>(v) * scale : v);
     }
     if (RecordReadFailed(file)) return false;
     for (TPDAUIEngineBorder& b : border)
@@ -127,7 +128,8 @@ bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
     // without unit, the number itself with one (layout converts it). Scaling it by the screen's font scale
     // instead would leave elements that are not laid out (hidden ones) with another size than the same
     // page read from its description.
-    font.size = font.sizeUnit == kSizePixels ? static_cast<int32_t>(font.sizeNumber * scale) : font.sizeNumber;
+    font.size =
+        LayoutPixels(font.sizeUnit == kSizePixels ? static_cast<double>(font.sizeNumber) * scale : font.sizeNumber);
     if (!shortcut.Load(file) || RecordReadFailed(file)) return false;
     unsigned char bytes[5] = {};
     for (unsigned char& b : bytes)

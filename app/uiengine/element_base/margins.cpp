@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/uiengine/element_base/record_stream.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 
@@ -43,7 +44,7 @@ bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* writte
     for (int i = 0; i < n; ++i) {
         int v = 0;
         file >> v;
-        *pixels[i] = v;
+        *pixels[i] = LayoutPixels(v);
     }
     for (int i = 0; i < n; ++i) {
         int v = 0;
@@ -52,7 +53,7 @@ bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* writte
     }
     for (int i = 0; i < n; ++i) {
         if (*units[i] != 0) continue;
-        *pixels[i] = static_cast<int32_t>(*pixels[i] * scale);
+        *pixels[i] = LayoutPixels(static_cast<double>(*pixels[i]) * scale);
     }
     return !RecordReadFailed(file);
 }

@@ -28,23 +28,23 @@ int32_t LeadingInteger(const char* text) {
     return static_cast<int32_t>(v);
 }
 
-// A pixel count truncated and kept within 32 bits.
-int32_t Clamped(double p) {
-    if (p >= 2147483647.0) return INT32_MAX;
-    if (p <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(p);
-}
-
 int32_t Scaled(int32_t v, float scale) {
-    return Clamped(static_cast<double>(v) * scale);
+    return LayoutPixels(static_cast<double>(v) * scale);
 }
 
 int32_t Percent(int32_t v, double reference) {
     const float p = static_cast<float>(v * 0.01);
-    return Clamped(static_cast<double>(p * static_cast<float>(reference)));
+    return LayoutPixels(static_cast<double>(p * static_cast<float>(reference)));
 }
 
 } // namespace
+
+int32_t LayoutPixels(double p) {
+    if (!(p == p)) return 0;
+    if (p >= kMaxLayoutPixels) return kMaxLayoutPixels;
+    if (p <= -kMaxLayoutPixels) return -kMaxLayoutPixels;
+    return static_cast<int32_t>(p);
+}
 
 void ParseSizeText(const char* text, float scale, int32_t& pixels, int32_t& written, int32_t& unit) {
     if (!text) text = "";
@@ -64,11 +64,11 @@ int32_t ConvertMillimetreSize(int32_t v, int32_t unit, float ppi) {
     const double d = ppi * (1.0 / 25.4) * 2.0 * 0.5;
     switch (unit) {
     case kSizeMpa:
-        return static_cast<int32_t>(7.0 * d * v);
+        return LayoutPixels(7.0 * d * v);
     case kSizeHalfMpa:
-        return static_cast<int32_t>((7.0 * d * 0.5) * v);
+        return LayoutPixels((7.0 * d * 0.5) * v);
     case kSizeEighthMpa:
-        return static_cast<int32_t>((7.0 * d * 0.125) * v);
+        return LayoutPixels((7.0 * d * 0.125) * v);
     default:
         return -1;
     }
@@ -77,7 +77,7 @@ int32_t ConvertMillimetreSize(int32_t v, int32_t unit, float ppi) {
 int32_t ConvertSizeValue(int32_t v, int32_t unit, const TPDAUIEngineSkinSettings& settings, const TSizeReference& r) {
     switch (unit) {
     case kSizePixels:
-        return static_cast<int32_t>(static_cast<double>(v) * settings.scale);
+        return LayoutPixels(static_cast<double>(v) * settings.scale);
     case kSizeMpa:
     case kSizeHalfMpa:
     case kSizeEighthMpa:

@@ -26,6 +26,23 @@ enum SizeUnit : int32_t {
     kSizeParentHeight = 12,
 };
 
+// Every pixel value layout works with (positions, sizes, margins, paddings, borders) is kept within
+// +-kMaxLayoutPixels where it enters: read from a page, converted from a unit or scaled. Far past any
+// screen or scrolled content, the bound keeps a sum of a few dozen such values, and a running sum brought
+// back into the bound at each step, within an int.
+constexpr int32_t kMaxLayoutPixels = 1 << 24;
+
+// A pixel value kept within +-kMaxLayoutPixels, truncated toward zero; 0 for a value that is not a number.
+int32_t LayoutPixels(double p);
+
+// The sum of two layout values brought back within +-kMaxLayoutPixels.
+inline int32_t LayoutSum(int64_t a, int64_t b) {
+    const int64_t s = a + b;
+    return static_cast<int32_t>(s > kMaxLayoutPixels    ? kMaxLayoutPixels
+                                : s < -kMaxLayoutPixels ? -kMaxLayoutPixels
+                                                        : s);
+}
+
 // The sizes a percent unit refers to.
 struct TSizeReference {
     int32_t ownWidth = 0, ownHeight = 0;

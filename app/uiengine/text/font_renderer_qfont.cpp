@@ -5,7 +5,7 @@
 //   signature      5 bytes   not checked
 //   flag           u8        kept, unused
 //   heights H      i32       then H height records, ascending by height
-//     height       i32       pixel height, also the line height
+//     height       i32       pixel height, also the line height (1 .. 1024)
 //     blocks B     i32       then B block records
 //       first      i32       codes first .. first + 255
 //       bold       u8        1 bold, 0 regular
@@ -39,6 +39,9 @@ constexpr size_t kEndMarkerBytes = 8;
 constexpr int kCodesPerBlock = 256;
 constexpr int kImageWidth = 256; // pixels of a block image's row
 constexpr size_t kGlyphRecordBytes = 8;
+// The tallest line a height record may give: far above any glyph (at most 127 rows high), and low enough
+// that a text's lines summed stay within an int.
+constexpr int32_t kMaxLineHeight = 1024;
 // Smallest height record (height, block count) and block record (without its image).
 constexpr size_t kHeightRecordBytes = 8;
 constexpr size_t kBlockRecordBytes = 4 + 1 + kCodesPerBlock * kGlyphRecordBytes + 4 + 4;
@@ -138,7 +141,9 @@ bool TPDAUIEngineFontRendererQFONT::Parse(const uint8_t* data, size_t size) {
         auto height = std::make_unique<Height>();
         height->height = in.I32();
         const int32_t blockCount = in.I32();
-        if (!in.Ok() || blockCount < 0 || size_t(blockCount) > in.Remaining() / kBlockRecordBytes) return false;
+        if (!in.Ok() || height->height < 1 || height->height > kMaxLineHeight || blockCount < 0 ||
+            size_t(blockCount) > in.Remaining() / kBlockRecordBytes)
+            return false;
         for (int32_t b = 0; b < blockCount; ++b) {
             auto range = std::make_unique<Range>();
             range->first = in.I32();

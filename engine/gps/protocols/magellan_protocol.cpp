@@ -50,6 +50,8 @@ constexpr int kAnyoBase = 2000;
 constexpr float kAltitudMinima = -200.0f;
 constexpr double kPiesAMetros = 0.3048;
 constexpr float kSinAltitud = -9999.0f;
+// Altitudes beyond this many metres either way are damaged fields, read as none given.
+constexpr double kAltitudMaxima = 1e6;
 constexpr const char* kSimboloDefecto = "ai";
 // The time a track point keeps when its sentence gives none: 1962-03-23 23:11:23 UTC.
 constexpr int kHoraNula[6] = {1962, 3, 23, 23, 11, 23};
@@ -83,11 +85,11 @@ void Espera(TProgresoComm* monitor, int ms) {
     Lanza_ErrorPr(1, TextoComm(kTextoParada), "");
 }
 
-// A number in feet when the unit begins with "F".
+// A number in feet when the unit begins with "F"; 0 when it is not a number or lies past any altitude.
 double Altitud(const char* valor, const char* unidad) {
     double a = std::strtod(valor, nullptr);
-    if (!std::isfinite(a)) a = 0.0;
     if (unidad[0] == 'F' || unidad[0] == 'f') a *= kPiesAMetros;
+    if (!(std::fabs(a) <= kAltitudMaxima)) a = 0.0;
     return a;
 }
 

@@ -267,10 +267,11 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
         d.num_nombres = r.I16();
         d.tam_nombres = r.I16();
     }
-    d.num_nodos = ultimo - primero + 1;
-    // The record must agree with the cell list, which the node table is indexed by.
+    // The record must agree with the cell list, which the node table is indexed by (and whose ranges rise
+    // from -1, so the count below neither wraps nor goes negative).
     if (primero != PrimerNodoCelda(indice) || ultimo != celdas[size_t(indice)].ultimo)
         return falla(TXErrorRouting::kSinMemoria);
+    d.num_nodos = ultimo - primero + 1;
     if (d.tam_decodificado < 0 || almacenado < 0 || d.tam_decodificado > kMaxDecodificado || pos_datos < 0 ||
         almacenado > red::TamFichero(*fichero) - pos_datos || d.num_tramos < 0 || d.num_trafico < 0)
         return falla(TXErrorRouting::kSinMemoria);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -253,6 +254,13 @@ TEST_F(BufferedFile, ReadWindowReloadsAcrossItsEnd) {
     // Going back still works after reaching the end.
     ASSERT_TRUE(f.Posicionate64(100));
     EXPECT_FALSE(f.eof());
+    EXPECT_EQ(static_cast<unsigned char>(f.fgetc_dir()), static_cast<unsigned char>(data[100]));
+    // Positions far past the end, up to the largest one, read nothing (the window's end is not wrapped).
+    for (const int64_t far : {int64_t(size) + 1, INT64_MAX - 1, INT64_MAX}) {
+        f.Posicionate64(far);
+        EXPECT_FALSE(f.LeeBytes(two, 1)) << far;
+    }
+    ASSERT_TRUE(f.Posicionate64(100));
     EXPECT_EQ(static_cast<unsigned char>(f.fgetc_dir()), static_cast<unsigned char>(data[100]));
 }
 

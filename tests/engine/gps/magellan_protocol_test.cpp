@@ -82,6 +82,26 @@ TEST_F(MagellanSentences, TrackPointAltitudeTimeAndDate) {
     EXPECT_THROW(Lee_PMGNTRK(Sentencia(Frase("PMGNTRK,4807.038,N,01131.000,E,120")), p), TErrorPr);
 }
 
+TEST_F(MagellanSentences, AltitudesPastAnyAltitudeAreReadAsNone) {
+    struct Caso {
+        const char* altitud;
+        float punto;  // the track point's altitude (-9999: none)
+        float baliza; // the waypoint's
+    } casos[] = {
+        {"2222220002,M", -9999.0f, 0.0f}, {"-2222220002,F", -9999.0f, 0.0f}, {"1e300,M", -9999.0f, 0.0f},
+        {"nan,M", -9999.0f, 0.0f},        {"inf,F", -9999.0f, 0.0f},         {"1000000,M", 1e6f, 1e6f},
+        {"-3280,F", -999.744f, -999.744f},
+    };
+    for (const Caso& c : casos) {
+        TPuntVol p;
+        Lee_PMGNTRK(Sentencia(Frase(std::string("PMGNTRK,4807.038,N,01131.000,E,") + c.altitud + ",123456.00,A")), p);
+        EXPECT_FLOAT_EQ(p.punto.altitude, c.punto) << c.altitud;
+        TBaliza b;
+        Lee_PMGNWPL(Sentencia(Frase(std::string("PMGNWPL,4807.038,N,01131.000,E,") + c.altitud + ",HOME,x,a")), b);
+        EXPECT_FLOAT_EQ(b.punto.altitude, c.baliza) << c.altitud;
+    }
+}
+
 TEST_F(MagellanSentences, WrittenSentencesReadBack) {
     TBaliza b;
     b.SetSubString(TBaliza::kNombre, "casa");

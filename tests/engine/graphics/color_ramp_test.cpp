@@ -2,6 +2,7 @@
 // on and outside the stops in both lookups, and the ramp files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -160,6 +161,13 @@ std::vector<uint8_t> FicheroRampa(int32_t version, int32_t cuenta, int paradas_r
     return b;
 }
 
+// The ramp file's bytes with the double at byte at replaced (range at 4 and 12, stop k's values at
+// 24 + 21k + 5 and + 13).
+std::vector<uint8_t> ConDoble(std::vector<uint8_t> b, size_t at, double v) {
+    std::memcpy(b.data() + at, &v, 8);
+    return b;
+}
+
 TEST(ColorRamp, RampFilesRoundTripAndABadFileLeavesTheRampAsItWas) {
     test_support::TempFolder carpeta;
     TColorVariableHipsometrico r;
@@ -184,6 +192,10 @@ TEST(ColorRamp, RampFilesRoundTripAndABadFileLeavesTheRampAsItWas) {
         {"huge.hipcolrs", FicheroRampa(1, 0x7FFFFFFF, 1), "Wrong stop count in "},
         {"negative.hipcolrs", FicheroRampa(1, -1, 0), "Wrong stop count in "},
         {"cut.hipcolrs", std::vector<uint8_t>{1, 0, 0}, "Version error in "},
+        {"minus_inf_stop.hipcolrs", ConDoble(FicheroRampa(1, 2, 2), 24 + 21 + 5, -HUGE_VAL), "Wrong stop value in "},
+        {"nan_computed.hipcolrs", ConDoble(FicheroRampa(1, 2, 2), 24 + 13, std::nan("")), "Wrong stop value in "},
+        {"nan_minimum.hipcolrs", ConDoble(FicheroRampa(1, 2, 2), 4, std::nan("")), "Wrong stop value in "},
+        {"inf_maximum.hipcolrs", ConDoble(FicheroRampa(1, 2, 2), 12, HUGE_VAL), "Wrong stop value in "},
     };
     for (const Caso& c : casos) {
         const std::string p = carpeta.Path(c.nombre);

@@ -81,6 +81,25 @@ TEST_F(RasterFormat, HeaderErrorsAreNamed) {
     EXPECT_TRUE(r2.Abre(TStringNomFitx(P("m.rmap").c_str()), error, 1, nullptr, nullptr));
 }
 
+TEST_F(RasterFormat, APixelDepthNoBitmapHasIsRefusedAtOpen) {
+    for (const int32_t bits : {-233, 0, 3, 12, 33, 64, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(bits);
+        Fichero f = Piramide();
+        f.bits = bits;
+        TVisorOrvandalFormat r;
+        DString error;
+        EXPECT_FALSE(Abre(r, f, error));
+        EXPECT_STREQ(error.c_str(), "The pixel depth of the file is not valid");
+    }
+    for (const int32_t bits : {1, 4, 8, 16, 24, 32}) {
+        Fichero f = Piramide();
+        f.bits = bits;
+        TVisorOrvandalFormat r;
+        DString error;
+        EXPECT_TRUE(Abre(r, f, error)) << bits << " " << error.c_str();
+    }
+}
+
 TEST_F(RasterFormat, EveryShortenedHeaderFailsWithoutCrashing) {
     const std::string entero = Piramide().Escribe();
     for (size_t n = 0; n < 120; ++n) {

@@ -2,6 +2,7 @@
 // the embedded icon pack, "borders.dat", cell reads through the offset table and their failure count.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -234,14 +235,17 @@ TEST_F(VectorMap, LevelCountsAndSkippedOffsets) {
     EXPECT_EQ(b.niveles[0]->numero, 1);
     EXPECT_EQ(b.niveles[0]->columnas, 2);
 
-    // A level offset pointing past the file fails the map with a clear text.
-    std::string lejos = Fichero(dos);
-    const int64_t o = int64_t(lejos.size()) + 100;
-    std::memcpy(&lejos[tabla], &o, 8);
-    TMapaVectorialFast c;
-    DString e3;
-    EXPECT_FALSE(Lee(c, lejos, e3));
-    EXPECT_NE(std::string(e3.c_str()).find("Level 0"), std::string::npos);
+    // A level offset pointing past the file, up to the largest one, fails the map with a clear text.
+    const int64_t largo = int64_t(Fichero(dos).size());
+    for (const int64_t o : {largo + 100, largo, INT64_MAX - 10, INT64_MAX}) {
+        SCOPED_TRACE(o);
+        std::string lejos = Fichero(dos);
+        std::memcpy(&lejos[tabla], &o, 8);
+        TMapaVectorialFast c;
+        DString e3;
+        EXPECT_FALSE(Lee(c, lejos, e3));
+        EXPECT_NE(std::string(e3.c_str()).find("Level 0"), std::string::npos);
+    }
 }
 
 TEST_F(VectorMap, HeaderOnlyReads) {

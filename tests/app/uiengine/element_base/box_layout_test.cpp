@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 
 namespace {
@@ -443,6 +446,35 @@ TEST_F(LayoutTest, MeasuringHugePaddingsAndBordersStaysInRange) {
             EXPECT_EQ(w, 0);
         else
             EXPECT_EQ(w, wide->maximumWidth);
+    }
+}
+
+// Thousands of children as large as layout takes, with margins and paddings far past it (a page may hold
+// any number): every sum over them, running or not, stays within the layout bound instead of wrapping.
+TEST_F(LayoutTest, ThousandsOfTheLargestChildrenStayWithinTheLayoutBound) {
+    constexpr const char* kHuge = "2147483647";
+    for (const char* layout :
+         {"Vertical", "VerticalSpaced", "Horizontal", "HorizontalSpaced", "HorizontalInverted", "Flow", "Table", "Auto"}) {
+        SCOPED_TRACE(layout);
+        TPDAUIEngineElementBox* box = MakeBox({{"layout", layout},
+                                               {"paddingInner", kHuge},
+                                               {"paddingTop", kHuge},
+                                               {"paddingLeft", kHuge},
+                                               {"layoutColumns", "3"},
+                                               {"layoutTableOnCellOverflowYResizeCell", "true"}});
+        for (int i = 0; i < 3000; ++i)
+            AddSized(box, kMaxLayoutPixels, kMaxLayoutPixels,
+                     {{"marginTop", kHuge}, {"marginBottom", kHuge}, {"marginLeft", kHuge}, {"marginRight", kHuge},
+                      {"colspan", kHuge}, {"rowspan", "200"}, {"flex", i % 2 ? "1" : "0"}});
+        box->SetBounds(0, 0, 240, 320);
+        EXPECT_LE(box->GetPreferredHeight(240), kMaxLayoutPixels);
+        EXPECT_LE(box->GetPreferredWidth(320), kMaxLayoutPixels);
+        for (int i = 0; i < box->GetChildCount(); ++i) {
+            const TPDAUIEngineElement* c = box->ChildAt(i);
+            for (const int v : {c->left, c->top, c->width, c->height})
+                ASSERT_LE(std::abs(int64_t(v)), 3 * int64_t(kMaxLayoutPixels)) << "child " << i;
+        }
+        owned.pop_back();
     }
 }
 

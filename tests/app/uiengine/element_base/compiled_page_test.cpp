@@ -2,7 +2,9 @@
 // damaged compiled page does (the description loads instead, nothing crashes).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -343,6 +345,35 @@ TEST_F(DamagedPageTest, LyingCountsAndNamesLoadTheDescription) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectDescriptionInstead(c.bytes, c.reason);
+    }
+}
+
+// A box's scale is the skin scale its children are read and laid out at: one that no screen has (not a
+// number, infinite, negative, or far from 1) is damage; 0 (none) and the bounds 1/16 and 16 read.
+TEST_F(DamagedPageTest, ABoxScaleNoScreenHasLoadsTheDescription) {
+    TPDAUIEngineElementPage page("pageBoxScale");
+    page.Load(&engine, nullptr, nullptr);
+    auto* box = new TPDAUIEngineElementBox;
+    page.AddChild(box);
+    box->id = "scaled";
+    box->boxScale = 1.25f;
+    const std::string bytes = Saved(page);
+    const char stored[] = {0, 0, char(0xA0), 0x3F}; // 1.25f
+    const size_t at = bytes.find(std::string(stored, 4));
+    ASSERT_NE(at, std::string::npos);
+    const auto withScale = [&](float scale) {
+        std::string b = bytes;
+        std::memcpy(b.data() + at, &scale, 4);
+        return b;
+    };
+    for (const float good : {0.0f, 1.0f / 16.0f, 16.0f}) {
+        TPDAUIEngineElementPage copy("pageCopy");
+        DString reason;
+        EXPECT_TRUE(ReadPage(withScale(good), copy, reason)) << good << " " << reason.c_str();
+    }
+    for (const float bad : {HUGE_VALF, -HUGE_VALF, std::nanf(""), -1.0f, 1e30f, 16.5f, 0.05f, 1e-30f}) {
+        SCOPED_TRACE(bad);
+        ExpectDescriptionInstead(withScale(bad), "a box's scale is not valid");
     }
 }
 

@@ -2,6 +2,7 @@
 // sizes without unit follow the skin scale, and the stored bytes hold what other readers expect.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "app/uiengine/element_base/element_fixture.h"
 #include "app/uiengine/element_base/record_fixture.h"
 #include "app/uiengine/element_base/record_stream.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "base/byte_order.h"
 #include "base/memory_file.h"
 
@@ -183,6 +185,40 @@ TEST_F(ElementRecordTest, SizesWithoutUnitFollowTheSkinScaleAndOthersStay) {
         ASSERT_TRUE(Read(bytes, copy));
         EXPECT_EQ(copy.width, c.readWidth);
         EXPECT_EQ(copy.widthUnit, int32_t(c.storedUnit));
+    }
+}
+
+// Pixel values past any screen in a record (a damaged or hostile page) are held within the layout bound at
+// any skin scale, instead of overflowing an int when scaled.
+TEST_F(ElementRecordTest, SizesAndMarginsPastAnyScreenAreHeldWithinTheLayoutBound) {
+    PlainElement original;
+    LoadInPage(original, {{"width", "20"}, {"marginLeft", "12345"}});
+    const std::string bytes = Saved(original);
+    ByteCursor sizes = Sizes(bytes);
+    sizes.Skip(8 + 2 * 4);
+    const size_t widthAt = sizes.Position();
+    const char marginBytes[] = {0x39, 0x30, 0, 0}; // 12345, first as the left margin's pixels
+    const size_t marginAt = bytes.find(std::string(marginBytes, 4), widthAt);
+    ASSERT_NE(marginAt, std::string::npos);
+    struct Case {
+        int32_t stored;
+        float scale;
+        int32_t pixels;
+    } cases[] = {
+        {INT32_MAX, 1.0f, kMaxLayoutPixels},         {INT32_MAX, 2.0f, kMaxLayoutPixels},
+        {INT32_MIN, 1.5f, -kMaxLayoutPixels},        {1000000000, 3.0f, kMaxLayoutPixels},
+        {kMaxLayoutPixels / 2, 2.0f, kMaxLayoutPixels}, {300, 2.0f, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " at " + std::to_string(c.scale));
+        std::string damaged = bytes;
+        StoreLE32(reinterpret_cast<uint8_t*>(damaged.data() + widthAt), uint32_t(c.stored));
+        StoreLE32(reinterpret_cast<uint8_t*>(damaged.data() + marginAt), uint32_t(c.stored));
+        engine.skin.scale = c.scale;
+        PlainElement copy;
+        ASSERT_TRUE(Read(damaged, copy));
+        EXPECT_EQ(copy.width, c.pixels);
+        EXPECT_EQ(copy.margin.leftPixels, c.pixels);
     }
 }
 

@@ -19,8 +19,11 @@ TEST(SizeUnits, ParsesNumberAndUnit) {
         {"12.5", 1, 12, 12, 0},  {"10", 1.5f, 15, 10, 0}, {"50%w", 2, 50, 50, 8},
         {"50@w", 1, 50, 50, 11}, {"50#w", 1, 50, 50, 5},  {"20%h", 1, 20, 20, 9},
         {"5#", 1, 5, 5, 4},      {"5%", 1, 5, 5, 7},      {"5@h", 1, 5, 5, 12},
-        {"", 1, 0, 0, 0},        {"abc", 1, 0, 0, 0},     {"99999999999", 1, INT32_MAX, INT32_MAX, 0},
+        {"", 1, 0, 0, 0},        {"abc", 1, 0, 0, 0},     {"99999999999", 1, kMaxLayoutPixels, INT32_MAX, 0},
         {"-7", 2, -14, -7, 0},
+        // Past any screen the pixels are held within the layout bound; the number stays as written.
+        {"-99999999999", 1, -kMaxLayoutPixels, INT32_MIN, 0},
+        {"10000000", 2.0f, kMaxLayoutPixels, 10000000, 0},
     };
     for (const Case& c : cases) {
         int32_t pixels = -1, written = -1, unit = -1;
@@ -60,6 +63,12 @@ TEST(SizeUnits, ConvertsAgainstScreenParentAndOwnSizes) {
         {2, kSizeEighthMpa, 17},
         {5, 13, -1},
         {5, -1, -1},
+        // Past any screen: held within the layout bound, not wrapped or overflowed when scaled.
+        {INT32_MAX, kSizePixels, kMaxLayoutPixels},
+        {INT32_MIN, kSizePixels, -kMaxLayoutPixels},
+        {INT32_MAX, kSizeMpa, kMaxLayoutPixels},
+        {INT32_MIN, kSizeEighthMpa, -kMaxLayoutPixels},
+        {INT32_MAX, kSizeScreenWidth, kMaxLayoutPixels},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertSizeValue(c.v, c.unit, settings, r), c.pixels) << c.v << " unit " << c.unit;
