@@ -61,14 +61,21 @@ void OrdenaPorLongitud(VectorP<TGeoCode>& r, DString TGeoCode::*texto) {
         v.insert(v.begin(), r[r.Count() - 1]);
         r.Extrae(r.Count() - 1);
     }
-    std::stable_sort(v.begin(), v.end(),
-                     [texto](const TGeoCode* a, const TGeoCode* b) { return (a->*texto).strlen() < (b->*texto).strlen(); });
+    std::stable_sort(v.begin(), v.end(), [texto](const TGeoCode* a, const TGeoCode* b) {
+        return (a->*texto).strlen() < (b->*texto).strlen();
+    });
     for (TGeoCode* g : v)
         r.Inserta(g);
 }
 
 void Vacia(VectorP<TGeoCode>& r) {
     r.Vacia(true);
+}
+
+// An area matches a searched country (normalised) when its own country is that one, or when it has none:
+// a map cut from a region without its national boundary holds areas that no country contains.
+bool PaisCoincide(const DString& pais_area, const DString& C) {
+    return pais_area.IsEmpty() || pais_area == C;
 }
 
 } // namespace
@@ -89,7 +96,8 @@ int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int
         DString a = PaisArea(k), b = q.pais;
         a.A_Mayusculas();
         b.A_Mayusculas();
-        if (b.IsEmpty() || a != b) return -1;
+        // A city that lies in no country is taken whatever country was asked.
+        if (!a.IsEmpty() && (b.IsEmpty() || a != b)) return -1;
     }
     if (NivelArea(k) > kNivelMunicipio) k = std::max(PadreArea(k), 0);
     Carga_Listas();
@@ -98,21 +106,39 @@ int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int
     return c;
 }
 
+void TIndiceGeoCodesMPVF::Busca_Arbol_Areas(const DString& C, const DString& T, TBusquedaArbol& b) {
+    auto busca = [&](const DString& pais, TBusquedaArbol& en) {
+        TCierreAddressSearch cierre(bloqueo_);
+        const int64_t vuelta = fichero_.PosActual64();
+        if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
+            DString patron = pais;
+            patron << "#" << T;
+            arbol_areas.Busca_Prefijo(patron.c_str(), en, version > 6);
+        }
+        SituaFicheroIndice(fichero_, vuelta);
+    };
+    busca(C, b);
+    if (C.IsEmpty()) return;
+    // The areas without a country are keyed under an empty one.
+    TBusquedaArbol sin_pais(fichero_, b.tipo, b.limite, b.codepage);
+    sin_pais.cache = b.cache;
+    busca(DString(""), sin_pais);
+    b.total += sin_pais.total;
+    b.exactos += sin_pais.exactos;
+    b.danyado = b.danyado || sin_pais.danyado;
+    b.siguientes.insert(sin_pais.siguientes.begin(), sin_pais.siguientes.end());
+    for (TstItem& e : sin_pais.exactas)
+        b.exactas.push_back(std::move(e));
+    for (TstItem& e : sin_pais.prefijos)
+        b.prefijos.push_back(std::move(e));
+}
+
 int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes) {
     const DString T = Normaliza(q.distrito.IsEmpty() ? q.ciudad : q.distrito, codepage);
     const DString C = Normaliza(q.pais, codepage);
     TBusquedaArbol b(fichero_, kTipoArea, n, codepage);
     b.cache = &bloques_arbol;
-    {
-        TCierreAddressSearch cierre(bloqueo_);
-        const int64_t vuelta = fichero_.PosActual64();
-        if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
-            DString patron = C;
-            patron << "#" << T;
-            arbol_areas.Busca_Prefijo(patron.c_str(), b, version > 6);
-        }
-        SituaFicheroIndice(fichero_, vuelta);
-    }
+    Busca_Arbol_Areas(C, T, b);
     siguientes = b.Siguientes();
     siguientes.ExpandeEnyesStrassenEtc();
     std::vector<std::unique_ptr<TGeoCode>> grupos[6];
@@ -142,7 +168,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
         for (int32_t area : e.items) {
             if (NivelEfectivo(area) <= 7) continue;
             auto g = hace(area, con_posicion && area == q.num_ciudad);
-            if (Normaliza(g->pais, codepage) != C) continue;
+            if (!PaisCoincide(Normaliza(g->pais, codepage), C)) continue;
             if (q.num_ciudad >= 0 && q.num_ciudad != area) continue;
             clasifica(std::move(g));
         }
@@ -157,7 +183,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
                 }
                 if (NivelEfectivo(area) <= 7) continue;
                 auto g = hace(area, con_posicion);
-                if (Normaliza(g->pais, codepage) != C) continue;
+                if (!PaisCoincide(Normaliza(g->pais, codepage), C)) continue;
                 const DString& S = g->distrito.IsEmpty() ? g->ciudad : g->distrito;
                 const int w = S.Obten_Siguiente_Palabra(" ");
                 const bool primera = S.strstrpos(T.c_str(), 0, false, true, true, S.GetCodepage()) == 0;
@@ -201,7 +227,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones_Lineal(TGeoCode& q, VectorP<TGeoCode>
         if (!C.IsEmpty()) {
             DString p = PaisArea(i);
             p.A_Mayusculas();
-            if (p != C) continue;
+            if (!PaisCoincide(p, C)) continue;
         }
         const bool exacta = S.strlen() == T.strlen();
         if (exacta) ++exactas;
@@ -248,16 +274,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblacion(const DString& pais, const DString& ciu
     if (version >= 5) {
         TBusquedaArbol b(fichero_, kTipoArea, kLimitePoblacion, codepage);
         b.cache = &bloques_arbol;
-        {
-            TCierreAddressSearch cierre(bloqueo_);
-            const int64_t vuelta = fichero_.PosActual64();
-            if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
-                DString patron = C;
-                patron << "#" << T;
-                arbol_areas.Busca_Prefijo(patron.c_str(), b, version > 6);
-            }
-            SituaFicheroIndice(fichero_, vuelta);
-        }
+        Busca_Arbol_Areas(C, T, b);
         for (const TstItem& e : b.exactas)
             for (int32_t a : e.items)
                 if (NivelEfectivo(a) > 7) return respuesta(a);
@@ -288,7 +305,6 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
     int cuenta = 0, exactas = 0, sufijas = 0;
     std::vector<uint8_t> cruce;
     const int ts = version >= 4 ? kSegmentoNuevoAddressSearch : kSegmentoAntiguoAddressSearch;
-    const TRectCoordF rk = RectArea(k);
     for (int m = 0; m < num_bloques && cruce.empty(); ++m) {
         const int clave = ClaveBloque(m);
         if (clave > k || (m + 1 < num_bloques && ClaveBloque(m + 1) < k)) continue;
@@ -326,18 +342,53 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             const int pr = int16_t(LoadLE16(rec + 12)), su = int16_t(LoadLE16(rec + 14));
             if (P >= 0 && pr != P) continue;
             if (X >= 0 && su != X) continue;
-            int segmento = -1;
-            float fraccion = 0;
-            if (flags & 1) segmento = Segmento_Numero(rec, tr, version, std::max(q.numero, 1), fraccion);
+            // Where the results of this record stand: a house (segment, fraction, number); without flag
+            // bit 0 the street alone (segment -1).
+            struct Colocacion {
+                int segmento;
+                float fraccion;
+                int32_t numero;
+            };
+            std::vector<Colocacion> colocaciones;
+            if (!(flags & 1)) {
+                colocaciones.push_back({-1, 0.0f, q.numero});
+            } else if (q.numero >= 1 || (flags & kBuscaNumerosCercanos)) {
+                float f = 0;
+                const int seg = Segmento_Numero(rec, tr, version, q.numero, f);
+                if (seg >= 0) {
+                    colocaciones.push_back({seg, f, q.numero});
+                } else if (flags & kBuscaNumerosCercanos) {
+                    // A number the street does not have: the street's own numbers next to it instead.
+                    int debajo = 0, encima = 0;
+                    Numeros_Cercanos(rec, tr, version, q.numero, debajo, encima);
+                    for (int otro : {debajo, encima}) {
+                        const int so = otro > 0 ? Segmento_Numero(rec, tr, version, otro, f) : -1;
+                        if (so >= 0) colocaciones.push_back({so, f, otro});
+                    }
+                    // A street without numbers offers itself, where its first segment starts (number 0).
+                    if (colocaciones.empty() && ns > 0 && kCabezaCalleAddressSearch + ts <= tr)
+                        colocaciones.push_back({0, 0.0f, 0});
+                }
+            } else {
+                // No number asked: the street itself, at its number 1 or else where its first segment starts.
+                float f = 0;
+                int seg = Segmento_Numero(rec, tr, version, 1, f);
+                if (seg < 0 && ns > 0 && kCabezaCalleAddressSearch + ts <= tr) {
+                    seg = 0;
+                    f = 0;
+                }
+                if (seg >= 0) colocaciones.push_back({seg, f, q.numero});
+            }
             if (!q.cruce.IsEmpty() && N.strlen() == J) cruce.assign(rec, rec + tr);
-            if (segmento >= 0 || !(flags & 1)) {
+            if (!colocaciones.empty()) {
                 const bool exacta = N.strlen() == J;
                 const bool sufija = !exacta && N.strlen() - E == J;
                 if (exacta)
                     ++exactas;
                 else if (sufija)
                     ++sufijas;
-                if (r.Count() < n || exacta || sufija) {
+                for (const Colocacion& c : colocaciones) {
+                    if (!(r.Count() < n || exacta || sufija)) break;
                     auto g = std::make_unique<TGeoCode>(q);
                     g->calle.Vacia();
                     g->prefijo.Vacia();
@@ -357,18 +408,18 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                     for (DString* t : {&g->ciudad, &g->calle, &g->calle_corta, &g->prefijo})
                         t->SetCodepage(codepage);
                     g->num_ciudad = k;
-                    if (flags & 1) {
-                        const uint8_t* s = rec + kCabezaCalleAddressSearch + segmento * ts;
-                        g->id_enlace = int32_t(LoadLE32(s));
+                    g->numero = c.numero;
+                    if (c.segmento >= 0) {
+                        const uint8_t* sg = rec + kCabezaCalleAddressSearch + c.segmento * ts;
+                        g->id_enlace = int32_t(LoadLE32(sg));
                         TPuntoCoord p;
-                        if (Posicion_Casa(s, fraccion, k, p)) g->coord = p;
-                        (void)rk;
+                        if (Posicion_Casa(sg, c.fraccion, k, p)) g->coord = p;
                     }
                     if (version >= 4) {
                         int mn = 0, mx = 0;
-                        for (int s = 0; s < ns && kCabezaCalleAddressSearch + (s + 1) * ts <= tr; ++s)
-                            for (int c = 0; c < 4; ++c) {
-                                const int v = int16_t(LoadLE16(rec + kCabezaCalleAddressSearch + s * ts + 8 + 2 * c));
+                        for (int sg = 0; sg < ns && kCabezaCalleAddressSearch + (sg + 1) * ts <= tr; ++sg)
+                            for (int e = 0; e < 4; ++e) {
+                                const int v = int16_t(LoadLE16(rec + kCabezaCalleAddressSearch + sg * ts + 8 + 2 * e));
                                 if (v <= 0) continue;
                                 mn = mn == 0 ? v : std::min(mn, v);
                                 mx = std::max(mx, v);
@@ -376,10 +427,12 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                         g->numero_minimo = mn;
                         g->numero_maximo = mx;
                     }
+                    // A record's results keep their order (the number below before the one above).
+                    const int orden = int(&c - colocaciones.data());
                     if (exacta)
-                        r.Inserta(g.release(), 0);
+                        r.Inserta(g.release(), std::min(orden, r.Count()));
                     else if (sufija)
-                        r.Inserta(g.release(), std::min(exactas, r.Count()));
+                        r.Inserta(g.release(), std::min(exactas + orden, r.Count()));
                     else
                         r.Inserta(g.release());
                 }
