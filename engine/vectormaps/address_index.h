@@ -198,6 +198,11 @@ private:
     TCriticalSectionZVK* bloqueo_;
 };
 
+// The searched form of a name of the address index, as the map writer keys its trees and as queries and
+// street names are compared: upper case, the sharp s written "SS", accents folded (hyphens, apostrophes
+// and underscores become spaces), upper case again. A text without a code page takes the given one.
+DString ClaveDireccion(const DString& texto, int codepage);
+
 // Flag of TIndiceGeoCodesMPVF::Busca beside bits 0 and 1: with bit 0, a house number that the street does
 // not have is answered with the street's numbers next to it (each with its position) instead of nothing.
 constexpr int kBuscaNumerosCercanos = 4;

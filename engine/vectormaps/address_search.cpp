@@ -28,14 +28,8 @@ constexpr float kMargenPOIs = 50000.0f;
 const AreaIdx kTipoArea;
 const POIIdx kTipoPOI;
 
-// Upper-cased, accents simplified, upper-cased again.
 DString Normaliza(const DString& t, int codepage) {
-    DString r = t;
-    if (r.GetCodepage() == 0 && codepage != 0) r.SetCodepage(codepage);
-    r.A_Mayusculas();
-    r.SimplificaAcentosEnyesEtc();
-    r.A_Mayusculas();
-    return r;
+    return ClaveDireccion(t, codepage);
 }
 
 class TCierreAddressSearch {
@@ -79,6 +73,31 @@ bool PaisCoincide(const DString& pais_area, const DString& C) {
 }
 
 } // namespace
+
+DString ClaveDireccion(const DString& texto, int codepage) {
+    DString r = texto;
+    if (r.GetCodepage() == 0 && codepage != 0) r.SetCodepage(codepage);
+    const int cp = r.GetCodepage();
+    r.A_Mayusculas();
+    // The sharp s is typed "ss": written out before the accents are folded, which would leave one "s".
+    std::string s = r.c_str() ? r.c_str() : "";
+    auto cambia = [&s](const std::string& de, const char* a) {
+        for (size_t i = s.find(de); i != std::string::npos; i = s.find(de, i + 2))
+            s.replace(i, de.size(), a);
+    };
+    if (cp == TFicheroZVK::kCpUtf8) {
+        cambia("\xC3\x9F", "SS");     // U+00DF
+        cambia("\xE1\xBA\x9E", "SS"); // U+1E9E, the capital
+    } else if (cp == 1250 || cp == 1252 || cp == 1254 || cp == 1257 || (cp >= 28591 && cp <= 28594) || cp == 28599 ||
+               cp == 28603 || cp == 28605) {
+        cambia("\xDF", "SS"); // where the Latin code pages hold the sharp s
+    }
+    r = s.c_str();
+    r.SetCodepage(cp);
+    r.SimplificaAcentosEnyesEtc();
+    r.A_Mayusculas();
+    return r;
+}
 
 int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes,
                                const TPuntoCoord& referencia) {
@@ -332,10 +351,9 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             auto [pos_nombre, nuevo] = nombres_calles.try_emplace(rec - cache.data());
             DString& N = pos_nombre->second;
             if (nuevo) {
-                N = std::string(nombre_bruto, largo_nombre).c_str();
-                N.SetCodepage(codepage);
-                N.SimplificaAcentosEnyesEtc();
-                N.A_Mayusculas();
+                DString crudo = std::string(nombre_bruto, largo_nombre).c_str();
+                crudo.SetCodepage(codepage);
+                N = ClaveDireccion(crudo, codepage);
             }
             const int E = J == 0 ? 0 : bm.Search(N.c_str(), N.strlen());
             if (E < 0) continue;
