@@ -304,6 +304,7 @@ struct AreaOsm {
     Punto centro{0, 0};
     int padre = -1;         // index into the areas, -1 the root
     bool con_hijos = false; // some area hangs from this one
+    bool recortada = false; // the extract cut its rings (closed along the box) or left it none
     double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
     void Incluye(const Punto& p) {
         x1 = std::min(x1, p.first);
@@ -317,20 +318,33 @@ struct AreaOsm {
             if (r.size() >= 4 && DentroAnillo(r, p)) ++dentro;
         return dentro % 2 == 1; // inner rings (holes) are rings too
     }
-    // A point inside the area: its centre node when the rings hold it, else the vertex mean of its largest
-    // ring when inside, else that ring's first vertex.
+    // A point well inside the area, away from the borders it shares with its neighbours and parents: of a
+    // 24 x 24 grid over its rectangle, the point inside farthest from its rings (degrees, which is enough
+    // to tell areas apart); without rings, its centre node.
     Punto Interior() const {
-        if (con_centro && (anillos.empty() || Contiene(centro))) return centro;
-        const std::vector<Punto>* mayor = nullptr;
-        for (const auto& r : anillos)
-            if (!mayor || Superficie(r) > Superficie(*mayor)) mayor = &r;
-        if (!mayor || mayor->empty()) return centro;
-        double x = 0, y = 0;
-        for (const Punto& p : *mayor) {
-            x += p.first / double(mayor->size());
-            y += p.second / double(mayor->size());
-        }
-        return Contiene({x, y}) ? Punto{x, y} : mayor->front();
+        if (anillos.empty() || x1 > x2) return centro;
+        constexpr int kRejilla = 24;
+        Punto mejor = anillos.front().front();
+        double lejos = -1;
+        for (int i = 0; i < kRejilla; ++i)
+            for (int j = 0; j < kRejilla; ++j) {
+                const Punto p{x1 + (x2 - x1) * (i + 0.5) / kRejilla, y1 + (y2 - y1) * (j + 0.5) / kRejilla};
+                if (!Contiene(p)) continue;
+                double d = 1e300;
+                for (const auto& r : anillos)
+                    for (size_t k = 0; k + 1 < r.size(); ++k) {
+                        const double ax = r[k].first, ay = r[k].second, dx = r[k + 1].first - ax,
+                                     dy = r[k + 1].second - ay, l2 = dx * dx + dy * dy;
+                        const double t =
+                            l2 > 0 ? std::clamp(((p.first - ax) * dx + (p.second - ay) * dy) / l2, 0.0, 1.0) : 0;
+                        d = std::min(d, std::hypot(ax + t * dx - p.first, ay + t * dy - p.second));
+                    }
+                if (d > lejos) {
+                    lejos = d;
+                    mejor = p;
+                }
+            }
+        return mejor;
     }
 };
 
@@ -469,6 +483,7 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
                 si += Superficie(r2);
             bool toma_directo = sd <= si;
             if (a.con_centro && d.Contiene(a.centro) != i.Contiene(a.centro)) toma_directo = d.Contiene(a.centro);
+            a.recortada = true;
             auto& elegidos = toma_directo ? directo : inverso;
             for (auto& r2 : elegidos)
                 a.anillos.push_back(std::move(r2));
@@ -541,7 +556,15 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
     std::vector<size_t> orden(areas.size());
     for (size_t i = 0; i < orden.size(); ++i)
         orden[i] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return areas[a].nivel < areas[b].nivel; });
+    // Within a level, whole rings before those the extract cut, then the smaller first: the first area
+    // whose rectangle holds a point (what the reverse lookups take) is then the likeliest to hold it.
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) {
+        const AreaOsm &x = areas[a], &y = areas[b];
+        const bool rx = x.recortada || x.anillos.empty(), ry = y.recortada || y.anillos.empty();
+        if (x.nivel != y.nivel) return x.nivel < y.nivel;
+        if (rx != ry) return !rx;
+        return x.superficie < y.superficie;
+    });
     std::vector<int> numero(areas.size());
     for (size_t k = 0; k < orden.size(); ++k)
         numero[orden[k]] = int(k) + 1;

@@ -104,13 +104,17 @@ TEST_F(MonacoAddressIndex, TheMapCarriesAnIndexOfVersion8WithPois) {
     }
 }
 
-// The streets listed for the municipality of Monaco are the named highways osmium finds in it.
+// The streets listed for the municipality of Monaco are the named highways osmium finds in it, and the
+// two streets that only addresses name (no way of the extract bears "Quai Jean Charrles Rey", a
+// misspelling of "Quai Jean-Charles Rey", nor "Rue Colonel Bellando de Castro").
 TEST_F(MonacoAddressIndex, StreetsOfMonacoAreTheNamedHighwaysOsmiumFindsThere) {
     std::set<std::string> osmium;
     std::ifstream in(Datos("monaco_osmium_streets.txt"));
     for (std::string linea; std::getline(in, linea);)
         if (!linea.empty()) osmium.insert(linea);
     ASSERT_GT(osmium.size(), 50u);
+    osmium.insert("Quai Jean Charrles Rey");
+    osmium.insert("Rue Colonel Bellando de Castro");
     // Every name holds a letter or a digit: the streets found by each are all the streets.
     std::set<std::string> indice;
     for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
