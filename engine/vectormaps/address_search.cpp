@@ -315,9 +315,24 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             if (l[i] == t) return int(i);
         return -1;
     };
-    const int P = posicion(prefijos, q.prefijo);
+    int P = posicion(prefijos, q.prefijo);
     const int X = posicion(sufijos, q.sufijo);
-    const DString Q = Normaliza(q.calle_corta.IsEmpty() ? q.calle : q.calle_corta, codepage);
+    DString Q = Normaliza(q.calle_corta.IsEmpty() ? q.calle : q.calle_corta, codepage);
+    // A whole street typed with its type ("Avenue des Papalins"): the records keep the type apart, so it
+    // is searched as that prefix and the rest.
+    if (q.calle_corta.IsEmpty() && P < 0) {
+        const std::string texto = Q.c_str() ? Q.c_str() : "";
+        for (size_t i = 0; i < prefijos.size(); ++i) {
+            const std::string tipo = Normaliza(prefijos[i], codepage).c_str();
+            if (tipo.empty() || texto.size() <= tipo.size() + 1 || texto.compare(0, tipo.size(), tipo) != 0 ||
+                texto[tipo.size()] != ' ')
+                continue;
+            P = int(i);
+            Q = texto.substr(tipo.size() + 1).c_str();
+            Q.SetCodepage(codepage);
+            break;
+        }
+    }
     const int J = Q.strlen();
     const BMString bm(Q.c_str());
     std::set<std::string> sig;

@@ -576,6 +576,15 @@ TEST(AddressSearch, StreetsWithNumbersAccentsAndLimits) {
         Busca(*r->indice, s, 0, 10, rs);
         ASSERT_EQ(rs.cuenta, 1) << v;
         EXPECT_STREQ(rs.lista[0]->calle.c_str(), "Avenue des Sp\xC3\xA9lugues");
+        // The whole name typed with its street type, which the records keep apart.
+        for (const char* entero : {"avenue des sp\xC3\xA9lugues", "AVENUE DES SPEL"}) {
+            TGeoCode w = Consulta("Monaco", "Monaco");
+            w.calle = entero;
+            Resultado rw;
+            Busca(*r->indice, w, 0, 10, rw);
+            ASSERT_EQ(rw.cuenta, 1) << v << " " << entero;
+            EXPECT_STREQ(rw.lista[0]->calle.c_str(), "Avenue des Sp\xC3\xA9lugues");
+        }
 
         // One letter over more matches than n: no street is listed, only "...".
         TGeoCode e = Consulta("Monaco", "Monaco");
