@@ -671,7 +671,10 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         }
     }
     // The first and last number of one parity's side of a way, fitted to its houses.
-    auto lado = [](const std::vector<std::pair<int, double>>& numeros, int paridad, int16_t& f, int16_t& l) {
+    // ajenos: the street's numbers that other ways of it hold, which a span made up for one house must
+    // not take (the first segment that holds a number answers for it).
+    auto lado = [](const std::vector<std::pair<int, double>>& numeros, int paridad, const std::set<int>& ajenos,
+                   int16_t& f, int16_t& l) {
         f = l = 0;
         std::vector<std::pair<int, double>> v;
         for (const auto& n : numeros)
@@ -720,16 +723,22 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         }
         // One house (or houses at one place): a span of numbers that puts it at its own fraction.
         const int n = int(std::lround(mx));
+        auto libre = [&](int a, int b) {
+            auto it = ajenos.lower_bound(std::min(a, b));
+            for (; it != ajenos.end() && *it <= std::max(a, b); ++it)
+                if ((*it & 1) == paridad) return false;
+            return true;
+        };
         for (double largo : {40.0, 20.0, 10.0, 4.0, 2.0}) {
             if (n - mt * largo >= minimo) {
                 f = redondea(n - mt * largo);
                 l = redondea(f + largo);
-                return;
+                if (libre(f, l)) return;
             }
             if (n - (1 - mt) * largo >= minimo) {
                 f = redondea(n + mt * largo);
                 l = redondea(f - largo);
-                return;
+                if (libre(f, l)) return;
             }
         }
         f = l = int16_t(n);
@@ -765,8 +774,15 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
                     auto n = nodo_red.find(t.via->nodos.front());
                     if (n != nodo_red.end()) s.nodo = n->second;
                 }
-                lado(t.numeros, 1, s.a1, s.a2);
-                lado(t.numeros, 0, s.b1, s.b2);
+                std::set<int> ajenos;
+                for (const Tramo& otro : lista)
+                    if (&otro != &t)
+                        for (const auto& numero : otro.numeros)
+                            ajenos.insert(numero.first);
+                for (const auto& numero : t.numeros)
+                    ajenos.erase(numero.first);
+                lado(t.numeros, 1, ajenos, s.a1, s.a2);
+                lado(t.numeros, 0, ajenos, s.b1, s.b2);
                 c.segmentos.push_back(s);
                 for (const Punto& p : t.linea)
                     areas[m].Incluye(p);
