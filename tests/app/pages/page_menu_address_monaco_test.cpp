@@ -108,9 +108,14 @@ TEST_F(AddressOnTheDemoMap, ACityAStreetAndAHouseNumberLeadToThePlace) {
     EXPECT_STREQ(g.calle.c_str(), "Avenue des Papalins");
     EXPECT_EQ(g.numero, 6);
     ASSERT_TRUE(g.coord.Rellenado());
-    TPuntoCoord casa; // the node that carries number 6, 40 m off the street's line
+    // The node that carries number 6 stands 41 m off the street's line: the answer lies on the line, at the
+    // house's foot (the nearest point of way 166399478 to node 1662764981, worked out from the extract's
+    // coordinates on a local plane).
+    TPuntoCoord casa, pie;
     casa.De_Doubles(7.4171877, 43.7292829);
-    EXPECT_LT(g.coord.Distancia(casa, 2), 60.0);
+    pie.De_Doubles(7.4176611, 43.7294282);
+    EXPECT_LT(g.coord.Distancia(pie, 2), 10.0);
+    EXPECT_LT(g.coord.Distancia(casa, 2), 50.0);
 }
 
 // A number the street does not have is placed nowhere: the page says so and offers the street's number
