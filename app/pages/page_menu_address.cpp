@@ -27,6 +27,11 @@ constexpr char kBorra[] = "<";
 constexpr int kTeclaEnterPageMenuAddress = 0x0D;
 constexpr int kTeclaEscape = 0x1B;
 constexpr int kTeclaBorrarPageMenuAddress = 0x08;
+// The address index's search flag that answers a house number the street lacks with its numbers next to
+// it (kBuscaNumerosCercanos of the engine's address index).
+constexpr int kNumerosCercanos = 4;
+// "The place could not be found on the maps".
+constexpr char kTextoNoHallado[] = "{R172}";
 
 bool EsMas(const DString& t) {
     return t == kMas;
@@ -223,9 +228,9 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
     VectorP<TGeoCode> halladas(5, 5, true);
     DString next;
     const DString texto = Texto();
-    const DString buscado = borra ? SinUltimo(texto) : Utf8((std::string(texto.c_str() ? texto.c_str() : "") +
-                                                             (input.c_str() ? input.c_str() : ""))
-                                                                .c_str());
+    const DString buscado =
+        borra ? SinUltimo(texto)
+              : Utf8((std::string(texto.c_str() ? texto.c_str() : "") + (input.c_str() ? input.c_str() : "")).c_str());
     const DString textoTrasBorrar = borra ? SinUltimo(texto) : texto;
     auto anyade = [&]() {
         DString t = borra ? SinUltimo(texto) : buscado;
@@ -263,9 +268,8 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
         q.num_ciudad = address.num_ciudad;
         q.distrito = address.distrito;
         q.calle = buscado;
-        const int n = buscado.IsEmpty() && borra ? 0
-                                                 : ServiciosBusqueda().geocodeACoords(app, q, halladas, 0, kResultados,
-                                                                                      next);
+        const int n =
+            buscado.IsEmpty() && borra ? 0 : ServiciosBusqueda().geocodeACoords(app, q, halladas, 0, kResultados, next);
         if (n <= 0 || halladas.Count() == 0) {
             VaciaLista();
             if (textoTrasBorrar.IsEmpty() && borra) {
@@ -299,6 +303,8 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
         TeclaBorrar(!s.empty());
         if (btnOk) btnOk->enabled = 1;
         address.numero = s.empty() ? 0 : int32_t(std::strtol(s.c_str(), nullptr, 10));
+        address.coord = TPuntoCoord(); // the position found for another number does not hold
+        VaciaResultados();
     } else if (step == kCruce) {
         q.pais = address.pais;
         q.ciudad = address.ciudad;
@@ -335,7 +341,6 @@ void TPageMenuAddress::RellenaLista() {
     if (!ltbResult) return;
     ltbResult->items.Vacia();
     ltbResult->selectedIndex = -1;
-    if (step == kNumero) return;
     for (int i = 0; i < results.Count(); ++i) {
         const TGeoCode& g = *results[i];
         DString t;
@@ -350,15 +355,17 @@ void TPageMenuAddress::RellenaLista() {
                 t << g.ciudad;
                 if (!g.codigo_postal.IsEmpty()) t << " (" << g.codigo_postal << ")";
             }
+        } else if (step == kNumero && g.numero > 0) {
+            t << g.calle << " " << int(g.numero); // a number the street has, offered for one it lacks
         } else {
             t = g.calle;
         }
-        auto* fila = new TPDAUIEngineElementListBox::TListBoxItem(t.c_str(), resources.GetBitmap(imagen),
-                                                                 results[i]);
+        auto* fila = new TPDAUIEngineElementListBox::TListBoxItem(t.c_str(), resources.GetBitmap(imagen), results[i]);
         ltbResult->items.Inserta(fila);
     }
     ltbResult->scrollBar.position = 0;
-    if (step != kCruce && ltbResult->items.Count() > 0) {
+    // The numbers offered for one the street lacks wait for the user's choice.
+    if (step != kCruce && step != kNumero && ltbResult->items.Count() > 0) {
         ltbResult->selectedIndex = 0;
         address = *results[0];
     }
@@ -393,7 +400,32 @@ void TPageMenuAddress::Elige() {
         if (EsMas(r.ciudad) || EsMas(r.calle)) return;
         address = r;
         RaiseCommand("ok", 0, 0, false, 0);
+    } else if (step == kNumero) {
+        if (EsMas(r.calle)) return;
+        address = r;
+        DString t;
+        if (r.numero > 0) t << int(r.numero);
+        PonTexto(Utf8(t.c_str()));
+        VaciaResultados();
+        RaiseCommand("ok", 0, 0, false, 0);
     }
+}
+
+bool TPageMenuAddress::NumeroExiste() {
+    if (step != kNumero || Texto().IsEmpty() || address.calle.IsEmpty() || address.coord.Rellenado()) return true;
+    const TServiciosBusqueda& s = ServiciosBusqueda();
+    if (address.numero >= 1 && s.reCalculaCoord(app, address)) return true;
+    // Not found: the street's numbers next to the typed one (or the street itself) are offered.
+    TGeoCode q(address);
+    q.coord = TPuntoCoord();
+    VectorP<TGeoCode> halladas(5, 5, true);
+    DString next;
+    s.geocodeACoords(app, q, halladas, kNumerosCercanos | 1, kResultados, next);
+    TomaResultados(halladas, halladas.Count());
+    if (lblResultCount) lblResultCount->label = Traduce(*this, kTextoNoHallado);
+    Muestra(ltbResult, true);
+    if (btnOk) btnOk->enabled = 1;
+    return false;
 }
 
 void TPageMenuAddress::Acepta() {
@@ -406,6 +438,8 @@ void TPageMenuAddress::Acepta() {
         auto* r = fila ? static_cast<TGeoCode*>(fila->userData) : nullptr;
         if (r && results.Busca(r) >= 0 && !EsMas(r->ciudad) && !EsMas(r->calle)) address = *r;
     }
+    // A house number the street does not have is not placed anywhere: the page stays with the offer.
+    if (!NumeroExiste()) return;
     address.tipo_geocode = kGeoCodeResultado;
     const TServiciosBusqueda& s = ServiciosBusqueda();
     // A street (and house number) taken from the list has no position yet: it is placed before it is

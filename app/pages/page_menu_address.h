@@ -54,10 +54,10 @@ public:
     TGeoCode address;
     DString typedCity, typedStreet;
 
-    TPDAUIEngineElement *lblTitle = nullptr, *lblSubTitle = nullptr, *btnChooseCountry = nullptr,
-                        *lblStreet = nullptr, *boxStreet = nullptr, *lblValueDomain = nullptr,
-                        *boxChooseIntersection = nullptr, *lblResultCount = nullptr, *btnOk = nullptr,
-                        *boxContainer = nullptr, *usercontrolBottomBar = nullptr;
+    TPDAUIEngineElement *lblTitle = nullptr, *lblSubTitle = nullptr, *btnChooseCountry = nullptr, *lblStreet = nullptr,
+                        *boxStreet = nullptr, *lblValueDomain = nullptr, *boxChooseIntersection = nullptr,
+                        *lblResultCount = nullptr, *btnOk = nullptr, *boxContainer = nullptr,
+                        *usercontrolBottomBar = nullptr;
     TPDAUIEngineElementTextBox* txtValue = nullptr;
     TPDAUIEngineElementListBox* ltbResult = nullptr;
     TPDAUIEngineElementKeyboardBox* kbdKeyboardBox = nullptr;
@@ -78,6 +78,9 @@ private:
     void RetecleaUltimo(const DString& texto);
     void Elige();
     void Acepta();
+    // In the house-number step: true when a typed number is placed (or none was typed); otherwise the
+    // numbers the street has next to it are listed with a "not found" line and false is answered.
+    bool NumeroExiste();
     void Cancela();
     void RefrescaTipo();
     void EligeCruce();

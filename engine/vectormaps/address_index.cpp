@@ -663,38 +663,56 @@ std::u16string TIndiceGeoCodesMPVF::GetTeclado() const {
 
 int Segmento_Numero(const uint8_t* r, int32_t tam, int32_t version, int x, float& fraccion) {
     fraccion = 0.0f;
-    if (tam < kCabezaCalle) return -1;
+    if (tam < kCabezaCalle || x < 1) return -1;
     const int n = LoadLE16(r + 2);
     const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
     const int cabe = std::min(n, (tam - kCabezaCalle) / ts);
     if (cabe <= 0) return -1;
     auto seg = [&](int i) { return r + kCabezaCalle + i * ts; };
-    if (version >= 4) {
-        for (int i = 0; i < cabe; ++i)
-            for (int lado = 0; lado < 2; ++lado) {
-                const int f = int16_t(LoadLE16(seg(i) + 8 + 4 * lado));
-                const int l = int16_t(LoadLE16(seg(i) + 10 + 4 * lado));
-                if (f < 1 || (f & 1) != (x & 1)) continue;
-                if (x < std::min(f, l) || x > std::max(f, l)) continue;
-                fraccion = f == l ? 0.0f : float(x - f) / float(l - f);
-                return i;
-            }
-        fraccion = 0.0f;
-    }
-    for (int i = 0; i < cabe; ++i) {
-        const int f = int16_t(LoadLE16(seg(i) + 8));
-        const int l = int16_t(LoadLE16(seg(i) + 10));
-        if (f <= x && l > x) return i;
-    }
-    int mejor = 0, distancia = -1;
-    for (int i = 0; i < cabe; ++i) {
-        const int f = int16_t(LoadLE16(seg(i) + 8));
-        const int l = int16_t(LoadLE16(seg(i) + 10));
-        const int d = std::max(std::abs(x - f), std::abs(x - l));
-        if (distancia < 0 || d < distancia) {
-            distancia = d;
-            mejor = i;
+    // Only a range that holds the number answers: a number outside every range has no house, and the
+    // nearest range's end may lie kilometres away from where the user looks.
+    const int lados = version >= 4 ? 2 : 1;
+    for (int i = 0; i < cabe; ++i)
+        for (int lado = 0; lado < lados; ++lado) {
+            const int f = int16_t(LoadLE16(seg(i) + 8 + 4 * lado));
+            const int l = int16_t(LoadLE16(seg(i) + 10 + 4 * lado));
+            if (f < 1 || l < 1) continue;
+            // A side of the newer form holds one parity; the older form's single range holds both.
+            if (version >= 4 && (f & 1) != (x & 1)) continue;
+            if (x < std::min(f, l) || x > std::max(f, l)) continue;
+            fraccion = f == l ? 0.0f : float(x - f) / float(l - f);
+            return i;
         }
-    }
-    return mejor;
+    return -1;
+}
+
+void Numeros_Cercanos(const uint8_t* r, int32_t tam, int32_t version, int x, int& debajo, int& encima) {
+    debajo = encima = 0;
+    if (tam < kCabezaCalle) return;
+    const int n = LoadLE16(r + 2);
+    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
+    const int cabe = std::min(n, (tam - kCabezaCalle) / ts);
+    const int lados = version >= 4 ? 2 : 1;
+    const int paso = version >= 4 ? 2 : 1;
+    for (int i = 0; i < cabe; ++i)
+        for (int lado = 0; lado < lados; ++lado) {
+            const uint8_t* s = r + kCabezaCalle + i * ts;
+            const int f = int16_t(LoadLE16(s + 8 + 4 * lado));
+            const int l = int16_t(LoadLE16(s + 10 + 4 * lado));
+            if (f < 1 || l < 1) continue;
+            const int bajo = std::min(f, l), alto = std::max(f, l);
+            // The side's numbers next to x: bajo, bajo + paso ... up to alto.
+            int d = 0, e = 0;
+            if (x > alto) {
+                d = alto;
+            } else if (x < bajo) {
+                e = bajo;
+            } else {
+                if (x - 1 >= bajo) d = bajo + (x - 1 - bajo) / paso * paso;
+                e = bajo + ((x - bajo) / paso + 1) * paso;
+                if (e > alto) e = 0;
+            }
+            if (d > 0 && d < x && d > debajo) debajo = d;
+            if (e > x && (encima == 0 || e < encima)) encima = e;
+        }
 }

@@ -169,7 +169,7 @@ public:
     std::vector<char> nombres;    // the area names
     std::vector<char> postales;   // postcode texts
     std::vector<int32_t> claves_postales;
-    std::vector<uint8_t> cache; // plain data of a run of blocks
+    std::vector<uint8_t> cache;        // plain data of a run of blocks
     TCacheBloquesIndice bloques_arbol; // the file's blocks the name trees and POI records were read from
     int cache_primero = -1, cache_ultimo = -1;
     // The street names of the cached run as searched (upper case, accents simplified), by record offset.
@@ -184,6 +184,9 @@ private:
     int Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes);
     int Busca_Poblaciones_Lineal(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes);
     int Busca_Poblacion(const DString& pais, const DString& ciudad, const DString& postal);
+    // Searches the area name tree for country C's names that begin with T (both normalised); with a
+    // country, the areas that lie in none are searched too and join what was found.
+    void Busca_Arbol_Areas(const DString& C, const DString& T, TBusquedaArbol& b);
     int Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes, int k);
     int Busca_Cruces(const uint8_t* registro, TGeoCode& q, VectorP<TGeoCode>& r, int n);
     int Busca_POIs(TGeoCode& q, VectorP<TGeoCode>& r, int n, DString& siguientes, int flags,
@@ -195,6 +198,19 @@ private:
     TCriticalSectionZVK* bloqueo_;
 };
 
-// The house-number segment of a street record for number x (1 or more): its index and fraction along
-// it; -1 when the record has no segments. version chooses the segment form.
+// The searched form of a name of the address index, as the map writer keys its trees and as queries and
+// street names are compared: upper case, the sharp s written "SS", accents folded (hyphens, apostrophes
+// and underscores become spaces), upper case again. A text without a code page takes the given one.
+DString ClaveDireccion(const DString& texto, int codepage);
+
+// Flag of TIndiceGeoCodesMPVF::Busca beside bits 0 and 1: with bit 0, a house number that the street does
+// not have is answered with the street's numbers next to it (each with its position) instead of nothing.
+constexpr int kBuscaNumerosCercanos = 4;
+
+// The house-number segment of a street record for number x (1 or more): the index of the first segment
+// one of whose ranges holds x, with the fraction along it; -1 when no range holds x (a number the street
+// does not have, or a record without numbers). version chooses the segment form.
 int Segmento_Numero(const uint8_t* registro, int32_t tamanyo, int32_t version, int x, float& fraccion);
+// The numbers of a street record's ranges nearest to x, below and above it (0 when there is none), for
+// offering in place of a number the street does not have.
+void Numeros_Cercanos(const uint8_t* registro, int32_t tamanyo, int32_t version, int x, int& debajo, int& encima);

@@ -28,14 +28,8 @@ constexpr float kMargenPOIs = 50000.0f;
 const AreaIdx kTipoArea;
 const POIIdx kTipoPOI;
 
-// Upper-cased, accents simplified, upper-cased again.
 DString Normaliza(const DString& t, int codepage) {
-    DString r = t;
-    if (r.GetCodepage() == 0 && codepage != 0) r.SetCodepage(codepage);
-    r.A_Mayusculas();
-    r.SimplificaAcentosEnyesEtc();
-    r.A_Mayusculas();
-    return r;
+    return ClaveDireccion(t, codepage);
 }
 
 class TCierreAddressSearch {
@@ -61,8 +55,9 @@ void OrdenaPorLongitud(VectorP<TGeoCode>& r, DString TGeoCode::*texto) {
         v.insert(v.begin(), r[r.Count() - 1]);
         r.Extrae(r.Count() - 1);
     }
-    std::stable_sort(v.begin(), v.end(),
-                     [texto](const TGeoCode* a, const TGeoCode* b) { return (a->*texto).strlen() < (b->*texto).strlen(); });
+    std::stable_sort(v.begin(), v.end(), [texto](const TGeoCode* a, const TGeoCode* b) {
+        return (a->*texto).strlen() < (b->*texto).strlen();
+    });
     for (TGeoCode* g : v)
         r.Inserta(g);
 }
@@ -71,7 +66,38 @@ void Vacia(VectorP<TGeoCode>& r) {
     r.Vacia(true);
 }
 
+// An area matches a searched country (normalised) when its own country is that one, or when it has none:
+// a map cut from a region without its national boundary holds areas that no country contains.
+bool PaisCoincide(const DString& pais_area, const DString& C) {
+    return pais_area.IsEmpty() || pais_area == C;
+}
+
 } // namespace
+
+DString ClaveDireccion(const DString& texto, int codepage) {
+    DString r = texto;
+    if (r.GetCodepage() == 0 && codepage != 0) r.SetCodepage(codepage);
+    const int cp = r.GetCodepage();
+    r.A_Mayusculas();
+    // The sharp s is typed "ss": written out before the accents are folded, which would leave one "s".
+    std::string s = r.c_str() ? r.c_str() : "";
+    auto cambia = [&s](const std::string& de, const char* a) {
+        for (size_t i = s.find(de); i != std::string::npos; i = s.find(de, i + 2))
+            s.replace(i, de.size(), a);
+    };
+    if (cp == TFicheroZVK::kCpUtf8) {
+        cambia("\xC3\x9F", "SS");     // U+00DF
+        cambia("\xE1\xBA\x9E", "SS"); // U+1E9E, the capital
+    } else if (cp == 1250 || cp == 1252 || cp == 1254 || cp == 1257 || (cp >= 28591 && cp <= 28594) || cp == 28599 ||
+               cp == 28603 || cp == 28605) {
+        cambia("\xDF", "SS"); // where the Latin code pages hold the sharp s
+    }
+    r = s.c_str();
+    r.SetCodepage(cp);
+    r.SimplificaAcentosEnyesEtc();
+    r.A_Mayusculas();
+    return r;
+}
 
 int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes,
                                const TPuntoCoord& referencia) {
@@ -89,7 +115,8 @@ int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int
         DString a = PaisArea(k), b = q.pais;
         a.A_Mayusculas();
         b.A_Mayusculas();
-        if (b.IsEmpty() || a != b) return -1;
+        // A city that lies in no country is taken whatever country was asked.
+        if (!a.IsEmpty() && (b.IsEmpty() || a != b)) return -1;
     }
     if (NivelArea(k) > kNivelMunicipio) k = std::max(PadreArea(k), 0);
     Carga_Listas();
@@ -98,21 +125,39 @@ int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int
     return c;
 }
 
+void TIndiceGeoCodesMPVF::Busca_Arbol_Areas(const DString& C, const DString& T, TBusquedaArbol& b) {
+    auto busca = [&](const DString& pais, TBusquedaArbol& en) {
+        TCierreAddressSearch cierre(bloqueo_);
+        const int64_t vuelta = fichero_.PosActual64();
+        if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
+            DString patron = pais;
+            patron << "#" << T;
+            arbol_areas.Busca_Prefijo(patron.c_str(), en, version > 6);
+        }
+        SituaFicheroIndice(fichero_, vuelta);
+    };
+    busca(C, b);
+    if (C.IsEmpty()) return;
+    // The areas without a country are keyed under an empty one.
+    TBusquedaArbol sin_pais(fichero_, b.tipo, b.limite, b.codepage);
+    sin_pais.cache = b.cache;
+    busca(DString(""), sin_pais);
+    b.total += sin_pais.total;
+    b.exactos += sin_pais.exactos;
+    b.danyado = b.danyado || sin_pais.danyado;
+    b.siguientes.insert(sin_pais.siguientes.begin(), sin_pais.siguientes.end());
+    for (TstItem& e : sin_pais.exactas)
+        b.exactas.push_back(std::move(e));
+    for (TstItem& e : sin_pais.prefijos)
+        b.prefijos.push_back(std::move(e));
+}
+
 int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes) {
     const DString T = Normaliza(q.distrito.IsEmpty() ? q.ciudad : q.distrito, codepage);
     const DString C = Normaliza(q.pais, codepage);
     TBusquedaArbol b(fichero_, kTipoArea, n, codepage);
     b.cache = &bloques_arbol;
-    {
-        TCierreAddressSearch cierre(bloqueo_);
-        const int64_t vuelta = fichero_.PosActual64();
-        if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
-            DString patron = C;
-            patron << "#" << T;
-            arbol_areas.Busca_Prefijo(patron.c_str(), b, version > 6);
-        }
-        SituaFicheroIndice(fichero_, vuelta);
-    }
+    Busca_Arbol_Areas(C, T, b);
     siguientes = b.Siguientes();
     siguientes.ExpandeEnyesStrassenEtc();
     std::vector<std::unique_ptr<TGeoCode>> grupos[6];
@@ -142,7 +187,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
         for (int32_t area : e.items) {
             if (NivelEfectivo(area) <= 7) continue;
             auto g = hace(area, con_posicion && area == q.num_ciudad);
-            if (Normaliza(g->pais, codepage) != C) continue;
+            if (!PaisCoincide(Normaliza(g->pais, codepage), C)) continue;
             if (q.num_ciudad >= 0 && q.num_ciudad != area) continue;
             clasifica(std::move(g));
         }
@@ -157,7 +202,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, in
                 }
                 if (NivelEfectivo(area) <= 7) continue;
                 auto g = hace(area, con_posicion);
-                if (Normaliza(g->pais, codepage) != C) continue;
+                if (!PaisCoincide(Normaliza(g->pais, codepage), C)) continue;
                 const DString& S = g->distrito.IsEmpty() ? g->ciudad : g->distrito;
                 const int w = S.Obten_Siguiente_Palabra(" ");
                 const bool primera = S.strstrpos(T.c_str(), 0, false, true, true, S.GetCodepage()) == 0;
@@ -201,7 +246,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones_Lineal(TGeoCode& q, VectorP<TGeoCode>
         if (!C.IsEmpty()) {
             DString p = PaisArea(i);
             p.A_Mayusculas();
-            if (p != C) continue;
+            if (!PaisCoincide(p, C)) continue;
         }
         const bool exacta = S.strlen() == T.strlen();
         if (exacta) ++exactas;
@@ -248,16 +293,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblacion(const DString& pais, const DString& ciu
     if (version >= 5) {
         TBusquedaArbol b(fichero_, kTipoArea, kLimitePoblacion, codepage);
         b.cache = &bloques_arbol;
-        {
-            TCierreAddressSearch cierre(bloqueo_);
-            const int64_t vuelta = fichero_.PosActual64();
-            if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
-                DString patron = C;
-                patron << "#" << T;
-                arbol_areas.Busca_Prefijo(patron.c_str(), b, version > 6);
-            }
-            SituaFicheroIndice(fichero_, vuelta);
-        }
+        Busca_Arbol_Areas(C, T, b);
         for (const TstItem& e : b.exactas)
             for (int32_t a : e.items)
                 if (NivelEfectivo(a) > 7) return respuesta(a);
@@ -279,16 +315,30 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             if (l[i] == t) return int(i);
         return -1;
     };
-    const int P = posicion(prefijos, q.prefijo);
+    int P = posicion(prefijos, q.prefijo);
     const int X = posicion(sufijos, q.sufijo);
-    const DString Q = Normaliza(q.calle_corta.IsEmpty() ? q.calle : q.calle_corta, codepage);
+    DString Q = Normaliza(q.calle_corta.IsEmpty() ? q.calle : q.calle_corta, codepage);
+    // A whole street typed with its type ("Avenue des Papalins"): the records keep the type apart, so it
+    // is searched as that prefix and the rest.
+    if (q.calle_corta.IsEmpty() && P < 0) {
+        const std::string texto = Q.c_str() ? Q.c_str() : "";
+        for (size_t i = 0; i < prefijos.size(); ++i) {
+            const std::string tipo = Normaliza(prefijos[i], codepage).c_str();
+            if (tipo.empty() || texto.size() <= tipo.size() + 1 || texto.compare(0, tipo.size(), tipo) != 0 ||
+                texto[tipo.size()] != ' ')
+                continue;
+            P = int(i);
+            Q = texto.substr(tipo.size() + 1).c_str();
+            Q.SetCodepage(codepage);
+            break;
+        }
+    }
     const int J = Q.strlen();
     const BMString bm(Q.c_str());
     std::set<std::string> sig;
     int cuenta = 0, exactas = 0, sufijas = 0;
     std::vector<uint8_t> cruce;
     const int ts = version >= 4 ? kSegmentoNuevoAddressSearch : kSegmentoAntiguoAddressSearch;
-    const TRectCoordF rk = RectArea(k);
     for (int m = 0; m < num_bloques && cruce.empty(); ++m) {
         const int clave = ClaveBloque(m);
         if (clave > k || (m + 1 < num_bloques && ClaveBloque(m + 1) < k)) continue;
@@ -316,28 +366,62 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             auto [pos_nombre, nuevo] = nombres_calles.try_emplace(rec - cache.data());
             DString& N = pos_nombre->second;
             if (nuevo) {
-                N = std::string(nombre_bruto, largo_nombre).c_str();
-                N.SetCodepage(codepage);
-                N.SimplificaAcentosEnyesEtc();
-                N.A_Mayusculas();
+                DString crudo = std::string(nombre_bruto, largo_nombre).c_str();
+                crudo.SetCodepage(codepage);
+                N = ClaveDireccion(crudo, codepage);
             }
             const int E = J == 0 ? 0 : bm.Search(N.c_str(), N.strlen());
             if (E < 0) continue;
             const int pr = int16_t(LoadLE16(rec + 12)), su = int16_t(LoadLE16(rec + 14));
             if (P >= 0 && pr != P) continue;
             if (X >= 0 && su != X) continue;
-            int segmento = -1;
-            float fraccion = 0;
-            if (flags & 1) segmento = Segmento_Numero(rec, tr, version, std::max(q.numero, 1), fraccion);
+            // Where the results of this record stand: a house (segment, fraction, number); without flag
+            // bit 0 the street alone (segment -1).
+            struct Colocacion {
+                int segmento;
+                float fraccion;
+                int32_t numero;
+            };
+            std::vector<Colocacion> colocaciones;
+            if (!(flags & 1)) {
+                colocaciones.push_back({-1, 0.0f, q.numero});
+            } else if (q.numero >= 1 || (flags & kBuscaNumerosCercanos)) {
+                float f = 0;
+                const int seg = Segmento_Numero(rec, tr, version, q.numero, f);
+                if (seg >= 0) {
+                    colocaciones.push_back({seg, f, q.numero});
+                } else if (flags & kBuscaNumerosCercanos) {
+                    // A number the street does not have: the street's own numbers next to it instead.
+                    int debajo = 0, encima = 0;
+                    Numeros_Cercanos(rec, tr, version, q.numero, debajo, encima);
+                    for (int otro : {debajo, encima}) {
+                        const int so = otro > 0 ? Segmento_Numero(rec, tr, version, otro, f) : -1;
+                        if (so >= 0) colocaciones.push_back({so, f, otro});
+                    }
+                    // A street without numbers offers itself, where its first segment starts (number 0).
+                    if (colocaciones.empty() && ns > 0 && kCabezaCalleAddressSearch + ts <= tr)
+                        colocaciones.push_back({0, 0.0f, 0});
+                }
+            } else {
+                // No number asked: the street itself, at its number 1 or else where its first segment starts.
+                float f = 0;
+                int seg = Segmento_Numero(rec, tr, version, 1, f);
+                if (seg < 0 && ns > 0 && kCabezaCalleAddressSearch + ts <= tr) {
+                    seg = 0;
+                    f = 0;
+                }
+                if (seg >= 0) colocaciones.push_back({seg, f, q.numero});
+            }
             if (!q.cruce.IsEmpty() && N.strlen() == J) cruce.assign(rec, rec + tr);
-            if (segmento >= 0 || !(flags & 1)) {
+            if (!colocaciones.empty()) {
                 const bool exacta = N.strlen() == J;
                 const bool sufija = !exacta && N.strlen() - E == J;
                 if (exacta)
                     ++exactas;
                 else if (sufija)
                     ++sufijas;
-                if (r.Count() < n || exacta || sufija) {
+                for (const Colocacion& c : colocaciones) {
+                    if (!(r.Count() < n || exacta || sufija)) break;
                     auto g = std::make_unique<TGeoCode>(q);
                     g->calle.Vacia();
                     g->prefijo.Vacia();
@@ -357,18 +441,18 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                     for (DString* t : {&g->ciudad, &g->calle, &g->calle_corta, &g->prefijo})
                         t->SetCodepage(codepage);
                     g->num_ciudad = k;
-                    if (flags & 1) {
-                        const uint8_t* s = rec + kCabezaCalleAddressSearch + segmento * ts;
-                        g->id_enlace = int32_t(LoadLE32(s));
+                    g->numero = c.numero;
+                    if (c.segmento >= 0) {
+                        const uint8_t* sg = rec + kCabezaCalleAddressSearch + c.segmento * ts;
+                        g->id_enlace = int32_t(LoadLE32(sg));
                         TPuntoCoord p;
-                        if (Posicion_Casa(s, fraccion, k, p)) g->coord = p;
-                        (void)rk;
+                        if (Posicion_Casa(sg, c.fraccion, k, p)) g->coord = p;
                     }
                     if (version >= 4) {
                         int mn = 0, mx = 0;
-                        for (int s = 0; s < ns && kCabezaCalleAddressSearch + (s + 1) * ts <= tr; ++s)
-                            for (int c = 0; c < 4; ++c) {
-                                const int v = int16_t(LoadLE16(rec + kCabezaCalleAddressSearch + s * ts + 8 + 2 * c));
+                        for (int sg = 0; sg < ns && kCabezaCalleAddressSearch + (sg + 1) * ts <= tr; ++sg)
+                            for (int e = 0; e < 4; ++e) {
+                                const int v = int16_t(LoadLE16(rec + kCabezaCalleAddressSearch + sg * ts + 8 + 2 * e));
                                 if (v <= 0) continue;
                                 mn = mn == 0 ? v : std::min(mn, v);
                                 mx = std::max(mx, v);
@@ -376,10 +460,12 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                         g->numero_minimo = mn;
                         g->numero_maximo = mx;
                     }
+                    // A record's results keep their order (the number below before the one above).
+                    const int orden = int(&c - colocaciones.data());
                     if (exacta)
-                        r.Inserta(g.release(), 0);
+                        r.Inserta(g.release(), std::min(orden, r.Count()));
                     else if (sufija)
-                        r.Inserta(g.release(), std::min(exactas, r.Count()));
+                        r.Inserta(g.release(), std::min(exactas + orden, r.Count()));
                     else
                         r.Inserta(g.release());
                 }

@@ -3,22 +3,30 @@
 // build it in memory. Header only.
 //
 // Areas come from the administrative relations (boundary=administrative): countries (admin_level 2
-// with an "ISO3166-1" code, one per code) at index level 0, regions at their admin level (4, 6), the
-// municipalities at 8 and their quarters at 10, under a nameless root (area 0). A relation's outer ways
-// are joined into rings. An extract is cut from the planet, so some rings stay open (the French
-// regions and communes around Monaco): an area with an open ring holds the points that no closed
-// country ring holds, and among municipalities with open rings a point goes to the one whose cut
-// boundary lies nearest. A quarter's open chain is closed by a straight line.
+// with an "ISO3166-1" code, one per code) at index level 0, the other levels (3 to 10) at their admin
+// level, under a nameless root (area 0). A relation's outer and inner ways are joined into rings. An
+// extract is cut from the planet, so some rings stay open: their chains are closed along the extract's
+// box (its "bounds", else the box of its nodes), in the sense that holds the relation's centre node
+// (admin_centre, label, else the place node of its name), else the smaller one; a quarter's open chain
+// is closed by a straight line. Each area hangs from the smallest area of the highest lower level that
+// holds a point inside it, so an area lies in the country whose boundary holds it (and in none when the
+// extract has no country boundary there). A relation none of whose ways is in the extract holds, above
+// the municipalities, the points that no area of its level holds, and as a municipality it is placed at
+// its centre node. Streets and addresses belong to the smallest municipality that holds them: a level-8
+// area, or an area of a lower level that no area hangs from (a country's parishes, say; the index
+// reader takes those for municipalities); without one, to the municipality without rings whose centre
+// lies nearest.
 //
 // Streets are the named highway ways, one record per name and municipality, listed under every
-// municipality that holds one of the way's nodes. A leading street type ("Avenue", "Rue" ...) goes to
-// the prefix list. Each way of a street that the map draws as a road line gives a segment keyed by
-// the line's link id; its house numbers come from the "addr:housenumber" nodes and ways of the
-// street, each given to the nearest way of that name: odd numbers on the first side, even on the
-// second, the range fitted (least squares) so that the fraction along the way of a number's foot
-// point follows from the number. Postcodes come from the relation ("addr:postcode", "postal_code"),
-// else the most common "addr:postcode" inside the municipality. POIs are the named nodes whose point
-// layer has the key amenity, shop or tourism, keyed by the layer id as category.
+// municipality that holds one of the way's nodes. Addresses whose "addr:street" differs from every way's
+// name only in case, accents, "ß" or hyphens go to that way's street; another spelling becomes a street
+// of its own on the named ways near its houses, so both names are found. A leading street type ("Avenue", "Rue" ...)
+// goes to the prefix list. Each way of a street that the map draws as a road line gives a segment keyed by the line's
+// link id; its house numbers come from the "addr:housenumber" nodes and ways of the street, each given to the nearest
+// way of that name: odd numbers on the first side, even on the second, the range fitted (least squares) so that the
+// fraction along the way of a number's foot point follows from the number. Postcodes come from the relation
+// ("addr:postcode", "postal_code"), else the most common "addr:postcode" inside the municipality. POIs are the named
+// nodes whose point layer has the key amenity, shop or tourism, keyed by the layer id as category.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +40,7 @@
 
 #include "base/dstring.h"
 #include "osm_extract.h"
+#include "vectormaps/address_index.h"
 #include "vmap_index_writer.h"
 
 namespace orvan_osm {
@@ -127,14 +136,175 @@ inline void UneAnillos(std::vector<std::vector<int64_t>> trozos, std::vector<std
     }
 }
 
+// The extract's box (degrees), along whose edges the boundaries it cuts are closed.
+struct CajaExtracto {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // The nearest point of the box's edge to p (a point outside is brought onto the box first).
+    Punto Proyecta(const Punto& p) const {
+        const double x = std::clamp(p.first, x0, x1), y = std::clamp(p.second, y0, y1);
+        const double d[4] = {y - y0, x1 - x, y1 - y, x - x0}; // bottom, right, top, left
+        const int k = int(std::min_element(d, d + 4) - d);
+        switch (k) {
+        case 0:
+            return {x, y0};
+        case 1:
+            return {x1, y};
+        case 2:
+            return {x, y1};
+        default:
+            return {x0, y};
+        }
+    }
+    // The place of an edge point along the edge, counter-clockwise from the lower left corner: 0-1 the
+    // bottom, 1-2 the right side, 2-3 the top, 3-4 the left side.
+    double Lugar(const Punto& p) const {
+        const double w = std::max(x1 - x0, 1e-12), h = std::max(y1 - y0, 1e-12);
+        const double d[4] = {p.second - y0, x1 - p.first, y1 - p.second, p.first - x0};
+        const int k = int(std::min_element(d, d + 4, [](double a, double b) { return std::abs(a) < std::abs(b); }) - d);
+        switch (k) {
+        case 0:
+            return std::clamp((p.first - x0) / w, 0.0, 1.0);
+        case 1:
+            return 1 + std::clamp((p.second - y0) / h, 0.0, 1.0);
+        case 2:
+            return 2 + std::clamp((x1 - p.first) / w, 0.0, 1.0);
+        default:
+            return std::fmod(3 + std::clamp((y1 - p.second) / h, 0.0, 1.0), 4.0);
+        }
+    }
+    // Whether a chain's end lies where the box cut it: outside the box, or inside within a twentieth of
+    // its smaller side from its edge. An end farther inside is a gap in the data, closed straight.
+    bool AlBorde(const Punto& p) const {
+        const double margen = std::min(x1 - x0, y1 - y0) / 20;
+        return std::min({p.first - x0, x1 - p.first, p.second - y0, y1 - p.second}) <= margen;
+    }
+    Punto Esquina(int k) const {
+        switch (((k % 4) + 4) % 4) {
+        case 0:
+            return {x0, y0};
+        case 1:
+            return {x1, y0};
+        case 2:
+            return {x1, y1};
+        default:
+            return {x0, y1};
+        }
+    }
+};
+
+// Area of a ring in square degrees (the shoelace formula; only compared between rings of one extract).
+inline double Superficie(const std::vector<Punto>& r) {
+    double a = 0;
+    for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+        a += (r[j].first - r[i].first) * (r[j].second + r[i].second);
+    return std::abs(a) / 2;
+}
+
+// Closes the chains of a boundary that the extract cut along the box's edge: from the end of a chain,
+// along the edge in one sense (1 counter-clockwise, -1 clockwise) to the nearest chain end met, which
+// follows (turned round when it is its last point), until the ring's own start comes first. Both
+// senses give rings; the caller keeps the one that holds the area.
+inline std::vector<std::vector<Punto>> CierraConCaja(const std::vector<std::vector<Punto>>& cadenas,
+                                                     const CajaExtracto& caja, int sentido) {
+    std::vector<std::vector<Punto>> anillos;
+    std::vector<bool> usada(cadenas.size(), false);
+    auto avance = [&](double desde, double hasta) {
+        const double d = sentido > 0 ? hasta - desde : desde - hasta;
+        return d < 0 ? d + 4 : d;
+    };
+    for (size_t inicio = 0; inicio < cadenas.size(); ++inicio) {
+        if (usada[inicio] || cadenas[inicio].size() < 2) continue;
+        usada[inicio] = true;
+        std::vector<Punto> anillo = cadenas[inicio];
+        for (size_t paso = 0; paso <= cadenas.size(); ++paso) {
+            if (!caja.AlBorde(anillo.back())) {
+                // A gap inside the box: straight to the nearest chain end, or to the ring's own start.
+                auto d2 = [&](const Punto& q) {
+                    const double dx = q.first - anillo.back().first, dy = q.second - anillo.back().second;
+                    return dx * dx + dy * dy;
+                };
+                double mejor = d2(anillo.front());
+                int elegida = -1;
+                bool al_reves = false;
+                for (size_t k = 0; k < cadenas.size(); ++k) {
+                    if (usada[k] || cadenas[k].size() < 2) continue;
+                    for (bool r : {false, true}) {
+                        const double d = d2(r ? cadenas[k].back() : cadenas[k].front());
+                        if (d < mejor) {
+                            mejor = d;
+                            elegida = int(k);
+                            al_reves = r;
+                        }
+                    }
+                }
+                if (elegida < 0) break;
+                usada[size_t(elegida)] = true;
+                std::vector<Punto> c = cadenas[size_t(elegida)];
+                if (al_reves) std::reverse(c.begin(), c.end());
+                anillo.insert(anillo.end(), c.begin(), c.end());
+                continue;
+            }
+            const Punto fin = caja.Proyecta(anillo.back());
+            const double t = caja.Lugar(fin);
+            // The next chain end along the edge, or the ring's own start.
+            double mejor = avance(t, caja.Lugar(caja.Proyecta(anillo.front())));
+            int elegida = -1;
+            bool al_reves = false;
+            for (size_t k = 0; k < cadenas.size(); ++k) {
+                if (usada[k] || cadenas[k].size() < 2) continue;
+                for (bool r : {false, true}) {
+                    const Punto& extremo = r ? cadenas[k].back() : cadenas[k].front();
+                    if (!caja.AlBorde(extremo)) continue;
+                    const double d = avance(t, caja.Lugar(caja.Proyecta(extremo)));
+                    if (d < mejor) {
+                        mejor = d;
+                        elegida = int(k);
+                        al_reves = r;
+                    }
+                }
+            }
+            anillo.push_back(fin);
+            // The corners passed on the way.
+            const int primera = sentido > 0 ? int(std::floor(t)) + 1 : int(std::ceil(t)) - 1;
+            const double d0 = avance(t, double(((primera % 4) + 4) % 4));
+            for (int c = 0; c < 4 && d0 + c < mejor; ++c)
+                anillo.push_back(caja.Esquina(sentido > 0 ? primera + c : primera - c));
+            if (elegida < 0) {
+                anillo.push_back(caja.Proyecta(anillo.front()));
+                anillo.push_back(anillo.front());
+                break;
+            }
+            usada[size_t(elegida)] = true;
+            std::vector<Punto> c = cadenas[size_t(elegida)];
+            if (al_reves) std::reverse(c.begin(), c.end());
+            anillo.push_back(caja.Proyecta(c.front()));
+            anillo.insert(anillo.end(), c.begin(), c.end());
+        }
+        if (anillo.front() != anillo.back()) anillo.push_back(anillo.front());
+        anillos.push_back(std::move(anillo));
+    }
+    return anillos;
+}
+
+// The highest administrative level taken: parts of a municipality (9, 10) and the levels above.
+constexpr int kNivelAdminMaximo = 10;
+
+// The farthest (m) an address's house may lie from a way for the way to carry a street that only the
+// addresses name.
+constexpr double kDistanciaAlias = 80.0;
+
 struct AreaOsm {
     std::string nombre;
     int nivel = 0;
     int64_t relacion = 0;
     std::string postal;
-    std::vector<std::vector<Punto>> anillos; // closed (quarters' chains closed)
-    std::vector<std::vector<Punto>> cortes;  // open chains (rings the extract cuts)
-    int padre = 0;                           // final area number
+    std::vector<std::vector<Punto>> anillos; // closed rings, those the extract cut closed along its box
+    double superficie = 0;                   // of the rings, square degrees
+    bool con_centro = false;                 // centro is the relation's centre or label node, or its place
+    Punto centro{0, 0};
+    int padre = -1;         // index into the areas, -1 the root
+    bool con_hijos = false; // some area hangs from this one
+    bool recortada = false; // the extract cut its rings (closed along the box) or left it none
     double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
     void Incluye(const Punto& p) {
         x1 = std::min(x1, p.first);
@@ -142,20 +312,39 @@ struct AreaOsm {
         x2 = std::max(x2, p.first);
         y2 = std::max(y2, p.second);
     }
-    bool Cerrada() const { return cortes.empty() && !anillos.empty(); }
-    Punto Centro() const {
-        // The vertex mean of the largest ring.
-        const std::vector<Punto>* mayor = nullptr;
+    bool Contiene(const Punto& p) const {
+        int dentro = 0;
         for (const auto& r : anillos)
-            if (!mayor || r.size() > mayor->size()) mayor = &r;
-        double x = 0, y = 0;
-        if (mayor)
-            for (const Punto& p : *mayor) {
-                x += p.first;
-                y += p.second;
+            if (r.size() >= 4 && DentroAnillo(r, p)) ++dentro;
+        return dentro % 2 == 1; // inner rings (holes) are rings too
+    }
+    // A point well inside the area, away from the borders it shares with its neighbours and parents: of a
+    // 24 x 24 grid over its rectangle, the point inside farthest from its rings (degrees, which is enough
+    // to tell areas apart); without rings, its centre node.
+    Punto Interior() const {
+        if (anillos.empty() || x1 > x2) return centro;
+        constexpr int kRejilla = 24;
+        Punto mejor = anillos.front().front();
+        double lejos = -1;
+        for (int i = 0; i < kRejilla; ++i)
+            for (int j = 0; j < kRejilla; ++j) {
+                const Punto p{x1 + (x2 - x1) * (i + 0.5) / kRejilla, y1 + (y2 - y1) * (j + 0.5) / kRejilla};
+                if (!Contiene(p)) continue;
+                double d = 1e300;
+                for (const auto& r : anillos)
+                    for (size_t k = 0; k + 1 < r.size(); ++k) {
+                        const double ax = r[k].first, ay = r[k].second, dx = r[k + 1].first - ax,
+                                     dy = r[k + 1].second - ay, l2 = dx * dx + dy * dy;
+                        const double t =
+                            l2 > 0 ? std::clamp(((p.first - ax) * dx + (p.second - ay) * dy) / l2, 0.0, 1.0) : 0;
+                        d = std::min(d, std::hypot(ax + t * dx - p.first, ay + t * dy - p.second));
+                    }
+                if (d > lejos) {
+                    lejos = d;
+                    mejor = p;
+                }
             }
-        const double n = mayor && !mayor->empty() ? double(mayor->size()) : 1.0;
-        return {x / n, y / n};
+        return mejor;
     }
 };
 
@@ -172,14 +361,12 @@ inline int NumeroCasa(const std::string& s) {
 
 } // namespace indice_osm
 
-// The searched form of a name (upper case, accents folded), as the index reader forms its queries.
+// The searched form of a name (ClaveDireccion: upper case, sharp s as "SS", accents folded), as the index
+// reader forms its queries.
 inline std::string ClaveDeBusqueda(const std::string& nombre) {
     DString t(nombre.c_str());
     t.SetCodepage(65001);
-    t.A_Mayusculas();
-    t.SimplificaAcentosEnyesEtc();
-    t.A_Mayusculas();
-    return t.c_str();
+    return ClaveDireccion(t, 65001).c_str();
 }
 
 // The index of the extract. link_de_via: the link id of each way drawn as a road line; nodo_red: the
@@ -224,13 +411,24 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
     x.rect[3] = float(lat1);
 
     // ---- Areas.
+    CajaExtracto caja{lon0, lat0, lon1, lat1};
+    if (osm.con_limites) caja = {osm.lim_lon0, osm.lim_lat0, osm.lim_lon1, osm.lim_lat1};
+    // Place nodes by name: where a municipality lies when its relation gives no centre and no ring.
+    std::map<std::string, Punto> lugares;
+    for (int64_t id : osm.orden_nodos) {
+        const Nodo& n = osm.nodos.at(id);
+        const std::string lugar = Etiqueta(n.tags, "place");
+        if (lugar == "city" || lugar == "town" || lugar == "village" || lugar == "hamlet" || lugar == "suburb" ||
+            lugar == "municipality")
+            lugares.emplace(Etiqueta(n.tags, "name"), Punto{n.lon, n.lat});
+    }
     std::vector<AreaOsm> areas;
     std::set<std::string> paises;
     for (const Relacion& r : osm.relaciones) {
         if (Etiqueta(r.tags, "boundary") != "administrative") continue;
         const int admin = std::atoi(Etiqueta(r.tags, "admin_level").c_str());
         const std::string nombre = Etiqueta(r.tags, "name");
-        if (nombre.empty() || (admin != 2 && admin != 4 && admin != 6 && admin != 8 && admin != 10)) continue;
+        if (nombre.empty() || admin < 2 || admin > kNivelAdminMaximo) continue;
         if (admin == 2) {
             std::string iso = Etiqueta(r.tags, "ISO3166-1");
             for (char& c : iso)
@@ -245,93 +443,131 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         if (a.postal.empty()) a.postal = Etiqueta(r.tags, "postal_code");
         std::vector<std::vector<int64_t>> trozos, cerrados, abiertos;
         for (const Miembro& m : r.miembros) {
-            if (m.tipo != 'w' || (m.rol != "outer" && !m.rol.empty())) continue;
+            if (m.tipo == 'n' && (m.rol == "admin_centre" || m.rol == "label") && !a.con_centro)
+                a.con_centro = punto(m.ref, a.centro);
+            if (m.tipo != 'w' || (m.rol != "outer" && m.rol != "inner" && !m.rol.empty())) continue;
             auto it = vias.find(m.ref);
             if (it != vias.end() && it->second->nodos.size() >= 2) trozos.push_back(it->second->nodos);
+        }
+        if (!a.con_centro) {
+            auto l = lugares.find(nombre);
+            if (l != lugares.end()) {
+                a.con_centro = true;
+                a.centro = l->second;
+            }
         }
         UneAnillos(std::move(trozos), cerrados, abiertos);
         for (const auto& c : cerrados)
             a.anillos.push_back(puntos(c));
+        std::vector<std::vector<Punto>> cadenas;
         for (const auto& c : abiertos) {
             std::vector<Punto> p = puntos(c);
-            if (p.size() < 2) continue;
-            if (a.nivel == 10) {
-                p.push_back(p.front());
-                a.anillos.push_back(p);
-            } else {
-                a.cortes.push_back(p);
-            }
+            if (p.size() >= 2) cadenas.push_back(std::move(p));
         }
-        for (const auto& l : {&a.anillos, &a.cortes})
-            for (const auto& r2 : *l)
-                for (const Punto& p : r2)
-                    a.Incluye(p);
+        if (!cadenas.empty() && a.nivel > 8) {
+            // A quarter's chain left open is closed by a straight line.
+            for (auto& c : cadenas) {
+                c.push_back(c.front());
+                a.anillos.push_back(std::move(c));
+            }
+        } else if (!cadenas.empty()) {
+            // Closed along the box both ways: the closing that holds the area's centre, else the smaller.
+            auto directo = CierraConCaja(cadenas, caja, 1), inverso = CierraConCaja(cadenas, caja, -1);
+            AreaOsm d, i;
+            d.anillos = directo;
+            i.anillos = inverso;
+            double sd = 0, si = 0;
+            for (const auto& r2 : directo)
+                sd += Superficie(r2);
+            for (const auto& r2 : inverso)
+                si += Superficie(r2);
+            bool toma_directo = sd <= si;
+            if (a.con_centro && d.Contiene(a.centro) != i.Contiene(a.centro)) toma_directo = d.Contiene(a.centro);
+            a.recortada = true;
+            auto& elegidos = toma_directo ? directo : inverso;
+            for (auto& r2 : elegidos)
+                a.anillos.push_back(std::move(r2));
+        }
+        for (const auto& r2 : a.anillos) {
+            a.superficie += Superficie(r2);
+            for (const Punto& p : r2)
+                a.Incluye(p);
+        }
         areas.push_back(std::move(a));
     }
-    // Inside tests (see the header comment).
-    auto en_pais_cerrado = [&](const Punto& p) {
-        for (const AreaOsm& a : areas)
-            if (a.nivel == 0 && a.Cerrada())
-                for (const auto& r : a.anillos)
-                    if (DentroAnillo(r, p)) return true;
-        return false;
+    // An area without rings (its relation's ways are not in the extract) holds, at the levels above a
+    // municipality, the points that no area of its level with rings holds; a municipality without rings
+    // is found by its place (see municipio).
+    auto contiene = [&](size_t i, const Punto& p) {
+        const AreaOsm& a = areas[i];
+        if (!a.anillos.empty()) return a.Contiene(p);
+        if (a.nivel >= 7) return false;
+        for (const AreaOsm& b : areas)
+            if (b.nivel == a.nivel && !b.anillos.empty() && b.Contiene(p)) return false;
+        return true;
     };
-    auto contiene = [&](const AreaOsm& a, const Punto& p) {
-        if (a.Cerrada()) {
-            for (const auto& r : a.anillos)
-                if (DentroAnillo(r, p)) return true;
-            return false;
+    // Parents: the containing area of the highest lower level (the smallest among equals), at the area's
+    // inner point; so the tree follows the geometry and every area with rings inside a country has it.
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Punto c = areas[i].Interior();
+        const bool sin_sitio = areas[i].anillos.empty() && !areas[i].con_centro;
+        int padre = -1;
+        for (size_t j = 0; j < areas.size(); ++j) {
+            if (areas[j].nivel >= areas[i].nivel) continue;
+            if (sin_sitio ? !areas[j].anillos.empty() : !contiene(j, c)) continue;
+            if (padre < 0 || areas[j].nivel > areas[size_t(padre)].nivel ||
+                (areas[j].nivel == areas[size_t(padre)].nivel && areas[j].superficie < areas[size_t(padre)].superficie))
+                padre = int(j);
         }
-        return !en_pais_cerrado(p);
+        areas[i].padre = padre;
+        if (padre >= 0) areas[size_t(padre)].con_hijos = true;
+    }
+    // The areas that hold streets: municipalities, and the regions (a country's parishes, say) that no
+    // area hangs from, which the index reader takes for municipalities.
+    auto es_ciudad = [&](size_t i) {
+        return areas[i].nivel == 8 || (areas[i].nivel >= 1 && areas[i].nivel < 8 && !areas[i].con_hijos);
     };
-    // The municipality (index into areas) of a point; -1 none.
+    // The municipality (index into areas) of a point: the smallest such area whose rings hold it; else the
+    // nearest place of a municipality without rings; -1 none.
     auto municipio = [&](const Punto& p) {
-        for (size_t i = 0; i < areas.size(); ++i)
-            if (areas[i].nivel == 8 && areas[i].Cerrada() && contiene(areas[i], p)) return int(i);
-        if (en_pais_cerrado(p)) return -1;
         int mejor = -1;
-        double d = 1e300;
         for (size_t i = 0; i < areas.size(); ++i) {
-            if (areas[i].nivel != 8 || areas[i].Cerrada()) continue;
-            for (const auto& c : areas[i].cortes) {
-                const double e = Pie(plano, c, p).first;
-                if (e < d) {
-                    d = e;
-                    mejor = int(i);
-                }
+            if (!es_ciudad(i) || areas[i].anillos.empty() || !areas[i].Contiene(p)) continue;
+            if (mejor < 0 || areas[i].nivel > areas[size_t(mejor)].nivel ||
+                (areas[i].nivel == areas[size_t(mejor)].nivel && areas[i].superficie < areas[size_t(mejor)].superficie))
+                mejor = int(i);
+        }
+        if (mejor >= 0) return mejor;
+        double d = 1e300;
+        const auto q = plano.XY(p);
+        for (size_t i = 0; i < areas.size(); ++i) {
+            if (!es_ciudad(i) || !areas[i].anillos.empty() || !areas[i].con_centro) continue;
+            const auto c = plano.XY(areas[i].centro);
+            const double e = std::hypot(c.first - q.first, c.second - q.second);
+            if (e < d) {
+                d = e;
+                mejor = int(i);
             }
         }
         return mejor;
     };
 
-    // Table order: the root, then by level, closed rings before cut ones (a point's first enclosing
-    // rectangle is then the closed area's).
+    // Table order: the root, then by level.
     std::vector<size_t> orden(areas.size());
     for (size_t i = 0; i < orden.size(); ++i)
         orden[i] = i;
+    // Within a level, whole rings before those the extract cut, then the smaller first: the first area
+    // whose rectangle holds a point (what the reverse lookups take) is then the likeliest to hold it.
     std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) {
-        if (areas[a].nivel != areas[b].nivel) return areas[a].nivel < areas[b].nivel;
-        return areas[a].Cerrada() && !areas[b].Cerrada();
+        const AreaOsm &x = areas[a], &y = areas[b];
+        const bool rx = x.recortada || x.anillos.empty(), ry = y.recortada || y.anillos.empty();
+        if (x.nivel != y.nivel) return x.nivel < y.nivel;
+        if (rx != ry) return !rx;
+        return x.superficie < y.superficie;
     });
     std::vector<int> numero(areas.size());
     for (size_t k = 0; k < orden.size(); ++k)
         numero[orden[k]] = int(k) + 1;
-    // Parents: the enclosing area of the highest lower level; cut areas hang from cut areas.
-    for (size_t i = 0; i < areas.size(); ++i) {
-        AreaOsm& a = areas[i];
-        const Punto c = a.Centro();
-        int padre = -1, nivel_padre = -1;
-        for (size_t j = 0; j < areas.size(); ++j) {
-            const AreaOsm& b = areas[j];
-            if (b.nivel >= a.nivel || b.nivel <= nivel_padre) continue;
-            const bool dentro = a.Cerrada() ? contiene(b, c) : !b.Cerrada();
-            if (dentro) {
-                padre = int(j);
-                nivel_padre = b.nivel;
-            }
-        }
-        a.padre = padre < 0 ? 0 : numero[size_t(padre)];
-    }
 
     // ---- Streets and house numbers.
     struct Casa {
@@ -374,13 +610,49 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         std::vector<Punto> linea;
         std::vector<std::pair<int, double>> numeros; // number, fraction along
     };
-    std::map<std::string, std::vector<Tramo>> tramos; // named highway ways by name
+    std::map<std::string, std::vector<Tramo>> tramos;       // named highway ways by name
+    std::map<std::string, std::vector<Tramo>> tramos_alias; // streets named only by their addresses
     for (const Via& v : osm.vias) {
         const std::string nombre = Etiqueta(v.tags, "name");
         if (nombre.empty() || Etiqueta(v.tags, "highway").empty()) continue;
         tramos[nombre].push_back({&v, puntos(v.nodos), {}});
     }
+    // Addresses whose street is spelt unlike any street way: a spelling that differs only in case, accents,
+    // "ß" or hyphens takes that way's name; another one is a street of its own on the named ways that run
+    // within kDistanciaAlias of its houses (both names are then found).
+    std::map<std::string, std::string> por_clave; // searched form -> way name
+    for (const auto& [nombre, lista] : tramos)
+        por_clave.emplace(ClaveDeBusqueda(nombre), nombre);
+    std::map<std::string, std::vector<Casa>> casas_unidas;
     for (auto& [calle, lista] : casas) {
+        if (tramos.count(calle)) {
+            auto& v = casas_unidas[calle];
+            v.insert(v.end(), lista.begin(), lista.end());
+            continue;
+        }
+        auto igual = por_clave.find(ClaveDeBusqueda(calle));
+        if (igual != por_clave.end()) {
+            auto& v = casas_unidas[igual->second];
+            v.insert(v.end(), lista.begin(), lista.end());
+            continue;
+        }
+        std::vector<Tramo> propios;
+        std::set<const Via*> vistos;
+        for (const Casa& c : lista)
+            for (const auto& [nombre, ts] : tramos)
+                for (const Tramo& t : ts)
+                    if (t.linea.size() >= 2 && link_de_via.count(t.via->id) && !vistos.count(t.via) &&
+                        Pie(plano, t.linea, c.p).first <= kDistanciaAlias) {
+                        vistos.insert(t.via);
+                        propios.push_back({t.via, t.linea, {}});
+                    }
+        if (propios.empty()) continue;
+        tramos_alias[calle] = std::move(propios);
+        casas_unidas[calle] = lista;
+    }
+    for (auto& [calle, lista] : tramos_alias)
+        tramos.emplace(calle, std::move(lista));
+    for (auto& [calle, lista] : casas_unidas) {
         auto it = tramos.find(calle);
         if (it == tramos.end()) continue;
         for (const Casa& c : lista) {
@@ -399,7 +671,10 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         }
     }
     // The first and last number of one parity's side of a way, fitted to its houses.
-    auto lado = [](const std::vector<std::pair<int, double>>& numeros, int paridad, int16_t& f, int16_t& l) {
+    // ajenos: the street's numbers that other ways of it hold, which a span made up for one house must
+    // not take (the first segment that holds a number answers for it).
+    auto lado = [](const std::vector<std::pair<int, double>>& numeros, int paridad, const std::set<int>& ajenos,
+                   int16_t& f, int16_t& l) {
         f = l = 0;
         std::vector<std::pair<int, double>> v;
         for (const auto& n : numeros)
@@ -448,16 +723,22 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         }
         // One house (or houses at one place): a span of numbers that puts it at its own fraction.
         const int n = int(std::lround(mx));
+        auto libre = [&](int a, int b) {
+            auto it = ajenos.lower_bound(std::min(a, b));
+            for (; it != ajenos.end() && *it <= std::max(a, b); ++it)
+                if ((*it & 1) == paridad) return false;
+            return true;
+        };
         for (double largo : {40.0, 20.0, 10.0, 4.0, 2.0}) {
             if (n - mt * largo >= minimo) {
                 f = redondea(n - mt * largo);
                 l = redondea(f + largo);
-                return;
+                if (libre(f, l)) return;
             }
             if (n - (1 - mt) * largo >= minimo) {
                 f = redondea(n + mt * largo);
                 l = redondea(f - largo);
-                return;
+                if (libre(f, l)) return;
             }
         }
         f = l = int16_t(n);
@@ -493,8 +774,15 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
                     auto n = nodo_red.find(t.via->nodos.front());
                     if (n != nodo_red.end()) s.nodo = n->second;
                 }
-                lado(t.numeros, 1, s.a1, s.a2);
-                lado(t.numeros, 0, s.b1, s.b2);
+                std::set<int> ajenos;
+                for (const Tramo& otro : lista)
+                    if (&otro != &t)
+                        for (const auto& numero : otro.numeros)
+                            ajenos.insert(numero.first);
+                for (const auto& numero : t.numeros)
+                    ajenos.erase(numero.first);
+                lado(t.numeros, 1, ajenos, s.a1, s.a2);
+                lado(t.numeros, 0, ajenos, s.b1, s.b2);
                 c.segmentos.push_back(s);
                 for (const Punto& p : t.linea)
                     areas[m].Incluye(p);
@@ -526,19 +814,21 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         vmap_indice::Area e;
         e.nombre = a.nombre;
         e.nivel = a.nivel;
-        e.padre = a.padre;
-        if (!a.Cerrada() && a.nivel < 8) {
+        e.padre = a.padre < 0 ? 0 : numero[size_t(a.padre)];
+        if (a.anillos.empty() && a.con_centro) a.Incluye(a.centro);
+        if (a.x1 > a.x2 || (a.anillos.empty() && !es_ciudad(k))) {
             a.x1 = lon0;
             a.y1 = lat0;
             a.x2 = lon1;
             a.y2 = lat1;
         }
-        e.x1 = float(a.x1);
-        e.y1 = float(a.y1);
-        e.x2 = float(a.x2);
-        e.y2 = float(a.y2);
+        // Rings closed along a box wider than the nodes stay inside the index rectangle.
+        e.x1 = float(std::clamp(a.x1, lon0, lon1));
+        e.y1 = float(std::clamp(a.y1, lat0, lat1));
+        e.x2 = float(std::clamp(a.x2, lon0, lon1));
+        e.y2 = float(std::clamp(a.y2, lat0, lat1));
         std::string cp = a.postal;
-        if (cp.empty() && a.nivel == 8) {
+        if (cp.empty() && es_ciudad(k)) {
             int visto = 0;
             for (const auto& [texto, n] : postales_vistas[k])
                 if (n > visto) {

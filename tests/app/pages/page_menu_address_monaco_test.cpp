@@ -22,8 +22,7 @@ using namespace searchtest;
 TMapaVectorialFast* MapaDemo() {
     static TMapaVectorialFast* const mapa = [] {
         DString error;
-        if (!test_support::LoadDatumTable())
-            return static_cast<TMapaVectorialFast*>(nullptr);
+        if (!test_support::LoadDatumTable()) return static_cast<TMapaVectorialFast*>(nullptr);
         auto m = std::make_unique<TMapaVectorialFast>();
         TPolilineaCoords borde;
         const std::string f = std::string(test_support::SourceFolder()) + "/data/maps/monaco.mpvf";
@@ -109,9 +108,48 @@ TEST_F(AddressOnTheDemoMap, ACityAStreetAndAHouseNumberLeadToThePlace) {
     EXPECT_STREQ(g.calle.c_str(), "Avenue des Papalins");
     EXPECT_EQ(g.numero, 6);
     ASSERT_TRUE(g.coord.Rellenado());
-    TPuntoCoord casa; // the node that carries number 6, 40 m off the street's line
+    // The node that carries number 6 stands 41 m off the street's line: the answer lies on the line, at the
+    // house's foot (the nearest point of way 166399478 to node 1662764981, worked out from the extract's
+    // coordinates on a local plane).
+    TPuntoCoord casa, pie;
     casa.De_Doubles(7.4171877, 43.7292829);
-    EXPECT_LT(g.coord.Distancia(casa, 2), 60.0);
+    pie.De_Doubles(7.4176611, 43.7294282);
+    EXPECT_LT(g.coord.Distancia(pie, 2), 10.0);
+    EXPECT_LT(g.coord.Distancia(casa, 2), 50.0);
+}
+
+// A number the street does not have is placed nowhere: the page says so and offers the street's number
+// next to it (its highest for a number above them all, its lowest for 0), and choosing it navigates there.
+TEST_F(AddressOnTheDemoMap, ANumberTheStreetLacksOffersItsNeighbours) {
+    for (const char* numero : {"999999999", "0"}) {
+        TPageMenuAddress* p = Pagina();
+        Teclea(p, "MON");
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        Teclea(p, "PAPAL");
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        ASSERT_EQ(p->step, TPageMenuAddress::kNumero);
+        const int minimo = p->address.numero_minimo, maximo = p->address.numero_maximo;
+        ASSERT_GT(minimo, 0);
+        Teclea(p, numero);
+        I().acciones.clear();
+        I().entregados.clear();
+        Envia(p, "ok");
+        EXPECT_FALSE(Hizo("navigate")) << numero;
+        EXPECT_FALSE(std::string(p->lblResultCount->label.c_str()).empty()) << numero;
+        const std::vector<std::string> filas = Filas(p->ltbResult);
+        const std::string esperado =
+            "Avenue des Papalins " + std::to_string(std::string(numero) == "0" ? minimo : maximo);
+        ASSERT_EQ(filas, std::vector<std::string>{esperado}) << numero;
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        Cierra();
+        ASSERT_TRUE(Hizo("navigate")) << numero;
+        const TGeoCode& g = I().entregados.back();
+        EXPECT_EQ(std::string(g.calle.c_str()) + " " + std::to_string(g.numero), esperado);
+        EXPECT_TRUE(g.coord.Rellenado());
+    }
 }
 
 TEST_F(AddressOnTheDemoMap, TheFrenchCommunesAreFoundInFrance) {

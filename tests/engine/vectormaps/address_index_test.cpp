@@ -3,6 +3,7 @@
 // damaged blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -303,17 +304,25 @@ TEST(AddressIndexBlocks, ARunStopsAtAMillionBytesOrAtAnotherKey) {
     EXPECT_EQ(r->indice->UltimoBloqueCache(), 5); // the next block has another key
 }
 
-TEST(AddressIndexBlocks, HouseNumbersChooseTheirSide) {
-    // One record: header, one segment with sides 2-10 and 1-9, a name.
+// One street record with the given number ranges (first and last of each side), in the newer form
+// (two sides a segment) or the older one (one range).
+std::string RegistroCalle(const std::vector<std::vector<int>>& segmentos, bool antiguo = false) {
     std::string r(16, '\0');
-    r[2] = 1;
-    vmap_indice::U32(r, 100);
-    vmap_indice::U32(r, 1000);
-    for (int v : {2, 10, 1, 9})
-        vmap_indice::U16(r, uint32_t(v));
+    r[2] = char(segmentos.size());
+    for (const auto& numeros : segmentos) {
+        vmap_indice::U32(r, 100);
+        vmap_indice::U32(r, 1000);
+        for (size_t k = 0; k < (antiguo ? 2u : 4u); ++k)
+            vmap_indice::U16(r, uint32_t(k < numeros.size() ? numeros[k] : 0));
+    }
     r += "x";
     r.push_back('\0');
     r[0] = char(r.size());
+    return r;
+}
+
+TEST(AddressIndexBlocks, HouseNumbersChooseTheirSide) {
+    const std::string r = RegistroCalle({{2, 10, 1, 9}});
     const auto* rec = reinterpret_cast<const uint8_t*>(r.data());
     float f = -1;
     EXPECT_EQ(Segmento_Numero(rec, int32_t(r.size()), 8, 7, f), 0);
@@ -321,6 +330,44 @@ TEST(AddressIndexBlocks, HouseNumbersChooseTheirSide) {
     EXPECT_EQ(Segmento_Numero(rec, int32_t(r.size()), 8, 8, f), 0);
     EXPECT_FLOAT_EQ(f, 0.75f);                        // (8 - 2) / (10 - 2): the first side
     EXPECT_EQ(Segmento_Numero(rec, 10, 8, 8, f), -1); // a record too short for its segment
+}
+
+// A number that no range holds has no segment (never the nearest range's end, which may lie far away);
+// the numbers next to it are offered instead.
+TEST(AddressIndexBlocks, NumbersTheStreetLacksHaveNoSegmentButNeighbours) {
+    struct Caso {
+        std::vector<std::vector<int>> segmentos;
+        bool antiguo;
+        int x;
+        int segmento;
+        float fraccion;
+        int debajo, encima;
+    };
+    const Caso casos[] = {
+        {{{2, 10, 1, 9}}, false, 0, -1, 0, 0, 1},
+        {{{2, 10, 1, 9}}, false, 11, -1, 0, 10, 0},
+        {{{2, 10, 1, 9}}, false, 999999999, -1, 0, 10, 0},
+        {{{2, 10, 1, 9}}, false, -4, -1, 0, 0, 1},
+        {{{2, 10, 0, 0}}, false, 5, -1, 0, 4, 6},                    // an odd number on a street of even ones
+        {{{2, 10, 0, 0}, {30, 40, 0, 0}}, false, 20, -1, 0, 10, 30}, // a gap between two ranges
+        {{{30, 40, 0, 0}, {2, 10, 0, 0}}, false, 6, 1, 0.5f, 4, 8},  // held by the second segment
+        {{{0, 0, 0, 0}}, false, 1, -1, 0, 0, 0},                     // a record without numbers
+        {{}, false, 1, -1, 0, 0, 0},                                 // a record without segments
+        {{{1, 85}}, true, 86, -1, 0, 85, 0},                         // the older form: one range of both parities
+        {{{1, 85}}, true, 85, 0, 1.0f, 84, 0},
+    };
+    for (const Caso& c : casos) {
+        const std::string r = RegistroCalle(c.segmentos, c.antiguo);
+        const auto* rec = reinterpret_cast<const uint8_t*>(r.data());
+        const int v = c.antiguo ? 3 : 8;
+        float f = -1;
+        EXPECT_EQ(Segmento_Numero(rec, int32_t(r.size()), v, c.x, f), c.segmento) << c.x;
+        EXPECT_FLOAT_EQ(f, c.fraccion) << c.x;
+        int d = -1, e = -1;
+        Numeros_Cercanos(rec, int32_t(r.size()), v, c.x, d, e);
+        EXPECT_EQ(d, c.debajo) << c.x;
+        EXPECT_EQ(e, c.encima) << c.x;
+    }
 }
 
 // ---- Name trees
@@ -583,6 +630,15 @@ TEST(AddressSearch, StreetsWithNumbersAccentsAndLimits) {
         Busca(*r->indice, s, 0, 10, rs);
         ASSERT_EQ(rs.cuenta, 1) << v;
         EXPECT_STREQ(rs.lista[0]->calle.c_str(), "Avenue des Sp\xC3\xA9lugues");
+        // The whole name typed with its street type, which the records keep apart.
+        for (const char* entero : {"avenue des sp\xC3\xA9lugues", "AVENUE DES SPEL"}) {
+            TGeoCode w = Consulta("Monaco", "Monaco");
+            w.calle = entero;
+            Resultado rw;
+            Busca(*r->indice, w, 0, 10, rw);
+            ASSERT_EQ(rw.cuenta, 1) << v << " " << entero;
+            EXPECT_STREQ(rw.lista[0]->calle.c_str(), "Avenue des Sp\xC3\xA9lugues");
+        }
 
         // One letter over more matches than n: no street is listed, only "...".
         TGeoCode e = Consulta("Monaco", "Monaco");
@@ -593,12 +649,97 @@ TEST(AddressSearch, StreetsWithNumbersAccentsAndLimits) {
         ASSERT_EQ(re.lista.Count(), 1);
         EXPECT_STREQ(re.lista[0]->calle.c_str(), "...");
 
+        // A number the street does not have is not found; asked for neighbours, the street's numbers next
+        // to it are offered, and a street without numbers offers itself.
+        struct Numero {
+            const char* calle;
+            int numero;
+            int flags;
+            std::vector<int> ofrecidos;
+        };
+        const Numero numeros[] = {
+            {"Papalins", 999999999, 1, {}},
+            {"Papalins", 11, 1, {}},
+            {"Papalins", 0, 1, {0}},
+            {"Papalins", 999999999, 1 | kBuscaNumerosCercanos, {10}},
+            {"Papalins", 6, 1 | kBuscaNumerosCercanos, {6}},
+            {"Costa", 5, 1, {}},
+            {"Costa", 5, 1 | kBuscaNumerosCercanos, {0}},
+            {"Costa", 0, 1, {0}},
+        };
+        for (const Numero& c : numeros) {
+            TGeoCode nq = Consulta("Monaco", "Monaco");
+            nq.calle_corta = c.calle;
+            nq.numero = c.numero;
+            Resultado rn;
+            Busca(*r->indice, nq, c.flags, 10, rn);
+            std::vector<int> ofrecidos;
+            for (int i = 0; i < rn.lista.Count(); ++i)
+                ofrecidos.push_back(rn.lista[i]->numero);
+            EXPECT_EQ(ofrecidos, c.ofrecidos) << v << " " << c.calle << " " << c.numero << " flags " << c.flags;
+            EXPECT_EQ(rn.cuenta, c.ofrecidos.empty() ? 0 : 1) << v << " " << c.calle << " " << c.numero;
+        }
+
         // Without a country the city cannot be resolved.
         TGeoCode sin = Consulta("", "Monaco");
         sin.calle_corta = "Papalins";
         Resultado rsin;
         Busca(*r->indice, sin, 0, 10, rsin);
         EXPECT_EQ(rsin.cuenta, -1);
+    }
+}
+
+// A map cut from a region without its national boundary: its areas lie in no country, and the program
+// asks with the country it knows (the map's region or the user's default).
+TEST(AddressSearch, CitiesWithoutACountryAreFoundUnderAnyCountry) {
+    for (int v : {4, 8}) {
+        Indice x;
+        x.version = v;
+        x.rect[0] = 6.0f;
+        x.rect[1] = 46.0f;
+        x.rect[2] = 7.0f;
+        x.rect[3] = 47.0f;
+        x.areas.push_back(Area{"", -1, -1, 6.0f, 46.0f, 7.0f, 47.0f, {}});
+        x.areas.push_back(Area{"Canton", 4, 0, 6.0f, 46.0f, 7.0f, 47.0f, {}});         // 1
+        x.areas.push_back(Area{"Valdor", 8, 1, 6.2f, 46.2f, 6.4f, 46.4f, {"1400"}});   // 2
+        x.areas.push_back(Area{"Valbrise", 8, 1, 6.5f, 46.5f, 6.6f, 46.6f, {"1410"}}); // 3
+        Calle c;
+        c.nombre = "Grand-Rue";
+        c.area = 2;
+        c.segmentos = {Segmento{7, 70, 2, 20, 1, 19}};
+        x.calles.push_back(c);
+        auto r = Lee(x);
+        ASSERT_TRUE(r->ok) << r->error.c_str();
+        struct Caso {
+            const char* pais;
+            const char* ciudad;
+            std::vector<std::string> halladas;
+        };
+        const Caso casos[] = {
+            {"Switzerland", "VAL", {"Valbrise", "Valdor"}},
+            {"Switzerland", "Valdor", {"Valdor"}},
+            {"", "VALD", {"Valdor"}},
+            {"France", "VALB", {"Valbrise"}},
+            {"Switzerland", "X", {}},
+        };
+        for (const Caso& k : casos) {
+            TGeoCode q = Consulta(k.pais, k.ciudad);
+            Resultado res;
+            Busca(*r->indice, q, 0, 10, res);
+            std::vector<std::string> halladas;
+            for (int i = 0; i < res.lista.Count(); ++i)
+                halladas.push_back(res.lista[i]->ciudad.c_str());
+            std::sort(halladas.begin(), halladas.end());
+            EXPECT_EQ(halladas, k.halladas) << v << " " << k.pais << "/" << k.ciudad;
+        }
+        // A street of such a city, the city given by name.
+        TGeoCode s = Consulta("Switzerland", "Valdor");
+        s.calle_corta = "GRAND";
+        Resultado rs;
+        Busca(*r->indice, s, 0, 10, rs);
+        ASSERT_EQ(rs.cuenta, 1) << v;
+        EXPECT_STREQ(rs.lista[0]->calle.c_str(), "Grand-Rue");
+        EXPECT_EQ(rs.lista[0]->num_ciudad, 2);
     }
 }
 

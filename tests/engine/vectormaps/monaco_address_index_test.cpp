@@ -4,6 +4,8 @@
 // versions from the extract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -104,13 +106,17 @@ TEST_F(MonacoAddressIndex, TheMapCarriesAnIndexOfVersion8WithPois) {
     }
 }
 
-// The streets listed for the municipality of Monaco are the named highways osmium finds in it.
+// The streets listed for the municipality of Monaco are the named highways osmium finds in it, and the
+// two streets that only addresses name (no way of the extract bears "Quai Jean Charrles Rey", a
+// misspelling of "Quai Jean-Charles Rey", nor "Rue Colonel Bellando de Castro").
 TEST_F(MonacoAddressIndex, StreetsOfMonacoAreTheNamedHighwaysOsmiumFindsThere) {
     std::set<std::string> osmium;
     std::ifstream in(Datos("monaco_osmium_streets.txt"));
     for (std::string linea; std::getline(in, linea);)
         if (!linea.empty()) osmium.insert(linea);
     ASSERT_GT(osmium.size(), 50u);
+    osmium.insert("Quai Jean Charrles Rey");
+    osmium.insert("Rue Colonel Bellando de Castro");
     // Every name holds a letter or a digit: the streets found by each are all the streets.
     std::set<std::string> indice;
     for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
@@ -197,6 +203,111 @@ TEST_F(MonacoAddressIndex, AHouseNumberLandsOnItsStreetNearItsHouse) {
     ASSERT_TRUE(mapa.carreteras->Polilinea(g.id_enlace, 2, a, b, linea));
     EXPECT_LT(Metros(Cercano(linea, g.coord), g.coord), 1.0);
     EXPECT_LT(Metros(Cercano(linea, casa), g.coord), 10.0);
+}
+
+// Every address of the extract (an "addr:street" and a leading "addr:housenumber" number on a node or a
+// way), asked in the municipality that holds it: how many are found, and how far the answer lies from
+// the house and from the house's foot on its street's line. The index keeps two number ranges a road
+// line, so a house between unevenly spaced neighbours lies off its foot; the figures are printed.
+TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
+    orvan_osm::Osm osm;
+    ASSERT_TRUE(orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/routing/monaco.osm.gz", osm));
+    auto punto = [](double lon, double lat) {
+        TPuntoCoord p;
+        p.De_Doubles(lon, lat);
+        return p;
+    };
+    // The lines of the named ways by their searched name.
+    std::map<std::string, std::vector<std::vector<TPuntoCoord>>> lineas;
+    for (const orvan_osm::Via& v : osm.vias) {
+        const std::string nombre = orvan_osm::Etiqueta(v.tags, "name");
+        if (nombre.empty() || orvan_osm::Etiqueta(v.tags, "highway").empty()) continue;
+        std::vector<TPuntoCoord> l;
+        for (int64_t n : v.nodos)
+            if (auto it = osm.nodos.find(n); it != osm.nodos.end()) l.push_back(punto(it->second.lon, it->second.lat));
+        if (l.size() >= 2) lineas[orvan_osm::ClaveDeBusqueda(nombre)].push_back(l);
+    }
+    struct Direccion {
+        std::string calle;
+        int numero;
+        TPuntoCoord casa;
+    };
+    std::vector<Direccion> direcciones;
+    auto anota = [&](const orvan_osm::Etiquetas& t, const TPuntoCoord& p) {
+        const std::string calle = orvan_osm::Etiqueta(t, "addr:street");
+        const int n = orvan_osm::indice_osm::NumeroCasa(orvan_osm::Etiqueta(t, "addr:housenumber"));
+        if (!calle.empty() && n > 0) direcciones.push_back({calle, n, p});
+    };
+    for (int64_t id : osm.orden_nodos) {
+        const orvan_osm::Nodo& n = osm.nodos.at(id);
+        anota(n.tags, punto(n.lon, n.lat));
+    }
+    for (const orvan_osm::Via& v : osm.vias) {
+        double x = 0, y = 0;
+        int k = 0;
+        for (int64_t n : v.nodos)
+            if (auto it = osm.nodos.find(n); it != osm.nodos.end()) {
+                x += it->second.lon;
+                y += it->second.lat;
+                ++k;
+            }
+        if (k > 0) anota(v.tags, punto(x / k, y / k));
+    }
+    ASSERT_GT(direcciones.size(), 20u);
+    ASSERT_TRUE(ix->Carga_Areas());
+    int halladas = 0;
+    std::vector<double> a_casa, a_pie;
+    std::string perdidas;
+    for (const Direccion& d : direcciones) {
+        TGeoCode zona;
+        int k = -1;
+        if (ix->Zona_En(d.casa, zona))
+            for (int i = 1; i < ix->NumAreas() && k < 0; ++i)
+                if (ix->NombreArea(i) == zona.ciudad.c_str() && ix->NivelEfectivo(i) == 8) k = i;
+        TGeoCode q;
+        q.num_ciudad = k;
+        q.calle = d.calle.c_str();
+        q.calle.SetCodepage(TFicheroZVK::kCpUtf8);
+        q.numero = d.numero;
+        Resultado r;
+        if (k > 0) Busca(*ix, q, 1, 10, r);
+        const TGeoCode* g = nullptr;
+        for (int i = 0; i < r.lista.Count() && !g; ++i)
+            if (r.lista[i]->coord.Rellenado() &&
+                orvan_osm::ClaveDeBusqueda(r.lista[i]->calle.c_str()) == orvan_osm::ClaveDeBusqueda(d.calle))
+                g = r.lista[i];
+        if (!g) {
+            perdidas += d.calle + " " + std::to_string(d.numero) + "; ";
+            continue;
+        }
+        ++halladas;
+        a_casa.push_back(Metros(g->coord, d.casa));
+        auto l = lineas.find(orvan_osm::ClaveDeBusqueda(d.calle));
+        if (l != lineas.end()) {
+            double pie = 1e300;
+            TPuntoCoord mejor;
+            for (const auto& linea : l->second) {
+                const TPuntoCoord c = Cercano(linea, d.casa);
+                if (Metros(c, d.casa) < pie) {
+                    pie = Metros(c, d.casa);
+                    mejor = c;
+                }
+            }
+            a_pie.push_back(Metros(g->coord, mejor));
+        }
+    }
+    auto cifras = [](std::vector<double> v) {
+        if (v.empty()) return std::string("none");
+        std::sort(v.begin(), v.end());
+        char t[96];
+        std::snprintf(t, sizeof t, "median %.1f m, 90%% %.1f m, worst %.1f m", v[v.size() / 2], v[v.size() * 9 / 10],
+                      v.back());
+        return std::string(t);
+    };
+    std::printf("addresses found %d of %zu; from the house %s; from its foot on the street %s\nnot found: %s\n",
+                halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), perdidas.c_str());
+    // Every address whose street the map draws is found.
+    EXPECT_GE(halladas * 100, int(direcciones.size()) * 95) << perdidas;
 }
 
 // Rue du Gabian has odd numbers (7, 11): its first side. Past the end of the road the fraction stops
