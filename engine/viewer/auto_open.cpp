@@ -143,11 +143,6 @@ void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
         linea << push;
         Registra(linea.c_str());
     }
-    // The voice pack of the language, unless the language page of the start-up steps comes and chooses it; a
-    // start with no language page at all checks it here too, or no instruction would ever be spoken.
-    const std::string pasos = DString(c.UIPageInitialSteps6).c_str();
-    if (pasos.find(kPasoIdiomaNunca) != std::string::npos || pasos.find(kPasoIdioma) == std::string::npos)
-        if (TComprobacionVoz comprobacion = ComprobacionVoz()) comprobacion();
     int comanda = c.ExecCommand_at_Start;
     if (comanda <= kComandaUnaVez) {
         c.ExecCommand_at_Start = kSinComanda;
@@ -180,6 +175,12 @@ float TVisor_OrvandalDuvari::ProgresoArranque() const {
 
 void TVisor_OrvandalDuvari::Trabajo_Arranque(TMonitorProc* monitor) {
     TConfig& c = Config();
+    // The voice pack of the language, unless the language page of the start-up steps comes and chooses it (a
+    // start with no language page at all checks it too, or no instruction would ever be spoken). It runs
+    // here, off the user-interface thread, so that unpacking it keeps no window over the pages.
+    const std::string pasos = DString(c.UIPageInitialSteps6).c_str();
+    if (pasos.find(kPasoIdiomaNunca) != std::string::npos || pasos.find(kPasoIdioma) == std::string::npos)
+        if (TComprobacionVoz comprobacion = ComprobacionVoz()) comprobacion();
     Carga_Indice_Mapas(monitor, false, 0);
     if (TMonitorProc::HayStop(monitor)) {
         etapa_arranque_ = 0;
