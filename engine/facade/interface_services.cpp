@@ -4,6 +4,7 @@
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/commands.h"
+#include "model/dataset/data_set.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ int TOrvandalEngineInterface::Get3DMode() const {
 }
 
 bool TOrvandalEngineInterface::Navegacion_Activada() const {
-    // The live position keeps no navigating mobile yet: its route guidance answers here once it does.
-    return false;
+    // The current mobile follows a route, a track or heads for a waypoint (the fleet's navigation hooks).
+    return visor_ && visor_->MovilActualNavega();
 }
 
 bool TOrvandalEngineInterface::ControlFlota_EsActivo() const {
-    return visor_ && visor_->Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kFlotaActiva);
+    return visor_ && visor_->Datos() && visor_->Datos()->Flota().EsActivo();
 }
 
 int TOrvandalEngineInterface::RequieresOpenGL() const {

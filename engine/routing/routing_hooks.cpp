@@ -2,16 +2,20 @@
 #include "routing/routing_hooks.h"
 
 #include "maps/map_set.h"
+#include "routing/guidance/voice_packs.h"
 #include "routing/network/map_set_routing.h"
 #include "routing/network/vector_map_network.h"
 #include "vectormaps/vector_map_fast.h"
+#include "viewer/viewer_services.h"
 
 void RegistraHooksRouting() {
     SetLectorRedesMapa(&LeeRedesMapaVectorial);
     SetCreadorRoutingMapas([](TCjtoCharts& mapas) -> TRoutingMapasBase* { return new TRouterMapas(mapas); });
+    SetComprobacionVoz(&Comprueba_Voz_Actual);
 }
 
 void TerminaHooksRouting() {
     SetLectorRedesMapa(nullptr);
     SetCreadorRoutingMapas(nullptr);
+    SetComprobacionVoz(nullptr);
 }

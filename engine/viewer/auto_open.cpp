@@ -1,6 +1,7 @@
 // The device viewer's start-up (device_viewer.h, "Start-up"): the two stages of the automatic opening that the
 // program runs at start (the first in the splash page's steps, the second when the root page has loaded) and the
 // start-up thread's work. Both stages run on the user-interface thread; the work runs on the start-up thread.
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/startup_thread.h"
+#include "viewer/viewer_services.h"
 #include "waypoints/waypoints.h"
 
 namespace {
@@ -28,6 +30,11 @@ constexpr int kModoCampoATraves = 0;
 constexpr int kSinComanda = -1;
 // The position source of the own mobile: the first port slot.
 constexpr int kFuenteMovilPropio = 0;
+// The start-up step of the language page, and its form that never shows the page.
+constexpr const char* kPasoIdioma = "stepShowPageIdioma";
+constexpr const char* kPasoIdiomaNunca = "stepShowPageIdioma:never";
+
+std::atomic<TComprobacionVoz> g_comprobacion_voz{nullptr};
 
 // Start parameters that begin with "/" are options, unless they begin with the absolute name of an existing
 // file or folder (names of this system begin with "/" too): the text before the first " /".
@@ -43,6 +50,14 @@ void Registra(const char* texto) {
 }
 
 } // namespace
+
+void SetComprobacionVoz(TComprobacionVoz comprobacion) {
+    g_comprobacion_voz = comprobacion;
+}
+
+TComprobacionVoz ComprobacionVoz() {
+    return g_comprobacion_voz;
+}
 
 DString TVisor_OrvandalDuvari::ValorPush(const char* parametros) {
     const char* p = parametros ? std::strstr(parametros, kMarcaPush) : nullptr;
@@ -160,6 +175,12 @@ float TVisor_OrvandalDuvari::ProgresoArranque() const {
 
 void TVisor_OrvandalDuvari::Trabajo_Arranque(TMonitorProc* monitor) {
     TConfig& c = Config();
+    // The voice pack of the language, unless the language page of the start-up steps comes and chooses it (a
+    // start with no language page at all checks it too, or no instruction would ever be spoken). It runs
+    // here, off the user-interface thread, so that unpacking it keeps no window over the pages.
+    const std::string pasos = DString(c.UIPageInitialSteps6).c_str();
+    if (pasos.find(kPasoIdiomaNunca) != std::string::npos || pasos.find(kPasoIdioma) == std::string::npos)
+        if (TComprobacionVoz comprobacion = ComprobacionVoz()) comprobacion();
     Carga_Indice_Mapas(monitor, false, 0);
     if (TMonitorProc::HayStop(monitor)) {
         etapa_arranque_ = 0;

@@ -20,6 +20,7 @@
 #include "settings/config.h"
 #include "tracks/track_categories.h"
 #include "viewer/device_viewer.h"
+#include "viewer/viewer_services.h"
 #include "viewer/options_pages.h"
 
 namespace {
@@ -279,6 +280,7 @@ void TVisor_OrvandalDuvari::Cambia_Idioma(int idioma) {
     // The options model holds the old texts: it is read again at its next use.
     opciones_.reset();
     copias_opciones_.clear();
+    if (TComprobacionVoz comprobacion = ComprobacionVoz()) comprobacion();
     Datos_Modificados(nullptr, 0);
     auto& cb = Callbacks().language_changed;
     if (cb) cb.funcion(cb.app);

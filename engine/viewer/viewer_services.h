@@ -84,3 +84,10 @@ void RegistraServicioAmigos(TServicioAmigosVisor* servicio);
 using TConsultaCalculoRuta = bool (*)(float& porcentaje);
 void SetConsultaCalculoRuta(TConsultaCalculoRuta consulta);
 TConsultaCalculoRuta ConsultaCalculoRuta();
+
+// The voice pack check that engine/routing registers at its start (RegistraHooksRouting): it brings the
+// current voice folder in step with the language and voice and answers whether it installed a pack. The
+// device viewer runs it at its second start-up stage and after a language change; null until registered.
+using TComprobacionVoz = bool (*)();
+void SetComprobacionVoz(TComprobacionVoz comprobacion);
+TComprobacionVoz ComprobacionVoz();

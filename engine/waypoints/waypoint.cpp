@@ -13,6 +13,7 @@
 #include "base/string_format.h"
 #include "base/time_values.h"
 #include "geodesy/rect_coord.h"
+#include "graphics/symbol_cache.h"
 #include "model/elements/attachments.h"
 #include "model/elements/element_clone.h"
 #include "model/elements/element_lifetime.h"
@@ -56,6 +57,11 @@ constexpr int kTextoBanderaFin = 61;
 // {L n}: a transparent label background (field 709) and a waypoint drawn at every scale (field 706).
 constexpr int kTextoTransparente = 86;
 constexpr int kTextoSiempre = 87;
+// The attachment role of a waypoint's small picture (TFitxCont::Cumple_Tipo).
+constexpr int kRolImagenPequenya = 4;
+// Icon codes of route points where the route joins and leaves the road network.
+constexpr int16_t kCodigoEnRed = 801;
+constexpr int16_t kCodigoFueraRed = 802;
 bool EsTextoTransparente(const DString& texto) {
     const DString& t = IdiomaGPS().balizas[kTextoTransparente];
     return t.strlen() > 0 && texto == t.c_str();
@@ -786,6 +792,27 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
             const int indice = padre->Indice_Subobjeto(this);
             if (indice < 0) return false;
             return padre->Retorna_Val_Campo_Punto(campo, indice, valor, params);
+        }
+        case CAMPO_IMAGEN_BALIZA:
+        case CAMPO_INFO_BALIZA_ACTUAL:
+        case CAMPO_IMAGEN_PUNTO: {
+            // The waypoint's own small picture when it has one, else (not for 332) its icon: a route point's
+            // icon is the picture of its manoeuvre, which the next-manoeuvre gadget shows.
+            TStringNomFitx fichero;
+            if (contenedor_ != nullptr)
+                fichero = c == CAMPO_IMAGEN_BALIZA ? contenedor_->GetFichero(kRolImagenPequenya)
+                                                   : contenedor_->GetFicheroTipo(ADJ_IMAGEN_PEQUENYA);
+            if (*fichero.c_str()) {
+                valor.SetString(fichero.c_str());
+                valor.bitmap = CacheBMP::Carga_DIB_nomfitx(fichero, false, false);
+            } else if (c != CAMPO_IMAGEN_PUNTO && Carga_Icono()) {
+                valor.SetString(GetSubString(kSimbolo).c_str());
+                valor.bitmap = icono;
+            }
+            // Joining and leaving the road network are no manoeuvres to show.
+            if (c != CAMPO_IMAGEN_PUNTO && (codigo_icono == kCodigoEnRed || codigo_icono == kCodigoFueraRed))
+                valor.valor = -1.0;
+            return true;
         }
         case CAMPO_ADJUNTOS_CONTENEDOR:
             return contenedor_ != nullptr && contenedor_->Retorna_Val_Campo_Global2(campo, valor, params);

@@ -176,7 +176,22 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
         return;
     }
 
-    if (navegada != nullptr && navegada->Get_Tramos_OnRoad() != nullptr) Detalle_Adelante(*movil, *navegada);
+    if (navegada != nullptr && navegada->Get_Tramos_OnRoad() != nullptr) {
+        Detalle_Adelante(*movil, *navegada);
+        // The legs detailed here or by the detailing thread carry the manoeuvres: the next point, its
+        // picture and the distance to it are taken again from them.
+        int detallados = 0;
+        {
+            TThreadBlockElem bloque(navegada, false, "Actu_Thread_Routing-3");
+            if (const TTramosOnRoad* tramos = navegada->Get_Tramos_OnRoad()) detallados = tramos->detallados;
+        }
+        if (navegada != ruta_vista_ || detallados != detallados_vistos_) {
+            ruta_vista_ = navegada;
+            detallados_vistos_ = detallados;
+            int etapa = 0;
+            movil->Calcula_Navegacion(etapa, 0);
+        }
+    }
 }
 
 bool TRoutingVivo::Calcula_Ruta_Movil(TElementoGPS* elemento, TElementoGPS* destino) {

@@ -65,4 +65,8 @@ private:
     std::unique_ptr<TThreadRouting> hilo_;
     // A road route asked for by a navigation start: its failure is shown to the user once.
     bool aviso_fallo_ = false;
+    // The navigated route and its count of detailed legs when the mobile last took its next point: detailing
+    // rewrites the points ahead, and the mobile takes them again at once (a stopped car gets no new fix).
+    const TRuta* ruta_vista_ = nullptr;
+    int detallados_vistos_ = -1;
 };

@@ -264,6 +264,8 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
                     baliza_actual.punto.altitude = siguiente->punto.altitude;
                     for (int parte = 0; parte <= TBaliza::kOverlay; ++parte)
                         baliza_actual.SetSubString(parte, siguiente->GetSubString(parte).c_str());
+                    // The picture goes with the symbol: it is looked up again for the new one.
+                    baliza_actual.icono = nullptr;
                     baliza_actual.codigo_icono = siguiente->codigo_icono;
                     baliza_actual.codigo_overlay = siguiente->codigo_overlay;
                     baliza_actual.SetAtributos(siguiente->Atributos() & ~kBitIconoFallido);

@@ -10,9 +10,15 @@
 // The page closes, the own mobile follows the road route the routing thread found, its next manoeuvre lies
 // ahead, its length is routino's between the same places (tests/data/e2e/route_routino.txt) and the screen
 // is the golden frame tests/data/e2e/route_navigation_800x480.png (ORVAN_REGEN_GOLDEN=1 rewrites it).
+// A second case starts the same navigation from a navigate-to link to the house. In both, once the legs ahead
+// are detailed, the map page shows the next manoeuvre's picture and the distance to it as the mobile measures
+// them, the voice pack of the language is installed, and "Repeat" speaks the manoeuvre's instruction: its
+// samples reach the audio output (SDL's disk driver writes them to a file; full volume leaves them unscaled).
+// The link case's frame is tests/data/e2e/route_guidance_800x480.png.
 // The driver reads and changes the pages only through calls it has the UI thread run.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,19 +40,26 @@
 
 #include "app/application/program_entry.h"
 #include "app/application/sarvik_app.h"
+#include "app/elements/guidance_gadgets.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/list_box.h"
 #include "app/elements/text_box.h"
 #include "app/navpages/navpages_registration.h"
+#include "app/navpages/page_map.h"
 #include "app/pages/page_menu_address.h"
 #include "app/pages/pages_registration.h"
 #include "app/pages/program_hooks.h"
+#include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
 #include "base/deferred_calls.h"
 #include "base/threads.h"
 #include "gps/live/fleet.h"
+#include "graphics/symbol_cache.h"
 #include "gps/live/mobile.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_values.h"
+#include "routing/guidance/manoeuvres.h"
 #include "model/dataset/data_set.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
@@ -81,6 +95,8 @@ constexpr int kEpocas = 600;
 constexpr double kEnElCruce = 2.0;
 // The address search's command, and the field of the distance to the next manoeuvre.
 constexpr int kComandaDireccion = 272;
+// "Repeat": the announcement of the next point again.
+constexpr int kComandaRepetir = 2514;
 constexpr int kCampoManiobra = 351;
 // The house of the address (the node that carries its number) lies 40 m off the street's line.
 constexpr double kCercaDeLaCasa = 100.0;
@@ -244,11 +260,63 @@ void CompruebaFrame(const Frame& f, const std::string& nombre) {
     EXPECT_LE(double(distintos), kMaxDistintos * f.w * f.h) << nombre << ": " << distintos << " pixels differ";
 }
 
+// The texts an element and its shown children read, in order.
+std::string Textos(TPDAUIEngineElement* e) {
+    if (e == nullptr || !e->visible) return std::string();
+    std::string t = e->label.c_str();
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            t += Textos(b->ChildAt(i));
+    return t;
+}
+
+// ---- What the driver hears
+
+// A WAV file in the sound output's format (16-bit stereo at 44.1 kHz), converted as the output converts it.
+bool MuestrasDeSalida(const std::string& wav, std::vector<uint8_t>& muestras) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 largo = 0;
+    if (SDL_LoadWAV(wav.c_str(), &spec, &buffer, &largo) == nullptr) return false;
+    SDL_AudioCVT cvt;
+    const int r = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
+    std::vector<uint8_t> trabajo(size_t(largo) * size_t(std::max(1, cvt.len_mult)));
+    std::memcpy(trabajo.data(), buffer, largo);
+    SDL_FreeWAV(buffer);
+    if (r < 0) return false;
+    cvt.buf = trabajo.data();
+    cvt.len = int(largo);
+    if (r > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
+    trabajo.resize(r > 0 ? size_t(cvt.len_cvt) : size_t(largo));
+    muestras = std::move(trabajo);
+    return muestras.size() > 4096;
+}
+
+// The loudest stretch of the samples (a quarter of a second of frames around the loudest frame) is in the
+// audio driver's output file: at full volume the output plays the converted samples unchanged.
+bool SeOyo(const std::string& salida, const std::vector<uint8_t>& muestras) {
+    constexpr size_t kFrame = 4, kVentana = 11025 * kFrame;
+    const auto* p = reinterpret_cast<const int16_t*>(muestras.data());
+    size_t mayor = 0;
+    for (size_t i = 0; i < muestras.size() / 2; ++i)
+        if (std::abs(int(p[i])) > std::abs(int(p[mayor]))) mayor = i;
+    const size_t largo = std::min(kVentana, muestras.size() / kFrame * kFrame);
+    size_t desde = mayor * 2 / kFrame * kFrame;
+    desde = desde > largo / 2 ? desde - largo / 2 : 0;
+    if (desde + largo > muestras.size()) desde = muestras.size() - largo;
+    const std::string oido = test_support::Slurp(salida);
+    const std::string buscado(reinterpret_cast<const char*>(muestras.data()) + desde, largo);
+    return oido.find(buscado) != std::string::npos;
+}
+
 // ---- The run
 
 class AddressToNavigation {
 public:
-    AddressToNavigation(const Instalacion& inst, const RutaRoutino& suya) : inst(inst), suya(suya) {}
+    // With a link the navigation starts from a navigate-to address to the house, as another program's link
+    // starts it, instead of through the address search.
+    AddressToNavigation(const Instalacion& inst, const RutaRoutino& suya, bool enlace = false)
+        : inst(inst), suya(suya), enlace(enlace) {}
 
     void Conduce() {
         Pasos();
@@ -272,6 +340,21 @@ private:
             << "the replayed fixes did not reach the own mobile\n"
             << inst.Log();
 
+        if (enlace) {
+            char direccion[128];
+            std::snprintf(direccion, sizeof direccion, "sarvik://navigateto/?lat=%.6f&lon=%.6f", suya.lat_casa,
+                          suya.lon_casa);
+            bool navega = false;
+            ui.Corre([&] { navega = App()->engineInterface.Visor()->Navega_A_Direccion(direccion); });
+            ASSERT_TRUE(navega) << direccion;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(BuscaLaDireccion());
+        }
+        ASSERT_NO_FATAL_FAILURE(Navega(a));
+    }
+
+    // The address search, typed on its keyboard, until its "ok" starts the navigation.
+    void BuscaLaDireccion() {
         // The address search, by its command, in its navigating mode.
         ui.Corre([] { App()->ExecuteCommandById(kComandaDireccion); });
         ASSERT_TRUE(ui.EsperaEnUI([] { return PaginaDireccion() != nullptr; }, kPasoMs)) << "no address search page";
@@ -313,7 +396,10 @@ private:
         });
         ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
         Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+    }
 
+    // The navigation started: the road route followed, what the driver sees and hears, the frame.
+    void Navega(const TPuntoCoord& a) {
         // The page closes and the map is on top again, navigating.
         ASSERT_TRUE(ui.EsperaEnUI(
             [] {
@@ -345,6 +431,58 @@ private:
         ui.Corre([&] { CompruebaRuta(a, casa); });
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
+        // What the driver reads over the map: the next manoeuvre's arrow and the distance to it, shown at the
+        // page's next refresh.
+        // The route's legs ahead get their manoeuvres from the detailing that follows the mobile; the page
+        // paints the one ahead at its next repaint.
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [] {
+                auto* mapa = dynamic_cast<TPageMap*>(App()->mapPage);
+                TRuta* ruta = RutaSeguida();
+                if (mapa == nullptr || ruta == nullptr || mapa->boxNextManuobre == nullptr ||
+                    !mapa->boxNextManuobre->visible || mapa->boxNavigationNextDistance == nullptr ||
+                    !mapa->boxNavigationNextDistance->visible)
+                    return false;
+                const int siguiente = int(std::floor(Flota()->MovilActual(false)->parametro_posicion)) + 1;
+                if (siguiente < 0 || siguiente >= ruta->NumPuntos() ||
+                    ruta->At(siguiente)->codigo_icono == maniobra::kSinEvaluar)
+                    return false;
+                auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(mapa->boxNextManuobre);
+                TValCampo v;
+                return caja != nullptr && caja->GetChildCount() == 1 && App()->ReadGlobalField(CAMPO_IMAGEN_BALIZA, v) &&
+                       v.bitmap != nullptr && caja->ChildAt(0)->imageBitmap == v.bitmap &&
+                       Textos(mapa->boxNavigationNextDistanceGadget).find_first_of("0123456789") != std::string::npos;
+            },
+            kRutaMs))
+            << "the map page shows no next manoeuvre while navigating\n"
+            << inst.Log();
+        ui.Corre([&] { CompruebaManiobra(); });
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        // The voice pack of the language, installed at the start for the spoken instructions.
+        EXPECT_EQ(test_support::Slurp(inst.datos + "/symbols/sounds/current/current.ini"), "en\\1");
+        for (const char* palabra : {"turnright", "turnleft", "arrive", "after", "meters"})
+            EXPECT_TRUE(fs::is_regular_file(inst.datos + "/symbols/sounds/current/" + palabra + ".wav")) << palabra;
+
+        // "Repeat": the next manoeuvre's instruction is spoken through the sound output, whose samples the
+        // audio driver writes to the test's file.
+        std::string palabra;
+        ui.Corre([&] {
+            TRuta* ruta = RutaSeguida();
+            const int siguiente = int(std::floor(Flota()->MovilActual(false)->parametro_posicion)) + 1;
+            if (ruta != nullptr && siguiente >= 0 && siguiente < ruta->NumPuntos())
+                palabra = PalabraManiobra(ruta->At(siguiente)->codigo_icono).c_str();
+            App()->ExecuteCommandById(kComandaRepetir);
+        });
+        ASSERT_FALSE(palabra.empty());
+        ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), ">>>>>>> " + palabra + ".wav"); }, kPasoMs))
+            << "the instruction \"" << palabra << "\" was not asked of the sound queue\n"
+            << inst.Log();
+        std::vector<uint8_t> muestras;
+        ASSERT_TRUE(MuestrasDeSalida(inst.datos + "/symbols/sounds/current/" + palabra + ".wav", muestras));
+        EXPECT_TRUE(Espera([&] { return SeOyo(inst.carpeta.Path("audio.raw"), muestras); }, kPasoMs))
+            << "the samples of " << palabra << ".wav never reached the audio output ("
+            << test_support::Slurp(inst.carpeta.Path("audio.raw")).size() << " bytes written)";
+
         // The route on the map: a few fixes later, once the view following the mobile has come to rest
         // (no flight, zoom or turn running), the frame.
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -363,7 +501,7 @@ private:
         ASSERT_TRUE(goldenimage::LeePNG(png, f.w, f.h, f.px));
         ASSERT_EQ(f.w, kAncho);
         ASSERT_EQ(f.h, kAlto);
-        CompruebaFrame(f, "route_navigation_800x480");
+        CompruebaFrame(f, enlace ? "route_guidance_800x480" : "route_navigation_800x480");
     }
 
     // The colours by day, as a start by day shows them, with the automatic switch on: the receiver's clock
@@ -494,12 +632,56 @@ private:
         EXPECT_LE(v.valor / 1000.0, km);
     }
 
+    // The next-manoeuvre gadget shows the picture of the manoeuvre at the route point ahead of the mobile, and
+    // the distance box the distance to it, on the UI thread.
+    void CompruebaManiobra() {
+        auto* mapa = dynamic_cast<TPageMap*>(App()->mapPage);
+        ASSERT_NE(mapa, nullptr);
+        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(mapa->boxNextManuobre);
+        ASSERT_NE(caja, nullptr);
+        ASSERT_EQ(caja->GetChildCount(), 1);
+        auto* gadget = dynamic_cast<TGadgetNextManuobre*>(caja->ChildAt(0));
+        ASSERT_NE(gadget, nullptr);
+        TRuta* ruta = RutaSeguida();
+        TDatosMovilMovingMap* movil = Flota()->MovilActual(false);
+        ASSERT_NE(ruta, nullptr);
+        const int siguiente = int(std::floor(movil->parametro_posicion)) + 1;
+        ASSERT_GE(siguiente, 1);
+        ASSERT_LT(siguiente, ruta->NumPuntos());
+        const int codigo = ruta->At(siguiente)->codigo_icono;
+        const char* icono = IconoManiobra(codigo);
+        ASSERT_NE(icono, nullptr) << "the point ahead carries no manoeuvre (" << codigo << ")";
+        std::printf("next manoeuvre: point %d, code %d (%s), %.0f m ahead\n", siguiente, codigo, icono,
+                    double(movil->distancia_siguiente));
+        TValCampo v;
+        ASSERT_TRUE(App()->ReadGlobalField(CAMPO_IMAGEN_BALIZA, v));
+        const std::string fichero = std::string("/") + icono + ".png";
+        const std::string texto = v.texto.c_str();
+        EXPECT_TRUE(texto.size() > fichero.size() && texto.compare(texto.size() - fichero.size(), fichero.size(),
+                                                                    fichero) == 0)
+            << texto << " is not the picture " << fichero;
+        ASSERT_NE(v.bitmap, nullptr) << "no picture of " << texto;
+        EXPECT_EQ(v.bitmap, CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(texto.c_str()), false, false))
+            << "the picture is not " << texto;
+        EXPECT_GE(v.valor, 0.0);
+        // The gadget painted that picture at the last repaint.
+        EXPECT_EQ(gadget->imageBitmap, v.bitmap);
+        // The distance box: the distance to the manoeuvre in metres, as the mobile measures it.
+        const std::string distancia = Textos(mapa->boxNavigationNextDistanceGadget);
+        const size_t cifra = distancia.find_first_of("0123456789");
+        ASSERT_NE(cifra, std::string::npos) << "the distance box reads \"" << distancia << "\"";
+        const double metros = std::atof(distancia.c_str() + cifra);
+        EXPECT_NEAR(metros, double(movil->distancia_siguiente), 10.0) << distancia;
+        EXPECT_NE(distancia.find(" m"), std::string::npos) << distancia;
+    }
+
     const Instalacion& inst;
     const RutaRoutino& suya;
+    const bool enlace;
     HiloUI ui;
 };
 
-TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
+void Recorre(bool porEnlace) {
     RutaRoutino suya;
     ASSERT_TRUE(LeeRoutino(suya));
     Instalacion inst;
@@ -511,8 +693,10 @@ TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     fs::copy_file(std::string(ORVAN_DATA_DIR) + "/defaults/default.hipcolrs", inst.datos + "/default.hipcolrs");
     for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
         fs::create_directories(fs::path(inst.datos) / carpeta);
+    // Full volume: the sound output plays the voice's samples unscaled.
     test_support::Spit(inst.datos + "/gps01.ini",
-                       "[TiempoReal]\r\nAutoRouting=1\r\n[Rutas]\r\nAlgorithm_Shortest_Route=2\r\n");
+                       "[TiempoReal]\r\nAutoRouting=1\r\n[Rutas]\r\nAlgorithm_Shortest_Route=2\r\n"
+                       "[Vistas]\r\nVolumen=100\r\nVolumen_Voces=100\r\n");
     const std::string log = inst.carpeta.Path("harbour.nmea");
     test_support::Spit(log, demo_test::LogParado(suya.lon_a, suya.lat_a, kEpocas));
     const std::string enlace = inst.datos + "/gps-receiver";
@@ -524,15 +708,28 @@ TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
         // The engine took the test process's thread (before the fork) for its UI thread: this one runs it.
         TThreadZVK__SetThisAsMainThread();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The audio driver that writes what is played to a file.
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", inst.carpeta.Path("audio.raw").c_str(), 1);
         // A run that hangs ends the child, and the case fails.
         ::alarm(kLimiteHijoS);
-        RegistraHooksPrograma(); // as main() does before the entry
-        AddressToNavigation recorrido(inst, suya);
+        orvan_app_platform::InstallSoundOutput(); // as main() does before the entry
+        RegistraHooksPrograma();
+        AddressToNavigation recorrido(inst, suya, porEnlace);
         std::thread conductor([&] { recorrido.Conduce(); });
         EXPECT_EQ(EjecutaPrograma(""), 0);
         conductor.join();
+        orvan_app_platform::RemoveSoundOutput();
     });
+}
+
+TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
+    Recorre(false);
+}
+
+// The driver's view and voice: the next manoeuvre's arrow and distance over the map, its instruction spoken.
+TEST(E2eRoute, ANavigateToLinkShowsAndSpeaksTheNextManoeuvreOfTheRoadRoute) {
+    Recorre(true);
 }
 
 } // namespace

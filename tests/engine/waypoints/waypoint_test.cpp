@@ -119,6 +119,27 @@ TEST(Waypoint, DirectionFieldInRadians) {
     EXPECT_EQ(leido.valor, -1.0);
 }
 
+// The picture fields of a waypoint without picture or loadable icon: no bitmap, and the number marks the route
+// points where the route joins or leaves the road network (no manoeuvre to show) with -1; field 332 never does.
+TEST(Waypoint, PictureFieldsMarkJoiningAndLeavingTheRoadNetwork) {
+    struct Caso {
+        int16_t codigo;
+        int campo;
+        double valor;
+    } casos[] = {{18, 314, 0.0},  {201, 314, 0.0}, {801, 314, -1.0}, {802, 314, -1.0},
+                 {801, 319, -1.0}, {802, 319, -1.0}, {801, 332, 0.0},  {201, 319, 0.0}};
+    for (const Caso& c : casos) {
+        TBaliza b;
+        b.codigo_icono = c.codigo;
+        TValCampo v;
+        v.valor = 7.0;
+        ASSERT_TRUE(b.Retorna_Val_Campo_Global2(TEnumCampo(c.campo), v, TParamsRetValCampo(true, false, 0, 0, 0)))
+            << c.campo;
+        EXPECT_EQ(v.valor, c.valor) << "code " << c.codigo << ", field " << c.campo;
+        EXPECT_EQ(v.bitmap, nullptr) << "code " << c.codigo << ", field " << c.campo;
+    }
+}
+
 TEST(Waypoint, MovingKeepsAKnownAltitudeOverAnUnknownOne) {
     struct Caso {
         float antes, despues;
