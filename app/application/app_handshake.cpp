@@ -29,11 +29,13 @@ void LeeListasComandas() {
 constexpr const char* kCarpetaDatosSoloLectura =
     "The data folder is read-only: settings, tracks and waypoints will not be saved. Folder: ";
 
-// Settings and data are saved in the data root: a root without write permission is told to the user once
-// at start, and the program goes on with what it can read.
+// Settings and data are saved in the data root: a root this user cannot write (no write bits, a folder of
+// another owner, a read-only mount) is told to the user once at start, and the program goes on with what it
+// can read.
 void AvisaCarpetaDatosSoloLectura(TSarvikApp& app) {
     const DString carpeta = TCarpetasConocidas::Ret_Path_AppData();
-    if (carpeta.IsEmpty() || !orvan_platform::IsReadOnly(carpeta.c_str())) return;
+    if (carpeta.IsEmpty() || !orvan_platform::PathExists(carpeta.c_str())) return;
+    if (!orvan_platform::IsReadOnly(carpeta.c_str()) && orvan_platform::CanWrite(carpeta.c_str())) return;
     DString texto(kCarpetaDatosSoloLectura);
     texto << carpeta;
     app.ShowError(texto.c_str());

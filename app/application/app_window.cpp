@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/application/sarvik_app.h"
 #include "app/platform/ui_services.h"
@@ -14,6 +15,24 @@
 namespace {
 
 int64_t g_entrada = 0;
+
+// The short notice of files a second start handed over: the look and time of the map page's short messages,
+// the files' names after the text.
+constexpr const char* kTextoFicherosRecibidos = "Handed over by a second start: ";
+constexpr uint32_t kEstiloAvisoCorto = 0x1000;
+constexpr int kSegundosAvisoCorto = 2;
+
+void AvisaFicherosRecibidos(TSarvikApp& app, const std::vector<std::string>& ficheros) {
+    if (ficheros.empty()) return;
+    std::string texto = kTextoFicherosRecibidos;
+    for (size_t i = 0; i < ficheros.size(); ++i) {
+        const std::string& f = ficheros[i];
+        const size_t barra = f.find_last_of('/');
+        texto += (i > 0 ? ", " : "") + (barra == std::string::npos ? f : f.substr(barra + 1));
+    }
+    const DString titulo = app.engine ? app.engine->TranslateText(DString("{E1}")) : DString("{E1}");
+    app.ShowMessageBox(texto.c_str(), titulo.c_str(), kEstiloAvisoCorto, kSegundosAvisoCorto, nullptr);
+}
 
 } // namespace
 
@@ -56,7 +75,10 @@ int64_t TSarvikEngineWindow::WindowProc(uint32_t message, uint64_t wParam, int64
             RegistraComun("Forwarded command line refused: too long", true);
             return 0;
         }
-        app.OpenFiles(tokens.Ficheros(), false);
+        // The notice comes first: opening may stop at a message of its own (a file that is gone).
+        const std::vector<std::string> ficheros = tokens.Ficheros();
+        AvisaFicherosRecibidos(app, ficheros);
+        app.OpenFiles(ficheros, false);
         return 0;
     }
     case orvan_platform::kMensajeApi: {

@@ -138,6 +138,11 @@ bool IsReadOnly(const char* path) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool CanWrite(const char* path) {
+    const std::string p = ResolvePath(path);
+    return !p.empty() && ::faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool ClearReadOnly(const char* path) {
     std::string p = ResolvePath(path);
     struct stat st;

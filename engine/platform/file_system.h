@@ -28,6 +28,10 @@ int64_t FileSizeOf(const char* path); // -1 when missing
 // The read-only attribute is the absence of every write permission bit (root ignores permissions,
 // so access(2) cannot tell).
 bool IsReadOnly(const char* path);
+// Whether this process may write into the file or folder: the effective user's access (faccessat with
+// AT_EACCESS), so a folder of another owner and a read-only mount answer false whatever the mode bits say.
+// False when the path is missing.
+bool CanWrite(const char* path);
 bool ClearReadOnly(const char* path); // gives the owner write permission; false when missing
 bool SetReadOnly(const char* path);   // removes all write permission bits; false when missing
 // Keeps a file to its owner: a missing file is created empty with mode 0600 whatever the umask; an

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -93,9 +94,23 @@ bool SerialPort::Open(const std::string& device, int baud) {
         ::close(fd);
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        dev_ = uint64_t(st.st_dev);
+        ino_ = uint64_t(st.st_ino);
+        rdev_ = uint64_t(st.st_rdev);
+    }
     fd_ = fd;
+    device_ = device;
     error_.clear();
     return true;
+}
+
+bool SerialPort::Replaced() const {
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::stat(device_.c_str(), &st) != 0) return true;
+    return uint64_t(st.st_dev) != dev_ || uint64_t(st.st_ino) != ino_ || uint64_t(st.st_rdev) != rdev_;
 }
 
 bool SerialPort::Write(const void* data, size_t size, int timeout_ms) {
@@ -136,10 +151,19 @@ long SerialPort::Read(void* data, size_t size, int timeout_ms) {
         return -1;
     }
     if (r == 0) return 0;
+    if (pf.revents & POLLNVAL) {
+        errno_ = EBADF;
+        return -1;
+    }
     const ssize_t n = ::read(fd_, data, size);
     if (n < 0) {
         if (errno == EAGAIN || errno == EINTR) return 0;
         errno_ = errno;
+        return -1;
+    }
+    // End of file on a terminal: the device hung up.
+    if (n == 0 && (pf.revents & (POLLHUP | POLLERR))) {
+        errno_ = EIO;
         return -1;
     }
     return long(n);

@@ -26,7 +26,13 @@ public:
     // all could be written.
     bool Write(const void* data, size_t size, int timeout_ms = 2000);
     // Reads what arrives within the time-out (at most size bytes): the count, 0 on time-out, -1 on error.
+    // A device that hung up (a receiver unplugged, the far side of a pseudo-terminal closed) is an error.
     long Read(void* data, size_t size, int timeout_ms);
+    // Whether the path the port was opened on now names another device or none: a receiver plugged in
+    // again comes back as a new device under the same link name while the old one may stay silent.
+    bool Replaced() const;
+    // The path the port was opened on.
+    const std::string& Device() const { return device_; }
 
     // Drops what waits in the output (salida) and input (entrada) buffers; false when the system refuses.
     bool Purge(bool salida, bool entrada);
@@ -42,6 +48,9 @@ public:
 
 private:
     int fd_ = -1;
+    std::string device_;
+    // The identity of the open device (fstat at opening), compared with what the path names now.
+    uint64_t dev_ = 0, ino_ = 0, rdev_ = 0;
     std::string error_;
     int errno_ = 0;
 };

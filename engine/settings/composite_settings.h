@@ -7,6 +7,7 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
+#include "settings/home_folders.h"
 #include "settings/recent_lists.h"
 #include "settings/typed_settings.h"
 
@@ -60,7 +61,8 @@ public:
     void Anyade(const DString& carpeta);
     void Vacia();
 
-    TstringConfig texto;
+    // Folders inside the home are stored relative to it.
+    TCarpetaCasaConfig texto;
 
 private:
     mutable std::mutex cerrojo_lista_;

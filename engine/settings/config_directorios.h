@@ -4,25 +4,27 @@
 #pragma once
 
 #include "settings/composite_settings.h"
+#include "settings/home_folders.h"
 #include "settings/typed_settings.h"
 
 class TConfiguracion;
 
 // Section "Directorios": data folders (resolved and created at start-up), symbol packs and the web-map cache.
+// The folders that lie in the home by default are stored relative to it (TCarpetaCasaConfig).
 struct TAjustesDirectorios {
     explicit TAjustesDirectorios(TConfiguracion* c);
 
-    TstringConfig Recorded_Tracks4;
+    TCarpetaCasaConfig Recorded_Tracks4;
     TboolConfig Hide_Recorded_Tracks;
     TboolConfig Show_Current_Track_In_Track_List; // per profile
-    TstringConfig dir_vuelos_movingmap_backup;
+    TCarpetaCasaConfig dir_vuelos_movingmap_backup;
     // Maps2: folders separated by ";".
     TFolderListConfig Maps2;
     // Data: folders separated by ";".
     TFolderListConfig Data;
     // Fotos: folders separated by ";".
     TFolderListConfig Fotos;
-    TstringConfig Temporal;
+    TCarpetaCasaConfig Temporal;
     TstringConfig dir_icons_movingmap_3; // in memory only
     TstringConfig IconosBalizas_Tot_2;   // in memory only
     TstringConfig IconosBalizas_Combo_2; // in memory only
@@ -31,12 +33,12 @@ struct TAjustesDirectorios {
     TintConfig selec_dir_multifolder;
     TboolConfig never_show_other_folders;
     TstringConfig POIs;
-    TstringConfig SpeedCams;
+    TCarpetaCasaConfig SpeedCams;
     TstringConfig Dir_Mapas_Marcos;
     TstringConfig VersionUpdate;
-    TstringConfig dir_fonts_extended2;
+    TCarpetaCasaConfig dir_fonts_extended2;
     TstringConfig Carpetas_Visibles;
-    TstringConfig CacheWebMaps;
+    TCarpetaCasaConfig CacheWebMaps;
     TintConfig MaxCacheWebMaps;
     TboolConfig use_cache_webmaps;
 };

@@ -10,6 +10,7 @@
 #include "settings/config_folders.h"
 
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -309,7 +310,8 @@ void TConfig::Crea_Carpetas(bool) {
         carpeta_iconos_play = Une(simbolos, kCarpetaIconosPlay).c_str();
         carpeta_simbolos_3d = Une(simbolos, kCarpetaSimbolos3D).c_str();
 
-        for (TstringConfig* s : {&POIs, &SpeedCams, &Dir_Mapas_Marcos, &Temporal, &CacheWebMaps, &Recorded_Tracks4})
+        for (TstringConfig* s : std::initializer_list<TstringConfig*>{&POIs, &SpeedCams, &Dir_Mapas_Marcos, &Temporal,
+                                                                      &CacheWebMaps, &Recorded_Tracks4})
             s->Trim();
         Maps2.Parse(false);
         Data.Parse(false);

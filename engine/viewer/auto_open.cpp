@@ -35,6 +35,9 @@ constexpr const char* kPasoIdioma = "stepShowPageIdioma";
 constexpr const char* kPasoIdiomaNunca = "stepShowPageIdioma:never";
 
 std::atomic<TComprobacionVoz> g_comprobacion_voz{nullptr};
+// The message of a start workspace that cannot be read; the file and the reader's error follow.
+constexpr const char* kErrorWorkspaceIlegible =
+    "Error: the start workspace could not be read, nothing of it was opened: ";
 
 // Start parameters that begin with "/" are options, unless they begin with the absolute name of an existing
 // file or folder (names of this system begin with "/" too): the text before the first " /".
@@ -94,11 +97,15 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
         const DString fichero =
             orvan_platform::IsRegularFile(inicio.c_str()) ? inicio : DString(FicheroWorkspaceViewer().c_str());
         DString error;
-        // A workspace that cannot be read leaves its error in the log only: the start goes on.
+        // A workspace that cannot be read is named to the user as its missing entries are, and the start goes
+        // on with what else opens; the file itself is left as it is.
         if (orvan_platform::IsRegularFile(fichero.c_str()) && !Abre_Workspace(fichero.c_str(), error, nullptr, false)) {
             DString linea("Carga_AutoOpen1: ");
             linea << fichero << ": " << error;
             Registra(linea.c_str());
+            DString texto(kErrorWorkspaceIlegible);
+            texto << fichero << " (" << error << ")";
+            ShowError(texto.c_str());
         }
         // Routing maps are picked by the routing subsystem when it is there; nothing to pick without it.
         Actu_Checks();

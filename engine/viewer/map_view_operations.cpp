@@ -35,6 +35,10 @@ constexpr int kModoSinAdelanto = 2;
 constexpr int kSoloTrackMovilActual = 1;
 // The destination chooser's usage-event activity.
 constexpr const char* kEventoIrARuta = "GoToPlaceRoute";
+// The fleet's GPS states (TControlFlotaBase::EstadoGPS) of a source that runs without a live fix: connecting,
+// not connected, no fix.
+constexpr int kEstadoGPSConectando = 2;
+constexpr int kEstadoGPSSinFix = 4;
 
 // The follow mode remembered across calls (program-wide).
 int modo_seguimiento = 0;
@@ -374,6 +378,18 @@ void TVisor_Orvandal_Comun::Click_Command_MovingMap_CenterGPS_Recenter() {
     if (IDC_Orvandal* dc = ContextoMapa()) {
         dc->flinging = false;
         dc->userChanges = 0;
+    }
+    // A receiver that runs without a live fix (lost, or not fixed yet) gives the follow nothing to bring the
+    // view back to: the current mobile's last known position is shown instead of nothing.
+    const int estado_gps = datos_ ? datos_->Flota().EstadoGPS() : 0;
+    if (estado_gps >= kEstadoGPSConectando && estado_gps <= kEstadoGPSSinFix) {
+        TPuntoCoord ultima;
+        if (datos_->Flota().PosicionMovilActualCorregida(ultima) && ultima.Rellenado()) {
+            CentraEnCoordenada(ultima);
+            Repinta_Visor();
+            Actu_Checks();
+            return;
+        }
     }
     if (bool(config.Smooth_Camera_Pannings)) {
         Verifica_Camara_Exclava();

@@ -30,33 +30,27 @@ class PseudoTerminal {
 public:
     // The device folder must outlive the object (a TempFolderTest's dir).
     explicit PseudoTerminal(const std::string& carpeta) {
-        char nombre[256] = {};
-        ok_ = openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) == 0;
-        if (!ok_) return;
-        // Raw from the start: no echo of what the receiver sends before the program sets the line up, and
-        // no line-end translation of what the program side writes.
-        termios t{};
-        tcgetattr(esclavo_, &t);
-        cfmakeraw(&t);
-        tcsetattr(esclavo_, TCSANOW, &t);
-        esclavoRuta_ = nombre;
         enlace_ = (std::filesystem::path(carpeta) / "ttyUSB0").string();
-        std::filesystem::create_symlink(nombre, enlace_);
+        if (!Abre()) return;
         orvan_platform::SetSerialDeviceFolder(carpeta.c_str());
         Config().Dispositivos_Puertos = "";
         TTablaPuertosSerie::Refresca();
-        hilo_ = std::thread([this] { Bucle(); });
     }
     ~PseudoTerminal() {
-        fin_ = true;
-        if (hilo_.joinable()) hilo_.join();
+        Cierra();
         orvan_platform::SetSerialDeviceFolder("");
         Config().Dispositivos_Puertos = "";
-        if (ok_) {
-            close(maestro_);
-            close(esclavo_);
-        }
     }
+
+    // The receiver unplugged: the terminal goes (the program's side reads a hang-up) and its link with it.
+    void Desenchufa() {
+        Cierra();
+        std::error_code ec;
+        std::filesystem::remove(enlace_, ec);
+    }
+    // The receiver plugged in again: a new terminal behind the same link name; what was waiting to be
+    // sent goes to it. False when no terminal could be made.
+    bool Enchufa() { return Abre(); }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
@@ -95,6 +89,33 @@ public:
     }
 
 private:
+    bool Abre() {
+        char nombre[256] = {};
+        ok_ = openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) == 0;
+        if (!ok_) return false;
+        // Raw from the start: no echo of what the receiver sends before the program sets the line up, and
+        // no line-end translation of what the program side writes.
+        termios t{};
+        tcgetattr(esclavo_, &t);
+        cfmakeraw(&t);
+        tcsetattr(esclavo_, TCSANOW, &t);
+        esclavoRuta_ = nombre;
+        std::filesystem::create_symlink(nombre, enlace_);
+        fin_ = false;
+        hilo_ = std::thread([this] { Bucle(); });
+        return true;
+    }
+    void Cierra() {
+        fin_ = true;
+        if (hilo_.joinable()) hilo_.join();
+        if (ok_) {
+            close(maestro_);
+            close(esclavo_);
+        }
+        ok_ = false;
+        maestro_ = esclavo_ = -1;
+    }
+
     void Bucle() {
         auto siguiente = std::chrono::steady_clock::now();
         while (!fin_) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kEsperaReabreMs = 3000;
+constexpr int kEsperaReabreMs = TRscombase::kEsperaReabreMs;
 constexpr int kEsperaTrasReabrirMs = 1000;
 constexpr int kEsperaCambio4800Ms = 300;
 constexpr int kVelocidad4800 = 4800;
@@ -93,6 +93,7 @@ bool TRscombase::Abre_Dispositivo(uint32_t& error_sistema) {
 
 bool TRscombase::Abre(int puerto, int velocidad, bool lanzar) {
     if (Abierto()) throw TXErrorRScom(TXErrorRScom::kYaConectado);
+    perdido_ = false;
     if (puerto == kSinPuerto) return false;
     puerto_ = puerto;
     velocidad_ = velocidad;
@@ -110,9 +111,33 @@ bool TRscombase::Abre(int puerto, int velocidad, bool lanzar) {
 }
 
 void TRscombase::Cierra() {
+    perdido_ = false;
     if (puerto_serie_ == nullptr) return;
     puerto_serie_->Purge(true, true);
     puerto_serie_.reset();
+}
+
+void TRscombase::Pierde(const char* motivo) {
+    const std::string dispositivo = puerto_serie_ != nullptr ? puerto_serie_->Device() : std::string();
+    puerto_serie_.reset();
+    perdido_ = true;
+    proximoIntentoMs_ = AhoraMs() + kEsperaReabreMs;
+    DString texto("Receiver lost on ");
+    texto << dispositivo.c_str() << " (" << motivo << "): opening it again every " << (kEsperaReabreMs / 1000) << " s";
+    RegistraComun(texto.c_str(), true);
+}
+
+bool TRscombase::Recupera() {
+    const int64_t ahora = AhoraMs();
+    if (ahora < proximoIntentoMs_) return false;
+    proximoIntentoMs_ = ahora + kEsperaReabreMs;
+    uint32_t error_sistema = 0;
+    if (!Abre_Dispositivo(error_sistema)) return false;
+    perdido_ = false;
+    DString texto("Receiver back on ");
+    texto << puerto_serie_->Device().c_str();
+    RegistraComun(texto.c_str(), true);
+    return true;
 }
 
 void TRscombase::Reabre() {
@@ -143,6 +168,11 @@ int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar, cha
     texto.Vacia();
     if (puerto_ == kPuertoVirtual) return TPuertoSimulado::Toma(texto, timeout_ms < 0 ? 0 : timeout_ms);
     if (puerto_ == kSinPuerto) return 0;
+    if (perdido_ && !Recupera()) {
+        // As a silent port would: nothing within the time-out.
+        if (timeout_ms > 0) orvan_platform::SleepMs(uint32_t(timeout_ms));
+        return 0;
+    }
     if (!Abierto()) {
         if (silencioso) return -1;
         throw TXErrorRScom(TXErrorRScom::kPuertoCerrado);
@@ -185,10 +215,13 @@ int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar, cha
     }
     if (!leido.empty()) texto.memcat(0, leido.data(), int(leido.size()));
     if (fallo) {
-        if (lanzar && !silencioso)
-            throw TXErrorRScom(TXErrorRScom::kErrorRecepcion, nullptr, uint32_t(puerto_serie_->LastErrorNumber()));
+        const int numero = puerto_serie_->LastErrorNumber();
+        Pierde(std::strerror(numero));
+        if (lanzar && !silencioso) throw TXErrorRScom(TXErrorRScom::kErrorRecepcion, nullptr, uint32_t(numero));
         return -1;
     }
+    // Silence may also be a device that went away and came back as another one under the same name.
+    if (leido.empty() && puerto_serie_->Replaced()) Pierde("the device was replaced");
     return int(leido.size());
 }
 
@@ -199,6 +232,11 @@ void TRscombase::Prepara_Escritura(const char* datos, int longitud, DString& sal
 
 bool TRscombase::Write(const char* datos, int longitud, bool lanzar) {
     if (puerto_ == kPuertoVirtual || puerto_ == kSinPuerto) return true; // nothing listens there
+    if (perdido_) {
+        // The device is away: the bytes go nowhere, as a write to a device that fails.
+        if (lanzar && !silencioso) throw TXErrorRScom(TXErrorRScom::kErrorTransmision);
+        return false;
+    }
     if (!Abierto()) {
         if (silencioso) return false;
         throw TXErrorRScom(TXErrorRScom::kPuertoCerrado);

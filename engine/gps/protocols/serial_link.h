@@ -43,6 +43,8 @@ public:
     static constexpr int kPuertoVirtual = -104;
     static constexpr int kTamanyoBuffer = 25500;
     static constexpr int kIntervaloLecturaMs = 40;
+    // The pause before a port is opened again (Reabre), and between two tries to open a lost device.
+    static constexpr int kEsperaReabreMs = 3000;
     // Windows extended functions passed by the protocols (EscapeFunction).
     static constexpr int kSubeRTS = 3;
     static constexpr int kBajaRTS = 4;
@@ -74,6 +76,11 @@ public:
     // Passes an extended function (kSubeDTR ...) to the open port; false when it failed.
     bool EscapeFunction(int codigo);
     bool Abierto() const;
+    // A device that went away while open (a read failed, or its path now names another device, as a
+    // receiver plugged in again does): the port is closed and every read tries to open it again once
+    // kEsperaReabreMs has passed since the last try, answering as a silent port (0 bytes after its
+    // time-out) until the device is back. Abre and Cierra end this state.
+    bool Perdido() const { return perdido_; }
     int Puerto() const { return puerto_; }
     int Velocidad() const { return velocidad_; }
 
@@ -97,7 +104,13 @@ protected:
     // A failed system call: closes the port and throws code 2 with the number and texto, unless quiet.
     void Falla_Sistema(uint32_t error_sistema, const char* texto);
 
+    // Closes a port whose device went away and logs why; Recupera opens it again when the time has come.
+    void Pierde(const char* motivo);
+    bool Recupera();
+
     std::unique_ptr<orvan_platform::SerialPort> puerto_serie_;
+    bool perdido_ = false;
+    int64_t proximoIntentoMs_ = 0; // steady clock
     int puerto_ = kSinPuerto;
     int velocidad_ = 0;
     int intervaloLectura_ = kIntervaloLecturaMs;

@@ -1,6 +1,7 @@
 // The built program OrvanDuvari as a child process: it starts through the splash steps to its root page
-// and ends in order on SIGTERM with its settings saved; a second start hands its files to the first and
-// ends without a window; bad skins and an overlong command line end or go on with a clear message, never a crash.
+// and ends in order on SIGTERM with its settings saved; a second start hands its files to the first, which
+// tells it in a short notice, and ends without a window; bad skins and an overlong command line end or go on
+// with a clear message, never a crash.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -68,6 +69,10 @@ TEST(ProgramRun, ASecondStartHandsItsFilesToTheFirstAndEndsWithoutAWindow) {
     EXPECT_TRUE(Espera([&] { return Tiene(inst.Log(), "OpenFiles: BACKUP.kml"); }, kFinMs)) << inst.Log();
     const std::string log = inst.Log();
     EXPECT_TRUE(Tiene(log, "OpenFiles: /tracks/day one.gpx")) << log;
+    // The running program tells in a short notice what it was handed.
+    EXPECT_TRUE(
+        Espera([&] { return Tiene(inst.Log(), "Handed over by a second start: day one.gpx, BACKUP.kml"); }, kFinMs))
+        << inst.Log();
     size_t ventanas = 0;
     for (size_t i = log.find("First frame:"); i != std::string::npos; i = log.find("First frame:", i + 1))
         ++ventanas;

@@ -4,6 +4,9 @@
 // over a pseudo-terminal reaching the fleet's current mobile.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <algorithm>
 #include <cctype>
@@ -27,6 +30,7 @@
 #include "gps/real_time_thread.h"
 #include "live_fixtures.h"
 #include "model/dataset/gps_events.h"
+#include "model/elements/element_block.h"
 #include "model/elements/element_root.h"
 #include "platform/ui_message_queue.h"
 #include "settings/com_ports.h"
@@ -457,6 +461,80 @@ TEST_F(RealTimeThreadPty, NoiseOnTheLineGivesNoFixAndTheNextGoodSentenceDoes) {
     EXPECT_NEAR(lat, 43.0 + 44.0 / 60.0, 1e-6);
     EXPECT_NEAR(lon, 7.0 + 25.0 / 60.0, 1e-6);
 }
+
+// ---- A receiver that goes away and comes back ----
+
+// How the receiver goes away: unplugged (its terminal hangs up and its name goes, then a new terminal comes
+// under the same name), or replaced while the old terminal stays open and silent (the name now leads to
+// another device).
+struct Vuelta {
+    const char* nombre;
+    bool cuelga;
+};
+
+class ReceiverComesBack : public RealTimeThreadPty, public ::testing::WithParamInterface<Vuelta> {};
+
+// The reader notices, closes, opens the name again on the link's retry period and takes fixes from the new
+// device without a restart; meanwhile the fleet's GPS state says the receiver is not connected.
+TEST_P(ReceiverComesBack, FixesResumeFromTheNewDeviceAndTheStateShowsNoSignalMeanwhile) {
+    const std::string antes = Frase("GPGGA,101500,4344.000,N,00725.000,E,1,08,0.9,45.4,M,46.9,M,,");
+    const std::string despues = Frase("GPGGA,101900,4345.000,N,00726.000,E,1,08,0.9,45.4,M,46.9,M,,");
+    const auto en = [&](double lat_min) {
+        Toma();
+        TDatosGPSActual d = flota->DatosGPS();
+        double lon = 0, lat = 0;
+        d.posicion.A_Doubles(lon, lat);
+        return d.fixValido && std::abs(lat - (43.0 + lat_min / 60.0)) < 1e-6;
+    };
+    RegistraCreadorLectorTiempoReal(&CreaLectorTiempoReal);
+    pty->Envia(antes);
+    flota->IniciaFuente(0, &sink);
+    ASSERT_TRUE(EsperaA([&] { return en(44.0) && flota->EstadoGPS() == TControlFlota::kConFix; }));
+
+    // The second device, made by the test in the replacement case.
+    int maestro = -1, esclavo = -1;
+    const std::string nombre_enlace = carpeta.Path("ttyUSB0");
+    if (GetParam().cuelga) {
+        pty->Desenchufa();
+    } else {
+        char nombre[256] = {};
+        ASSERT_EQ(openpty(&maestro, &esclavo, nombre, nullptr, nullptr), 0);
+        std::filesystem::remove(nombre_enlace);
+        std::filesystem::create_symlink(nombre, nombre_enlace);
+    }
+    EXPECT_TRUE(EsperaA([&] { return flota->EstadoGPS() == TControlFlota::kNoConectado; }, milliseconds(15000)));
+    EXPECT_FALSE(en(45.0));
+    // The status icon reads the own mobile's record: it says no signal too.
+    if (TDatosMovilMovingMap* propio = flota->MovilPropio()) {
+        TThreadBlockElem bloqueo(propio, true, "ReceiverComesBack");
+        EXPECT_EQ(propio->gps.estadoEnlace, TDatosGPSActual::kEnlaceSinDatos);
+    }
+
+    if (GetParam().cuelga) {
+        ASSERT_TRUE(pty->Enchufa());
+    }
+    // The receiver repeats its fix, as receivers do, until the program has it.
+    const bool vuelve = EsperaA(
+        [&] {
+            if (GetParam().cuelga)
+                pty->Envia(despues);
+            else
+                EXPECT_EQ(write(maestro, despues.data(), despues.size()), ssize_t(despues.size()));
+            std::this_thread::sleep_for(milliseconds(200));
+            return en(45.0) && flota->EstadoGPS() == TControlFlota::kConFix;
+        },
+        milliseconds(20000));
+    flota->ParaTiempoReal(0, 0);
+    if (maestro >= 0) {
+        close(maestro);
+        close(esclavo);
+    }
+    EXPECT_TRUE(vuelve);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReceiverComesBack,
+                         ::testing::Values(Vuelta{"Unplugged", true}, Vuelta{"Replaced", false}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // ---- Real receivers' logs ----
 

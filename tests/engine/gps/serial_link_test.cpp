@@ -118,6 +118,53 @@ TEST_F(SerialLink, SecondOpenRaisesAlreadyConnectedAndClosedPortRaisesItsCode) {
     EXPECT_TRUE(enlace.EscapeFunction(TRscombase::kSubeRTS));
 }
 
+// A receiver unplugged: the failed read closes the link, which then answers as a silent port (no error, even
+// for a raising read) and opens the same name again once the retry period has passed since the loss; what
+// the new device sends is read. A write meanwhile fails without touching anything.
+TEST_F(SerialLink, ALostDeviceIsOpenedAgainUnderItsNameAfterTheRetryPeriod) {
+    ASSERT_TRUE(pty.Ok());
+    TRscombase enlace;
+    ASSERT_TRUE(enlace.Abre(0, 4800, true));
+    DString texto;
+    pty.Desenchufa();
+    const auto perdido = Reloj::now();
+    EXPECT_EQ(enlace.Read(200, texto, -1, false), -1);
+    EXPECT_TRUE(enlace.Perdido());
+    EXPECT_FALSE(enlace.Abierto());
+    EXPECT_EQ(enlace.Read(50, texto, -1, true), 0);
+    EXPECT_FALSE(enlace.Write("x", 1, false));
+
+    ASSERT_TRUE(pty.Enchufa());
+    const std::string frase = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    std::string recibido;
+    long long vuelta_ms = -1;
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        const int n = enlace.Read(100, texto, -1, true);
+        if (n > 0 && vuelta_ms < 0) vuelta_ms = MsDesde(perdido);
+        if (n > 0) recibido.append(texto.c_str(), size_t(n));
+        else if (!enlace.Perdido()) pty.Envia(frase);
+        return recibido.find(frase) != std::string::npos;
+    }));
+    EXPECT_FALSE(enlace.Perdido());
+    EXPECT_TRUE(enlace.Abierto());
+    EXPECT_GE(vuelta_ms, TRscombase::kEsperaReabreMs - 50);
+}
+
+// The name that leads to another device while the old one stays open and silent: the silent read notices.
+TEST_F(SerialLink, ASilentDeviceWhoseNameNowLeadsElsewhereIsLost) {
+    ASSERT_TRUE(pty.Ok());
+    TRscombase enlace;
+    ASSERT_TRUE(enlace.Abre(0, 4800, true));
+    DString texto;
+    EXPECT_EQ(enlace.Read(50, texto, -1, true), 0);
+    EXPECT_FALSE(enlace.Perdido()) << "a silent device that is still there is kept";
+    const std::string nombre = dir + "/ttyUSB0";
+    ::unlink(nombre.c_str());
+    ASSERT_EQ(::symlink("/dev/null", nombre.c_str()), 0);
+    EXPECT_EQ(enlace.Read(50, texto, -1, true), 0);
+    EXPECT_TRUE(enlace.Perdido());
+}
+
 TEST(SerialLinkErrors, TextsOfTheLinkErrors) {
     struct Caso {
         int codigo;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -389,3 +390,31 @@ TEST_F(FileSystem, DfopenOpensStreamsAsOpenStreamDoes) {
 }
 
 } // namespace
+
+// Writability is the effective user's right, not the mode bits: a folder that another user owns with every
+// write bit of its owner set is not writable for us. As root (where the tests usually run) a child process
+// becomes the unprivileged "nobody" to stand for the other user; otherwise the root folder is one.
+TEST_F(FileSystem, CanWriteAsksTheEffectiveUserNotTheModeBits) {
+    const std::string propia = P("propia");
+    ASSERT_TRUE(fs::create_directory(propia));
+    EXPECT_TRUE(orvan_platform::CanWrite(propia.c_str()));
+    EXPECT_FALSE(orvan_platform::CanWrite(P("falta").c_str()));
+
+    const std::string ajena = ::geteuid() == 0 ? propia : std::string("/");
+    ASSERT_FALSE(orvan_platform::IsReadOnly(ajena.c_str())) << "its owner may write: the mode bits allow it";
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(orvan_platform::CanWrite(ajena.c_str()));
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+        ::_exit(orvan_platform::CanWrite(ajena.c_str()) ? 1 : 0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "1: a folder of root was taken as writable for nobody; 3: no setuid";
+}

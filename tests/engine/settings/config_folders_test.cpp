@@ -58,12 +58,12 @@ protected:
         if (ok) *ok = r;
         return f.nom_total();
     }
-    // The demonstration map folders a fresh map list also names: the data root's seeded "Maps" (when the
-    // installed defaults hold one) and the program's "maps".
-    std::string Demostracion() {
+    // The demonstration map folders a fresh map list also names, as stored: the data root's seeded "Maps"
+    // (when the installed defaults hold one; relative to the root) and the program's "maps".
+    std::string DemostracionGuardada() {
         std::string d;
-        for (const std::string& f : {root + "/Maps", Program("maps")})
-            if (fs::is_directory(f)) d += ";" + f;
+        if (fs::is_directory(root + "/Maps")) d += ";$(OrvandalData)/Maps";
+        if (fs::is_directory(Program("maps"))) d += ";" + Program("maps");
         return d;
     }
     // Every entry under the test's folder that lies outside the data root and the program folder.
@@ -82,24 +82,30 @@ TEST_F(ConfigFolders, AFreshSettingsFileGetsItsFoldersInTheDataRoot) {
     auto c = Start();
     c->Crea_Carpetas(false);
 
-    const std::string datos = root + "/SarvikData/Data/";
+    // The folders inside the data root are stored relative to it, so that a moved root keeps its own.
+    const std::string demostracion = DemostracionGuardada();
     struct Case {
         const char* clave;
-        std::string carpeta;
+        std::string guardada;
         bool creada;
     } cases[] = {
-        {"Data", datos, true},
-        {"Recorded_Tracks4", datos + "Tracklog/", true},
-        {"dir_vuelos_movingmap_backup", datos + "Tracklog/trash", true},
-        {"Temporal", root + "/temp/", true},
-        {"SpeedCams", root + "/Radars/", true},
-        {"CacheWebMaps", root + "/temp/cache/", true},
-        {"dir_fonts_extended2", root + "/SarvikData/AppData", true},
-        {"Maps2", root + "/SarvikData/Maps" + Demostracion(), false},
+        {"Data", "$(OrvandalData)/SarvikData/Data/", true},
+        {"Recorded_Tracks4", "$(OrvandalData)/SarvikData/Data/Tracklog/", true},
+        {"dir_vuelos_movingmap_backup", "$(OrvandalData)/SarvikData/Data/Tracklog/trash", true},
+        {"Temporal", "$(OrvandalData)/temp/", true},
+        {"SpeedCams", "$(OrvandalData)/Radars/", true},
+        {"CacheWebMaps", "$(OrvandalData)/temp/cache/", true},
+        {"dir_fonts_extended2", "$(OrvandalData)/SarvikData/AppData", true},
+        {"Maps2", "$(OrvandalData)/SarvikData/Maps" + demostracion, false},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(Stored(*c, k.clave), k.carpeta) << k.clave;
-        EXPECT_EQ(fs::is_directory(k.carpeta), k.creada) << k.clave;
+        EXPECT_EQ(Stored(*c, k.clave), k.guardada) << k.clave;
+        DString valor;
+        ASSERT_TRUE(c->GetValorStr("Directorios", k.clave, valor)) << k.clave;
+        const std::string carpeta = valor.c_str();
+        EXPECT_EQ(carpeta.rfind(root + "/", 0), 0u) << k.clave << ": " << carpeta;
+        const std::string primera = k.guardada.substr(0, k.guardada.find(';'));
+        EXPECT_EQ(fs::is_directory(root + primera.substr(std::string("$(OrvandalData)").size())), k.creada) << k.clave;
     }
     EXPECT_STREQ(c->IconosBalizas_Tot_2.c_str(), (program + "/symbols/").c_str());
     EXPECT_STREQ(c->carpeta_iconos_play.c_str(), (program + "/symbols/IconsPlay").c_str());
@@ -141,7 +147,8 @@ TEST_F(ConfigFolders, StorageCardsJoinAnEmptyMapListOnce) {
                           "/iPAQ\\040File\\040Store jffs2 rw 0 0\n");
     auto c = Start();
     c->Crea_Carpetas(false);
-    const std::string esperado = root + "/SarvikData/Maps" + Demostracion() + ";" + P("media/Storage Card");
+    const std::string esperado =
+        "$(OrvandalData)/SarvikData/Maps" + DemostracionGuardada() + ";" + P("media/Storage Card");
     EXPECT_EQ(Stored(*c, "Maps2"), esperado);
     c->Crea_Carpetas(false); // the list is not empty any more
     EXPECT_EQ(Stored(*c, "Maps2"), esperado);
@@ -316,6 +323,103 @@ TEST_F(ConfigFolders, BadFolderTextsAreRefusedWithALogLineAndNothingOutsideTheRo
     EXPECT_NE(log.Text().find("path too long"), std::string::npos);
     EXPECT_EQ(Encode(*c, largo, &ok), largo);
     EXPECT_FALSE(ok);
+}
+
+} // namespace
+
+namespace {
+
+// The stored form of folder values and their reading back, on a home "/h" (the second home "/o" is made on
+// disk where a case needs its "SarvikData" folder to be seen).
+TEST(HomeFolders, FoldersInsideTheHomeAreStoredRelativeAndReadBackInIt) {
+    test_support::TempFolder tmp;
+    const std::string h = tmp.MakeFolder("h"), otra = tmp.MakeFolder("o");
+    fs::create_directories(otra + "/SarvikData");
+    struct Case {
+        std::string valor;  // in memory
+        std::string stored; // in the file
+        std::string leido;  // read back from a file holding `stored`, when it differs from valor
+        bool mapeado;
+    } cases[] = {
+        {h + "/SarvikData/Data/", "$(OrvandalData)/SarvikData/Data/", "", false},
+        {h + "/temp/", "$(OrvandalData)/temp/", "", false},
+        {h + "/SarvikData/Maps;/media/card/maps; " + h + "/Maps",
+         "$(OrvandalData)/SarvikData/Maps;/media/card/maps;$(OrvandalData)/Maps",
+         h + "/SarvikData/Maps;/media/card/maps;" + h + "/Maps", false},
+        {h, h, "", false}, // the home itself
+        {h + "/", h + "/", "", false},
+        {h + "x/a", h + "x/a", "", false},     // a sibling whose name begins like the home
+        {h + "/../x", h + "/../x", "", false}, // not inside the home
+        {".", ".", "", false},
+        {"", "", "", false},
+        {"rel/x", "rel/x", "", false},
+        {"$(OrvandalTracks)/x", "$(OrvandalTracks)/x", "", false},
+        {"$(OrvandalData)/x", "$(OrvandalData)/x", h + "/x", false},
+        {"$(OrvandalDataX)/x", "$(OrvandalDataX)/x", "", false},
+        {"/media/card/SarvikDataX/maps", "/media/card/SarvikDataX/maps", "", false},
+        // Read from a file written in another home: mapped into this one.
+        {"", "/old/home/SarvikData/Data/", h + "/SarvikData/Data/", true},
+        {"", "/old/home/SarvikData", h + "/SarvikData", true},
+        {"", otra + "/temp/", h + "/temp/", true},
+        {"", otra + "/SarvikData/Maps;/media/card", h + "/SarvikData/Maps;/media/card", true},
+        {"", "/media/card/temp", "/media/card/temp", false},
+    };
+    for (const Case& k : cases) {
+        if (!k.valor.empty() || k.stored.empty()) {
+            EXPECT_EQ(carpetas_casa::ParaFichero(k.valor, h), k.stored) << k.valor;
+        }
+        bool mapeado = true;
+        const std::string leido = carpetas_casa::DesdeFichero(k.stored, h + "/", mapeado);
+        EXPECT_EQ(leido, k.leido.empty() ? k.valor : k.leido) << k.stored;
+        EXPECT_EQ(mapeado, k.mapeado) << k.stored;
+    }
+}
+
+// A settings file copied from another home with the folders it named there: they are read in this home,
+// the file is written back in the relative form at once, and the log tells it once.
+TEST_F(ConfigFolders, AMovedHomeReadsItsOwnFoldersAndTellsItOnce) {
+    const std::string vieja = folder.MakeFolder("vieja");
+    fs::create_directories(vieja + "/SarvikData/Data");
+    test_support::CapturedProgramLog log(P("log.txt"));
+    auto c = Start("[Directorios]\r\nData=" + vieja + "/SarvikData/Data/\r\nRecorded_Tracks4=" + vieja +
+                   "/SarvikData/Data/Tracklog/\r\nTemporal=" + vieja + "/temp/\r\nMaps2=" + vieja +
+                   "/SarvikData/Maps;/media/card/maps\r\n");
+    c->Crea_Carpetas(false);
+    struct Case {
+        const char* clave;
+        std::string valor;
+        std::string guardada;
+    } cases[] = {
+        {"Data", root + "/SarvikData/Data/", "$(OrvandalData)/SarvikData/Data/"},
+        {"Recorded_Tracks4", root + "/SarvikData/Data/Tracklog/", "$(OrvandalData)/SarvikData/Data/Tracklog/"},
+        {"Temporal", root + "/temp/", "$(OrvandalData)/temp/"},
+        {"Maps2", root + "/SarvikData/Maps;/media/card/maps", "$(OrvandalData)/SarvikData/Maps;/media/card/maps"},
+    };
+    for (const Case& k : cases) {
+        DString valor;
+        ASSERT_TRUE(c->GetValorStr("Directorios", k.clave, valor)) << k.clave;
+        EXPECT_EQ(std::string(valor.c_str()), k.valor) << k.clave;
+        EXPECT_EQ(Stored(*c, k.clave), k.guardada) << k.clave;
+    }
+    EXPECT_FALSE(Exists(vieja + "/SarvikData/Data/Tracklog")) << "nothing is made in the other home";
+    EXPECT_FALSE(Exists(vieja + "/temp"));
+    const auto lineas = [&] {
+        const std::string t = log.Text();
+        size_t n = 0;
+        for (size_t i = t.find("named folders of another home"); i != std::string::npos;
+             i = t.find("named folders of another home", i + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(lineas(), 4u);
+
+    // The next start reads the relative form: nothing to map, nothing logged.
+    c.reset();
+    auto d = Start();
+    DString datos;
+    ASSERT_TRUE(d->GetValorStr("Directorios", "Data", datos));
+    EXPECT_EQ(std::string(datos.c_str()), root + "/SarvikData/Data/");
+    EXPECT_EQ(lineas(), 4u);
 }
 
 } // namespace

@@ -151,6 +151,38 @@ TEST_F(AutoOpen, TheDefaultWaypointFileIsMadeSureOfWithoutAMessage) {
     EXPECT_NE(wpts->Actual(), wpts->GetBalizasActual());
 }
 
+// A start workspace that names a file that is gone, and one that cannot be read at all: either way one
+// message names what did not open, and the damaged workspace is left on disk as it was.
+TEST_F(AutoOpen, AMissingEntryAndADamagedStartWorkspaceAreNamedInAMessage) {
+    const std::string falta = tmp.Path("gone.gpx");
+    const std::string entero = "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><trks><file name=\"" + falta +
+                               "\"/></trks></XCJT>\n";
+    struct Caso {
+        const char* nombre;
+        std::string contenido;
+        std::string nombrado;
+    } casos[] = {
+        {"missing entry", entero, falta},
+        {"cut short", entero.substr(0, entero.size() / 2), tmp.Path("start.cjt")},
+    };
+    static std::vector<std::string> mensajes;
+    for (const Caso& c : casos) {
+        test_support::Spit(tmp.Path("start.cjt"), c.contenido);
+        VisorConDatos v;
+        mensajes.clear();
+        v.datos.SetCallbackMessageBox(
+            [](void*, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+                mensajes.emplace_back(texto);
+                return 1;
+            },
+            nullptr);
+        EXPECT_FALSE(v.visor.Carga_AutoOpen1("", 800, 480, ""));
+        ASSERT_EQ(mensajes.size(), 1u) << c.nombre;
+        EXPECT_NE(mensajes[0].find(c.nombrado), std::string::npos) << c.nombre << ": " << mensajes[0];
+        EXPECT_EQ(test_support::Slurp(tmp.Path("start.cjt")), c.contenido) << c.nombre;
+    }
+}
+
 TEST(AutoOpenPush, APushValueEndsAtTheFirstBlank) {
     EXPECT_STREQ(TVisor_OrvandalDuvari::ValorPush("/a /zPosNot=abc123 /b").c_str(), "abc123");
     EXPECT_STREQ(TVisor_OrvandalDuvari::ValorPush("/zPosNot=xyz").c_str(), "xyz");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
 #include "gps/live/fleet.h"
+#include "gps/live/real_time_links.h"
 #include "graphics/vector_math.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/gps_events.h"
@@ -296,6 +298,51 @@ TEST_F(CameraFollow, TheRecentreCommandFliesBackOrWarnsWithoutAFollowedElement) 
     visor.Ejecuta_Comanda(COMANDA_RECENTRAR_GPS, nullptr, "");
     EXPECT_EQ(visor.ElementoFoco(), visor.Transicion()) << "a flight back to the followed element";
     EXPECT_EQ(visor.DestinoTransicion(), seguido);
+}
+
+// A receiver that stays silent: its reader reports no data.
+class LectorMudo : public TLectorTiempoReal {
+public:
+    void Inicia(TEventoGPSb*) override {}
+    void Para() override {}
+    bool Espera(uint32_t) override { return true; }
+    TDatosGPSActual Datos() const override {
+        TDatosGPSActual d;
+        d.estadoEnlace = TDatosGPSActual::kEnlaceSinDatos;
+        return d;
+    }
+};
+
+// With the receiver gone (its reader runs and reads nothing) the recentre command shows the current mobile's
+// last known position, whatever the smooth-pannings setting, and warns of nothing.
+TEST_F(CameraFollow, TheRecentreCommandWithoutALiveFixShowsTheLastKnownPosition) {
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    const TPuntoCoord ultima = Desplazado(250, -150);
+    viewer_test::FixSimulado(*flota, ultima, 1700000000.0);
+    const TCreadorLectorTiempoReal antes = CreadorLectorTiempoReal();
+    RegistraCreadorLectorTiempoReal(
+        [](int, TControlFlota*) -> std::unique_ptr<TLectorTiempoReal> { return std::make_unique<LectorMudo>(); });
+    flota->IniciaFuente(0, nullptr);
+    RegistraCreadorLectorTiempoReal(antes);
+    ASSERT_EQ(flota->EstadoGPS(), TControlFlota::kNoConectado);
+    for (bool suave : {false, true}) {
+        SCOPED_TRACE(suave);
+        Config().Smooth_Camera_Pannings = suave;
+        viewer_test::VistaPlanaMonaco(visor.Contexto(), kMonaco);
+        ASSERT_GT(Metros(visor.Contexto().GetTargetGeo(), ultima), 100.0);
+        g_avisos_follow.clear();
+        g_reloj_avisos_follow += 100.0;
+        Warning_Orvandal_SetClock(&RelojAvisosFollow);
+        const TFuncWarningOrvandal previo = Warning_Orvandal_GetReceiver();
+        Warning_Orvandal_SetReceiver(&RecibeAvisoFollow, nullptr);
+        visor.Ejecuta_Comanda(COMANDA_RECENTRAR_GPS, nullptr, "");
+        Warning_Orvandal_SetReceiver(previo, nullptr);
+        Warning_Orvandal_SetClock(nullptr);
+        EXPECT_TRUE(g_avisos_follow.empty()) << g_avisos_follow[0].codigo;
+        EXPECT_LT(Metros(visor.Contexto().GetTargetGeo(), ultima), 2.0);
+    }
+    flota->ParaTiempoReal(-1, 0);
 }
 
 TEST_F(CameraFollow, TheFollowCommandsFollowMobilesAndCentreOnWaypoints) {
