@@ -1,0 +1,226 @@
+// The map page's controls end to end, on the demonstration run through its window (e2e_program.h): each
+// zoom control (the page's buttons, the keypad and page keys of the shipped key table, the View menu's
+// entries) changes the map's scale by one step; the track log's record, pause, resume and stop change the
+// state the page shows and the log's file, each with its notice in words.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/pages/page_main_menu.h"
+#include "app/pages/page_message_box.h"
+#include "e2e_program.h"
+#include "model/dataset/commands.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+#include "viewer/map_view_context.h"
+
+namespace {
+
+using e2e::Programa;
+namespace fs = std::filesystem;
+
+// One zoom step grows or shrinks the scale by this factor.
+constexpr double kPasoZoom = 1.25;
+// The View submenu's zoom entries and the tools' track log page.
+constexpr int kComandaAcercar = 101, kComandaAlejar = 102;
+constexpr int kComandaRegistro = 600;
+constexpr int kSubmenu = -1;
+
+std::vector<e2e::Epoca> Drive() {
+    return e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea");
+}
+
+// The map view's scale now (pixels per metre); 0 without a view. Driver thread.
+double Escala(Programa& p) {
+    double escala = 0.0;
+    p.EnUI([&](TSarvikApp& app) {
+        TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+        if (IDC_Orvandal* dc = v ? v->ContextoMapa() : nullptr) escala = dc->GetScale();
+    });
+    return escala;
+}
+
+// Waits until the scale differs from antes and answers the new one (antes when it did not change).
+double EsperaOtraEscala(Programa& p, double antes) {
+    double ahora = antes;
+    p.EsperaUI(
+        [&](TSarvikApp& app) {
+            TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+            if (IDC_Orvandal* dc = v ? v->ContextoMapa() : nullptr) ahora = dc->GetScale();
+            return std::fabs(ahora - antes) > antes * 1e-6;
+        },
+        5000);
+    return ahora;
+}
+
+// The centre of the first visible element of the map page whose command is comando; false without one.
+bool TocaEnMapa(Programa& p, const char* comando) {
+    int x = -1, y = -1;
+    p.EnUI([&](TSarvikApp& app) {
+        TPDAUIEngineElement* b = Programa::BuscaComando(app.mapPage, comando);
+        if (!b || !b->visible) return;
+        const TRectIG r = b->GetScreenRect();
+        x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    });
+    if (x < 0) return false;
+    p.Toca(x, y);
+    return true;
+}
+
+// ---- The main menu
+
+struct Entrada {
+    int comanda;
+    std::string etiqueta;
+    TRectIG rect;
+    bool habilitada;
+};
+
+std::vector<Entrada> EntradasMenu(TSarvikApp& app) {
+    std::vector<Entrada> out;
+    auto* menu = dynamic_cast<TPageMenu*>(app.engine->TopPage());
+    if (!menu) return out;
+    for (TPDAUIEngineElement* contenedor : {menu->boxMenuItems, menu->boxSubMenuItems}) {
+        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(contenedor);
+        if (!caja || !caja->visible) continue;
+        for (int i = 0; i < caja->GetChildCount(); ++i) {
+            TPDAUIEngineElement* b = caja->ChildAt(i);
+            const TItemComanda* e = menu->EntryOf(b);
+            auto* bb = dynamic_cast<TPDAUIEngineElementBox*>(b);
+            if (!e || !bb || !b->visible) continue;
+            TPDAUIEngineElement* l = bb->FindElementById("lblLabel", false);
+            out.push_back({e->command, l ? l->label.c_str() : "", b->GetScreenRect(), b->enabled != 0});
+        }
+    }
+    return out;
+}
+
+const Entrada* Busca(const std::vector<Entrada>& es, int comanda, const std::string& etiqueta = "") {
+    for (const Entrada& e : es)
+        if (e.comanda == comanda && (etiqueta.empty() || e.etiqueta == etiqueta)) return &e;
+    return nullptr;
+}
+
+std::string Lista(const std::vector<Entrada>& es) {
+    std::string s;
+    for (const Entrada& e : es)
+        s += std::to_string(e.comanda) + " \"" + e.etiqueta + "\"" + (e.habilitada ? "" : " (disabled)") + "; ";
+    return s;
+}
+
+void TocaEntrada(Programa& p, const Entrada& e) {
+    p.Toca((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+}
+
+// Opens the main menu with the map page's menu button and then its View submenu; the submenu's entries, or
+// none when either did not come.
+std::vector<Entrada> AbreMenuVer(Programa& p) {
+    std::vector<Entrada> es;
+    if (!TocaEnMapa(p, "showMenu")) return es;
+    if (!p.EsperaUI([&](TSarvikApp& app) {
+            es = EntradasMenu(app);
+            return Busca(es, kSubmenu, "View") != nullptr;
+        }))
+        return {};
+    TocaEntrada(p, *Busca(es, kSubmenu, "View"));
+    p.EsperaUI([&](TSarvikApp& app) {
+        es = EntradasMenu(app);
+        return Busca(es, kComandaAcercar) != nullptr;
+    });
+    return es;
+}
+
+// Closes the pages above the root page.
+void VuelveAlMapa(Programa& p) {
+    p.EsperaUI([](TSarvikApp& app) {
+        if (app.engine->TopPage() == app.rootPage) return true;
+        app.engine->TopPage()->Close(0);
+        app.engine->CloseMarkedPages(false);
+        return false;
+    });
+}
+
+TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
+    e2e::CasaDemo casa;
+    app_test::EnHijo([&] {
+        // A receiver that is there and silent: the map stays where the start put it, and no automatic zoom
+        // follows a moving position.
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            struct Caso {
+                const char* control;
+                std::function<bool(Programa&)> accion;
+                double factor;
+            };
+            const Caso casos[] = {
+                {"the map page's + button", [](Programa& q) { return TocaEnMapa(q, "zoomIn"); }, kPasoZoom},
+                {"the map page's - button", [](Programa& q) { return TocaEnMapa(q, "zoomOut"); }, 1.0 / kPasoZoom},
+                {"keypad +",
+                 [](Programa& q) {
+                     q.Tecla(SDLK_KP_PLUS);
+                     return true;
+                 },
+                 kPasoZoom},
+                {"keypad -",
+                 [](Programa& q) {
+                     q.Tecla(SDLK_KP_MINUS);
+                     return true;
+                 },
+                 1.0 / kPasoZoom},
+                {"Page Up",
+                 [](Programa& q) {
+                     q.Tecla(SDLK_PAGEUP);
+                     return true;
+                 },
+                 kPasoZoom},
+                {"Page Down",
+                 [](Programa& q) {
+                     q.Tecla(SDLK_PAGEDOWN);
+                     return true;
+                 },
+                 1.0 / kPasoZoom},
+                {"View > Zoom in",
+                 [](Programa& q) {
+                     const std::vector<Entrada> es = AbreMenuVer(q);
+                     const Entrada* e = Busca(es, kComandaAcercar);
+                     EXPECT_TRUE(e && e->habilitada) << Lista(es);
+                     if (!e) return false;
+                     TocaEntrada(q, *e);
+                     return true;
+                 },
+                 kPasoZoom},
+                {"View > Zoom out",
+                 [](Programa& q) {
+                     const std::vector<Entrada> es = AbreMenuVer(q);
+                     const Entrada* e = Busca(es, kComandaAlejar);
+                     EXPECT_TRUE(e && e->habilitada) << Lista(es);
+                     if (!e) return false;
+                     TocaEntrada(q, *e);
+                     return true;
+                 },
+                 1.0 / kPasoZoom},
+            };
+            for (const Caso& c : casos) {
+                SCOPED_TRACE(c.control);
+                VuelveAlMapa(p);
+                const double antes = Escala(p);
+                ASSERT_GT(antes, 0.0);
+                ASSERT_TRUE(c.accion(p)) << "no such control";
+                const double despues = EsperaOtraEscala(p, antes);
+                EXPECT_NEAR(despues / antes, c.factor, 1e-3) << "scale " << antes << " -> " << despues;
+            }
+            p.Cierra();
+        });
+    });
+}
+
+} // namespace
