@@ -7,11 +7,14 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <regex>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/navpages/status_common.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
@@ -217,6 +220,117 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 ASSERT_TRUE(c.accion(p)) << "no such control";
                 const double despues = EsperaOtraEscala(p, antes);
                 EXPECT_NEAR(despues / antes, c.factor, 1e-3) << "scale " << antes << " -> " << despues;
+            }
+            p.Cierra();
+        });
+    });
+}
+
+// ---- The track log
+
+// The track log's state setting: 1 recording, -1 paused, 0 stopped.
+int EstadoRegistro() {
+    return Config().GravarTrack_MovingMap.GetValor();
+}
+
+// The track log files under the home: name and size.
+std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
+    std::map<std::string, uintmax_t> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(casa, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        for (char& c : ext)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (it->is_regular_file() && (ext == ".TRK" || ext == ".GPX" || ext == ".IGC") &&
+            std::regex_match(it->path().filename().string(), std::regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*)")))
+            out[it->path().filename().string()] = it->file_size();
+    }
+    return out;
+}
+
+TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeInWords) {
+    e2e::CasaDemo casa;
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            ASSERT_TRUE(gps.EnviaHastaFix(20));
+            int estado = 0;
+            p.EnUI([&](TSarvikApp&) { estado = EstadoRegistro(); });
+            ASSERT_EQ(estado, 0) << "the demonstration starts with the track log stopped";
+
+            struct Paso {
+                const char* boton;
+                int estado;         // the state after the tap
+                const char* aviso;  // the notice's text
+                const char* rotulo; // the state the page shows
+            };
+            const Paso pasos[] = {
+                {"trackRecord", 1, "{H684}", "{H1108}"},
+                {"trackPause", -1, "{H655}", "{H1109}"},
+                {"trackPause", 1, "{H656}", "{H1108}"},
+                {"trackStop", 0, "{H1126}", "{H1110}"},
+            };
+            for (const Paso& paso : pasos) {
+                SCOPED_TRACE(paso.boton + std::string(" to ") + std::to_string(paso.estado));
+                VuelveAlMapa(p);
+                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaRegistro); });
+                int x = -1, y = -1;
+                std::string pagina;
+                ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                    TPDAUIEngineElementPage* arriba = app.engine->TopPage();
+                    pagina = arriba->pageName.c_str();
+                    TPDAUIEngineElement* b = Programa::BuscaComando(arriba, paso.boton);
+                    if (!b || !b->visible || !b->enabled) return false;
+                    const TRectIG r = b->GetScreenRect();
+                    x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+                    return true;
+                })) << "no enabled "
+                    << paso.boton << " on " << pagina;
+                p.Toca(x, y);
+                // The notice, in words, over the page; then the state it tells is the one shown.
+                std::string aviso, esperado;
+                ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                    auto* caja = dynamic_cast<TPageMessageBox*>(app.engine->TopPage());
+                    if (!caja) return false;
+                    aviso = caja->message.c_str();
+                    esperado = app.engine->TranslateText(DString(paso.aviso)).c_str();
+                    caja->Close(1);
+                    return true;
+                })) << "no notice";
+                EXPECT_EQ(aviso, esperado);
+                EXPECT_GT(aviso.size(), 3u);
+                p.EnUI([&](TSarvikApp&) { estado = EstadoRegistro(); });
+                EXPECT_EQ(estado, paso.estado);
+                if (paso.estado == 0) {
+                    // Stopped: the log's file is written, named by the date of the fixes, and stays as it is
+                    // while fixes come.
+                    const auto antes = FicherosRegistro(casa.inst.datos);
+                    ASSERT_FALSE(antes.empty()) << "no track log file under " << casa.inst.datos;
+                    const std::string fecha = "2023-11-14";
+                    bool conFecha = false;
+                    for (const auto& f : antes)
+                        conFecha = conFecha || (f.first.rfind(fecha, 0) == 0 && f.second > 0);
+                    EXPECT_TRUE(conFecha) << antes.begin()->first;
+                    ASSERT_TRUE(gps.EnviaHastaFix(40));
+                    p.EsperaLog("zzz-never", 1500);
+                    EXPECT_EQ(FicherosRegistro(casa.inst.datos), antes);
+                }
+                // The page, opened again, shows the state.
+                VuelveAlMapa(p);
+                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaRegistro); });
+                std::string rotulo, rotuloEsperado;
+                EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                    auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(app.engine->TopPage());
+                    TPDAUIEngineElement* l = caja ? caja->FindElementById("lblTrackStatus", false) : nullptr;
+                    rotulo = l ? l->label.c_str() : "";
+                    rotuloEsperado = app.engine->TranslateText(DString(paso.rotulo)).c_str();
+                    return rotulo == rotuloEsperado;
+                })) << rotulo
+                    << " instead of " << rotuloEsperado;
             }
             p.Cierra();
         });
