@@ -1184,7 +1184,7 @@ std::string PageInputSaveFiles() {
     return "<page id=\"pageInputSaveFiles\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
            "  <box layout=\"Horizontal\" padding=\"4\">\n"
            "    <imagebox id=\"imgIcon\" image=\"commonQuestion\" width=\"32\" height=\"32\"/>\n"
-           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E9}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "  </box>\n"
            "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\">\n"
            "    <label id=\"lblMessage\" class=\"dialogText\" label=\"{E319}\" wordBreak=\"true\"/>\n"
@@ -1215,7 +1215,7 @@ std::string PageInputBox() {
 
 std::string PageTextViewer() {
     return "<page id=\"pageTextViewer\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" wordEllipsis=\"true\"/>\n"
            "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
            "    <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
            "    <usercontrol type=\"usercontrolSignpost\" id=\"usercontrolSignpost\" visible=\"false\"/>\n"
@@ -1594,7 +1594,7 @@ std::string PageInputOptionsBox() {
 
 std::string PageInputComboBox() {
     return "<page id=\"pageInputComboBox\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" wordEllipsis=\"true\"/>\n"
            "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
            "    <listbox id=\"lstItems\" flex=\"1\" onCommand=\"itemSelected\" "
            "onSelectedIndexChangedCommand=\"refreshbuttons\"/>\n"

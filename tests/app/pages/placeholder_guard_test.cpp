@@ -1,6 +1,7 @@
 // What the user reads holds no placeholder: over every page description of the shipped skin, in English and
-// in Spanish, no text an element shows when its page opens is a bare number, the bare product name or a
-// missing text's mark, and every notice the track log's switch shows has words in both languages.
+// in Spanish, no text an element shows when its page opens is a bare number, a missing text's mark or the bare
+// product name outside a dialog's title, and every notice the track log's switch shows has words in both
+// languages.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -27,10 +28,11 @@ bool SoloCifras(const std::string& t) {
     return true;
 }
 
-// Why a text the user reads is a placeholder; empty when it is not.
-std::string Marcador(const std::string& t) {
+// Why a text the user reads is a placeholder; empty when it is not. The product name is the title of a
+// dialog whose opener gives none, and stands nowhere else.
+std::string Marcador(const std::string& t, const std::string& id = "lblTitle") {
     if (SoloCifras(t)) return "a bare number";
-    if (t == TIdiomaDefGPS::kNombreProducto) return "the bare product name";
+    if (t == TIdiomaDefGPS::kNombreProducto && id != "lblTitle") return "the bare product name";
     if (t.find(kTextoQueFalta) != std::string::npos) return "a missing text";
     return "";
 }
@@ -77,7 +79,7 @@ TEST_F(PlaceholderGuard, NoPageOfTheSkinShowsAPlaceholderText) {
                 if (!Mostrado(todos[i])) continue;
                 DString texto(todos[i]->label);
                 IdiomaGPS().Sustituye_Id_Idioma(texto);
-                const std::string razon = Marcador(texto.c_str());
+                const std::string razon = Marcador(texto.c_str(), todos[i]->id.c_str());
                 if (!razon.empty())
                     ADD_FAILURE() << nombre << ", language " << idioma << ": \"" << texto.c_str() << "\" ("
                                   << todos[i]->id.c_str() << ") is " << razon;
@@ -94,7 +96,8 @@ TEST_F(PlaceholderGuard, EveryTrackLogNoticeHasWords) {
         for (int n : avisos) {
             const char* t = Texto_Idioma_Seccion("Menu", n);
             ASSERT_NE(t, nullptr) << "language " << idioma << ", text H" << n;
-            EXPECT_TRUE(Marcador(t).empty() && std::string(t).size() > 3) << "language " << idioma << ": " << t;
+            EXPECT_TRUE(Marcador(t, "lblText").empty() && std::string(t).size() > 3)
+                << "language " << idioma << ": " << t;
         }
     }
 }
