@@ -963,7 +963,7 @@ constexpr Fragmento kFragmentos[] = {
     {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
                            "fontSize=\"14\" fontBold=\"true\"/>\n"},
     {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" padding=\"2\" "
-                            "maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
+                            "minimumWidth=\"140\" maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
                              "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
