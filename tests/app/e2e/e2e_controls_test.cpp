@@ -34,6 +34,9 @@ constexpr double kPasoZoom = 1.25;
 constexpr int kComandaAcercar = 101, kComandaAlejar = 102;
 constexpr int kComandaRegistro = 600;
 constexpr int kSubmenu = -1;
+// The window, and the scale bar's width in the skin.
+constexpr int kAnchoMapa = 800, kAltoMapa = 480;
+constexpr int kAnchoEscala = 140;
 
 std::vector<e2e::Epoca> Drive() {
     return e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea");
@@ -221,6 +224,20 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 const double despues = EsperaOtraEscala(p, antes);
                 EXPECT_NEAR(despues / antes, c.factor, 1e-3) << "scale " << antes << " -> " << despues;
             }
+            // A tap on the map shows the tool bars and, with them, the scale bar at the width of its bar.
+            VuelveAlMapa(p);
+            p.Toca(kAnchoMapa / 2, kAltoMapa / 2);
+            int ancho = 0;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* pagina = dynamic_cast<TPDAUIEngineElementBox*>(app.mapPage);
+                TPDAUIEngineElement* caja = pagina ? pagina->FindElementById("boxScalebar", false) : nullptr;
+                TPDAUIEngineElement* barra = pagina ? pagina->FindElementById("usercontrolMapScale", false) : nullptr;
+                if (!caja || !barra || !app.toolBarsShown || !caja->visible) return false;
+                const TRectIG r = barra->GetScreenRect();
+                ancho = r.right - r.left;
+                return ancho >= kAnchoEscala;
+            })) << "scale bar "
+                << ancho << " px wide";
             p.Cierra();
         });
     });
