@@ -259,14 +259,16 @@ void TSarvikApp::OnEngineStringCommand(const DString& name, const DString& argum
 
 int TSarvikApp::OnZoomButton(const TPDAUIEngineCommand& event) {
     const int command = event.name == "zoomOut" ? kZoomOut : kZoomIn;
-    if (event.y == kEstadoPulsado) {
+    // Buttons tell their press and release in fromPress (y is the pointer's row).
+    if (event.fromPress == kEstadoPulsado) {
         StartRepeatingCommand(command);
-    } else if (event.y == kEstadoSoltado) {
-        StartRepeatingCommand(-1);
-    } else {
-        ExecuteCommandById(command, nullptr, event.interval);
+        return 1;
     }
-    return 0;
+    if (event.fromPress == kEstadoSoltado) {
+        StartRepeatingCommand(-1);
+        return 0;
+    }
+    return ExecuteCommandById(command, nullptr, event.interval) ? 1 : 0;
 }
 
 void TSarvikApp::RunPosted(void* request) {

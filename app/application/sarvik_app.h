@@ -219,6 +219,8 @@ public:
     void ClosePagesFromEngine(int number, const char* pageName, TElementoGPS* object);
     void OnEngineStringCommand(const DString& name, const DString& argument, int number, uint8_t* handled,
                                intptr_t object);
+    // A zoom button's press starts the viewer's repeating zoom, its release stops it, a plain click zooms one
+    // step. Answers 1 when a zoom command ran, so that the page refreshes what depends on the scale.
     int OnZoomButton(const TPDAUIEngineCommand& event);
     // A deferred call that runs a request on the UI thread (the value is a heap std::function, deleted).
     void RunPosted(void* request);

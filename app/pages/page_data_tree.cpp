@@ -16,8 +16,10 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/folder_managers.h"
 #include "model/elements/element_lifetime.h"
+#include "model/elements/element_types.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "viewer/device_viewer.h"
 #include "viewer/viewer_callbacks.h"
 
 namespace {
@@ -52,6 +54,13 @@ DString Trim(const DString& text) {
     if (a == std::string::npos) return DString();
     const size_t b = s.find_last_not_of(" \t\r\n");
     return DString(s.substr(a, b - a + 1).c_str());
+}
+
+// Unticking a track, route or waypoint file only hides it: its own unload closes the file, and a closed
+// file has no row left to tick it back. Other elements (maps, reliefs, folders) unload as they define.
+bool SoloOculta(const TElementoGPS& e) {
+    const TTipoObjetoGPS tipo = e.Tipo_Obj();
+    return tipo == OBJ_TRACK || tipo == OBJ_RUTA || tipo == OBJ_LISTA_BALIZAS;
 }
 
 } // namespace
@@ -379,9 +388,13 @@ void TPageArbolDeDatos::OnCheckToggled() {
     TElementoGPS* e = Existe(row->elemento, row) ? row->elemento : nullptr;
     row->checked = !row->checked;
     justUnchecked = !row->checked;
-    bool resincroniza = false, alPrincipio = false;
+    bool resincroniza = false, alPrincipio = false, oculto = false;
     if (e) {
-        if (justUnchecked) {
+        if (justUnchecked && SoloOculta(*e)) {
+            e->TElementoGPS::UnLoad();
+            if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) visor->Repinta_Visor();
+            resincroniza = oculto = true;
+        } else if (justUnchecked) {
             if (e->UnLoad()) {
                 CollapseElement(e);
                 alPrincipio = true;
@@ -390,6 +403,7 @@ void TPageArbolDeDatos::OnCheckToggled() {
             }
         } else {
             e->Load();
+            if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) visor->Repinta_Visor();
             l->selectedIndex = std::min(i, l->items.Count() - 1);
             if (chooser && btnOk) btnOk->enabled = 1;
             resincroniza = true;
@@ -411,7 +425,7 @@ void TPageArbolDeDatos::OnCheckToggled() {
                     if (auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(txtFind)) t->value = DString();
                     app.ShowMessageBox(Traduce(*this, "{H313}").c_str(), "", kCajaEmpujada, kSegundosCaja, nullptr);
                 }
-            } else {
+            } else if (!oculto) {
                 alPrincipio = true;
             }
         }

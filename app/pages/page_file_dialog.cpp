@@ -83,15 +83,6 @@ bool Dentro(const DString& folder, const DString& path) {
     return copia.Resta_Path(folder.c_str());
 }
 
-// The skins of the newer presentation, known by their names.
-bool TercerDiseno(const TPDAUIEngine* engine) {
-    const char* nombre = engine ? engine->skin.name.c_str() : nullptr;
-    if (!nombre) return false;
-    for (const char* n : {"zirudazu", "zunda", "Zunda", "vazavodez", "lunetria", "kerso", "morlecca"})
-        if (std::strstr(nombre, n)) return true;
-    return false;
-}
-
 } // namespace
 
 void SetEndFileOpen(TFuncEndFileOpen funcion) {
@@ -173,8 +164,10 @@ bool TPageFileOpen::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
         Muestra(boxFile, false);
     } else if (options.mode == kModoGuardar) {
         if (lstElements) lstElements->raiseCommandOnMouseDown = 1;
+        // Both check marks save: the bottom bar's one entering the selected row ("..", at first) instead
+        // would leave a save dialog whose confirm button does not save. Rows are entered by a tap.
         if (btnOk) btnOk->onCommand = "ok2";
-        if (barOk && TercerDiseno(engine)) barOk->onCommand = "ok2";
+        if (barOk) barOk->onCommand = "ok2";
     }
     return loaded;
 }

@@ -80,6 +80,8 @@ uint64_t VirtualKey(SDL_Keycode key) {
         return kVkNumpad0 + 10;
     case SDLK_KP_PLUS:
         return kVkNumpad0 + 11;
+    case SDLK_KP_MINUS:
+        return kVkNumpad0 + 13;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return kVkShift;

@@ -89,6 +89,9 @@ public:
     bool Ejecuta_Comanda_Elemento(TCommandOrvandaladv& comanda) override;
     using TVisor_Orvandal_Comun::Ejecuta_Comanda;
     bool VistaPreparada() const override { return !SinPosicionViva(); }
+    // The map view's zoom limits (the settings Max_Zoom_In and Max_Zoom_Out) decide the zoom commands.
+    bool PuedeAcercar() const override { return contexto_ && contexto_->CanZoomIn(); }
+    bool PuedeAlejar() const override { return contexto_ && contexto_->CanZoomOut(); }
     // When the last command reached the viewer (UTC; see MarcaComanda and ComandaVista).
     const TTempsUTC& UltimaComanda() const { return tiempo_comanda_; }
 

@@ -204,8 +204,9 @@ std::string PageHelpAbout() {
            "    <label id=\"lblExtraData\" label=\"\" visible=\"false\"/>\n"
            "    <label id=\"lblStatus\" class=\"status\" label=\"\"/>\n"
            "    <box layout=\"Horizontal\">\n"
-           "      <button id=\"btnDetail1\" label=\"1\" onCommand=\"showDetail1\"/>\n"
-           "      <button id=\"btnDetail2\" label=\"2\" onCommand=\"showDetail2\"/>\n"
+           // The detail images are not in this skin: their buttons stay hidden.
+           "      <button id=\"btnDetail1\" label=\"1\" onCommand=\"showDetail1\" visible=\"false\"/>\n"
+           "      <button id=\"btnDetail2\" label=\"2\" onCommand=\"showDetail2\" visible=\"false\"/>\n"
            "      <anchor id=\"ancCredits\" label=\"{H595}\" onCommand=\"showCredits\" visible=\"false\"/>\n"
            "      <button id=\"btnClose\" label=\"OK\" onCommand=\"cancel\"/>\n"
            "    </box>\n"
@@ -962,7 +963,7 @@ constexpr Fragmento kFragmentos[] = {
     {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
                            "fontSize=\"14\" fontBold=\"true\"/>\n"},
     {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" padding=\"2\" "
-                            "maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
+                            "minimumWidth=\"140\" maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
                              "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},

@@ -143,17 +143,25 @@ TEST_F(Executor, CloseLastClosesTheTopOnlyWhenMorePagesThanAskedAreOpen) {
 TEST_F(Executor, ZoomPressAndReleaseRepeatAndAClickZoomsOnce) {
     AppPrueba& app = App();
     TPDAUIEngineCommand press(nullptr, "zoomIn");
-    press.y = 1;
-    app.OnZoomButton(press);
+    press.fromPress = 1;
+    EXPECT_EQ(app.OnZoomButton(press), 1);
     TPDAUIEngineCommand release(nullptr, "zoomIn");
-    release.y = 2;
-    app.OnZoomButton(release);
+    release.fromPress = 2;
+    EXPECT_EQ(app.OnZoomButton(release), 0);
     EXPECT_EQ(app.repeats, (std::vector<int>{101, -1}));
     EXPECT_TRUE(app.viewerCalls.empty());
     TPDAUIEngineCommand click(nullptr, "zoomOut");
     app.OnZoomButton(click);
     ASSERT_EQ(app.viewerCalls.size(), 1u);
     EXPECT_EQ(app.viewerCalls[0].command, 102);
+    // A click raised at the pointer's row 1 or 2 is a click all the same: the row is no press state.
+    for (int fila : {1, 2}) {
+        TPDAUIEngineCommand enFila(nullptr, "zoomIn", 10, fila);
+        app.OnZoomButton(enFila);
+    }
+    ASSERT_EQ(app.viewerCalls.size(), 3u);
+    EXPECT_EQ(app.viewerCalls[2].command, 101);
+    EXPECT_EQ(app.repeats, (std::vector<int>{101, -1}));
 }
 
 // ---- Requests

@@ -1,8 +1,9 @@
 // The program in process on the demonstration home (data/demo's profile and start workspace: the Monaco
 // map, the drive's track and the town's waypoints), driven as a user would: the data tree lists what the
-// start loaded with check boxes, the waypoint list opens, and unticking the track takes it off the map; the
-// open-file command shows the file dialog on the home's data folder, and a GPX copied there and chosen is
-// loaded, listed in the tree and drawn; a tapped text box opens the text input page and gets its text back.
+// start loaded with check boxes, the waypoint list opens, and unticking the track hides it (its file stays
+// open, ticking shows it again); the open-file command shows the file dialog on the home's data folder, and a
+// GPX copied there and chosen is loaded, listed in the tree and drawn; a tapped text box opens the text input
+// page and gets its text back.
 // One child process per case (the engine starts once per process); golden frames at 800x480 in
 // tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
@@ -263,7 +264,7 @@ int AbreHasta(ProgramaEnProceso& prog, TPageArbolDeDatos* p, const std::function
     return -1;
 }
 
-TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap) {
+TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackHidesItUntilTickedAgain) {
     Instalacion inst;
     CasaDemo(inst);
     EnHijo([&] {
@@ -312,21 +313,45 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap
         EXPECT_EQ(arbol->List()->items.Count(), abiertas) << Filas(arbol);
         ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_tree"));
 
-        // Unticked, the track is unloaded: its row's box is clear and the map no longer draws it.
+        // Unticked, the track is hidden, not closed: its row stays with a clear box, the file stays open
+        // and the map no longer draws it.
         ASSERT_GE(Fila(arbol, &EsTrack), 0) << Filas(arbol);
         TElementoGPS* elTrack = arbol->Row(Fila(arbol, &EsTrack))->elemento;
+        const int tracksAbiertos = prog.Datos()->Tracks().Count();
         arbol->List()->selectedIndex = arbol->RowOfElement(elTrack);
         Envia(arbol, "listBoxElementCheckedUnchecked");
         prog.Bombea();
         EXPECT_FALSE(elTrack->IsLoadChecked());
+        EXPECT_EQ(prog.Datos()->Tracks().Count(), tracksAbiertos) << "unticking closed the track's file";
         const int sinMarca = arbol->RowOfElement(elTrack);
-        if (sinMarca >= 0) {
-            EXPECT_FALSE(arbol->Row(sinMarca)->checked) << Filas(arbol);
-        }
+        ASSERT_GE(sinMarca, 0) << "the hidden track has no row to tick it back\n" << Filas(arbol);
+        EXPECT_FALSE(arbol->Row(sinMarca)->checked) << Filas(arbol);
+        EXPECT_TRUE(arbol->Row(sinMarca)->showCheckBox) << Filas(arbol);
         Envia(arbol, "cancel");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Motor().TopPage() == prog.app->rootPage; }));
         const Captura sinTrack = Pantalla(prog.Motor(), inst, "map_without_track");
         EXPECT_GT(Diferencia(conTrack, sinTrack), 50u) << "the map still shows the track";
+
+        // Ticked again, the same track is shown again and the map draws it as before.
+        prog.app->ExecuteCommand(kComandaArbol, "");
+        ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
+        arbol = prog.Arriba<TPageArbolDeDatos>();
+        const int oculta = AbreHasta(prog, arbol, &EsTrack);
+        ASSERT_GE(oculta, 0) << Filas(arbol);
+        EXPECT_EQ(arbol->Row(oculta)->elemento, elTrack) << Filas(arbol);
+        EXPECT_FALSE(arbol->Row(oculta)->checked) << Filas(arbol);
+        arbol->List()->selectedIndex = oculta;
+        Envia(arbol, "listBoxElementCheckedUnchecked");
+        prog.Bombea();
+        EXPECT_TRUE(elTrack->IsLoadChecked());
+        const int conMarca = arbol->RowOfElement(elTrack);
+        ASSERT_GE(conMarca, 0) << Filas(arbol);
+        EXPECT_TRUE(arbol->Row(conMarca)->checked) << Filas(arbol);
+        Envia(arbol, "cancel");
+        ASSERT_TRUE(prog.EsperaQue([&] { return prog.Motor().TopPage() == prog.app->rootPage; }));
+        const Captura otraVez = Pantalla(prog.Motor(), inst, "map_with_track_again");
+        EXPECT_LT(Diferencia(conTrack, otraVez), Diferencia(conTrack, sinTrack) / 4)
+            << "the ticked track is not drawn again";
     });
 }
 

@@ -23,14 +23,15 @@ class DataTree : public Trees {
 protected:
     // root: a (loadable, loaded) with a1 and a2; b (hidden); c (loadable, not loaded) with c1.
     void Arma() {
-        a = raiz->Hijo("a");
+        // Maps unload as they define; track, route and waypoint files only hide (see HidingAFile...).
+        a = raiz->Hijo("a", OBJ_MAPA);
         a->cargable = true;
         a->Load();
         a1 = a->Hijo("a1");
         a->Hijo("a2");
         b = raiz->Hijo("b");
         b->oculto = true;
-        c = raiz->Hijo("c");
+        c = raiz->Hijo("c", OBJ_MAPA);
         c->cargable = true;
         c->Hijo("c1");
     }
@@ -231,6 +232,29 @@ TEST_F(DataTree, AFailedUnloadShowsTheRowCheckedAgain) {
     Envia(p, "listBoxElementCheckedUnchecked");
     EXPECT_EQ(a->descargas, 1);
     EXPECT_TRUE(p->TreeItemOfElement(a)->checked);
+}
+
+TEST_F(DataTree, UncheckingATrackRouteOrWaypointFileHidesItAndCheckingShowsItAgain) {
+    Arma();
+    for (TTipoObjetoGPS tipo : {OBJ_TRACK, OBJ_RUTA, OBJ_LISTA_BALIZAS}) {
+        SCOPED_TRACE(int(tipo));
+        Nodo* f = raiz->Hijo("file" + std::to_string(int(tipo)), tipo);
+        f->cargable = true;
+        f->Load();
+        TPageArbolDeDatos* p = Arbol();
+        Elige(p, f);
+        Envia(p, "listBoxElementCheckedUnchecked");
+        EXPECT_EQ(f->descargas, 0) << "the file was unloaded";
+        EXPECT_FALSE(f->IsLoadChecked());
+        ASSERT_NE(p->TreeItemOfElement(f), nullptr) << "the hidden file has no row";
+        EXPECT_FALSE(p->TreeItemOfElement(f)->checked);
+        Elige(p, f);
+        Envia(p, "listBoxElementCheckedUnchecked");
+        EXPECT_TRUE(f->IsLoadChecked());
+        EXPECT_TRUE(p->TreeItemOfElement(f)->checked);
+        p->Close(0);
+        engine->CloseMarkedPages(false);
+    }
 }
 
 TEST_F(DataTree, ATapOnAnUnloadedElementLoadsItOnALaterTick) {

@@ -304,6 +304,20 @@ TEST_F(FileDialog, SavingAddsTheTypesExtensionAndAsksBeforeOverwriting) {
     EXPECT_EQ(Respuestas()[1].file, sd + "/walk.gpx");
 }
 
+TEST_F(FileDialog, BothCheckMarksOfASaveDialogSaveWhileTheParentRowIsSelected) {
+    auto pr = Peticion(sd, "GPX|*.gpx|Tracks|*.trk", 3, "walk");
+    TPageFileOpen* p = Abre(*pr);
+    ASSERT_NE(p->barOk, nullptr);
+    ASSERT_NE(p->btnOk, nullptr);
+    EXPECT_EQ(std::string(p->barOk->onCommand.c_str()), "ok2");
+    EXPECT_EQ(std::string(p->btnOk->onCommand.c_str()), "ok2");
+    p->lstElements->selectedIndex = 0; // ".."
+    Envia(p, p->barOk->onCommand.c_str());
+    EXPECT_TRUE(p->closing);
+    ASSERT_EQ(Respuestas().size(), 1u);
+    EXPECT_EQ(Respuestas()[0].file, sd + "/walk.gpx");
+}
+
 TEST_F(FileDialog, SavingEntersATypedFolderAndKeepsAnEditedName) {
     home.MakeFolder("SD/Trips");
     Toca(sd + "/old.gpx");

@@ -61,11 +61,12 @@ TEST_F(UiWindowTest, KeysBecomeVirtualKeyCodes) {
         uint64_t vk;
     };
     const Case cases[] = {
-        {SDLK_RETURN, 13},   {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}, {SDLK_PAGEUP, 33}, {SDLK_PAGEDOWN, 34},
-        {SDLK_END, 35},      {SDLK_HOME, 36},     {SDLK_LEFT, 37},   {SDLK_UP, 38},     {SDLK_RIGHT, 39},
-        {SDLK_DOWN, 40},     {SDLK_KP_0, 96},     {SDLK_KP_5, 101},  {SDLK_KP_9, 105},  {SDLK_KP_MULTIPLY, 106},
-        {SDLK_KP_PLUS, 107}, {SDLK_F1, 112},      {SDLK_F11, 122},   {SDLK_LSHIFT, 16}, {SDLK_RCTRL, 17},
-        {SDLK_LALT, 18},     {SDLK_a, 'A'},       {SDLK_z, 'Z'},     {SDLK_0, '0'},     {SDLK_9, '9'},
+        {SDLK_RETURN, 13},   {SDLK_KP_ENTER, 13},  {SDLK_ESCAPE, 27}, {SDLK_PAGEUP, 33}, {SDLK_PAGEDOWN, 34},
+        {SDLK_END, 35},      {SDLK_HOME, 36},      {SDLK_LEFT, 37},   {SDLK_UP, 38},     {SDLK_RIGHT, 39},
+        {SDLK_DOWN, 40},     {SDLK_KP_0, 96},      {SDLK_KP_5, 101},  {SDLK_KP_9, 105},  {SDLK_KP_MULTIPLY, 106},
+        {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109}, {SDLK_F1, 112},    {SDLK_F11, 122},   {SDLK_LSHIFT, 16},
+        {SDLK_RCTRL, 17},    {SDLK_LALT, 18},      {SDLK_a, 'A'},     {SDLK_z, 'Z'},     {SDLK_0, '0'},
+        {SDLK_9, '9'},
     };
     for (const Case& c : cases) {
         Push(Key(true, c.key));
