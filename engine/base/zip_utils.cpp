@@ -396,12 +396,18 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
 bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& names,
                      const VectorS<TStringNomFitx>& sources) {
     if (names.Count() != sources.Count()) return false;
-    // Written beside the archive and renamed over it at the end: an old archive stays whole on failure.
+    // Written into a new copy beside the archive (made exclusively, so nothing planted there is written
+    // through) and renamed over it at the end: an old archive stays whole on failure.
     std::string destino = orvan_platform::ResolvePath(archive.nom_total());
-    std::string temporal = destino + ".$$$";
+    std::string temporal;
+    orvan_platform::RemoveStaleTempsBeside(destino.c_str());
+    if (!orvan_platform::CreateTempBeside(destino.c_str(), false, temporal)) return false;
     TEscritorZip escritor(zipOpen64(temporal.c_str(), APPEND_STATUS_CREATE));
     zipFile z = escritor.get();
-    if (!z) return false;
+    if (!z) {
+        orvan_platform::RemoveFile(temporal.c_str());
+        return false;
+    }
     TTempsLocal ahora;
     ahora.Set_Ahora();
     zip_fileinfo zi{};

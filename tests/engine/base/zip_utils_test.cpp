@@ -77,7 +77,8 @@ TEST_F(ZipUtils, FailedWritingLeavesNoArchiveAndKeepsAnOldOne) {
     Spit(P("old.zip"), "the old archive");
     EXPECT_FALSE(Enzipa_Ficheros(P("old.zip").c_str(), names, sources));
     EXPECT_EQ(Slurp(P("old.zip")), "the old archive");
-    EXPECT_FALSE(Exists(P("old.zip.$$$")));
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("old.zip")).empty());
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("x.zip")).empty());
 }
 
 TEST_F(ZipUtils, ExtractsTheWholeTreeWithItsEmptyFiles) {
