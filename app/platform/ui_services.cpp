@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -104,6 +106,32 @@ bool OpenWebAddress(const char* address, std::string* error) {
     return Lanza({"xdg-open", "--", a.c_str()}, true, error) || (error && (*error = "xdg-open: " + *error, false));
 }
 
+namespace {
+
+std::atomic<int> g_esperasModales{0}; // modal waits (message boxes) running now, on any thread
+
+// Ends the process by the signal's default action: the watch thread takes it unblocked on itself.
+[[noreturn]] void TerminaPorSenyal(int signalNumber) {
+    RegistraComun("End requested while a message box waits: ending at once", true);
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t una;
+    sigemptyset(&una);
+    sigaddset(&una, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &una, nullptr);
+    raise(signalNumber);
+    std::_Exit(128 + signalNumber); // the default action of a watched signal is to end; never reached
+}
+
+} // namespace
+
+int RunModalWait(const std::function<int()>& wait) {
+    struct Cuenta {
+        Cuenta() { ++g_esperasModales; }
+        ~Cuenta() { --g_esperasModales; }
+    } cuenta;
+    return wait();
+}
+
 bool WatchTerminationSignals(void (*onSignal)(int signalNumber)) {
     if (!onSignal) return false;
     sigset_t set;
@@ -117,7 +145,9 @@ bool WatchTerminationSignals(void (*onSignal)(int signalNumber)) {
         std::thread([set, onSignal] {
             for (;;) {
                 int signalNumber = 0;
-                if (sigwait(&set, &signalNumber) == 0) onSignal(signalNumber);
+                if (sigwait(&set, &signalNumber) != 0) continue;
+                if (g_esperasModales.load() > 0) TerminaPorSenyal(signalNumber);
+                onSignal(signalNumber);
             }
         }).detach();
     } catch (...) {
@@ -135,8 +165,10 @@ bool HasDisplay() {
 
 bool ShowErrorBox(const char* utf8Text, const char* utf8Caption) {
     if (!HasDisplay()) return false;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption ? utf8Caption : "", utf8Text ? utf8Text : "",
-                                    nullptr) == 0;
+    return RunModalWait([&] {
+               return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption ? utf8Caption : "",
+                                               utf8Text ? utf8Text : "", nullptr);
+           }) == 0;
 }
 
 namespace {
@@ -240,7 +272,7 @@ int ShowSystemMessageBox(const std::u16string& text, const std::u16string& capti
     caja.numbuttons = int(datos.size());
     caja.buttons = datos.data();
     int pulsado = -1;
-    if (SDL_ShowMessageBox(&caja, &pulsado) != 0) return 0;
+    if (RunModalWait([&] { return SDL_ShowMessageBox(&caja, &pulsado); }) != 0) return 0;
     if (pulsado >= 0) return pulsado;
     // Closed without a button: Cancel where there is one, else the only answer the box had.
     for (const Boton& b : botones)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orvan_app_platform {
@@ -27,7 +28,12 @@ void UseSystemClipboard(bool on);
 // afterwards (call it first in main), and hands each one that arrives to onSignal on a thread of its own,
 // so the program can end in order; SDL installs no handler of its own for them then. False when the
 // signals cannot be watched (they then keep their default action).
+// While a modal wait runs (RunModalWait: the message boxes) the program's own loop cannot honour that request,
+// so a termination signal then ends the process at once, as the signal's default action would.
 bool WatchTerminationSignals(void (*onSignal)(int signalNumber));
+// Runs wait (a modal message box's own loop) and returns its answer; while it runs, a watched termination
+// signal ends the process instead of queueing an orderly end nobody would read. Any thread.
+int RunModalWait(const std::function<int()>& wait);
 // Starts the program file as a process of its own, without arguments and without waiting for it; false
 // with the reason in error when it cannot start.
 bool LaunchProgram(const char* path, std::string* error);

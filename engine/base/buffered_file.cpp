@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kSufijoTemporal = ".$$$";
 constexpr int32_t kBloqueMonitor = 32000; // piece of a monitored write when none is given
 constexpr int32_t kBloqueCopiaPeq = 4096; // copy buffer up to one million bytes
 constexpr int32_t kBloqueCopiaGrande = 32768;
@@ -82,8 +81,10 @@ TFicheroZVK::TFicheroZVK(const TStringNomFitx& p, uint32_t m) : TFicheroZVK() {
     if (!Abre(p, m)) throw "Error al abrir archivo";
 }
 
+// A file still open here was never closed by its writer (an exception, an early return): its temporary
+// copy is half written, so it is thrown away and the old file stays. Only an explicit close commits.
 TFicheroZVK::~TFicheroZVK() {
-    CierraEx(true, nullptr);
+    CierraEx(false, nullptr);
 }
 
 bool TFicheroZVK::SetErrMsgs(const char* not_found, const char* writing) {
@@ -174,20 +175,32 @@ bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMon
         if (modo & kBakAnyade) Crea_Bak(trabajo, true);
     }
     const bool temporal = (modo & kTemporal) != 0;
+    const bool privado = (modo & kPrivado) && (modo & (kEscribe | kAnyade));
+    std::string copia;
     if (temporal) {
-        DString t(trabajo.nom_total());
-        t << kSufijoTemporal;
-        trabajo = t.c_str();
+        // The copy gets a fresh name of its own beside the target, made exclusively: an earlier save's
+        // leftover or a planted link can never be written through. What killed saves of this target
+        // left behind goes first.
+        orvan_platform::RemoveStaleTempsBeside(trabajo.nom_total());
+        if (!orvan_platform::CreateTempBeside(trabajo.nom_total(), privado, copia)) {
+            ComposeStringError(error, true, p.nom_total());
+            return false;
+        }
+        trabajo = copia.c_str();
     }
-    if ((modo & kPrivado) && (modo & (kEscribe | kAnyade))) {
+    if (privado) {
         // The replacement copy takes the old file's mode, so a wider old file is narrowed first.
         if (temporal && orvan_platform::IsRegularFile(p.nom_total())) orvan_platform::MakeOwnerOnly(p.nom_total());
         orvan_platform::MakeOwnerOnly(trabajo.nom_total());
     }
-    if (!nuevo->Open(trabajo.nom_total(), modo, error, monitor)) return false;
+    if (!nuevo->Open(trabajo.nom_total(), modo, error, monitor)) {
+        if (temporal) orvan_platform::RemoveFile(copia.c_str());
+        return false;
+    }
     back_propio = std::move(nuevo);
     back = back_propio.get();
     commit_pendiente = temporal;
+    copia_temporal = copia;
 
     if (paquete == TAperturaPaquete::kBuscarMiembro && !SituaMiembro(paquetes, trabajo, miembro, error)) return false;
     if ((modo & kLee) && (modo & kSistema) && !(modo & kUpdate)) SetCache(true);
@@ -316,8 +329,8 @@ bool TFicheroZVK::CierraEx(bool commit, DString* error) {
 // The new contents replace the old file in one rename, so a failure at any point leaves either the
 // old file or the new one whole; a temporary copy whose writing failed is never committed.
 bool TFicheroZVK::ComitaTemporal(bool commit, DString* error) {
-    DString t(path.nom_total());
-    t << kSufijoTemporal;
+    std::string t;
+    t.swap(copia_temporal);
     if (!orvan_platform::IsRegularFile(t.c_str())) {
         if (error) *error = "Error TFicheroZVK close 1";
         return false;

@@ -45,8 +45,9 @@ public:
 using TZipBackendFactory = TFicheroZVK_Base* (*)();
 using TZipDeleteGlobals = void (*)();
 
-// A file open on one back end. Made and owned by its user; one thread at a time. The destructor
-// closes with commit.
+// A file open on one back end. Made and owned by its user; one thread at a time. A file written through a
+// temporary copy replaces the old file only on an explicit close with commit (Cierra, CierraEx(true));
+// the destructor closes without it, so a writer that leaves by an exception keeps the old file.
 class TFicheroZVK {
 public:
     // Mode bits of Abre.
@@ -58,7 +59,7 @@ public:
     static constexpr uint32_t kBakExt = 0x20;      // backup with the extension replaced by BAK
     static constexpr uint32_t kVersion = 0x40;     // starts with a version number
     static constexpr uint32_t kUpdate = 0x80;      // read and write one file
-    static constexpr uint32_t kTemporal = 0x100;   // write through path + ".$$$", committed on close
+    static constexpr uint32_t kTemporal = 0x100;   // write through a new copy beside path, committed on close
     static constexpr uint32_t kBakAnyade = 0x200;  // backup named path + ".BAK"
     static constexpr uint32_t kPaquete = 0x400;    // a member of a pack (set by Abre)
     static constexpr uint32_t kSistema = 0x1000;   // system-file back end and read window
@@ -261,6 +262,8 @@ private:
     TFicheroZVK_Base* back = nullptr;
     char anterior = 0; // last character seen by get_linea
     bool commit_pendiente = false;
+    // The temporary copy being written (native path; path + ".$$$<pid>-<random>"), while commit is pending.
+    std::string copia_temporal;
     TStringNomFitx path;
     int64_t miembro_inicio = 0;
     int64_t miembro_longitud = 0;

@@ -11,6 +11,7 @@
 //   - only the first section of a name is ever consulted; within it, the first matching line.
 #include "base/ini_file.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "base/program_log.h"
 #include "base/threads.h"
 #include "base/time_values.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -192,6 +194,22 @@ DString TIniManager::Text() const {
     return DString(text.c_str());
 }
 
+namespace {
+
+// A replacement copy holding nothing but blanks and a byte-order mark (none of the file's sections or
+// lines); a copy that cannot be read counts as holding something, so that the rename decides as before.
+bool CopiaVacia(const char* copy) {
+    constexpr int64_t kMiraHasta = 1 << 20; // a copy longer than this is not looked at: it holds settings
+    std::string bytes;
+    if (orvan_platform::FileSizeOf(copy) > kMiraHasta || !orvan_platform::ReadWholeFile(copy, bytes, kMiraHasta))
+        return false;
+    for (unsigned char c : bytes)
+        if (!std::isspace(c) && c != 0 && c != 0xEF && c != 0xBB && c != 0xBF && c != 0xFE && c != 0xFF) return false;
+    return true;
+}
+
+} // namespace
+
 bool TIniManager::Open(const char* p, const char* fallback) {
     TCriticalSectionZVKEntra guard(lock.get());
     path = p ? p : "";
@@ -202,11 +220,20 @@ bool TIniManager::Open(const char* p, const char* fallback) {
     modified = false;
 
     // A replacement copy left by an interrupted save takes the file's place in one rename: the old
-    // file stays until the copy is in place.
+    // file stays until the copy is in place. A copy without a single setting was cut off before its
+    // first line; it would wipe every setting, so it goes and the file stays.
     Str copy = Str(path.c_str()) + kSufijoReemplazo;
     TStringNomFitx user(path.c_str());
-    if (TFitxUtils::Existe_Fichero(TStringNomFitx(copy.c_str())))
-        TFitxUtils::Move_File(TStringNomFitx(copy.c_str()), user);
+    if (TFitxUtils::Existe_Fichero(TStringNomFitx(copy.c_str()))) {
+        if (CopiaVacia(copy.c_str())) {
+            DString aviso("Empty replacement copy ");
+            aviso << copy.c_str() << " ignored; " << path.c_str() << " kept";
+            RegistraComun(aviso.c_str(), true);
+            TFitxUtils::Delete_File(TStringNomFitx(copy.c_str()));
+        } else {
+            TFitxUtils::Move_File(TStringNomFitx(copy.c_str()), user);
+        }
+    }
 
     TStringNomFitx def(path.c_str());
     def.Cambia_Ext(kExtDefault);

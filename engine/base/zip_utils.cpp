@@ -14,7 +14,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,6 +29,7 @@
 #include "base/time_values.h"
 #include "base/vectors.h"
 #include "platform/dir_listing.h"
+#include "platform/file_ops.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -97,15 +100,25 @@ bool Localiza(unzFile z, const char* member) {
     return unzLocateFile(z, m.c_str(), 2) == UNZ_OK;
 }
 
-// Copies the open current member to out; false on a read or write error.
-bool CopiaMiembro(unzFile z, FILE* out, std::vector<char>& buf) {
+// Copies the open current member to out; false on a read or write error, or (with exceso set) when the
+// member grows beyond maximo bytes.
+bool CopiaMiembro(unzFile z, FILE* out, std::vector<char>& buf, int64_t maximo = -1, bool* exceso = nullptr) {
+    int64_t hecho = 0;
     for (;;) {
         int r = unzReadCurrentFile(z, buf.data(), static_cast<unsigned>(buf.size()));
         if (r < 0) return false;
         if (r == 0) return true;
+        hecho += r;
+        if (maximo >= 0 && hecho > maximo) {
+            if (exceso) *exceso = true;
+            return false;
+        }
         if (std::fwrite(buf.data(), 1, static_cast<size_t>(r), out) != static_cast<size_t>(r)) return false;
     }
 }
+
+std::mutex g_limites_lock;
+TLimitesDesenzipa g_limites;
 
 // Reads up to n bytes of the open current member; the count read.
 int64_t LeeMiembro(unzFile z, char* dst, int64_t n) {
@@ -130,6 +143,16 @@ void TCierraLectorZip::operator()(void* reader) const {
 
 void TCierraEscritorZip::operator()(void* writer) const {
     if (writer) zipClose(static_cast<zipFile>(writer), nullptr);
+}
+
+void SetLimitesDesenzipa(const TLimitesDesenzipa& limites) {
+    std::lock_guard<std::mutex> guard(g_limites_lock);
+    g_limites = limites;
+}
+
+TLimitesDesenzipa LimitesDesenzipa() {
+    std::lock_guard<std::mutex> guard(g_limites_lock);
+    return g_limites;
 }
 
 // ---- Extraction ----
@@ -316,14 +339,28 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
     TLectorZip lector = AbreZip(archive);
     unzFile z = lector.get();
     if (!z) return termina(false);
+    // The files this call made (whole, in their places) and the copy being written: removed on failure.
+    std::vector<std::string> hechos;
+    std::string copia;
     auto falla = [&](const char* texto, const std::string& name) {
         if (texto) {
             error = texto;
             error << name.c_str();
         }
+        if (!copia.empty()) orvan_platform::RemoveFile(copia.c_str());
+        for (const std::string& f : hechos)
+            orvan_platform::RemoveFile(f.c_str());
+        if (files) files->Vacia();
         return termina(false);
     };
     if (!TFitxUtils::Crea_Carpeta(folder)) return falla("Cannot create folder: ", folder.nom_total());
+    const TLimitesDesenzipa limites = LimitesDesenzipa();
+    int64_t maximo = limites.max_total;
+    uint64_t libre = 0;
+    if (maximo <= 0)
+        maximo = orvan_platform::DiskFreeBytes(folder.nom_total(), libre) ? int64_t(std::min<uint64_t>(libre, INT64_MAX))
+                                                                          : -1;
+    constexpr const char* kErrorLimite = "The archive unpacks to more than it may: ";
 
     // First pass: every name is checked and the folders they need are made.
     int64_t total = 0;
@@ -343,7 +380,9 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
         if (!TFitxUtils::Crea_Carpeta(TStringNomFitx(carpeta.c_str()))) return falla("Cannot create folder: ", carpeta);
     }
     if (err != UNZ_END_OF_LIST_OF_FILE) return falla(nullptr, "");
+    if (maximo >= 0 && total > maximo) return falla(kErrorLimite, archive.nom_total());
     if (monitor) monitor->total = total;
+    int64_t escrito = 0; // bytes really unpacked, whatever the archive claims
 
     std::vector<char> buf(kBloqueZip);
     int64_t hecho = 0;
@@ -362,12 +401,30 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
             if (TFitxUtils::Crea_Carpeta(TStringNomFitx(destino.c_str()))) ++cuenta;
         } else {
             if (unzOpenCurrentFile(z) != UNZ_OK) return falla("Cannot read member: ", name);
-            FILE* out = orvan_platform::OpenStream(destino.c_str(), "wb");
-            if (!out) return falla("Cannot create file: ", destino);
-            bool ok = CopiaMiembro(z, out, buf);
+            if (!orvan_platform::CreateTempBeside(destino.c_str(), false, copia)) {
+                unzCloseCurrentFile(z);
+                return falla("Cannot create file: ", destino);
+            }
+            FILE* out = orvan_platform::OpenStream(copia.c_str(), "wb");
+            if (!out) {
+                unzCloseCurrentFile(z);
+                return falla("Cannot create file: ", destino);
+            }
+            // What is left of the total, and for a large member its ratio to its compressed size.
+            int64_t tope = maximo >= 0 ? maximo - escrito : INT64_MAX;
+            const int64_t comprimido = static_cast<int64_t>(info.compressed_size);
+            if (comprimido < INT64_MAX / std::max<int64_t>(limites.max_ratio, 1))
+                tope = std::min(tope, std::max(limites.ratio_desde, comprimido * limites.max_ratio));
+            bool exceso = false;
+            bool ok = CopiaMiembro(z, out, buf, tope, &exceso);
             ok = unzCloseCurrentFile(z) == UNZ_OK && ok;
             ok = orvan_platform::CloseStream(out) && ok;
+            if (exceso) return falla(kErrorLimite, name);
             if (!ok) return falla("Cannot extract member: ", name);
+            escrito += orvan_platform::FileSizeOf(copia.c_str());
+            if (!orvan_platform::MoveFileTo(copia.c_str(), destino.c_str())) return falla("Cannot create file: ", destino);
+            copia.clear();
+            hechos.push_back(destino);
             if (files) {
                 TStringNomFitx f(destino.c_str());
                 files->Inserta(&f);
@@ -381,14 +438,11 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
             t.Dsprintf(formato.c_str(), static_cast<int>(hecho / 1024), static_cast<int>(total / 1024), cuenta,
                        destino.c_str());
             monitor->texto = t;
-            if (monitor->HayStop()) {
-                error = "Operation canceled";
-                return termina(false);
-            }
+            if (monitor->HayStop()) return falla("Operation canceled", "");
         }
     }
+    if (err != UNZ_END_OF_LIST_OF_FILE) return falla(nullptr, "");
     lector.reset();
-    if (err != UNZ_END_OF_LIST_OF_FILE) return termina(false);
     if (monitor) monitor->done = total;
     return termina(true);
 }
@@ -396,12 +450,18 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
 bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& names,
                      const VectorS<TStringNomFitx>& sources) {
     if (names.Count() != sources.Count()) return false;
-    // Written beside the archive and renamed over it at the end: an old archive stays whole on failure.
+    // Written into a new copy beside the archive (made exclusively, so nothing planted there is written
+    // through) and renamed over it at the end: an old archive stays whole on failure.
     std::string destino = orvan_platform::ResolvePath(archive.nom_total());
-    std::string temporal = destino + ".$$$";
+    std::string temporal;
+    orvan_platform::RemoveStaleTempsBeside(destino.c_str());
+    if (!orvan_platform::CreateTempBeside(destino.c_str(), false, temporal)) return false;
     TEscritorZip escritor(zipOpen64(temporal.c_str(), APPEND_STATUS_CREATE));
     zipFile z = escritor.get();
-    if (!z) return false;
+    if (!z) {
+        orvan_platform::RemoveFile(temporal.c_str());
+        return false;
+    }
     TTempsLocal ahora;
     ahora.Set_Ahora();
     zip_fileinfo zi{};

@@ -58,8 +58,21 @@ int32_t Recorre_Zip(const TStringNomFitx& archive, void* context, TFuncRecorreZi
 bool Busca_Texto_En_Zip(const TStringNomFitx& archive, const char* extension, const char* text);
 // Appends every entry name.
 bool Lista_Zip(const TStringNomFitx& archive, VectorS<DString>& names);
+// Bounds of Desenzipa_Todo, process-wide: the archive unpacks to at most max_total bytes (0: the free space
+// of the target's volume), and a member larger than ratio_desde bytes may hold at most max_ratio times its
+// compressed size (what a hostile archive, a "zip bomb", is not).
+struct TLimitesDesenzipa {
+    int64_t max_total = 0;
+    int64_t max_ratio = 200;
+    int64_t ratio_desde = int64_t(1) << 20;
+};
+void SetLimitesDesenzipa(const TLimitesDesenzipa& limites);
+TLimitesDesenzipa LimitesDesenzipa();
+
 // Extracts the whole archive below folder. Member names that would land outside folder are refused.
-// Reports "Operation canceled" in error when the monitor is stopped.
+// Reports "Operation canceled" in error when the monitor is stopped. Each file is written beside its
+// place and renamed there when whole; an archive that breaks its bounds (TLimitesDesenzipa) or fails
+// half way leaves none of the files it made, with the reason in error.
 bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder, DString& error, TMonitorProc* monitor,
                     VectorS<TStringNomFitx>* files = nullptr);
 // Writes a new archive (deflated) holding sources[i] under names[i].

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,9 @@
 namespace {
 
 using orvan_platform::HttpExchange;
+
+std::mutex g_limits_lock;
+TClienteHttp::TLimites g_limits;
 
 std::mutex g_texts_lock;
 std::string g_kb_format = "%d Kb transferred";
@@ -161,6 +165,39 @@ TClienteHttp::~TClienteHttp() {
     }
 }
 
+void TClienteHttp::SetLimites(const TLimites& limites) {
+    std::lock_guard<std::mutex> guard(g_limits_lock);
+    g_limits = limites;
+}
+
+TClienteHttp::TLimites TClienteHttp::Limites() {
+    std::lock_guard<std::mutex> guard(g_limits_lock);
+    return g_limits;
+}
+
+const char* TClienteHttp::TextoError(int error) {
+    switch (error) {
+    case orvan_platform::kHttpErrSecurity:
+        return "The server's certificate is not trusted";
+    case orvan_platform::kHttpErrTooLarge:
+        return "The answer is larger than allowed";
+    case orvan_platform::kHttpErrTimeout:
+        return "No answer from the server in time";
+    case orvan_platform::kHttpErrConnectionReset:
+        return "The connection was broken";
+    case orvan_platform::kHttpErrInvalidHeader:
+    case orvan_platform::kHttpErrHeaderNotFound:
+        return "The server's answer is not valid";
+    case orvan_platform::kHttpErrRedirect:
+        return "Too many redirections";
+    case orvan_platform::kHttpErrUnknownScheme:
+    case orvan_platform::kHttpErrInvalidUrl:
+        return "Not a web address";
+    default:
+        return "";
+    }
+}
+
 void TClienteHttp::SetForcedOpenError(int error) {
     orvan_platform::SetHttpForcedError(error);
 }
@@ -273,6 +310,12 @@ bool TClienteHttp::Exchange(HttpExchange& x, TMonitorProc* monitor, int64_t* sen
     x.user = user.c_str();
     x.password = password.c_str();
     x.timeout_ms = timeout > 60 ? long(timeout) * 1000 : 0;
+    // An exchange without bounds of its own reads into memory (a negative bound: none).
+    const TLimites limites = Limites();
+    if (x.max_body_bytes == 0) x.max_body_bytes = limites.max_memoria;
+    if (x.deadline_ms == 0) x.deadline_ms = limites.plazo_memoria_ms;
+    x.low_speed_bytes = limites.velocidad_minima;
+    x.low_speed_seconds = limites.segundos_lentos;
     if (!x.keep_going)
         x.keep_going = [monitor, sent](int64_t n) {
             if (sent) *sent = n;
@@ -400,6 +443,17 @@ bool TClienteHttp::Request(const char* url, bool toFile, DString& response, cons
         return true;
     };
     x.headers = extra;
+    if (toFile) {
+        // A download may fill the target's volume, no more; it has a deadline of its own.
+        std::string carpeta = orvan_platform::ResolvePath(parte.c_str());
+        carpeta = carpeta.substr(0, carpeta.find_last_of('/') == std::string::npos ? 0 : carpeta.find_last_of('/'));
+        uint64_t libre = 0;
+        if (orvan_platform::DiskFreeBytes(carpeta.empty() ? "." : carpeta.c_str(), libre) && libre > 0)
+            x.max_body_bytes = int64_t(std::min<uint64_t>(libre, uint64_t(INT64_MAX)));
+        else
+            x.max_body_bytes = -1;
+        x.deadline_ms = Limites().plazo_fichero_ms > 0 ? Limites().plazo_fichero_ms : -1;
+    }
     bool ok = Exchange(x, monitor);
     if (!ok && !x.headers_in && !TMonitorProc::HayStop(monitor) && x.error == orvan_platform::kHttpErrConnectionReset) {
         x.headers.clear(); // once more, without the Range header
@@ -441,13 +495,17 @@ bool TClienteHttp::Request(const char* url, bool toFile, DString& response, cons
                   << " tout=" << ms;
         } else if (x.error == orvan_platform::kHttpErrNameNotResolved) {
             error << " The server name could not be resolved";
+        } else if (*TextoError(x.error)) {
+            error << " " << TextoError(x.error);
         }
         return falla(true);
     }
     if (!ok) {
         error = "Error reading HTTP ";
         error << x.error;
-        return falla(true);
+        if (*TextoError(x.error)) error << " " << TextoError(x.error);
+        // An answer too large for the memory or the disk comes no smaller at the next attempt.
+        return falla(x.error != orvan_platform::kHttpErrTooLarge);
     }
     if ((x.status == 401 || x.status == 407) && !user.IsEmpty()) {
         error = "Error autentification ";
@@ -524,6 +582,7 @@ bool TClienteHttp::ReadAnswer(HttpExchange& x, DString& response, DString& error
     if (x.error != orvan_platform::kHttpOk) {
         error = "Error reading HTTP ";
         error << x.error;
+        if (*TextoError(x.error)) error << " " << TextoError(x.error);
         return false;
     }
     if (x.status != 200 && x.status != 206) {

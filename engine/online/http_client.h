@@ -78,6 +78,22 @@ public:
     // -1 without "Content-Length:"; the name's case and the blanks after the colon do not matter.
     static int64_t GetHeaderContentLength(const char* headers);
 
+    // The bounds of every exchange, process-wide: an answer read into memory (texts, JSON) is at most
+    // max_memoria bytes and its whole exchange lasts at most plazo_memoria_ms; a download into a file may
+    // fill at most the free space of the target's volume and lasts at most plazo_fichero_ms (0: no deadline);
+    // any transfer slower than velocidad_minima bytes a second for segundos_lentos seconds is given up.
+    struct TLimites {
+        int64_t max_memoria = int64_t(16) << 20;
+        long plazo_memoria_ms = 300000;
+        long plazo_fichero_ms = 0;
+        long velocidad_minima = 100;
+        long segundos_lentos = 60;
+    };
+    static void SetLimites(const TLimites& limites);
+    static TLimites Limites();
+    // The words that follow an exchange's error number in the error texts ("" for none).
+    static const char* TextoError(int error);
+
     // The User-Agent of the requests from now on.
     void SetAgente(const char* texto) { agent = texto ? texto : kAgente; }
     // Seconds; above 60 they become the connect, send and receive time-outs.

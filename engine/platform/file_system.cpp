@@ -1,6 +1,7 @@
 // POSIX implementation of the file-system layer: every stat, open, rename and folder scan of the
 // engine's file code happens here.
 #include "platform/file_system.h"
+#include "platform/random_platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -203,6 +205,91 @@ bool ReplaceFile(const char* from, const char* to) {
         ::close(dfd);
     }
     return true;
+}
+
+namespace {
+
+constexpr char kTempMarker[] = ".$$$"; // what marks a save's temporary copy after the target's name
+constexpr int kTempRandomLetters = 6;  // random letters after the process number
+constexpr int kTempAttempts = 64;      // names tried before giving up (each collision is 1 in 56e9)
+constexpr char kTempAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// The folder and the name of a native path.
+void SplitPath(const std::string& p, std::string& folder, std::string& name) {
+    size_t slash = p.rfind('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+    name = slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// The process number of a temporary copy's name after the target's name and the marker, when the rest
+// has the form "<pid>-<six letters>"; 0 otherwise.
+pid_t TempOwner(const std::string& rest) {
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != size_t(kTempRandomLetters)) return 0;
+    pid_t pid = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (rest[i] < '0' || rest[i] > '9' || pid > 99999999) return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    for (size_t i = dash + 1; i < rest.size(); ++i)
+        if (!std::strchr(kTempAlphabet, rest[i]) || rest[i] == 0) return 0;
+    return pid;
+}
+
+bool ProcessRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+bool CreateTempBeside(const char* target, bool owner_only, std::string& temp) {
+    const std::string base = ResolvePath(target) + kTempMarker + std::to_string(::getpid()) + "-";
+    const mode_t mode = owner_only ? (S_IRUSR | S_IWUSR) : 0666;
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        unsigned char bytes[kTempRandomLetters];
+        if (!SystemRandomBytes(bytes, sizeof bytes)) return Fail();
+        std::string name = base;
+        for (unsigned char b : bytes)
+            name += kTempAlphabet[b % (sizeof kTempAlphabet - 1)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return Fail();
+        }
+        ::close(fd);
+        temp = name;
+        return true;
+    }
+    errno = EEXIST;
+    return Fail();
+}
+
+int RemoveStaleTempsBeside(const char* target) {
+    std::string folder;
+    std::string name;
+    SplitPath(ResolvePath(target), folder, name);
+    if (name.empty()) return 0;
+    const std::string prefix = name + kTempMarker;
+    std::vector<std::string> stale;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return 0;
+    while (struct dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = entry.substr(prefix.size());
+        if (!rest.empty()) {
+            pid_t owner = TempOwner(rest);
+            if (owner == 0 || ProcessRuns(owner)) continue;
+        }
+        stale.push_back(Join(folder, entry));
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& p : stale) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 bool CopyFileNew(const char* from, const char* to) {

@@ -45,6 +45,17 @@ bool RemoveFile(const char* path);
 // fails both stay as they were (only from's permissions may have changed) and the answer is false.
 bool ReplaceFile(const char* from, const char* to);
 
+// The temporary copy of a save, made in the target's own folder so that the final rename stays on one file
+// system: a new empty file named target + ".$$$" + "<pid>-<random>" (the writer's process number and six
+// random letters), created exclusively (O_EXCL: never an existing file, never through a symbolic link)
+// with mode 0666 less the umask, or 0600 with owner_only. The name goes to temp (native form). False
+// when no such file could be made.
+bool CreateTempBeside(const char* target, bool owner_only, std::string& temp);
+
+// Removes what killed saves left beside target: the temporary copies of CreateTempBeside whose process
+// no longer runs, and a plain target + ".$$$". Only files are removed, never folders. How many went.
+int RemoveStaleTempsBeside(const char* target);
+
 // Copies a file to a new name; fails without touching anything when the target exists.
 bool CopyFileNew(const char* from, const char* to);
 

@@ -45,6 +45,8 @@ struct Estado {
     int64_t sentFile = 0;
     bool fileDone = false;
     bool readFailed = false;
+    int64_t bodyBytes = 0; // of the answer being read
+    bool tooLarge = false;
 };
 
 // The status code of a status line ("HTTP/1.1 206 Partial Content"), 0 when it has none.
@@ -92,6 +94,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto& e = *static_cast<Estado*>(user);
     size_t n = size * count;
     if (!Anuncia(e)) return 0;
+    // An answer without Content-Length (or one that lies) is bounded here, as it comes.
+    e.bodyBytes += static_cast<int64_t>(n);
+    if (e.x->max_body_bytes > 0 && e.bodyBytes > e.x->max_body_bytes) {
+        e.tooLarge = true;
+        return 0;
+    }
     if (n && e.x->on_body && !e.x->on_body(data, n)) {
         e.x->stopped = true;
         return 0;
@@ -260,6 +268,13 @@ bool HttpSession::Perform(HttpExchange& x) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
     }
+    if (x.low_speed_bytes > 0 && x.low_speed_seconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, x.low_speed_bytes);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, x.low_speed_seconds);
+    }
+    if (x.deadline_ms > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, x.deadline_ms);
+    if (x.max_body_bytes > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(x.max_body_bytes));
     if (x.decode_content) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
     if (!x.agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, x.agent.c_str());
     if (!x.user.empty()) {
@@ -303,6 +318,11 @@ bool HttpSession::Perform(HttpExchange& x) {
     curl_slist_free_all(lista);
     if (e.endedByHeaders) return true;
     if (x.stopped) return false;
+    if (e.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        x.error = kHttpErrTooLarge;
+        x.error_text = "answer longer than " + std::to_string(x.max_body_bytes) + " bytes";
+        return false;
+    }
     if (e.headerTooLong) {
         x.error = kHttpErrInvalidHeader;
         x.error_text = "answer headers too long";

@@ -26,6 +26,7 @@ enum HttpError : int {
     kHttpErrInvalidHeader = 12153,
     kHttpErrRedirect = 12156,
     kHttpErrSecurity = 12157,
+    kHttpErrTooLarge = 12199, // the answer's body is longer than the exchange allows (this system's own number)
 };
 
 // Answer headers longer than this end the exchange with kHttpErrInvalidHeader.
@@ -41,6 +42,13 @@ struct HttpExchange {
     long timeout_ms = 0;              // connect, send and receive time-outs; 0 keeps the defaults
     bool follow_redirects = true;     // never from https to http
     bool decode_content = false;      // a gzip or deflate answer is handed on decoded
+    // Bounds of the answer: a body longer than max_body_bytes ends the exchange with kHttpErrTooLarge (refused
+    // at once when its Content-Length says so); the whole exchange may last deadline_ms; a body that comes
+    // slower than low_speed_bytes a second for low_speed_seconds ends it (both kHttpErrTimeout). 0: unbounded,
+    // and for the speed 1 byte a second over 60 s (or over the time-out when one is given).
+    int64_t max_body_bytes = 0;
+    long deadline_ms = 0;
+    long low_speed_bytes = 0, low_speed_seconds = 0;
     std::string form;                 // the body of a form POST
     const std::string* preamble = nullptr;
     FILE* file = nullptr; // streamed from its current position, file_size bytes

@@ -148,7 +148,8 @@ bool EscribeEn(const char* fichero, int64_t posicion, const std::string& texto) 
         return false;
     }
     bool ok = f.Write(texto.data(), int64_t(texto.size())) == int64_t(texto.size());
-    ok = ok && f.Truncate();
+    // On the disk before the next points come: a recording cut off by a crash keeps what was appended.
+    ok = ok && f.Truncate() && f.Sync();
     if (!ok && f.Seek(posicion, SEEK_SET) == posicion) {
         f.Write(viejo.data(), int64_t(viejo.size()));
         f.Truncate();

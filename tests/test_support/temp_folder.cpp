@@ -1,10 +1,13 @@
 // The test processes' temporary folders, whole-file helpers and scoped environment variables.
 #include "test_support/temp_folder.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +94,35 @@ void Spit(const fs::path& path, std::string_view bytes) {
 
 void Spit(const fs::path& path, const std::vector<uint8_t>& bytes) {
     Spit(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::string> TempCopiesBeside(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".$$$";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(uint64_t max_bytes) {
+    struct rlimit lim {};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0) ADD_FAILURE() << "getrlimit: " << std::strerror(errno);
+    saved_soft = lim.rlim_cur;
+    saved_handler = std::signal(SIGXFSZ, SIG_IGN);
+    lim.rlim_cur = max_bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ADD_FAILURE() << "setrlimit: " << std::strerror(errno);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+    struct rlimit lim {};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = saved_soft;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    std::signal(SIGXFSZ, saved_handler);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name(name) {

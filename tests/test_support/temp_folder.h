@@ -59,6 +59,24 @@ inline bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path);
 }
 
+// The names of the save copies beside target still on disk (target's name + ".$$$", with or without the
+// writer's process number and random letters after it), sorted.
+std::vector<std::string> TempCopiesBeside(const std::filesystem::path& target);
+
+// Writes that would make any file of this process longer than max_bytes fail (EFBIG) until destroyed: a full
+// disk that works for root too. SIGXFSZ is ignored meanwhile; both are put back afterwards.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(uint64_t max_bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    uint64_t saved_soft = 0;
+    void (*saved_handler)(int) = nullptr;
+};
+
 // Sets (or, with no value, removes) one environment variable until destroyed, then puts back what was there.
 class ScopedEnv {
 public:

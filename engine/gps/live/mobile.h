@@ -60,8 +60,9 @@ public:
     static constexpr double kTiempoRepeticion = 0.001;
     // Gap limit of the live track's segment link, s.
     static constexpr double kHuecoEnlace = 900.0;
-    // Between two saves of the live track, s.
-    static constexpr double kSegundosEntreGuardados = 60.0;
+    // Between two saves of the live track, s, by the clock or by the fixes' own times (a replay runs faster
+    // than the clock): a program killed while recording loses at most the points of this last stretch.
+    static constexpr double kSegundosEntreGuardados = 10.0;
     // Reason codes of the weak-signal filter.
     static constexpr int kRazonPocosSatelites = 1;
     static constexpr int kRazonHDOP = 4;
@@ -292,6 +293,7 @@ public:
     TTrack* track_backup = nullptr;    // the backup recording, of the data set (not owned)
     TTrack recientes;                  // the last kPuntosRecientes fixes; owned, not in the data set
     TTempsUTC ultimo_guardado;         // when the recording track was last written
+    double tiempo_guardado = 0.0;      // the fix time of the newest point at that save (0: none yet)
 
     bool activo = false;
     bool tiene_posicion = false;

@@ -1,5 +1,5 @@
 // The live track of a mobile: which accepted fixes become recorded points, the provisional tip that always
-// follows the newest fix, segment links over gaps, the save at most once a minute with the in-memory
+// follows the newest fix, segment links over gaps, the save every ten seconds with the in-memory
 // thinning, recording switched on and off, segments, and the file names of new recordings. Runs inside the
 // intake (real-time thread or UI thread); each change takes the track's write block.
 #include <chrono>
@@ -92,9 +92,13 @@ bool TDatosMovilMovingMap::Anyade_Track(const TPuntVol& punto, bool backup, bool
         const bool hace_rato = !ultimo_guardado.Es_Valido() || [&] {
             TTempsUTC ahora;
             ahora.Set_Ahora();
-            return ahora.Segs1970() - ultimo_guardado.Segs1970() > kSegundosEntreGuardados;
+            return ahora.Segs1970() - ultimo_guardado.Segs1970() > kSegundosEntreGuardados ||
+                   punto.tiempo - tiempo_guardado > kSegundosEntreGuardados;
         }();
-        if (tipo != kAmigo && indice >= 0 && hace_rato) Guarda_Track(*t, backup);
+        if (tipo != kAmigo && indice >= 0 && hace_rato) {
+            Guarda_Track(*t, backup);
+            tiempo_guardado = punto.tiempo;
+        }
         etapa = 20 + base;
         if (!backup) {
             TThreadBlockElem bloqueo(t, true, "MMap:Anyade-9");

@@ -41,6 +41,7 @@ namespace {
 constexpr int kTextoVersionPosterior = 49; // {E49}: the file was written by a later version
 constexpr const char* kVacio = "VOID";
 constexpr const char* kErrorFormato = "Unknown file format: ";
+constexpr const char* kErrorDanyado = "The workspace file is damaged: ";
 constexpr double kNorteMaximoValido = 9886785.0; // largest northing of a valid UTM triple
 constexpr double kEsteMinimoValido = 50000.0;
 constexpr double kEsteMaximoValido = 950000.0;
@@ -84,7 +85,9 @@ public:
     DString t;
 };
 
-// Lines of an open text file; at the end of the file every line reads empty.
+// Lines of an open text file; at the end of the file every line reads empty. A line with control characters
+// (names and numbers never hold them) or a count that is not a number marks the file damaged: that is what a
+// file of other bytes looks like, and it must not read as an empty workspace.
 class TLectorLineas {
 public:
     explicit TLectorLineas(TFicheroZVK& f) : f(f) {}
@@ -94,12 +97,29 @@ public:
             f.get_linea(s);
             if (s.strlen() == 0 && f.eof()) fin = true;
         }
+        for (const char* c = s.c_str(); *c; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 && *c != '\t') danyado = true;
         return s;
     }
     int Entero() {
         DString s = Linea();
+        if (!EsNumero(s.c_str())) danyado = true;
         long n = std::strtol(s.c_str(), nullptr, 10);
         return n > 0 && n < INT32_MAX ? static_cast<int>(n) : 0;
+    }
+    // Blanks, an optional sign and digits; an empty line (the end of the file) counts as a number.
+    static bool EsNumero(const char* s) {
+        while (*s == ' ' || *s == '\t')
+            ++s;
+        if (*s == 0) return true;
+        if (*s == '-' || *s == '+') ++s;
+        const char* digitos = s;
+        while (*s >= '0' && *s <= '9')
+            ++s;
+        if (s == digitos) return false;
+        while (*s == ' ' || *s == '\t')
+            ++s;
+        return *s == 0;
     }
     // A count and its names; empty names are dropped when asked. Reading stops at the end of the file, so a
     // lying count costs no more than the lines that are there.
@@ -133,6 +153,7 @@ public:
     }
     TFicheroZVK& f;
     bool fin = false;
+    bool danyado = false;
 };
 
 // ---- XML form ----------------------------------------------------------------------------------------------
@@ -360,6 +381,13 @@ bool TEspacioTrabajo::LeeTexto(TFicheroZVK& f, DString& error) {
     r.Lista(tracks, false);
     r.Lista(relieves, false);
     DString linea_version = r.Linea();
+    if (!TLectorLineas::EsNumero(linea_version.c_str())) r.danyado = true;
+    auto danyado = [&] {
+        error = kErrorDanyado;
+        error << path.c_str();
+        return false;
+    };
+    if (r.danyado) return danyado();
     if (linea_version.strlen() == 0) {
         ResuelveNombres();
         return true;
@@ -414,6 +442,7 @@ bool TEspacioTrabajo::LeeTexto(TFicheroZVK& f, DString& error) {
         }
     }
     if (version >= 10) r.Lista(espacios, true);
+    if (r.danyado) return danyado();
     ResuelveNombres();
     return true;
 }

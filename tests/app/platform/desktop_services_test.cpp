@@ -3,7 +3,10 @@
 // engine's message box and web-address hooks.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -67,6 +70,61 @@ TEST_F(OpenerOnPath, TheWiringHandsTheEnginesAddressesToTheOpener) {
 TEST(DesktopServices, NoMessageBoxWithoutADisplay) {
     // The tests run on the off-screen driver: nothing is shown and nothing waits.
     EXPECT_EQ(ShowSystemMessageBox(u"Text", u"Caption", 4 | 32), 0);
+}
+
+int g_aviso = -1; // the child's end of the pipe to the test
+
+void AvisaYTermina(int) {
+    const char c = 'o'; // the orderly end was asked for
+    (void)!::write(g_aviso, &c, 1);
+    _exit(0);
+}
+
+// A termination signal asks for the orderly end; while a message box waits (the program's loop cannot answer
+// then) it ends the process at once instead of being lost.
+TEST(DesktopServices, TerminationSignalEndsTheProgramAlsoWhileAMessageBoxWaits) {
+    for (bool caja : {false, true}) {
+        int tubo[2];
+        ASSERT_EQ(::pipe(tubo), 0);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            ::close(tubo[0]);
+            g_aviso = tubo[1];
+            if (!WatchTerminationSignals(&AvisaYTermina)) _exit(3);
+            auto espera = [] {
+                const char c = 'w'; // waiting now
+                (void)!::write(g_aviso, &c, 1);
+                for (;;)
+                    ::pause();
+                return 0;
+            };
+            if (caja)
+                RunModalWait(espera);
+            else
+                espera();
+            _exit(4);
+        }
+        ::close(tubo[1]);
+        char c = 0;
+        ASSERT_EQ(::read(tubo[0], &c, 1), 1);
+        ASSERT_EQ(c, 'w');
+        ::kill(hijo, SIGTERM);
+        int estado = 0;
+        if (!test_support::WaitUntil([&] { return ::waitpid(hijo, &estado, WNOHANG) == hijo; })) {
+            ::kill(hijo, SIGKILL);
+            ::waitpid(hijo, &estado, 0);
+            ADD_FAILURE() << "still running after SIGTERM, with a box: " << caja;
+        }
+        if (caja) {
+            EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGTERM) << estado;
+        } else {
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+            EXPECT_EQ(::read(tubo[0], &c, 1), 1);
+            EXPECT_EQ(c, 'o');
+        }
+        ::close(tubo[0]);
+    }
 }
 
 } // namespace

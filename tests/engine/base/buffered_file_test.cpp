@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <cstdint>
+#include <stdexcept>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +26,7 @@ namespace {
 using test_support::Exists;
 using test_support::Slurp;
 using test_support::Spit;
+using test_support::TempCopiesBeside;
 
 constexpr uint32_t kWriteBinTemp = 0x112; // write binary through a temporary copy
 constexpr uint32_t kWriteBin = 0x12;
@@ -43,11 +46,11 @@ TEST_F(BufferedFile, TemporaryCopyLeavesOldFileUntilCommit) {
     ASSERT_TRUE(WriteAll(f, "new"));
     ASSERT_TRUE(f.Flush());
     EXPECT_EQ(Slurp(p), "old contents");
-    EXPECT_TRUE(Exists(p + ".$$$"));
+    EXPECT_EQ(TempCopiesBeside(p).size(), 1u);
     DString error;
     ASSERT_TRUE(f.CierraEx(true, &error)) << error.c_str();
     EXPECT_EQ(Slurp(p), "new");
-    EXPECT_FALSE(Exists(p + ".$$$"));
+    EXPECT_TRUE(TempCopiesBeside(p).empty());
 }
 
 TEST_F(BufferedFile, CommittedCopyKeepsTheOldPermissions) {
@@ -71,7 +74,7 @@ TEST_F(BufferedFile, DiscardedTemporaryCopyLeavesNothingBehind) {
     WriteAll(f, "garbage");
     EXPECT_TRUE(f.CierraEx(false));
     EXPECT_EQ(Slurp(p), "old");
-    EXPECT_FALSE(Exists(p + ".$$$"));
+    EXPECT_TRUE(TempCopiesBeside(p).empty());
 }
 
 TEST_F(BufferedFile, KilledWriterLeavesOldFileWhole) {
@@ -115,7 +118,91 @@ TEST_F(BufferedFile, FailedWriteOfTemporaryCopyNeverReplacesTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Slurp(p), "precious");
-    EXPECT_FALSE(Exists(p + ".$$$"));
+    EXPECT_TRUE(TempCopiesBeside(p).empty());
+}
+
+// A writer that leaves by an exception never closes its file: the destructor throws the half-written copy
+// away and the old file stays whole, also when the writer had flushed part of it.
+TEST_F(BufferedFile, WriterThatThrowsHalfWayKeepsTheOldFile) {
+    std::string p = P("walk.gpx");
+    Spit(p, "the old walk");
+    auto writer = [&] {
+        TFicheroZVK f;
+        if (!f.Abre(p.c_str(), kWriteBinTemp)) return;
+        WriteAll(f, "PARTIAL-");
+        f.Flush();
+        throw std::runtime_error("out of points");
+    };
+    EXPECT_THROW(writer(), std::runtime_error);
+    EXPECT_EQ(Slurp(p), "the old walk");
+    EXPECT_TRUE(TempCopiesBeside(p).empty());
+}
+
+// Every save makes a new copy with a name of its own, created exclusively: a link planted at the old fixed
+// name or anything else beside the target is never written through, and two saves at once never share a copy.
+TEST_F(BufferedFile, TemporaryCopyIsANewFileOfItsOwn) {
+    std::string p = P("route.rte");
+    std::string victim = P("victim.txt");
+    Spit(victim, "not yours");
+    std::filesystem::create_symlink(victim, p + ".$$$");
+    TFicheroZVK a, b;
+    ASSERT_TRUE(a.Abre(p.c_str(), kWriteBinTemp));
+    ASSERT_TRUE(b.Abre(p.c_str(), kWriteBinTemp));
+    std::vector<std::string> copies = TempCopiesBeside(p);
+    ASSERT_EQ(copies.size(), 3u); // the planted link (a link, not a file: left alone) and the two copies
+    std::string mine = copies[0] == "route.rte.$$$" ? copies[1] : copies[0];
+    EXPECT_EQ(mine.rfind("route.rte.$$$" + std::to_string(getpid()) + "-", 0), 0u) << mine;
+    EXPECT_EQ(mine.size(), std::string("route.rte.$$$-").size() + std::to_string(getpid()).size() + 6);
+    WriteAll(a, "first");
+    WriteAll(b, "second");
+    ASSERT_TRUE(a.Cierra());
+    EXPECT_EQ(Slurp(p), "first");
+    ASSERT_TRUE(b.Cierra());
+    EXPECT_EQ(Slurp(p), "second");
+    EXPECT_EQ(Slurp(victim), "not yours");
+    EXPECT_EQ(TempCopiesBeside(p), std::vector<std::string>{"route.rte.$$$"});
+}
+
+// A save killed half way leaves its copy; the next save of the same file removes it, and removes no copy of a
+// writer that still runs, no folder and nothing of another file.
+TEST_F(BufferedFile, NextSaveRemovesWhatKilledSavesLeft) {
+    std::string p = P("track.trk");
+    Spit(p, "old");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TFicheroZVK f;
+        if (!f.Abre(p.c_str(), kWriteBinTemp)) _exit(2);
+        WriteAll(f, std::string(3000, 'n'));
+        f.Flush();
+        _exit(0); // killed: no close
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(TempCopiesBeside(p).size(), 1u);
+    Spit(p + ".$$$", "an older version's leftover");
+    std::filesystem::create_directory(p + ".$$$dir");
+    const std::string other = P("other.trk.$$$" + std::to_string(child) + "-abcdef"); // its writer died too
+    Spit(other, "another file's");
+
+    TFicheroZVK running; // a save of this process still writing
+    ASSERT_TRUE(running.Abre(p.c_str(), kWriteBinTemp));
+    const std::vector<std::string> before = TempCopiesBeside(p);
+    std::vector<std::string> kept;
+    for (const std::string& n : before)
+        if (n.rfind("track.trk.$$$" + std::to_string(getpid()) + "-", 0) == 0 || n == "track.trk.$$$dir")
+            kept.push_back(n);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(before.size(), 2u) << "the dead writer's copy and the plain leftover went";
+    TFicheroZVK next;
+    ASSERT_TRUE(next.Abre(p.c_str(), kWriteBinTemp));
+    WriteAll(next, "new");
+    ASSERT_TRUE(next.Cierra());
+    EXPECT_EQ(TempCopiesBeside(p), kept);
+    EXPECT_TRUE(Exists(other));
+    running.CierraEx(false);
+    EXPECT_EQ(Slurp(p), "new");
 }
 
 TEST_F(BufferedFile, FullDiskIsReportedNotSuccess) {

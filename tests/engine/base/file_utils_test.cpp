@@ -158,7 +158,7 @@ TEST_F(FileUtils, CopyOntoAnExistingFile) {
     Spit(P("to"), "old");
     EXPECT_TRUE(TFitxUtils::Copy_FileEx(from, to, &error, true, nullptr, true));
     EXPECT_EQ(Slurp(P("to")), "new content");
-    EXPECT_FALSE(Exists(P("to") + ".$$$"));
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("to")).empty());
 }
 
 TEST_F(FileUtils, CopyOfMissingFileSaysSo) {

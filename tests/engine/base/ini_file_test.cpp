@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/program_log.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -170,6 +171,24 @@ TEST_F(IniFile, ReplacementCopyTakesThePlace) {
     EXPECT_EQ(Get(ini, "General", "num_idioma"), "7");
     EXPECT_FALSE(Exists(P("gps.ini2")));
     EXPECT_EQ(Slurp(P("gps.ini")), "[General]\r\nnum_idioma=7\r\n");
+}
+
+// A replacement copy cut off before its first line holds no setting: it is dropped with a log line and the
+// settings stay.
+TEST_F(IniFile, EmptyReplacementCopyIsIgnoredAndSaysSo) {
+    for (const char* copy : {"", " \r\n\r\n", "\xEF\xBB\xBF"}) {
+        test_support::CapturedProgramLog log(P("log.txt"));
+        Spit(P("gps.ini"), "[General]\r\nnum_idioma=1\r\n");
+        Spit(P("gps.ini2"), copy);
+        TIniManager ini;
+        ini.Open(P("gps.ini").c_str(), nullptr);
+        EXPECT_EQ(Get(ini, "General", "num_idioma"), "1") << copy;
+        EXPECT_FALSE(Exists(P("gps.ini2"))) << copy;
+        EXPECT_EQ(Slurp(P("gps.ini")), "[General]\r\nnum_idioma=1\r\n") << copy;
+        EXPECT_NE(log.Text().find("Empty replacement copy " + P("gps.ini2") + " ignored; " + P("gps.ini") + " kept"),
+                  std::string::npos)
+            << log.Text();
+    }
 }
 
 TEST_F(IniFile, MissingFileTakesTheFallbackOrStartsEmpty) {

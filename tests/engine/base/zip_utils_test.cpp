@@ -77,7 +77,8 @@ TEST_F(ZipUtils, FailedWritingLeavesNoArchiveAndKeepsAnOldOne) {
     Spit(P("old.zip"), "the old archive");
     EXPECT_FALSE(Enzipa_Ficheros(P("old.zip").c_str(), names, sources));
     EXPECT_EQ(Slurp(P("old.zip")), "the old archive");
-    EXPECT_FALSE(Exists(P("old.zip.$$$")));
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("old.zip")).empty());
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("x.zip")).empty());
 }
 
 TEST_F(ZipUtils, ExtractsTheWholeTreeWithItsEmptyFiles) {
@@ -116,6 +117,48 @@ TEST_F(ZipUtils, StoppedMonitorCancelsTheExtraction) {
     EXPECT_FALSE(Desenzipa_Todo(zip.c_str(), P("out").c_str(), error, &monitor));
     EXPECT_STREQ(error.c_str(), "Operation canceled");
     EXPECT_FALSE(Exists(P("out/2.txt")));
+}
+
+// Sets the bounds of the extraction while it lives.
+struct Limites {
+    explicit Limites(const TLimitesDesenzipa& l) : antes(LimitesDesenzipa()) { SetLimitesDesenzipa(l); }
+    ~Limites() { SetLimitesDesenzipa(antes); }
+    TLimitesDesenzipa antes;
+};
+
+// An archive that unpacks beyond its bounds (a member that expands far more than data does, or more bytes in all
+// than allowed) stops with a clear error and leaves none of its files, also those unpacked before.
+TEST_F(ZipUtils, UnpackingStopsAtItsBoundsAndLeavesNothing) {
+    std::string zip = P("bomb.zip");
+    MakeZip(zip, {{"a.txt", "first"}, {"sub/zeros.bin", std::string(3 << 20, '\0')}});
+    struct Caso {
+        int64_t total;
+        const char* error;
+    } casos[] = {
+        {0, "The archive unpacks to more than it may: sub/zeros.bin"}, // 3 MB of zeros: a ratio of about 1000
+        {1000, "The archive unpacks to more than it may: "},           // more than 1000 bytes in all
+    };
+    for (const Caso& c : casos) {
+        TLimitesDesenzipa l;
+        l.max_total = c.total;
+        Limites limites(l);
+        DString error;
+        VectorS<TStringNomFitx> files(10, 10);
+        EXPECT_FALSE(Desenzipa_Todo(zip.c_str(), P("out").c_str(), error, nullptr, &files)) << c.total;
+        EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
+        EXPECT_FALSE(Exists(P("out/a.txt"))) << c.total;
+        EXPECT_FALSE(Exists(P("out/sub/zeros.bin"))) << c.total;
+        EXPECT_TRUE(test_support::TempCopiesBeside(P("out/sub/zeros.bin")).empty());
+        EXPECT_EQ(files.Count(), 0);
+    }
+    // Within the bounds the same archive unpacks whole.
+    TLimitesDesenzipa l;
+    l.max_ratio = 2000;
+    Limites limites(l);
+    DString error;
+    ASSERT_TRUE(Desenzipa_Todo(zip.c_str(), P("out").c_str(), error, nullptr)) << error.c_str();
+    EXPECT_EQ(Slurp(P("out/a.txt")), "first");
+    EXPECT_EQ(std::filesystem::file_size(P("out/sub/zeros.bin")), uintmax_t(3 << 20));
 }
 
 TEST_F(ZipUtils, TarGzKeepsTheLastOfEqualNamesAndSkipsEntryData) {

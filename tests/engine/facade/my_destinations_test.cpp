@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "engine_install.h"
 #include "facade/engine_interface.h"
+#include "test_support/temp_folder.h"
 #include "vectormaps/geocode_list.h"
 #include "viewer/viewer.h"
 
@@ -88,15 +89,16 @@ TEST(MyDestinations, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         const std::string fichero = inst.datos + "/Itinerary.gwpt";
         ASSERT_EQ(Nombres(fichero), "Kept");
 
-        // The temporary copy cannot be made: a folder stands in its place.
+        // The disk is full: the copy cannot be written.
         itinerario->lista.Inserta(Lugar("Lost", 7.4200, 43.7310));
-        fs::create_directory(fichero + ".$$$");
-        EXPECT_FALSE(motor->SaveMyDestinations(1, guardado));
+        {
+            test_support::ScopedFileSizeLimit full(0);
+            EXPECT_FALSE(motor->SaveMyDestinations(1, guardado));
+        }
         EXPECT_FALSE(guardado.IsEmpty()) << "a failed save says why";
         EXPECT_EQ(Nombres(fichero), "Kept") << "the old list stays whole";
         EXPECT_EQ(motor->GetMyDestinations(1)->lista.Count(), 2) << "the edit stays in memory";
 
-        fs::remove(fichero + ".$$$");
         EXPECT_TRUE(motor->SaveMyDestinations(1, guardado)) << guardado.c_str();
         EXPECT_EQ(Nombres(fichero), "Kept,Lost");
 

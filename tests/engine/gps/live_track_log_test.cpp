@@ -2,6 +2,10 @@
 // their log lines, names, segments, recording switched off and on) and its trip counters.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -31,7 +35,15 @@ std::vector<double> Tiempos(const TTrack& t) {
     return r;
 }
 
-// Moves the device clock forward (the saves are at least a minute apart on it).
+// How many times part stands in text.
+int VecesEn(const std::string& texto, const std::string& parte) {
+    int n = 0;
+    for (size_t i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1))
+        ++n;
+    return n;
+}
+
+// Moves the device clock forward (the saves are at least ten seconds apart on it).
 void AdelantaReloj(double segundos) {
     TTempsUTC ahora;
     ahora.Set_Ahora();
@@ -99,7 +111,9 @@ TEST_F(LiveTrackLog, ByDistanceTheTipMovesUntilTenMetres) {
     EXPECT_EQ(Tiempos(track), (std::vector<double>{0, 1, 3, 3}));
 }
 
-TEST_F(LiveTrackLog, SavesAMinuteApartAndTheFileReadsBack) {
+// Saves come more than ten seconds apart, by the fixes' times or by the clock, so that a killed program loses
+// little of its recording.
+TEST_F(LiveTrackLog, SavesTenSecondsApartAndTheFileReadsBack) {
     Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
     Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 3);
     test_support::CapturedProgramLog log(carpeta.Path("program.log"));
@@ -108,12 +122,13 @@ TEST_F(LiveTrackLog, SavesAMinuteApartAndTheFileReadsBack) {
     std::string texto = log.Text();
     EXPECT_NE(texto.find("Starts recording MovingMap track n=2 " + carpeta.Path("live.trk")), std::string::npos)
         << texto;
-    EXPECT_EQ(texto.find("Starts recording", texto.find("Ends recording MovingMap track")), std::string::npos)
-        << "a second save within the minute";
-    AdelantaReloj(61.0);
+    // Recorded points at 1, 4, 7 ... 28 s: saved with those of 1, 13 and 25 s.
+    EXPECT_EQ(VecesEn(texto, "Starts recording MovingMap track"), 3) << texto;
+    EXPECT_EQ(VecesEn(texto, "Ends recording MovingMap track t="), 3) << texto;
+    AdelantaReloj(11.0);
     movil.Anyade(true, FixNorte(2.0 * 31, kT0 + 31), true);
     texto = log.Text();
-    EXPECT_NE(texto.find("Ends recording MovingMap track t="), std::string::npos) << texto;
+    EXPECT_EQ(VecesEn(texto, "Ends recording MovingMap track t="), 4) << "ten seconds by the clock\n" << texto;
     // The file holds the recorded points: all but the tip.
     std::vector<double> esperados = Tiempos(track);
     esperados.pop_back();
@@ -124,6 +139,44 @@ TEST_F(LiveTrackLog, SavesAMinuteApartAndTheFileReadsBack) {
     EXPECT_EQ(Tiempos(leido), esperados);
     for (int i = 0; i < leido.NumPuntos(); ++i)
         EXPECT_NEAR(leido.Punto(i)->punto.Latitud(), track.Punto(i)->punto.Latitud(), 1e-6) << i;
+}
+
+// A recording killed without warning (SIGKILL) after 150 s of fixes keeps in its file every point but those of
+// the last ten seconds and the one being recorded.
+TEST_F(LiveTrackLog, AKilledRecordingLosesAtMostTheLastTenSeconds) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
+    constexpr int kSegundos = 150;
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        ::close(tubo[0]);
+        for (int s = 0; s <= kSegundos; ++s)
+            movil.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
+        const char hecho = 'd';
+        (void)!::write(tubo[1], &hecho, 1);
+        for (;;)
+            ::pause(); // killed here, in the middle of recording
+    }
+    ::close(tubo[1]);
+    char c = 0;
+    const bool llego = ::read(tubo[0], &c, 1) == 1;
+    ::kill(hijo, SIGKILL);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    ::close(tubo[0]);
+    ASSERT_TRUE(llego) << "the recording process ended before its fixes were in";
+    TTrack leido;
+    DString error;
+    ASSERT_TRUE(leido.LeeEx(TStringNomFitx(carpeta.Path("live.trk").c_str()), error, nullptr, false, ""))
+        << error.c_str();
+    ASSERT_GT(leido.NumPuntos(), 0);
+    const double ultimo = leido.Punto(leido.NumPuntos() - 1)->tiempo - kT0;
+    EXPECT_GE(ultimo, kSegundos - 1 - TDatosMovilMovingMap::kSegundosEntreGuardados)
+        << leido.NumPuntos() << " points in the file";
+    EXPECT_GE(leido.NumPuntos(), kSegundos - 11);
 }
 
 TEST_F(LiveTrackLog, AnUnwritableFileIsLoggedAndRecordingGoesOn) {

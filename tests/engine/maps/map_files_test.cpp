@@ -116,7 +116,7 @@ TEST_F(MapFiles, AWrittenMapReadsBackFieldForField) {
     m.offset_y = -3.25;
     m.color_transparente = 0xFF00FF;
     ASSERT_TRUE(m.GravateComo(TStringNomFitx(P("copia.IMP").c_str()), error, nullptr, nullptr)) << error.c_str();
-    EXPECT_FALSE(Exists(P("copia.IMP.$$$")));
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("copia.IMP")).empty());
     TMapa r;
     ASSERT_TRUE(Abre(r, "copia.IMP", error)) << error.c_str() << "\n" << Slurp(P("copia.IMP"));
     EXPECT_STREQ(r.fichero_bitmap.c_str(), "m.png");
@@ -400,10 +400,12 @@ TEST_F(MapFiles, AFailedSaveKeepsTheOldFile) {
     DString error;
     ASSERT_TRUE(Abre(m, "m.imp", error));
     const std::string antes = Slurp(P("m.imp"));
-    // The temporary copy cannot be made (a folder holds its name): the save fails and the file stays.
-    std::filesystem::create_directory(P("m.imp.$$$"));
+    // The disk is full: the save fails and the file stays.
     m.titulo = "Changed";
-    EXPECT_FALSE(m.GravateComo(TStringNomFitx(P("m.imp").c_str()), error, nullptr, nullptr));
+    {
+        test_support::ScopedFileSizeLimit full(0);
+        EXPECT_FALSE(m.GravateComo(TStringNomFitx(P("m.imp").c_str()), error, nullptr, nullptr));
+    }
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_EQ(Slurp(P("m.imp")), antes);
     EXPECT_EQ(std::string(m.Nombre().c_str()), P("m.imp"));

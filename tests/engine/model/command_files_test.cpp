@@ -336,11 +336,13 @@ TEST_F(CommandFiles, PrototypeModeAddsTheDebugSubmenuThatIsNeverSaved) {
 TEST_F(CommandFiles, FailedSaveKeepsTheOldFileAndSaysSo) {
     const std::string f = P("SvTools.qxml");
     Spit(f, "the user's own file");
-    // The copy written beside the file cannot be made (a folder holds its name): the save fails whole.
-    folder.MakeFolder("SvTools.qxml.$$$");
+    // The disk is full: the save fails whole.
     TVectorComandas l("SvTools.qxml", TVectorComandas::kVersionado);
     l << 1;
-    EXPECT_FALSE(l.Guarda(TStringNomFitx(f.c_str())));
+    {
+        test_support::ScopedFileSizeLimit full(0);
+        EXPECT_FALSE(l.Guarda(TStringNomFitx(f.c_str())));
+    }
     EXPECT_EQ(Slurp(f), "the user's own file");
     EXPECT_FALSE(l.Guarda(TStringNomFitx(P("menu.ovp").c_str()))) << "only command files are written";
     EXPECT_FALSE(Exists(P("menu.ovp")));

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "base/program_language.h"
@@ -151,8 +152,30 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 0},
         // A lying count reads only the lines that are there.
         CasoTexto{"HugeCount", "VOID\r\n2000000000\r\na.trk\r\nb.trk\r\n", true, 0, 2, 0, 0},
-        CasoTexto{"Empty", "", true, 0, 0, 0, 0}),
+        CasoTexto{"Empty", "", true, 0, 0, 0, 0},
+        // A count or a version that is not a number, or a line with control characters: not a workspace.
+        CasoTexto{"CountIsNotANumber", "old.rmap\r\nlots\r\nt.trk\r\n", false, 1, 0, 0, 0},
+        CasoTexto{"VersionIsNotANumber", "VOID\r\n0\r\n0\r\nten\r\n", false, 0, 0, 0, 0},
+        CasoTexto{"ControlCharacters", "\x01\x02map\x7f\r\n", false, 1, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// A file of random bytes under a workspace's name is reported as damaged, never read as an empty workspace.
+TEST_F(Workspace, RandomBytesAreReportedDamaged) {
+    std::mt19937 azar(171);
+    for (int vez = 0; vez < 20; ++vez) {
+        std::string bytes(4096, 0);
+        for (char& c : bytes)
+            c = static_cast<char>(azar());
+        if (bytes[0] == '<') bytes[0] = 'x'; // the XML form has its own reader and errors
+        for (const char* nombre : {"w.prf", "w.cjt"}) {
+            Spit(P(nombre), bytes);
+            TEspacioTrabajo r;
+            DString error;
+            EXPECT_FALSE(r.Lee(F(nombre), error)) << vez << " " << nombre;
+            EXPECT_EQ(std::string(error.c_str()), "The workspace file is damaged: " + P(nombre)) << vez;
+        }
+    }
+}
 
 TEST_F(Workspace, NewerVersionGivesItsLanguageText) {
     Spit(P("w.prf"), "VOID\r\n0\r\n0\r\n11\r\n");

@@ -156,7 +156,7 @@ TEST(HttpClient, OpeningFailuresCarryTheirNumbers) {
     EXPECT_FALSE(client.Get("http://service.example/q", answer, &error, nullptr));
     EXPECT_STREQ(error.c_str(), "Error opening URL 12007 The server name could not be resolved");
     EXPECT_FALSE(client.Get("file:///etc/hostname", answer, &error, nullptr));
-    EXPECT_STREQ(error.c_str(), "Error opening URL 12006");
+    EXPECT_STREQ(error.c_str(), "Error opening URL 12006 Not a web address");
 }
 
 // An https server on the loopback interface, python3's, with the certificate and key given. Every GET is
@@ -315,7 +315,7 @@ TEST(HttpClient, AConnectionResetIsSentOnceMoreWithoutTheRange) {
     DString error;
     EXPECT_FALSE(client.DownloadToFile(server.Url("/f").c_str(), out.c_str(), &error, nullptr, nullptr, nullptr, 0,
                                        nullptr, 5000));
-    EXPECT_STREQ(error.c_str(), "Error opening URL 12031");
+    EXPECT_STREQ(error.c_str(), "Error opening URL 12031 The connection was broken");
     auto r = server.Received();
     ASSERT_EQ(r.size(), 6u); // three attempts of two requests
     EXPECT_NE(r[0].headers.find("\r\nRange: bytes=1000-"), std::string::npos);
@@ -497,6 +497,80 @@ TEST(HttpClient, AStopEndsASlowTransfer) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
     EXPECT_STREQ(error.c_str(), "Operation Canceled");
     EXPECT_FALSE(Exists(out));
+}
+
+// Sets the process-wide bounds of the exchanges while it lives.
+struct Limites {
+    explicit Limites(const TClienteHttp::TLimites& l) : antes(TClienteHttp::Limites()) { TClienteHttp::SetLimites(l); }
+    ~Limites() { TClienteHttp::SetLimites(antes); }
+    TClienteHttp::TLimites antes;
+};
+
+// Answers into memory are bounded in size (with or without a Content-Length), in time and in speed; each ends
+// soon with an error in words, and a download of a stalled file leaves nothing behind.
+TEST(HttpClient, HugeSlowAndStalledAnswersEndWithWords) {
+    LoopbackHttpServer server(
+        {{"/big", std::string(5000, 'b')}, {"/slow", std::string(900, 's')}, {"/stalled", std::string(900, 't')}});
+    ASSERT_TRUE(server.Ok());
+    server.SetHandler("/nolength", [](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Answer a;
+        a.raw = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(5000, 'n');
+        return a;
+    });
+    server.SetTrickle("/slow", 10, 100);      // 100 bytes a second, 9 s in all
+    server.SetTrickle("/stalled", 100, 5000); // a piece, then a long silence
+    TClienteHttp::TLimites l;
+    l.max_memoria = 1000;
+    l.plazo_memoria_ms = 4000;
+    l.plazo_fichero_ms = 4000;
+    l.velocidad_minima = 500;
+    l.segundos_lentos = 2;
+    Limites limites(l);
+    struct Caso {
+        const char* path;
+        const char* error; // the start of the error text
+    } casos[] = {
+        {"/big", "12199 The answer is larger than allowed"},
+        {"/nolength", "Error reading HTTP 12199 The answer is larger than allowed"},
+        {"/slow", "12002"},
+        {"/stalled", "12002"},
+    };
+    for (const Caso& c : casos) {
+        TClienteHttp client("", "", 0);
+        DString answer, error;
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(client.Get(server.Url(c.path).c_str(), answer, &error, nullptr)) << c.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8)) << c.path;
+        EXPECT_NE(std::string(error.c_str()).find(c.error), std::string::npos) << c.path << ": " << error.c_str();
+        EXPECT_LE(answer.strlen(), 1000) << c.path;
+    }
+    // Within the bounds all is well; a file download is bounded by the disk, not by the memory's limit. (A server
+    // of its own: the first one still trickles its stalled answer.)
+    LoopbackHttpServer libre({{"/big", std::string(5000, 'b')}, {"/small", std::string(900, 'k')}});
+    ASSERT_TRUE(libre.Ok());
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    ASSERT_TRUE(client.Get(libre.Url("/small").c_str(), answer, &error, nullptr)) << error.c_str();
+    EXPECT_EQ(answer.strlen(), 900);
+    test_support::TempFolder folder;
+    EXPECT_TRUE(client.DownloadToFile(libre.Url("/big").c_str(), folder.Path("big.bin").c_str(), &error, nullptr))
+        << error.c_str();
+    EXPECT_EQ(Slurp(folder.Path("big.bin")), std::string(5000, 'b'));
+    // A stalled download ends by its deadline and leaves neither the file nor its partial copy.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        client.DownloadToFile(server.Url("/stalled").c_str(), folder.Path("st.bin").c_str(), &error, nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(40));
+    EXPECT_NE(std::string(error.c_str()).find("12002"), std::string::npos) << error.c_str();
+    EXPECT_FALSE(Exists(folder.Path("st.bin")));
+    EXPECT_FALSE(Exists(folder.Path("st.bin.part")));
+}
+
+// Errors name what went wrong in words after their number.
+TEST(HttpClient, ErrorNumbersHaveWords) {
+    EXPECT_STREQ(TClienteHttp::TextoError(orvan_platform::kHttpErrSecurity), "The server's certificate is not trusted");
+    EXPECT_STREQ(TClienteHttp::TextoError(orvan_platform::kHttpErrTimeout), "No answer from the server in time");
+    EXPECT_STREQ(TClienteHttp::TextoError(orvan_platform::kHttpOk), "");
 }
 
 TEST(HttpClient, BadAnswersGiveClearErrors) {

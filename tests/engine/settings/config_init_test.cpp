@@ -9,6 +9,7 @@
 
 #include "settings/config.h"
 #include "settings_home.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(ConfigInit, SettingsFilesAreKeptToTheirOwner) {
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
     }
     EXPECT_FALSE(Exists(Home("gps.ini2")));
-    EXPECT_FALSE(Exists(Home("gps.ini.$$$")));
+    EXPECT_TRUE(test_support::TempCopiesBeside(Home("gps.ini")).empty());
 }
 
 } // namespace

@@ -170,8 +170,8 @@ TEST(ViewerSave, AFailedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_NE(e, nullptr);
     const std::string viejo = "old content that must stay\n";
     test_support::Spit(tmp.Path("keep.trk"), viejo);
-    // The writer's temporary file cannot be made: a folder stands in its place.
-    fs::create_directory(tmp.Path("keep.trk.$$$"));
+    // The disk is full while the writer saves.
+    test_support::ScopedFileSizeLimit full(0);
     int salidas = 0;
     v.visor.Callbacks().quit.Set(static_cast<TCbVoid>([](void* n) { ++*static_cast<int*>(n); }), &salidas);
     v.visor.Empuja_Paso_Dialogo(TVisor_Orvandal_Comun::kPasoCierraSalir, nullptr, "");

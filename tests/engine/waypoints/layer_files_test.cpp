@@ -234,10 +234,12 @@ TEST_F(LayerFiles, FailedSaveKeepsTheOldFile) {
     const TStringNomFitx f(P("k.qlayb").c_str());
     ASSERT_TRUE(s.GravateComo(f, error, nullptr, ""));
     const std::string antes = test_support::Slurp(P("k.qlayb"));
-    // The temporary copy's name taken by a folder: nothing can be written.
-    folder.MakeFolder("k.qlayb.$$$/x");
+    // The disk is full: nothing can be written.
     Capa(s, 2, "new");
-    EXPECT_FALSE(s.GravateComo(f, error, nullptr, ""));
+    {
+        test_support::ScopedFileSizeLimit full(0);
+        EXPECT_FALSE(s.GravateComo(f, error, nullptr, ""));
+    }
     EXPECT_EQ(test_support::Slurp(P("k.qlayb")), antes);
 }
 
