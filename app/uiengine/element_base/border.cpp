@@ -356,7 +356,7 @@ bool TPDAUIEngineBorder::Load(TFicheroZVK& file) {
     unsigned int first = 0, second = 0;
     file >> storedWidth >> storedStyle >> first >> second >> storedAlpha >> storedRadius;
     if (RecordReadFailed(file)) return false;
-    width = LayoutPixels(static_cast<double>(storedWidth) * RecordScale());
+    width = LayoutPixels(static_cast<float>(storedWidth) * RecordScale());
     // A style this program does not know draws nothing.
     style = storedStyle <= kBorderTriangleBRbor ? int32_t(storedStyle) : int32_t(kBorderNone);
     colour.col = first;

@@ -29,7 +29,7 @@ constexpr int kThemeStateOrder[] = {kStateNormal, kStateHover, kStateFocus, kSta
 
 TPDAUIEngineElement::TPDAUIEngineElement() {
     // The number as written is at skin scale 1, as a parsed size's is; layout scales it.
-    const int32_t m = LayoutPixels(static_cast<double>(kMaximumSize) * SkinScale());
+    const int32_t m = LayoutPixels(kMaximumSize * SkinScale());
     maximumHeight = maximumWidth = m;
     maximumHeightWritten = maximumWidthWritten = static_cast<int32_t>(kMaximumSize);
     for (TColorIG& c : foreground)

@@ -106,7 +106,7 @@ bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
         int v = 0;
         file >> v;
         *written[i] = v;
-        *pixels[i] = LayoutPixels(*units[i] == kSizePixels ? static_cast<double>(v) * scale : v);
+        *pixels[i] = LayoutPixels(*units[i] == kSizePixels ? static_cast<float>(v) * scale : v);
     }
     if (RecordReadFailed(file)) return false;
     for (TPDAUIEngineBorder& b : border)
@@ -129,7 +129,7 @@ bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
     // instead would leave elements that are not laid out (hidden ones) with another size than the same
     // page read from its description.
     font.size =
-        LayoutPixels(font.sizeUnit == kSizePixels ? static_cast<double>(font.sizeNumber) * scale : font.sizeNumber);
+        LayoutPixels(font.sizeUnit == kSizePixels ? static_cast<float>(font.sizeNumber) * scale : font.sizeNumber);
     if (!shortcut.Load(file) || RecordReadFailed(file)) return false;
     unsigned char bytes[5] = {};
     for (unsigned char& b : bytes)

@@ -53,7 +53,7 @@ bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* writte
     }
     for (int i = 0; i < n; ++i) {
         if (*units[i] != 0) continue;
-        *pixels[i] = LayoutPixels(static_cast<double>(*pixels[i]) * scale);
+        *pixels[i] = LayoutPixels(static_cast<float>(*pixels[i]) * scale);
     }
     return !RecordReadFailed(file);
 }
