@@ -261,7 +261,7 @@ std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
             c = char(std::toupper(static_cast<unsigned char>(c)));
         if (it->is_regular_file() && (ext == ".TRK" || ext == ".GPX" || ext == ".IGC") &&
             std::regex_match(it->path().filename().string(), std::regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*)")))
-            out[it->path().filename().string()] = it->file_size();
+            out[fs::relative(it->path(), casa).generic_string()] = it->file_size();
     }
     return out;
 }
@@ -330,11 +330,21 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                     const std::string fecha = "2023-11-14";
                     bool conFecha = false;
                     for (const auto& f : antes)
-                        conFecha = conFecha || (f.first.rfind(fecha, 0) == 0 && f.second > 0);
+                        conFecha = conFecha || (fs::path(f.first).filename().string().rfind(fecha, 0) == 0 &&
+                                                f.second > 0);
                     EXPECT_TRUE(conFecha) << antes.begin()->first;
                     ASSERT_TRUE(gps.EnviaHastaFix(40));
                     p.EsperaLog("zzz-never", 1500);
-                    EXPECT_EQ(FicherosRegistro(casa.inst.datos), antes);
+                    // The stopped log keeps its size; the backup log, in the track folder's "trash", goes on
+                    // taking the fixes while nothing records (and is saved every ten seconds).
+                    const auto despues = FicherosRegistro(casa.inst.datos);
+                    for (const auto& f : antes) {
+                        auto it = despues.find(f.first);
+                        ASSERT_NE(it, despues.end()) << f.first;
+                        if (f.first.find("/trash/") == std::string::npos) {
+                            EXPECT_EQ(it->second, f.second) << f.first;
+                        }
+                    }
                 }
                 // The page, opened again, shows the state.
                 VuelveAlMapa(p);
