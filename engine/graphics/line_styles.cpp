@@ -153,7 +153,7 @@ int32_t TStandardIDCStyles::GetStyleMinWidth(int id) const {
 }
 
 void TStandardIDCStyles::AddStyleBitmap(int id, const TDibIG& dib) {
-    if (id < 1) return;
+    if (id < 1 || id > kEstiloMaximo) return;
     const int i = id - 1;
     // A slot past the end leaves empty places before it.
     if (!slots_.Existe(i)) slots_.Inserta(new TLineTyleSlot, i);

@@ -30,6 +30,9 @@ public:
     static constexpr int kMascaras = 3;
     // The largest minimum width a style asks of the pen.
     static constexpr int kAnchoMinimoMax = 8;
+    // The largest style id a pattern may be loaded for: the slots up to it are kept as a list, and a
+    // style list offers every id below it.
+    static constexpr int kEstiloMaximo = 9999;
 
     // The pattern bitmaps of one style, one per pattern height; owns them.
     class TLineTyleSlot {
@@ -70,7 +73,8 @@ public:
     // The pattern of a style at a pen width, or a built-in mask (1240-1242); null for id <= 0.
     TDibIG* GetStyleBitmap(int id, int32_t width);
     int32_t GetStyleMinWidth(int id) const;
-    // Creates slot id - 1 when missing and copies the bitmap into it; nothing for id < 1.
+    // Creates slot id - 1 when missing and copies the bitmap into it; nothing for id < 1 or above
+    // kEstiloMaximo.
     void AddStyleBitmap(int id, const TDibIG& dib);
     // Empties the list and appends the brush style names "bsSolid" (0) and "bsClear" (1).
     static void GetBrushStyleNames(VectorP<DString>& names);

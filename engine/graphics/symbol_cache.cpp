@@ -661,14 +661,15 @@ void CacheBMP::LoadLineStyles() {
         std::string base = n.nom_fitx_sinext().c_str();
         size_t guion = base.find('-');
         if (guion == std::string::npos) return;
-        int numero = std::atoi(base.substr(0, guion).c_str());
-        if (numero <= 0) return;
+        // A number no style can have (past the largest id, or too long for any) leaves the member out.
+        const long numero = std::strtol(base.substr(0, guion).c_str(), nullptr, 10);
+        if (numero <= 0 || numero > TStandardIDCStyles::kEstiloMaximo) return;
         DString error;
         std::unique_ptr<TDibIGyMask> dib = DecodificaMemoria(name, size, bytes, error);
         if (!dib) return;
         dib->ConvertDIB_pureAlpha(nullptr, false);
         dib->nombre = base.substr(guion + 1).c_str();
-        TStandardIDCStyles::GetInstance().AddStyleBitmap(numero, *dib);
+        TStandardIDCStyles::GetInstance().AddStyleBitmap(int(numero), *dib);
     });
 }
 

@@ -73,6 +73,25 @@ TEST_F(Estilos, OnePatternGivesItsSlotNameAndMinimumWidth) {
     EXPECT_EQ(s.GetNumStyles(), 29);
 }
 
+// A pack's member number is a slot index: one past the largest id would make a list of that many styles.
+TEST_F(Estilos, IdsPastTheLargestAreNotAdded) {
+    auto borde = Patron(16, 4, "Border");
+    const struct {
+        int id;
+        int estilos;
+    } casos[] = {{0, 14},
+                 {-5, 14},
+                 {TStandardIDCStyles::kEstiloMaximo + 1, 14},
+                 {2147483647, 14},
+                 {TStandardIDCStyles::kEstiloMaximo, TStandardIDCStyles::kEstiloMaximo + 14}};
+    for (const auto& c : casos) {
+        TStandardIDCStyles t;
+        t.AddStyleBitmap(c.id, *borde);
+        EXPECT_EQ(t.GetNumStyles(), c.estilos) << c.id;
+        if (c.id >= 14) EXPECT_STREQ(t.GetStyleName(c.id), c.estilos == 14 ? nullptr : "Border") << c.id;
+    }
+}
+
 TEST_F(Estilos, SlotPicksTheBitmapForThePenWidth) {
     s.AddStyleBitmap(20, *Patron(8, 2, "Two"));
     s.AddStyleBitmap(20, *Patron(8, 8, "Eight"));
