@@ -88,7 +88,9 @@ TEST_F(Estilos, IdsPastTheLargestAreNotAdded) {
         TStandardIDCStyles t;
         t.AddStyleBitmap(c.id, *borde);
         EXPECT_EQ(t.GetNumStyles(), c.estilos) << c.id;
-        if (c.id >= 14) EXPECT_STREQ(t.GetStyleName(c.id), c.estilos == 14 ? nullptr : "Border") << c.id;
+        if (c.id >= 14) {
+            EXPECT_STREQ(t.GetStyleName(c.id), c.estilos == 14 ? nullptr : "Border") << c.id;
+        }
     }
 }
 
