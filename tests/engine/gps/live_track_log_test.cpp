@@ -192,11 +192,13 @@ TEST_F(LiveTrackLog, AnUnwritableFileIsLoggedAndRecordingGoesOn) {
 }
 
 // Once more than 500 older points wait, a save thins them in memory; the save's log says so between its
-// start and end lines, with the counts before and after.
+// start and end lines, with the counts before and after. A GPX recording is appended to, so its file keeps
+// the thinned points.
 TEST_F(LiveTrackLog, ThinningIsLogged) {
     Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
     Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
     Ajuste<TintConfig, int> completos(Config().ViewTrackRecordingPoints, 10);
+    track.SetNombre(TStringNomFitx(carpeta.Path("live.gpx").c_str()));
     test_support::CapturedProgramLog log(carpeta.Path("program.log"));
     constexpr int kFijos = 700;
     for (int s = 0; s <= kFijos; ++s)
