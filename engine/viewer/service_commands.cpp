@@ -181,7 +181,7 @@ void TVisor_Orvandal_Comun::Click_Command_Facebook_ScreenshotWall(TDibIG* imagen
     TServiciosOnlineVisor& s = ServiciosOnlineVisor();
     if (!s.HayRedSocial(*this)) return;
     DString error;
-    if (!s.PublicaImagen(*this, imagen, kTextoMuroServicios, error)) ShowError(error.c_str());
+    if (!s.PublicaImagen(*this, imagen, "", error)) ShowError(error.c_str());
 }
 
 void TVisor_Orvandal_Comun::Pagina_Red_Social() {

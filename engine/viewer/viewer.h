@@ -1496,6 +1496,8 @@ public:
     // Command 684: asks, then replaces the speed-camera data from the data set's remote data.
     void Descarga_Radares();
     // Commands 3304 and 3305: a post of the bitmap to the social network, and its page; failures shown.
+    // The bitmap goes without a caption: no text of ours is published in the user's name, and while no
+    // working client is built the element refuses the post with its own error text.
     void Click_Command_Facebook_ScreenshotWall(TDibIG* imagen);
     void Pagina_Red_Social();
     // Commands 50003 and 50004: the web account client's two requests with the argument.
@@ -1503,8 +1505,6 @@ public:
     bool Cuenta_Peticion2(const char* argumento);
     // Command 3067: logs out of the named service; a remote-data provider element forgets its data.
     void Cierra_Sesion_Servicio(TElementoGPS* elemento, const char* servicio);
-    // The text posted with a screenshot (command 3304).
-    static constexpr const char* kTextoMuroServicios = "Test Wall-1";
 
     // ---- Closing everything (clear_all.cpp) ----
     // Command 503: every unmodified file closes at once; each modified one is asked about in turn (yes saves

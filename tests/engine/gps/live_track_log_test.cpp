@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +189,37 @@ TEST_F(LiveTrackLog, AnUnwritableFileIsLoggedAndRecordingGoesOn) {
     const std::string texto = log.Text();
     EXPECT_NE(texto.find(" error= "), std::string::npos) << texto;
     EXPECT_GE(track.NumPuntos(), 3);
+}
+
+// Once more than 500 older points wait, a save thins them in memory; the save's log says so between its
+// start and end lines, with the counts before and after. A GPX recording is appended to, so its file keeps
+// the thinned points.
+TEST_F(LiveTrackLog, ThinningIsLogged) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
+    Ajuste<TintConfig, int> completos(Config().ViewTrackRecordingPoints, 10);
+    track.SetNombre(TStringNomFitx(carpeta.Path("live.gpx").c_str()));
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    constexpr int kFijos = 700;
+    for (int s = 0; s <= kFijos; ++s)
+        movil.Anyade(true, FixNorte(3.0 * s + (s % 2), kT0 + s), true);
+    const std::string texto = log.Text();
+    const size_t reduccion = texto.find("**** TRACK REDUCTION **** ");
+    ASSERT_NE(reduccion, std::string::npos) << texto;
+    int antes = 0;
+    int despues = 0;
+    ASSERT_EQ(std::sscanf(texto.c_str() + reduccion, "**** TRACK REDUCTION **** %d -> %d", &antes, &despues), 2);
+    EXPECT_GT(antes, 500);
+    EXPECT_LT(despues, antes);
+    const size_t inicio = texto.rfind("Starts recording MovingMap track", reduccion);
+    const size_t fin = texto.find("Ends recording MovingMap track", reduccion);
+    ASSERT_NE(inicio, std::string::npos);
+    ASSERT_NE(fin, std::string::npos);
+    EXPECT_GT(texto.find("Starts recording MovingMap track", inicio + 1), fin) << "another save in between";
+    // The end line gives the count after thinning.
+    const std::string linea_fin = texto.substr(fin, texto.find('\n', fin) - fin);
+    EXPECT_NE(linea_fin.find("ms,n=" + std::to_string(despues)), std::string::npos) << linea_fin;
+    EXPECT_LT(track.NumPuntos(), kFijos) << "the thinned points left memory";
 }
 
 TEST_F(LiveTrackLog, FileNamesOfRemoteMobiles) {

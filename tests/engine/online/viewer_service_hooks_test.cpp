@@ -1,11 +1,17 @@
-// The online services behind the viewer's account and logout commands: the logout command through the
-// viewer's executor clears the stored session, and a remote provider forgets what it had read.
+// The online services behind the viewer's account, logout and social-network commands: the logout command
+// through the viewer's executor clears the stored session, a remote provider forgets what it had read, and a
+// screenshot reaches the viewer's social-network element.
 #include "online/viewer_service_hooks.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "graphics/dib.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "online/remote_elements.h"
+#include "online/social_network.h"
 #include "online/web_account.h"
 #include "settings/config.h"
 #include "viewer/service_commands.h"
@@ -19,6 +25,19 @@ public:
     bool Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandOrvandaladv& c) override {
         return TVisor_OrvandalDuvari::Ejecuta_Grupo_Comanda(grupo, c);
     }
+};
+
+// A social-network element whose client works: it records what it was asked to post.
+class ElementoSocialGrabado : public TFacebookElem {
+public:
+    using TFacebookElem::TFacebookElem;
+    bool SendToMyWall(TDibIG* imagen, const DString& texto, DString& /*error*/) override {
+        publicada = imagen;
+        textos.emplace_back(texto.c_str());
+        return true;
+    }
+    TDibIG* publicada = nullptr;
+    std::vector<std::string> textos;
 };
 
 class ViewerServiceHooks : public ::testing::Test {
@@ -70,6 +89,26 @@ TEST_F(ViewerServiceHooks, AProviderForgetsWhatItRead) {
     TElementoGPS otro(OBJ_SINGLETON, nullptr);
     EXPECT_FALSE(s.OlvidaProveedor(&otro, "Dropbox"));
     EXPECT_FALSE(s.HayDescargaRadares(&otro));
+}
+
+TEST_F(ViewerServiceHooks, AScreenshotGoesToTheSocialElementWithoutACaption) {
+    VisorHooksServicios v;
+    TDibIG captura;
+    // Without the element nothing is tried and nothing is shown.
+    v.Click_Command_Facebook_ScreenshotWall(&captura);
+    EXPECT_TRUE(v.boxes.empty());
+    // This program's element has no working client: the post is refused and its error shown.
+    v.elemento_social = {new TFacebookElem(&v), [](TFacebookElem* e) { delete e; }};
+    v.Click_Command_Facebook_ScreenshotWall(&captura);
+    ASSERT_EQ(v.boxes.size(), 1u);
+    EXPECT_EQ(v.boxes[0].text, "POR IMPLEMENTAR FacebookClient::SendToMyWall !!!");
+    // A working client is handed the bitmap and no text the user did not write.
+    auto* grabado = new ElementoSocialGrabado(&v);
+    v.elemento_social = {grabado, [](TFacebookElem* e) { delete e; }};
+    v.Click_Command_Facebook_ScreenshotWall(&captura);
+    EXPECT_EQ(grabado->publicada, &captura);
+    EXPECT_EQ(grabado->textos, std::vector<std::string>{""});
+    EXPECT_EQ(v.boxes.size(), 1u) << "a post that went through shows nothing";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "graphics/dib.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/file_types_table.h"
 #include "model/dataset/gps_transfers.h"
@@ -86,8 +87,9 @@ public:
     }
     bool PeticionProveedor(TElementoGPS*, const char* t) override { return Anota("provider", t); }
     bool HayRedSocial(TVisor_Orvandal_Comun&) override { return red_social; }
-    bool PublicaImagen(TVisor_Orvandal_Comun&, TDibIG*, const char* t, DString& error) override {
+    bool PublicaImagen(TVisor_Orvandal_Comun&, TDibIG* imagen, const char* t, DString& error) override {
         Anota("wall", t);
+        publicada = imagen;
         if (!bien) error = "not connected";
         return bien;
     }
@@ -102,6 +104,7 @@ public:
     }
     std::vector<std::string> hechos;
     TElementoGPS* proveedor = nullptr;
+    TDibIG* publicada = nullptr;
     bool bien = true;
     bool red_social = true;
 };
@@ -349,7 +352,13 @@ TEST_F(ServiceCommands, RemoteProviderRequestGoesToTheRemoteData) {
 TEST_F(ServiceCommands, SocialNetworkPostAndPage) {
     EXPECT_TRUE(Ejecuta(COMANDA_CAPTURA_AL_MURO));
     EXPECT_TRUE(Ejecuta(COMANDA_LUGARES_SOCIAL));
-    EXPECT_EQ(servicios.hechos, (std::vector<std::string>{"wall: Test Wall-1", "page: "}));
+    // The screenshot carries no caption: nothing the user did not write is published in their name.
+    EXPECT_EQ(servicios.hechos, (std::vector<std::string>{"wall: ", "page: "}));
+    TDibIG captura;
+    visor->Click_Command_Facebook_ScreenshotWall(&captura);
+    EXPECT_EQ(servicios.publicada, &captura);
+    EXPECT_EQ(servicios.hechos.back(), "wall: ");
+    servicios.hechos.pop_back();
     servicios.bien = false;
     EXPECT_TRUE(Ejecuta(COMANDA_CAPTURA_AL_MURO));
     EXPECT_TRUE(Ejecuta(COMANDA_LUGARES_SOCIAL));

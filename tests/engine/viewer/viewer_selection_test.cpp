@@ -168,6 +168,38 @@ TEST_F(Selection, PointingWithMinusTwoKeepsThePointedPair) {
     EXPECT_EQ(visor.PeticionesRepintado(), repintados);
 }
 
+TEST_F(Selection, PointingRepaintsOnlyWhenTheElementOrItsPairChanges) {
+    auto* otro = ListaCon({{100, 100}});
+    const auto par = [](int bajo, int alto) { return int64_t(uint32_t(bajo)) | (int64_t(alto) << 32); };
+    const struct Paso {
+        const char* nombre;
+        TElementoGPS* elemento;
+        int64_t subindice;
+        int repinta;
+        int bajo;
+        int alto;
+    } pasos[] = {
+        {"a new element", track, par(7, 2), 1, 7, 2},
+        {"the same pair", track, par(7, 2), 0, 7, 2},
+        {"another low word", track, par(8, 2), 1, 8, 2},
+        {"another high word", track, par(8, 3), 1, 8, 3},
+        {"a negative low word", track, par(-1, 3), 1, -1, 3},
+        {"another element keeping the pair", otro, -2, 1, -1, 3},
+        {"the same element keeping the pair", otro, -2, 0, -1, 3},
+        {"the same pair written out", otro, par(-1, 3), 0, -1, 3},
+        {"nothing", nullptr, -1, 1, -1, -1},
+        {"nothing again", nullptr, -1, 0, -1, -1},
+    };
+    for (const Paso& p : pasos) {
+        const int antes = visor.PeticionesRepintado();
+        visor.SetObjetoSenyalado(p.elemento, p.subindice);
+        EXPECT_EQ(visor.PeticionesRepintado() - antes, p.repinta) << p.nombre;
+        EXPECT_EQ(visor.ObjetoSenyalado(), p.elemento) << p.nombre;
+        EXPECT_EQ(visor.SubSenyalado(0), p.bajo) << p.nombre;
+        EXPECT_EQ(visor.SubSenyalado(1), p.alto) << p.nombre;
+    }
+}
+
 TEST_F(Selection, ASelectionForgetsThePointedElement) {
     visor.SetObjetoSeleccionado(track, -1, false);
     visor.SetObjetoSenyalado(track, 1, 0);

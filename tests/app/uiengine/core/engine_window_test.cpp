@@ -2,8 +2,10 @@
 // events are pushed into SDL's queue, the loop turns them into window messages and the procedure answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "app/platform/ui_window.h"
 #include "base/deferred_calls.h"
@@ -194,26 +196,40 @@ TEST(EngineWindow, ActivationInNormalStatusOnlyWakesTimer) {
 }
 
 TEST(EngineWindow, TimerTicksTenTimesASecond) {
+    // Ticks are counted over one-second windows of the engine's clock. A loaded machine (CI on two cores)
+    // may delay a tick, and the window system merges a late tick with the next one, so a window can come
+    // out short; a wrong period shortens every window. Up to three windows are counted: the first that
+    // holds at least nine ticks ends the count, and none may hold more than the period allows.
+    constexpr int kWindows = 3;
+    constexpr int kLeast = 9;
+    constexpr int kMost = 11;
     RecordingPage page;
     RecordingEngine engine;
     Settle(engine, false);
-    int ticksInSecond = 0;
-    const int64_t start = engine.GetTime();
+    std::vector<int> counts{0};
+    int64_t start = engine.GetTime();
     bool stopped = false;
     engine.onTimer = [&] {
         if (stopped) return;
         if (engine.GetTime() - start < 1000) {
-            ++ticksInSecond;
-        } else {
+            ++counts.back();
+            return;
+        }
+        if (counts.back() >= kLeast || int(counts.size()) == kWindows) {
             stopped = true;
             PostUiMessage(engine.window, kStopLoop, 0, 0);
+            return;
         }
+        // This tick opens the next window.
+        start = engine.GetTime();
+        counts.push_back(1);
     };
     RunLoop(engine, page, false);
     EXPECT_FALSE(engine.deadlineHit);
-    // The period holds the count up; a loaded machine (CI on two cores) may only delay ticks.
-    EXPECT_GE(ticksInSecond, 5);
-    EXPECT_LE(ticksInSecond, 11);
+    ASSERT_TRUE(stopped);
+    SCOPED_TRACE(::testing::PrintToString(counts));
+    EXPECT_GE(*std::max_element(counts.begin(), counts.end()), kLeast);
+    EXPECT_LE(*std::max_element(counts.begin(), counts.end()), kMost);
 }
 
 TEST(EngineWindow, WakeTimerFromWorkerRunsTickOnUiThread) {
