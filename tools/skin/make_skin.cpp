@@ -558,8 +558,13 @@ std::string PageMap(bool landscape) {
       << "        </box>\n"
       << "      </sliderbox>\n"
       << "      <toolbar id=\"tlbInferiorToolBar\" layout=\"Horizontal\" visible=\"false\"/>\n"
+      // The navigation row: the menu button first, at the top left, in sight whether or not a route is
+      // followed (the page hides "boxMenu" while navigating, never this button); then the next manoeuvre,
+      // which opens the menu too when tapped, its distance and the next street.
       << "      <box id=\"boxNavigation\" layout=\"Horizontal\" padding=\"2\">\n"
-      << "        <box id=\"boxNextManuobreContainer\" layout=\"Vertical\" background=\"#26352D\">\n"
+      << "        <button id=\"btnNavigationMenu\" image=\"pageMainButtonMenuIcon2\" onCommand=\"showMenu\"/>\n"
+      << "        <box id=\"boxNextManuobreContainer\" layout=\"Vertical\" background=\"#26352D\" "
+         "onCommand=\"nextManuobreAction\">\n"
       << "          <box id=\"boxNextManuobreContainerHead\" layout=\"Horizontal\"/>\n"
       << "          <box id=\"boxNextManuobre\" layout=\"Horizontal\" minimumHeight=\"40\" minimumWidth=\"60\"/>\n"
       << "        </box>\n"
@@ -568,9 +573,7 @@ std::string PageMap(bool landscape) {
          "foreground=\"#F0F0F0\" minimumWidth=\"80\"/>\n"
       << "        </box>\n"
       << "        <usercontrol type=\"usercontrolMapInfoNext\" id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"
-      << "        <box id=\"boxMenu\" layout=\"Horizontal\">\n"
-      << "          <button id=\"btnNavigationMenu\" image=\"pageMainButtonMenuIcon2\" onCommand=\"showMenu\"/>\n"
-      << "        </box>\n"
+      << "        <box id=\"boxMenu\" layout=\"Horizontal\"/>\n"
       << "      </box>\n"
       << "      <box id=\"boxPolivalentDataTemplateSuperior\" layout=\"Horizontal\">\n"
       << "        <box layout=\"Horizontal\" flex=\"1\">\n"

@@ -1,6 +1,7 @@
 // The proximity and routing steps of a processed fix (live_routing.h).
 #include "gps/live/live_routing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -220,9 +221,20 @@ void TRoutingVivo::Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta) {
     const int cuantos = ruta.NumPuntos();
     const float i = std::max(movil.parametro_posicion, 0.0f);
     const int detallados = ruta.Get_Tramos_OnRoad()->detallados;
-    const int alcance = int(i + float(kAlcanceDetalle));
+    // Besides a few points, the detail reaches past every point whose farthest notice may come due by the
+    // next fix, and past the point said after "then" in it: a point gets its manoeuvre only when its
+    // leaving leg is detailed, so the reach is the first point beyond that distance plus two. The mobile
+    // may pass several short legs between two fixes (a roundabout), which a count of points alone misses.
+    const float adelanto = std::max(movil.velocidad, 0.0f) *
+                           (std::max(float(Config().Avanzar_Avisos_Maniobras), 0.0f) + kFixesAvisoDetalle);
+    const float hasta =
+        std::max(movil.distancia_recorrida, 0.0f) + kAvisoMasLejano + kDistanciaEntoncesDetalle + adelanto;
+    int lejano = std::min(int(i) + 1, cuantos - 1);
+    while (lejano < cuantos - 1 && ruta.Distancia_Desde_Inicio(lejano) <= hasta)
+        ++lejano;
+    const int alcance = std::max(int(i + float(kAlcanceDetalle)), lejano + 2);
     if (detallados >= cuantos || detallados >= alcance) return;
-    int fin = int(i + float(kExtensionDetalle));
+    int fin = std::max(int(i + float(kExtensionDetalle)), lejano + 1);
     if (fin > cuantos - 1) fin = cuantos - 1;
     const uint32_t t0 = GetTickCountAdv();
     {

@@ -24,6 +24,12 @@ public:
     // The on-road detail reaches this many points ahead of the mobile and extends to this many.
     static constexpr int kAlcanceDetalle = 5;
     static constexpr int kExtensionDetalle = 10;
+    // The detail also reaches this far ahead of the mobile, metres: the farthest announcement distance and the
+    // distance within which the next point is said after "then", plus the announcement look-ahead (the speed
+    // times the look-ahead setting and this many fixes more).
+    static constexpr float kAvisoMasLejano = 800.0f;
+    static constexpr float kDistanciaEntoncesDetalle = 250.0f;
+    static constexpr float kFixesAvisoDetalle = 2.0f;
     static constexpr uint32_t kDetalleLentoMs = 2000;
     static constexpr const char* kLogActivando = "Activando ruta recalculada\n";
 

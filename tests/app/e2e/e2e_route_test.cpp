@@ -46,6 +46,7 @@
 #include "app/elements/text_box.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/page_map.h"
+#include "app/pages/page_main_menu.h"
 #include "app/pages/page_menu_address.h"
 #include "app/pages/pages_registration.h"
 #include "app/pages/program_hooks.h"
@@ -502,6 +503,21 @@ private:
         ASSERT_EQ(f.w, kAncho);
         ASSERT_EQ(f.h, kAlto);
         CompruebaFrame(f, enlace ? "route_guidance_800x480" : "route_navigation_800x480");
+
+        // The map page's menu button stays in sight and answers while navigating: a tap on it opens the menu.
+        TRectIG boton;
+        bool visto = false;
+        ui.Corre([&] {
+            TPDAUIEngineElement* b = ConComanda(App()->mapPage, "showMenu");
+            if (b == nullptr) return;
+            boton = b->GetScreenRect();
+            visto = boton.right > boton.left && boton.bottom > boton.top;
+        });
+        ASSERT_TRUE(visto) << "no menu button in sight on the map page while navigating";
+        Toca((boton.left + boton.right) / 2, (boton.top + boton.bottom) / 2);
+        EXPECT_TRUE(
+            ui.EsperaEnUI([] { return dynamic_cast<TPageMenu*>(App()->engine->TopPage()) != nullptr; }, kPasoMs))
+            << "the tap on the menu button did not open the menu";
     }
 
     // The colours by day, as a start by day shows them, with the automatic switch on: the receiver's clock

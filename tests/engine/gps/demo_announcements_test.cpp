@@ -370,7 +370,6 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
     std::map<const TBaliza*, std::vector<float>> dichos; // the distances announced, by point
     float ultimo_lugar = -1.0f;
     int con_entonces = 0, con_distancia = 0;
-    std::vector<int> sin_entonces_lejos; // points whose far notice left out "then"
     for (const Anuncio& a : anuncios) {
         const std::string texto = Junta(a.palabras);
         ASSERT_TRUE(a.estado.en_ruta) << texto;
@@ -421,25 +420,11 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
                 ++con_entonces;
             }
         }
-        // A notice given while the following leg is still being detailed does not know the next manoeuvre
-        // yet and leaves out its "then" part (a known gap): that is accepted for a notice with distance
-        // words only, and the point's nearest notice must still carry it (checked below).
-        if (a.palabras != esperado && palabras_distancia > 0 && esperado.size() > a.palabras.size() &&
-            std::equal(a.palabras.begin(), a.palabras.end(), esperado.begin()) &&
-            esperado[a.palabras.size()] == entonces) {
-            sin_entonces_lejos.push_back(k);
-        } else {
-            EXPECT_EQ(a.palabras, esperado) << "point " << k << " at " << x << " m";
-        }
-        if (palabras_distancia == 0) {
-            sin_entonces_lejos.erase(std::remove(sin_entonces_lejos.begin(), sin_entonces_lejos.end(), k),
-                                     sin_entonces_lejos.end());
-        }
+        EXPECT_EQ(a.palabras, esperado) << "point " << k << " at " << x << " m";
         std::printf("point %d (%.0f m along) at %.0f m: %s\n", k, lugar, x, texto.c_str());
     }
     std::printf("%zu sound lists, %d with distance words, %d with \"then\"\n", anuncios.size(), con_distancia,
                 con_entonces);
-    EXPECT_TRUE(sin_entonces_lejos.empty()) << "a point whose nearest notice lacks its \"then\" part";
 
     // Every point past the start that becomes the next point before its last notice is due was announced,
     // its nearest notice last. (A point closer behind another is said after "then" in the other's.)

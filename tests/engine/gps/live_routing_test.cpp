@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 #include <condition_variable>
 #include <mutex>
@@ -58,7 +59,12 @@ struct Servicios : TServiciosRouting {
         return true;
     }
     bool Calcula_Itinerario(TElementoGPS*, const TPuntoCoord&, float, TMonitorProc*) override { return false; }
-    void Detalla_Tramos(TRuta&, int, TMonitorProc*) override {}
+    // The limits the detail was asked for; the route counts as detailed up to the limit.
+    std::vector<int> limites;
+    void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc*) override {
+        limites.push_back(limite);
+        if (TTramosOnRoad* t = ruta.Get_Tramos_OnRoad()) t->detallados = limite + 1;
+    }
     void Pon_En_Suelo(TRuta&) override {}
     void Libera() {
         std::lock_guard<std::mutex> l(m);
@@ -429,6 +435,46 @@ TEST_F(RoutingVivo, TheLoadProgressFieldShowsARunningRouteCalculation) {
     vivo.Actu_Thread_Routing(movil);
     EXPECT_FALSE(progreso(valor));
     EXPECT_FALSE(vivo.Calculando(porcentaje));
+}
+
+} // namespace
+
+namespace {
+
+// A road route of many short legs (about 32 m, a town's junctions) followed from its start: the detail asked
+// at the fix reaches past every point within the farthest announcement distance and the "then" distance
+// after it (1050 m at a standstill), not only the first ten points, so that no notice comes due before the
+// manoeuvre after its point is known.
+TEST_F(RoutingVivo, TheDetailAheadReachesPastThePointsWhoseNoticesMayComeDue) {
+    auto* corta = new TRuta;
+    auto tramos = std::make_unique<TTramosOnRoad>();
+    constexpr int kPuntos = 60;
+    for (int i = 0; i < kPuntos; ++i) {
+        TPuntoCoord p;
+        p.De_Doubles(live_test::kLon0 + 0.0004 * i, live_test::kLat0);
+        corta->Anyade_Punto_Ruta(corta->Nuevo_Punto(p, ""));
+    }
+    for (int i = 0; i < kPuntos; ++i) {
+        const float largo = i + 1 < kPuntos ? float(corta->At(i)->punto.Distancia(corta->At(i + 1)->punto, 1)) : 0.0f;
+        tramos->Anyade_Tramo(i, -1, largo, 10.0f, 0, 0);
+    }
+    tramos->detallados = 2;
+    corta->SetTramosOnRoad(std::move(tramos));
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(corta, error)) << error.c_str();
+    movil->Ini_Navegacion(corta, 1);
+    ASSERT_EQ(movil->objetivo, corta);
+    movil->velocidad = 0.0f;
+    int lejano = 0;
+    while (lejano < kPuntos - 1 && corta->Distancia_Desde_Inicio(lejano) <= 1050.0f)
+        ++lejano;
+    ASSERT_GT(lejano, 20) << "the legs are not short enough to show the reach by distance";
+    ASSERT_LT(lejano, kPuntos - 2);
+
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_EQ(servicios.limites.size(), 1u);
+    EXPECT_GE(servicios.limites[0], lejano + 1);
+    EXPECT_LE(servicios.limites[0], kPuntos - 1);
 }
 
 } // namespace
