@@ -74,12 +74,6 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         if (!EstaEn(kPropiasGeneral, r.comanda)) return TVisor_Orvandal_Comun::Ejecuta_Comanda(r);
         if (EstaEn(kSinEfecto, r.comanda)) return true;
         switch (r.comanda) {
-        case COMANDA_VER_TODO:
-            // Every loaded file's extent at once, held as the user's own view (marked), so that a followed
-            // mobile does not take the view back before the recentring time.
-            Ajusta_Vista_Datos(true, false);
-            Actu_Checks();
-            break;
         case COMANDA_PULSACION_LARGA:
             SetPeticionRedibujado(true);
             Actu_Checks();

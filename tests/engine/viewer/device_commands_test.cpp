@@ -578,6 +578,7 @@ TEST_F(DeviceCommands, EditingATrackSelectsItsLastPoint) {
     EXPECT_EQ(visor.ElementoNavegacion(), track);
 }
 
+
 TEST_F(DeviceCommands, TheEditedTracksMenuEndsWithItsEndAndStepBackUntil805EndsTheEditing) {
     TTrack* track = TrackEditable(*datos);
     ASSERT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));
@@ -689,45 +690,6 @@ TEST_F(DeviceCommands, AWaypointByAddressAsksForTheListOfTheElement) {
     EXPECT_TRUE(Comanda(COMANDA_BALIZA_POR_DIRECCION));
     EXPECT_EQ(g_paginas.geocodes.size(), 2u);
     EXPECT_EQ(visor.PeticionPendiente(), 0);
-}
-
-// ---- Fit all ------------------------------------------------------------------------------------------------
-
-TEST_F(DeviceCommands, FitAllShowsEveryLoadedFileNotTheLastOne) {
-    // Two track files some 700 km apart (Monaco, Paris), the view on a third place; the command arrives the
-    // way the program sends it, as an element command without an element, and as a plain command.
-    auto track = [&](std::initializer_list<TPuntoCoord> puntos) {
-        auto* t = new TTrack;
-        for (const TPuntoCoord& p : puntos) {
-            TPuntVol v;
-            v.punto = p;
-            t->Anyade_Punto(v, -1);
-        }
-        DString error;
-        EXPECT_TRUE(datos->Anyade_Objeto(t, error)) << error.c_str();
-    };
-    track({Punto(7.42, 43.73), Punto(7.43, 43.74)});
-    track({Punto(2.34, 48.85), Punto(2.36, 48.86)});
-    auto visible = [&](const TPuntoCoord& p) {
-        double x, y;
-        return visor.Contexto().GeoToScreenReal(p, x, y) && x > -0.5 && y > -0.5 && x < 800.5 && y < 480.5;
-    };
-    for (bool de_elemento : {true, false}) {
-        SCOPED_TRACE(de_elemento);
-        visor.Contexto().CenterOn(Punto(2.36, 48.86), 1.0f);
-        visor.Contexto().userChanges = 0;
-        ASSERT_FALSE(visible(Punto(7.42, 43.73)));
-        TCommandOrvandaladv r(COMANDA_VER_TODO, "", nullptr);
-        EXPECT_TRUE(de_elemento ? visor.Ejecuta_Comanda_Elemento(r) : visor.Ejecuta_Comanda(r));
-        for (const TPuntoCoord& p : {Punto(7.42, 43.73), Punto(7.43, 43.74), Punto(2.34, 48.85), Punto(2.36, 48.86)})
-            EXPECT_TRUE(visible(p)) << p.Longitud() << " " << p.Latitud();
-        // Fitted, not zoomed out to the world: the two files fill most of the view's height.
-        TPointIG a, b;
-        ASSERT_TRUE(visor.Contexto().GeoToScreen(Punto(7.42, 43.73), a));
-        ASSERT_TRUE(visor.Contexto().GeoToScreen(Punto(2.36, 48.86), b));
-        EXPECT_GT(std::abs(a.y - b.y), 300);
-        EXPECT_EQ(visor.Contexto().userChanges & 3, 3) << "the fitted view is held as the user's";
-    }
 }
 
 // ---- None reaches the fallback ------------------------------------------------------------------------------
