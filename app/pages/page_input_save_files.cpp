@@ -13,6 +13,12 @@
 namespace {
 
 constexpr char kPaginaPageInputSaveFiles[] = "pageInputSaveFiles";
+// The notice of what a save wrote: {H328} takes the files' paths in its "%s", under the title {H1459}; a
+// non-modal information box that goes by itself after a few seconds.
+constexpr char kTextoGuardados[] = "{H328}";
+constexpr char kTituloGuardados[] = "{H1459}";
+constexpr uint32_t kCajaAvisoGuardados = 0x1000;
+constexpr int kSegundosAvisoGuardados = 4;
 
 std::string NombreDe(const TElementoGPS* e) {
     DString nombre;
@@ -136,6 +142,7 @@ void TPageInputSaveFiles::Guarda() {
     }
     TDatos_Orvandal* datos = ServiciosDialogos().datos(app);
     saveFailed = false;
+    written.clear();
     const bool sinMostrar = HayObjetosSinMostrar();
     if (datos && !marcados.empty()) {
         // Only objects the data set still holds, under the name the user saw, are saved: one deleted since
@@ -155,12 +162,31 @@ void TPageInputSaveFiles::Guarda() {
             saveFailed = true;
             return;
         }
+        // The files as written (a new object has just got its file's name), with folder and extension,
+        // so that the user sees where each went and in which format.
+        for (int i = 0; i < v.Count(); ++i) {
+            if (!written.empty()) written += ", ";
+            written += v[i]->Nombre().c_str() ? v[i]->Nombre().c_str() : "";
+        }
     }
     if (sinMostrar) {
         Lista();
         return;
     }
+    TSarvikApp& a = app;
+    const bool avisar = !written.empty() && mode != kGuardarYSalir;
+    const std::string escritos = written;
+    TPDAUIEngine* const e = engine;
     Sigue();
+    // Quitting needs no notice; otherwise the user is told what the save wrote.
+    if (!avisar) return;
+    DString texto = e ? e->TranslateText(DString(kTextoGuardados)) : DString(kTextoGuardados);
+    const std::string t = texto.c_str() ? texto.c_str() : "";
+    const size_t at = t.find("%s");
+    texto = at == std::string::npos ? DString((t + " " + escritos).c_str())
+                                    : DString((t.substr(0, at) + escritos + t.substr(at + 2)).c_str());
+    const DString titulo = e ? e->TranslateText(DString(kTituloGuardados)) : DString(kTituloGuardados);
+    a.ShowMessageBox(texto.c_str(), titulo.c_str(), kCajaAvisoGuardados, kSegundosAvisoGuardados, nullptr);
 }
 
 void TPageInputSaveFiles::OnCommand(TPDAUIEngineCommand& command) {

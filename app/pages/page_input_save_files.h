@@ -7,7 +7,8 @@
 // meanwhile is skipped and never reached. The answer covers only what was shown: an object that needs saving
 // and was not listed (it changed after the list was made) makes the page list again instead of running the
 // follow-up, and an object listed without a check box (a page file without "chkTemplate") is saved on "yes",
-// since the user could not untick it. Owned by the page stack; UI thread only.
+// since the user could not untick it. After a save that runs no quit, a short notice names the files written
+// (with folder and extension). Owned by the page stack; UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,8 @@ public:
     std::vector<TObjeto> objects;
     // The data set's last save failed: the page stayed open.
     bool saveFailed = false;
+    // The files the last "yes" wrote, as the notice names them (paths separated by ", ").
+    std::string written;
 
     TPDAUIEngineElement *imgIcon = nullptr, *lblTitle = nullptr, *lblMessage = nullptr, *boxOptions = nullptr,
                         *chkTemplate = nullptr, *usercontrolBottomBar = nullptr, *boxBody = nullptr;

@@ -1,9 +1,11 @@
 // Quitting through the quit question and the save-files page: the question, its no and yes, the list of
-// modified files with their check boxes, saving the ticked ones (read back by gpsbabel), the follow-up
+// modified files with their check boxes, saving the ticked ones (read back by gpsbabel) each in its own format
+// with a notice of what was written, the follow-up
 // commands of the modes, cancel, a failed save, objects that went away while the list was shown, objects
 // that began to need a save after it was shown, and a page file without the check box to clone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/elements/check_box.h"
@@ -15,6 +17,8 @@
 #include "test_support/datum_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
@@ -147,6 +151,46 @@ TEST_F(QuitFlow, TheCommandsOpenTheirModes) {
     g = Guardar();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->mode, TPageInputSaveFiles::kSoloGuardar);
+}
+
+TEST_F(QuitFlow, SavingTellsWhichFilesItWroteEachInItsOwnFormat) {
+    // A GPX file that was opened and a new waypoint list under its default name.
+    TElementoGPS* track = Modificado("24173415.gpx", "track.gpx");
+    ASSERT_NE(track, nullptr);
+    auto* lista = new TBalizas;
+    auto* b = new TBaliza;
+    b->punto.De_Doubles(7.42, 43.73);
+    lista->Inserta(b, -1, false);
+    lista->SetNombre(TStringNomFitx(carpeta.Path("Waypoints1.wpt").c_str()));
+    lista->PonFlag(TElementoGPS::kFlagNuevo, true);
+    lista->PonFlag(TElementoGPS::kFlagModificado, true);
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(lista, error)) << error.c_str();
+    test_support::Spit(carpeta.Path("track.gpx"), "");
+
+    App().ExecuteCommandById(502, nullptr, -1.0, "");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->objects.size(), 2u);
+    Envia(g, "yes");
+    EXPECT_FALSE(g->saveFailed);
+    EXPECT_FALSE(track->Modificado());
+    EXPECT_FALSE(lista->Modificado());
+    // Each file keeps its own format, under its own name, and nothing is written beside it.
+    EXPECT_NE(test_support::Slurp(carpeta.Path("track.gpx")).find("<gpx"), std::string::npos);
+    const std::string wpt = test_support::Slurp(carpeta.Path("Waypoints1.wpt"));
+    EXPECT_FALSE(wpt.empty());
+    EXPECT_EQ(wpt.find("<gpx"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(carpeta.Path("Waypoints1.gpx")));
+    EXPECT_FALSE(std::filesystem::exists(carpeta.Path("track.wpt")));
+    // The user is told what was written, with folders and extensions.
+    Tick();
+    auto* aviso = dynamic_cast<TPageMessageBox*>(engine->TopPage());
+    ASSERT_NE(aviso, nullptr) << "the save said nothing";
+    const std::string texto = aviso->message.c_str() ? aviso->message.c_str() : "";
+    EXPECT_NE(texto.find(carpeta.Path("track.gpx")), std::string::npos) << texto;
+    EXPECT_NE(texto.find(carpeta.Path("Waypoints1.wpt")), std::string::npos) << texto;
+    EXPECT_EQ(g->written, carpeta.Path("Waypoints1.wpt") + ", " + carpeta.Path("track.gpx"));
 }
 
 TEST_F(QuitFlow, UnderKeyboardNavigationTheFirstCheckBoxHasTheFocus) {

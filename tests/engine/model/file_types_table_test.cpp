@@ -188,6 +188,32 @@ TEST(FileTypes, ARequestPreselectsOneTypeCountedFromOne) {
     EXPECT_EQ(barras, por_id.tipos.Count());
 }
 
+// Saving a waypoint, route or track file under a new name proposes its own format, GPX for a GPX file; a
+// file without extension gets no preselection, so the page shows the kind's first type.
+TEST(FileTypes, SaveAsPreselectsTheFilesOwnFormat) {
+    const struct {
+        int tipo_fichero;
+        const char* nombre;
+        int32_t esperado; // the type code preselected, -1 none
+    } casos[] = {
+        {4, "/data/pois.gpx", 705}, {4, "/data/Waypoints1.wpt", 700}, {4, "/data/pois.GPX", 705},
+        {5, "/data/way.gpx", 803},  {5, "/data/way.rte", 800},        {0, "/data/walk.gpx", 10},
+        {0, "/data/walk.trk", 0},   {4, "/data/pois", -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TOpenFileNameOrvan p;
+        ASSERT_TRUE(Prepara_OpenFileName(p, c.tipo_fichero, c.nombre, 3, "Save"));
+        if (c.esperado < 0) {
+            EXPECT_EQ(p.tipo, 0);
+            continue;
+        }
+        ASSERT_GT(p.tipo, 0);
+        ASSERT_TRUE(p.tipos.Existe(p.tipo - 1));
+        EXPECT_EQ(p.tipos[p.tipo - 1]->tipo, c.esperado);
+    }
+}
+
 TEST(FileTypes, TheChosenPositionOfKind41IsRemembered) {
     TSelector s;
     s.elegido = "/data/a.gpx";

@@ -175,6 +175,27 @@ TEST_F(GeneralCommands, FitToAllDataShowsTracksAndWaypointsFarApart) {
     EXPECT_TRUE(Visible(Punto(7.60, 43.80)));
 }
 
+TEST_F(GeneralCommands, FitAllAsTheProgramSendsItShowsEveryLoadedFileNotTheLastOne) {
+    // Two track files some 40 km apart (Monaco, Cannes), the view on the last one; the command arrives the
+    // way the program sends it, as an element command without an element, and as a plain command record.
+    Track({{Punto(7.42, 43.73), 0.0}, {Punto(7.43, 43.74), 0.0}});
+    Track({{Punto(7.00, 43.55), 0.0}, {Punto(7.02, 43.56), 0.0}});
+    viewer_test::VistaPlanaMonaco(dc(), kMonaco);
+    for (bool de_elemento : {true, false}) {
+        SCOPED_TRACE(de_elemento);
+        dc().CenterOn(Punto(7.01, 43.555), 1.0f);
+        ASSERT_FALSE(Visible(Punto(7.42, 43.73)));
+        TCommandOrvandaladv r(COMANDA_VER_TODO, "", nullptr);
+        EXPECT_TRUE(de_elemento ? visor.Ejecuta_Comanda_Elemento(r) : visor.Ejecuta_Comanda(r));
+        for (int i = 0; i < 100 && visor.Paso_Transicion(); ++i)
+            g_tick += 100;
+        g_tick += 10000;
+        visor.Paso_Transicion();
+        for (const TPuntoCoord& p : {Punto(7.42, 43.73), Punto(7.43, 43.74), Punto(7.00, 43.55), Punto(7.02, 43.56)})
+            EXPECT_TRUE(Visible(p)) << p.Longitud() << " " << p.Latitud();
+    }
+}
+
 TEST_F(GeneralCommands, TheHeadingIsAskedInDegreesAndItsAnswerTurnsTheMap) {
     dc().heading = float(M_PI / 2.0);
     EXPECT_TRUE(Ejecuta(COMANDA_GIRAR_MAPA));
