@@ -388,15 +388,23 @@ private:
         // The house number (kept when the night comes again), then "ok".
         ASSERT_NO_FATAL_FAILURE(Teclea('6'));
         ASSERT_NO_FATAL_FAILURE(AnocheceEnLaPagina());
-        TRectIG ok;
-        bool ok_activo = false;
-        ui.Corre([&] {
-            TPDAUIEngineElement* boton = ConComanda(PaginaDireccion(), "ok");
-            ok_activo = boton != nullptr && boton->enabled;
-            if (ok_activo) ok = boton->GetScreenRect();
-        });
-        ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
-        Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+        // A tap that lands while the page is laid out again (a loaded machine) does nothing: while the page
+        // stays open after a few seconds, its "ok" is looked up and tapped again.
+        for (int intento = 0; intento < 4; ++intento) {
+            TRectIG ok;
+            bool ok_activo = false, abierta = false;
+            ui.Corre([&] {
+                TPageMenuAddress* p = PaginaDireccion();
+                abierta = p != nullptr;
+                TPDAUIEngineElement* boton = abierta ? ConComanda(p, "ok") : nullptr;
+                ok_activo = boton != nullptr && boton->enabled;
+                if (ok_activo) ok = boton->GetScreenRect();
+            });
+            if (intento > 0 && !abierta) break;
+            ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
+            Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+            if (ui.EsperaEnUI([] { return PaginaDireccion() == nullptr; }, 6000)) break;
+        }
     }
 
     // The navigation started: the road route followed, what the driver sees and hears, the frame.
@@ -554,32 +562,55 @@ private:
     }
 
     // A tap on the page's key of the character, which must be enabled; then the typed text goes on with it.
-    // The keyboard lays out its keys again after each key, so the key is looked up until it is shown.
+    // The keyboard lays out its keys again after each key, so the key is looked up until it is shown. A tap
+    // that lands while the page is still being laid out (a loaded machine) types nothing: when the text has
+    // not changed after a few seconds the key is looked up and tapped again.
     void Teclea(char c) {
-        bool activa = false;
-        TRectIG r;
-        std::string antes;
-        const bool hallada = ui.EsperaEnUI(
-            [&] {
-                TPageMenuAddress* p = PaginaDireccion();
-                if (p == nullptr || p->kbdKeyboardBox == nullptr) return false;
-                antes = p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
-                const int codigos[] = {int(static_cast<unsigned char>(c)), std::tolower(static_cast<unsigned char>(c))};
-                for (int codigo : codigos) {
-                    TPDAUIEngineElement* tecla = ConComanda(p->kbdKeyboardBox, "key" + std::to_string(codigo));
-                    if (tecla == nullptr) continue;
-                    activa = tecla->enabled != 0;
-                    r = tecla->GetScreenRect();
-                    return true;
-                }
-                return false;
-            },
-            kPasoMs);
-        ASSERT_TRUE(hallada) << "no key for '" << c << "' on the address search's keyboard";
-        EXPECT_TRUE(activa) << "the key '" << c << "' is not among the enabled ones";
-        Toca((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        const std::string esperado = Mayusculas(antes + c);
-        std::string ahora;
+        constexpr int kIntentos = 4;
+        constexpr int kEsperaTeclaMs = 6000;
+        std::string antes_inicial;
+        bool primera = true;
+        std::string ahora, esperado;
+        for (int intento = 0; intento < kIntentos; ++intento) {
+            bool activa = false;
+            TRectIG r;
+            std::string antes;
+            const bool hallada = ui.EsperaEnUI(
+                [&] {
+                    TPageMenuAddress* p = PaginaDireccion();
+                    if (p == nullptr || p->kbdKeyboardBox == nullptr) return false;
+                    antes = p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
+                    const int codigos[] = {int(static_cast<unsigned char>(c)),
+                                           std::tolower(static_cast<unsigned char>(c))};
+                    for (int codigo : codigos) {
+                        TPDAUIEngineElement* tecla = ConComanda(p->kbdKeyboardBox, "key" + std::to_string(codigo));
+                        if (tecla == nullptr) continue;
+                        activa = tecla->enabled != 0;
+                        r = tecla->GetScreenRect();
+                        return true;
+                    }
+                    return false;
+                },
+                kPasoMs);
+            ASSERT_TRUE(hallada) << "no key for '" << c << "' on the address search's keyboard";
+            EXPECT_TRUE(activa) << "the key '" << c << "' is not among the enabled ones";
+            if (primera) {
+                antes_inicial = antes;
+                primera = false;
+            } else if (antes != antes_inicial) {
+                break; // the earlier tap was typed after all
+            }
+            esperado = Mayusculas(antes_inicial + c);
+            Toca((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            const bool escrita = ui.EsperaEnUI(
+                [&] {
+                    TPageMenuAddress* p = PaginaDireccion();
+                    ahora = p != nullptr && p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
+                    return ahora != antes_inicial;
+                },
+                intento + 1 < kIntentos ? kEsperaTeclaMs : kPasoMs);
+            if (escrita) break;
+        }
         ASSERT_TRUE(ui.EsperaEnUI(
             [&] {
                 TPageMenuAddress* p = PaginaDireccion();
