@@ -195,6 +195,7 @@ std::vector<THook> HooksDelPrograma() {
         {"SetConsultaCalculoRuta", [] { SetConsultaCalculoRuta(nullptr); },
          [] { return ConsultaCalculoRuta() != nullptr; }},
         {"SetNavegacionMoviles", [] { SetNavegacionMoviles(nullptr); }, [] { return NavegacionMoviles() != nullptr; }},
+        {"SetComprobacionVoz", [] { SetComprobacionVoz(nullptr); }, [] { return ComprobacionVoz() != nullptr; }},
         {"SetEnlaceMovilesReplay", [] { SetEnlaceMovilesReplay({}); },
          [] {
              return EnlaceMovilesReplay().anyade_fix != nullptr && EnlaceMovilesReplay().paso_extrapolacion != nullptr;
