@@ -98,6 +98,8 @@ TPDAUIEngine::~TPDAUIEngine() {
         auto& engines = LiveEngines();
         engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
     }
+    // A transfer ending now would post into the command queue, which goes before the manager does.
+    downloadManager.StopTransfers();
     StopDeferredCallWakeUps();
     SetMapTextRenderer(false);
     TRelojTierra::SetCallbackRelojTierra(nullptr, nullptr);

@@ -48,13 +48,16 @@ DString AddressExtension(const DString& url) {
 
 PDAUIEngineDownloadManager::PDAUIEngineDownloadManager(TPDAUIEngine* engine) : engine(engine) {}
 
+void PDAUIEngineDownloadManager::StopTransfers() {
+    if (!thread) return;
+    thread->Cancel(this);
+    thread->Cancel();
+    thread.reset();
+}
+
 PDAUIEngineDownloadManager::~PDAUIEngineDownloadManager() {
     // The thread goes first: a transfer still running would write its file after the clean-up.
-    if (thread) {
-        thread->Cancel(this);
-        thread->Cancel();
-        thread.reset();
-    }
+    StopTransfers();
     const DString folder = TempFolder();
     if (folder.IsEmpty()) return;
     VectorS<DString> names(16, 16);

@@ -44,6 +44,8 @@ public:
     // Stops the download thread (a running transfer is cancelled and its completion waited for), then
     // deletes every "tempuiedm" file of the engine's temporary folder, and only there.
     ~PDAUIEngineDownloadManager();
+    // Cancels the transfers and waits for the download thread; nothing is posted to the engine afterwards.
+    void StopTransfers();
 
     // Queues the download of url for the element: into targetFile, or a new temporary file when it is
     // empty. reload reads the file again into an image of that name the page already holds.
