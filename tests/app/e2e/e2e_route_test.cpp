@@ -618,7 +618,8 @@ private:
                 return Mayusculas(ahora).rfind(esperado, 0) == 0;
             },
             kPasoMs))
-            << "typed \"" << ahora << "\", expected \"" << esperado << "\"";
+            << "typed \"" << ahora << "\", expected \"" << esperado << "\"\n"
+            << inst.Log();
     }
 
     // Chooses the first row that begins with the text (in capitals) and waits for the step that follows.
