@@ -239,6 +239,25 @@ bool WaitUiMessage(UiWindow* window, UiMessage& out) {
     return out.message != kWmQuit;
 }
 
+bool WaitUiMessageFor(UiWindow* window, UiMessage& out, uint32_t timeoutMs) {
+    if (!window) return false;
+    const uint64_t end = SDL_GetTicks64() + timeoutMs;
+    while (!PeekUiMessage(window, out)) {
+        const uint64_t now = SDL_GetTicks64();
+        if (now >= end) return false;
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, int(end - now))) continue; // the time is checked again above
+        TranslateEvent(window, e);
+    }
+    return true;
+}
+
+void WaitUiInputFor(UiWindow* window, uint32_t timeoutMs) {
+    if (!window || !window->ready.empty()) return;
+    // Without an event to fill, SDL only looks: whatever comes stays queued for the next take.
+    SDL_WaitEventTimeout(nullptr, int(timeoutMs));
+}
+
 namespace {
 
 // Any thread: wakes the window's loop for a post to its attached queue. The context is the window's id,

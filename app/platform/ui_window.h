@@ -107,6 +107,11 @@ void PostQuitUiMessage(UiWindow* window);
 bool PeekUiMessage(UiWindow* window, UiMessage& out);
 // Takes the next message, waiting for one (the paint message as above). False for the quit message.
 bool WaitUiMessage(UiWindow* window, UiMessage& out);
+// Takes the next message, waiting at most timeoutMs for one; false when none came in that time. The quit
+// message is answered like any other.
+bool WaitUiMessageFor(UiWindow* window, UiMessage& out, uint32_t timeoutMs);
+// Waits at most timeoutMs for an event or a post to come, taking none; at once when a message waits.
+void WaitUiInputFor(UiWindow* window, uint32_t timeoutMs);
 
 // The engine library's threads post to the main window's queue (platform/ui_message_queue.h): once
 // attached, the window's message functions hand out its messages in order after the window's own events

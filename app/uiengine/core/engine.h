@@ -74,6 +74,8 @@ public:
     static constexpr const char* kOnRoadModeCommand = "OrvanEngCommand:OnRoadMode";
     // At most one timer tick runs in this many milliseconds.
     static constexpr int64_t kTickGuardMs = 10;
+    // The shortest time between two frames of an animation: about the display's rate.
+    static constexpr int64_t kFrameMs = 16;
 
     // One point of the touch overlay.
     struct TTouchPoint {
@@ -255,8 +257,12 @@ public:
     // Pixels of a value in one of the three millimetre units at the screen's density; -1 for another unit.
     virtual int ConvertMillimetreUnits(int value, int unit);
 
-    // True while a page animates or the pointer is down: the message loop then paints without waiting.
+    // True while a page animates or the pointer is down.
     bool IsBusy();
+    // True while something on screen moves by itself: a page animates (a fling, a transition, the map's
+    // live mode) or the long-press ring grows. The message loop then paints frames at the display's rate;
+    // otherwise it paints only what was asked for, also while a finger rests on the screen.
+    bool IsAnimatingFrames();
     // ---- Transitions (page_transitions.cpp)
     // Whether showing or closing the page plays its transition: transitions are on, a page lies below it
     // and it has one.

@@ -189,14 +189,16 @@ void TPDAUIEngine::ClosePageById(const char* id, int32_t tag) {
 
 bool TPDAUIEngine::IsBusy() {
     if (pages.Count() == 0 || shutingDown) return false;
-    bool animating = false;
+    return pointerDown || IsAnimatingFrames();
+}
+
+bool TPDAUIEngine::IsAnimatingFrames() {
+    if (pages.Count() == 0 || shutingDown) return false;
     for (int i = pages.Count() - 1; i >= 0; --i) {
         TPDAUIEngineElementPage* page = pages[i];
-        if (page->IsAnimating()) {
-            animating = true;
-            break;
-        }
+        if (page->IsAnimating()) return true;
         if (page->fullScreen) break;
     }
-    return pointerDown || animating;
+    // The ring's frames follow the press's time up to its last frame (PaintLongPressOverlay).
+    return longPressShown && longPressTime > 0 && GetTime() - longPressStart <= longPressTime / 2 + kFrameMs;
 }

@@ -94,4 +94,5 @@ private:
     // Sends the command of every native entry of the message to its target; false when none matched.
     bool DeliverNativeMessage(uint32_t message, uint64_t wParam, int64_t lParam);
     bool windowDestroyed = false; // the destroy message was handled
+    int64_t lastFrameTime = 0;    // the message loop's last frame or paint, on its steady clock (ms)
 };

@@ -22,6 +22,7 @@
 // Once the engine quits, input and native messages are no longer delivered: the pages they would reach
 // are being closed and deleted.
 #include <algorithm>
+#include <chrono>
 
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"
@@ -64,6 +65,12 @@ bool IsInputMessage(uint32_t message) {
     default:
         return false;
     }
+}
+
+// The clock of the loop's frame pacing: the display's time, whatever clock the engine keeps.
+int64_t FrameClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -305,8 +312,14 @@ int TPDAUIEngineWinCE::MessageLoop(int pageCountBefore) {
     if (pages.Count() == 1) SetWindowStatus(windowStatus, true);
     do {
         UiMessage m;
-        if (IsBusy() || pointerDown) {
-            if (!PeekUiMessage(window, m)) {
+        // While something moves by itself the loop paints its frames, at most one a display frame, and
+        // messages go first. Otherwise, also with a finger down, it waits: a press that rests paints
+        // nothing, and a drag paints when the element it moves asks for it (the paint message).
+        if (IsAnimatingFrames()) {
+            const int64_t wait = lastFrameTime + kFrameMs - FrameClockMs();
+            const bool got = wait > 0 ? WaitUiMessageFor(window, m, uint32_t(wait)) : PeekUiMessage(window, m);
+            if (!got) {
+                lastFrameTime = FrameClockMs();
                 Repaint(1);
             } else if (m.message == kWmPaint) {
                 ValidateUiWindow(window);
@@ -314,6 +327,16 @@ int TPDAUIEngineWinCE::MessageLoop(int pageCountBefore) {
                 WindowProc(m.message, m.wParam, m.lParam);
             }
         } else if (WaitUiMessage(window, m)) {
+            if (m.message == kWmPaint) {
+                // A paint asked again within a frame waits for its frame; input that comes meanwhile goes
+                // first, and the paint message is answered again once the queue is empty.
+                const int64_t wait = lastFrameTime + kFrameMs - FrameClockMs();
+                if (wait > 0) {
+                    WaitUiInputFor(window, uint32_t(wait));
+                    continue;
+                }
+                lastFrameTime = FrameClockMs();
+            }
             WindowProc(m.message, m.wParam, m.lParam);
         }
     } while (pages.Count() > pageCountBefore && !shutingDown);

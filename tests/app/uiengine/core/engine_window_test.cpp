@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -422,6 +424,85 @@ namespace {
 
 // Both transitions through the window's real double buffer and clock: they take the pictures of the real
 // screen, last their 175 ms (less the head start) and leave no picture behind.
+// A page that asks for a repaint at every move of the pointer over it, as a map or a list being dragged does,
+// and that animates by itself while told to.
+class DraggedPage : public RecordingPage {
+public:
+    TPDAUIEngineElement* HitTest(int, int) override { return this; }
+    int OnMouseMove(int, int, int, int, int) override {
+        ++moves;
+        RequestRepaint();
+        return 1;
+    }
+    bool IsAnimating() override { return animate || RecordingPage::IsAnimating(); }
+    int moves = 0;
+    bool animate = false;
+};
+
+// Runs the page's loop for about ms milliseconds (the periodic timer on, as in the program) and answers the
+// paints it made; feed runs on another thread meanwhile.
+int PaintsDuring(RecordingEngine& engine, DraggedPage& page, uint32_t ms, const std::function<void()>& feed = {}) {
+    const int before = page.paints;
+    PostUiMessageLater(engine.window, kStopLoop, 0, 0, ms);
+    std::thread feeder;
+    if (feed) feeder = std::thread(feed);
+    RunLoop(engine, page, false);
+    if (feeder.joinable()) feeder.join();
+    return page.paints - before;
+}
+
+TEST(EngineWindow, AFingerRestingOnThePagePaintsNothing) {
+    RecordingEngine engine;
+    DraggedPage page;
+    Settle(engine, false);
+    engine.ShowPage(&page, nullptr, false);
+    PushMouseButton(WindowId(engine), true, SDL_BUTTON_LEFT, 40, 40);
+    const int paints = PaintsDuring(engine, page, 2000);
+    EXPECT_EQ(engine.pointerDown, 1);
+    EXPECT_FALSE(engine.deadlineHit);
+    // The press itself may paint its pressed state; resting does not.
+    EXPECT_LE(paints, 2);
+    engine.pages.Vacia(false);
+}
+
+TEST(EngineWindow, ADragPaintsAtMostAtTheDisplaysRate) {
+    RecordingEngine engine;
+    DraggedPage page;
+    Settle(engine, false);
+    engine.ShowPage(&page, nullptr, false);
+    const uint32_t id = WindowId(engine);
+    PushMouseButton(id, true, SDL_BUTTON_LEFT, 40, 40);
+    constexpr uint32_t kMs = 1000;
+    // A move every millisecond, far more often than a screen shows frames.
+    const int paints = PaintsDuring(engine, page, kMs, [id] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMs - 100);
+        for (int x = 41; std::chrono::steady_clock::now() < end; ++x) {
+            test_support::PushMouseMotion(id, SDL_BUTTON_LMASK, 40 + x % 200, 40);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_FALSE(engine.deadlineHit);
+    EXPECT_GT(page.moves, 100);
+    EXPECT_GE(paints, 5) << "a drag shows what it moves";
+    EXPECT_LE(paints, int(kMs / TPDAUIEngine::kFrameMs) + 3) << page.moves << " moves";
+    engine.pages.Vacia(false);
+}
+
+TEST(EngineWindow, AnAnimationPaintsItsFramesAtTheDisplaysRate) {
+    RecordingEngine engine;
+    DraggedPage page;
+    Settle(engine, false);
+    engine.ShowPage(&page, nullptr, false);
+    page.animate = true;
+    constexpr uint32_t kMs = 1000;
+    const int paints = PaintsDuring(engine, page, kMs);
+    EXPECT_FALSE(engine.deadlineHit);
+    // A loaded machine may paint fewer; never more than one a frame.
+    EXPECT_GE(paints, 10);
+    EXPECT_LE(paints, int(kMs / TPDAUIEngine::kFrameMs) + 3);
+    engine.pages.Vacia(false);
+}
+
 TEST(EngineWindow, TransitionsRunOnTheRealScreenForTheirLength) {
     RecordingEngine engine;
     Settle(engine, true);
