@@ -1,15 +1,13 @@
 """The demonstration's navigation drive (see make_navigation.sh).
 
-  make_navigation.py detour <route.txt> <extract.osm.gz>
-      From the road route between the two addresses (orvan_demo_route's output) and the OpenStreetMap
-      extract the map was made from, chooses the wrong turn: a junction of the route about half-way where a
-      street open to cars leaves it at a clear angle, and the place 150 m down that street. Prints
-      "LON LAT" of the junction, then of that place.
-  make_navigation.py drive <drive.txt> <out.gpx> <out.cjt>
-      The drive along the route the router gave through the junction and the wrong street back to the
-      destination (orvan_demo_route's output), one point a second: the car waits at the start for its route,
-      drives at a town speed, slows into the turns and stands at the destination. Writes the track and the
-      navigation demonstration's start workspace.
+  make_navigation.py <route.txt> <extract.osm.gz> <out.gpx> <out.cjt>
+
+From the road route between the two addresses (orvan_demo_route's output) and the OpenStreetMap extract the map
+was made from, chooses the wrong turn: a junction of the route about half-way where a street open to cars
+leaves it at a clear angle. The drive follows the route to that junction, goes 150 m down the street, turns
+round, comes back to the junction and follows the route on to the destination; one point a second: the car
+waits at the start for its route, drives at a town speed, slows into the turns and stands at the
+destination. Writes the track and the navigation demonstration's start workspace.
 """
 import gzip
 import math
@@ -21,7 +19,7 @@ T0 = 1700000000  # 2023-11-14 22:13:20 UTC: the demonstration's night, as the fi
 SPEED = 11.0  # m/s on the straight
 TURN_SPEED = 5.0  # m/s through a turn of 90 degrees or more
 WAIT = 60  # epochs standing at the start (the replayer's SIGUSR2 cuts them short)
-TAIL = 40  # epochs standing at the destination
+TAIL = 20  # epochs standing at the destination
 DETOUR = 150.0  # metres driven down the wrong street
 # Streets a car may take (OpenStreetMap highway values).
 CAR = {"primary", "secondary", "tertiary", "unclassified", "residential", "primary_link", "secondary_link",
@@ -72,8 +70,7 @@ def read_osm(path):
     return nodes, ways
 
 
-def detour(route_path, osm_path):
-    route = read_points(route_path)
+def detour(route, osm_path):
     nodes, ways = read_osm(osm_path)
     along = [0.0]
     for a, b in zip(route, route[1:]):
@@ -124,25 +121,25 @@ def detour(route_path, osm_path):
                     # A clear turn, neither straight on nor back.
                     if not 50.0 <= angle <= 130.0:
                         continue
-                    # The place DETOUR metres down the street.
+                    # The street's nodes up to DETOUR metres down it, the last one cut there.
                     over = run - DETOUR
                     a, b = path[-2], path[-1]
                     f = 1.0 - over / max(metres(a, b), 1e-6)
-                    d = (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
+                    path[-1] = (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
                     score = abs(along[k] - 0.45 * total)
                     if best is None or score < best[0]:
-                        best = (score, route[k], d, tags.get("name", "?"), angle, along[k])
+                        best = (score, k, path, tags.get("name", "?"), angle, along[k])
     if best is None:
         raise SystemExit("no junction of the route has a street for the wrong turn")
-    _, j, d, name, angle, at = best
-    print("%.7f %.7f" % j)
-    print("%.7f %.7f" % d)
-    print("wrong turn %.0f m along the %.0f m route: into %s, %.0f degrees" % (at, total, name, angle),
-          file=sys.stderr)
+    _, k, street, name, angle, at = best
+    print("wrong turn %.0f m along the %.0f m route: %.0f m into %s, %.0f degrees, and back"
+          % (at, total, DETOUR, name, angle), file=sys.stderr)
+    # Along the route to the junction, down the street and back (a U-turn), then on along the route.
+    return route[:k + 1] + street[1:] + street[-2::-1] + route[k + 1:]
 
 
-def drive(drive_path, gpx_path, cjt_path):
-    pts = read_points(drive_path)
+def drive(route_path, osm_path, gpx_path, cjt_path):
+    pts = detour(read_points(route_path), osm_path)
     # Drop repeated points (legs meet at a shared point).
     path = [pts[0]]
     for p in pts[1:]:
@@ -201,9 +198,6 @@ def drive(drive_path, gpx_path, cjt_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 4 and sys.argv[1] == "detour":
-        detour(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) == 5 and sys.argv[1] == "drive":
-        drive(sys.argv[2], sys.argv[3], sys.argv[4])
-    else:
+    if len(sys.argv) != 5:
         raise SystemExit(__doc__)
+    drive(*sys.argv[1:5])

@@ -2,8 +2,7 @@
 # Remakes the navigation demonstration's drive of data/demo (the outputs are committed, so a fresh clone needs
 # none of this): a car that waits on the harbour (Quai Albert Ier's junction by the port) for its route, then
 # drives the road route our router finds to 6 Avenue des Papalins in Fontvieille, but takes one wrong turn
-# about half-way (150 m down a side street), comes back onto the streets by the route the router finds from
-# there, and stands at the house. Needs the test build's orvan_demo_route (tools/demo/demo_route.cpp), the
+# about half-way (150 m down a side street), turns round, comes back onto its route and stands at the house. Needs the test build's orvan_demo_route (tools/demo/demo_route.cpp), the
 # Monaco map it made (data/maps/monaco.mpvf), python3 and the OpenStreetMap extract the map was made from.
 #   sh make_navigation.sh [build folder] [monaco.osm.gz]   (build/asan and the routing fixtures' extract)
 # It writes:
@@ -29,11 +28,5 @@ trap 'rm -rf "$tmp"' EXIT
 export ORVAN_DATA_DIR="$build/data"
 # shellcheck disable=SC2086
 "$tool" "$map" $start $house > "$tmp/route.txt"
-python3 "$here/make_navigation.py" detour "$tmp/route.txt" "$osm" > "$tmp/detour.txt"
-junction=$(sed -n 1p "$tmp/detour.txt")
-wrong=$(sed -n 2p "$tmp/detour.txt")
-# shellcheck disable=SC2086
-"$tool" "$map" $start $junction $wrong $house > "$tmp/drive.txt"
-python3 "$here/make_navigation.py" drive "$tmp/drive.txt" "$out/monaco_navigation.gpx" "$out/navigation.cjt"
+python3 "$here/make_navigation.py" "$tmp/route.txt" "$osm" "$out/monaco_navigation.gpx" "$out/navigation.cjt"
 python3 "$here/make_nmea.py" "$out/monaco_navigation.gpx" "$hgt" "$out/monaco_navigation.nmea"
-echo "destination: $house (6 Avenue des Papalins); wrong turn at $junction towards $wrong"

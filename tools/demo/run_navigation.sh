@@ -123,6 +123,7 @@ status=$(cat "$status_file" 2>/dev/null || true)
 # The instructions spoken: each list of voice files the sound thread was given, as its words.
 spoken=$(run_lines | awk '
     /\*\*\* Ejecuta_WAVs \(salen al reves\):/ { words = ""; inlist = 1; next }
+    { sub(/\r$/, "") }
     inlist && /  >>>>>>> / { w = $NF; sub(/\.wav$/, "", w); words = words (words == "" ? "" : " ") w; next }
     inlist && /\*\*\* Ejecuta_WAVs \(salen al reves\) }}}}/ { if (words != "") print "    " words; inlist = 0 }')
 recalculated=$(run_lines | grep -a -c "Activando ruta recalculada" || true)
@@ -146,8 +147,13 @@ else
         probe no "no next-manoeuvre arrow at the bar's left ($arrow arrow pixels)"
     fi
 fi
-arrived=no
-run_lines | grep -a -q ">>>>>>> arrive.wav" && arrived=yes
+# The arrival: the destination's instruction, "arrive" at the road's end ("offroad" where the house lies off
+# the road network), in the last list spoken.
+arrived="no (not said)"
+last=$(echo "$spoken" | tail -n 1)
+case " $last " in
+*" arrive "* | *" offroad "*) arrived="yes (said: $last)" ;;
+esac
 
 cat <<SUMMARY
 
@@ -157,7 +163,7 @@ Summary
   Screenshot:  $rel/run-navigate-screenshot.png
   Exit status: $status (program output: $rel/run-navigate.log; program log: $rel/home-navigation/orvandal_log.txt)
   Road routes: $recalculated taken over (the first, then one after each recalculation)
-  Arrival:     $arrived (the arrival was spoken)
+  Arrival:     $arrived
   Spoken:
 ${spoken:-    nothing}
 Checks
