@@ -21,6 +21,7 @@ TURN_SPEED = 5.0  # m/s through a turn of 90 degrees or more
 WAIT = 60  # epochs standing at the start (the replayer's SIGUSR2 cuts them short)
 TAIL = 20  # epochs standing at the destination
 DETOUR = 150.0  # metres driven down the wrong street
+PULL_IN = 8.0  # metres driven past the destination's point
 # Streets a car may take (OpenStreetMap highway values).
 CAR = {"primary", "secondary", "tertiary", "unclassified", "residential", "primary_link", "secondary_link",
        "tertiary_link", "living_street"}
@@ -145,6 +146,11 @@ def drive(route_path, osm_path, gpx_path, cjt_path):
     for p in pts[1:]:
         if metres(path[-1], p) > 0.5:
             path.append(p)
+    # The car pulls in a few metres past the house's point, as a driver stops at the door: the navigation
+    # takes the destination as reached once it is passed.
+    a, b = path[-2], path[-1]
+    f = PULL_IN / max(metres(a, b), 1e-6)
+    path.append((b[0] + (b[0] - a[0]) * f, b[1] + (b[1] - a[1]) * f))
     along = [0.0]
     for a, b in zip(path, path[1:]):
         along.append(along[-1] + metres(a, b))
