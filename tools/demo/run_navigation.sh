@@ -5,7 +5,7 @@
 # address as its command line: 6 Avenue des Papalins, Fontvieille. The receiver replays
 # data/demo/monaco_navigation.nmea (tools/demo/make_navigation.sh made it from our router's road route): the
 # car waits on the harbour until the program has its road route (the replayer is then told to go on), drives
-# it, takes a wrong turn half-way, comes back by the streets and stands at the house.
+# it, takes a wrong turn half-way, turns round, comes back onto its route and stands at the house.
 # With a display the window stays until it is closed. Without one the drive runs to its end on a virtual
 # screen; a screenshot is taken while the car drives towards its next turn (<build>/run-navigate-screenshot.png)
 # and probed for the next-manoeuvre gadget, and the instructions the program spoke are printed from its log
