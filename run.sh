@@ -6,10 +6,21 @@
 # (default 30) on a virtual screen (xvfb-run), the screen is saved to build/release/run-screenshot.png, the
 # program is asked to end (SIGTERM, an orderly end) and a short summary follows: the time to the first
 # frame, the fixes taken and the distance the position moved, the screenshot, the exit status.
+# "./run.sh --navigate" is the navigation demonstration instead: the program starts navigating to an address
+# of Monaco and a drive to it is replayed, with a wrong turn on the way (see navigate below).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build/release"
 rel=${build#"$root"/}
+navigate=""
+if [ "${1:-}" = "--navigate" ]; then
+    navigate=yes
+    shift
+    if [ $# -gt 0 ]; then
+        echo "run.sh --navigate takes no further arguments" >&2
+        exit 2
+    fi
+fi
 
 echo "Building OrvanDuvari in release mode into $rel (a first build takes several minutes)..."
 # Only what the program needs: the engine, the program, its data and demonstration home, and the view probe
@@ -22,6 +33,7 @@ if [ ! -x "$program" ]; then
     echo "The build made no $rel/app/OrvanDuvari: see $rel/build.log" >&2
     exit 1
 fi
+[ -z "$navigate" ] || exec "$root/tools/demo/run_navigation.sh" "$build"
 home="$build/home"
 # The data folders a first start would make (and tell the user about): the demonstration starts on the map.
 mkdir -p "$home/SarvikData/Data" "$home/SarvikData/Maps" "$home/Radars"

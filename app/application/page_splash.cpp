@@ -89,10 +89,10 @@ void TPageSplash::OnTimer(uint32_t, uint32_t) {
         StopTimer();
         app.ApplyHardwareSettings();
         // The viewer's first start-up stage: the files of the command line, the data folders, the last
-        // workspace (or the start workspace of the data folder).
+        // workspace (or the start workspace of the data folder), then the navigate-to address of the start.
         if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) {
             const TRectIG r = engine ? engine->dc.GetClientRect() : TRectIG(0, 0, 0, 0);
-            visor->Carga_AutoOpen1(app.commandLine.c_str(), r.right - r.left, r.bottom - r.top, "");
+            visor->Carga_AutoOpen1(app.commandLine.c_str(), r.right - r.left, r.bottom - r.top, app.autoOpen.c_str());
         }
         Close(1);
     }

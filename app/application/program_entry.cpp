@@ -10,9 +10,21 @@
 #include "app/platform/ui_services.h"
 #include "facade/single_instance.h"
 #include "platform/ui_message_queue.h"
+#include "viewer/navigate_to.h"
 
 void PideCierreOrdenado() {
     orvan_platform::ColaVentanaPrincipal().Post(kWmCloseForce, 0, 0);
+}
+
+void TomaLineaComandos(TSarvikApp& app, const std::string& lineaUtf8) {
+    std::string line = lineaUtf8;
+    // A navigate-to address names no file to open.
+    if (line.rfind(TDireccionNavega::kPrefijo, 0) == 0) {
+        app.autoOpen = line.c_str();
+        line.clear();
+    }
+    app.commandLine = line;
+    app.commandTokens = TLineaComandos(line);
 }
 
 int EjecutaPrograma(const std::string& lineaUtf8) {
@@ -26,8 +38,7 @@ int EjecutaPrograma(const std::string& lineaUtf8) {
     }
     if (!Ejecuta_CmdLine(Utf8AUtf16(line), kClaseVentanaPrincipal)) return 0;
     auto app = std::make_unique<TSarvikAppWinCE>();
-    app->commandLine = line;
-    app->commandTokens = TLineaComandos(line);
+    TomaLineaComandos(*app, line);
     app->commandLineTooLong = tokens.demasiado_larga;
     if (app->InitializeApplication()) app->RunApplication();
     app.reset();

@@ -9,13 +9,16 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "maps/map_index.h"
+#include "maps/map_set.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
+#include "viewer/navigation_targets.h"
 #include "viewer/startup_thread.h"
 #include "viewer/viewer_services.h"
+#include "waypoints/waypoint.h"
 #include "waypoints/waypoints.h"
 
 namespace {
@@ -219,5 +222,19 @@ void TVisor_OrvandalDuvari::Trabajo_Arranque(TMonitorProc* monitor) {
     // automatic maps; without a mobile there is nothing to centre on.
     ++cargas_datos_arranque_; // the data set's start data: none of its own yet
     nmea_aceptado = true;
+    // The mobile's navigation is the user-interface thread's: it is looked at there.
+    PostExecuteF(&TVisor_OrvandalDuvari::Marca_Reanuda_Objetivo, nullptr, 0);
     etapa_arranque_ = 0;
+}
+
+void TVisor_OrvandalDuvari::Marca_Reanuda_Objetivo(void*) {
+    TNavegacionMoviles* navegacion = NavegacionMoviles();
+    TDatos_Orvandal* datos = Datos();
+    if (navegacion == nullptr || datos == nullptr) return;
+    TElementoGPS* movil = datos->Flota().MovilActual();
+    auto* mapas = dynamic_cast<TCjtoCharts*>(&datos->Mapas());
+    if (movil == nullptr || mapas == nullptr || mapas->MapaParaServicio(TCjtoCharts::kServicioRed) == nullptr) return;
+    if (!navegacion->Navegando(movil) || navegacion->ElementoNavegado(movil) != nullptr) return;
+    TBaliza* destino = navegacion->BalizaDestino(movil);
+    if (destino != nullptr && destino->GetPadre() == nullptr) reanuda_objetivo = true;
 }

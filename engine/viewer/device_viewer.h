@@ -533,6 +533,10 @@ private:
     void Tarjeta_Insertada(void*);
     // The deferred notice that the missing data folders were made.
     void Aviso_Carpetas_Creadas(void*);
+    // The start-up work's last look at the navigation, on the user-interface thread: the current mobile
+    // heads straight for a waypoint of no list (a place named before the position was known) while a map
+    // offers road routing; reanuda_objetivo is set and the next fix navigates there again, by road.
+    void Marca_Reanuda_Objetivo(void*);
     // The scan of the map folders with the monitor (null: none).
     void Escanea_Indice_Mapas(TMonitorProc* monitor, int argumento);
     static bool Proceso_Indice_Mapas(void* visor, DString& error, TMonitorProc* monitor);

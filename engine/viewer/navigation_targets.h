@@ -29,6 +29,8 @@ public:
     virtual void CambiaModoGrabacion(TElementoGPS* movil, int modo) = 0;
     // The mobile's last position; false (point untouched) when it has none.
     virtual bool UltimaPosicion(TElementoGPS* movil, TPuntoCoord& punto) const = 0;
+    // The mobile has taken a fix since it was made (before that its last position is a blank record's).
+    virtual bool TieneFix(TElementoGPS* /*movil*/) const { return true; }
     // The mobile of the fleet that shows a friend element; null.
     virtual TElementoGPS* MovilDeAmigo(const TControlFlotaBase& flota, const TElementoGPS* amigo) const = 0;
     // The element the mobile navigates along (null for none or a plain waypoint), the waypoint it heads

@@ -15,6 +15,7 @@
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
+#include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint.h"
 
@@ -110,7 +111,11 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         TPuntoCoord posicion;
         float rumbo = 0.0f;
         int fuente = 0;
-        const bool con_posicion = flota.FixMovil(movil, posicion, rumbo, fuente) && posicion.Rellenado();
+        // A mobile that has taken no fix yet (the moving map not started, or no receiver) has no position:
+        // its last position is the blank record it was made with, and a road route from there fails.
+        TNavegacionMoviles* navegacion = NavegacionMoviles();
+        const bool con_posicion = flota.FixMovil(movil, posicion, rumbo, fuente) && posicion.Rellenado() &&
+                                  (navegacion == nullptr || navegacion->TieneFix(movil));
         TPasosPosicionViva* pasos = PasosPosicionViva();
         const char* recto = movil == nullptr                ? "no mobile"
                             : !bool(Config().AutoRouting)    ? "automatic routing off"

@@ -8,7 +8,9 @@ queue longer than kStaleBytes is flushed before the next epoch goes out, so that
 starts from the current position. SIGTERM and SIGINT end it in order: the link is removed, exit status 0.
 SIGUSR1 holds the position: no epoch goes out after the one being written, what the program sends is still
 read and dropped, and one line tells the time and position of the last epoch written ("held after the
-epoch of HH:MM:SS.ss at LAT LON", degrees; "held before any epoch" when none was).
+epoch of HH:MM:SS.ss at LAT LON", degrees; "held before any epoch" when none was). SIGUSR2 ends a standing
+start: a log whose first epochs stand at one place (a car waiting for its route) goes on at once with the
+first epoch that has moved ("started at the epoch of HH:MM:SS.ss").
 
 Usage: replay_nmea.py <log.nmea> <link path> [--speed FACTOR] [--once]
 """
@@ -126,9 +128,19 @@ def main():
     def on_hold(_signum, _frame):
         hold.append(True)
 
+    go = []
+
+    def on_go(_signum, _frame):
+        go.append(True)
+
+    # The standing start: the epochs before the first one away from the log's first position.
+    first = position(log[0][1])
+    moving = next((i for i, (_, data) in enumerate(log) if position(data) != first), len(log))
+
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
     signal.signal(signal.SIGUSR1, on_hold)
+    signal.signal(signal.SIGUSR2, on_go)
 
     master, slave = pty.openpty()
     # A receiver's line: no echo, no line editing, no translation of what it sends.
@@ -139,9 +151,9 @@ def main():
     os.replace(tmp, args.link)
     print("replaying %s on %s (linked at %s)" % (args.log, device, args.link), flush=True)
 
-    def drop_until(moment):
-        """Reads and drops what the program sends until the moment (None: for ever) or a hold."""
-        while not (hold and moment is not None):
+    def drop_until(moment, standing=False):
+        """Reads and drops what the program sends until the moment (None: for ever), a hold or, standing, a go."""
+        while not (hold and moment is not None) and not (standing and go):
             wait = None if moment is None else moment - time.monotonic()
             if wait is not None and wait <= 0:
                 break
@@ -156,10 +168,22 @@ def main():
     try:
         start = time.monotonic()
         due = 0.0
+        started = False
         while True:
             for i, (stamp, data) in enumerate(log):
+                standing = not started and i < moving
+                if standing and go:
+                    continue
+                if not started:
+                    started = i >= moving
+                    if started and go:
+                        # The drive goes on at once from the first epoch that has moved.
+                        start, due = time.monotonic(), 0.0
+                        print("started at the epoch of %s" % clock(stamp), flush=True)
                 # Read and drop what the program sends, until this epoch is due.
-                drop_until(start + due)
+                drop_until(start + due, standing=standing)
+                if standing and go:
+                    continue
                 if hold:
                     if last is None or position(last[1]) is None:
                         print("held before any epoch", flush=True)
@@ -174,6 +198,7 @@ def main():
                 last = (stamp, data)
                 nxt = log[i + 1][0] if i + 1 < len(log) else None
                 due += step(stamp, nxt) / args.speed
+            started = True
             if args.once:
                 break
     except Stop:

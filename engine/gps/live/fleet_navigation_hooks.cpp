@@ -62,6 +62,11 @@ bool TNavegacionMovilesFlota::UltimaPosicion(TElementoGPS* movil, TPuntoCoord& p
     return true;
 }
 
+bool TNavegacionMovilesFlota::TieneFix(TElementoGPS* movil) const {
+    const TDatosMovilMovingMap* m = MovilDe(movil);
+    return m != nullptr && m->Tiene_Posicion();
+}
+
 TElementoGPS* TNavegacionMovilesFlota::MovilDeAmigo(const TControlFlotaBase& flota, const TElementoGPS* amigo) const {
     if (amigo == nullptr) return nullptr;
     for (int i = 0;; ++i) {

@@ -14,6 +14,7 @@ public:
     void RepiteAviso(TElementoGPS* movil) override;
     void CambiaModoGrabacion(TElementoGPS* movil, int modo) override;
     bool UltimaPosicion(TElementoGPS* movil, TPuntoCoord& punto) const override;
+    bool TieneFix(TElementoGPS* movil) const override;
     TElementoGPS* MovilDeAmigo(const TControlFlotaBase& flota, const TElementoGPS* amigo) const override;
     TElementoGPS* ElementoNavegado(TElementoGPS* movil) const override;
     TBaliza* BalizaDestino(TElementoGPS* movil) const override;

@@ -16,6 +16,7 @@
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
+#include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -117,6 +118,14 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
         if (!Hilo().Recalcula(navegada, posicion, 0) && hilo_->Ocupado() && hilo_->RutaPendiente() != navegada)
             Pide_Recalculo(*movil);
         hecho = true;
+    }
+
+    // A place the mobile heads straight for since before its position was known (the start-up work marked
+    // it) is navigated to again from this fix: by road when the routing finds one.
+    if (movil->objetivo == nullptr) {
+        auto* dispositivo = dynamic_cast<TVisor_OrvandalDuvari*>(Visor());
+        if (dispositivo != nullptr && dispositivo->reanuda_objetivo.exchange(false) && movil->baliza_objetivo != nullptr)
+            Visor()->Moving_Map_Goto_Waypoint(movil->baliza_objetivo, nullptr, false, 0, false);
     }
 
     if (hilo_ != nullptr) {

@@ -380,7 +380,13 @@ public:
         // this thread runs the program's UI, as the program's main thread does.
         TThreadZVK__SetThisAsMainThread();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (audioDisco.empty()) {
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        } else {
+            // The audio driver that writes what is played to a file.
+            ::setenv("SDL_AUDIODRIVER", "disk", 1);
+            ::setenv("SDL_DISKAUDIOFILE", audioDisco.c_str(), 1);
+        }
         std::thread conductor([&] {
             guion(*this);
             if (!terminado_) PideCierreOrdenado();
@@ -391,10 +397,11 @@ public:
         // clone their keys through it).
         RegistraHooksPrograma();
         // The only instance: the home's runtime folder is the test's own.
-        const bool primera = Ejecuta_CmdLine(Utf8AUtf16(""), kClaseVentanaPrincipal);
+        const bool primera = Ejecuta_CmdLine(Utf8AUtf16(lineaComandos), kClaseVentanaPrincipal);
         EXPECT_TRUE(primera) << "another instance took the start";
         if (primera) {
             auto app = std::make_unique<TSarvikAppWinCE>();
+            TomaLineaComandos(*app, lineaComandos);
             {
                 std::lock_guard<std::mutex> g(mutex_);
                 app_ = app.get();
@@ -495,6 +502,11 @@ public:
     void Cierra() { PideCierreOrdenado(); }
     bool Terminado() const { return terminado_; }
     bool Iniciado() const { return iniciado_; }
+
+    // Set before Corre: the program's command line (UTF-8), and a file the sound output writes to (SDL's disk
+    // audio driver) instead of playing nothing.
+    std::string lineaComandos;
+    std::string audioDisco;
 
     // The frame as the program paints it now (read back from a PNG it saves).
     bool Frame(Captura& c) {

@@ -142,6 +142,8 @@ public:
                                             std::chrono::seconds(30), std::chrono::milliseconds(20)))
             << "the replayer did not link its pseudo-terminal";
     }
+    // Sends it a signal (SIGUSR1 holds the position, SIGUSR2 ends a standing start); false when not running.
+    bool Senal(int senal) { return pid > 0 && kill(pid, senal) == 0; }
     // Ends it in order; its exit status (-1 when it was not running).
     int Termina() {
         if (pid <= 0) return -1;
