@@ -103,8 +103,26 @@ void TCryptStringConfig::DecryptVal() {
         plano_ = "";
         return;
     }
-    const DString clave = propietario_ ? propietario_->ClaveCifrado() : DString(TConfiguracion::kClaveAjustes);
-    if (Descifra(guardado, clave, plano_)) return;
+    std::vector<DString> claves;
+    if (propietario_)
+        claves = propietario_->ClavesDescifrado();
+    else
+        claves.emplace_back(TConfiguracion::kClaveAjustes);
+    const DString& clave = claves.front();
+    for (size_t i = 0; i < claves.size(); ++i) {
+        if (!Descifra(guardado, claves[i], plano_)) continue;
+        // Stored with an older key (the program's own, before values got a key of the user's): from
+        // now on it is stored with the current one.
+        if (i > 0) {
+            DString cifrado;
+            if (Cifra(plano_, clave, cifrado)) {
+                valor_ = cifrado;
+                defecto_actual_ = nullptr;
+                EscribeTexto(cifrado.c_str());
+            }
+        }
+        return;
+    }
     if (migra_) {
         // A value kept in clear by an older program: it is the plain text; from now on it is stored
         // enciphered.
