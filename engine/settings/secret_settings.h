@@ -11,7 +11,8 @@
 // key of the owner (TConfiguracion::ClavesDescifrado: the program's own key of earlier versions) is
 // written back under the current key on first reading. A stored text that does not decipher reads as
 // empty and is dropped from memory; with migration allowed it is instead a value stored in clear by an
-// older program, taken once as the plain text and written back enciphered. An empty text is stored
+// older program, taken once as the plain text and written back enciphered, unless it has the enciphered
+// form (then it was stored under a key this run does not have, and reads as empty). An empty text is stored
 // empty. Thread-safe like every typed setting; the plain text never reaches a log.
 class TCryptStringConfig : public TstringConfig {
 public:

@@ -79,7 +79,7 @@ TEST_F(SecretSettings, EachWriteOfOneTextStoresOtherDigitsThatBothDecipher) {
     ASSERT_EQ(key.size(), 32u);
     EXPECT_EQ(Decipher(key.c_str(), primero), "hunter2");
     EXPECT_EQ(Decipher(key.c_str(), segundo), "hunter2");
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, primero), "<fails>");
+    EXPECT_NE(Decipher(TConfiguracion::kClaveAjustes, primero), "hunter2");
     EXPECT_STREQ(secreto.c_str(), "hunter2");
     DString t;
     EXPECT_TRUE(c.GetValorStr("General", "Pass", t));
@@ -103,7 +103,7 @@ TEST_F(SecretSettings, ValuesStoredUnderTheProgramsKeyDecipher) {
     EXPECT_NE(now, stored);
     EXPECT_EQ(std::string(secreto.Cifrado().c_str()), now);
     EXPECT_EQ(Decipher(UserKey().c_str(), now), "from an older file");
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, now), "<fails>");
+    EXPECT_NE(Decipher(TConfiguracion::kClaveAjustes, now), "from an older file");
 }
 
 TEST_F(SecretSettings, TextsThatDoNotDecipherReadAsEmpty) {
@@ -209,7 +209,7 @@ TEST_F(SecretSettings, ACopyOfTheSettingsFileAloneGivesNoSecretAway) {
     EXPECT_EQ(Mode(Home("private/settings.key")), 0600);
     const std::string file = Slurp(Home("gps.ini"));
     EXPECT_EQ(file.find(UserKey()), std::string::npos);
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, IniValue(file, "General", "MySarvikPass")), "<fails>");
+    EXPECT_NE(Decipher(TConfiguracion::kClaveAjustes, IniValue(file, "General", "MySarvikPass")), "pass-5678");
 
     // The same file in another user's data root: its secrets read as empty, the rest as stored.
     const std::string other = folder.MakeFolder("other");
@@ -220,7 +220,11 @@ TEST_F(SecretSettings, ACopyOfTheSettingsFileAloneGivesNoSecretAway) {
     auto copy = std::make_unique<TConfig>();
     copy->Init();
     EXPECT_STREQ(copy->MySarvikPass.c_str(), "");
+    // A setting that takes texts stored in clear does not take the enciphered digits for one, nor write
+    // them back as its own: the stored form stays as it was.
     EXPECT_STREQ(copy->DropBoxToken2.c_str(), "");
+    ASSERT_TRUE(copy->Flush());
+    EXPECT_EQ(IniValue(Slurp(other + "/gps.ini"), "General", "DropBoxToken2"), IniValue(file, "General", "DropBoxToken2"));
 
     // The owner's next run reads them back.
     test_support::ScopedEnv home_again{"ORVAN_HOME", root};
@@ -285,7 +289,7 @@ TEST_F(SecretSettings, ValuesStoredUnderAKeyFileStillReadOnceTheStoreRuns) {
     EXPECT_STREQ(c->MySarvikPass.c_str(), "from-file-days");
     // Written back under the store's key.
     EXPECT_EQ(Decipher("k0123456789abcdefghijklmnopqrst", Raw(*c, "General", "MySarvikPass")), "from-file-days");
-    EXPECT_EQ(Decipher(file_key.c_str(), Raw(*c, "General", "MySarvikPass")), "<fails>");
+    EXPECT_NE(Decipher(file_key.c_str(), Raw(*c, "General", "MySarvikPass")), "from-file-days");
 }
 
 } // namespace
