@@ -117,6 +117,41 @@ bool CopiaMiembro(unzFile z, FILE* out, std::vector<char>& buf, int64_t maximo =
     }
 }
 
+// Whether two files hold the same bytes.
+bool MismoContenido(const std::string& a, const std::string& b) {
+    const int64_t n = orvan_platform::FileSizeOf(a.c_str());
+    if (n < 0 || n != orvan_platform::FileSizeOf(b.c_str()) || !orvan_platform::IsRegularFile(b.c_str())) return false;
+    FILE* fa = orvan_platform::OpenStream(a.c_str(), "rb");
+    FILE* fb = fa ? orvan_platform::OpenStream(b.c_str(), "rb") : nullptr;
+    bool igual = fa && fb;
+    std::vector<char> ba(kBloqueZip), bb(kBloqueZip);
+    while (igual) {
+        const size_t ra = std::fread(ba.data(), 1, ba.size(), fa);
+        const size_t rb = std::fread(bb.data(), 1, bb.size(), fb);
+        if (ra != rb || std::memcmp(ba.data(), bb.data(), ra) != 0) igual = false;
+        if (ra == 0 || std::ferror(fa) || std::ferror(fb)) break;
+    }
+    if (igual && (std::ferror(fa) || std::ferror(fb))) igual = false;
+    if (fa) orvan_platform::CloseStream(fa);
+    if (fb) orvan_platform::CloseStream(fb);
+    return igual;
+}
+
+// The first of "name (1).ext", "name (2).ext", ... beside path that is not taken; empty when none is free.
+std::string NombreLibre(const std::string& path) {
+    constexpr int kIntentos = 1000;
+    const size_t barra = path.rfind('/');
+    const size_t punto = path.rfind('.');
+    const bool con_extension = punto != std::string::npos && (barra == std::string::npos || punto > barra + 1);
+    const std::string base = con_extension ? path.substr(0, punto) : path;
+    const std::string extension = con_extension ? path.substr(punto) : std::string();
+    for (int i = 1; i <= kIntentos; ++i) {
+        std::string nombre = base + " (" + std::to_string(i) + ")" + extension;
+        if (!orvan_platform::PathExists(nombre.c_str())) return nombre;
+    }
+    return std::string();
+}
+
 std::mutex g_limites_lock;
 TLimitesDesenzipa g_limites;
 
@@ -153,6 +188,29 @@ void SetLimitesDesenzipa(const TLimitesDesenzipa& limites) {
 TLimitesDesenzipa LimitesDesenzipa() {
     std::lock_guard<std::mutex> guard(g_limites_lock);
     return g_limites;
+}
+
+bool Miembro_Zip_Dentro_Limites(const TStringNomFitx& archive, const char* member, DString& error) {
+    TLectorZip lector = AbreZip(archive);
+    unzFile z = lector.get();
+    unz_file_info64 info{};
+    std::string name;
+    if (!z || !member || !Localiza(z, member) || !InfoActual(z, info, name)) {
+        error = "Cannot read member: ";
+        error << (member ? member : "");
+        return false;
+    }
+    const TLimitesDesenzipa limites = LimitesDesenzipa();
+    const uint64_t plano = info.uncompressed_size;
+    const uint64_t comprimido = info.compressed_size;
+    bool dentro = limites.max_total <= 0 || plano <= uint64_t(limites.max_total);
+    if (dentro && plano > uint64_t(std::max<int64_t>(limites.ratio_desde, 0)) && limites.max_ratio > 0)
+        dentro = comprimido >= plano / uint64_t(limites.max_ratio);
+    if (!dentro) {
+        error = "The archive unpacks to more than it may: ";
+        error << name.c_str();
+    }
+    return dentro;
 }
 
 // ---- Extraction ----
@@ -422,9 +480,22 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
             if (exceso) return falla(kErrorLimite, name);
             if (!ok) return falla("Cannot extract member: ", name);
             escrito += orvan_platform::FileSizeOf(copia.c_str());
-            if (!orvan_platform::MoveFileTo(copia.c_str(), destino.c_str())) return falla("Cannot create file: ", destino);
+            // A file already in the member's place is never overwritten: the same bytes are taken as
+            // they are, other bytes go to a free name beside it.
+            bool propio = true;
+            if (orvan_platform::PathExists(destino.c_str())) {
+                if (MismoContenido(copia, destino)) {
+                    orvan_platform::RemoveFile(copia.c_str());
+                    propio = false;
+                } else {
+                    destino = NombreLibre(destino);
+                    if (destino.empty()) return falla("Cannot create file: ", name);
+                }
+            }
+            if (propio && !orvan_platform::MoveFileTo(copia.c_str(), destino.c_str()))
+                return falla("Cannot create file: ", destino);
             copia.clear();
-            hechos.push_back(destino);
+            if (propio) hechos.push_back(destino);
             if (files) {
                 TStringNomFitx f(destino.c_str());
                 files->Inserta(&f);

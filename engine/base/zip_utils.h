@@ -68,11 +68,17 @@ struct TLimitesDesenzipa {
 };
 void SetLimitesDesenzipa(const TLimitesDesenzipa& limites);
 TLimitesDesenzipa LimitesDesenzipa();
+// Whether member of archive (its name as stored, case ignored) may be read whole under the same bounds:
+// it unpacks to at most max_total bytes (when set) and, when larger than ratio_desde, to at most
+// max_ratio times its compressed size. False, with the reason in error, when it may not or is missing.
+bool Miembro_Zip_Dentro_Limites(const TStringNomFitx& archive, const char* member, DString& error);
 
 // Extracts the whole archive below folder. Member names that would land outside folder are refused.
 // Reports "Operation canceled" in error when the monitor is stopped. Each file is written beside its
 // place and renamed there when whole; an archive that breaks its bounds (TLimitesDesenzipa) or fails
-// half way leaves none of the files it made, with the reason in error.
+// half way leaves none of the files it made, with the reason in error. A file already in a member's
+// place is never overwritten: when it holds the member's bytes it is taken as it is, else the member
+// goes to the first free "name (n).ext" beside it; files lists the names used.
 bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder, DString& error, TMonitorProc* monitor,
                     VectorS<TStringNomFitx>* files = nullptr);
 // Writes a new archive (deflated) holding sources[i] under names[i].

@@ -139,7 +139,7 @@ bool TOrvandalEngineInterface::SaveMyDestinations(int tipo, DString& error) {
         error = kErrorSinDestinos;
         return false;
     }
-    // The list writes through "<file>.$$$", renamed over the old file only when the whole list is in it.
+    // The list writes through a new copy beside the file, renamed over it only when the whole list is in it.
     if (lista->GravateComo(lista->Nombre(), error, nullptr, nullptr)) return true;
     if (error.IsEmpty()) {
         error = kErrorGuardaDestinos;

@@ -8,9 +8,11 @@
 #include "facade/upper_layers.h"
 #include "gps/protocols/protocol_list.h"
 #include "model/dataset/data_set.h"
+#include "settings/config.h"
 #include "online/file_download.h"
 #include "online/friends_commands.h"
 #include "online/friends_notifications.h"
+#include "online/http_client.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
 #include "online/usage_reports.h"
@@ -36,6 +38,7 @@ void IniciaServicioAmigos() {
 }
 
 void IniciaDescargas() {
+    AplicaLimitesDescarga();
     TThreadFileDownload::GetInst();
     TThreadFileDownload::Init();
 }
@@ -74,6 +77,20 @@ void BorraDescargas() {
 }
 
 } // namespace
+
+// A value below its least sensible one keeps the default.
+void AplicaLimitesDescarga() {
+    TClienteHttp::TLimites limites;
+    const int memoria = Config().Descarga_Max_Memoria_MB, plazo_memoria = Config().Descarga_Plazo_Memoria_s,
+              plazo_fichero = Config().Descarga_Plazo_Fichero_s, velocidad = Config().Descarga_Velocidad_Minima,
+              lentos = Config().Descarga_Segundos_Lentos;
+    if (memoria > 0) limites.max_memoria = int64_t(memoria) << 20;
+    if (plazo_memoria > 0) limites.plazo_memoria_ms = long(plazo_memoria) * 1000;
+    if (plazo_fichero >= 0) limites.plazo_fichero_ms = long(plazo_fichero) * 1000;
+    if (velocidad >= 0) limites.velocidad_minima = velocidad;
+    if (lentos > 0) limites.segundos_lentos = lentos;
+    TClienteHttp::SetLimites(limites);
+}
 
 void RegistraEtapasOnline() {
     TEtapasCapasSuperiores etapas;

@@ -4,3 +4,7 @@
 
 // Fills the facade's download and online start-up stages.
 void RegistraEtapasOnline();
+
+// Gives every exchange from now on the bounds of the settings' section "Limites" (TAjustesLimites); the
+// download stage applies them before the download thread starts.
+void AplicaLimitesDescarga();

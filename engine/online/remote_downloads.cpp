@@ -251,10 +251,18 @@ bool TDownloadRemoteData::DownloadFile(const char* url, DString& file, const cha
     }
     TDownloadData registro;
     registro.url = url;
-    registro.file = (DString(destino.c_str()) << ".tmp").c_str();
+    // The answer lands beside the target under a fresh name of its own, made exclusively (the transfer
+    // itself writes into that name + ".part" first).
+    std::string temporal;
+    orvan_platform::RemoveStaleTempsBeside(destino.c_str());
+    if (!orvan_platform::CreateTempBeside(destino.c_str(), false, temporal)) {
+        error = "Error creating file ";
+        error << destino.c_str();
+        return false;
+    }
+    registro.file = temporal.c_str();
     registro.displayName = destino.c_str();
     const DString parcial = DString(registro.file.c_str()) << ".part";
-    orvan_platform::RemoveFile(registro.file.c_str());
     if (!GetResponse(registro, error, false, monitor)) {
         // Whatever came stays out of the user's folder; the old file is untouched.
         orvan_platform::RemoveFile(registro.file.c_str());

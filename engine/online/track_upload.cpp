@@ -216,15 +216,18 @@ bool Guarda_Proveedores_Track(const std::string& texto, DString& error, TThreadF
     }
     // The old list stays until the new one is wholly on disk.
     const TStringNomFitx destino = Fichero_Proveedores_Track();
-    std::string temporal = std::string(destino.c_str()) + ".new";
-    FILE* f = orvan_platform::OpenStream(temporal.c_str(), "wb");
+    orvan_platform::RemoveStaleTempsBeside(destino.c_str());
+    std::string temporal;
+    FILE* f = orvan_platform::CreateTempBeside(destino.c_str(), false, temporal)
+                  ? orvan_platform::OpenStream(temporal.c_str(), "wb")
+                  : nullptr;
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
         ok = orvan_platform::CloseStream(f) && ok;
     }
     if (!ok || !orvan_platform::ReplaceFile(temporal.c_str(), destino.c_str())) {
-        orvan_platform::RemoveFile(temporal.c_str());
+        if (!temporal.empty()) orvan_platform::RemoveFile(temporal.c_str());
         error = "Error writing ";
         error << destino.c_str();
         return false;

@@ -37,6 +37,30 @@ struct TAjustesSeguridad {
     TstringConfig ClaveServicio;
 };
 
+// Section "Limites": the bounds of what the network and archives may cost, with the defaults the program
+// applies without them. Downloads: an answer read into memory (texts, JSON) at most Descarga_Max_Memoria_MB
+// megabytes and Descarga_Plazo_Memoria_s seconds; a download into a file at most Descarga_Plazo_Fichero_s
+// seconds (0: no deadline; its size is bounded by the free space); any transfer slower than
+// Descarga_Velocidad_Minima bytes a second for Descarga_Segundos_Lentos seconds is given up. Archives
+// (downloaded zips, KMZ documents): at most Zip_Max_Total_MB megabytes unpacked (0: the free space), and a
+// member above Zip_Ratio_Desde_MB megabytes at most Zip_Max_Ratio times its compressed size. A value
+// below its least sensible one takes the default.
+struct TAjustesLimites {
+    explicit TAjustesLimites(TConfiguracion* c);
+
+    TintConfig Descarga_Max_Memoria_MB;
+    TintConfig Descarga_Plazo_Memoria_s;
+    TintConfig Descarga_Plazo_Fichero_s;
+    TintConfig Descarga_Velocidad_Minima;
+    TintConfig Descarga_Segundos_Lentos;
+    TintConfig Zip_Max_Total_MB;
+    TintConfig Zip_Max_Ratio;
+    TintConfig Zip_Ratio_Desde_MB;
+
+    // The archive bounds of these settings, applied to the archive readers process-wide.
+    void AplicaLimitesZip();
+};
+
 // The settings table. The sections are its bases, in the order in which their settings are bound, so a
 // setting is reached by its key: Config().Datum, Config().Unidad_Distancia. Lifecycle: constructed at
 // library load (nothing read; four settings pinned), Init at start-up (file open, profile loaded,
@@ -72,7 +96,8 @@ class TConfig : public TConfiguracion,
                 public TAjustesInternet,
                 public TAjustesAutoOpen,
                 public TAjustesNavigation,
-                public TAjustesSeguridad {
+                public TAjustesSeguridad,
+                public TAjustesLimites {
 public:
     // Warning at start when the window mode cannot work on this device.
     static constexpr int kWarningMaximizar = 63001;

@@ -46,6 +46,7 @@ void TConfig::Init() {
     Precision_Display = 0;
     if (WindowsMaximizeMode == kMaximizarNoSoportado) Warning_Orvandal(kWarningMaximizar, kTextoMaximizar, kTipoAviso);
     if (ParamX_Graficas < 0) ParamX_Graficas = 1;
+    AplicaLimitesZip();
     Flush();
     inicializado = true;
 }

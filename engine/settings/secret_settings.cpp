@@ -50,6 +50,15 @@ bool EsTextoLegible(const char* s) {
     return true;
 }
 
+// Whether a stored text has the enciphered form: hexadecimal digits of a vector and whole blocks.
+bool FormaCifrada(const char* h) {
+    const size_t digitos = std::strlen(h);
+    if (digitos % 2 != 0 || digitos / 2 < 2 * kBytesBloque || (digitos / 2) % kBytesBloque != 0) return false;
+    for (size_t i = 0; i < digitos; ++i)
+        if (ValorHex(h[i]) < 0) return false;
+    return true;
+}
+
 bool Cifra(const DString& plano, const DString& clave, DString& cifrado) {
     if (plano.IsEmpty()) {
         cifrado = "";
@@ -103,11 +112,30 @@ void TCryptStringConfig::DecryptVal() {
         plano_ = "";
         return;
     }
-    const DString clave = propietario_ ? propietario_->ClaveCifrado() : DString(TConfiguracion::kClaveAjustes);
-    if (Descifra(guardado, clave, plano_)) return;
-    if (migra_) {
+    std::vector<DString> claves;
+    if (propietario_)
+        claves = propietario_->ClavesDescifrado();
+    else
+        claves.emplace_back(TConfiguracion::kClaveAjustes);
+    const DString& clave = claves.front();
+    for (size_t i = 0; i < claves.size(); ++i) {
+        if (!Descifra(guardado, claves[i], plano_)) continue;
+        // Stored with an older key (the program's own, before values got a key of the user's): from
+        // now on it is stored with the current one.
+        if (i > 0) {
+            DString cifrado;
+            if (Cifra(plano_, clave, cifrado)) {
+                valor_ = cifrado;
+                defecto_actual_ = nullptr;
+                EscribeTexto(cifrado.c_str());
+            }
+        }
+        return;
+    }
+    if (migra_ && !FormaCifrada(guardado.c_str())) {
         // A value kept in clear by an older program: it is the plain text; from now on it is stored
-        // enciphered.
+        // enciphered. Digits of the enciphered form are no such value: they were stored under a key
+        // this run does not have (a copied file, a secret store not running), and are kept as they are.
         plano_ = guardado;
         DString cifrado;
         if (Cifra(plano_, clave, cifrado)) {

@@ -9,6 +9,7 @@
 #include "base/ini_file.h"
 #include "base/known_folders.h"
 #include "settings/typed_settings.h"
+#include "settings/user_key.h"
 
 namespace {
 std::string Llave(const char* seccion, const char* clave) {
@@ -110,6 +111,28 @@ bool TConfiguracion::Abierto() const {
 }
 
 DString TConfiguracion::ClaveCifrado() {
+    std::vector<DString> claves = ClavesDescifrado();
+    return claves.front();
+}
+
+std::vector<DString> TConfiguracion::ClavesDescifrado() {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::vector<DString> claves;
+    if (!solo_memoria_) {
+        std::string nombre = NombreAbsoluto();
+        size_t barra = nombre.find_last_of("/\\");
+        const LlavesUsuario llaves = LlavesDeUsuario(barra == std::string::npos ? "." : nombre.substr(0, barra));
+        if (!llaves.principal.empty()) claves.emplace_back(llaves.principal.c_str());
+        for (const std::string& otra : llaves.otras)
+            claves.emplace_back(otra.c_str());
+    }
+    DString anterior = ClaveAnterior();
+    if (std::none_of(claves.begin(), claves.end(), [&](const DString& c) { return c == anterior; }))
+        claves.push_back(anterior);
+    return claves;
+}
+
+DString TConfiguracion::ClaveAnterior() {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
     DString clave = ajuste_clave_ ? ajuste_clave_->d_str() : DString();
     // No key would leave every secret unenciphered: the built-in one stands in.

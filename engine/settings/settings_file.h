@@ -93,9 +93,15 @@ public:
     // at the next save. Settings then read the new content at their next use.
     void SetByDefault(const DString& fichero_defectos);
 
-    // The key of the enciphered text settings bound to this file: the text of the key setting when one
-    // is bound (TClaveConfig) and not empty, else kClaveAjustes.
+    // The key new values of the enciphered text settings bound to this file are stored with: the per-user
+    // key of the file's folder (user_key.h), kept apart from every settings file; for a memory-only file,
+    // or when no per-user key can be had, the program's key (ClaveAnterior).
     DString ClaveCifrado();
+    // The program's key, which values stored by earlier versions are enciphered with: the text of the key
+    // setting when one is bound (TClaveConfig) and not empty, else kClaveAjustes.
+    DString ClaveAnterior();
+    // Every key a stored value may be enciphered with, ClaveCifrado first, each once.
+    std::vector<DString> ClavesDescifrado();
     void SetAjusteClave(TstringConfig* clave);
 
     const char* Nombre() const { return nombre_.c_str(); }

@@ -88,12 +88,21 @@ bool TTrack::Guarda_IGC_Temporal(DString& error, bool /*fin*/, TMonitorProc* mon
     };
     TStringNomFitx destino = Nombre();
     destino.Cambia_Ext("IGC");
-    const TStringNomFitx temporal((std::string(destino.c_str()) + ".tmp").c_str());
+    // The new log goes to a fresh name of its own beside the target, made exclusively.
+    std::string copia;
+    orvan_platform::RemoveStaleTempsBeside(destino.c_str());
+    if (!orvan_platform::CreateTempBeside(destino.c_str(), false, copia)) {
+        TFicheroZVK::ComposeStringError(&error, true, destino.c_str());
+        return false;
+    }
+    const TStringNomFitx temporal(copia.c_str());
     bool escrito = false;
     {
         TFicheroZVK f;
-        if (!f.Abre(temporal, TFicheroZVK::kEscribe | TFicheroZVK::kTexto | TFicheroZVK::kSinBOM, &error, monitor))
+        if (!f.Abre(temporal, TFicheroZVK::kEscribe | TFicheroZVK::kTexto | TFicheroZVK::kSinBOM, &error, monitor)) {
+            orvan_platform::RemoveFile(copia.c_str());
             return false;
+        }
         escrito = Guarda_IGC(f, error, true);
         DString error_cierre;
         if (!f.CierraEx(true, &error_cierre) && escrito) {

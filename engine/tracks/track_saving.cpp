@@ -194,11 +194,13 @@ bool EscribeEntero(const TStringNomFitx& fichero, const std::string& texto, DStr
 
 // Copies a file over another through a temporary copy beside the target.
 bool CopiaSobre(const char* desde, const char* hasta, DString& error) {
-    const std::string temporal = std::string(hasta) + ".tmp";
-    orvan_platform::RemoveFile(temporal.c_str());
-    if (!orvan_platform::CopyFileNew(desde, temporal.c_str()) ||
+    // A fresh random name, taken again by the copy exclusively: nothing planted there is written through.
+    std::string temporal;
+    orvan_platform::RemoveStaleTempsBeside(hasta);
+    if (orvan_platform::CreateTempBeside(hasta, false, temporal)) orvan_platform::RemoveFile(temporal.c_str());
+    if (temporal.empty() || !orvan_platform::CopyFileNew(desde, temporal.c_str()) ||
         !orvan_platform::ReplaceFile(temporal.c_str(), hasta)) {
-        orvan_platform::RemoveFile(temporal.c_str());
+        if (!temporal.empty()) orvan_platform::RemoveFile(temporal.c_str());
         error = "Cannot copy the track file to ";
         error << hasta;
         return false;

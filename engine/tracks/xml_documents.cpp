@@ -634,6 +634,9 @@ bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, co
             mensaje = kKmlNoEncontrado;
             return false;
         }
+        // The document is unpacked under the bounds of every archive: a small file that would unpack to
+        // gigabytes is refused before it is read.
+        if (!Miembro_Zip_Dentro_Limites(fichero, miembro.c_str(), mensaje)) return false;
         // The member is reached as "archive!/member".
         DString ruta(fichero.c_str());
         ruta << "!/" << miembro.c_str();
@@ -745,8 +748,8 @@ bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero,
     if (fichero.es_extension("GPX")) return Guarda_GPX_Lista(elementos, fichero, mensaje, monitor);
     if (fichero.es_extension("KML")) return Guarda_KML(estado, fichero, elementos, mensaje, monitor);
     if (!fichero.es_extension("KMZ")) return false;
-    // The document goes to a temporary "doc.kml", packed into a new archive beside the old one, which
-    // then replaces it: a failure leaves the old archive whole.
+    // The document goes to a temporary "doc.kml", packed into a new archive that replaces the old one
+    // only when whole: a failure leaves the old archive as it was.
     std::string kml;
     if (!orvan_platform::MakeTempFile(kml, ".kml")) {
         TFicheroZVK::ComposeStringError(&mensaje, true, fichero.c_str());
@@ -756,18 +759,16 @@ bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero,
         orvan_platform::RemoveFile(kml.c_str());
         return false;
     }
-    const std::string temporal = std::string(fichero.c_str()) + ".tmp";
     VectorS<DString> nombres(1, 1);
     VectorS<TStringNomFitx> fuentes(1, 1);
     DString miembro(kMiembroKmz);
     nombres.Inserta(&miembro);
     TStringNomFitx fuente(kml.c_str());
     fuentes.Inserta(&fuente);
-    const bool ok = Enzipa_Ficheros(TStringNomFitx(temporal.c_str()), nombres, fuentes) &&
-                    orvan_platform::ReplaceFile(temporal.c_str(), fichero.c_str());
+    // The archive is written into a copy of its own beside the old one and takes its name only whole.
+    const bool ok = Enzipa_Ficheros(fichero, nombres, fuentes);
     orvan_platform::RemoveFile(kml.c_str());
     if (!ok) {
-        orvan_platform::RemoveFile(temporal.c_str());
         const char* texto = Texto_Idioma_Seccion("DezorOZI", kTextoNoEmpaquetado);
         mensaje.Vacia();
         if (texto != nullptr && std::strstr(texto, "%s") != nullptr)

@@ -109,10 +109,10 @@ bool TTransporteApi::Envia(const char* texto, uint32_t n) {
     }
     const std::string ruta = orvan_platform::RutaCanalApi(kFicheroRx);
     // Written whole under a temporary name, then renamed: a client never reads half a reply.
-    const std::string temporal = ruta + ".tmp";
-    bool ok = !ruta.empty();
+    // The temporary name is fresh and made exclusively, for the owner alone.
+    std::string temporal;
+    bool ok = !ruta.empty() && orvan_platform::CreateTempBeside(ruta.c_str(), true, temporal);
     if (ok) {
-        orvan_platform::MakeOwnerOnly(temporal.c_str());
         orvan_platform::SystemFile f;
         ok = f.Open(temporal.c_str(), orvan_platform::SystemFile::kWrite, orvan_platform::SystemFile::kCreateAlways) &&
              f.Write(datos.data(), int64_t(datos.size())) == int64_t(datos.size());
@@ -120,7 +120,7 @@ bool TTransporteApi::Envia(const char* texto, uint32_t n) {
         ok = ok && orvan_platform::ReplaceFile(temporal.c_str(), ruta.c_str());
     }
     if (!ok) {
-        orvan_platform::RemoveFile(temporal.c_str());
+        if (!temporal.empty()) orvan_platform::RemoveFile(temporal.c_str());
         MessageBoxStr(nullptr, ruta.empty() ? kFicheroRx : ruta.c_str(), kTituloFallaFichero, 0);
         return false;
     }

@@ -25,9 +25,15 @@ constexpr uint8_t kEstadoTrackBack = 2;
 
 // Writes the text through a temporary file renamed over the target; false when it could not.
 bool EscribeFichero(const std::string& destino, const std::string& texto) {
-    const std::string temporal = destino + ".tmp";
+    // A fresh name of its own beside the target, made exclusively: nothing planted there is written through.
+    std::string temporal;
+    orvan_platform::RemoveStaleTempsBeside(destino.c_str());
+    if (!orvan_platform::CreateTempBeside(destino.c_str(), false, temporal)) return false;
     FILE* f = std::fopen(temporal.c_str(), "wb");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        std::remove(temporal.c_str());
+        return false;
+    }
     const bool escrito = std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
     const bool cerrado = std::fclose(f) == 0;
     if (!escrito || !cerrado || !orvan_platform::ReplaceFile(temporal.c_str(), destino.c_str())) {

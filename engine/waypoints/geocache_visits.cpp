@@ -184,9 +184,16 @@ void TVisitasGeocache::Guarda() {
         }
     }
     bytes += utf16 ? AUTF16LE(linea.c_str()) : std::string(linea.c_str());
-    std::string temporal = ruta + ".$$$";
+    // The copy gets a fresh name of its own, made exclusively: a planted link or a killed save's
+    // leftover is never written through.
+    orvan_platform::RemoveStaleTempsBeside(ruta.c_str());
+    std::string temporal;
+    if (!orvan_platform::CreateTempBeside(ruta.c_str(), false, temporal)) return;
     FILE* f = orvan_platform::OpenStream(temporal.c_str(), "wb");
-    if (f == nullptr) return;
+    if (f == nullptr) {
+        orvan_platform::RemoveFile(temporal.c_str());
+        return;
+    }
     const bool escrito = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (!orvan_platform::CloseStream(f) || !escrito || !orvan_platform::ReplaceFile(temporal.c_str(), ruta.c_str())) {
         orvan_platform::RemoveFile(temporal.c_str());

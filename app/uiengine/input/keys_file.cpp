@@ -38,7 +38,6 @@ constexpr char kAllPages[] = "*";
 // A key file is a few kilobytes; anything past this is not one.
 constexpr int64_t kMaxKeyFileBytes = 64 * 1024 * 1024;
 // The new file is written beside the old one under this suffix, then renamed over it.
-constexpr char kPartialSuffix[] = ".part";
 
 // A decimal attribute within the 32-bit range (0 when missing or not a number).
 int32_t ReadNumber(const TPDAUIEngineXml& node, const char* name) {
@@ -108,12 +107,17 @@ TPDAUIEngineXml* AddElement(TPDAUIEngineXml& parent, const char* name) {
     return child;
 }
 
-// Writes text to path through path + kPartialSuffix, which replaces path once it is whole and on disk.
+// Writes text to path through a new copy beside it (a fresh name made exclusively), which replaces path
+// once it is whole and on disk.
 bool WriteReplacing(const char* path, const DString& text) {
-    const std::string partial = std::string(path) + kPartialSuffix;
+    std::string partial;
+    orvan_platform::RemoveStaleTempsBeside(path);
+    if (!orvan_platform::CreateTempBeside(path, false, partial)) return false;
     orvan_platform::SystemFile file;
-    if (!file.Open(partial.c_str(), orvan_platform::SystemFile::kWrite, orvan_platform::SystemFile::kCreateAlways))
+    if (!file.Open(partial.c_str(), orvan_platform::SystemFile::kWrite, orvan_platform::SystemFile::kCreateAlways)) {
+        orvan_platform::RemoveFile(partial.c_str());
         return false;
+    }
     const int64_t n = text.strlen();
     bool ok = file.Write(text.c_str(), n) == n;
     ok = file.Close() && ok;

@@ -54,7 +54,10 @@ TPDAUIEngineFontRendererGDI::TPDAUIEngineFontRendererGDI(const char* pathText, c
     loadedFiles.Inserta(&loadedName);
     if (opened != copyPath) {
         // The copy is written beside its place and renamed over it, so a font in use is never half written.
-        const std::string partial = copyPath + ".part";
+        // Its name is fresh; the copy takes it exclusively, so nothing planted there is written through.
+        std::string partial;
+        orvan_platform::RemoveStaleTempsBeside(copyPath.c_str());
+        if (!orvan_platform::CreateTempBeside(copyPath.c_str(), false, partial)) return;
         orvan_platform::RemoveFile(partial.c_str());
         if (!orvan_platform::CopyFileNew(opened.c_str(), partial.c_str())) return;
         if (!orvan_platform::ReplaceFile(partial.c_str(), copyPath.c_str())) {

@@ -73,8 +73,16 @@ bool OggAWav(const TStringNomFitx& origen, const TStringNomFitx& destino) {
     bool ok = false;
     const vorbis_info* info = ov_info(&vf, -1);
     const std::string final = orvan_platform::NativePath(destino.nom_total());
-    const std::string temporal = final + ".part";
-    FILE* salida = info && info->channels > 0 ? orvan_platform::OpenStream(temporal.c_str(), "wb") : nullptr;
+    // A fresh name of its own beside the target, made exclusively.
+    std::string temporal;
+    FILE* salida = nullptr;
+    if (info && info->channels > 0) {
+        orvan_platform::RemoveStaleTempsBeside(final.c_str());
+        if (orvan_platform::CreateTempBeside(final.c_str(), false, temporal)) {
+            salida = orvan_platform::OpenStream(temporal.c_str(), "wb");
+            if (!salida) orvan_platform::RemoveFile(temporal.c_str());
+        }
+    }
     if (salida) {
         uint8_t cabecera[kCabeceraWav];
         Cabecera(cabecera, info->channels, info->rate, 0);

@@ -161,6 +161,65 @@ TEST_F(ZipUtils, UnpackingStopsAtItsBoundsAndLeavesNothing) {
     EXPECT_EQ(std::filesystem::file_size(P("out/sub/zeros.bin")), uintmax_t(3 << 20));
 }
 
+// A member named like a file already in the folder never overwrites it: the same bytes are taken as they
+// are, other bytes go to a free name beside it; a failure later removes only what the extraction made.
+TEST_F(ZipUtils, ExistingFilesAreNeverOverwritten) {
+    std::string zip = P("d.zip");
+    MakeZip(zip, {{"same.gpx", "same bytes"}, {"mine.gpx", "the archive's"}, {"notes.txt", "new"}});
+    Spit(P("out/same.gpx"), "same bytes");
+    Spit(P("out/mine.gpx"), "the user's own");
+    Spit(P("out/mine (1).gpx"), "taken too");
+    DString error;
+    VectorS<TStringNomFitx> files(10, 10);
+    ASSERT_TRUE(Desenzipa_Todo(zip.c_str(), P("out").c_str(), error, nullptr, &files)) << error.c_str();
+    EXPECT_EQ(Slurp(P("out/mine.gpx")), "the user's own");
+    EXPECT_EQ(Slurp(P("out/mine (1).gpx")), "taken too");
+    EXPECT_EQ(Slurp(P("out/mine (2).gpx")), "the archive's");
+    EXPECT_EQ(Slurp(P("out/same.gpx")), "same bytes");
+    EXPECT_FALSE(Exists(P("out/same (1).gpx")));
+    ASSERT_EQ(files.Count(), 3);
+    EXPECT_EQ(std::string(files[0]->c_str()), P("out/same.gpx"));
+    EXPECT_EQ(std::string(files[1]->c_str()), P("out/mine (2).gpx"));
+
+    // The same archive again with a bomb after them: the files that were there stay.
+    std::string bomb = P("e.zip");
+    MakeZip(bomb, {{"same.gpx", "same bytes"}, {"mine.gpx", "other"}, {"zeros.bin", std::string(3 << 20, '\0')}});
+    EXPECT_FALSE(Desenzipa_Todo(bomb.c_str(), P("out").c_str(), error, nullptr));
+    EXPECT_EQ(Slurp(P("out/same.gpx")), "same bytes");
+    EXPECT_EQ(Slurp(P("out/mine.gpx")), "the user's own");
+    EXPECT_FALSE(Exists(P("out/mine (3).gpx")));
+    EXPECT_FALSE(Exists(P("out/zeros.bin")));
+}
+
+// A single member to read whole is held to the same bounds before anything is unpacked.
+TEST_F(ZipUtils, AMemberIsCheckedAgainstTheBoundsBeforeReading) {
+    std::string zip = P("k.zip");
+    MakeZip(zip, {{"doc.kml", std::string(3 << 20, ' ')}, {"small.kml", "<kml/>"}});
+    struct Caso {
+        const char* member;
+        int64_t total;
+        int64_t ratio;
+        bool ok;
+    } casos[] = {
+        {"doc.kml", 0, 200, false},   // 3 MB of blanks: a ratio of about 1000
+        {"DOC.KML", 0, 2000, true},   // the name's case does not matter
+        {"doc.kml", 1 << 20, 2000, false}, // more than the total allowed
+        {"small.kml", 0, 200, true},  // below the size the ratio applies from
+        {"missing.kml", 0, 200, false},
+    };
+    for (const Caso& c : casos) {
+        TLimitesDesenzipa l;
+        l.max_total = c.total;
+        l.max_ratio = c.ratio;
+        Limites limites(l);
+        DString error;
+        EXPECT_EQ(Miembro_Zip_Dentro_Limites(zip.c_str(), c.member, error), c.ok) << c.member << " " << c.total;
+        if (!c.ok) {
+            EXPECT_FALSE(error.IsEmpty()) << c.member;
+        }
+    }
+}
+
 TEST_F(ZipUtils, TarGzKeepsTheLastOfEqualNamesAndSkipsEntryData) {
     ASSERT_TRUE(Desenzipa_TarGz((kData + "sample.tar.gz").c_str(), P("tar").c_str()));
     EXPECT_EQ(Slurp(P("tar/same.txt")), "second copy wins\n");

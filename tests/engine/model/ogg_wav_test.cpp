@@ -42,7 +42,7 @@ TEST_F(OggWav, FailuresLeaveNoDestination) {
         const std::string salida = P("out.wav");
         EXPECT_FALSE(OggAWav(c.origen.c_str(), salida.c_str())) << c.que;
         EXPECT_FALSE(test_support::Exists(salida)) << c.que;
-        EXPECT_FALSE(test_support::Exists(salida + ".part")) << c.que;
+        EXPECT_TRUE(test_support::TempCopiesBeside(salida).empty()) << c.que;
     }
 }
 

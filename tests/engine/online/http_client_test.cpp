@@ -22,7 +22,9 @@
 #include "base/progress_monitor.h"
 #include "graphics/image_url.h"
 #include "model/dataset/shell_services.h"
+#include "online/engine_stages_online.h"
 #include "platform/http_transfer.h"
+#include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
@@ -505,6 +507,48 @@ struct Limites {
     ~Limites() { TClienteHttp::SetLimites(antes); }
     TClienteHttp::TLimites antes;
 };
+
+// The bounds come from the settings' section "Limites"; a value below its least sensible one keeps the default,
+// and a 2 MB answer is refused under a 1 MB setting.
+TEST(HttpClient, TheBoundsComeFromTheSettings) {
+    Limites guarda(TClienteHttp::Limites());
+    const TClienteHttp::TLimites defecto;
+    struct Caso {
+        int memoria_mb, plazo_memoria_s, plazo_fichero_s, velocidad, lentos;
+        TClienteHttp::TLimites esperado;
+    } casos[] = {
+        {1, 20, 600, 0, 5, {int64_t(1) << 20, 20000, 600000, 0, 5}},
+        {0, -1, -1, -1, 0, defecto},
+        {16, 300, 0, 100, 60, defecto}, // the settings' own defaults are the program's
+    };
+    for (const Caso& c : casos) {
+        Config().Descarga_Max_Memoria_MB = c.memoria_mb;
+        Config().Descarga_Plazo_Memoria_s = c.plazo_memoria_s;
+        Config().Descarga_Plazo_Fichero_s = c.plazo_fichero_s;
+        Config().Descarga_Velocidad_Minima = c.velocidad;
+        Config().Descarga_Segundos_Lentos = c.lentos;
+        AplicaLimitesDescarga();
+        const TClienteHttp::TLimites l = TClienteHttp::Limites();
+        EXPECT_EQ(l.max_memoria, c.esperado.max_memoria) << c.memoria_mb;
+        EXPECT_EQ(l.plazo_memoria_ms, c.esperado.plazo_memoria_ms) << c.plazo_memoria_s;
+        EXPECT_EQ(l.plazo_fichero_ms, c.esperado.plazo_fichero_ms) << c.plazo_fichero_s;
+        EXPECT_EQ(l.velocidad_minima, c.esperado.velocidad_minima) << c.velocidad;
+        EXPECT_EQ(l.segundos_lentos, c.esperado.segundos_lentos) << c.lentos;
+    }
+    Config().Descarga_Max_Memoria_MB = 1;
+    AplicaLimitesDescarga();
+    LoopbackHttpServer server({{"/big", std::string(2 << 20, 'b')}});
+    ASSERT_TRUE(server.Ok());
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    EXPECT_FALSE(client.Get(server.Url("/big").c_str(), answer, &error, nullptr));
+    EXPECT_NE(std::string(error.c_str()).find("The answer is larger than allowed"), std::string::npos) << error.c_str();
+    Config().Descarga_Max_Memoria_MB = 16;
+    Config().Descarga_Plazo_Memoria_s = 300;
+    Config().Descarga_Plazo_Fichero_s = 0;
+    Config().Descarga_Velocidad_Minima = 100;
+    Config().Descarga_Segundos_Lentos = 60;
+}
 
 // Answers into memory are bounded in size (with or without a Content-Length), in time and in speed; each ends
 // soon with an error in words, and a download of a stalled file leaves nothing behind.

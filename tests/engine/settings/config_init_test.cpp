@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/zip_utils.h"
 #include "settings/config.h"
 #include "settings_home.h"
 #include "test_support/temp_folder.h"
@@ -152,6 +153,31 @@ TEST_F(ConfigInit, SettingsFilesAreKeptToTheirOwner) {
     }
     EXPECT_FALSE(Exists(Home("gps.ini2")));
     EXPECT_TRUE(test_support::TempCopiesBeside(Home("gps.ini")).empty());
+}
+
+TEST_F(ConfigInit, TheArchiveBoundsComeFromTheFileAndNonsenseKeepsTheDefaults) {
+    const TLimitesDesenzipa antes = LimitesDesenzipa();
+    const TLimitesDesenzipa defecto;
+    Spit(Home("gps.ini"), "[Limites]\r\nZip_Max_Total_MB=10\r\nZip_Max_Ratio=50\r\nZip_Ratio_Desde_MB=-4\r\n");
+    {
+        auto c = Start();
+        const TLimitesDesenzipa l = LimitesDesenzipa();
+        EXPECT_EQ(l.max_total, int64_t(10) << 20);
+        EXPECT_EQ(l.max_ratio, 50);
+        EXPECT_EQ(l.ratio_desde, defecto.ratio_desde);
+    }
+    // A file without them: the program's defaults.
+    Spit(Home("gps.ini"), "[General]\r\n");
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
+    {
+        auto c = Start();
+        const TLimitesDesenzipa l = LimitesDesenzipa();
+        EXPECT_EQ(l.max_total, defecto.max_total);
+        EXPECT_EQ(l.max_ratio, defecto.max_ratio);
+        EXPECT_EQ(l.ratio_desde, defecto.ratio_desde);
+    }
+    SetLimitesDesenzipa(antes);
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 // Enciphered text settings: the stored form, texts that do not decipher, migration of secrets stored in
-// clear, the settings key and re-enciphering when it changes, and secrets kept out of the log.
+// clear or under the program's key, the per-user key (secret store or owner-only file) that a copy of the
+// settings file does not carry, the program's key and re-enciphering when it changes, and secrets kept
+// out of the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <string>
 
 #include "base/ciphers.h"
 #include "settings/config.h"
+#include "platform/secret_store.h"
 #include "settings/secret_settings.h"
+#include "settings/user_key.h"
 #include "settings_home.h"
 #include "test_support/program_log_capture.h"
 
@@ -17,7 +23,32 @@ using settings_test::Raw;
 using test_support::Slurp;
 using test_support::Spit;
 
-class SecretSettings : public settings_test::SettingsHome {};
+// No desktop secret store in these tests unless one puts its own in place.
+class SecretSettings : public settings_test::SettingsHome {
+protected:
+    void SetUp() override {
+        SettingsHome::SetUp();
+        orvan_platform::SetSecretStore(&sin_almacen_);
+    }
+    void TearDown() override {
+        orvan_platform::SetSecretStore(nullptr);
+        SettingsHome::TearDown();
+    }
+    // The per-user key as its file holds it.
+    std::string UserKey() const {
+        std::string k = Slurp(Home("private/settings.key"));
+        while (!k.empty() && k.back() == '\n')
+            k.pop_back();
+        return k;
+    }
+    static int Mode(const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+
+private:
+    orvan_platform::SecretStoreOps sin_almacen_{[] { return false; }, nullptr, nullptr};
+};
 
 std::string Encipher(const char* key, const char* plain) {
     TCryptZVK c("TwoFish");
@@ -44,15 +75,18 @@ TEST_F(SecretSettings, EachWriteOfOneTextStoresOtherDigitsThatBothDecipher) {
     const std::string segundo = Raw(c, "General", "Pass");
     EXPECT_NE(primero, segundo);
     EXPECT_EQ(primero.find("hunter2"), std::string::npos);
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, primero), "hunter2");
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, segundo), "hunter2");
+    const std::string key = UserKey();
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_EQ(Decipher(key.c_str(), primero), "hunter2");
+    EXPECT_EQ(Decipher(key.c_str(), segundo), "hunter2");
+    EXPECT_NE(Decipher(TConfiguracion::kClaveAjustes, primero), "hunter2");
     EXPECT_STREQ(secreto.c_str(), "hunter2");
     DString t;
     EXPECT_TRUE(c.GetValorStr("General", "Pass", t));
     EXPECT_STREQ(t.c_str(), "hunter2");
     // The option pages give the plain text too.
     EXPECT_TRUE(c.SetValorStr("General", "Pass", "other"));
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, Raw(c, "General", "Pass")), "other");
+    EXPECT_EQ(Decipher(key.c_str(), Raw(c, "General", "Pass")), "other");
     secreto = "";
     EXPECT_EQ(Raw(c, "General", "Pass"), "");
 }
@@ -64,7 +98,12 @@ TEST_F(SecretSettings, ValuesStoredUnderTheProgramsKeyDecipher) {
     TCryptStringConfig secreto(true, "General", "Pass", &c, "");
     c.Init();
     EXPECT_STREQ(secreto.c_str(), "from an older file");
-    EXPECT_EQ(std::string(secreto.Cifrado().c_str()), stored);
+    // Written back once under the user's key.
+    const std::string now = Raw(c, "General", "Pass");
+    EXPECT_NE(now, stored);
+    EXPECT_EQ(std::string(secreto.Cifrado().c_str()), now);
+    EXPECT_EQ(Decipher(UserKey().c_str(), now), "from an older file");
+    EXPECT_NE(Decipher(TConfiguracion::kClaveAjustes, now), "from an older file");
 }
 
 TEST_F(SecretSettings, TextsThatDoNotDecipherReadAsEmpty) {
@@ -104,8 +143,9 @@ TEST_F(SecretSettings, SecretsStoredInClearAreMigratedOnce) {
     EXPECT_EQ(file.find("plain token"), std::string::npos);
     EXPECT_EQ(file.find("0123456789abcdef0123456789abcdef"), std::string::npos);
     EXPECT_EQ(file.find("hiker@mail.example"), std::string::npos);
-    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, IniValue(file, "GPRS", "GPRS_Sending_Email")), "hiker@mail.example");
-    const char* key = TConfiguracion::kClaveAjustes;
+    const std::string user_key = UserKey();
+    const char* key = user_key.c_str();
+    EXPECT_EQ(Decipher(key, IniValue(file, "GPRS", "GPRS_Sending_Email")), "hiker@mail.example");
     EXPECT_EQ(Decipher(key, IniValue(file, "General", "DropBoxToken2")), "plain token");
     EXPECT_EQ(Decipher(key, IniValue(file, "General", "MySarvikToken")), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(IniValue(file, "GPRS", "GPRS_User_Password"), "");
@@ -114,7 +154,9 @@ TEST_F(SecretSettings, SecretsStoredInClearAreMigratedOnce) {
     EXPECT_EQ(Decipher(key, Raw(*c, "GPRS", "Password_Private_Channel")), "channel");
 }
 
-TEST_F(SecretSettings, ANewKeyReEnciphersEverySecretInTheSameChange) {
+TEST_F(SecretSettings, WithoutAUserKeyANewProgramKeyReEnciphersEverySecretInTheSameChange) {
+    // Neither a store nor a private folder (a file stands in its way): the program's key serves.
+    Spit(Home("private"), "not a folder");
     auto c = std::make_unique<TConfig>();
     c->Init();
     EXPECT_STREQ(c->ClaveAjustes.c_str(), "Unknown token near header row. ");
@@ -152,6 +194,102 @@ TEST_F(SecretSettings, PlainSecretsNeverReachTheLog) {
     const std::string text = log.Text();
     EXPECT_EQ(text.find("clear-token-1234"), std::string::npos);
     EXPECT_EQ(text.find("pass-5678"), std::string::npos);
+}
+
+TEST_F(SecretSettings, ACopyOfTheSettingsFileAloneGivesNoSecretAway) {
+    {
+        auto c = std::make_unique<TConfig>();
+        c->Init();
+        c->MySarvikPass = "pass-5678";
+        c->DropBoxToken2 = "token-1234";
+        ASSERT_TRUE(c->Flush());
+    }
+    // The key lives outside the settings, kept to its owner.
+    EXPECT_EQ(Mode(Home("private")), 0700);
+    EXPECT_EQ(Mode(Home("private/settings.key")), 0600);
+    const std::string file = Slurp(Home("gps.ini"));
+    EXPECT_EQ(file.find(UserKey()), std::string::npos);
+    EXPECT_NE(Decipher(TConfiguracion::kClaveAjustes, IniValue(file, "General", "MySarvikPass")), "pass-5678");
+
+    // The same file in another user's data root: its secrets read as empty, the rest as stored.
+    const std::string other = folder.MakeFolder("other");
+    Spit(other + "/gps.ini", file);
+    test_support::ScopedEnv home_other{"ORVAN_HOME", other};
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
+    auto copy = std::make_unique<TConfig>();
+    copy->Init();
+    EXPECT_STREQ(copy->MySarvikPass.c_str(), "");
+    // A setting that takes texts stored in clear does not take the enciphered digits for one, nor write
+    // them back as its own: the stored form stays as it was.
+    EXPECT_STREQ(copy->DropBoxToken2.c_str(), "");
+    ASSERT_TRUE(copy->Flush());
+    EXPECT_EQ(IniValue(Slurp(other + "/gps.ini"), "General", "DropBoxToken2"), IniValue(file, "General", "DropBoxToken2"));
+
+    // The owner's next run reads them back.
+    test_support::ScopedEnv home_again{"ORVAN_HOME", root};
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
+    auto again = std::make_unique<TConfig>();
+    again->Init();
+    EXPECT_STREQ(again->MySarvikPass.c_str(), "pass-5678");
+    EXPECT_STREQ(again->DropBoxToken2.c_str(), "token-1234");
+}
+
+// A secret store of the test's own: a map, and whether it runs.
+struct FakeStore {
+    std::map<std::string, std::string> secrets;
+    bool runs = true;
+    orvan_platform::SecretStoreOps ops{
+        [this] { return runs; },
+        [this](const std::string& name, std::string& value) {
+            auto it = secrets.find(name);
+            if (!runs || it == secrets.end()) return false;
+            value = it->second;
+            return true;
+        },
+        [this](const std::string& name, const std::string&, const std::string& value) {
+            if (!runs) return false;
+            secrets[name] = value;
+            return true;
+        }};
+};
+
+TEST_F(SecretSettings, WhereASecretStoreRunsTheKeyGoesThereAndNoKeyFileIsMade) {
+    FakeStore store;
+    orvan_platform::SetSecretStore(&store.ops);
+    auto c = std::make_unique<TConfig>();
+    c->Init();
+    c->MySarvikToken = "token-in-store";
+    ASSERT_EQ(store.secrets.size(), 1u);
+    const std::string key = store.secrets.begin()->second;
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_FALSE(test_support::Exists(Home("private/settings.key")));
+    EXPECT_EQ(Decipher(key.c_str(), Raw(*c, "General", "MySarvikToken")), "token-in-store");
+}
+
+TEST_F(SecretSettings, ValuesStoredUnderAKeyFileStillReadOnceTheStoreRuns) {
+    // Written while no store ran: the key went to the file.
+    {
+        auto c = std::make_unique<TConfig>();
+        c->Init();
+        c->MySarvikPass = "from-file-days";
+        ASSERT_TRUE(c->Flush());
+    }
+    const std::string file_key = UserKey();
+    // The store runs from now on and already holds a key of this folder.
+    FakeStore store;
+    store.secrets["settings:" + root] = "k0123456789abcdefghijklmnopqrst";
+    orvan_platform::SetSecretStore(&store.ops);
+    OlvidaLlavesUsuario(); // as a new run would
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
+    auto c = std::make_unique<TConfig>();
+    c->Init();
+    EXPECT_STREQ(c->MySarvikPass.c_str(), "from-file-days");
+    // Written back under the store's key.
+    EXPECT_EQ(Decipher("k0123456789abcdefghijklmnopqrst", Raw(*c, "General", "MySarvikPass")), "from-file-days");
+    EXPECT_NE(Decipher(file_key.c_str(), Raw(*c, "General", "MySarvikPass")), "from-file-days");
 }
 
 } // namespace

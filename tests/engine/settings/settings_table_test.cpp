@@ -152,10 +152,21 @@ TEST(SettingsTable, EveryRowIsBoundInOrderWithItsClassDefaultAndNotes) {
         ASSERT_LT(next, bound.size()) << row.Name() << " is not bound";
         ExpectRow(*bound[next++], row, true);
     }
-    // The keys of the program's ciphers, settings of our own, are all that follows.
-    ASSERT_EQ(bound.size(), next + 2);
-    EXPECT_EQ(std::string(bound[next]->GetClau()), "ClaveAjustes");
-    EXPECT_EQ(std::string(bound[next + 1]->GetClau()), "ClaveServicio");
+    // The keys of the program's ciphers and the bounds of downloads and archives, settings of our own,
+    // are all that follows.
+    const std::vector<std::string> own = {"Seguridad/ClaveAjustes",
+                                          "Seguridad/ClaveServicio",
+                                          "Limites/Descarga_Max_Memoria_MB",
+                                          "Limites/Descarga_Plazo_Memoria_s",
+                                          "Limites/Descarga_Plazo_Fichero_s",
+                                          "Limites/Descarga_Velocidad_Minima",
+                                          "Limites/Descarga_Segundos_Lentos",
+                                          "Limites/Zip_Max_Total_MB",
+                                          "Limites/Zip_Max_Ratio",
+                                          "Limites/Zip_Ratio_Desde_MB"};
+    ASSERT_EQ(bound.size(), next + own.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_EQ(std::string(bound[next + i]->GetSeccion()) + "/" + bound[next + i]->GetClau(), own[i]);
 
     // No key is bound twice.
     std::set<std::string> keys;

@@ -57,17 +57,16 @@ TEST_F(TrackFiles, AFlightLogIsSavedThroughATemporaryFileThatTakesTheName) {
 
 TEST_F(TrackFiles, AFailedFlightLogSaveLeavesTheExistingFileAsItWas) {
     Spit(P("old.IGC"), "previous log");
-    // The temporary file cannot be made; then the log cannot be written; then the written log cannot
-    // take the name.
+    // The temporary file cannot be made (its folder is missing); then the log cannot be written. A folder
+    // planted under the old fixed temporary name is in nobody's way.
+    std::filesystem::create_directory(P("old.IGC.tmp"));
     {
-        std::filesystem::create_directory(P("old.IGC.tmp"));
         TTrack t;
-        t.SetNombre(TStringNomFitx(P("old.IGC").c_str()));
+        t.SetNombre(TStringNomFitx(P("missing/old.IGC").c_str()));
         t.texto_igc = kLog.c_str();
         DString error;
         EXPECT_FALSE(t.Guarda_IGC_Temporal(error, true, nullptr));
         EXPECT_FALSE(error.IsEmpty());
-        std::filesystem::remove(P("old.IGC.tmp"));
     }
     {
         TTrack t; // a point without a position cannot be written
@@ -78,9 +77,10 @@ TEST_F(TrackFiles, AFailedFlightLogSaveLeavesTheExistingFileAsItWas) {
         DString error;
         EXPECT_FALSE(t.Guarda_IGC_Temporal(error, true, nullptr));
         EXPECT_FALSE(error.IsEmpty());
-        EXPECT_FALSE(std::filesystem::exists(P("old.IGC.tmp"))) << "the temporary file is removed";
+        EXPECT_TRUE(test_support::TempCopiesBeside(P("old.IGC")).empty()) << "the temporary file is removed";
     }
     EXPECT_EQ(Slurp(P("old.IGC")), "previous log");
+    EXPECT_TRUE(std::filesystem::is_directory(P("old.IGC.tmp")));
 }
 
 TEST_F(TrackFiles, AFailedRenameIsReportedAndLoggedAndLosesNothing) {
@@ -98,7 +98,9 @@ TEST_F(TrackFiles, AFailedRenameIsReportedAndLoggedAndLosesNothing) {
     EXPECT_STREQ(error.c_str(), "Error renaming the tmp file to igc");
     EXPECT_NE(log.Text().find("Error renaming the tmp file to igc"), std::string::npos);
     EXPECT_EQ(Slurp(P("busy.IGC/inside.txt")), "keep");
-    EXPECT_EQ(Slurp(P("busy.IGC.tmp")), kLog) << "the written log is kept beside it";
+    const std::vector<std::string> copias = test_support::TempCopiesBeside(P("busy.IGC"));
+    ASSERT_EQ(copias.size(), 1u);
+    EXPECT_EQ(Slurp(P(copias[0])), kLog) << "the written log is kept beside it";
 }
 
 TEST_F(TrackFiles, FlightLogsReadFromMemoryKeepTheirTextAndAFailureChangesNothing) {

@@ -1218,6 +1218,42 @@ TEST_F(DocumentosXML, KmlLinesOfOnePlacemarkAreSegmentsAndGxTracksKeepTheirTimes
     EXPECT_EQ(Cuenta(test_support::Slurp(P("m.gpx")), "<trkseg>"), 4u);
 }
 
+// A KMZ whose document would unpack far beyond what such a document holds (a few kilobytes that grow to
+// megabytes of blanks) is refused under the archive bounds before it is read.
+TEST_F(DocumentosXML, AKmzBeyondTheArchiveBoundsIsRefusedBeforeReading) {
+    const std::string kml = test_support::Slurp(Muestra("kml-points.kml"));
+    const size_t cierre = kml.rfind("</kml>");
+    ASSERT_NE(cierre, std::string::npos);
+    test_support::Spit(P("hinchado.kml"), kml.substr(0, cierre) + std::string(4 << 20, ' ') + kml.substr(cierre));
+    VectorS<DString> nombres(1, 1);
+    VectorS<TStringNomFitx> fuentes(1, 1);
+    DString n("doc.kml");
+    nombres.Inserta(&n);
+    TStringNomFitx f(P("hinchado.kml").c_str());
+    fuentes.Inserta(&f);
+    const std::string kmz = P("hinchado.kmz");
+    ASSERT_TRUE(Enzipa_Ficheros(TStringNomFitx(kmz.c_str()), nombres, fuentes));
+    {
+        TVectorElementosGPS v(2, 2, true);
+        DString error;
+        TDatosXMLGPS estado;
+        EXPECT_FALSE(Lee_Fichero_XML_GPS(estado, TStringNomFitx(kmz.c_str()), "", v, error));
+        EXPECT_STREQ(error.c_str(), "The archive unpacks to more than it may: doc.kml");
+        EXPECT_EQ(v.Count(), 0);
+    }
+    // Bounds that allow it: the same document reads.
+    const TLimitesDesenzipa antes = LimitesDesenzipa();
+    TLimitesDesenzipa amplios;
+    amplios.max_ratio = 100000;
+    SetLimitesDesenzipa(amplios);
+    TVectorElementosGPS v(2, 2, true);
+    DString error;
+    TDatosXMLGPS estado;
+    EXPECT_TRUE(Lee_Fichero_XML_GPS(estado, TStringNomFitx(kmz.c_str()), "", v, error)) << error.c_str();
+    EXPECT_GT(v.Count(), 0);
+    SetLimitesDesenzipa(antes);
+}
+
 TEST_F(DocumentosXML, AKmlOrKmzWithoutPlacemarksHoldsNoData) {
     const std::string vacio = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>D</name>"
                               "</Document></kml>";

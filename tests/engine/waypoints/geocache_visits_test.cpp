@@ -1,6 +1,7 @@
 // The geocache visit log: written as UTF-16LE, one line per geocache at the end, the same geocache again
 // replacing its line, exact code matching, and non-ASCII comments read back whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -133,6 +134,19 @@ TEST_F(GeocacheVisitLog, TypeChoicesAreTheFourVisitTypesInOrder) {
         EXPECT_EQ(lista[i]->valor, double(i));
         EXPECT_STREQ(lista[i]->texto.c_str(), tipos[i]);
     }
+}
+
+// A link planted under the log's old fixed temporary name is not written through: the save takes a fresh
+// name of its own and leaves no copy behind.
+TEST_F(GeocacheVisitLog, APlantedLinkAtTheOldTemporaryNameIsNotFollowed) {
+    Spit(P("victim.txt"), "keep me");
+    ASSERT_EQ(::symlink(P("victim.txt").c_str(), P("geocache_visits.txt.$$$").c_str()), 0);
+    TVisitasGeocache::Pon_Campo("GC777", CAMPO_VISITA_COMENTARIO, "saved");
+    EXPECT_EQ(Slurp(P("victim.txt")), "keep me");
+    EXPECT_NE(Ascii(Log()).find("\"saved\""), std::string::npos);
+    // Only the planted link is left, which is no file of ours.
+    EXPECT_EQ(test_support::TempCopiesBeside(P("geocache_visits.txt")),
+              std::vector<std::string>{"geocache_visits.txt.$$$"});
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(KeysFileTest, ASavedFileReadsBackTheSameAndIsWellFormed) {
     ASSERT_TRUE(keys.SaveKeysDefinitions("SvKeys.qxml"));
     const std::string saved = P("SvKeys.qxml");
     ASSERT_TRUE(test_support::Exists(saved)) << "written into the application-data folder";
-    EXPECT_FALSE(test_support::Exists(saved + ".part"));
+    EXPECT_TRUE(test_support::TempCopiesBeside(saved).empty());
     EXPECT_EQ(std::system(("xmllint --noout '" + saved + "' 2>/dev/null").c_str()), 0) << Slurp(saved);
 
     WindowlessEngine fresh;
@@ -134,11 +134,17 @@ TEST_F(KeysFileTest, AFailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(keys.LoadKeysDefinitions(Fixture().c_str()));
     ASSERT_TRUE(keys.SaveKeysDefinitions("SvKeys.qxml"));
     const std::string before = Slurp(P("SvKeys.qxml"));
-    // The new file cannot be made beside the old one: a folder holds its name.
-    ASSERT_EQ(::mkdir(P("SvKeys.qxml.part").c_str(), 0700), 0);
+    // A copy planted under the old fixed name is neither written through nor in the way.
+    test_support::Spit(P("SvKeys.qxml.part"), "planted");
+    // The new file cannot be written whole: the disk is full.
     keys.definitions.Vacia();
-    EXPECT_FALSE(keys.SaveKeysDefinitions("SvKeys.qxml"));
+    {
+        test_support::ScopedFileSizeLimit full(16);
+        EXPECT_FALSE(keys.SaveKeysDefinitions("SvKeys.qxml"));
+    }
     EXPECT_EQ(Slurp(P("SvKeys.qxml")), before);
+    EXPECT_EQ(Slurp(P("SvKeys.qxml.part")), "planted");
+    EXPECT_TRUE(test_support::TempCopiesBeside(P("SvKeys.qxml")).empty());
 }
 
 TEST_F(KeysFileTest, AFileThatCannotBeReadChangesNothing) {

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# ThreadSanitizer run of the test programs whose code runs threads: online services (download thread,
+# friends), GPS (reader threads, Garmin jobs), the facade (single-instance socket, slow processes) and
+# routing (routing threads). Built in a tree of its own (TSan cannot be combined with ASan), outside .ci/run,
+# which has no time for a third build.
+#   tools/tsan.sh [build-dir] [ctest -R regex]   (ORVAN_JOBS limits parallel compiles; default build/tsan)
+# The failed tests and the count of reports go to the terminal; the whole log to <build-dir>/tsan-ctest.log.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+builddir=${1:-build/tsan}
+regex=${2:-}
+jobs=${ORVAN_JOBS:-$(nproc)}
+programs=(test_online test_gps test_facade test_routing)
+
+if [ ! -f "$builddir/build.ninja" ]; then
+    cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVAN_TSAN=ON \
+        -DORVAN_BENCH=OFF -DORVAN_UNITY=ON -DORVAN_TEST_UNITY=ON > "$builddir.configure.log" 2>&1 ||
+        { tail -n 40 "$builddir.configure.log" >&2; exit 1; }
+fi
+# The relief and golden tests need the tint table the ALL target makes.
+cmake --build "$builddir" -j"$jobs" --target "${programs[@]}" orvan_tint_table > "$builddir/tsan-build.log" 2>&1 ||
+    { tail -n 60 "$builddir/tsan-build.log" >&2; exit 1; }
+
+# Through ctest, so that every test has the environment and the process of its own that the suite lists give it;
+# a ThreadSanitizer report fails its test (exit code 66).
+log="$builddir/tsan-ctest.log"
+export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
+names=$(IFS='|'; echo "${programs[*]}")
+filter="^($names)[._]"
+[ -n "$regex" ] && filter="$filter.*$regex"
+(cd "$builddir" && ctest -R "$filter" -j"$jobs" --timeout 3600 --output-on-failure -O "$(basename "$log")") > /dev/null 2>&1 &&
+    status=0 || status=$?
+races=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
+grep -E 'tests passed|tests failed|^\s+[0-9]+ - ' "$log" || true
+echo "ThreadSanitizer reports: $races (full log: $log)"
+exit $status
