@@ -256,6 +256,13 @@ public:
     // not a web address must be an existing file.
     bool Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
                       int modo) override;
+    // The text view callback shows the file's text (HTML converted to the program's rich text); a file that
+    // is not there gives {E50} with its name. True without a callback.
+    bool Muestra_Texto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
+                       int modo) override;
+    // Posts a message (number and two words) to the main window's queue, the data set's window; false when
+    // there is none or it no longer takes messages.
+    virtual bool Post_Mensaje_Ventana(uint32_t mensaje, uint64_t wparam, intptr_t lparam);
 
     // ---- Questions and answers (viewer_answers.cpp) ----
     // Pending kinds the device viewer asks itself.

@@ -88,3 +88,21 @@ bool TVisor_Orvandal_Comun::PideHora(const char* titulo, const char* texto, cons
     cb.funcion(cb.app, titulo, texto, inicial);
     return true;
 }
+
+bool TVisor_Orvandal_Comun::DatosVacios(int /*valor*/) {
+    return Datos() == nullptr || Datos()->IsEmpty();
+}
+
+bool TVisor_Orvandal_Comun::Obten_Texto_Extra(DString& texto) {
+    texto = "";
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::Start_Thread_Detallado(TRuta* ruta) {
+    TPasosPosicionViva* pasos = PasosPosicionViva();
+    return ruta != nullptr && pasos != nullptr && pasos->Inicia_Detallado(*ruta);
+}
+
+void TVisor_Orvandal_Comun::Stop_Thread_Detallado() {
+    if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Para_Detallado();
+}

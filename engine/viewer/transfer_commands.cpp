@@ -345,6 +345,7 @@ void TVisor_Orvandal_Comun::Olvida_Elemento(TElementoGPS* elemento, bool notific
     if (seleccionado_ == elemento) SetObjetoSeleccionado(nullptr, -1, notifica);
     if (transicion_destino_ == elemento && transicion_) transicion_->Para();
     if (Datos()) Datos()->Flota().Elemento_Destruido(elemento);
+    if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Olvida_Elemento(elemento);
     if (proximidad_ == elemento) {
         auto& encola = Callbacks().attachment;
         if (encola) {

@@ -163,7 +163,9 @@ public:
     void Conmuta_Config(const char* argumento);
     // Fits the view to the element (scale -1: from its extent), animated when asked; the map view fills it.
     virtual void Zoom_To_Elemento_Ex(TElementoGPS* elemento, double escala, double margen, bool animado);
-    // Command 3208: sends the text to the element's friend; false with the error text.
+    // Command 3208: a message of kind 2 with an empty body for the element, to its friend when the element is
+    // one (an empty body to a friend sends nothing), else to the service; nothing without an element. False
+    // with the error text when the sending failed.
     virtual bool Envia_Mensaje(TElementoGPS* elemento, const char* texto, DString& error);
     // What the state rules ask of the data, the fleet and the maps; false until their parts answer.
     enum class TConsultaEstado { kFlotaActiva, kHayTracks, kMapaReal };
@@ -397,6 +399,13 @@ public:
     // view, with a title and a view kind; false here (no picture view), with the reason in error.
     virtual bool Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
                               int modo);
+    // Shows a text or HTML file for an element (may be null) through the program's text view, with a title
+    // and a display mode (kModoTextoModal when the attachment asked for it, else kModoTextoNormal); false
+    // here (no text view), with the reason in error.
+    virtual bool Muestra_Texto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
+                               int modo);
+    static constexpr int kModoTextoNormal = 1;
+    static constexpr int kModoTextoModal = 4;
     // Opens one attached file by its kind (a sound, picture, text or page, anything else through the
     // desktop's opener); with entrega and the program's attachment callback set, the program gets it
     // instead. The name may hold "{MODAL}" and "{languageCode}"; it ends as the name that was opened.
@@ -565,6 +574,13 @@ public:
         virtual void Simbolos_Dia_Noche() {}
         // Everything was closed: a road route calculation in flight is cancelled. Nothing by default.
         virtual void Para_Calculos_Ruta() {}
+        // The detailed-route thread (made on first need) lays the route's legs on the roads one by one; false
+        // when the route has no on-road legs left to detail or the thread is busy. False by default.
+        virtual bool Inicia_Detallado(TRuta& /*ruta*/) { return false; }
+        // The detailed-route thread's work is cancelled and waited for; nothing without the thread.
+        virtual void Para_Detallado() {}
+        // An element is going away: the routing threads stop working on it. Nothing by default.
+        virtual void Olvida_Elemento(const TElementoGPS* /*elemento*/) {}
     };
     // Not owned; null unregisters.
     static void SetPasosPosicionViva(TPasosPosicionViva* pasos);
@@ -1635,6 +1651,17 @@ public:
     // Asks the program for a time through the input-time callback (caption, prompt, initial text); false
     // when no callback is registered.
     bool PideHora(const char* titulo, const char* texto, const char* inicial);
+    // The on-road legs of the route that are not laid on the roads yet are detailed off the user-interface
+    // thread by the registered live position steps; false when there is nothing to detail, the thread is
+    // busy or no road routing is registered.
+    bool Start_Thread_Detallado(TRuta* ruta);
+    // Cancels the detailing and waits for it; nothing when none runs.
+    void Stop_Thread_Detallado();
+    // Whether the data set holds nothing (no map, track, route, relief, waypoint, photo or element set, and
+    // the fleet inactive); true without a data set. The value is the caller's and changes nothing here.
+    bool DatosVacios(int valor);
+    // A further text of the viewer for the program: none here (the text is emptied, false).
+    virtual bool Obten_Texto_Extra(DString& texto);
 
     // ---- The element being edited, the current waypoint list and pages (track_editing.cpp,
     // front_end_pages.cpp) ----

@@ -10,6 +10,7 @@
 #include "base/deferred_calls.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/rich_text.h"
 #include "base/string_format.h"
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
@@ -21,6 +22,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "platform/desktop_open.h"
 #include "platform/file_system.h"
+#include "platform/ui_message_queue.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
@@ -81,6 +83,16 @@ template <size_t N> bool En(const int (&lista)[N], int v) {
     return false;
 }
 
+// {E50} with the file's name in its "%s".
+void ErrorFicheroNoEncontrado(const TStringNomFitx& fichero, DString& error) {
+    const char* formato = IdiomaGPS().gps[kTextoFicheroNoEncontradoFoto].c_str();
+    error = "";
+    if (formato != nullptr && FormatoConversiones(formato, "s"))
+        error.Dsprintf(formato, fichero.c_str());
+    else
+        error << (formato != nullptr ? formato : "") << " " << fichero.c_str();
+}
+
 } // namespace
 
 // ---- Menus and the alive test ------------------------------------------------------------------------
@@ -111,13 +123,7 @@ bool TVisor_OrvandalDuvari::Es_Elemento_Vivo(const TElementoGPS* elemento, int i
 bool TVisor_OrvandalDuvari::Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error,
                                          const char* titulo, int modo) {
     if (!orvan_platform::EsDireccionWeb(fichero.c_str()) && !orvan_platform::IsRegularFile(fichero.c_str())) {
-        // {E50}: the file's name fills its "%s".
-        const char* formato = IdiomaGPS().gps[kTextoFicheroNoEncontradoFoto].c_str();
-        error = "";
-        if (formato != nullptr && FormatoConversiones(formato, "s"))
-            error.Dsprintf(formato, fichero.c_str());
-        else
-            error << (formato != nullptr ? formato : "") << " " << fichero.c_str();
+        ErrorFicheroNoEncontrado(fichero, error);
         return false;
     }
     auto& muestra = CallbacksDevice().foto_views;
@@ -126,6 +132,24 @@ bool TVisor_OrvandalDuvari::Muestra_Foto(TElementoGPS* elemento, TStringNomFitx&
         muestra.funcion(muestra.app, fichero, titulo ? titulo : "", modo);
     }
     return true;
+}
+
+bool TVisor_OrvandalDuvari::Muestra_Texto(TElementoGPS* /*elemento*/, TStringNomFitx& fichero, DString& error,
+                                          const char* titulo, int modo) {
+    if (!orvan_platform::IsRegularFile(fichero.c_str())) {
+        ErrorFicheroNoEncontrado(fichero, error);
+        return false;
+    }
+    auto& muestra = CallbacksDevice().text_views;
+    if (!muestra) return true;
+    TConversorTextoEnriquecido texto(fichero);
+    muestra.funcion(muestra.app, texto.Texto(), titulo ? titulo : "", modo);
+    return true;
+}
+
+bool TVisor_OrvandalDuvari::Post_Mensaje_Ventana(uint32_t mensaje, uint64_t wparam, intptr_t lparam) {
+    orvan_platform::ColaMensajesUI* ventana = DatosDevice() != nullptr ? DatosDevice()->Ventana() : nullptr;
+    return ventana != nullptr && ventana->Post(mensaje, wparam, lparam);
 }
 
 bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) {

@@ -357,6 +357,10 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case COMANDA_TRAMOS_797:
         habilitado = Numero("Tracks", "TrackLegMode2") == 0;
         break;
+    case COMANDA_GUARDAR_FICHEROS:
+    case COMANDA_CERRAR_TODO:
+        habilitado = !DatosVacios(0);
+        break;
     case COMANDA_CERRAR_TODOS_TRACKS:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
         break;

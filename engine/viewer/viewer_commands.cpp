@@ -23,6 +23,9 @@ namespace {
 
 using G = TVisor_Orvandal_Comun::TGrupoComanda;
 
+// The friends message kind that command 3208 sends.
+constexpr int kMensajeAvisoViewerCommands = 2;
+
 struct TFilaComanda {
     int32_t comanda;
     G grupo;
@@ -712,10 +715,15 @@ void TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, double e
     Zoom_To_Elemento_Ex(elemento, float(escala), float(margen), animado, false);
 }
 
-bool TVisor_Orvandal_Comun::Envia_Mensaje(TElementoGPS* elemento, const char* texto, DString& error) {
+bool TVisor_Orvandal_Comun::Envia_Mensaje(TElementoGPS* elemento, const char* /*texto*/, DString& error) {
+    if (elemento == nullptr) return true;
+    TElementoGPS* amigo = elemento->Tipo_Obj() == TTipoObjetoGPS(kTipoAmigo) ? elemento : nullptr;
+    // The friends service's rule for every message: an empty body to a friend is not sent.
+    if (amigo != nullptr) return true;
     if (!servicio_amigos_) {
         error = "No friends service";
         return false;
     }
-    return servicio_amigos_->EnviaMensaje(elemento, texto, 0, nullptr, nullptr, nullptr, error) != nullptr;
+    return servicio_amigos_->EnviaMensaje(nullptr, "", kMensajeAvisoViewerCommands, nullptr, nullptr, nullptr,
+                                          error) != nullptr;
 }

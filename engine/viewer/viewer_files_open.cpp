@@ -558,9 +558,18 @@ void TVisor_Orvandal_Comun::Abre_Diferido(void* copia) {
 }
 
 bool TVisor_Orvandal_Comun::Muestra_Texto_Fichero(const char* fichero) {
+    TStringNomFitx f(fichero ? fichero : "");
+    DString error;
+    if (Muestra_Texto(nullptr, f, error, IdiomaGPS().gps[kTextoTituloEstado].c_str(), kModoTextoNormal)) return true;
     DString linea("No text viewer for ");
     linea << (fichero ? fichero : "");
+    if (!error.IsEmpty()) linea << ": " << error.c_str();
     RegistraComun(linea.c_str(), true);
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::Muestra_Texto(TElementoGPS* /*elemento*/, TStringNomFitx& /*fichero*/, DString& /*error*/,
+                                          const char* /*titulo*/, int /*modo*/) {
     return false;
 }
 
@@ -642,9 +651,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomF
         if (contenedor == nullptr || !contenedor->IsRadar()) titulo = fichero.nom_fitx_ext();
         return Muestra_Foto(contenedor, fichero, texto, titulo.c_str(), kModoFotoAdjunto);
     case kClaseTextoAdjunto:
-        // The program's text view shows a page the same way whether it was asked for as modal or not.
-        static_cast<void>(modal);
-        return Muestra_Texto_Fichero(fichero.c_str());
+        return Muestra_Texto(contenedor, fichero, texto, titulo.c_str(), modal ? kModoTextoModal : kModoTextoNormal);
     default:
         // A file a container names is opened by the desktop only when it is a plain file: the data that
         // named it may come from anyone.

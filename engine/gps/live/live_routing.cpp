@@ -71,6 +71,21 @@ void TRoutingVivo::Simbolos_Dia_Noche() {
 
 void TRoutingVivo::Para_Calculos_Ruta() {
     if (hilo_) hilo_->Cancel();
+    Para_Detallado();
+}
+
+bool TRoutingVivo::Inicia_Detallado(TRuta& ruta) {
+    if (servicios_ == nullptr || !Ruta_Por_Detallar(ruta)) return false;
+    if (!detallado_) detallado_ = std::make_unique<TThreadDetallado>(servicios_);
+    return detallado_->Inicia(&ruta);
+}
+
+void TRoutingVivo::Para_Detallado() {
+    if (detallado_) detallado_->Cancel();
+}
+
+void TRoutingVivo::Olvida_Elemento(const TElementoGPS* elemento) {
+    if (detallado_) detallado_->Olvida(dynamic_cast<const TRuta*>(elemento));
 }
 
 void TRoutingVivo::Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) {

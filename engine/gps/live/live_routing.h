@@ -2,7 +2,7 @@
 // alerts of the current mobile and its routing update: the recalculation of the followed route off the road,
 // the hand-over of the recalculated route, the virtual route of automatic routing and the on-road detail
 // ahead). Registered with TVisor_Orvandal_Comun::SetPasosPosicionViva by whoever makes it (the engine
-// interface, or a test); it owns the routing thread.
+// interface, or a test); it owns the routing thread and the detailed-route thread.
 #pragma once
 
 #include <memory>
@@ -48,8 +48,15 @@ public:
     bool Calcula_Ruta_Movil(TElementoGPS* movil, TElementoGPS* ruta) override;
     // The turn symbols of the data set's calculated road routes swap between the day and night packs.
     void Simbolos_Dia_Noche() override;
-    // Everything was closed: a road route calculation in flight is cancelled and its result dropped.
+    // Everything was closed: a road route calculation in flight is cancelled and its result dropped, and the
+    // detailing of a route stops.
     void Para_Calculos_Ruta() override;
+    // The detailed-route thread, made on the first route that has legs to detail, details it; false without
+    // road networks, with nothing to detail or while the thread is busy.
+    bool Inicia_Detallado(TRuta& ruta) override;
+    void Para_Detallado() override;
+    // A route going away is no longer detailed.
+    void Olvida_Elemento(const TElementoGPS* elemento) override;
 
     // The next fix of the mobile recalculates its route at once (command 2426).
     static void Pide_Recalculo(TDatosMovilMovingMap& movil);
@@ -69,6 +76,7 @@ private:
     TVisor_Orvandal_Comun* visor_; // not owned
     TServiciosRouting* servicios_; // not owned
     std::unique_ptr<TThreadRouting> hilo_;
+    std::unique_ptr<TThreadDetallado> detallado_;
     // A road route asked for by a navigation start: its failure is shown to the user once.
     bool aviso_fallo_ = false;
     // The navigated route and its count of detailed legs when the mobile last took its next point: detailing

@@ -8,12 +8,14 @@
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "maps/map.h"
+#include "model/elements/element_block.h"
 #include "model/elements/polyline.h"
 #include "routing/network/routing_error.h"
 #include "routing/search/path_search.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "vectormaps/vector_map_fast.h"
+#include "waypoints/waypoint.h"
 
 namespace {
 
@@ -36,6 +38,18 @@ bool Unibles(const TRedMapa* a, const TRedMapa* b) {
 TRedMapa* RedLarga(TRedesMapa* redes) {
     TRedMapa* r = redes ? redes->segunda.get() : nullptr;
     return r && r->EsUtilizable() ? r : nullptr;
+}
+
+// Moves a route's points and leg shapes from a datum to the configured one.
+void RutaADatumConfigurado(TRuta& ruta, int32_t datum) {
+    TThreadBlockElem bloque(&ruta, true, "TCjtoCharts::BuscaTramoVectorial");
+    for (int k = 0; k < ruta.Count(); ++k) {
+        if (TBaliza* b = ruta.At(k)) b->punto.Cambia_Sistema(datum, -1);
+        if (TPolilineaCoords* forma = ruta.Forma_Tramo(k))
+            for (TPuntoCoord& q : forma->puntos)
+                q.Cambia_Sistema(datum, -1);
+    }
+    ruta.RecalculateTodo();
 }
 
 // The maps in use that have a usable network and cover the place.
@@ -258,7 +272,11 @@ bool BuscaTramoVectorial(TCjtoCharts& mapas, TPeticionRuta& p) {
     p.fin_red = b.lugar_red;
     p.col_inicio = a.colocacion;
     p.col_fin = b.colocacion;
-    return Routing_CalculaRuta(busqueda, p, kRadioSituaRed * kRadioSituaRed, global.get(), kModoDetalle, false);
+    const bool ok =
+        Routing_CalculaRuta(busqueda, p, kRadioSituaRed * kRadioSituaRed, global.get(), kModoDetalle, false);
+    // The route was built from the network's nodes and roads, in the network's datum.
+    if (ok && a.datum_configurado == 0 && p.ruta != nullptr) RutaADatumConfigurado(*p.ruta, a.red->datum_actual);
+    return ok;
 }
 
 // ---- Route points

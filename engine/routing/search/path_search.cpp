@@ -172,7 +172,9 @@ bool TRedMapa::Calcula_Camino(TBusquedaRuta& busqueda, TPeticionRuta& p, int32_t
                 ok = GeometriaTramo(id, -1.0, pi.punto, pf.punto, poli);
             }
             if (ok) {
-                if (poli.puntos.size() < 2) poli.puntos = {p.inicio, p.fin};
+                if (poli.puntos.size() < 2)
+                    poli.puntos = {p.inicio_red.Rellenado() ? p.inicio_red : p.inicio,
+                                   p.fin_red.Rellenado() ? p.fin_red : p.fin};
                 p.ruta->Ruta_De_Linea(poli);
                 return true;
             }

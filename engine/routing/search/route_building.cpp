@@ -68,8 +68,12 @@ bool Routing_PuntosDeCamino(TContextoRouting& c, TPeticionRuta& p) {
     TRuta& ruta = *p.ruta;
     TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
     if (!tramos) return false;
-    const bool fuera_inicio = p.inicio.Distancia(p.enganche_inicio, 1) > p.distancia_fuera;
-    const bool fuera_fin = p.fin.Distancia(p.enganche_fin, 1) > p.distancia_fuera;
+    // The route is built in the networks' datum, as the snapped points are; the search over the loaded maps
+    // moves it to the configured datum afterwards.
+    const TPuntoCoord& inicio = p.inicio_red.Rellenado() ? p.inicio_red : p.inicio;
+    const TPuntoCoord& fin = p.fin_red.Rellenado() ? p.fin_red : p.fin;
+    const bool fuera_inicio = inicio.Distancia(p.enganche_inicio, 1) > p.distancia_fuera;
+    const bool fuera_fin = fin.Distancia(p.enganche_fin, 1) > p.distancia_fuera;
     const DString nombre_inicio = textos_ruta::Texto(fuera_inicio ? "MovingMap" : "OLC", fuera_inicio ? 211 : 21);
     const DString nombre_fin = textos_ruta::Texto("MovingMap", fuera_fin ? 214 : 191);
     // The destination's attribute names the end's manoeuvre only when it is one (an intermediate waypoint's,
@@ -78,7 +82,7 @@ bool Routing_PuntosDeCamino(TContextoRouting& c, TPeticionRuta& p) {
     const int16_t codigo_fin =
         int16_t(p.codigo_fin != 0 && IconoManiobra(p.codigo_fin) != nullptr ? p.codigo_fin : codigos_ruta::kFin);
     if (fuera_inicio) {
-        ruta.Anyade_Punto_Ruta(NuevoPunto(ruta, p.inicio, DString("Start"), codigos_ruta::kInicio, kProximidad));
+        ruta.Anyade_Punto_Ruta(NuevoPunto(ruta, inicio, DString("Start"), codigos_ruta::kInicio, kProximidad));
         p.inicio_fuera = true;
     }
     const int n = tramos->Count();
@@ -110,7 +114,7 @@ bool Routing_PuntosDeCamino(TContextoRouting& c, TPeticionRuta& p) {
         p.inicio_fuera = true;
     }
     if (fuera_fin) {
-        ruta.Anyade_Punto_Ruta(NuevoPunto(ruta, p.fin, textos_ruta::Texto("MovingMap", 191), codigo_fin, kProximidad));
+        ruta.Anyade_Punto_Ruta(NuevoPunto(ruta, fin, textos_ruta::Texto("MovingMap", 191), codigo_fin, kProximidad));
         p.fin_fuera = true;
         AnyadeTramoVacio(*tramos, -1);
         Routing_TramoRecto(ruta, ruta.Count() - 2, ruta.Count() - 1);

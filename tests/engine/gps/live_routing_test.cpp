@@ -59,11 +59,23 @@ struct Servicios : TServiciosRouting {
         return true;
     }
     bool Calcula_Itinerario(TElementoGPS*, const TPuntoCoord&, float, TMonitorProc*) override { return false; }
-    // The limits the detail was asked for; the route counts as detailed up to the limit.
+    // The limits the detail was asked for; the route counts as detailed up to the limit, or one leg further
+    // without one (the detailed-route thread's step). With detalle_bloquea a step waits for a cancel.
     std::vector<int> limites;
-    void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc*) override {
+    bool detalle_bloquea = false;
+    bool en_detalle = false;
+    void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override {
+        std::unique_lock<std::mutex> l(m);
         limites.push_back(limite);
-        if (TTramosOnRoad* t = ruta.Get_Tramos_OnRoad()) t->detallados = limite + 1;
+        en_detalle = true;
+        while (detalle_bloquea && !monitor->HayStop())
+            cv.wait_for(l, std::chrono::milliseconds(5));
+        en_detalle = false;
+        if (TTramosOnRoad* t = ruta.Get_Tramos_OnRoad()) t->detallados = limite < 0 ? t->detallados + 1 : limite + 1;
+    }
+    bool EnDetalle() {
+        std::lock_guard<std::mutex> l(m);
+        return en_detalle;
     }
     void Pon_En_Suelo(TRuta&) override {}
     void Libera() {
@@ -363,6 +375,49 @@ TEST_F(RoutingVivo, RouteDeletedWhileRecalculatedIsNotHandedOver) {
     servicios.Libera();
     ASSERT_TRUE(test_support::WaitUntil([&] { return !vivo.HiloRouting()->Ocupado(); }));
     EXPECT_FALSE(vivo.HiloRouting()->ResultadoListo());
+}
+
+// The viewer hands a route to the registered steps' detailed-route thread, which lays its legs on the roads
+// one by one; a route that is fully detailed, or none, is not started.
+TEST_F(RoutingVivo, TheViewersDetailedRouteThreadDetailsEveryLegOfTheRoute) {
+    EXPECT_FALSE(visor.Start_Thread_Detallado(ruta)) << "no steps registered";
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&vivo);
+    EXPECT_FALSE(visor.Start_Thread_Detallado(ruta)) << "a route without on-road legs";
+    ruta->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    ASSERT_TRUE(visor.Start_Thread_Detallado(ruta));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return ruta->Get_Tramos_OnRoad()->detallados == 2 && !servicios.EnDetalle(); }));
+    visor.Stop_Thread_Detallado();
+    EXPECT_FALSE(visor.Start_Thread_Detallado(ruta)) << "nothing is left to detail";
+    EXPECT_FALSE(visor.Start_Thread_Detallado(nullptr));
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
+}
+
+// Deleting the route being detailed stops the detail first (ASan sees any step on the freed route), and the
+// stop leaves the thread free for the next route.
+TEST_F(RoutingVivo, ARouteDeletedWhileDetailedIsLetGoFirst) {
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&vivo);
+    servicios.detalle_bloquea = true;
+    ruta->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    ASSERT_TRUE(visor.Start_Thread_Detallado(ruta));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return servicios.EnDetalle(); }));
+    ASSERT_TRUE(visor.Elimina_Objeto(ruta, nullptr, true));
+    EXPECT_FALSE(servicios.EnDetalle());
+    auto otra = std::make_unique<TRuta>();
+    for (int i = 0; i < 2; ++i) {
+        TPuntoCoord p;
+        p.De_Doubles(live_test::kLon0 + 0.002 * i, live_test::kLat0);
+        otra->Anyade_Punto_Ruta(otra->Nuevo_Punto(p, ""));
+    }
+    otra->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    servicios.Libera();
+    {
+        std::lock_guard<std::mutex> l(servicios.m);
+        servicios.detalle_bloquea = false;
+    }
+    ASSERT_TRUE(visor.Start_Thread_Detallado(otra.get()));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return otra->Get_Tramos_OnRoad()->detallados == 1 && !servicios.EnDetalle(); }));
+    visor.Stop_Thread_Detallado();
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
 }
 
 namespace {

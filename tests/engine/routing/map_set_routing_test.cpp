@@ -217,6 +217,53 @@ TEST_F(MapSetRoutingHandMade, CoarseRoutesRunOverTheLongDistanceNetworks) {
     EXPECT_GE(puntos.puntos[1].tiempo, puntos.puntos[0].tiempo);
 }
 
+// A map whose network is in another datum than the configured one: the places are snapped in the network's
+// datum and the route comes back in the configured one, its points and its road shapes.
+TEST_F(MapSetRoutingHandMade, ARouteOverANetworkInAnotherDatumComesBackInTheConfiguredDatum) {
+    TMapa* mapa = Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45));
+    ASSERT_NE(mapa, nullptr);
+    const int ed50 = DatumIndicePorNombre("European 1950");
+    ASSERT_GE(ed50, 0);
+    ASSERT_NE(ed50, Indice_Datum_Configurado());
+    RedesDeMapa(mapa)->Red(0)->datum_actual = ed50;
+    // The road's end nodes as the network holds them (ED50), and where they lie in the configured datum.
+    const TPuntoCoord inicio_red = Punto(7.41, 43.73), fin_red = Punto(7.44, 43.73);
+    TPuntoCoord inicio = inicio_red, fin = fin_red;
+    inicio.Cambia_Sistema(ed50, -1);
+    fin.Cambia_Sistema(ed50, -1);
+    ASSERT_GT(fin.Distancia(fin_red, 1), 50.0) << "the two datums must differ enough to tell them apart";
+
+    {
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = inicio;
+        p.fin = fin;
+        p.ruta = &ruta;
+        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        ASSERT_GE(ruta.Count(), 2);
+        EXPECT_LT(ruta.At(0)->punto.Distancia(inicio, 1), 5.0);
+        EXPECT_LT(ruta.At(ruta.Count() - 1)->punto.Distancia(fin, 1), 5.0);
+        for (int k = 0; k < ruta.Count(); ++k)
+            if (TPolilineaCoords* forma = ruta.Forma_Tramo(k))
+                for (const TPuntoCoord& q : forma->puntos)
+                    EXPECT_NEAR(q.Latitud(), inicio.Latitud(), 1e-4) << "leg " << k << " lies on the converted road";
+    }
+    // A start off the road (about 67 m north of it) is kept where it was given, and joins the road straight.
+    TPuntoCoord fuera = Punto(7.415, 43.7306);
+    fuera.Cambia_Sistema(ed50, -1);
+    TRuta ruta;
+    TPeticionRuta p;
+    p.inicio = fuera;
+    p.fin = fin;
+    p.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    ASSERT_GE(ruta.Count(), 3);
+    EXPECT_TRUE(p.inicio_fuera);
+    EXPECT_LT(ruta.At(0)->punto.Distancia(fuera, 1), 1.0);
+    EXPECT_NEAR(ruta.At(1)->punto.Latitud(), inicio.Latitud(), 1e-4) << "the road is joined where it lies";
+    EXPECT_LT(ruta.At(ruta.Count() - 1)->punto.Distancia(fin, 1), 5.0);
+}
+
 // Boulevard des Moulins, then Avenue de la Costa near the casino (both on Monaco's roads).
 const TPuntoCoord kMoulins = Punto(7.4288, 43.7410);
 const TPuntoCoord kCosta = Punto(7.4262, 43.7392);

@@ -283,6 +283,25 @@ TEST_F(ViewerFriends, AnEmptyTextToAFriendSendsNothing) {
     EXPECT_TRUE(visor.errores.empty());
 }
 
+// Command 3208 sends a kind-2 message with an empty body: to a friend that is nothing at all (an empty body to
+// a friend is never sent); for any other element it goes to the service, with no friend.
+TEST_F(ViewerFriends, TheMessageCommandSendsAnEmptyKind2MessageToTheServiceForAnythingButAFriend) {
+    DString error;
+    EXPECT_TRUE(visor.Envia_Mensaje(nullptr, "ignored", error));
+    EXPECT_TRUE(visor.Envia_Mensaje(&amigos->ana, "ignored", error));
+    EXPECT_TRUE(servicio.envios.empty());
+
+    ASSERT_TRUE(visor.Ejecuta_Comanda(3208, &amigos->mensaje, "hello"));
+    ASSERT_EQ(servicio.envios.size(), 1u);
+    EXPECT_EQ(servicio.envios[0].amigo, nullptr);
+    EXPECT_EQ(servicio.envios[0].texto, "");
+    EXPECT_EQ(servicio.envios[0].tipo, 2);
+
+    servicio.error_envio = "server down";
+    EXPECT_FALSE(visor.Envia_Mensaje(&amigos->mensaje, "", error));
+    EXPECT_STREQ(error.c_str(), "server down");
+}
+
 TEST_F(ViewerFriends, ThePickedPhotoReachesTheExpenseForm) {
     pages.respuesta = TFrontEndVisor::kPendiente;
     visor.Ejecuta_Comanda(3225, &amigos->ana, nullptr);
