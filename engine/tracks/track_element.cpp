@@ -65,8 +65,6 @@ int TTrack::Anyade_Punto(const TPuntVol& punto, int indice, bool actualiza) {
     Olvida_Asentados(indice);
     puntos_.insert(puntos_.begin() + indice, punto);
     TPuntVol& p = puntos_[size_t(indice)];
-    // A point's mark belongs to the track that holds it, whichever track the point was copied from.
-    if (p.baliza) p.baliza->SetPadre(this);
     Proyecta_Stock(p);
     con_posicion_valida = 1;
     if (actualiza) {

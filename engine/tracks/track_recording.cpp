@@ -71,8 +71,6 @@ int TTrack::Anyade_Punt(std::unique_ptr<TPuntVol> punto, int /*ignorado*/, bool 
         puntos_.push_back(std::move(*punto));
         punto.reset();
         TPuntVol& p = puntos_.back();
-        // A point's mark belongs to the track that holds it, whichever track the point was copied from.
-        if (p.baliza) p.baliza->SetPadre(this);
         if (proyeccion_stock != 0) {
             TProyeccionStock proy(proyeccion_stock);
             double xy[2] = {-1.0, -1.0};

@@ -9,7 +9,6 @@
 #include "model/fields/field_values.h"
 #include "test_support/temp_folder.h"
 #include "tracks/track_point.h"
-#include "tracks/tracks.h"
 #include "engine/tracks/track_point_fixture.h"
 
 namespace {
@@ -121,25 +120,6 @@ TEST(TrackPointMark, ForgettingAndHandingOverKeepOneOwner) {
     EXPECT_EQ(b.baliza, nullptr);
     delete m; // the parent owned it after taking it out
     EXPECT_TRUE(padre.sacados.empty());
-}
-
-// A point copied out of one track into another takes the new track as its mark's parent, by either way of
-// adding it: the track it came from may go first.
-TEST(TrackPointMark, APointAddedToATrackHasItsMarkTakenByThatTrack) {
-    auto origen = std::make_unique<TTrack>();
-    origen->Anyade_Punto(Punto(2.5, 41.25, 10.0f, 1.6e9), -1, false);
-    TPuntVol& fuente = *origen->PuntoMod(0);
-    fuente.Pon_Simbolo_Nombre("", "1", origen.get());
-    ASSERT_NE(fuente.baliza, nullptr);
-    TTrack destino;
-    destino.Anyade_Punto(fuente, -1, false);
-    destino.Anyade_Punt(std::make_unique<TPuntVol>(fuente), -1, false);
-    origen.reset();
-    ASSERT_EQ(destino.NumPuntos(), 2);
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_NE(destino.Punto(i)->baliza, nullptr) << i;
-        EXPECT_EQ(destino.Punto(i)->baliza->GetPadre(), &destino) << i;
-    }
 }
 
 TEST(TrackPointMark, SymbolAndNameMakeOrRemoveTheMark) {
