@@ -19,6 +19,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/program_log.h"
 #include "base/threads.h"
+#include "base/time_values.h"
 #include "settings/config.h"
 
 namespace {
@@ -189,8 +190,10 @@ void TSarvikApp::ClosePagesFromEngine(int number, const char* pageName, TElement
         event.target = reinterpret_cast<TPDAUIEngineElement*>(object);
         PostToEngine(event);
     } else if (number < 0) {
+        // The limit is on the clock pages record when they are made (the system tick), so that the pages
+        // shown after this request stay.
         TPDAUIEngineCommand event(nullptr, kCierraHastaPrimera);
-        event.argument = std::to_string(engine->GetTime()).c_str();
+        event.argument = std::to_string(GetTickCountAdv()).c_str();
         if (named) event.argument << "," << pageName;
         PostToEngine(event);
     } else if (engine->pages.Count() > number + 1) {

@@ -82,17 +82,22 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
     } else if (nuevo == kGrabando && actual == kPausado) {
         aviso(kTextoReanuda);
     } else if (nuevo == kParado && actual != kParado) {
-        if (interactivo) aviso(kTextoParada);
+        const bool revisa = interactivo && bool(Config().ShowTripReviewWhenTriplogStop);
+        // The stop's notice does not wait for its answer: with the trip review it comes after the review's
+        // page, which would otherwise cover it.
+        if (interactivo && !revisa) aviso(kTextoParada);
         DString resultado;
         TextoResultadoCarrera(resultado);
         if (!deja_navegacion && Datos() != nullptr) Datos()->Flota().ParaNavegacion();
         Guarda_Track_Vivo();
-        if (interactivo && bool(Config().ShowTripReviewWhenTriplogStop)) {
-            // The trip review: the pages close, the program shows the review and then the race's result.
+        if (revisa) {
+            // The trip review: the pages close, the program shows the review, the notice and then the race's
+            // result.
             auto& cierra = Callbacks().close_page;
             if (cierra) cierra.funcion(cierra.app, kTodasPaginasNavegacion, kPaginaRevision, nullptr);
             TCommandOrvandaladv revision(COMANDA_PROPIEDADES_CAMPO_356);
             Comanda_A_Programa(revision);
+            aviso(kTextoParada);
             if (!resultado.IsEmpty()) {
                 TCommandOrvandaladv carrera(COMANDA_AVISO_TEXTO, resultado.c_str());
                 Comanda_A_Programa(carrera);

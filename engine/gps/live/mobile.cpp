@@ -221,9 +221,20 @@ bool TDatosMovilMovingMap::SetMenuPopup(TVectorComandas& comandas, EFlagsContext
 // ---- Position queries ----
 
 TPuntVol TDatosMovilMovingMap::Ultimo_Punto() {
-    TThreadBlockElem bloqueo(&recientes, false, "MMap:UltimoV");
-    const TPuntVol* p = recientes.Punto(recientes.NumPuntos() - 1);
-    return p != nullptr ? *p : TPuntVol();
+    TPuntVol ultimo;
+    {
+        TThreadBlockElem bloqueo(&recientes, false, "MMap:UltimoV");
+        const TPuntVol* p = recientes.Punto(recientes.NumPuntos() - 1);
+        if (p == nullptr) return ultimo;
+        ultimo = *p;
+    }
+    // The recent-fixes track flags its ends when it is recalculated; that flag is the recent track's own and
+    // names it as its parent, so the fix handed out leaves it behind.
+    if (ultimo.baliza) {
+        ultimo.baliza->SetPadre(nullptr);
+        ultimo.Elimina_Baliza();
+    }
+    return ultimo;
 }
 
 void TDatosMovilMovingMap::Ultima_Posicion(TPuntoCoord& punto, int flags, bool usa_visor, bool usa_dem) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/uiengine/core/engine.h"
+#include "base/time_values.h"
 #include "executor_fixture.h"
 
 namespace {
@@ -138,6 +139,39 @@ TEST_F(Executor, CloseLastClosesTheTopOnlyWhenMorePagesThanAskedAreOpen) {
     app.ClosePagesFromEngine(0, "pageEco", reinterpret_cast<TElementoGPS*>(0x99));
     engine->DispatchCommands();
     EXPECT_EQ(second->closing, 0);
+}
+
+// Closing the pages above the first: those shown before the request close, down to the named page when
+// one is named; a page shown after the request stays, whatever the engine's own clock says.
+uint32_t g_tickCierre = 0;
+uint32_t TickCierre() {
+    return g_tickCierre;
+}
+
+TEST_F(Executor, ClosingThePagesAboveTheFirstLeavesThePagesShownAfterTheRequest) {
+    AppPrueba& app = App();
+    GetTickCountAdv_SetSource(&TickCierre);
+    struct Restaura {
+        ~Restaura() { GetTickCountAdv_SetSource(nullptr); }
+    } restaura;
+    engine->now = 5;
+    for (const char* nombre : {"pageMenu3", ""}) {
+        SCOPED_TRACE(nombre);
+        g_tickCierre = 1000000;
+        PaginaEco* menu = Empuja("pageMenu3");
+        PaginaEco* antes = Empuja();
+        g_tickCierre += 40;
+        app.ClosePagesFromEngine(-1, nombre, nullptr);
+        PaginaEco* despues = Empuja();
+        engine->DispatchCommands();
+        EXPECT_EQ(antes->closing, 1);
+        EXPECT_EQ(menu->closing, *nombre ? 0 : 1);
+        EXPECT_EQ(despues->closing, 0);
+        EXPECT_EQ(root->closing, 0);
+        for (PaginaEco* p : {despues, menu})
+            if (!p->closing) p->Close(0);
+        Tick();
+    }
 }
 
 TEST_F(Executor, ZoomPressAndReleaseRepeatAndAClickZoomsOnce) {

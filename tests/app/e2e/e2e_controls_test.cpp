@@ -266,11 +266,10 @@ std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
     return out;
 }
 
-// Disabled: about one run in two the Stop tap brings no notice within 30 s, and the program then ends while
-// the track log still records, where its end frees the own mobile before the recording track whose points'
-// marks name it as their parent (heap-use-after-free in TPuntVol::Elimina_Baliza from Clear_All). Both are
-// open faults of the track log; the test comes back when they are mended.
-TEST(E2eControls, DISABLED_TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeInWords) {
+// Each button of the track log page, tapped in turn: its notice in words comes on top (the stop's over the
+// trip review it opens), the state it tells is the one kept, and the page shows it when opened again. The
+// program then ends with the log stopped.
+TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeInWords) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
         e2e::Receptor gps(casa.Receptor(), Drive());
@@ -315,13 +314,14 @@ TEST(E2eControls, DISABLED_TheTrackLogButtonsChangeTheStateShownAndTheLogFileWit
                 // The notice, in words, over the page; then the state it tells is the one shown.
                 std::string aviso, esperado;
                 ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                    pagina = app.engine->TopPage()->pageName.c_str();
                     auto* caja = dynamic_cast<TPageMessageBox*>(app.engine->TopPage());
                     if (!caja) return false;
                     aviso = caja->message.c_str();
                     esperado = app.engine->TranslateText(DString(paso.aviso)).c_str();
                     caja->Close(1);
                     return true;
-                })) << "no notice";
+                })) << "no notice; on top: " << pagina;
                 EXPECT_EQ(aviso, esperado);
                 EXPECT_GT(aviso.size(), 3u);
                 p.EnUI([&](TSarvikApp&) { estado = EstadoRegistro(); });

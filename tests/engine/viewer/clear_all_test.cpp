@@ -170,6 +170,49 @@ TEST_F(ClearAll, ARecordedTrackIsWrittenBeforeItCloses) {
     EXPECT_EQ(track->NumPuntos(), 6);
 }
 
+// The end of the program while the own mobile records: its live track is written with every recorded
+// point, and the track and the mobile go without either reaching into the other.
+TEST_F(ClearAll, AtShutdownARecordingTrackLogIsWrittenWithItsPoints) {
+    Config().GravarTrack_MovingMap = 1;
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    const double t0 = std::floor(ahora.Segs1970()) - 100.0;
+    for (int i = 0; i < 8; ++i) {
+        TDatosGPSActual d;
+        d.posicion.De_Doubles(7.4200 + 0.0002 * i, 43.7300 + 0.0001 * i);
+        d.posicion.altitude = 50.0f;
+        d.hora.SetSegs1970(t0 + 5.0 * i);
+        d.horaValida = d.fechaValida = d.fixValido = true;
+        d.satelites = 8;
+        d.hdop = 1.0f;
+        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
+        d.simulado = true;
+        bool cambiado = false;
+        flota->RecibePosicion(0, d, cambiado);
+    }
+    // Paused and resumed: the log goes on from the mobile's newest fix, which the recent fixes' track (a
+    // part of the mobile) has flagged as its end.
+    ASSERT_EQ(flota->NumMoviles(), 1);
+    TDatosMovilMovingMap* movil = flota->Movil(0);
+    Config().GravarTrack_MovingMap = -1;
+    movil->Cambia_Modo_Grabacion(-1);
+    Config().GravarTrack_MovingMap = 1;
+    movil->Cambia_Modo_Grabacion(1);
+    TTrack* vivo = movil->track_grabacion;
+    ASSERT_NE(vivo, nullptr);
+    const std::string fichero = vivo->Nombre().c_str();
+    const int puntos = vivo->NumPuntos();
+    ASSERT_GE(puntos, 8);
+
+    visor.Clear_All(true);
+
+    EXPECT_EQ(visor.datos.Tracks().Count(), 0);
+    TElementoGPS* leido = visor.Abre_Archivo(fichero.c_str(), nullptr, "/nothread", 0, -1);
+    auto* track = dynamic_cast<TTrack*>(leido);
+    ASSERT_NE(track, nullptr) << fichero;
+    EXPECT_EQ(track->NumPuntos(), puntos);
+}
+
 // At shutdown with "Cargar_Ultimos_Objetos" the open files are kept in the workspace before they close.
 TEST_F(ClearAll, AtShutdownTheOpenFilesAreKeptInTheWorkspace) {
     Config().Cargar_Ultimos_Objetos = true;

@@ -32,16 +32,21 @@ public:
         SetDatos(&datos);
         datos.SetCallbackMessageBox(
             [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
-                static_cast<VisorNavsim*>(c)->cajas.emplace_back(texto != nullptr ? texto : "");
+                auto& v = *static_cast<VisorNavsim*>(c);
+                v.cajas.emplace_back(texto != nullptr ? texto : "");
+                v.orden.push_back("box " + v.cajas.back());
                 return 1;
             },
             this);
     }
     bool Comanda_A_Programa(TCommandOrvandaladv& comanda) override {
         programa.push_back({comanda.comanda, comanda.argumento.c_str()});
+        orden.push_back("command " + std::to_string(comanda.comanda));
         return true;
     }
     std::vector<std::string> cajas;
+    // The boxes and the program's commands in the order they came.
+    std::vector<std::string> orden;
     std::vector<std::pair<int, std::string>> programa;
     TDatos_Orvandal_Duvari datos;
 };
@@ -257,13 +262,15 @@ TEST_F(NavsimRoutes, RaceResultFollowsTheRaceState) {
     }
 }
 
+// The stop's notice is shown over the trip review's page (it does not wait for its answer), below the race's
+// result; without the review it is the only thing shown.
 TEST_F(NavsimRoutes, StoppingTheLogInteractivelyShowsTheTripReviewAndTheRaceResult) {
+    const char* parada = Texto_Idioma_Seccion("Menu", 1126);
+    const std::string aviso = std::string("box ") + (parada != nullptr ? parada : "");
     Config().ShowTripReviewWhenTriplogStop = true;
     Config().GravarTrack_MovingMap = 1;
     visor.estado_carrera = TVisor_Orvandal_Comun::kCarreraGanada;
     visor.Set_GravaTrack("0", true);
-    Config().SetValorDefault("TiempoReal", "ShowTripReviewWhenTriplogStop");
-    Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
     ASSERT_EQ(visor.programa.size(), 2u);
     EXPECT_EQ(visor.programa[0].first, 2443);
     EXPECT_EQ(visor.programa[1].first, 680);
@@ -271,4 +278,13 @@ TEST_F(NavsimRoutes, StoppingTheLogInteractivelyShowsTheTripReviewAndTheRaceResu
     visor.TextoResultadoCarrera(esperado);
     EXPECT_EQ(visor.programa[1].second, esperado.c_str());
     EXPECT_EQ(visor.estado_carrera, TVisor_Orvandal_Comun::kCarreraMostrada);
+    EXPECT_EQ(visor.orden, (std::vector<std::string>{"command 2443", aviso, "command 680"}));
+
+    Config().ShowTripReviewWhenTriplogStop = false;
+    Config().GravarTrack_MovingMap = 1;
+    visor.orden.clear();
+    visor.Set_GravaTrack("0", true);
+    EXPECT_EQ(visor.orden, std::vector<std::string>{aviso});
+    Config().SetValorDefault("TiempoReal", "ShowTripReviewWhenTriplogStop");
+    Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
 }
