@@ -121,6 +121,10 @@ void SetCreadorReglasMezcla(TCreadorReglasMezcla creador) {
     g_creador_reglas = creador;
 }
 
+TCreadorReglasMezcla CreadorReglasMezcla() {
+    return g_creador_reglas;
+}
+
 void SetCreadorRoutingMapas(TCreadorRoutingMapas creador) {
     g_creador_routing = creador;
 }

@@ -32,6 +32,7 @@ public:
 };
 using TCreadorReglasMezcla = TReglasMezcla* (*)();
 void SetCreadorReglasMezcla(TCreadorReglasMezcla creador);
+TCreadorReglasMezcla CreadorReglasMezcla();
 
 // The set's routing context over the road networks of its maps: engine/routing registers its maker
 // with SetCreadorRoutingMapas when the library loads (routing_hooks.cpp, the router of the set); until

@@ -160,6 +160,10 @@ void Pon_Version_IGC(TFuncVersionIGC funcion) {
     g_version = funcion;
 }
 
+TFuncVersionIGC Version_IGC() {
+    return g_version;
+}
+
 bool Guarda_IGC_Punto(const TPuntVol& p, std::string& salida, const std::vector<TCampoPuntVol>& extensiones,
                       double& anterior, DString& error) {
     const double t = p.tiempo;

@@ -30,6 +30,7 @@ constexpr const char* kRegistroResumenIGC = "LXOV COORDBOX:";
 // (empty until then).
 using TFuncVersionIGC = DString (*)();
 void Pon_Version_IGC(TFuncVersionIGC funcion);
+TFuncVersionIGC Version_IGC();
 
 // The records of the track (A, H, our L records, the I record, the B records with what follows each,
 // the version record), each line ending CR LF, appended to salida. The A record made is stored in the

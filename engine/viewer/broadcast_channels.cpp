@@ -54,6 +54,10 @@ void TVisor_Orvandal_Comun::SetFijaCanalBroadcast(TFijaCanal fija) {
     g_fija_canal = fija;
 }
 
+TVisor_Orvandal_Comun::TFijaCanal TVisor_Orvandal_Comun::FijaCanalBroadcast() {
+    return g_fija_canal;
+}
+
 void TVisor_Orvandal_Comun::Canales_Broadcast() {
     if (!callbacks_.ask_radio || !Datos()) return;
     if (Datos()->Flota().FuenteActiva(kSlotBroadcast)) {

@@ -380,7 +380,10 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         return true;
     case COMANDA_LISTA_AMIGOS:
         // The friends' data tree belongs to the friends service.
-        if (TServicioAmigosVisor* s = ServicioAmigosRegistrado()) s->Ejecuta_Comanda_Amigos(comanda);
+        if (TServicioAmigosVisor* s = ServicioAmigosRegistrado())
+            s->Ejecuta_Comanda_Amigos(comanda);
+        else if (Datos())
+            Datos()->MessageBox(kSinServicioAmigos, "", MENSAJE_ERROR);
         return true;
     case COMANDA_CAMPO_DISTANCIA:
     case COMANDA_CAMPO_DISTANCIA_TOTAL1:
@@ -463,6 +466,8 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
             s->Muestra_Fotos_Amigos(comanda.comanda == COMANDA_FOTOS_AMIGOS_3   ? 3
                                     : comanda.comanda == COMANDA_FOTOS_AMIGOS_1 ? 1
                                                                                 : 2);
+        else if (Datos())
+            Datos()->MessageBox(kSinServicioAmigos, "", MENSAJE_ERROR);
         return true;
     case COMANDA_BUSCAR_3D:
     case COMANDA_PANORAMA_FUERA:

@@ -7,6 +7,7 @@
 #include "base/progress_monitor.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "viewer/online_lists.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
@@ -63,7 +64,11 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
     TGuarda guarda;
     TNotificacionAmigo n;
     if (!Lee_Notificacion_Amigo(texto ? texto : "", n)) return;
-    if (!Datos() || !g_amigos) return;
+    if (!Datos()) return;
+    if (!g_amigos) {
+        Datos()->MessageBox(kSinAmigosNotificacion, "", MENSAJE_ERROR);
+        return;
+    }
     // No friends list yet: the friends service prepares it without showing a page.
     if (!Amigos() && servicio_amigos_) servicio_amigos_->ShowDataTree(0, kSinPagina);
     if (!Amigos()) return;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "base/time_values.h"
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
@@ -110,9 +112,12 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
     if (actual == kParado && nuevo == kGrabando) Config().ReengancharConElAnterior = false;
     // The own mobile's live track follows, except between stopped and paused.
     const bool parado_pausado = (actual == kParado || actual == kPausado) && (nuevo == kParado || nuevo == kPausado);
-    if (nuevo != actual && !parado_pausado && Datos() != nullptr && NavegacionMoviles() != nullptr)
-        if (TElementoGPS* movil = Datos()->Flota().MovilActual())
+    if (nuevo != actual && !parado_pausado && Datos() != nullptr) {
+        if (NavegacionMoviles() == nullptr)
+            RegistraComun((std::string("Comanda_Track_Log: ") + kSinNavegacionMoviles + "\n").c_str(), true);
+        else if (TElementoGPS* movil = Datos()->Flota().MovilActual())
             NavegacionMoviles()->CambiaModoGrabacion(movil, nuevo);
+    }
     Config().GravarTrack_MovingMap = nuevo;
     if (nuevo == kGrabando) Repinta_Visor();
     Actu_Checks();

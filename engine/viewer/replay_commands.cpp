@@ -100,6 +100,12 @@ const TEnlaceMovilesReplay& EnlaceMovilesReplay() {
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Reproduccion(TCommandOrvandaladv& comanda) {
+    const bool inicia = comanda.comanda == COMANDA_REPRODUCIR || comanda.comanda == COMANDA_REPRODUCIR_TRACK ||
+                        comanda.comanda == COMANDA_REPRODUCIR_TRACK_DESDE_PUNTO;
+    if (inicia && EnlaceMovilesReplay().anyade_fix == nullptr) {
+        if (Datos() != nullptr) Datos()->MessageBox(kSinEnlaceMovilesReplay, "", MENSAJE_ERROR);
+        return true;
+    }
     switch (comanda.comanda) {
     case COMANDA_REPRODUCIR:
         Reanuda_Reproduccion();

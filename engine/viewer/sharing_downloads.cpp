@@ -164,6 +164,10 @@ void TVisor_Orvandal_Comun::SetLectorTiempo(TLectorTiempo lector) {
     g_lector_tiempo = lector;
 }
 
+TVisor_Orvandal_Comun::TLectorTiempo TVisor_Orvandal_Comun::LectorTiempo() {
+    return g_lector_tiempo;
+}
+
 bool TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo(const std::string& respuesta) {
     if (respuesta.find(kSinLugar) != std::string::npos) return false;
     return g_lector_tiempo != nullptr && g_lector_tiempo(respuesta);
