@@ -117,7 +117,7 @@ TElementoGPS* AbreConDatos(void* contexto, const TStringNomFitx& fichero, const 
 
 } // namespace
 
-void SetCreadorReglasMezcla(TCreadorReglasMezcla creador) {
+void RegistraCreadorReglasMezcla(TCreadorReglasMezcla creador) {
     g_creador_reglas = creador;
 }
 
@@ -125,7 +125,7 @@ TCreadorReglasMezcla CreadorReglasMezcla() {
     return g_creador_reglas;
 }
 
-void SetCreadorRoutingMapas(TCreadorRoutingMapas creador) {
+void RegistraCreadorRoutingMapas(TCreadorRoutingMapas creador) {
     g_creador_routing = creador;
 }
 

@@ -156,11 +156,11 @@ void Texto(std::string& salida, const char* prefijo, const DString& valor) {
 
 } // namespace
 
-void Pon_Version_IGC(TFuncVersionIGC funcion) {
+void SetVersionIGC(TFuncVersionIGC funcion) {
     g_version = funcion;
 }
 
-TFuncVersionIGC Version_IGC() {
+TFuncVersionIGC VersionIGC() {
     return g_version;
 }
 

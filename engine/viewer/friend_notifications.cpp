@@ -23,9 +23,9 @@ constexpr const char* kOpcionPreguntar = "actv=1";
 constexpr const char* kSinPagina = "nolist";
 constexpr const char* kTituloSinAmigo = "zPos_Not:";
 // Message box: OK and cancel, error icon; the answers that go on.
-constexpr uint32_t kEstiloPregunta = 1 | 16;
-constexpr int kRespuestaOk = 1;
-constexpr int kRespuestaSi = 6;
+constexpr uint32_t kEstiloPregunta = MENSAJE_OK_CANCELAR | MENSAJE_ERROR;
+constexpr int kRespuestaOk = RESPUESTA_OK;
+constexpr int kRespuestaSi = RESPUESTA_SI;
 // Language texts: {H856} waiting for the friends list, {E1} the caption.
 constexpr int kTextoEspera = 856;
 constexpr int kTextoCaptionFriendNotifications = 1;
@@ -93,7 +93,7 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
             return;
         amigo = g_amigos->BuscaAmigo(n.id);
         if (!amigo) {
-            Datos()->MessageBox(("Friend id=" + std::to_string(n.id)).c_str(), kTituloSinAmigo, 0);
+            Datos()->MessageBox(("Friend id=" + std::to_string(n.id)).c_str(), kTituloSinAmigo, MENSAJE_SIMPLE);
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/usage_events.h"
@@ -35,7 +36,7 @@ constexpr int kTextoInicio = 684;
 constexpr const char* kSeccionMenu = "Menu";
 constexpr const char* kSeccionTitulo = "DezorOZI";
 // OK with the information icon, in front.
-constexpr uint32_t kEstiloAviso = 4112;
+constexpr uint32_t kEstiloAviso = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // The close-page callback's "every page", and the page the trip review keeps.
 constexpr int kTodasPaginasNavegacion = -1;
 constexpr const char* kPaginaRevision = "pageMenu3";

@@ -39,10 +39,10 @@ constexpr int kTextoContinuaTrackLog = 1208;
 constexpr int kTextoCasaFijadaDestinos = 106;
 constexpr int kTextoSinCasa = 120;
 // Message styles: yes and no with the question icon; OK with the information icon, in front; plain.
-constexpr uint32_t kEstiloPreguntaDestinos = 36;
-constexpr uint32_t kEstiloAvisoDestinos = 4112;
-constexpr uint32_t kEstiloSimpleDestinos = 0;
-constexpr int kRespuestaSiDestinos = 6;
+constexpr uint32_t kEstiloPreguntaDestinos = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
+constexpr uint32_t kEstiloAvisoDestinos = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
+constexpr uint32_t kEstiloSimpleDestinos = MENSAJE_SIMPLE;
+constexpr int kRespuestaSiDestinos = RESPUESTA_SI;
 // Track-log modes as the switch reads them; the continuing mode keeps appending to the last track log.
 constexpr const char* kModoGrabandoDestinos = "1";
 constexpr const char* kModoParadoDestinos = "0";

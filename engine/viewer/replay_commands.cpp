@@ -36,7 +36,7 @@ constexpr int kFuenteReplayRC = 3;
 constexpr const char* kSeccionMovingMapRC = "MovingMap";
 constexpr int kTextoSinTiemposRC = 233;
 constexpr const char* kSeccionTituloRC = "DezorOZI";
-constexpr uint32_t kEstiloAvisoRC = 4112;
+constexpr uint32_t kEstiloAvisoRC = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // A replayed track of at least this many points is navigated along as well.
 constexpr int kPuntosNavegacionRC = 3;
 // Close-page callback: every page.

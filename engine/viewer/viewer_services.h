@@ -76,7 +76,7 @@ public:
 // until then: the friends commands and the friends' data tree then tell the user kSinServicioAmigos, the
 // timer beat and the pages' answers do nothing.
 TServicioAmigosVisor* ServicioAmigosRegistrado();
-void RegistraServicioAmigos(TServicioAmigosVisor* servicio);
+void SetServicioAmigosRegistrado(TServicioAmigosVisor* servicio);
 constexpr const char* kSinServicioAmigos = "The friends service is not running";
 
 // The road route calculation of the live position runs above the viewer (the routing update of engine/gps

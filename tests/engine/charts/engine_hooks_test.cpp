@@ -133,7 +133,7 @@ const TFilaHook kTablaHooks[] = {
      "`graphics/raster_map_services.h`",
      "maps (`maps_hooks.cpp`)",
      "every service fails with its text (`kSinPlugIns`, `kSinMapasRaster`, ...)"},
-    {"`SetCreadorMapaVectorial`",
+    {"`RegistraCreadorMapaVectorial`",
      "`maps/map.h`",
      "vectormaps (`vectormaps_hooks.cpp`)",
      "no vector map file opens: \"Format not supported: \" and the file's name"},
@@ -189,7 +189,7 @@ const TFilaHook kTablaHooks[] = {
      "`model/dataset/commands.h`",
      "engine/facade (`facade_hooks.cpp`)",
      "command files are stamped version 0 and no newer default is merged"},
-    {"`Pon_Version_IGC`",
+    {"`SetVersionIGC`",
      "`tracks/igc_writer.h`",
      "engine/facade (`facade_hooks.cpp`)",
      "IGC logs carry an empty program version"},
@@ -229,7 +229,7 @@ const TFilaHook kTablaHooks[] = {
      "`viewer/navsim_routing.h`",
      "gps (`gps_hooks.cpp`)",
      "a recalculation after the options changed goes on over the road networks collected before and logs \"no road routing is registered to collect the road networks again\""},
-    {"`RegistraServiciosOnline`",
+    {"`SetServiciosOnline`",
      "`viewer/service_commands.h`",
      "online (`online_hooks.cpp`)",
      "each online command tells the user `kErrorSinServicio`"},
@@ -237,7 +237,7 @@ const TFilaHook kTablaHooks[] = {
      "`viewer/viewer.h`",
      "online (`online_hooks.cpp`)",
      "the web account's login fails with `kErrorSinCuentaWeb`"},
-    {"`Registra_Textos_Proyecciones`, `Registra_Textos_Unidades`",
+    {"`SetTextosProyecciones`, `SetTextosUnidades`",
      "`geodesy/projection.h`, `geodesy/units.h`",
      "engine/facade (the engine interface's language load)",
      "built-in English texts"},
@@ -245,7 +245,7 @@ const TFilaHook kTablaHooks[] = {
      "`base/buffered_file.h`, `file_utils.h`, `xml.h`",
      "the language load (`base/program_language.cpp`)",
      "English file error texts, progress words and XML reading errors"},
-    {"`Registra_Catalogo_Proyecciones`, `Registra_Proyecciones_PuntoE`",
+    {"`RegistraCatalogoProyecciones`, `RegistraProyeccionesPuntoE`",
      "`geodesy/projection.h`, `geodesy/point.h`",
      "the projection list's `Carga` (`geodesy/projection_list.h`)",
      "the factories use the projection classes built in"},
@@ -285,7 +285,7 @@ const TFilaHook kTablaHooks[] = {
      "`model/dataset/file_types_table.h`",
      "engine/facade (`engine_callbacks.cpp`, `SetCallbackFileOpen_Bridge`: the program's file dialog through the facade)",
      "file requests tell the user `kErrorSinSelectorFicheros`"},
-    {"`RegistraEnviaMail`",
+    {"`SetEnviaMail`",
      "`model/dataset/gps_transfers.h`",
      "online (`online_hooks.cpp`: the desktop's mail program, `online/mail_sending.h`)",
      "a mail fails with `kErrorSinMail`, shown to the user"},
@@ -297,11 +297,11 @@ const TFilaHook kTablaHooks[] = {
      "`app/uiengine/element_base/element.h`",
      "app/uiengine (`RegistraHooksUiEngine`, `core/element_factory.h`), from the program's wiring list",
      "clones are not made"},
-    {"`RegisterElementMaker`",
+    {"`RegistraCreadorElementoUI`",
      "`app/uiengine/core/element_factory.h`",
      "app/elements (`RegisterElementMakers`), from the program's wiring list",
      "a tag without a maker makes no element; a page naming it lacks that element"},
-    {"`RegistraCreadorUserControl`, `SetCreadorPaginaRaiz`, `SetCreadorRejillaPropiedades`",
+    {"`RegistraCreadorUserControl`, `RegistraCreadorPaginaRaiz`, `RegistraCreadorRejillaPropiedades`",
      "`app/application/user_control_factory.h`, `sarvik_app.h`, `page_properties.h`",
      "app/navpages (`RegisterNavPages`), from the program's wiring list",
      "a registered name without a maker loads as a plain user control (its fragment only); without the root page's maker the program shows no map page"},
@@ -309,7 +309,7 @@ const TFilaHook kTablaHooks[] = {
      "`app/application/page_makers.h`",
      "app/pages (`RegisterDialogPages`), from the program's wiring list; the application object's own pages (`RegistraPaginasAplicacion`) when it is made",
      "the page opens as a placeholder that records what it was asked for and closes on \"ok\" or \"cancel\""},
-    {"`SetCreadorGraficoElemento`",
+    {"`RegistraCreadorGraficoElemento`",
      "`model/dataset/chart_image.h`",
      "charts (`charts_hooks.cpp`)",
      "the track upload draws its least profile chart; other callers fail with `kSinGraficos`"},
@@ -321,7 +321,7 @@ const TFilaHook kTablaHooks[] = {
      "`viewer/viewer.h`",
      "online (`online_hooks.cpp`: `RegistraServiciosOnlineVisor`, `online/weather_answer.h`)",
      "a weather answer is never read; nothing counts as a remote download in progress; a broadcast channel is only logged as not set"},
-    {"`RegistraServicioAmigos`",
+    {"`SetServicioAmigosRegistrado`",
      "`viewer/viewer_services.h`",
      "online (`engine_stages_online.cpp`: the friends service the start-up stage makes, `online/friends_commands.h`)",
      "the friends commands and the friends' data tree tell the user \"The friends service is not running\"; the engine's timer beat and the pages' answers do nothing"},
@@ -353,7 +353,7 @@ const TFilaHook kTablaHooks[] = {
      "`model/elements/scale_choices_hook.h`",
      "engine/gps (`gps_hooks.cpp`, `gps/live/scale_choices.h`)",
      "a map-scale field offers no list of values"},
-    {"`SetCreadorReglasMezcla`",
+    {"`RegistraCreadorReglasMezcla`",
      "`maps/map_set.h`",
      "vectormaps (`vectormaps_hooks.cpp`: `TReglasMezclaMapas`)",
      "the set of loaded maps applies no combination rules: every map draws all its layers"},
@@ -381,7 +381,7 @@ const TFilaHook kTablaHooks[] = {
      "`vectormaps/vector_map_fast.h`",
      "engine/routing (`network_hooks.cpp`: the road level of the network's edge)",
      "the road network's data at a point is not known (`DatosRedEnPunto` answers false)"},
-    {"`SetCreadorRoutingMapas`",
+    {"`RegistraCreadorRoutingMapas`",
      "`maps/map_set.h`",
      "engine/routing (`routing_hooks.cpp`: `TRouterMapas`)",
      "the set of loaded maps has no router: road searches over it fail with `textos_ruta::kSinRouter`"},
@@ -389,7 +389,7 @@ const TFilaHook kTablaHooks[] = {
      "`viewer/viewer.h`",
      "online (`engine_stages_online.cpp`: `TNotificacionesAmigos` over the friends service, `online/friends_notifications.h`)",
      "a friend notification (command 3221, the push text at start) tells the user \"A friend's notification cannot be shown: the friends service is not running\""},
-    {"`SetCreadorPlanificadorRutas`",
+    {"`RegistraCreadorPlanificadorRutas`",
      "`facade/route_planning.h`",
      "gps (`gps_hooks.cpp`: `TPlanificadorRutasMapas`, `gps/live/route_planner.h`)",
      "itinerary legs keep their straight distances with no times; planned and simulated routes are straight lines"},
@@ -609,14 +609,14 @@ std::vector<THook> HooksDelPrograma() {
          }},
         {"TTrack::SetComandasCompartir", [] { TTrack::SetComandasCompartir(nullptr); },
          [] { return TTrack::ComandasCompartir() != nullptr; }},
-        {"SetCreadorMapaVectorial", [] { SetCreadorMapaVectorial(nullptr); },
+        {"RegistraCreadorMapaVectorial", [] { RegistraCreadorMapaVectorial(nullptr); },
          [] {
              TMapa mapa;
              mapa.fichero_vectorial = "demo.mpvf";
              return mapa.Crea_Vectorial() != nullptr;
          }},
         // The mail sender: with no mail program on PATH a registered sender says so, an empty hook does not.
-        {"RegistraEnviaMail", [] { RegistraEnviaMail(nullptr, nullptr); },
+        {"SetEnviaMail", [] { SetEnviaMail(nullptr, nullptr); },
          [] {
              const char* path = std::getenv("PATH");
              const std::string antes = path ? path : "";
@@ -635,7 +635,7 @@ std::vector<THook> HooksDelPrograma() {
         {"SetListaValoresEscala", [] { SetListaValoresEscala(nullptr); },
          [] { return GetListaValoresEscala() != nullptr; }},
         {"SetLectorRedesMapa", [] { SetLectorRedesMapa(nullptr); }, [] { return LectorRedesMapa() != nullptr; }},
-        {"SetCreadorRoutingMapas", [] { SetCreadorRoutingMapas(nullptr); },
+        {"RegistraCreadorRoutingMapas", [] { RegistraCreadorRoutingMapas(nullptr); },
          [] { return CreadorRoutingMapas() != nullptr; }},
         // The map services answer through a swap: the setter hands back what it replaced.
         {"SetPaisesMapas", [] { SetPaisesMapas(nullptr); },
@@ -657,9 +657,9 @@ std::vector<THook> HooksDelPrograma() {
              return f != nullptr;
          }},
         {"SetLectorCabeceraDem", [] { SetLectorCabeceraDem(nullptr); }, [] { return LectorCabeceraDem() != nullptr; }},
-        {"SetCreadorPlanificadorRutas", [] { SetCreadorPlanificadorRutas(nullptr); },
+        {"RegistraCreadorPlanificadorRutas", [] { RegistraCreadorPlanificadorRutas(nullptr); },
          [] { return CreadorPlanificadorRutas() != nullptr; }},
-        {"SetCreadorGraficoElemento", [] { SetCreadorGraficoElemento(nullptr); },
+        {"RegistraCreadorGraficoElemento", [] { RegistraCreadorGraficoElemento(nullptr); },
          [] { return CreadorGraficoElemento() != nullptr; }},
         {"TVisor_Orvandal_Comun::SetPasosPosicionViva", [] { TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr); },
          [] { return TVisor_Orvandal_Comun::PasosPosicionViva() != nullptr; }},
@@ -675,7 +675,7 @@ std::vector<THook> HooksDelPrograma() {
          [] { return BuscaRutaCarretera() != nullptr; }},
         {"SetActualizaRedesCarretera", [] { SetActualizaRedesCarretera(nullptr); },
          [] { return ActualizaRedesCarretera() != nullptr; }},
-        {"RegistraServiciosOnline", [] { RegistraServiciosOnline(nullptr); },
+        {"SetServiciosOnline", [] { SetServiciosOnline(nullptr); },
          [] { return &ServiciosOnlineVisor() == &ServiciosComandasVisorOnline(); }},
         {"SetEtapasCapasSuperiores", [] { SetEtapasCapasSuperiores({}); },
          [] {
@@ -687,7 +687,7 @@ std::vector<THook> HooksDelPrograma() {
              return antes.inicia_descargas != vacias.inicia_descargas &&
                     antes.internet_al_inicio != vacias.internet_al_inicio;
          }},
-        {"Pon_Version_IGC", [] { Pon_Version_IGC(nullptr); }, [] { return Version_IGC() != nullptr; }},
+        {"SetVersionIGC", [] { SetVersionIGC(nullptr); }, [] { return VersionIGC() != nullptr; }},
         {"SetNombresProtocolos", [] { SetNombresProtocolos(nullptr); }, [] { return NombresProtocolos() != nullptr; }},
         {"TVisor_Orvandal_Comun::SetLoginCuentaWeb", [] { TVisor_Orvandal_Comun::SetLoginCuentaWeb(nullptr); },
          [] { return TVisor_Orvandal_Comun::LoginCuentaWeb() != nullptr; }},
@@ -702,7 +702,7 @@ std::vector<THook> HooksDelPrograma() {
         {"SetRecogeRedes", [] { SetRecogeRedes(nullptr); }, [] { return RecogeRedes() != nullptr; }},
         {"SetNodosRedCarreteras", [] { SetNodosRedCarreteras(nullptr); },
          [] { return NodosRedCarreteras() != nullptr; }},
-        {"SetCreadorReglasMezcla", [] { SetCreadorReglasMezcla(nullptr); },
+        {"RegistraCreadorReglasMezcla", [] { RegistraCreadorReglasMezcla(nullptr); },
          [] { return CreadorReglasMezcla() != nullptr; }},
         {"SetPintaMarcosMapas", [] { SetPintaMarcosMapas(nullptr); },
          [] {
@@ -847,6 +847,22 @@ TEST(EngineHooks, EverySetterDeclaredIsAHookOrNamedAsNone) {
     for (const std::string& n : otros) {
         if (!EsSetter(n)) continue;
         EXPECT_EQ(declarados.count(n), 1u) << n << " is named as no hook but no header declares it";
+    }
+}
+
+// One verb per kind of hook: a maker is registered (Registra...), a service object or function is set (Set...);
+// only the names the system gives itself keep another verb.
+TEST(EngineHooks, MakersAreRegisteredAndServicesSet) {
+    const std::set<std::string> nombres_del_sistema = {"Pon_Textos", "Pon_Textos_Error_XML"};
+    for (const TFilaHook& f : kTablaHooks) {
+        for (const std::string& completo : NombresEntreComillas(f.hook)) {
+            const std::string n = SinClase(completo);
+            if (!EsSetter(n) || nombres_del_sistema.count(n)) continue;
+            const bool registra = n.compare(0, 8, "Registra") == 0 && n.compare(0, 9, "Registra_") != 0;
+            EXPECT_TRUE(registra || n.compare(0, 3, "Set") == 0) << n << ": neither Registra... nor Set...";
+            if (n.find("Creador") == std::string::npos) continue;
+            EXPECT_TRUE(registra) << n << " sets a maker";
+        }
     }
 }
 

@@ -409,7 +409,8 @@ TEST_F(NavigationTargets, CommandsWhoseHookIsEmptyTellTheUser) {
          [this] { Ejecuta(COMANDA_PUNTO_SIGUIENTE); }, kSinNavegacionMoviles},
         {"SetEnlaceMovilesReplay", [] {}, [] { SetEnlaceMovilesReplay({}); }, [this] { Ejecuta(COMANDA_REPRODUCIR); },
          kSinEnlaceMovilesReplay},
-        {"RegistraServicioAmigos", [&] { RegistraServicioAmigos(&amigos); }, [] { RegistraServicioAmigos(nullptr); },
+        {"SetServicioAmigosRegistrado", [&] { SetServicioAmigosRegistrado(&amigos); },
+         [] { SetServicioAmigosRegistrado(nullptr); },
          [this] { visor.Muestra_Arbol_Datos(nullptr, ""); }, kSinServicioAmigos},
         {"SetAmigosNotificacion", [&] { TVisor_Orvandal_Comun::SetAmigosNotificacion(&amigos); },
          [] { TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr); }, [this] { visor.Notificacion_Amigo("C5"); },
@@ -426,7 +427,7 @@ TEST_F(NavigationTargets, CommandsWhoseHookIsEmptyTellTheUser) {
         c.ejecuta();
         EXPECT_TRUE(Mostrado(c.texto)) << c.hook << ": the user is not told";
     }
-    RegistraServicioAmigos(nullptr);
+    SetServicioAmigosRegistrado(nullptr);
     TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr);
 }
 
