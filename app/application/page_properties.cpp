@@ -26,7 +26,7 @@ constexpr char kPrefijoElemento[] = "{E5830}";
 
 } // namespace
 
-void SetCreadorRejillaPropiedades(TCreadorRejillaPropiedades creador) {
+void RegistraCreadorRejillaPropiedades(TCreadorRejillaPropiedades creador) {
     g_creador_rejilla = creador;
 }
 

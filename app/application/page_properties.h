@@ -28,7 +28,7 @@ struct TLugarPropiedades {
 };
 
 // The property grid the page hosts. The grid's own page folder registers its maker
-// (SetCreadorRejillaPropiedades); until then TRejillaPropiedadesProvisional stands in.
+// (RegistraCreadorRejillaPropiedades); until then TRejillaPropiedadesProvisional stands in.
 class TRejillaPropiedades : public TPDAUIEngineElementUserControl {
 public:
     // Its place, to be saved across a reload, and given back after one.
@@ -38,7 +38,7 @@ public:
     TFuncEvent* continuation = nullptr;
 };
 using TCreadorRejillaPropiedades = TRejillaPropiedades* (*)(TSarvikApp& app, TElementoGPS* object, int kind);
-void SetCreadorRejillaPropiedades(TCreadorRejillaPropiedades creador);
+void RegistraCreadorRejillaPropiedades(TCreadorRejillaPropiedades creador);
 
 // Stands in for the grid: it keeps its place, and ends the request on "ok" (1) and "cancel" (0).
 class TRejillaPropiedadesProvisional : public TRejillaPropiedades {

@@ -107,17 +107,17 @@ void HookStringCommand(TPDAUIEngineApplication* context, const DString& name, co
 
 const TMensajeNativo kMensajesNativos[kNumMensajesNativos] = {
     {kWmPosTiempoReal, "WM_POSTIEMPOREAL"},
-    {6103, "WM_ACTU_FRAME_GRAFICAS"},
-    {6114, "WM_ACTU_PINTA_POLIVALENTE"},
-    {6113, "WM_CANCEL_MOVINGMAP_DEMO"},
-    {17698, "WM_ORVANDAL_API"},
+    {WM_ACTU_FRAME_GRAFICAS, "WM_ACTU_FRAME_GRAFICAS"},
+    {WM_ACTU_PINTA_POLIVALENTE, "WM_ACTU_PINTA_POLIVALENTE"},
+    {WM_CANCEL_MOVINGMAP_DEMO, "WM_CANCEL_MOVINGMAP_DEMO"},
+    {WM_ORVANDAL_API, "WM_ORVANDAL_API"},
     {kMensajeRecargaMenu, "WM_ZVK_RELOADMENU"},
     {kWmClose, "WM_CLOSE"},
     {kWmCloseForce, "WM_CLOSE_FORCE"},
     {kWmSdChanged, "WM_SD_CHANGED"},
 };
 
-void SetCreadorPaginaRaiz(TCreadorPaginaRaiz creador) {
+void RegistraCreadorPaginaRaiz(TCreadorPaginaRaiz creador) {
     g_creador_raiz = creador;
 }
 

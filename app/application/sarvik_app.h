@@ -50,7 +50,7 @@ class TSarvikApp;
 // The root page comes from the map pages above this folder: they register its maker at start
 // (navpages_registration.h). Without a maker the program has no root page and ends after the splash.
 using TCreadorPaginaRaiz = TPDAUIEngineElementPage* (*)(TSarvikApp& app);
-void SetCreadorPaginaRaiz(TCreadorPaginaRaiz creador);
+void RegistraCreadorPaginaRaiz(TCreadorPaginaRaiz creador);
 
 // The native messages the root page receives as commands (window message number, command name).
 struct TMensajeNativo {
@@ -58,10 +58,10 @@ struct TMensajeNativo {
     const char* comando;
 };
 // Private messages of this program besides the handheld's.
-constexpr uint32_t kWmPosTiempoReal = 5202; // "WM_POSTIEMPOREAL": a live position is ready
-constexpr uint32_t kWmCloseForce = 0x8001;  // "WM_CLOSE_FORCE": end in order without asking
-constexpr uint32_t kWmSdChanged = 0x0219;   // "WM_SD_CHANGED": a storage card came or went
-constexpr uint32_t kWmClose = 16;           // "WM_CLOSE"
+constexpr uint32_t kWmPosTiempoReal = WM_POSTIEMPOREAL;
+constexpr uint32_t kWmCloseForce = WM_CLOSE_FORCE;
+constexpr uint32_t kWmSdChanged = WM_SD_CHANGED;
+constexpr uint32_t kWmClose = WM_CLOSE;
 constexpr int kNumMensajesNativos = 9;
 extern const TMensajeNativo kMensajesNativos[kNumMensajesNativos];
 

@@ -47,7 +47,7 @@ TPDAUIEngineElementUserControl* MakePropertiesControl(TSarvikApp& app) {
 } // namespace
 
 void RegisterNavPages() {
-    SetCreadorPaginaRaiz(&MakeRootPage);
+    RegistraCreadorPaginaRaiz(&MakeRootPage);
     RegistraCreadorUserControl("usercontrol/usercontrolMapInfoCurrent", &Make<TUserControlMapInfoCurrent>);
     RegistraCreadorUserControl("usercontrol/usercontrolMapInfoNext", &Make<TUserControlMapInfoNext>);
     RegistraCreadorUserControl("usercontrol/usercontrolLanes", &Make<TUserControlLanes>);
@@ -66,6 +66,6 @@ void RegisterNavPages() {
     RegistraCreadorUserControl("usercontrol/usercontrolTriplog", &Make<TUserControlTriplog>);
     RegistraCreadorUserControl("usercontrol/usercontrolSarvikAds", &Make<TUserControlSarvikAds>);
     RegistraCreadorUserControl("usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>);
-    SetCreadorRejillaPropiedades(&MakePropertyGrid);
+    RegistraCreadorRejillaPropiedades(&MakePropertyGrid);
     RegistraCreadorUserControl("usercontrol/usercontrolProperties", &MakePropertiesControl);
 }

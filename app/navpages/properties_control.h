@@ -3,7 +3,7 @@
 // an editor chosen by the field's magnitude; it writes edited values back through the object, steps to the
 // previous or next object, into sub-field groups and linked objects and back, runs the object's commands, and
 // ends the editing of the object with the engine. It is the body of the properties page TPageProperties3, which
-// makes it through SetCreadorRejillaPropiedades; the user-control factory makes it too, with no object.
+// makes it through RegistraCreadorRejillaPropiedades; the user-control factory makes it too, with no object.
 //
 // Files: properties_control.cpp (load, rows, editors, layout, paint, keys), properties_editing.cpp (the command
 // handler: edits, choosers, navigation, closing), properties_commands.cpp (the object's commands: tools row and

@@ -17,6 +17,7 @@
 #include "base/folder_iterator.h"
 #include "base/known_folders.h"
 #include "base/volumes.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr char kPaginaPageFileDialog[] = "pageFileOpen";
 // Message box flags: a non-modal information box, a non-modal yes/no question.
 constexpr uint32_t kCajaInformacion = 0x1000;
 constexpr uint32_t kCajaPreguntaSiNo = 0x1004;
-constexpr int kRespuestaSi = 6;
+constexpr int kRespuestaSi = RESPUESTA_SI;
 // Virtual keys the page acts on.
 constexpr int kTeclaRetroceso = 8, kTeclaIntro = 13, kTeclaArribaPageFileDialog = 0x26,
               kTeclaAbajoPageFileDialog = 0x28;

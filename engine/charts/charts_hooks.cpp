@@ -5,5 +5,5 @@
 #include "model/dataset/chart_image.h"
 
 void RegistraHooksCharts() {
-    SetCreadorGraficoElemento(&TGraficas_2011B::Guarda_Grafico);
+    RegistraCreadorGraficoElemento(&TGraficas_2011B::Guarda_Grafico);
 }

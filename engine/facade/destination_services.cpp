@@ -12,6 +12,7 @@
 #include "geodesy/distances.h"
 #include "maps/map_set.h"
 #include "model/elements/element_block.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "vectormaps/geocode_list.h"
@@ -101,7 +102,7 @@ void TOrvandalEngineInterface::SetHomePosition(const TGeoCode& geocode, bool con
     if (!confirma) return;
     DString texto(Get_Idioma_Movingmap(kTextoCasaFijada));
     texto << "\n" << geocode.A_StrCurt();
-    datos_->MessageBox(texto.c_str(), Get_Idioma_GPS(kTextoTituloPrograma), 0);
+    datos_->MessageBox(texto.c_str(), Get_Idioma_GPS(kTextoTituloPrograma), MENSAJE_SIMPLE);
 }
 
 TListaGeoCodes* TOrvandalEngineInterface::GetListaBalizasHistorics() const {

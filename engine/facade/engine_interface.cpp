@@ -203,8 +203,8 @@ TOrvandalEngineInterface::~TOrvandalEngineInterface() {
     if (recursos_) orvan_platform::FreeLibraryModule(recursos_);
 
     // Language texts handed to the lower folders are no longer served.
-    Registra_Textos_Unidades(nullptr);
-    Registra_Textos_Proyecciones(nullptr);
+    SetTextosUnidades(nullptr);
+    SetTextosProyecciones(nullptr);
     Borra_CamposXML();
     TCapasPolilineasGlobal::Destruye();
     TElementoGPS_Singleton::Borra_Singletons();

@@ -154,8 +154,8 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
 
     bool ok = IdiomaGPS().Init2(config_->num_idioma, error, kSinVariante, kSinVariante);
     if (ok) {
-        Registra_Textos_Unidades(&Texto_Idioma_Seccion);
-        Registra_Textos_Proyecciones(&Texto_Idioma_Seccion);
+        SetTextosUnidades(&Texto_Idioma_Seccion);
+        SetTextosProyecciones(&Texto_Idioma_Seccion);
     }
     Marca("Inicializa1-3");
     Marca("Inicializa1-3b");

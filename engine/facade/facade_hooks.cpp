@@ -14,7 +14,7 @@ DString VersionIGC() {
 }
 
 void RegistraVersionIGC() {
-    Pon_Version_IGC(&VersionIGC);
+    SetVersionIGC(&VersionIGC);
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace {
 std::atomic<TCreadorPlanificadorRutas> g_creador{nullptr};
 } // namespace
 
-void SetCreadorPlanificadorRutas(TCreadorPlanificadorRutas creador) {
+void RegistraCreadorPlanificadorRutas(TCreadorPlanificadorRutas creador) {
     g_creador = creador;
 }
 

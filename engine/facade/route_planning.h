@@ -38,5 +38,5 @@ public:
 
 using TCreadorPlanificadorRutas = std::unique_ptr<TPlanificadorRutas> (*)();
 // Registers the maker (null removes it); the engine interface makes its planner at the first need.
-void SetCreadorPlanificadorRutas(TCreadorPlanificadorRutas creador);
+void RegistraCreadorPlanificadorRutas(TCreadorPlanificadorRutas creador);
 TCreadorPlanificadorRutas CreadorPlanificadorRutas();

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "model/interfaces/system_numbers.h"
+
 // The class name of the program's main window, which names the running instance.
 constexpr const char* kClaseVentanaPrincipal = "DURUZIVERURUDORI";
 // Private window messages the running instance receives for two command lines.
-constexpr unsigned kMensajeRecargaTeclas = 6051; // "/reloadkey"
-constexpr unsigned kMensajeRecargaMenu = 6050;   // "/reloadmenu" (WM_ZVK_RELOADMENU)
+constexpr unsigned kMensajeRecargaTeclas = WM_ZVK_RELOADKEY; // "/reloadkey"
+constexpr unsigned kMensajeRecargaMenu = WM_ZVK_RELOADMENU;   // "/reloadmenu"
 // The port library of the program folder that delivers files to open to the running instance.
 constexpr const char* kLibreriaPuerto = "OrvanPORT.so";
 

@@ -34,10 +34,10 @@ TEtapasCapasSuperiores& Etapas() {
 
 void SetEtapasCapasSuperiores(const TEtapasCapasSuperiores& etapas) {
     TEtapasCapasSuperiores& e = Etapas();
-    if (etapas.inicia_descargas) e.inicia_descargas = etapas.inicia_descargas;
-    if (etapas.llena_protocolos) e.llena_protocolos = etapas.llena_protocolos;
-    if (etapas.internet_al_inicio) e.internet_al_inicio = etapas.internet_al_inicio;
-    if (etapas.borra_descargas) e.borra_descargas = etapas.borra_descargas;
+    e.inicia_descargas = etapas.inicia_descargas ? etapas.inicia_descargas : &IniciaDescargas;
+    e.llena_protocolos = etapas.llena_protocolos ? etapas.llena_protocolos : &LlenaProtocolos;
+    e.internet_al_inicio = etapas.internet_al_inicio ? etapas.internet_al_inicio : &InternetAlInicio;
+    e.borra_descargas = etapas.borra_descargas ? etapas.borra_descargas : &BorraDescargas;
 }
 
 const TEtapasCapasSuperiores& EtapasCapasSuperiores() {

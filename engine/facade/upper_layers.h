@@ -18,6 +18,6 @@ struct TEtapasCapasSuperiores {
     void (*borra_descargas)() = nullptr;
 };
 
-// Registers the stages (copied; a null entry keeps the "not registered" answer).
+// Registers the stages (copied; a null entry is the "not registered" answer again).
 void SetEtapasCapasSuperiores(const TEtapasCapasSuperiores& etapas);
 const TEtapasCapasSuperiores& EtapasCapasSuperiores();

@@ -21,7 +21,7 @@ constexpr double kFalsoNorteSurPunto = 10000000.0;
 constexpr double kNorteMaximoPunto = 9886785.0;
 } // namespace
 
-void Registra_Proyecciones_PuntoE(const TProyeccionesPuntoE& tabla) {
+void RegistraProyeccionesPuntoE(const TProyeccionesPuntoE& tabla) {
     g_proyecciones = tabla;
 }
 

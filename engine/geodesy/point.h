@@ -287,4 +287,4 @@ struct TProyeccionesPuntoE {
     // Degrees to projected (x, y) in a datum; false on failure.
     bool (*Proyecta)(int id, const TPuntoReal& in, double& x, double& y, int datum) = nullptr;
 };
-void Registra_Proyecciones_PuntoE(const TProyeccionesPuntoE& tabla);
+void RegistraProyeccionesPuntoE(const TProyeccionesPuntoE& tabla);

@@ -169,7 +169,7 @@ bool Sin_Zona(const TProyeccionVirtual& p) {
 }
 } // namespace
 
-void Registra_Textos_Proyecciones(TTextoIdioma fn) {
+void SetTextosProyecciones(TTextoIdioma fn) {
     g_texto_idioma = fn;
 }
 
@@ -183,7 +183,7 @@ const char* Texto_Proyecciones(const char* seccion, int numero) {
     return "";
 }
 
-void Registra_Catalogo_Proyecciones(const TCatalogoProyecciones& catalogo) {
+void RegistraCatalogoProyecciones(const TCatalogoProyecciones& catalogo) {
     std::lock_guard<std::mutex> g(g_cerrojo_catalogo);
     g_catalogo = catalogo;
 }

@@ -243,9 +243,9 @@ struct TCatalogoProyecciones {
     const TProyeccionVirtual* (*Busca_Id)(int id) = nullptr;
     const TProyeccionVirtual* (*Busca_Nombre)(const DString& nombre) = nullptr;
 };
-void Registra_Catalogo_Proyecciones(const TCatalogoProyecciones& catalogo);
+void RegistraCatalogoProyecciones(const TCatalogoProyecciones& catalogo);
 
 // Seam to the language texts (section and number), filled by the language loader; until then
 // built-in English texts are used.
-void Registra_Textos_Proyecciones(TTextoIdioma fn);
+void SetTextosProyecciones(TTextoIdioma fn);
 const char* Texto_Proyecciones(const char* seccion, int numero);

@@ -93,8 +93,8 @@ TListaProyecciones::TListaProyecciones() = default;
 TListaProyecciones::~TListaProyecciones() {
     if (g_registrada != this) return;
     g_registrada = nullptr;
-    Registra_Catalogo_Proyecciones(TCatalogoProyecciones());
-    Registra_Proyecciones_PuntoE(TProyeccionesPuntoE());
+    RegistraCatalogoProyecciones(TCatalogoProyecciones());
+    RegistraProyeccionesPuntoE(TProyeccionesPuntoE());
 }
 
 void TListaProyecciones::Anyade_Incorporadas() {
@@ -246,10 +246,10 @@ void TListaProyecciones::Registra() const {
     TCatalogoProyecciones catalogo;
     catalogo.Busca_Id = Busca_Id_Registrada;
     catalogo.Busca_Nombre = Busca_Nombre_Registrada;
-    Registra_Catalogo_Proyecciones(catalogo);
+    RegistraCatalogoProyecciones(catalogo);
     TProyeccionesPuntoE tabla;
     tabla.Existe = Existe_PuntoE;
     tabla.Desproyecta = Desproyecta_PuntoE;
     tabla.Proyecta = Proyecta_PuntoE;
-    Registra_Proyecciones_PuntoE(tabla);
+    RegistraProyeccionesPuntoE(tabla);
 }

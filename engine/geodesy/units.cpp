@@ -236,7 +236,7 @@ const TDatosMagnitud* Busca_Magnitud(TEnumTipoMagnitudes m) {
 std::mutex g_textos_unidades;
 } // namespace
 
-void Registra_Textos_Unidades(TTextoIdioma fn) {
+void SetTextosUnidades(TTextoIdioma fn) {
     g_texto_idioma = fn;
 }
 

@@ -127,7 +127,7 @@ enum TEnumTipoMagnitudes : int32_t {
 // number in a section; while it is unset, built-in English texts name the units and magnitudes
 // that the language files name.
 using TTextoIdioma = const char* (*)(const char* seccion, int numero);
-void Registra_Textos_Unidades(TTextoIdioma fn);
+void SetTextosUnidades(TTextoIdioma fn);
 
 // The catalogue of units. Stateless apart from three texts built once on first use (the Celsius
 // and Fahrenheit names with the degree sign of the text code page, and the euro sign); the user's

@@ -131,7 +131,7 @@ void RegistraHooksGps() {
         if (TCjtoCharts* mapas = MapasDelVisor()) Routing_ActualizaRedes(*mapas);
     });
     // The engine interface's route planning and itinerary legs, over the same maps.
-    SetCreadorPlanificadorRutas(&CreaPlanificadorRutasMapas);
+    RegistraCreadorPlanificadorRutas(&CreaPlanificadorRutasMapas);
 
     // The live depth fields 385 to 387 ask the chart maps of the mobile's data set.
     SetConsultaTerreno(&ConsultaTerrenoMapas);

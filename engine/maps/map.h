@@ -71,7 +71,7 @@ struct TProgresoBusquedaPOIs {
 };
 
 // The vector map that draws a map. Its reader lives above the raster maps (engine/vectormaps), which
-// registers the maker TMapa::Crea_Vectorial uses (SetCreadorMapaVectorial); until then no vector map
+// registers the maker TMapa::Crea_Vectorial uses (RegistraCreadorMapaVectorial); until then no vector map
 // file opens ("Format not supported: "). Owned by its map.
 class TMapaVectorialBase : public TElementoGPS {
 public:
@@ -131,7 +131,7 @@ public:
 };
 // Makes the vector map for a map whose vector map file is "mpvf" or "vmap"; null when it cannot.
 using TCreadorMapaVectorial = TMapaVectorialBase* (*)(TMapa* mapa);
-void SetCreadorMapaVectorial(TCreadorMapaVectorial creador);
+void RegistraCreadorMapaVectorial(TCreadorMapaVectorial creador);
 
 // The base of charts: file names, image size, datum, calibration points, projection, borders and the
 // two matrices between projected coordinates and pixels. Owned by its parent element; used on the

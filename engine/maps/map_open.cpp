@@ -62,7 +62,7 @@ bool Coincide(const char* patron, const char* nombre) {
 
 } // namespace
 
-void SetCreadorMapaVectorial(TCreadorMapaVectorial creador) {
+void RegistraCreadorMapaVectorial(TCreadorMapaVectorial creador) {
     g_creador_vectorial = creador;
 }
 

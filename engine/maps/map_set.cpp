@@ -117,11 +117,15 @@ TElementoGPS* AbreConDatos(void* contexto, const TStringNomFitx& fichero, const 
 
 } // namespace
 
-void SetCreadorReglasMezcla(TCreadorReglasMezcla creador) {
+void RegistraCreadorReglasMezcla(TCreadorReglasMezcla creador) {
     g_creador_reglas = creador;
 }
 
-void SetCreadorRoutingMapas(TCreadorRoutingMapas creador) {
+TCreadorReglasMezcla CreadorReglasMezcla() {
+    return g_creador_reglas;
+}
+
+void RegistraCreadorRoutingMapas(TCreadorRoutingMapas creador) {
     g_creador_routing = creador;
 }
 

@@ -21,7 +21,7 @@
 class TRelieves;
 
 // The map combination rules as the set applies them: the vector maps (engine/vectormaps) register the
-// maker of their TReglasMezclaMapas with SetCreadorReglasMezcla when the library loads; until then the
+// maker of their TReglasMezclaMapas with RegistraCreadorReglasMezcla when the library loads; until then the
 // set has no rules and applying them changes nothing.
 class TReglasMezcla {
 public:
@@ -31,10 +31,11 @@ public:
     virtual void Aplica(const std::vector<TElementoGPS*>& mapas) = 0;
 };
 using TCreadorReglasMezcla = TReglasMezcla* (*)();
-void SetCreadorReglasMezcla(TCreadorReglasMezcla creador);
+void RegistraCreadorReglasMezcla(TCreadorReglasMezcla creador);
+TCreadorReglasMezcla CreadorReglasMezcla();
 
 // The set's routing context over the road networks of its maps: engine/routing registers its maker
-// with SetCreadorRoutingMapas when the library loads (routing_hooks.cpp, the router of the set); until
+// with RegistraCreadorRoutingMapas when the library loads (routing_hooks.cpp, the router of the set); until
 // then the set has none and road searches over it fail with their error. The set calls it, under its
 // lock, whenever a map leaves the set, so that no search keeps the map's networks.
 class TRoutingMapasBase {
@@ -47,7 +48,7 @@ public:
 };
 class TCjtoCharts;
 using TCreadorRoutingMapas = TRoutingMapasBase* (*)(TCjtoCharts& mapas);
-void SetCreadorRoutingMapas(TCreadorRoutingMapas creador);
+void RegistraCreadorRoutingMapas(TCreadorRoutingMapas creador);
 TCreadorRoutingMapas CreadorRoutingMapas();
 
 // How the set opens a map file as if the user opened it (the data set's map opening): the context, the

@@ -9,6 +9,7 @@
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 
 class TVisor_Orvandal_Comun;
 
@@ -32,7 +33,7 @@ public:
     static constexpr int kTextoLogout = 981;
     // Message-box flags 20: yes and no with the error icon; the answer "yes".
     static constexpr uint32_t kFlagsPregunta = 20;
-    static constexpr int kRespuestaSi = 6;
+    static constexpr int kRespuestaSi = RESPUESTA_SI;
 
     Credentials(const char* servicio, TVisor_Orvandal_Comun* visor);
     Credentials(const Credentials&) = default;

@@ -32,7 +32,7 @@ void IniciaServicioAmigos() {
     if (!visor || g_servicio_amigos) return;
     g_servicio_amigos = std::make_unique<TServicioAmigos>(*visor);
     visor->SetServicioAmigos(g_servicio_amigos.get());
-    RegistraServicioAmigos(g_servicio_amigos.get());
+    SetServicioAmigosRegistrado(g_servicio_amigos.get());
     g_notificaciones_amigos = std::make_unique<TNotificacionesAmigos>(*g_servicio_amigos);
     TVisor_Orvandal_Comun::SetAmigosNotificacion(g_notificaciones_amigos.get());
 }
@@ -69,7 +69,7 @@ void BorraDescargas() {
     if (g_servicio_amigos) {
         TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr);
         g_notificaciones_amigos.reset();
-        RegistraServicioAmigos(nullptr);
+        SetServicioAmigosRegistrado(nullptr);
         if (TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual()) visor->SetServicioAmigos(nullptr);
         g_servicio_amigos.reset();
     }

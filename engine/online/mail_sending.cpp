@@ -140,5 +140,5 @@ bool EnviaMail_MAPI(const char* origen, const char* nombreOrigen, const char* de
 }
 
 void RegistraMailMAPI() {
-    RegistraEnviaMail(EnviaRegistrado, nullptr);
+    SetEnviaMail(EnviaRegistrado, nullptr);
 }

@@ -79,6 +79,6 @@ void SetMapiBackend(TMapiBackend backend);
 bool EnviaMail_MAPI(const char* origen, const char* nombreOrigen, const char* destino, const char* asunto,
                     const char* cuerpo, const char* adjunto, DString& error, bool dialogo);
 
-// Registers EnviaMail_MAPI as the data set's mail sender (RegistraEnviaMail); the first recipient text is
+// Registers EnviaMail_MAPI as the data set's mail sender (SetEnviaMail); the first recipient text is
 // the recipient and a non-zero flag asks for the dialog.
 void RegistraMailMAPI();

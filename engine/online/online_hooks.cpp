@@ -57,7 +57,7 @@ void TerminaHooksOnline() {
     TDibIGurl::SetDownloader(TDibIGurl::TDownloader{});
     TThreadFileDownload::DeleteGlobals();
     BorraListaProtocolos(ListaProtocolos());
-    RegistraEnviaMail(nullptr, nullptr);
+    SetEnviaMail(nullptr, nullptr);
     DescargaMAPI32();
     RegistraCreadorClienteAmigos(nullptr);
     QuitaServiciosOnlineVisor();

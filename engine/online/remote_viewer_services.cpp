@@ -11,6 +11,7 @@
 #include "model/dataset/data_set.h"
 #include "model/elements/element_lifetime.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/remote_data.h"
 #include "viewer/viewer.h"
 
@@ -73,7 +74,7 @@ bool TServiciosVisorRemoto::AbreArchivo(TVisor_Orvandal_Comun& visor, const char
 }
 
 void TServiciosVisorRemoto::Mensaje(TVisor_Orvandal_Comun& visor, const char* texto, const char* titulo) {
-    if (TDatos_Orvandal* datos = visor.Datos()) datos->MessageBox(texto, titulo, 0);
+    if (TDatos_Orvandal* datos = visor.Datos()) datos->MessageBox(texto, titulo, MENSAJE_SIMPLE);
 }
 
 void TServiciosVisorRemoto::ReportaUso(TVisor_Orvandal_Comun* visor, const char* evento, const char* datos) {

@@ -88,12 +88,12 @@ bool LoginCuentaHooks(TVisor_Orvandal_Comun& visor, const char* opciones, DStrin
 } // namespace
 
 void RegistraServiciosComandasVisor() {
-    RegistraServiciosOnline(&g_servicios_hooks);
+    SetServiciosOnline(&g_servicios_hooks);
     TVisor_Orvandal_Comun::SetLoginCuentaWeb(LoginCuentaHooks);
 }
 
 void QuitaServiciosComandasVisor() {
-    RegistraServiciosOnline(nullptr);
+    SetServiciosOnline(nullptr);
     TVisor_Orvandal_Comun::SetLoginCuentaWeb(nullptr);
 }
 

@@ -10,12 +10,12 @@
 
 void RegistraHooksRouting() {
     SetLectorRedesMapa(&LeeRedesMapaVectorial);
-    SetCreadorRoutingMapas([](TCjtoCharts& mapas) -> TRoutingMapasBase* { return new TRouterMapas(mapas); });
+    RegistraCreadorRoutingMapas([](TCjtoCharts& mapas) -> TRoutingMapasBase* { return new TRouterMapas(mapas); });
     SetComprobacionVoz(&Comprueba_Voz_Actual);
 }
 
 void TerminaHooksRouting() {
     SetLectorRedesMapa(nullptr);
-    SetCreadorRoutingMapas(nullptr);
+    RegistraCreadorRoutingMapas(nullptr);
     SetComprobacionVoz(nullptr);
 }

@@ -41,6 +41,10 @@ void SetNombresProtocolos(TNombreProtocolo nombres) {
     g_nombres.store(nombres);
 }
 
+TNombreProtocolo NombresProtocolos() {
+    return g_nombres.load();
+}
+
 const char* NombreProtocolo(int indice) {
     if (TNombreProtocolo f = g_nombres.load()) {
         const char* n = f(indice);

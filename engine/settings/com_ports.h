@@ -14,6 +14,7 @@ class TConfiguracion;
 // registers its list when it loads; until then a short table of the protocols every build has answers.
 using TNombreProtocolo = const char* (*)(int indice);
 void SetNombresProtocolos(TNombreProtocolo nombres);
+TNombreProtocolo NombresProtocolos();
 const char* NombreProtocolo(int indice);
 
 // One serial-port record. Plain value; the list that holds it guards it.

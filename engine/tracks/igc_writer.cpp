@@ -156,8 +156,12 @@ void Texto(std::string& salida, const char* prefijo, const DString& valor) {
 
 } // namespace
 
-void Pon_Version_IGC(TFuncVersionIGC funcion) {
+void SetVersionIGC(TFuncVersionIGC funcion) {
     g_version = funcion;
+}
+
+TFuncVersionIGC VersionIGC() {
+    return g_version;
 }
 
 bool Guarda_IGC_Punto(const TPuntVol& p, std::string& salida, const std::vector<TCampoPuntVol>& extensiones,

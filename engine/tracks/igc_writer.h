@@ -29,7 +29,8 @@ constexpr const char* kRegistroResumenIGC = "LXOV COORDBOX:";
 // The program's version text written in the last L record; filled by the engine facade at start-up
 // (empty until then).
 using TFuncVersionIGC = DString (*)();
-void Pon_Version_IGC(TFuncVersionIGC funcion);
+void SetVersionIGC(TFuncVersionIGC funcion);
+TFuncVersionIGC VersionIGC();
 
 // The records of the track (A, H, our L records, the I record, the B records with what follows each,
 // the version record), each line ending CR LF, appended to salida. The A record made is stored in the

@@ -61,6 +61,7 @@ public:
 // search; filled by the routing subsystem. Until then crossings are not searched (count 0).
 using TRecogeRedes = bool (*)(void* mapa);
 void SetRecogeRedes(TRecogeRedes recoge);
+TRecogeRedes RecogeRedes();
 
 // The map's place locator: given an area's rectangle in fixed point, its name and a point, it may set
 // the point and answers true.

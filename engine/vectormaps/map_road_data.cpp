@@ -13,6 +13,10 @@ void SetNodosRedCarreteras(const TNodosRedCarreteras* nodos) {
     g_nodos = nodos;
 }
 
+const TNodosRedCarreteras* NodosRedCarreteras() {
+    return g_nodos;
+}
+
 int TCarreterasMapaMPVF::NumRedes() const {
     const TNodosRedCarreteras* s = g_nodos;
     return s && s->num_redes ? s->num_redes(mapa_) : 0;

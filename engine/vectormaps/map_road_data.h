@@ -23,6 +23,7 @@ struct TNodosRedCarreteras {
 };
 // The table is kept by pointer (null: none); it must outlive its registration.
 void SetNodosRedCarreteras(const TNodosRedCarreteras* nodos);
+const TNodosRedCarreteras* NodosRedCarreteras();
 
 class TCarreterasMapaMPVF : public TDatosCarreteras {
 public:

@@ -60,6 +60,7 @@ TLectorRedesMapa LectorRedesMapa();
 // the network block reader; until then a map answers no network attribute.
 using TAtributoRedMapa = bool (*)(TMapaVectorialFast& mapa, int32_t link, const TPuntoCoord& punto, int32_t& atributo);
 void SetAtributoRedMapa(TAtributoRedMapa funcion);
+TAtributoRedMapa AtributoRedMapa();
 
 // A region the map covers, in the default language and in the user's language.
 struct TRegionMapa {

@@ -400,6 +400,10 @@ void SetAtributoRedMapa(TAtributoRedMapa funcion) {
     g_atributo_red = funcion;
 }
 
+TAtributoRedMapa AtributoRedMapa() {
+    return g_atributo_red;
+}
+
 bool TMapaVectorialFast::DatosRedEnPunto(const TPuntoCoord& punto, int32_t& atributo) {
     if (!g_atributo_red || niveles.empty() || !punto.Rellenado()) return false;
     TLevelVectorialFast& nivel = *niveles[0];

@@ -22,13 +22,13 @@ bool DireccionesMapaRouting(TCjtoChartsBase& mapas, std::u16string& teclado) {
 } // namespace
 
 void RegistraHooksVectormaps() {
-    SetCreadorMapaVectorial(&CreaMapaVectorialFast);
-    SetCreadorReglasMezcla([]() -> TReglasMezcla* { return new TReglasMezclaMapas(); });
+    RegistraCreadorMapaVectorial(&CreaMapaVectorialFast);
+    RegistraCreadorReglasMezcla([]() -> TReglasMezcla* { return new TReglasMezclaMapas(); });
     SetDireccionesMapas(&DireccionesMapaRouting);
 }
 
 void TerminaHooksVectormaps() {
-    SetCreadorMapaVectorial(nullptr);
-    SetCreadorReglasMezcla(nullptr);
+    RegistraCreadorMapaVectorial(nullptr);
+    RegistraCreadorReglasMezcla(nullptr);
     SetDireccionesMapas(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/http_request_step.h"
 #include "viewer/online_lists.h"
@@ -25,7 +26,7 @@ constexpr const char* kTituloDescarga = "Descargando lista de Canales";
 constexpr const char* kPreguntaCanal = "Seleccione Canal:";
 constexpr const char* kPideClave = "Enter Private channel Password";
 constexpr const char* kPrefijoCanal = "X611=";
-constexpr uint32_t kEstiloError = 16;
+constexpr uint32_t kEstiloError = MENSAJE_ERROR;
 constexpr int kTextoCaption = 1;
 // A channel list longer than this is no channel list.
 constexpr size_t kMaxRespuesta = 1 << 20;
@@ -52,6 +53,10 @@ void TVisor_Orvandal_Comun::SetRelojCanales(TRelojCanales reloj) {
 
 void TVisor_Orvandal_Comun::SetFijaCanalBroadcast(TFijaCanal fija) {
     g_fija_canal = fija;
+}
+
+TVisor_Orvandal_Comun::TFijaCanal TVisor_Orvandal_Comun::FijaCanalBroadcast() {
+    return g_fija_canal;
 }
 
 void TVisor_Orvandal_Comun::Canales_Broadcast() {

@@ -13,6 +13,7 @@
 #include "model/dataset/device_id.h"
 #include "model/dataset/shell_services.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/http_request_step.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kTipoLista = "LISTA";
 constexpr int kCaracteresAleatorios = 18;
-constexpr uint32_t kEstiloErrorDemoData = 16;
+constexpr uint32_t kEstiloErrorDemoData = MENSAJE_ERROR;
 // Language texts: {H218} a download's title, {H261} the question, {H262} "%d" a damaged reply, {E1} the
 // caption, {E329} a file being downloaded, {E81} stopped by the user.
 constexpr int kTextoDescarga = 218;

@@ -78,7 +78,7 @@ constexpr int kTextoMapasDisp = 971;
 constexpr int kTextoBuscaPDIDisp = 1494;
 constexpr int kTextoBalizaDireccionDisp = 42;
 // The message style of "no road map" (information, system-modal).
-constexpr uint32_t kEstiloSinMapaRutasDisp = 4112;
+constexpr uint32_t kEstiloSinMapaRutasDisp = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 
 // The new waypoints' name prefix and the altitude of no elevation model.
 constexpr const char* kPrefijoBalizaDisp = "wpt";
@@ -95,7 +95,7 @@ constexpr int kModoPanDisp = 2;
 constexpr const char* kTextoCajaPruebaDisp =
     "MessageBox de pruebas, ejecutado en la comanda DebugAux1, para testear tamanyo de fuentes";
 constexpr const char* kTituloCajaPruebaDisp = "Titulo";
-constexpr uint32_t kEstiloCajaPruebaDisp = 20;
+constexpr uint32_t kEstiloCajaPruebaDisp = MENSAJE_SI_NO | MENSAJE_ERROR;
 
 // The fleet's position source slots; the friends' position server reads on the last.
 constexpr int kNumPuertosDisp = 3;
@@ -114,7 +114,7 @@ constexpr int kTextoPuntoInicioDisp = 959;
 // "maps/Off-Road" of the program folder) and the on-road drive's destination.
 constexpr const char* kAvisoDemoTodoterrenoDisp = "Now a Off-Road demo will start, using the demo map of Picos";
 constexpr const char* kAvisoDemoCarreteraDisp = "Now a On-Road demo will start, using the demo map of Castellon";
-constexpr uint32_t kEstiloAvisoDemoDisp = 0x1000;
+constexpr uint32_t kEstiloAvisoDemoDisp = MENSAJE_MODAL_SISTEMA;
 constexpr const char* kCarpetaDemoCarreteraDisp = "On-Road";
 constexpr const char* kCarpetaDemoTodoterrenoDisp = "Off-Road";
 constexpr const char* kWorkspaceDemoDisp = "prof.cjt";
@@ -244,7 +244,8 @@ void TVisor_OrvandalDuvari::Centra_Casa_Disp() {
     if (!Datos()) return;
     TGeoCode* casa = Datos()->Flota().GetHome();
     if (!casa || !casa->coord.Rellenado()) {
-        Datos()->MessageBox(IdiomaGPS().movingmap[kTextoSinCasaDisp].c_str(), TextoEDisp(kTextoNombreDisp), 0);
+        Datos()->MessageBox(IdiomaGPS().movingmap[kTextoSinCasaDisp].c_str(), TextoEDisp(kTextoNombreDisp),
+                            MENSAJE_SIMPLE);
         return;
     }
     float escala = 1.0f;
@@ -380,7 +381,10 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         return true;
     case COMANDA_LISTA_AMIGOS:
         // The friends' data tree belongs to the friends service.
-        if (TServicioAmigosVisor* s = ServicioAmigosRegistrado()) s->Ejecuta_Comanda_Amigos(comanda);
+        if (TServicioAmigosVisor* s = ServicioAmigosRegistrado())
+            s->Ejecuta_Comanda_Amigos(comanda);
+        else if (Datos())
+            Datos()->MessageBox(kSinServicioAmigos, "", MENSAJE_ERROR);
         return true;
     case COMANDA_CAMPO_DISTANCIA:
     case COMANDA_CAMPO_DISTANCIA_TOTAL1:
@@ -463,6 +467,8 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
             s->Muestra_Fotos_Amigos(comanda.comanda == COMANDA_FOTOS_AMIGOS_3   ? 3
                                     : comanda.comanda == COMANDA_FOTOS_AMIGOS_1 ? 1
                                                                                 : 2);
+        else if (Datos())
+            Datos()->MessageBox(kSinServicioAmigos, "", MENSAJE_ERROR);
         return true;
     case COMANDA_BUSCAR_3D:
     case COMANDA_PANORAMA_FUERA:

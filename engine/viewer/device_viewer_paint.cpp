@@ -12,6 +12,7 @@
 #include "graphics/vector_math.h"
 #include "model/dataset/device_data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/camera_flight.h"
@@ -158,7 +159,7 @@ int TVisor_OrvandalDuvari::RepintateI(IDC& destino, const TRectIG* rect, bool pa
             DString texto("Test lines with polygons?\r\n ");
             texto << "no polygons: t= " << t1 << "\r\n"
                   << "si polygons: t= " << t2 << "\r\n";
-            if (Datos()) Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoNombre].c_str(), 0);
+            if (Datos()) Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoNombre].c_str(), MENSAJE_SIMPLE);
             return 0;
         }
         texto_estado = "";

@@ -13,6 +13,7 @@
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
@@ -38,13 +39,13 @@ constexpr const char* kTextoBorraTramo = "{I215}";
 constexpr int kTextoTituloError = 1; // {E1}
 // {H329}: the new waypoint file is told, with the system's message style.
 constexpr const char* kTextoNuevasBalizas = "{H329}";
-constexpr uint32_t kEstiloSistemaElementEditing = 4096;
+constexpr uint32_t kEstiloSistemaElementEditing = MENSAJE_MODAL_SISTEMA;
 constexpr const char* kExtensionBalizas = "wpt";
 constexpr const char* kExtensionRutas = "rte";
 constexpr const char* kOpcionSilencio = "/silent";
 // The altitude fill's message: information (4160) or error (4112).
-constexpr uint32_t kEstiloInformacion = 4160;
-constexpr uint32_t kEstiloFallo = 4112;
+constexpr uint32_t kEstiloInformacion = MENSAJE_MODAL_SISTEMA | MENSAJE_INFORMACION;
+constexpr uint32_t kEstiloFallo = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // The friends service's object types (online/friend.h): a friend and the friends list.
 constexpr int kTipoAmigoEdicion = 68;
 constexpr int kTipoAmigosEdicion = 67;

@@ -31,7 +31,7 @@ constexpr int kTipoFicheroWorkspace = 11;
 constexpr int kModoGuardar = 3;
 constexpr int kTextoTituloWorkspace = 26;
 // The message box style of an error.
-constexpr uint32_t kEstiloErrorElementSaving = 16;
+constexpr uint32_t kEstiloErrorElementSaving = MENSAJE_ERROR;
 
 // The first extension of a type of the request's table, without the star and dot; empty for none.
 std::string ExtensionTipo(const TOpenFileNameOrvan* peticion, int tipo) {

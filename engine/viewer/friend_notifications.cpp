@@ -7,6 +7,7 @@
 #include "base/progress_monitor.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "viewer/online_lists.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
@@ -22,9 +23,9 @@ constexpr const char* kOpcionPreguntar = "actv=1";
 constexpr const char* kSinPagina = "nolist";
 constexpr const char* kTituloSinAmigo = "zPos_Not:";
 // Message box: OK and cancel, error icon; the answers that go on.
-constexpr uint32_t kEstiloPregunta = 1 | 16;
-constexpr int kRespuestaOk = 1;
-constexpr int kRespuestaSi = 6;
+constexpr uint32_t kEstiloPregunta = MENSAJE_OK_CANCELAR | MENSAJE_ERROR;
+constexpr int kRespuestaOk = RESPUESTA_OK;
+constexpr int kRespuestaSi = RESPUESTA_SI;
 // Language texts: {H856} waiting for the friends list, {E1} the caption.
 constexpr int kTextoEspera = 856;
 constexpr int kTextoCaptionFriendNotifications = 1;
@@ -63,7 +64,11 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
     TGuarda guarda;
     TNotificacionAmigo n;
     if (!Lee_Notificacion_Amigo(texto ? texto : "", n)) return;
-    if (!Datos() || !g_amigos) return;
+    if (!Datos()) return;
+    if (!g_amigos) {
+        Datos()->MessageBox(kSinAmigosNotificacion, "", MENSAJE_ERROR);
+        return;
+    }
     // No friends list yet: the friends service prepares it without showing a page.
     if (!Amigos() && servicio_amigos_) servicio_amigos_->ShowDataTree(0, kSinPagina);
     if (!Amigos()) return;
@@ -88,7 +93,7 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
             return;
         amigo = g_amigos->BuscaAmigo(n.id);
         if (!amigo) {
-            Datos()->MessageBox(("Friend id=" + std::to_string(n.id)).c_str(), kTituloSinAmigo, 0);
+            Datos()->MessageBox(("Friend id=" + std::to_string(n.id)).c_str(), kTituloSinAmigo, MENSAJE_SIMPLE);
             return;
         }
     }

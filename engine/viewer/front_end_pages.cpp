@@ -101,7 +101,11 @@ bool TVisor_Orvandal_Comun::HazListaActual(TElementoGPS* elemento) {
 
 bool TVisor_Orvandal_Comun::Muestra_Arbol_Datos(TElementoGPS* /*elemento*/, const char* opciones) {
     TServicioAmigosVisor* servicio = ServicioAmigosRegistrado();
-    return servicio && servicio->ShowDataTree(0, opciones);
+    if (servicio == nullptr) {
+        if (Datos()) Datos()->MessageBox(kSinServicioAmigos, "", MENSAJE_ERROR);
+        return false;
+    }
+    return servicio->ShowDataTree(0, opciones);
 }
 
 // ---- The device viewer: element lists ---------------------------------------------------------------

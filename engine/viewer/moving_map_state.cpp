@@ -31,8 +31,8 @@ constexpr const char* kSeccionTituloMovingMap = "DezorOZI";
 constexpr int kTextoTituloMovingMap = 1;
 constexpr const char* kSeccionMovingMap = "MovingMap";
 constexpr int kTextoReconectar = 131; // {R131}: connect the GPS again?
-constexpr uint32_t kEstiloErrorMovingMap = 16;
-constexpr uint32_t kEstiloPreguntaMovingMap = 20;
+constexpr uint32_t kEstiloErrorMovingMap = MENSAJE_ERROR;
+constexpr uint32_t kEstiloPreguntaMovingMap = MENSAJE_SI_NO | MENSAJE_ERROR;
 
 // Clears a box guard on every way out of the box.
 class TGuardaCaja {

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "base/time_values.h"
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/usage_events.h"
@@ -33,7 +36,7 @@ constexpr int kTextoInicio = 684;
 constexpr const char* kSeccionMenu = "Menu";
 constexpr const char* kSeccionTitulo = "DezorOZI";
 // OK with the information icon, in front.
-constexpr uint32_t kEstiloAviso = 4112;
+constexpr uint32_t kEstiloAviso = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // The close-page callback's "every page", and the page the trip review keeps.
 constexpr int kTodasPaginasNavegacion = -1;
 constexpr const char* kPaginaRevision = "pageMenu3";
@@ -115,9 +118,12 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
     if (actual == kParado && nuevo == kGrabando) Config().ReengancharConElAnterior = false;
     // The own mobile's live track follows, except between stopped and paused.
     const bool parado_pausado = (actual == kParado || actual == kPausado) && (nuevo == kParado || nuevo == kPausado);
-    if (nuevo != actual && !parado_pausado && Datos() != nullptr && NavegacionMoviles() != nullptr)
-        if (TElementoGPS* movil = Datos()->Flota().MovilActual())
+    if (nuevo != actual && !parado_pausado && Datos() != nullptr) {
+        if (NavegacionMoviles() == nullptr)
+            RegistraComun((std::string("Comanda_Track_Log: ") + kSinNavegacionMoviles + "\n").c_str(), true);
+        else if (TElementoGPS* movil = Datos()->Flota().MovilActual())
             NavegacionMoviles()->CambiaModoGrabacion(movil, nuevo);
+    }
     Config().GravarTrack_MovingMap = nuevo;
     if (nuevo == kGrabando) Repinta_Visor();
     Actu_Checks();

@@ -39,10 +39,10 @@ constexpr int kTextoContinuaTrackLog = 1208;
 constexpr int kTextoCasaFijadaDestinos = 106;
 constexpr int kTextoSinCasa = 120;
 // Message styles: yes and no with the question icon; OK with the information icon, in front; plain.
-constexpr uint32_t kEstiloPreguntaDestinos = 36;
-constexpr uint32_t kEstiloAvisoDestinos = 4112;
-constexpr uint32_t kEstiloSimpleDestinos = 0;
-constexpr int kRespuestaSiDestinos = 6;
+constexpr uint32_t kEstiloPreguntaDestinos = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
+constexpr uint32_t kEstiloAvisoDestinos = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
+constexpr uint32_t kEstiloSimpleDestinos = MENSAJE_SIMPLE;
+constexpr int kRespuestaSiDestinos = RESPUESTA_SI;
 // Track-log modes as the switch reads them; the continuing mode keeps appending to the last track log.
 constexpr const char* kModoGrabandoDestinos = "1";
 constexpr const char* kModoParadoDestinos = "0";
@@ -66,6 +66,13 @@ std::string NombreSinCarpeta(const TElementoGPS& e) {
     const char* contra = std::strrchr(n, '\\');
     if (contra != nullptr && (barra == nullptr || contra > barra)) barra = contra;
     return barra != nullptr ? barra + 1 : n;
+}
+
+// The registered navigation of the mobiles; null after telling the user there is none.
+TNavegacionMoviles* NavegacionOAviso(TDatos_Orvandal& datos) {
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    if (nav == nullptr) datos.MessageBox(kSinNavegacionMoviles, "", MENSAJE_ERROR);
+    return nav;
 }
 
 } // namespace
@@ -190,8 +197,9 @@ void TVisor_Orvandal_Comun::Cierra_Rutas_Navegacion() {
 }
 
 bool TVisor_Orvandal_Comun::Navega_Siguiente(int paso) {
-    TNavegacionMoviles* nav = NavegacionMoviles();
-    if (Datos() == nullptr || nav == nullptr) return false;
+    if (Datos() == nullptr) return false;
+    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+    if (nav == nullptr) return false;
     TElementoGPS* movil = Datos()->Flota().MovilActual();
     if (movil == nullptr || !nav->PuedeSaltar(movil, paso)) return false;
     if (bool(Config().AskForChangeWaypoint) &&
@@ -274,8 +282,9 @@ int TVisor_Orvandal_Comun::Navega_A_Waypoint(TElementoGPS* elemento) {
 }
 
 int TVisor_Orvandal_Comun::Navega_A_Movil(TElementoGPS* elemento) {
-    TNavegacionMoviles* nav = NavegacionMoviles();
-    if (Datos() == nullptr || nav == nullptr || elemento == nullptr) return 0;
+    if (Datos() == nullptr || elemento == nullptr) return 0;
+    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+    if (nav == nullptr) return 0;
     TElementoGPS* movil = Datos()->Flota().MovilDeElemento(elemento);
     if (movil == nullptr) return 0;
     // The mobile's target: its last position under its name. The navigation keeps a history copy of it.
@@ -288,8 +297,9 @@ int TVisor_Orvandal_Comun::Navega_A_Movil(TElementoGPS* elemento) {
 }
 
 int TVisor_Orvandal_Comun::Navega_A_Amigo(TElementoGPS* elemento) {
-    TNavegacionMoviles* nav = NavegacionMoviles();
-    if (Datos() == nullptr || nav == nullptr || elemento == nullptr) return 0;
+    if (Datos() == nullptr || elemento == nullptr) return 0;
+    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+    if (nav == nullptr) return 0;
     return Navega_A_Movil(nav->MovilDeAmigo(Datos()->Flota(), elemento));
 }
 
@@ -327,8 +337,9 @@ bool TVisor_Orvandal_Comun::Fija_Casa(const TGeoCode& lugar, bool avisa) {
 }
 
 bool TVisor_Orvandal_Comun::Casa_En_Posicion_Actual() {
-    TNavegacionMoviles* nav = NavegacionMoviles();
-    if (Datos() == nullptr || nav == nullptr) return false;
+    if (Datos() == nullptr) return false;
+    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+    if (nav == nullptr) return false;
     TElementoGPS* movil = Datos()->Flota().MovilActual();
     if (movil == nullptr) return false;
     TGeoCode lugar;
@@ -348,8 +359,9 @@ bool TVisor_Orvandal_Comun::Casa_En_Destino() {
 
 int TVisor_Orvandal_Comun::Recalcula_Ruta() {
     SetOpcionesRoutingCambiadas(false);
-    TNavegacionMoviles* nav = NavegacionMoviles();
-    if (Datos() == nullptr || nav == nullptr) return 0;
+    if (Datos() == nullptr) return 0;
+    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+    if (nav == nullptr) return 0;
     TControlFlotaBase& flota = Datos()->Flota();
     TElementoGPS* movil = flota.MovilActual();
     if (movil == nullptr || !nav->Navegando(movil) || !bool(Config().AutoRouting)) return 0;
@@ -357,7 +369,10 @@ int TVisor_Orvandal_Comun::Recalcula_Ruta() {
     if (destino == nullptr) return 0;
     if (!Simulando_Ruta()) {
         Para_Navegacion(false, false);
-        if (TActualizaRedesCarretera actualiza = ActualizaRedesCarretera()) actualiza();
+        if (TActualizaRedesCarretera actualiza = ActualizaRedesCarretera())
+            actualiza();
+        else
+            RegistraComun((std::string("Recalcula_Ruta: ") + kSinActualizaRedesCarretera + "\n").c_str(), true);
         return Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
     }
     // A simulated drive: its route is made again from where the simulated mobile is now.

@@ -45,6 +45,9 @@ public:
     }
 };
 
-// Not owned; null unregisters.
+// Not owned; null unregisters. While none is registered the commands that step, announce or recalculate a
+// mobile's navigation tell the user kSinNavegacionMoviles, and a switch of the track log leaves the mobile's
+// live track as it is, with a line in the program log.
 void SetNavegacionMoviles(TNavegacionMoviles* navegacion);
+constexpr const char* kSinNavegacionMoviles = "The navigation of the mobiles is not available";
 TNavegacionMoviles* NavegacionMoviles();

@@ -20,6 +20,7 @@
 #include "model/dataset/shell_services.h"
 #include "model/elements/element_block.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/route_legs.h"
@@ -49,9 +50,9 @@ constexpr int kTextoConservaRutaNavsim = 164;
 constexpr int kTextoNombreSimuladaNavsim = 38;
 constexpr const char* kNombreSimuladaNavsim = "Route planner";
 // Message styles: OK with the information icon, in front; yes and no with the question icon.
-constexpr uint32_t kEstiloAvisoNavsim = 4112;
+constexpr uint32_t kEstiloAvisoNavsim = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 constexpr uint32_t kEstiloPreguntaNavsim = 36;
-constexpr int kRespuestaSiNavsim = 6;
+constexpr int kRespuestaSiNavsim = RESPUESTA_SI;
 // A calculated route: its style value and its colour.
 constexpr float kValorRutaCalculadaNavsim = 8.0f;
 constexpr uint32_t kColorRoutingNavsim = 16711884u;

@@ -20,10 +20,13 @@ void SetBuscaRutaCarretera(TBuscaRutaCarretera busca);
 TBuscaRutaCarretera BuscaRutaCarretera();
 
 // Has the road routing collect the road networks of the maps again (a recalculation after the options
-// changed); nothing until the GPS input registers it.
+// changed). Until the GPS input registers it, a recalculation goes on over the networks collected before and
+// writes kSinActualizaRedesCarretera to the program log.
 using TActualizaRedesCarretera = void (*)();
 void SetActualizaRedesCarretera(TActualizaRedesCarretera actualiza);
 TActualizaRedesCarretera ActualizaRedesCarretera();
+
+constexpr const char* kSinActualizaRedesCarretera = "no road routing is registered to collect the road networks again";
 
 // The message of a calculation when no search is registered.
 constexpr const char* kSinBusquedaCarretera = "No road routing is available";

@@ -70,6 +70,14 @@ void TVisor_Orvandal_Comun::SetLoginCuentaWeb(TLoginCuenta login) {
     g_login = login;
 }
 
+TVisor_Orvandal_Comun::TConsultaDescarga TVisor_Orvandal_Comun::ConsultaDescargaRemota() {
+    return g_consulta_descarga;
+}
+
+TVisor_Orvandal_Comun::TLoginCuenta TVisor_Orvandal_Comun::LoginCuentaWeb() {
+    return g_login;
+}
+
 void TVisor_Orvandal_Comun::Conecta_Servidor_Amigos(int tipo) {
     if (tipo != kTipoServidorAmigos && tipo != kTipoBroadcastOnlineRequests) {
         Config().GPRS_Sending_Enabled = true;

@@ -12,6 +12,7 @@
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element_block.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
@@ -27,7 +28,7 @@ constexpr const char* kSeccionMovingMapPlaceNavigation = "MovingMap";
 constexpr const char* kSeccionTituloPlaceNavigation = "DezorOZI";
 constexpr int kTextoTituloPlaceNavigation = 1;
 // OK with the information icon, in front.
-constexpr uint32_t kEstiloAvisoPlaceNavigation = 4112;
+constexpr uint32_t kEstiloAvisoPlaceNavigation = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // Place kind of a coordinate with a name.
 constexpr int kGeoCodeCoordenada = 10;
 // The navigated route leads to its second point (the first is the start at the position).

@@ -19,6 +19,7 @@
 #include "model/elements/attachments.h"
 #include "model/fields/sound_queue.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint.h"
@@ -41,8 +42,8 @@ constexpr int kSecuenciaNormal = -1;
 // The removal of a waypoint's media through the program's player.
 constexpr int kModoQuitaMedios = -1;
 // The question before playing (yes/no), its yes, and the file that holds its text.
-constexpr uint32_t kEstiloPreguntaProximityAlerts = 36;
-constexpr int kRespuestaSiProximityAlerts = 6;
+constexpr uint32_t kEstiloPreguntaProximityAlerts = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
+constexpr int kRespuestaSiProximityAlerts = RESPUESTA_SI;
 constexpr const char* kFicheroPregunta = "autoplay.txt";
 constexpr const char* kSeccionTituloProximityAlerts = "DezorOZI";
 constexpr const char* kLogEntra = "TVisor_Orvandal_Comun::Entra_Proximidad_Moving_Map ";

@@ -36,7 +36,7 @@ constexpr int kFuenteReplayRC = 3;
 constexpr const char* kSeccionMovingMapRC = "MovingMap";
 constexpr int kTextoSinTiemposRC = 233;
 constexpr const char* kSeccionTituloRC = "DezorOZI";
-constexpr uint32_t kEstiloAvisoRC = 4112;
+constexpr uint32_t kEstiloAvisoRC = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // A replayed track of at least this many points is navigated along as well.
 constexpr int kPuntosNavegacionRC = 3;
 // Close-page callback: every page.
@@ -100,6 +100,12 @@ const TEnlaceMovilesReplay& EnlaceMovilesReplay() {
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Reproduccion(TCommandOrvandaladv& comanda) {
+    const bool inicia = comanda.comanda == COMANDA_REPRODUCIR || comanda.comanda == COMANDA_REPRODUCIR_TRACK ||
+                        comanda.comanda == COMANDA_REPRODUCIR_TRACK_DESDE_PUNTO;
+    if (inicia && EnlaceMovilesReplay().anyade_fix == nullptr) {
+        if (Datos() != nullptr) Datos()->MessageBox(kSinEnlaceMovilesReplay, "", MENSAJE_ERROR);
+        return true;
+    }
     switch (comanda.comanda) {
     case COMANDA_REPRODUCIR:
         Reanuda_Reproduccion();

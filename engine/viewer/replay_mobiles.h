@@ -22,6 +22,8 @@ struct TEnlaceMovilesReplay {
     bool (*paso_extrapolacion)(TElementoGPS* movil) = nullptr;
 };
 
-// User-interface thread: set once at start, read by the replay.
+// User-interface thread: set once at start, read by the replay. While none is set, a command that starts a
+// replay tells the user kSinEnlaceMovilesReplay and starts none.
 void SetEnlaceMovilesReplay(const TEnlaceMovilesReplay& enlace);
+constexpr const char* kSinEnlaceMovilesReplay = "Replaying is not available: no GPS input moves the mobiles";
 const TEnlaceMovilesReplay& EnlaceMovilesReplay();

@@ -24,11 +24,11 @@ constexpr int kTextoPreguntaRadares = 1141;
 constexpr int kTextoRadaresBien = 1142;
 constexpr int kTextoRadaresMal = 1143;
 // Message-box styles and answers.
-constexpr uint32_t kEstiloPlanoServicios = 0;
-constexpr uint32_t kEstiloErrorServicios = 16;
-constexpr uint32_t kEstiloSiNoServicios = 36;
-constexpr uint32_t kEstiloSistemaServicios = 4096;
-constexpr int kRespuestaNoServicios = 7;
+constexpr uint32_t kEstiloPlanoServicios = MENSAJE_SIMPLE;
+constexpr uint32_t kEstiloErrorServicios = MENSAJE_ERROR;
+constexpr uint32_t kEstiloSiNoServicios = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
+constexpr uint32_t kEstiloSistemaServicios = MENSAJE_MODAL_SISTEMA;
+constexpr int kRespuestaNoServicios = RESPUESTA_NO;
 // The receiver's device slot.
 constexpr int kSlotReceptorServicios = 0;
 // The argument's file parameter of command 2619.
@@ -73,7 +73,7 @@ TServiciosOnlineVisor& ServiciosOnlineVisor() {
     return s ? *s : g_servicios_defecto;
 }
 
-void RegistraServiciosOnline(TServiciosOnlineVisor* servicios) {
+void SetServiciosOnline(TServiciosOnlineVisor* servicios) {
     g_servicios = servicios;
 }
 

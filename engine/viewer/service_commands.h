@@ -54,4 +54,4 @@ public:
 
 // The registered services (a do-nothing default until one is registered; null unregisters).
 TServiciosOnlineVisor& ServiciosOnlineVisor();
-void RegistraServiciosOnline(TServiciosOnlineVisor* servicios);
+void SetServiciosOnline(TServiciosOnlineVisor* servicios);

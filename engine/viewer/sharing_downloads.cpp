@@ -15,6 +15,7 @@
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/desktop_open.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -40,9 +41,9 @@ constexpr int kTextoCaptionSharingDownloads = 1;
 constexpr int kTextoPreguntaFuente = 1298;
 constexpr int kTextoSinFuenteIdioma = 1301;
 constexpr int kTextoFuenteNoDescargada = 1292;
-constexpr uint32_t kEstiloSiNo = 36;
-constexpr uint32_t kEstiloErrorSharingDownloads = 16;
-constexpr int kRespuestaSiSharingDownloads = 6;
+constexpr uint32_t kEstiloSiNo = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
+constexpr uint32_t kEstiloErrorSharingDownloads = MENSAJE_ERROR;
+constexpr int kRespuestaSiSharingDownloads = RESPUESTA_SI;
 // Tile levels cached around each track point.
 constexpr int kNivelesCache = 4;
 
@@ -162,6 +163,10 @@ DString TVisor_Orvandal_Comun::Url_Tiempo_Punto(double latitud, double longitud)
 
 void TVisor_Orvandal_Comun::SetLectorTiempo(TLectorTiempo lector) {
     g_lector_tiempo = lector;
+}
+
+TVisor_Orvandal_Comun::TLectorTiempo TVisor_Orvandal_Comun::LectorTiempo() {
+    return g_lector_tiempo;
 }
 
 bool TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo(const std::string& respuesta) {

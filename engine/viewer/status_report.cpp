@@ -18,6 +18,7 @@
 #include "base/zip_utils.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "platform/system_clock.h"
 #include "settings/config.h"
@@ -35,7 +36,7 @@ constexpr int kTextoInformeFallido = 424;
 constexpr int kPrimerTextoListado = 1246;
 constexpr int kTextosListado = 7;
 // The message box of the outcome: plain.
-constexpr uint32_t kEstiloMensaje = 0;
+constexpr uint32_t kEstiloMensaje = MENSAJE_SIMPLE;
 // The folder text gets a blank after its first separator at or past this position, so the box can wrap it.
 constexpr size_t kPosicionCorte = 10;
 constexpr const char* kErrorListado = "undef error func_device_datatree_log";

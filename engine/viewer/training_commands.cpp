@@ -16,6 +16,7 @@
 #include "model/fields/sound_queue.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/fleet_trip_operations.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
@@ -57,7 +58,7 @@ constexpr const char* kSeccionTituloEntreno = "DezorOZI";
 constexpr int kTextoObjetivoEntreno = 1083, kTextoCompaneroEntreno = 1288;
 constexpr int kTextoTiempoEntreno = 1115, kTextoDistanciaEntreno = 1116, kTextoCaloriasEntreno = 1117;
 // The message box style of the training messages.
-constexpr uint32_t kEstiloMensajeEntreno = 0;
+constexpr uint32_t kEstiloMensajeEntreno = MENSAJE_SIMPLE;
 // Input modes of the distance and calories questions; the calories' unit magnitude.
 constexpr int kEntradaDistanciaEntreno = 67, kEntradaCaloriasEntreno = 1;
 constexpr int kMagnitudCaloriasEntreno = 23;

@@ -40,8 +40,8 @@ constexpr int kTextoVueltasTransfers = 578;
 constexpr int kTextoSinVueltasTransfers = 1107;
 constexpr int kTextoCompartidoTransfers = 949;
 // Message-box styles.
-constexpr uint32_t kEstiloPlanoTransfers = 0;
-constexpr uint32_t kEstiloErrorTransfers = 16;
+constexpr uint32_t kEstiloPlanoTransfers = MENSAJE_SIMPLE;
+constexpr uint32_t kEstiloErrorTransfers = MENSAJE_ERROR;
 // The laps list: list mode 2, the list page's default kind.
 constexpr int kModoListaVueltasTransfers = 2;
 constexpr int kTipoListaVueltasTransfers = -1;

@@ -1181,6 +1181,7 @@ public:
     using TLectorTiempo = bool (*)(const std::string& respuesta);
     // Filled by engine/online (online_hooks.cpp); until then an answer is never read.
     static void SetLectorTiempo(TLectorTiempo lector);
+    static TLectorTiempo LectorTiempo();
     // The weather request's address for the point (the key and host are settings).
     static DString Url_Tiempo_Punto(double latitud, double longitud);
     // Entries of an attachment container to play: a = -3 only the alarm sound, -4 all but it, -2 sounds only
@@ -1222,10 +1223,12 @@ public:
     // nothing counts as downloading).
     using TConsultaDescarga = bool (*)(TElementoGPS* remoto);
     static void SetConsultaDescargaRemota(TConsultaDescarga consulta);
+    static TConsultaDescarga ConsultaDescargaRemota();
     // The web account's login with the options (filled by engine/online; until then the login fails with
     // kErrorSinCuentaWeb).
     using TLoginCuenta = bool (*)(TVisor_Orvandal_Comun& visor, const char* opciones, DString& error);
     static void SetLoginCuentaWeb(TLoginCuenta login);
+    static TLoginCuenta LoginCuentaWeb();
     static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
 
     // ---- Broadcast channels, demonstration data and friend notifications (broadcast_channels.cpp,
@@ -1247,6 +1250,7 @@ public:
     // engine/online; until then the channel is only logged as not set).
     using TFijaCanal = void (*)(const char* canal);
     static void SetFijaCanalBroadcast(TFijaCanal fija);
+    static TFijaCanal FijaCanalBroadcast();
     // Downloads the demonstration data list and asks for a kind (pending kind 49).
     void Lista_Datos_Demo();
     static constexpr int kPeticionDatosDemo = 49;
@@ -1256,7 +1260,8 @@ public:
     bool Descarga_Datos_Demo(const std::string& tipo, DString& error);
     // A friend notification (command 3221 and the start-up's automatic opening); see friend_notifications.cpp.
     void Notificacion_Amigo(const char* texto);
-    // The friends list as the notification needs it (engine/online fills it; none until then).
+    // The friends list as the notification needs it (engine/online fills it; until then a notification
+    // tells the user kSinAmigosNotificacion).
     class TAmigosNotificacion {
     public:
         virtual ~TAmigosNotificacion() = default;
@@ -1272,6 +1277,8 @@ public:
         virtual void AbreChat(TElementoGPS* amigo) = 0;
     };
     static void SetAmigosNotificacion(TAmigosNotificacion* amigos);
+    static constexpr const char* kSinAmigosNotificacion =
+        "A friend's notification cannot be shown: the friends service is not running";
 
     // ---- Held buttons and small map-view operations (repeating_commands.cpp) ----
     // A button of a repeating command was pressed (comanda) or released (-1). Pressing stores the command

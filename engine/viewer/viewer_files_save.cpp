@@ -183,7 +183,7 @@ bool TVisor_Orvandal_Comun::Borra_Fichero_Disco(TElementoGPS* e, const char* opc
     if (!borrado) {
         DString texto("The file could not be deleted: ");
         texto << fichero.c_str();
-        if (Datos()) Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), 0);
+        if (Datos()) Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SIMPLE);
         return false;
     }
     Elimina_Objeto(e, nullptr, false);

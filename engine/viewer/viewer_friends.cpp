@@ -50,7 +50,7 @@ TServicioAmigosVisor* ServicioAmigosRegistrado() {
     return g_servicio_amigos.load();
 }
 
-void RegistraServicioAmigos(TServicioAmigosVisor* servicio) {
+void SetServicioAmigosRegistrado(TServicioAmigosVisor* servicio) {
     g_servicio_amigos = servicio;
 }
 

@@ -73,9 +73,11 @@ public:
 // The friends service of the running program, for the code that reaches the viewer only in its device form
 // (the engine's timer beat, the answers of the application's pages). Whoever hands the viewer its service
 // (TVisor_Orvandal_Comun::SetServicioAmigos) registers it here too, and registers null before it goes; null
-// until then, and those callers then do nothing.
+// until then: the friends commands and the friends' data tree then tell the user kSinServicioAmigos, the
+// timer beat and the pages' answers do nothing.
 TServicioAmigosVisor* ServicioAmigosRegistrado();
-void RegistraServicioAmigos(TServicioAmigosVisor* servicio);
+void SetServicioAmigosRegistrado(TServicioAmigosVisor* servicio);
+constexpr const char* kSinServicioAmigos = "The friends service is not running";
 
 // The road route calculation of the live position runs above the viewer (the routing update of engine/gps
 // owns the routing thread). The query answers true with the calculation's percentage while one is asked for

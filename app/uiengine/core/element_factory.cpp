@@ -72,7 +72,7 @@ void RegistraHooksUiEngine() {
     TPDAUIEngineElement::SetElementFactory(&CreateElement);
 }
 
-bool RegisterElementMaker(const char* tagName, TElementMaker maker) {
+bool RegistraCreadorElementoUI(const char* tagName, TElementMaker maker) {
     if (!tagName) return false;
     for (TagEntry& entry : tagTable) {
         if (std::strcmp(entry.tag, tagName) == 0) {

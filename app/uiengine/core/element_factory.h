@@ -17,7 +17,7 @@ TPDAUIEngineElement* CreateElement(TPDAUIEngine* engine, const char* tagName);
 
 // Fills the maker of one of the engine's tags; false for a tag outside the table. Called by the element
 // library's registration.
-bool RegisterElementMaker(const char* tagName, TElementMaker maker);
+bool RegistraCreadorElementoUI(const char* tagName, TElementMaker maker);
 
 // The UI engine's registration: hands the factory to TPDAUIEngineElement::SetElementFactory, through which
 // Clone makes its copies (without it no clone is made). Running it again changes nothing.

@@ -28,6 +28,7 @@
 #include "app/uiengine/core/engine_window.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/program_log.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/device_context.h"
 #include "platform/window_surface.h"
 
@@ -36,8 +37,8 @@ using namespace orvan_app_platform;
 namespace {
 
 // Messages of the handheld's system that need no action.
-constexpr uint32_t kWmSystemNotice1 = 976;
-constexpr uint32_t kWmSystemNotice2 = 977;
+constexpr uint32_t kWmSystemNotice1 = WM_AVISO_SISTEMA_1;
+constexpr uint32_t kWmSystemNotice2 = WM_AVISO_SISTEMA_2;
 // Buttons as the engine numbers them.
 constexpr int kButtonMain = 0;
 constexpr int kButtonSecond = 1;

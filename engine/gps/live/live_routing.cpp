@@ -12,6 +12,7 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_block.h"
+#include "model/interfaces/system_numbers.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "settings/config.h"
 #include "tracks/route.h"
@@ -27,7 +28,7 @@ constexpr const char* kSeccionMovingMap = "MovingMap";
 constexpr const char* kSeccionTitulo = "DezorOZI";
 constexpr int kTextoSinRuta = 192;
 constexpr int kTextoTitulo = 1;
-constexpr uint32_t kEstiloAviso = 4112;
+constexpr uint32_t kEstiloAviso = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 constexpr const char* kSinRutaDefecto = "No route found";
 
 TRuta* ComoRuta(TElementoGPS* e) {

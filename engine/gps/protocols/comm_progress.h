@@ -6,17 +6,12 @@
 #include <cstdint>
 
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TEventoGPSb;
 class TMonitorProc;
 
-// Window messages a transfer posts to its event sink (first and second parameter in the comments).
-constexpr uint32_t WM_COMM_CONECTADO = 5684;  // a new copy of the identification text (the receiver frees it), 0
-constexpr uint32_t WM_COMM_ERROR = 5685;      // a new copy of the error text, 0
-constexpr uint32_t WM_COMM_RESULTADO = 5686;  // success flag, a new copy of the text
-constexpr uint32_t WM_COMM_PROG_TOTAL = 5687; // total, 0
-constexpr uint32_t WM_COMM_PROG_PASO = 5688;  // kind, position (negative: one more step)
-constexpr uint32_t WM_COMM_TEXTO = 5689;      // the text (not copied), 0
+// A transfer posts the window messages WM_COMM_* (system_numbers.h) to its event sink.
 
 // The answer of a question nobody could ask: the operation was stopped first.
 constexpr int kRespuestaParada = -33;

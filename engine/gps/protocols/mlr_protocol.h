@@ -34,8 +34,7 @@ struct TPaqueteMLR {
     DString Texto() const;
 };
 
-// Posted to the monitor's sink when a route read starts; no parameters.
-constexpr uint32_t WM_COMM_RUTA_MLR = 5700;
+// A route read posts WM_COMM_RUTA_MLR (system_numbers.h) to the monitor's sink when it starts.
 
 // Record sizes of the binary packets.
 constexpr int kTamanyoPuntoMLR = 18;

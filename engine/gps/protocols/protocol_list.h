@@ -12,9 +12,7 @@ class TConfigPuerto;
 class TProtocolo_QWL_Broadcast;
 class TProtocolo_zPosServer;
 
-// Message posted to a monitor's sink with a status text of a protocol: first parameter a new copy of
-// the text (the receiver frees it with delete[]), second 0.
-constexpr uint32_t WM_COMM_ESTADO = 5697;
+// A protocol's status text goes to a monitor's sink as WM_COMM_ESTADO (system_numbers.h).
 
 // Protocol indices the settings store; the order of the list is fixed by them.
 enum TIndiceProtocolo : int {

@@ -7,7 +7,7 @@ namespace {
 std::atomic<TCreadorGraficoElemento> g_creador{nullptr};
 } // namespace
 
-void SetCreadorGraficoElemento(TCreadorGraficoElemento creador) {
+void RegistraCreadorGraficoElemento(TCreadorGraficoElemento creador) {
     g_creador.store(creador);
 }
 

@@ -12,7 +12,7 @@ class TStringNomFitx;
 using TCreadorGraficoElemento = bool (*)(TElementoGPS& elemento, int ancho, int alto, const TStringNomFitx& fichero,
                                          DString& error);
 // Registers the chart image (null takes it back).
-void SetCreadorGraficoElemento(TCreadorGraficoElemento creador);
+void RegistraCreadorGraficoElemento(TCreadorGraficoElemento creador);
 // The registered chart image, null when none: callers then fall back to their own or fail with
 // kSinGraficos.
 TCreadorGraficoElemento CreadorGraficoElemento();

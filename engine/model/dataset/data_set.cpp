@@ -15,6 +15,7 @@
 #include "model/elements/element_saver.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -395,7 +396,7 @@ TElementoGPS* TDatos_Orvandal::Busca_Por_Fichero(const TStringNomFitx& fichero) 
 TElementoGPS* TDatos_Orvandal::GetBalizasActual() {
     DString mensaje;
     TElementoGPS* lista = balizas_->FicheroActual(mensaje);
-    if (mensaje.strlen() > 0) MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(), 0);
+    if (mensaje.strlen() > 0) MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(), MENSAJE_SIMPLE);
     return lista;
 }
 

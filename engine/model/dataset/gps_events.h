@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace orvan_platform {
 class ColaMensajesUI;
 }
 
-constexpr uint32_t WM_POSTIEMPOREAL = 5202;
 constexpr uint64_t kTiempoRealEstado = 1;
 constexpr uint64_t kTiempoRealFix = 4;
 constexpr uint64_t kTiempoRealCambioEstado = 5;

@@ -56,7 +56,7 @@ TCreadorTrabajosGPS CreadorTrabajosGPS() {
     return g_creador_trabajos;
 }
 
-void RegistraEnviaMail(TFuncEnviaMail funcion, void* contexto) {
+void SetEnviaMail(TFuncEnviaMail funcion, void* contexto) {
     std::lock_guard<std::mutex> l(Mail().cerrojo);
     Mail().funcion = funcion;
     Mail().contexto = contexto;
@@ -153,7 +153,7 @@ int TDatos_Orvandal::Identifica_GPS() {
     texto << "\r\n SN:" << datos.textos[TDatosReceptor::kNumeroSerie].c_str() << "\r\n"
           << datos.textos[TDatosReceptor::kDetalle].c_str() << "\r\n"
           << datos.textos[TDatosReceptor::kDetalle2].c_str();
-    MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoCaptionIdentidad].c_str(), 0);
+    MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoCaptionIdentidad].c_str(), MENSAJE_SIMPLE);
     return 0;
 }
 

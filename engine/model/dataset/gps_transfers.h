@@ -78,7 +78,7 @@ constexpr const char* kErrorSinTrabajosGPS =
 // register a recording one. Without one a mail fails with kErrorSinMail.
 using TFuncEnviaMail = bool (*)(void* contexto, const char* para, const char* copia, const char* oculta,
                                 const char* asunto, const char* cuerpo, const char* adjunto, DString& error, int flags);
-void RegistraEnviaMail(TFuncEnviaMail funcion, void* contexto);
+void SetEnviaMail(TFuncEnviaMail funcion, void* contexto);
 constexpr const char* kErrorSinMail = "No mail program is available";
 // Sends through the registered sender; false with its error text (or kErrorSinMail).
 bool Envia_Mail(const char* para, const char* copia, const char* oculta, const char* asunto, const char* cuerpo,

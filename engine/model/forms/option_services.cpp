@@ -2,6 +2,9 @@
 #include "model/forms/option_services.h"
 
 #include <atomic>
+#include <string>
+
+#include "base/program_log.h"
 
 #include "settings/com_ports.h"
 #include "settings/config.h"
@@ -16,6 +19,11 @@ constexpr int kMaxProtocolos = 256;
 TServiciosOpciones g_base;
 std::atomic<TServiciosOpciones*> g_servicios{nullptr};
 
+// The line the base writes for an action it leaves to a viewer that is not there.
+void SinServicio(const std::string& accion) {
+    RegistraComun((accion + ": " + kSinServiciosOpciones + "\n").c_str(), true);
+}
+
 } // namespace
 
 TServiciosOpciones& ServiciosOpciones() {
@@ -25,6 +33,22 @@ TServiciosOpciones& ServiciosOpciones() {
 
 void SetServiciosOpciones(TServiciosOpciones* servicios) {
     g_servicios.store(servicios, std::memory_order_release);
+}
+
+void TServiciosOpciones::Reinicia_GPS(TElementoGPS* /*visor*/) {
+    SinServicio("Reinicia_GPS");
+}
+
+void TServiciosOpciones::Aviso_Reinicio_Programa(TElementoGPS* /*visor*/) {
+    SinServicio("Aviso_Reinicio_Programa");
+}
+
+void TServiciosOpciones::Ejecuta_Comanda(TElementoGPS* /*visor*/, int comanda, const char* /*argumento*/) {
+    SinServicio("Ejecuta_Comanda " + std::to_string(comanda));
+}
+
+void TServiciosOpciones::Cambia_Opcion_Visor(TElementoGPS* /*visor*/, int tipo, const TValCampo& /*valor*/) {
+    SinServicio("Cambia_Opcion_Visor " + std::to_string(tipo));
 }
 
 bool TServiciosOpciones::Modifica_Config(TElementoGPS* /*visor*/, const char* seccion, const char* clave,

@@ -20,15 +20,17 @@ public:
     // Stores a setting's text through the viewer, which then reacts to the key; false when no setting
     // of that section and key is bound. The base stores it in the settings table.
     virtual bool Modifica_Config(TElementoGPS* visor, const char* seccion, const char* clave, const char* texto);
+    // The actions below belong to the viewer: the base does none of them and writes what it left undone,
+    // with kSinServiciosOpciones, to the program log.
     // The GPS input must be restarted: the viewer sets its options root's GPS restart request.
-    virtual void Reinicia_GPS(TElementoGPS* /*visor*/) {}
+    virtual void Reinicia_GPS(TElementoGPS* visor);
     // Tells the user that the program must be restarted for the change to take effect.
-    virtual void Aviso_Reinicio_Programa(TElementoGPS* /*visor*/) {}
+    virtual void Aviso_Reinicio_Programa(TElementoGPS* visor);
     // Runs a command without a target element (711 after the track colouring changes, 3067 logout).
-    virtual void Ejecuta_Comanda(TElementoGPS* /*visor*/, int /*comanda*/, const char* /*argumento*/) {}
+    virtual void Ejecuta_Comanda(TElementoGPS* visor, int comanda, const char* argumento);
     // The viewer's text request and change request of options of kinds 104 and 106.
     virtual void Texto_Opcion_Visor(TElementoGPS* /*visor*/, int /*tipo*/, TValCampo& /*valor*/) {}
-    virtual void Cambia_Opcion_Visor(TElementoGPS* /*visor*/, int /*tipo*/, const TValCampo& /*valor*/) {}
+    virtual void Cambia_Opcion_Visor(TElementoGPS* visor, int tipo, const TValCampo& valor);
 
     // ---- GPS input: the protocol list ----
     // Entries of the protocol list; the base counts the names of NombreProtocolo (com_ports.h).
@@ -54,6 +56,8 @@ public:
     // One choice per possible value of the list field; false when the field has no list.
     virtual bool Valores_Campo(TEnumCampo /*campo*/, VectorP<TValCampo>& /*lista*/) { return false; }
 };
+
+constexpr const char* kSinServiciosOpciones = "no viewer acts on the option pages";
 
 // The registered services; the base object while none is registered. Registering null returns to it.
 TServiciosOpciones& ServiciosOpciones();

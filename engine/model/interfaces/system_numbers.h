@@ -1,7 +1,8 @@
 // The system's shared numbers, each named once: the command numbers of TComandasOrvandal that the engine's
-// menus, command states and handlers use, the switches of an element's context menu and the button sets and
-// answers of the message boxes. Menus, viewers, the facade and the application include it; each kind is one
-// table below (name, number), which the enumeration and the table test both read.
+// menus, command states and handlers use, the switches of an element's context menu, the button sets and
+// answers of the message boxes and the program's own window messages. Menus, viewers, the facade and the
+// application include it; each kind is one table below (name, number), which the enumeration and the table
+// test both read.
 #pragma once
 
 #include <cstdint>
@@ -211,6 +212,7 @@ struct TNumeroNombrado {
 // ---- Message boxes: button sets and icons (combined with |), and the answers ----
 #define ORVAN_BOTONES_MENSAJE(X)                                                                                      \
     X(MENSAJE_SIMPLE, 0)             /* one OK button */                                                           \
+    X(MENSAJE_OK_CANCELAR, 1)        /* OK and cancel */                                                           \
     X(MENSAJE_SI_NO_CANCELAR, 3)     /* yes, no and cancel */                                                      \
     X(MENSAJE_SI_NO, 4)              /* yes and no */                                                              \
     X(MENSAJE_ERROR, 16)             /* the error icon */                                                          \
@@ -223,6 +225,30 @@ struct TNumeroNombrado {
     X(RESPUESTA_SI, 6)                                                                                                \
     X(RESPUESTA_NO, 7)
 
+// ---- The program's own window messages (posted to the program's window or to a monitor's sink) ----
+// The first and second parameter in the comments.
+#define ORVAN_MENSAJES_VENTANA(X)                                                                                     \
+    X(WM_CLOSE, 16)                    /* close the window, asking first */                                       \
+    X(WM_SD_CHANGED, 0x0219)           /* a storage card came or went */                                          \
+    X(WM_AVISO_SISTEMA_1, 976)         /* a notice of the handheld's system that needs no action */               \
+    X(WM_AVISO_SISTEMA_2, 977)         /* another one */                                                          \
+    X(WM_POSTIEMPOREAL, 5202)          /* a live position is ready (its kind, 0) */                               \
+    X(WM_COMM_CONECTADO, 5684)         /* a new copy of the identification text (the receiver frees it), 0 */     \
+    X(WM_COMM_ERROR, 5685)             /* a new copy of the error text, 0 */                                      \
+    X(WM_COMM_RESULTADO, 5686)         /* success flag, a new copy of the text */                                 \
+    X(WM_COMM_PROG_TOTAL, 5687)        /* total, 0 */                                                             \
+    X(WM_COMM_PROG_PASO, 5688)         /* kind, position (negative: one more step) */                             \
+    X(WM_COMM_TEXTO, 5689)             /* the text (not copied), 0 */                                             \
+    X(WM_COMM_ESTADO, 5697)            /* a protocol's status: a new copy of the text (freed with delete[]), 0 */ \
+    X(WM_COMM_RUTA_MLR, 5700)          /* a route read starts; no parameters */                                   \
+    X(WM_ZVK_RELOADMENU, 6050)         /* a second start's "/reloadmenu" */                                       \
+    X(WM_ZVK_RELOADKEY, 6051)          /* a second start's "/reloadkey" */                                        \
+    X(WM_ACTU_FRAME_GRAFICAS, 6103)    /* refresh the graph frames */                                             \
+    X(WM_CANCEL_MOVINGMAP_DEMO, 6113)  /* end the moving-map demonstration */                                     \
+    X(WM_ACTU_PINTA_POLIVALENTE, 6114) /* repaint the data fields */                                              \
+    X(WM_ORVANDAL_API, 17698)          /* a request of the external interface */                                  \
+    X(WM_CLOSE_FORCE, 0x8001)          /* end in order without asking */
+
 // clang-format on
 #define ORVAN_NUMERO_ENUM(nombre, valor) nombre = valor,
 #define ORVAN_NUMERO_TABLA(nombre, valor) {#nombre, valor},
@@ -231,12 +257,14 @@ enum TComandasOrvandal : int32_t { COMANDA_NINGUNA = -1, ORVAN_COMANDAS(ORVAN_NU
 enum EFlagsContextMenuElemGPS : int32_t { MENU_NORMAL = 0, ORVAN_FLAGS_MENU(ORVAN_NUMERO_ENUM) };
 enum TBotonesMensaje : uint32_t { ORVAN_BOTONES_MENSAJE(ORVAN_NUMERO_ENUM) };
 enum TRespuestaMensaje : int32_t { ORVAN_RESPUESTAS_MENSAJE(ORVAN_NUMERO_ENUM) };
+enum TMensajeVentana : uint32_t { ORVAN_MENSAJES_VENTANA(ORVAN_NUMERO_ENUM) };
 
 // The tables themselves, in the order written above.
 inline constexpr TNumeroNombrado kNombresComandas[] = {ORVAN_COMANDAS(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresFlagsMenu[] = {ORVAN_FLAGS_MENU(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresBotonesMensaje[] = {ORVAN_BOTONES_MENSAJE(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresRespuestasMensaje[] = {ORVAN_RESPUESTAS_MENSAJE(ORVAN_NUMERO_TABLA)};
+inline constexpr TNumeroNombrado kNombresMensajesVentana[] = {ORVAN_MENSAJES_VENTANA(ORVAN_NUMERO_TABLA)};
 
 // Whether the menu switches hold a switch.
 constexpr bool TieneFlagMenu(EFlagsContextMenuElemGPS flags, EFlagsContextMenuElemGPS flag) {

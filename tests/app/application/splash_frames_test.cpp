@@ -48,7 +48,7 @@ TEST_P(Frames, MatchTheGoldenImage) {
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
-        RegisterElementMaker("imagebox", &MakeImageBox);
+        RegistraCreadorElementoUI("imagebox", &MakeImageBox);
         TSarvikApp app;
         app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, c.w, c.h, -1, -1, 2, "", "");
         app.engine->OnResize(0, 0, c.w, c.h);
@@ -98,7 +98,7 @@ TEST(SplashImage, ALyingPictureIsLeftOutAndThePageStillShows) {
                                  inst.programa + "/symbols/skins/default");
     EnHijo([&] {
         inst.Usa();
-        RegisterElementMaker("imagebox", &MakeImageBox);
+        RegistraCreadorElementoUI("imagebox", &MakeImageBox);
         TSarvikApp app;
         app.engineInterface.Inicializa0();
         app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, 480, 272, -1, -1, 2, "", "");

@@ -78,7 +78,7 @@ TEST_F(ScrollBarTest, FactoryNumbersBoxAndScrollBarInTurn) {
 }
 
 TEST_F(ScrollBarTest, ScrollAttributesOfTheBoxReachItsBarInAnyCase) {
-    ASSERT_TRUE(RegisterElementMaker("vscrollbar", &MakeRecordingBar));
+    ASSERT_TRUE(RegistraCreadorElementoUI("vscrollbar", &MakeRecordingBar));
     RecordingBar::names.clear();
     std::string text = R"(<box layout="VerticalScroll" ScrollMode="simple" scrollmode="iscroll" width="5" )"
                        R"(autoScrollPixelsPerSecond="90"/>)";
@@ -86,7 +86,7 @@ TEST_F(ScrollBarTest, ScrollAttributesOfTheBoxReachItsBarInAnyCase) {
     ASSERT_TRUE(node.Parse(text.data()));
     TPDAUIEngineElementBox box;
     box.Load(&engine, &page, &page, &node);
-    RegisterElementMaker("vscrollbar", &MakePlainBar);
+    RegistraCreadorElementoUI("vscrollbar", &MakePlainBar);
     ASSERT_NE(box.scrollBar, nullptr);
     const std::vector<std::string> expected = {"autoScroll", "ScrollMode", "scrollmode", "autoScrollPixelsPerSecond"};
     EXPECT_EQ(RecordingBar::names, expected);

@@ -199,12 +199,12 @@ protected:
         base->keep = 1;
         App().rootPage = base;
         engine->ShowPage(base, nullptr, false);
-        SetCreadorRejillaPropiedades(&HazRejilla);
+        RegistraCreadorRejillaPropiedades(&HazRejilla);
         Config().num_idioma = 0;
         Config().Advanced_Level = 0;
     }
     void TearDown() override {
-        SetCreadorRejillaPropiedades(nullptr);
+        RegistraCreadorRejillaPropiedades(nullptr);
         App().newStyleSkin = false;
         CloseAbove();
         engine->pages.Elimina_Ptr(base);

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         MapPages::SetUp();
         RegisterNavPages();
-        SetCreadorRejillaPropiedades(&HazRejilla);
+        RegistraCreadorRejillaPropiedades(&HazRejilla);
         DString error;
         ASSERT_TRUE(engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
         engine->skin.screenPageTransitionsEnabled = 0;
@@ -87,7 +87,7 @@ protected:
         ASSERT_GT(opciones->NumPaginas(), 0);
     }
     void TearDown() override {
-        SetCreadorRejillaPropiedades(nullptr);
+        RegistraCreadorRejillaPropiedades(nullptr);
         engine->translateTextHook = nullptr;
         App().newStyleSkin = false;
         MapPages::TearDown();

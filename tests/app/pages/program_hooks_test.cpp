@@ -17,7 +17,7 @@ TEST(ProgramHooks, TheListFillsTheFactoryAndTheElementMakers) {
     const char* const kEtiquetas[] = {"label", "vscrollbar", "listbox", "repeateritem"};
     TPDAUIEngineElement::SetElementFactory(nullptr);
     for (const char* t : kEtiquetas)
-        ASSERT_TRUE(RegisterElementMaker(t, nullptr)) << t;
+        ASSERT_TRUE(RegistraCreadorElementoUI(t, nullptr)) << t;
     for (const char* t : kEtiquetas)
         ASSERT_EQ(std::unique_ptr<TPDAUIEngineElement>(CreateElement(nullptr, t)), nullptr) << t;
 

@@ -441,13 +441,13 @@ TEST(ProjectionFactories, RegisteredCatalogueIsConsultedFirst) {
     TCatalogoProyecciones cat;
     cat.Busca_Id = Busca_Id_Prueba;
     cat.Busca_Nombre = Busca_Nombre_Prueba;
-    Registra_Catalogo_Proyecciones(cat);
+    RegistraCatalogoProyecciones(cat);
     TProyeccion a, b, c;
     EXPECT_TRUE(a.Crea_Por_Id(77));
     EXPECT_TRUE(b.Crea_Por_Nombre(DString("Custom grid")));
     EXPECT_EQ(b.GetTipo(), 77);
     EXPECT_TRUE(c.Crea_Por_Nombre(DString("NUTM12"))); // the names of other formats still work
-    Registra_Catalogo_Proyecciones(TCatalogoProyecciones());
+    RegistraCatalogoProyecciones(TCatalogoProyecciones());
     TProyeccion d;
     EXPECT_FALSE(d.Crea_Por_Id(77));
     g_propia = nullptr;

@@ -194,7 +194,7 @@ TEST_F(Map, AMissingOrBrokenDescriptionFailsTheLoad) {
     vectorial.fichero_vectorial = TStringNomFitx(P("v.mpvf").c_str());
     EXPECT_TRUE(vectorial.Carga_Datos(error, true, nullptr, nullptr)) << error.c_str();
     EXPECT_NE(vectorial.Crea_Vectorial(), nullptr);
-    SetCreadorMapaVectorial(nullptr);
+    RegistraCreadorMapaVectorial(nullptr);
     TMapa sin_creador;
     sin_creador.fichero_vectorial = TStringNomFitx(P("v.mpvf").c_str());
     EXPECT_FALSE(sin_creador.Carga_Datos(error, true, nullptr, nullptr));

@@ -117,7 +117,7 @@ public:
             },
             this);
     }
-    ~GpsTransfers() override { RegistraEnviaMail(nullptr, nullptr); }
+    ~GpsTransfers() override { SetEnviaMail(nullptr, nullptr); }
     void AnyadeTracks(int n) {
         for (int i = 0; i < n; ++i) {
             DString error;
@@ -269,7 +269,7 @@ bool MailPrueba(void* c, const char* para, const char*, const char*, const char*
 
 TEST_F(GpsTransfers, MailCarriesTheFileAndAFailureShowsTheSendersText) {
     MailVisto m;
-    RegistraEnviaMail(MailPrueba, &m);
+    SetEnviaMail(MailPrueba, &m);
     EXPECT_TRUE(datos.Envia_Por_Mail("/data/tracks/day one.gpx"));
     EXPECT_EQ(m.llamadas, 1);
     EXPECT_EQ(m.para, "");
@@ -284,7 +284,7 @@ TEST_F(GpsTransfers, MailCarriesTheFileAndAFailureShowsTheSendersText) {
     EXPECT_EQ(cajas[0].texto, "mailer refused");
     EXPECT_EQ(cajas[0].flags, 16u);
 
-    RegistraEnviaMail(nullptr, nullptr);
+    SetEnviaMail(nullptr, nullptr);
     EXPECT_FALSE(datos.Envia_Por_Mail("/data/x.gpx"));
     ASSERT_EQ(cajas.size(), 2u);
     EXPECT_EQ(cajas[1].texto, kErrorSinMail);

@@ -31,6 +31,7 @@ const TablaNombrada kTablas[] = {
     {"menu switches", kNombresFlagsMenu},
     {"message box buttons", kNombresBotonesMensaje},
     {"message box answers", kNombresRespuestasMensaje},
+    {"window messages", kNombresMensajesVentana},
     {"fields", kNombresCampos},
     {"external interface codes", kNombresCodigosApi},
 };
@@ -209,6 +210,107 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
                 ADD_FAILURE() << f << ": an entry " << n->str();
         }
     }
+}
+
+// The arguments of every call of a function in a source text (the text between the call's parentheses, split
+// at its own commas).
+std::vector<std::vector<std::string>> ArgumentosDeLlamadas(const std::string& texto, const std::regex& llamada) {
+    std::vector<std::vector<std::string>> llamadas;
+    for (std::sregex_iterator m(texto.begin(), texto.end(), llamada), fin; m != fin; ++m) {
+        std::vector<std::string> args(1);
+        int nivel = 1;
+        for (size_t i = size_t(m->position() + m->length()); i < texto.size() && nivel > 0; ++i) {
+            const char c = texto[i];
+            if (c == '(' || c == '[' || c == '{') ++nivel;
+            if (c == ')' || c == ']' || c == '}') --nivel;
+            if (nivel == 0) break;
+            if (c == ',' && nivel == 1)
+                args.emplace_back();
+            else
+                args.back() += c;
+        }
+        llamadas.push_back(args);
+    }
+    return llamadas;
+}
+
+// Sources that still keep message-box numbers of their own: the program's pages read 0x1000 as a box that
+// does not wait (the table's MENSAJE_MODAL_SISTEMA) and 0x4000 as one that closes on external power, which
+// the table does not name yet.
+const char* const kConNumerosPropios[] = {
+    "app/application/app_window.cpp",
+    "app/application/engine_requests.cpp",
+    "app/application/executor_rows.cpp",
+    "app/application/list_editor_page.h",
+    "app/navpages/page_map.cpp",
+    "app/navpages/properties_editing.cpp",
+    "app/pages/page_coordinates_input.cpp",
+    "app/pages/page_data_selector.h",
+    "app/pages/page_data_tree.cpp",
+    "app/pages/page_file_dialog.cpp",
+    "app/pages/page_input_box.cpp",
+    "app/pages/page_input_save_files.cpp",
+    "app/pages/page_menu_goto_by_course.cpp",
+    "app/pages/page_menu_itinerary.h",
+    "app/pages/page_menu_my_destinations_manager.cpp",
+    "engine/online/friends_commands.h",
+};
+
+// Message boxes and window messages take their numbers from the tables: walking every source under engine/
+// and app/ (but the platform folders, which speak the system's own numbers, and the sources listed above),
+// no message box is given a bare number or a constant of the file made of one, no answer is named again and
+// no window message is defined by its number.
+TEST(SystemNumbers, MessageBoxesAndWindowMessagesTakeTheTablesNumbers) {
+    const std::string literal = R"((0x[0-9a-fA-F]+|[0-9]+))";
+    const std::regex numero("^\\s*" + literal + "(\\s*\\|\\s*" + literal + ")*\\s*$");
+    const std::regex caja(R"(\b(Show)?MessageBox\()");
+    const std::regex identificador(R"([A-Za-z_]\w*)");
+    const std::regex respuesta(R"(\bk\w*Respuesta(Si|No|Ok|Cancelar)\w*\s*=\s*[1267]\s*;)");
+    const std::regex ventana("\\b(WM_\\w+|kWm\\w+)\\s*=\\s*" + literal + "|\\{\\s*" + literal + "\\s*,\\s*\"WM_");
+    const std::set<std::string> fuera(std::begin(kConNumerosPropios), std::end(kConNumerosPropios));
+    int cajas = 0;
+    for (const char* carpeta : {"engine", "app"}) {
+        for (const auto& e :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(ORVAN_SOURCE_DIR) / carpeta)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const std::string f = e.path().lexically_relative(ORVAN_SOURCE_DIR).string();
+            if (f.compare(0, 16, "engine/platform/") == 0 || f.compare(0, 13, "app/platform/") == 0 ||
+                f == "engine/model/interfaces/system_numbers.h" || fuera.count(f))
+                continue;
+            const std::string texto = test_support::Slurp(e.path().string());
+            // Line by line, and only the lines that can hold a hit: the regular expressions stay short.
+            std::vector<std::string> lineas;
+            std::istringstream lector(texto);
+            for (std::string l; std::getline(lector, l);) {
+                if ((l.find("WM_") != std::string::npos || l.find("kWm") != std::string::npos) &&
+                    std::regex_search(l, ventana))
+                    ADD_FAILURE() << f << ": a window message by number: " << l;
+                if (l.find("Respuesta") != std::string::npos && std::regex_search(l, respuesta))
+                    ADD_FAILURE() << f << ": a message box answer by number: " << l;
+                lineas.push_back(std::move(l));
+            }
+            if (texto.find("MessageBox(") == std::string::npos) continue;
+            for (const std::vector<std::string>& args : ArgumentosDeLlamadas(texto, caja)) {
+                if (args.size() < 3) continue;
+                ++cajas;
+                const std::string& estilo = args[2];
+                if (std::regex_match(estilo, numero)) {
+                    ADD_FAILURE() << f << ": a message box styled " << estilo;
+                    continue;
+                }
+                // A constant of the file that holds a bare number.
+                for (std::sregex_iterator n(estilo.begin(), estilo.end(), identificador), fin; n != fin; ++n) {
+                    const std::regex copia("\\b" + n->str() + "\\s*=\\s*" + literal + "(\\s*\\|\\s*" + literal +
+                                           ")*\\s*[;,]");
+                    for (const std::string& l : lineas)
+                        if (l.find(n->str()) != std::string::npos && std::regex_search(l, copia))
+                            ADD_FAILURE() << f << ": " << n->str() << " copies a message box style's number";
+                }
+            }
+        }
+    }
+    EXPECT_GT(cajas, 100) << "the message boxes were not found";
 }
 
 // The body of every SetMenuPopup definition of a source text.

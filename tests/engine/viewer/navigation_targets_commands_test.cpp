@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
+#include "model/forms/option_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/friends_access.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "test_support/engine_hooks.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
@@ -26,6 +29,10 @@
 #include "tracks/tracks.h"
 #include "vectormaps/geocode_list.h"
 #include "viewer/device_viewer.h"
+#include "viewer/navigation_targets.h"
+#include "viewer/navsim_routing.h"
+#include "viewer/replay_mobiles.h"
+#include "viewer/viewer_services.h"
 #include "viewer_test_mobile.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -363,6 +370,86 @@ TEST_F(NavigationTargets, ForcedRecalculationMarksTheMobileAndOptionChangesRecal
     m->Ini_Navegacion(puerto);
     ASSERT_TRUE(Ejecuta(COMANDA_RECALCULAR_SI_OPCIONES));
     EXPECT_EQ(m->baliza_objetivo, puerto) << "the listed waypoint is still the target";
+}
+
+// ---- Hooks nothing fills ----
+
+// The friends service and friends list of the online services, filled by its start-up stage.
+class AmigosVacios : public TServicioAmigosVisor, public TVisor_Orvandal_Comun::TAmigosNotificacion {
+public:
+    TElementoGPS* EnviaMensaje(TElementoGPS*, const char*, int, const char*, TElementoGPS*, const char*,
+                               DString&) override {
+        return nullptr;
+    }
+    TElementoGPS* ListaGastos(TElementoGPS*, DString&) override { return nullptr; }
+    TElementoGPS* BuscaAmigo(int32_t) override { return nullptr; }
+    bool TienePosicion(TElementoGPS*) override { return false; }
+    bool ChatAbierto(TElementoGPS*) override { return false; }
+    void Despierta() override {}
+    bool EsperaAmigo(int32_t, TMonitorProc*) override { return false; }
+    void AbreChat(TElementoGPS*) override {}
+};
+
+// With the hook of the GPS input or of the online services emptied, the command that needs it tells the
+// user why it does nothing; filled, it does not.
+TEST_F(NavigationTargets, CommandsWhoseHookIsEmptyTellTheUser) {
+    test_support::THooksMotorAlSalir restaura;
+    Movil();
+    AmigosVacios amigos;
+    // The GPS input's hooks are filled by the wiring list; the friends hooks by the test.
+    struct Caso {
+        const char* hook;
+        std::function<void()> llena;
+        std::function<void()> vacia;
+        std::function<void()> ejecuta;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"SetNavegacionMoviles", [] {}, [] { SetNavegacionMoviles(nullptr); },
+         [this] { Ejecuta(COMANDA_PUNTO_SIGUIENTE); }, kSinNavegacionMoviles},
+        {"SetEnlaceMovilesReplay", [] {}, [] { SetEnlaceMovilesReplay({}); }, [this] { Ejecuta(COMANDA_REPRODUCIR); },
+         kSinEnlaceMovilesReplay},
+        {"SetServicioAmigosRegistrado", [&] { SetServicioAmigosRegistrado(&amigos); },
+         [] { SetServicioAmigosRegistrado(nullptr); },
+         [this] { visor.Muestra_Arbol_Datos(nullptr, ""); }, kSinServicioAmigos},
+        {"SetAmigosNotificacion", [&] { TVisor_Orvandal_Comun::SetAmigosNotificacion(&amigos); },
+         [] { TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr); }, [this] { visor.Notificacion_Amigo("C5"); },
+         TVisor_Orvandal_Comun::kSinAmigosNotificacion},
+    };
+    for (const Caso& c : casos) {
+        RegistraHooksMotor();
+        c.llena();
+        visor.cajas.clear();
+        c.ejecuta();
+        EXPECT_FALSE(Mostrado(c.texto)) << c.hook << ": told while filled";
+        c.vacia();
+        visor.cajas.clear();
+        c.ejecuta();
+        EXPECT_TRUE(Mostrado(c.texto)) << c.hook << ": the user is not told";
+    }
+    SetServicioAmigosRegistrado(nullptr);
+    TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr);
+}
+
+// Without the road routing's collector a recalculation after the options changed still navigates, and the
+// program log says what it could not do; without the option services an option's action is logged.
+TEST_F(NavigationTargets, RecalculationAndOptionActionsLogTheirMissingHook) {
+    test_support::THooksMotorAlSalir restaura;
+    test_support::CapturedProgramLog log(tmp.Path("hooks.log"));
+    TDatosMovilMovingMap* m = Movil();
+    TBaliza* puerto = Baliza("Port", 7.4250, 43.7350);
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_A_BALIZA, puerto));
+    Config().AutoRouting = true;
+    SetActualizaRedesCarretera(nullptr);
+    visor.SetOpcionesRoutingCambiadas(true);
+    ASSERT_TRUE(Ejecuta(COMANDA_RECALCULAR_SI_OPCIONES));
+    EXPECT_TRUE(m->Navegando());
+    EXPECT_NE(log.Text().find(kSinActualizaRedesCarretera), std::string::npos) << log.Text();
+
+    SetServiciosOpciones(nullptr);
+    ServiciosOpciones().Reinicia_GPS(nullptr);
+    EXPECT_NE(log.Text().find(std::string("Reinicia_GPS: ") + kSinServiciosOpciones), std::string::npos)
+        << log.Text();
 }
 
 // ---- The track log ----

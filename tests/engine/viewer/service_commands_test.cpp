@@ -147,10 +147,10 @@ protected:
         datos->SetTrabajosGPS(std::move(t));
         datos->SetCallbackMessageBox(CajaServicios, this);
         datos->SetReportadorUso(std::make_unique<ReportadorServicios>(&eventos));
-        RegistraServiciosOnline(&servicios);
+        SetServiciosOnline(&servicios);
     }
     ~ServiceCommands() override {
-        RegistraServiciosOnline(nullptr);
+        SetServiciosOnline(nullptr);
         TVisor_Orvandal_Comun::SetLoginCuentaWeb(nullptr);
         Config().DropBoxPath = dropbox_antes.c_str();
     }
@@ -426,7 +426,7 @@ TEST_F(ServiceCommands, ShareMakesSureTheFileIsSaved) {
 // The device viewer with no online service, no friends service and no data: every number of this part is
 // taken by a handler (doing nothing when what it needs is missing) instead of ending in the fallback.
 TEST_F(ServiceCommands, NoNumberOfThisPartEndsInTheFallback) {
-    RegistraServiciosOnline(nullptr);
+    SetServiciosOnline(nullptr);
     const int numeros[] = {1005, 1006, 1014, 1012, 1010, 1025, 407,   2639,  2619, 684,  1517, 3304, 3305, 155, 1516,
                            200,  3212, 3067, 3206, 50003, 50004, 3201, 3202, 3209, 3214, 3235, 3301, 3302, 3303, 50000};
     for (int n : numeros) {

@@ -504,13 +504,13 @@ TEST_F(TransferCommands, PublishingHandsTheElementAndTheShareTextToTheOnlineServ
     // Without the online services nothing is posted and the program log says why.
     visor.SetServicioAmigos(nullptr);
     TServicioAmigosVisor* registrado = ServicioAmigosRegistrado();
-    RegistraServicioAmigos(nullptr);
+    SetServicioAmigosRegistrado(nullptr);
     {
         test_support::CapturedProgramLog log(P("log.txt"));
         EXPECT_FALSE(visor.PublicaElemento(t, texto));
         EXPECT_NE(log.Text().find("PublicaElemento: the online services are not running"), std::string::npos);
     }
-    RegistraServicioAmigos(registrado);
+    SetServicioAmigosRegistrado(registrado);
     EXPECT_EQ(amigos.publicados.size(), 1u);
 }
 

@@ -41,7 +41,7 @@ TEST_F(BoxTest, TagTableKeepsItsOrderAndComparesCaseExactly) {
     EXPECT_EQ(CreateElement(&engine, nullptr), nullptr);
     // A tag of the table whose class registered no maker gives nothing yet.
     EXPECT_EQ(CreateElement(&engine, "splitter"), nullptr);
-    EXPECT_FALSE(RegisterElementMaker("notATag", nullptr));
+    EXPECT_FALSE(RegistraCreadorElementoUI("notATag", nullptr));
 }
 
 TEST_F(BoxTest, UserControlTagsGoToTheApplicationHookOnlyWhenTheyBeginTheTag) {
