@@ -50,7 +50,7 @@ void TVisor_Orvandal_Comun::SetRelojCanales(TRelojCanales reloj) {
     g_reloj = reloj;
 }
 
-void TVisor_Orvandal_Comun::SetFijaCanalBroadcast(TFijaCanal fija) {
+void TServiciosVisor::SetFijaCanalBroadcast(TFijaCanal fija) {
     g_fija_canal = fija;
 }
 

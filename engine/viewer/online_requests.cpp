@@ -62,11 +62,11 @@ void TVisor_Orvandal_Comun::SetPausaEspera(TPausaEspera pausa) {
     g_pausa = pausa;
 }
 
-void TVisor_Orvandal_Comun::SetConsultaDescargaRemota(TConsultaDescarga consulta) {
+void TServiciosVisor::SetConsultaDescargaRemota(TConsultaDescarga consulta) {
     g_consulta_descarga = consulta;
 }
 
-void TVisor_Orvandal_Comun::SetLoginCuentaWeb(TLoginCuenta login) {
+void TServiciosVisor::SetLoginCuentaWeb(TLoginCuenta login) {
     g_login = login;
 }
 

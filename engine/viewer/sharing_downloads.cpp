@@ -160,7 +160,7 @@ DString TVisor_Orvandal_Comun::Url_Tiempo_Punto(double latitud, double longitud)
     return url;
 }
 
-void TVisor_Orvandal_Comun::SetLectorTiempo(TLectorTiempo lector) {
+void TServiciosVisor::SetLectorTiempo(TLectorTiempo lector) {
     g_lector_tiempo = lector;
 }
 
