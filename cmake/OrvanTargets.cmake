@@ -4,7 +4,7 @@
 # The engine's layers, lowest first. A folder may include its own headers and those of the folders it
 # names under USES, which must sit on lower layers; folders joined by "/" share a layer and may not use
 # each other. README.md and docs/architecture.md state the same order; configuring fails when they differ.
-set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model waypoints tracks/maps vectormaps viewer
+set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model layers waypoints tracks/maps vectormaps viewer
     facade/routing gps online/charts startup)
 string(REPLACE "/" ";" ORVAN_ENGINE_FOLDERS "${ORVAN_ENGINE_LAYERS}")
 

@@ -12,16 +12,16 @@ sources (.h, .c, .cpp, subfolders included) name in an #include "<folder>/..." (
 build sees a used folder's uses as well, so a folder can include more than it names; this check keeps the list
 exact, and a name no source needs goes too.
 
-    tools/layers/folder_graph.py           rewrites the drawing; reports USES lists that differ (status 1)
-    tools/layers/folder_graph.py --check   changes nothing; status 1 when the drawing is stale or a list differs
-The test layers.folder_graph (tests/engine/startup) runs the second form.
+    tools/architecture/folder_graph.py           rewrites the drawing; reports USES lists that differ (status 1)
+    tools/architecture/folder_graph.py --check   changes nothing; status 1 when the drawing is stale or a list differs
+The test architecture.folder_graph (tests/engine/startup) runs the second form.
 """
 import argparse
 import os
 import re
 import sys
 
-BEGIN = "<!-- folder graph: written by tools/layers/folder_graph.py from the CMake lists; do not edit by hand -->"
+BEGIN = "<!-- folder graph: written by tools/architecture/folder_graph.py from the CMake lists; do not edit by hand -->"
 END = "<!-- end of folder graph -->"
 SOURCE_SUFFIXES = (".h", ".c", ".cpp")
 
@@ -166,7 +166,7 @@ def main():
             status = 1
     if updated != doc:
         if args.check:
-            print("docs/architecture.md: the folder graph is stale; run tools/layers/folder_graph.py", file=sys.stderr)
+            print("docs/architecture.md: the folder graph is stale; run tools/architecture/folder_graph.py", file=sys.stderr)
             status = 1
         else:
             with open(doc_path + ".tmp", "w", encoding="utf-8") as f:
