@@ -3,7 +3,7 @@
 // run before the entry.
 #include "app/application/command_line.h"
 #include "app/application/program_entry.h"
-#include "app/pages/program_hooks.h"
+#include "app/startup/program_hooks.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_services.h"
 

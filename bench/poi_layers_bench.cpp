@@ -20,7 +20,7 @@
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
 #include "model/dataset/geocode_results.h"
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 #include "waypoints/poi_collections.h"
 
 namespace {

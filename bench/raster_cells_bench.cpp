@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
-#include "charts/engine_hooks.h"
+#include "startup/engine_hooks.h"
 #include "graphics/dib.h"
 #include "maps/raster_cache.h"
 #include "maps/raster_format.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
-#include "charts/engine_hooks.h"
+#include "startup/engine_hooks.h"
 #include "graphics/image_format.h"
 #include "maps/raster_cache.h"
 #include "monaco_relief.h"

@@ -32,7 +32,7 @@
 #include "geodesy/datums.h"
 #include "vectormaps/vector_cell.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 namespace {
 

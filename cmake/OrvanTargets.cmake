@@ -4,8 +4,8 @@
 # The engine's layers, lowest first. A folder may include its own headers and those of the folders it
 # names under USES, which must sit on lower layers; folders joined by "/" share a layer and may not use
 # each other. README.md and docs/architecture.md state the same order; configuring fails when they differ.
-set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model waypoints tracks maps vectormaps viewer facade
-    routing gps online charts)
+set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model layers waypoints tracks/maps vectormaps viewer
+    facade/routing gps online/charts startup)
 string(REPLACE "/" ";" ORVAN_ENGINE_FOLDERS "${ORVAN_ENGINE_LAYERS}")
 
 string(REPLACE ";" " < " orvan_layer_order "${ORVAN_ENGINE_LAYERS}")
@@ -450,7 +450,7 @@ endfunction()
 # The program's layers, lowest first, as app/<folder>. An app folder sees every engine folder, its own
 # headers and those of the app folders it names under USES, which must sit lower; headers are included as
 # "app/<folder>/..." so that app/platform never meets engine/platform. README.md and docs/architecture.md state the same order.
-set(ORVAN_APP_LAYERS platform uiengine elements application navpages pages)
+set(ORVAN_APP_LAYERS platform uiengine elements application navpages pages startup)
 
 set(orvan_app_layer_order "")
 foreach(layer ${ORVAN_APP_LAYERS})

@@ -18,7 +18,7 @@
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
 #include "base/buffered_file.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The foundation's registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The foundation's registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "base/base_hooks.h"
 
 #include "base/buffered_file.h"

@@ -1,5 +1,5 @@
 // The charts' registration: the chart image of a track or route (model/dataset/chart_image.h). Called
-// once at library load by the engine's wiring list (charts/engine_hooks.h), last.
+// once at library load by the engine's wiring list (startup/engine_hooks.h), last.
 #pragma once
 
 // Registers the chart image; calling it again changes nothing.

@@ -36,7 +36,7 @@
 #include "model/fields/sound_queue.h"
 #include "model/dataset/shell_services.h"
 #include "platform/system_services.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The engine facade's registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The engine facade's registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #pragma once
 
 // Fills the command lists' and the IGC writer's program version and makes the four global command lists (command_lists.h).

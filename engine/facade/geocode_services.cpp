@@ -13,8 +13,8 @@
 #include "settings/config.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The GPS input's registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The GPS input's registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "gps/gps_hooks.h"
 
 #include <memory>

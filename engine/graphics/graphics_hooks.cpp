@@ -1,4 +1,4 @@
-// The graphics' registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The graphics' registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "graphics/graphics_hooks.h"
 
 #include "graphics/dib.h"

@@ -16,8 +16,8 @@
 #include "maps/raster_cache.h"
 #include "model/elements/element_lifetime.h"
 #include "settings/config.h"
-#include "waypoints/layer_files.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_files.h"
+#include "layers/layer_set.h"
 
 // The map's tiled set as its tile list reads it: the set's first level and naming rule, and the map's
 // pixel conversion. Owned by the map; it asks the map for the set at every call, so a reloaded image

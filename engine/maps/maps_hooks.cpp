@@ -1,4 +1,4 @@
-// The raster maps' registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The raster maps' registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "maps/maps_hooks.h"
 
 #include "graphics/raster_map_services.h"

@@ -1,4 +1,4 @@
-// The online services' registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The online services' registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "online/online_hooks.h"
 
 #include "base/file_backends.h"

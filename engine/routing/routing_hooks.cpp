@@ -1,4 +1,4 @@
-// The road routing's registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The road routing's registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "routing/routing_hooks.h"
 
 #include "maps/map_set.h"

@@ -1,6 +1,6 @@
 // The settings' registration: the settings table answering the hooks through which the layers below it
 // read their settings (base/base_settings.h, geodesy/geodesy_settings.h, the symbol cache's
-// graphics/symbol_cache.h). Run by the engine's wiring list (charts/engine_hooks.cpp).
+// graphics/symbol_cache.h). Run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "settings/settings_hooks.h"
 
 #include "base/base_settings.h"

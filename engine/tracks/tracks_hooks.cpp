@@ -1,4 +1,4 @@
-// The tracks' registration, run by the engine's wiring list (charts/engine_hooks.cpp): the makers of
+// The tracks' registration, run by the engine's wiring list (startup/engine_hooks.cpp): the makers of
 // tracks, routes and their collections, the route builder, the XML exchange documents as the data set's
 // and the waypoint files' formats, and the folder listings' track summaries.
 #include "tracks/tracks_hooks.h"

@@ -6,8 +6,8 @@
 #include "base/xml.h"
 #include "maps/map.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

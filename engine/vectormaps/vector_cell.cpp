@@ -16,7 +16,7 @@
 #include "base/zip_utils.h"
 #include "graphics/dib.h"
 #include "vectormaps/vector_drawing.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 namespace {
 

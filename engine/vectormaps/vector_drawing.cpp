@@ -18,7 +18,7 @@
 #include "model/interfaces/alt_server.h"
 #include "settings/config.h"
 #include "vectormaps/vector_cell.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "geodesy/point.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/map_road_data.h"
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 #include "vectormaps/vector_drawing.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "base/program_language.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_files.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_files.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "vectormaps/vector_cell.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The vector maps' registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The vector maps' registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "vectormaps/vectormaps_hooks.h"
 
 #include "maps/map.h"

@@ -51,11 +51,11 @@ void TVisor_Orvandal_Comun::SetRelojCanales(TRelojCanales reloj) {
     g_reloj = reloj;
 }
 
-void TVisor_Orvandal_Comun::SetFijaCanalBroadcast(TFijaCanal fija) {
+void TServiciosVisor::SetFijaCanalBroadcast(TFijaCanal fija) {
     g_fija_canal = fija;
 }
 
-TVisor_Orvandal_Comun::TFijaCanal TVisor_Orvandal_Comun::FijaCanalBroadcast() {
+TServiciosVisor::TFijaCanal TServiciosVisor::FijaCanalBroadcast() {
     return g_fija_canal;
 }
 

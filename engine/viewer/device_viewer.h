@@ -1,6 +1,23 @@
 // TVisor_OrvandalDuvari: the device viewer, the one viewer the engine makes (engine/facade's Inicializa1)
 // and destroys at shutdown. It binds the common viewer (viewer.h) to the device data set and the main
 // window, and answers what the device data set and the element trees ask of the viewer.
+//
+// Files: the class's own methods are defined in 19 files of this folder; the section of the class below that
+// declares a family names its file.
+//   The object: device_viewer.cpp (construction, the data set, storage cards, data folders and the map index,
+//     the data-field menu), device_viewer_commands.cpp (the command entry), device_viewer_dispatch.cpp (the device
+//     viewer's own commands), device_viewer_api.cpp (the external programming interface), auto_open.cpp (the
+//     start-up's automatic opening and thread), options_pages.cpp (options pages, language change, settings
+//     reset), clear_all.cpp (the end of closing everything).
+//   The map view: device_viewer_paint.cpp (painting in timed stages, real-time messages), view3d_paint.cpp
+//     (background, sky, visible ground), speed_radar_bar.cpp, moving_map_state.cpp (the moving map, the GPS
+//     power-saving cycle, GPS messages, the screen policy), device_viewer_files.cpp (the view of opened files
+//     and workspaces), map_view_operations.cpp (the tile refresh), viewer_selection.cpp (selection notices),
+//     point_picking.cpp.
+//   The program's pages: viewer_answers.cpp (the pages' answers, the End* completions), front_end_pages.cpp
+//     (element lists, context menus, the friends and photo pages), navigate_to.cpp (navigate-to addresses and
+//     target texts), track_editing.cpp (editing and following tracks).
+// The methods it inherits are mapped in viewer.h.
 #pragma once
 
 #include <atomic>

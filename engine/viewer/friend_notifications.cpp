@@ -55,7 +55,7 @@ struct TEspera {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::SetAmigosNotificacion(TAmigosNotificacion* amigos) {
+void TServiciosVisor::SetAmigosNotificacion(TAmigosNotificacion* amigos) {
     g_amigos = amigos;
 }
 

@@ -62,19 +62,19 @@ void TVisor_Orvandal_Comun::SetPausaEspera(TPausaEspera pausa) {
     g_pausa = pausa;
 }
 
-void TVisor_Orvandal_Comun::SetConsultaDescargaRemota(TConsultaDescarga consulta) {
+void TServiciosVisor::SetConsultaDescargaRemota(TConsultaDescarga consulta) {
     g_consulta_descarga = consulta;
 }
 
-void TVisor_Orvandal_Comun::SetLoginCuentaWeb(TLoginCuenta login) {
+void TServiciosVisor::SetLoginCuentaWeb(TLoginCuenta login) {
     g_login = login;
 }
 
-TVisor_Orvandal_Comun::TConsultaDescarga TVisor_Orvandal_Comun::ConsultaDescargaRemota() {
+TServiciosVisor::TConsultaDescarga TServiciosVisor::ConsultaDescargaRemota() {
     return g_consulta_descarga;
 }
 
-TVisor_Orvandal_Comun::TLoginCuenta TVisor_Orvandal_Comun::LoginCuentaWeb() {
+TServiciosVisor::TLoginCuenta TServiciosVisor::LoginCuentaWeb() {
     return g_login;
 }
 

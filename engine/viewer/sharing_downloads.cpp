@@ -161,11 +161,11 @@ DString TVisor_Orvandal_Comun::Url_Tiempo_Punto(double latitud, double longitud)
     return url;
 }
 
-void TVisor_Orvandal_Comun::SetLectorTiempo(TLectorTiempo lector) {
+void TServiciosVisor::SetLectorTiempo(TLectorTiempo lector) {
     g_lector_tiempo = lector;
 }
 
-TVisor_Orvandal_Comun::TLectorTiempo TVisor_Orvandal_Comun::LectorTiempo() {
+TServiciosVisor::TLectorTiempo TServiciosVisor::LectorTiempo() {
     return g_lector_tiempo;
 }
 

@@ -3,6 +3,37 @@
 // commands on elements without a map view: the friends commands on appointments and shared expenses, the
 // image picker, and the switch of a map's tile display. The engine facade makes the one viewer (the
 // device viewer, device_viewer.h) and passes it the commands of menus and pages.
+//
+// Files: the class's methods are defined in 52 files of this folder, one family each; the section of the
+// class below that declares a family names its file.
+//   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
+//     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
+//     marks, visibility, enabled state), general_commands.cpp (map, list, setting and account commands),
+//     service_commands.cpp (transfers, sharing, online services), training_commands.cpp (trip counters,
+//     training, the live track's segments), transfer_commands.cpp (attachments, element files, publishing),
+//     routing_commands.cpp (route options, programming-interface codes, the 3D view), repeating_commands.cpp
+//     (held buttons).
+//   Questions and answers: text_input.cpp (text requests, the common answer handler), element_closing.cpp
+//     (small questions, closing elements, popup menus), ask_to_save.cpp (setting writes, close lists,
+//     ask-to-save answers).
+//   Files and data: viewer_files_open.cpp (opening files and views, chosen file lists), viewer_files_save.cpp
+//     (saving, renaming, deleting), element_saving.cpp, element_deleting.cpp, linked_files.cpp, clear_all.cpp,
+//     status_report.cpp, user_profiles.cpp, data_tree.cpp (the data tree's children), front_end_pages.cpp
+//     (the current list, the data tree page).
+//   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
+//     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
+//     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
+//     hit_test.cpp, viewer_selection.cpp (selection and focus), point_picking.cpp, view3d_paint.cpp.
+//   The live position and navigation: viewer_live.cpp (a fix's path), proximity_alerts.cpp,
+//     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
+//     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
+//     device_transfer.cpp (transfers with the receiver of slot 0).
+//   Element editing: element_editing.cpp, route_from_point.cpp.
+//   Online services and friends: viewer_friends.cpp (appointments, expenses, the image picker),
+//     online_requests.cpp, sharing_downloads.cpp, broadcast_channels.cpp, demo_data.cpp,
+//     friend_notifications.cpp, navsim_services.cpp (race results and messages).
+// What the viewer asks of the folders above it (its hooks, the front end, the friends service) is declared in
+// viewer_services.h.
 #pragma once
 
 #include <atomic>
@@ -27,6 +58,7 @@
 #include "model/dataset/file_types_table.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
+#include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 
 class IDC_Orvandal;
@@ -54,7 +86,11 @@ class TVectorComandas;
 // The viewer is the root element (type OBJ_VISOR) of the data set's tree: an element that dies tells it
 // through Destroying, and every word of the viewer that points at that element is cleared then, so no
 // word is ever compared later with an address that a new element may have taken.
-class TVisor_Orvandal_Comun : public TBasePostExecute, public TAltServer, public TElementoGPS, public TVisorRaiz {
+class TVisor_Orvandal_Comun : public TBasePostExecute,
+                              public TAltServer,
+                              public TElementoGPS,
+                              public TVisorRaiz,
+                              public TServiciosVisor {
 public:
     // Message kinds of the friends service (ETypeMsgFr).
     static constexpr int kMensajeCita = 3;
@@ -554,38 +590,7 @@ public:
     virtual bool EnciendeCPU100() { return false; }
 
     // ---- The live position path (viewer_live.cpp) ----
-    // The fix processing steps that belong to the automatic maps, the proximity alerts and the routing.
-    // Their subsystem registers them (SetPasosPosicionViva); until then each step does nothing.
-    class TPasosPosicionViva {
-    public:
-        virtual ~TPasosPosicionViva() = default;
-        // Automatic maps at the follow position (first processing of a fix only).
-        virtual void Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) = 0;
-        // The proximity update: several waypoints (multiple) or the single-waypoint alert.
-        virtual void Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) = 0;
-        // The routing update of the mobile, the last step of every processed fix.
-        virtual void Actu_Thread_Routing(TElementoGPS* movil) = 0;
-        // The road route of the mobile's navigated route (a start point at the position and the
-        // destination as its last point) is searched off the user-interface thread from the position and
-        // handed over at a later fix. False when no road routing is registered (the default).
-        virtual bool Calcula_Ruta_Movil(TElementoGPS* /*movil*/, TElementoGPS* /*ruta*/) { return false; }
-        // The night view was switched: the turn symbols of the calculated road routes follow it. Nothing
-        // by default.
-        virtual void Simbolos_Dia_Noche() {}
-        // Everything was closed: a road route calculation in flight is cancelled. Nothing by default.
-        virtual void Para_Calculos_Ruta() {}
-        // The detailed-route thread (made on first need) lays the route's legs on the roads one by one; false
-        // when the route has no on-road legs left to detail or the thread is busy. False by default.
-        virtual bool Inicia_Detallado(TRuta& /*ruta*/) { return false; }
-        // The detailed-route thread's work is cancelled and waited for; nothing without the thread.
-        virtual void Para_Detallado() {}
-        // An element is going away: the routing threads stop working on it. Nothing by default.
-        virtual void Olvida_Elemento(const TElementoGPS* /*elemento*/) {}
-    };
-    // Not owned; null unregisters.
-    static void SetPasosPosicionViva(TPasosPosicionViva* pasos);
-    // The registered steps; null when none.
-    static TPasosPosicionViva* PasosPosicionViva();
+    // The steps of a fix that belong to the layers above (TPasosPosicionViva) are hooks: viewer_services.h.
     // Repeated re-entries log at most this many lines.
     static constexpr int kMaxLineasReentrada = 50;
     // Repaints after a fix wait this many times the last paint's duration.
@@ -1178,10 +1183,6 @@ public:
     // The weather answer: false for one that names no place ("querynotfound") or is no JSON object
     // with "current_observation". The reader is the online services' (SetLectorTiempo).
     static bool Lee_Respuesta_Tiempo(const std::string& respuesta);
-    using TLectorTiempo = bool (*)(const std::string& respuesta);
-    // Filled by engine/online (online_hooks.cpp); until then an answer is never read.
-    static void SetLectorTiempo(TLectorTiempo lector);
-    static TLectorTiempo LectorTiempo();
     // The weather request's address for the point (the key and host are settings).
     static DString Url_Tiempo_Punto(double latitud, double longitud);
     // Entries of an attachment container to play: a = -3 only the alarm sound, -4 all but it, -2 sounds only
@@ -1219,16 +1220,6 @@ public:
     // Tests: the pause between two checks of the wait (null: a real sleep of the step).
     using TPausaEspera = void (*)(int ms);
     static void SetPausaEspera(TPausaEspera pausa);
-    // Whether the data set's remote-data element is still downloading (filled by engine/online; until then
-    // nothing counts as downloading).
-    using TConsultaDescarga = bool (*)(TElementoGPS* remoto);
-    static void SetConsultaDescargaRemota(TConsultaDescarga consulta);
-    static TConsultaDescarga ConsultaDescargaRemota();
-    // The web account's login with the options (filled by engine/online; until then the login fails with
-    // kErrorSinCuentaWeb).
-    using TLoginCuenta = bool (*)(TVisor_Orvandal_Comun& visor, const char* opciones, DString& error);
-    static void SetLoginCuentaWeb(TLoginCuenta login);
-    static TLoginCuenta LoginCuentaWeb();
     static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
 
     // ---- Broadcast channels, demonstration data and friend notifications (broadcast_channels.cpp,
@@ -1246,11 +1237,6 @@ public:
     // The device's UTC time for the channel list's clock check (tests replace it).
     using TRelojCanales = int64_t (*)();
     static void SetRelojCanales(TRelojCanales reloj);
-    // Hands the channel text ("X611=" and the id, empty to clear) to the broadcast protocol (filled by
-    // engine/online; until then the channel is only logged as not set).
-    using TFijaCanal = void (*)(const char* canal);
-    static void SetFijaCanalBroadcast(TFijaCanal fija);
-    static TFijaCanal FijaCanalBroadcast();
     // Downloads the demonstration data list and asks for a kind (pending kind 49).
     void Lista_Datos_Demo();
     static constexpr int kPeticionDatosDemo = 49;
@@ -1260,25 +1246,6 @@ public:
     bool Descarga_Datos_Demo(const std::string& tipo, DString& error);
     // A friend notification (command 3221 and the start-up's automatic opening); see friend_notifications.cpp.
     void Notificacion_Amigo(const char* texto);
-    // The friends list as the notification needs it (engine/online fills it; until then a notification
-    // tells the user kSinAmigosNotificacion).
-    class TAmigosNotificacion {
-    public:
-        virtual ~TAmigosNotificacion() = default;
-        // The friend's element, null when not in the list.
-        virtual TElementoGPS* BuscaAmigo(int32_t id) = 0;
-        virtual bool TienePosicion(TElementoGPS* amigo) = 0;
-        virtual bool ChatAbierto(TElementoGPS* amigo) = 0;
-        // Wakes the friends connection.
-        virtual void Despierta() = 0;
-        // Waits, bounded and cancellable, until the list holds the friend; false when it does not.
-        virtual bool EsperaAmigo(int32_t id, TMonitorProc* monitor) = 0;
-        // Opens the chat with the friend.
-        virtual void AbreChat(TElementoGPS* amigo) = 0;
-    };
-    static void SetAmigosNotificacion(TAmigosNotificacion* amigos);
-    static constexpr const char* kSinAmigosNotificacion =
-        "A friend's notification cannot be shown: the friends service is not running";
 
     // ---- Held buttons and small map-view operations (repeating_commands.cpp) ----
     // A button of a repeating command was pressed (comanda) or released (-1). Pressing stores the command

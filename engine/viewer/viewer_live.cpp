@@ -45,11 +45,11 @@ TConsultaCalculoRuta ConsultaCalculoRuta() {
     return g_consulta_calculo_ruta_live;
 }
 
-void TVisor_Orvandal_Comun::SetPasosPosicionViva(TPasosPosicionViva* pasos) {
+void TServiciosVisor::SetPasosPosicionViva(TPasosPosicionViva* pasos) {
     pasos_posicion = pasos;
 }
 
-TVisor_Orvandal_Comun::TPasosPosicionViva* TVisor_Orvandal_Comun::PasosPosicionViva() {
+TServiciosVisor::TPasosPosicionViva* TServiciosVisor::PasosPosicionViva() {
     return pasos_posicion;
 }
 

@@ -1,13 +1,112 @@
 // What the map viewer asks of the layers above it: the application's pages (property and list pages),
-// the friends service and the state of the road route calculation. The application and engine/online implement these and hand them to the
-// viewer (TVisor_Orvandal_Comun::SetFrontEnd, SetServicioAmigos) when they start.
+// the friends service, the state of the road route calculation, the voice pack check, and the hooks of its
+// commands (TServiciosVisor). The application, engine/gps, engine/routing and engine/online implement these and
+// hand them to the viewer (TVisor_Orvandal_Comun::SetFrontEnd, SetServicioAmigos, the Set functions here)
+// when they start; viewer.h includes this file.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "base/dstring.h"
 
 class TCommandOrvandaladv;
 class TElementoGPS;
+class TMonitorProc;
+class TPuntoCoord;
+class TRuta;
 class TStringNomFitx;
+class TVisor_Orvandal_Comun;
+
+// The hooks of the common viewer's commands: one for the process, each filled by the folder above that does
+// the work (engine/gps: gps_hooks.cpp; engine/online: online_hooks.cpp, engine_stages_online.cpp) and emptied
+// again with null; what answers until then is said at each. TVisor_Orvandal_Comun derives from this class, so
+// they are reached as TVisor_Orvandal_Comun::SetPasosPosicionViva and so on. Set on the user-interface thread
+// (or at library load); the functions are defined beside the viewer's code that calls them.
+class TServiciosVisor {
+public:
+    // ---- The live position path (viewer_live.cpp) ----
+    // The fix processing steps that belong to the automatic maps, the proximity alerts and the routing.
+    // Their subsystem registers them (SetPasosPosicionViva); until then each step does nothing.
+    class TPasosPosicionViva {
+    public:
+        virtual ~TPasosPosicionViva() = default;
+        // Automatic maps at the follow position (first processing of a fix only).
+        virtual void Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) = 0;
+        // The proximity update: several waypoints (multiple) or the single-waypoint alert.
+        virtual void Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) = 0;
+        // The routing update of the mobile, the last step of every processed fix.
+        virtual void Actu_Thread_Routing(TElementoGPS* movil) = 0;
+        // The road route of the mobile's navigated route (a start point at the position and the
+        // destination as its last point) is searched off the user-interface thread from the position and
+        // handed over at a later fix. False when no road routing is registered (the default).
+        virtual bool Calcula_Ruta_Movil(TElementoGPS* /*movil*/, TElementoGPS* /*ruta*/) { return false; }
+        // The night view was switched: the turn symbols of the calculated road routes follow it. Nothing
+        // by default.
+        virtual void Simbolos_Dia_Noche() {}
+        // Everything was closed: a road route calculation in flight is cancelled. Nothing by default.
+        virtual void Para_Calculos_Ruta() {}
+        // The detailed-route thread (made on first need) lays the route's legs on the roads one by one; false
+        // when the route has no on-road legs left to detail or the thread is busy. False by default.
+        virtual bool Inicia_Detallado(TRuta& /*ruta*/) { return false; }
+        // The detailed-route thread's work is cancelled and waited for; nothing without the thread.
+        virtual void Para_Detallado() {}
+        // An element is going away: the routing threads stop working on it. Nothing by default.
+        virtual void Olvida_Elemento(const TElementoGPS* /*elemento*/) {}
+    };
+    // Not owned; null unregisters.
+    static void SetPasosPosicionViva(TPasosPosicionViva* pasos);
+    // The registered steps; null when none.
+    static TPasosPosicionViva* PasosPosicionViva();
+
+    // ---- The weather answer (sharing_downloads.cpp) ----
+    // Reads a weather answer (TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo).
+    using TLectorTiempo = bool (*)(const std::string& respuesta);
+    // Filled by engine/online (online_hooks.cpp); until then an answer is never read.
+    static void SetLectorTiempo(TLectorTiempo lector);
+    static TLectorTiempo LectorTiempo();
+
+    // ---- Online requests (online_requests.cpp) ----
+    // Whether the data set's remote-data element is still downloading (filled by engine/online; until then
+    // nothing counts as downloading).
+    using TConsultaDescarga = bool (*)(TElementoGPS* remoto);
+    static void SetConsultaDescargaRemota(TConsultaDescarga consulta);
+    static TConsultaDescarga ConsultaDescargaRemota();
+    // The web account's login with the options (filled by engine/online; until then the login fails with
+    // TVisor_Orvandal_Comun::kErrorSinCuentaWeb).
+    using TLoginCuenta = bool (*)(TVisor_Orvandal_Comun& visor, const char* opciones, DString& error);
+    static void SetLoginCuentaWeb(TLoginCuenta login);
+    static TLoginCuenta LoginCuentaWeb();
+
+    // ---- Broadcast channels (broadcast_channels.cpp) ----
+    // Hands the channel text ("X611=" and the id, empty to clear) to the broadcast protocol (filled by
+    // engine/online; until then the channel is only logged as not set).
+    using TFijaCanal = void (*)(const char* canal);
+    static void SetFijaCanalBroadcast(TFijaCanal fija);
+    static TFijaCanal FijaCanalBroadcast();
+
+    // ---- Friend notifications (friend_notifications.cpp) ----
+    // The friends list as the notification needs it (engine/online fills it; until then a notification
+    // tells the user kSinAmigosNotificacion).
+    class TAmigosNotificacion {
+    public:
+        virtual ~TAmigosNotificacion() = default;
+        // The friend's element, null when not in the list.
+        virtual TElementoGPS* BuscaAmigo(int32_t id) = 0;
+        virtual bool TienePosicion(TElementoGPS* amigo) = 0;
+        virtual bool ChatAbierto(TElementoGPS* amigo) = 0;
+        // Wakes the friends connection.
+        virtual void Despierta() = 0;
+        // Waits, bounded and cancellable, until the list holds the friend; false when it does not.
+        virtual bool EsperaAmigo(int32_t id, TMonitorProc* monitor) = 0;
+        // Opens the chat with the friend.
+        virtual void AbreChat(TElementoGPS* amigo) = 0;
+    };
+    // Not owned; null unregisters.
+    static void SetAmigosNotificacion(TAmigosNotificacion* amigos);
+    static constexpr const char* kSinAmigosNotificacion =
+        "A friend's notification cannot be shown: the friends service is not running";
+};
 
 // The application's pages, driven from the user-interface thread.
 class TFrontEndVisor {

@@ -15,7 +15,7 @@
 #include "model/dataset/geocode_results.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 
 namespace {
 

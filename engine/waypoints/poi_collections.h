@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/vectors.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 #include "waypoints/waypoints.h"
 
 class IDCcoord;

@@ -28,7 +28,7 @@
 namespace {
 
 // Background mode of the drawing context for the summary rows.
-constexpr int kFondoTransparente = 1;
+constexpr int kFondoTransparenteMenus = 1;
 
 // {L n} texts of the "Balizas" section.
 enum : int {
@@ -42,10 +42,10 @@ enum : int {
     kTextoPosicion = 80,     // 80-84: the label positions
 };
 constexpr int kEstilosMarco = 4;
-constexpr int kPosicionesEtiqueta = 5;
+constexpr int kPosicionesEtiquetaMenus = 5;
 
 // The element flag of locked objects (treated like read-only).
-constexpr uint8_t kFlagBloqueado = 0x80;
+constexpr uint8_t kFlagBloqueadoMenus = 0x80;
 // The attachment kind whose first file names the opening entry of a waypoint's menu.
 constexpr int kRolAdjuntoAbrir = 5;
 
@@ -101,7 +101,7 @@ bool TBaliza::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS f
         return true;
     }
     const bool completo = (f & MENU_EN_LISTA) != 0;
-    const bool solo_lectura = EsSoloLectura() || TieneFlag(kFlagBloqueado);
+    const bool solo_lectura = EsSoloLectura() || TieneFlag(kFlagBloqueadoMenus);
     TElementoGPS* padre = GetPadre();
     const int tipo_padre = padre ? int(padre->Tipo_Obj()) : -1;
     const bool en_track_ruta = tipo_padre == OBJ_TRACK || tipo_padre == OBJ_RUTA;
@@ -183,7 +183,7 @@ bool TBaliza::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>
             lista.Inserta(new TValCampo(i, TextoBalizas(kTextoMarcoNinguno + i), nullptr));
         return true;
     case CAMPO_POSICION_ETIQUETA:
-        for (int i = 0; i < kPosicionesEtiqueta; ++i)
+        for (int i = 0; i < kPosicionesEtiquetaMenus; ++i)
             lista.Inserta(new TValCampo(i, TextoBalizas(kTextoPosicion + i), nullptr));
         return true;
     case CAMPO_VISITA_TIPO:
@@ -196,7 +196,7 @@ bool TBaliza::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>
 
 TElementoGPS* TBaliza::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
     if (TElementoGPS* e = TElementoGPS::Retorna_Val_Campo_Elemento(campo)) return e;
-    const bool editable = !EsSoloLectura() && !TieneFlag(kFlagBloqueado);
+    const bool editable = !EsSoloLectura() && !TieneFlag(kFlagBloqueadoMenus);
     if (int(campo) == CAMPO_PUNTO_BALIZA)
         return TCoordsManager::Muestra(&punto, this, editable, punto.altitude > kAltitudDesconocida);
     if (int(campo) == CAMPO_ADJUNTOS) return TContenedorManager::Muestra(this, editable);
@@ -216,7 +216,7 @@ bool TBaliza::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TPara
     TCampos campos;
     campos << Config().Campos_Resumen_Waypoint.d_str().c_str();
     if (campos.Count() == 0) return false;
-    dc.SetBkMode(kFondoTransparente);
+    dc.SetBkMode(kFondoTransparenteMenus);
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
 }
@@ -268,7 +268,7 @@ bool TRkBaliza::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TPa
     TCampos campos;
     campos.Anyade(CAMPO_DISTANCIA_RECORRIDA);
     campos.Anyade(CAMPO_HORA);
-    dc.SetBkMode(kFondoTransparente);
+    dc.SetBkMode(kFondoTransparenteMenus);
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
 }
@@ -307,7 +307,7 @@ bool TBalizas::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS 
         comandas << COMANDA_NUEVA_LISTA_BALIZAS << COMANDA_BALIZA_POR_DIRECCION << COMANDA_CENTRAR;
         return true;
     }
-    const bool bloqueado = TieneFlag(kFlagBloqueado);
+    const bool bloqueado = TieneFlag(kFlagBloqueadoMenus);
     const bool guardable = editable_ && !TieneFlag(kFlagNuevo) && !bloqueado;
     comandas << COMANDA_CENTRAR << COMANDA_SEPARADOR << COMANDA_PROPIEDADES;
     TVectorComandas edicion(TextoBalizas(kTextoEdicion));

@@ -1,4 +1,4 @@
-// The waypoints' registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The waypoints' registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "waypoints/waypoints_hooks.h"
 
 #include "model/interfaces/data_set_neighbours.h"

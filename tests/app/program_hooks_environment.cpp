@@ -1,5 +1,5 @@
 // Every app test executable starts with the UI engine's registration from the program's wiring list
-// (app/pages/program_hooks.h), as the program does at start: clones are made through the element factory.
+// (app/startup/program_hooks.h), as the program does at start: clones are made through the element factory.
 // The element makers and pages stay each test's own choice (RegisterElementMakers, RegisterNavPages ...).
 #include <gtest/gtest.h>
 

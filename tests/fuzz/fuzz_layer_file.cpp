@@ -7,7 +7,7 @@
 #include "base/byte_order.h"
 #include "base/memory_file.h"
 #include "fuzz_support.h"
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 
 namespace {
 

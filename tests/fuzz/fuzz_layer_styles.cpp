@@ -6,7 +6,7 @@
 
 #include "fuzz_support.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path =

@@ -6,7 +6,7 @@
 
 #include "base/byte_order.h"
 #include "fuzz_support.h"
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 
 namespace {
 

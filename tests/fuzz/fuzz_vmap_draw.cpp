@@ -13,8 +13,8 @@
 #include "graphics/rasterizer16.h"
 #include "vectormaps/vector_cell.h"
 #include "vectormaps/vector_drawing.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// Tests reach the engine's wiring list (charts/engine_hooks.h) through here: the same list the engine
+// Tests reach the engine's wiring list (startup/engine_hooks.h) through here: the same list the engine
 // library runs when it loads fills every hook again, so a test that replaced hooks puts back what the
 // shipped program has, by calling RegistraHooksMotor or holding a THooksMotorAlSalir.
 #pragma once
 
-#include "charts/engine_hooks.h"
+#include "startup/engine_hooks.h"
 
 namespace test_support {
 

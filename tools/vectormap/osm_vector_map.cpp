@@ -31,8 +31,8 @@
 #include "osm_multipolygon.h"
 #include "osm_road_network.h"
 #include "vmap_container.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace orvan_osm {
 

@@ -2,7 +2,7 @@
 // loader, for Clone and for pages that build elements in code. The engine's own tags are tested in a fixed
 // order, case-sensitively; the classes of the element library register their makers for their tags in
 // RegisterElementMakers (app/elements/elements_registration.h). Both registrations run from the program's
-// wiring list at start (app/pages/program_hooks.h). Tags beginning "usercontrol" go to the application's
+// wiring list at start (app/startup/program_hooks.h). Tags beginning "usercontrol" go to the application's
 // createElementHook. UI thread.
 #pragma once
 

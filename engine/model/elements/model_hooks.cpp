@@ -1,4 +1,4 @@
-// The data model's registration, run by the engine's wiring list (charts/engine_hooks.cpp).
+// The data model's registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "model/elements/model_hooks.h"
 
 #include "model/dataset/command_catalogue.h"

@@ -2,7 +2,7 @@
 // the map set, the fleet of mobiles, the photo set, the banner controller and the usage reporter, and
 // the two registries through which those subsystems make their own classes: the element factory by
 // type code and the creators of the data set's embedded neighbours. Each subsystem registers its own
-// at load time (its registration function, run by the engine's wiring list charts/engine_hooks.h); until
+// at load time (its registration function, run by the engine's wiring list startup/engine_hooks.h); until
 // one has, the data set uses the bases here, which truthfully hold nothing. Registration happens before the data set is
 // built; all use is on the user-interface thread.
 #pragma once

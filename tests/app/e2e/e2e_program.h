@@ -55,7 +55,7 @@
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/pages/pages_registration.h"
-#include "app/pages/program_hooks.h"
+#include "app/startup/program_hooks.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_services.h"
 #include "app/uiengine/core/engine.h"

@@ -49,7 +49,7 @@
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_menu_address.h"
 #include "app/pages/pages_registration.h"
-#include "app/pages/program_hooks.h"
+#include "app/startup/program_hooks.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"

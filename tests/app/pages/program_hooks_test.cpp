@@ -1,6 +1,6 @@
-// The program's wiring list (app/pages/program_hooks.h): run on emptied hooks it fills the element factory
+// The program's wiring list (app/startup/program_hooks.h): run on emptied hooks it fills the element factory
 // that clones go through and the element library's makers, and a second run changes nothing.
-#include "app/pages/program_hooks.h"
+#include "app/startup/program_hooks.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "charts/engine_hooks.h"
+#include "startup/engine_hooks.h"
 #include "gps/live/terrain_query.h"
 #include "gps/live/terrain_query_maps.h"
 #include "live_fixtures.h"

@@ -17,10 +17,10 @@
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
-#include "waypoints/layer_files.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_files.h"
+#include "layers/layer_set.h"
 #include "vectormaps/vectormaps_hooks.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "test_support/temp_folder.h"
 #include "vectormaps/map_mix_rules.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 #include "../graphics/opengl_test_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "vectormaps/address_index.h"
 #include "vmap_container.h"
 #include "vmap_index_writer.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 using namespace orvan_vmap;
 

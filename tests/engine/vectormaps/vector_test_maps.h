@@ -13,8 +13,8 @@
 #include "vectormaps/vector_cell.h"
 #include "vmap_container.h"
 #include "vmap_writer.h"
-#include "waypoints/layer_set.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/layer_set.h"
+#include "layers/polyline_layer.h"
 
 namespace vmaptest {
 

@@ -1,7 +1,7 @@
 // Tests of the layer files: the binary file at version 18 and the older versions made by
 // tools/layerfiles/make_layer_fixtures.py, the text layer block, sharing one layer file between
 // containers, saving through a temporary copy, and damaged or lying files.
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 
 #include <gtest/gtest.h>
 

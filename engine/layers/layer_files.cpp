@@ -23,7 +23,7 @@
 //
 // Every count and length is checked against the bytes really there before anything is reserved, and
 // nested sub-layer blocks stop at kProfundidadMaxima.
-#include "waypoints/layer_files.h"
+#include "layers/layer_files.h"
 
 #include <cmath>
 #include <cstdlib>

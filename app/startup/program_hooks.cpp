@@ -1,5 +1,5 @@
 // The program's wiring list (see program_hooks.h).
-#include "app/pages/program_hooks.h"
+#include "app/startup/program_hooks.h"
 
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"

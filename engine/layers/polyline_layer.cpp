@@ -1,6 +1,6 @@
 // The layer element (see polyline_layer.h): defaults, styles, scale tests, names, icon, fields and the
 // data-tree operations. Its file forms are layer_files.cpp.
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "model/fields/field_values.h"
 #include "model/forms/symbol_lists.h"
 #include "settings/config.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/vectors.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 class TFicheroZVK;
 class TMonitorProc;

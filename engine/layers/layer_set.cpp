@@ -1,5 +1,5 @@
 // The layer sets' element operations and queries (see layer_set.h); their files are layer_files.cpp.
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Tests of the layer element and the layer sets: scale limits and their walk up the tree, styles by
 // night vision, names by language, field edits, and the queries of a set (free ids, names, current
 // layer, largest scale).
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
-#include "waypoints/layer_set.h"
+#include "layers/layer_set.h"
 
 namespace {
 

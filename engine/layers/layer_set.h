@@ -14,7 +14,7 @@
 #include "base/file_name.h"
 #include "base/vectors.h"
 #include "model/elements/element.h"
-#include "waypoints/polyline_layer.h"
+#include "layers/polyline_layer.h"
 
 class ByteCursor;
 

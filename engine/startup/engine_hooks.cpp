@@ -1,5 +1,5 @@
 // The engine's wiring list and the engine library's one static initializer (see engine_hooks.h).
-#include "charts/engine_hooks.h"
+#include "startup/engine_hooks.h"
 
 #include "base/base_hooks.h"
 #include "charts/charts_hooks.h"
