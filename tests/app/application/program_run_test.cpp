@@ -23,7 +23,7 @@ constexpr int kFinMs = 60000;
 
 const char* kRaiz = "Root page first frame:";
 
-bool Tiene(const std::string& texto, const std::string& parte) {
+bool TieneRun(const std::string& texto, const std::string& parte) {
     return texto.find(parte) != std::string::npos;
 }
 
@@ -45,7 +45,7 @@ TEST(ProgramRun, StartsThroughTheSplashStepsToTheRootPageAndEndsInOrderOnSigterm
     Instalacion inst;
     inst.Ajustes(Demo());
     Programa p(inst, {});
-    ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
+    ASSERT_TRUE(Espera([&] { return TieneRun(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
     p.Senyal(SIGTERM);
     EXPECT_EQ(p.Fin(kFinMs), 0);
     const std::string log = inst.Log();
@@ -53,25 +53,25 @@ TEST(ProgramRun, StartsThroughTheSplashStepsToTheRootPageAndEndsInOrderOnSigterm
                   "Inicializa2-1", "Start-up step 2:", "Start-up step 3:", kRaiz, "End requested: ending in order"});
     // What the window decided was stored while running and is in the file after the end.
     const std::string ini = inst.Ini();
-    EXPECT_TRUE(Tiene(ini, "UIWindowsWidth=800")) << ini;
-    EXPECT_TRUE(Tiene(ini, "UIWindowsHeight=480")) << ini;
+    EXPECT_TRUE(TieneRun(ini, "UIWindowsWidth=800")) << ini;
+    EXPECT_TRUE(TieneRun(ini, "UIWindowsHeight=480")) << ini;
 }
 
 TEST(ProgramRun, ASecondStartHandsItsFilesToTheFirstAndEndsWithoutAWindow) {
     Instalacion inst;
     inst.Ajustes(Demo());
     Programa primero(inst, {});
-    ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
+    ASSERT_TRUE(Espera([&] { return TieneRun(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
     {
         Programa segundo(inst, {"/tracks/day one.gpx", "BACKUP.kml"});
         EXPECT_EQ(segundo.Fin(kFinMs), 0);
     }
-    EXPECT_TRUE(Espera([&] { return Tiene(inst.Log(), "OpenFiles: BACKUP.kml"); }, kFinMs)) << inst.Log();
+    EXPECT_TRUE(Espera([&] { return TieneRun(inst.Log(), "OpenFiles: BACKUP.kml"); }, kFinMs)) << inst.Log();
     const std::string log = inst.Log();
-    EXPECT_TRUE(Tiene(log, "OpenFiles: /tracks/day one.gpx")) << log;
+    EXPECT_TRUE(TieneRun(log, "OpenFiles: /tracks/day one.gpx")) << log;
     // The running program tells in a short notice what it was handed.
     EXPECT_TRUE(
-        Espera([&] { return Tiene(inst.Log(), "Handed over by a second start: day one.gpx, BACKUP.kml"); }, kFinMs))
+        Espera([&] { return TieneRun(inst.Log(), "Handed over by a second start: day one.gpx, BACKUP.kml"); }, kFinMs))
         << inst.Log();
     size_t ventanas = 0;
     for (size_t i = log.find("First frame:"); i != std::string::npos; i = log.find("First frame:", i + 1))
@@ -98,9 +98,9 @@ TEST_P(ProgramBadSkin, EndsAfterTheErrorBoxWithoutTheRootPage) {
     Programa p(inst, {});
     EXPECT_EQ(p.Fin(kArranqueMs), 0);
     const std::string log = inst.Log();
-    EXPECT_TRUE(Tiene(log, std::string("Error box: ") + c.error)) << log;
-    EXPECT_FALSE(Tiene(log, kRaiz)) << log;
-    EXPECT_FALSE(Tiene(log, "Start-up step 1:")) << "the engine started with a bad skin";
+    EXPECT_TRUE(TieneRun(log, std::string("Error box: ") + c.error)) << log;
+    EXPECT_FALSE(TieneRun(log, kRaiz)) << log;
+    EXPECT_FALSE(TieneRun(log, "Start-up step 1:")) << "the engine started with a bad skin";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, ProgramBadSkin,
@@ -121,12 +121,12 @@ TEST(ProgramBadInput, AnOverlongLineAndAFolderForTheKeyFileLeaveTheProgramRunnin
     // A folder in the place of the user's key file.
     std::filesystem::create_directories(inst.datos + "/SvKeys.qxml");
     Programa p(inst, {"UP", std::string(100000, 'x')});
-    ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
+    ASSERT_TRUE(Espera([&] { return TieneRun(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
     p.Senyal(SIGTERM);
     EXPECT_EQ(p.Fin(kFinMs), 0);
     const std::string log = inst.Log();
-    EXPECT_TRUE(Tiene(log, "The command line was too long and is ignored")) << log;
-    EXPECT_FALSE(Tiene(log, "Key definitions not loaded")) << "the shipped key file stands in\n" << log;
+    EXPECT_TRUE(TieneRun(log, "The command line was too long and is ignored")) << log;
+    EXPECT_FALSE(TieneRun(log, "Key definitions not loaded")) << "the shipped key file stands in\n" << log;
 }
 
 } // namespace

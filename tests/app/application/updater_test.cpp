@@ -20,7 +20,7 @@ using app_test::EnHijo;
 using app_test::Espera;
 using app_test::Instalacion;
 
-bool Tiene(const std::string& texto, const std::string& parte) {
+bool TieneUpdater(const std::string& texto, const std::string& parte) {
     return texto.find(parte) != std::string::npos;
 }
 
@@ -100,7 +100,7 @@ TEST_P(Updater, RunsOnlyWhenAllowedCheckedAndAccepted) {
             EXPECT_FALSE(fs::exists(tarjeta.updater + ".ran")) << "it ran";
         }
         if (c.log) {
-            EXPECT_TRUE(Tiene(inst.Log(), c.log)) << inst.Log();
+            EXPECT_TRUE(TieneUpdater(inst.Log(), c.log)) << inst.Log();
         }
         orvan_platform::SetMessageBoxHandler(nullptr);
     });
@@ -139,7 +139,7 @@ TEST(BackupFolder, IsDeletedWithoutFollowingLinks) {
         app.Clean_And_Refresh_System_Files();
         EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
         EXPECT_EQ(test_support::Slurp(fuera + "/keep.txt"), "kept");
-        EXPECT_TRUE(Tiene(inst.Log(), "Deleting backup folder Sarvik_1E3F03B. End.")) << inst.Log();
+        EXPECT_TRUE(TieneUpdater(inst.Log(), "Deleting backup folder Sarvik_1E3F03B. End.")) << inst.Log();
     });
 }
 

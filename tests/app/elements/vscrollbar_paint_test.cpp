@@ -14,7 +14,13 @@
 
 namespace {
 
-using namespace widgettest;
+using widgettest::Canvas;
+using widgettest::CommandPage;
+using widgettest::kBlue565;
+using widgettest::kGreen565;
+using widgettest::kRed565;
+using widgettest::TextEngine;
+using widgettest::WidgetTest;
 using Bar = TPDAUIEngineElementVScrollBar;
 
 constexpr uint16_t kYellow565 = 0xFFE0;

@@ -15,7 +15,7 @@ namespace {
 
 using namespace uiengine_test;
 
-std::vector<std::string> CommandNames(const RecordingPage& page) {
+std::vector<std::string> CommandNamesWidget(const RecordingPage& page) {
     std::vector<std::string> names;
     for (const auto& c : page.Commands())
         names.push_back(c.name);
@@ -51,7 +51,7 @@ TEST_F(WidgetInputLoop, TapsReachButtonAndCheckBoxAndADragOutRaisesNothing) {
     PushMouseButton(id, false, SDL_BUTTON_LEFT, 60, 200);
     RunLoop(engine, page);
     EXPECT_FALSE(engine.deadlineHit);
-    EXPECT_EQ(CommandNames(page), (std::vector<std::string>{"ok", "option"}));
+    EXPECT_EQ(CommandNamesWidget(page), (std::vector<std::string>{"ok", "option"}));
     EXPECT_TRUE(checkedAtCommand);
 }
 

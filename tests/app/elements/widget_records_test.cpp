@@ -22,18 +22,18 @@ namespace {
 
 using widgettest::WidgetTest;
 
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using AttributesRecords = std::vector<std::pair<std::string, std::string>>;
 
 constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
 
 struct RecordCase {
     const char* tag;
-    Attributes attributes;    // set on the original; each must read back the same after the round trip
-    Attributes loadSets = {}; // what every load gives, whatever the record holds
+    AttributesRecords attributes;    // set on the original; each must read back the same after the round trip
+    AttributesRecords loadSets = {}; // what every load gives, whatever the record holds
 };
 
 // Element attributes every case also sets, so that a class record read out of step shows in them.
-const Attributes kElementAttributes = {{"id", "w7"},         {"width", "30"},         {"paddingLeft", "3"},
+const AttributesRecords kElementAttributes = {{"id", "w7"},         {"width", "30"},         {"paddingLeft", "3"},
                                        {"label", "caption"}, {"onCommand", "go"},     {"foreground", "#102030"},
                                        {"fontSize", "13"},   {"timerInterval", "250"}};
 
@@ -156,7 +156,7 @@ protected:
         EXPECT_NE(original, nullptr) << c.tag;
         if (!original) return {};
         original->Load(&engine, &page, &page);
-        for (const Attributes* list : {&kElementAttributes, &c.attributes})
+        for (const AttributesRecords* list : {&kElementAttributes, &c.attributes})
             for (const auto& a : *list)
                 original->SetAttribute(a.first.c_str(), a.second.c_str());
         TFicheroZVKdatos out(kWriteBinary, 0);
@@ -195,7 +195,7 @@ TEST_F(WidgetRecordTest, EveryClassReadsBackEveryAttributeAtScaleOneAndOneAndAHa
             ASSERT_TRUE(ok) << reason.c_str();
             EXPECT_EQ(left, 0) << "the record is read to its last byte";
             EXPECT_EQ(copy->typeName, original->typeName);
-            for (const Attributes* list : {&kElementAttributes, &c.attributes})
+            for (const AttributesRecords* list : {&kElementAttributes, &c.attributes})
                 for (const auto& a : *list) {
                     std::string expected = original->GetAttribute(a.first.c_str()).c_str();
                     for (const auto& set : c.loadSets)
@@ -300,7 +300,7 @@ TEST_F(WidgetRecordTest, APageOfEveryWidgetReadsBackInOrderThroughThePageReader)
         ASSERT_NE(e, nullptr) << c.tag;
         original.AddChild(e);
         e->Load(&engine, &original, &original);
-        for (const Attributes* list : {&kElementAttributes, &c.attributes})
+        for (const AttributesRecords* list : {&kElementAttributes, &c.attributes})
             for (const auto& a : *list)
                 e->SetAttribute(a.first.c_str(), a.second.c_str());
     }

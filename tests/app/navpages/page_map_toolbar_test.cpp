@@ -15,7 +15,6 @@
 
 namespace {
 
-using executor_test::App;
 using executor_test::AppPrueba;
 
 // Command numbers the stand-in viewer runs (no executor row of their own).
@@ -28,7 +27,7 @@ protected:
     void SetUp() override {
         Executor::SetUp();
         RegisterElementMakers(); // as the program does at start
-        AppPrueba& a = App();
+        AppPrueba& a = executor_test::App();
         a.states.clear();
         a.stateQueries = 0;
         engine->skinsPath = (std::string(ORVAN_TEST_DATA) + "/uiengine/skins").c_str();
@@ -40,7 +39,7 @@ protected:
         list.Anyade_Comanda(kQuit, false, "Quit");
     }
     TPageMapToolbar* Show() {
-        auto* p = new TPageMapToolbar(App(), &list);
+        auto* p = new TPageMapToolbar(executor_test::App(), &list);
         engine->ShowPage(p, nullptr, false);
         p->Relayout();
         return p;
@@ -77,15 +76,15 @@ TEST_F(MapToolbarPage, LoadingFillsTheMenuFromTheListAndFocusesIt) {
 TEST_F(MapToolbarPage, AFailingCommandStillClosesThePageWithOneAfterTheRefresh) {
     for (bool answer : {false, true}) {
         SCOPED_TRACE(answer ? "succeeds" : "fails");
-        App().viewerAnswer = answer;
-        App().viewerCalls.clear();
+        executor_test::App().viewerAnswer = answer;
+        executor_test::App().viewerCalls.clear();
         TPageMapToolbar* p = Show();
-        const int queriesBefore = App().stateQueries;
+        const int queriesBefore = executor_test::App().stateQueries;
         Tap(Entry(p, kFirst));
-        ASSERT_EQ(App().viewerCalls.size(), 1u);
-        EXPECT_EQ(App().viewerCalls[0].command, kFirst);
-        EXPECT_EQ(App().viewerCalls[0].text, "one");
-        EXPECT_EQ(App().stateQueries, queriesBefore + 3) << "the menu was refreshed";
+        ASSERT_EQ(executor_test::App().viewerCalls.size(), 1u);
+        EXPECT_EQ(executor_test::App().viewerCalls[0].command, kFirst);
+        EXPECT_EQ(executor_test::App().viewerCalls[0].text, "one");
+        EXPECT_EQ(executor_test::App().stateQueries, queriesBefore + 3) << "the menu was refreshed";
         EXPECT_TRUE(p->closing);
         EXPECT_EQ(p->result, 1);
         Tick();
@@ -96,16 +95,16 @@ TEST_F(MapToolbarPage, AQuitTheViewerRefusesLeavesThePageOpen) {
     TPageMapToolbar* p = Show();
     TPDAUIEngineCommand answer(nullptr, "quitAnswered", Entry(p, kQuit));
     answer.result = 1;
-    App().stopAnswer = false;
+    executor_test::App().stopAnswer = false;
     p->OnCommand(answer);
-    EXPECT_EQ(App().stops, 1);
+    EXPECT_EQ(executor_test::App().stops, 1);
     EXPECT_FALSE(p->closing);
     EXPECT_EQ(engine->quits, 0);
     EXPECT_TRUE(answer.handled);
     ASSERT_FALSE(root->received.empty()) << "the event goes on to the page below";
     EXPECT_EQ(root->received.back(), "quitAnswered");
 
-    App().stopAnswer = true;
+    executor_test::App().stopAnswer = true;
     p->OnCommand(answer);
     EXPECT_TRUE(p->closing);
     EXPECT_EQ(p->result, 1);

@@ -48,7 +48,7 @@ public:
     void MenuContextoMapa(TVectorComandas& list, uint32_t, TElementoGPS*) override { Comandas(list); }
 };
 
-TRejillaPropiedades* HazRejilla(TSarvikApp& app, TElementoGPS* object, int mode) {
+TRejillaPropiedades* HazRejillaFrames(TSarvikApp& app, TElementoGPS* object, int mode) {
     return new RejillaConComandas(app, object, mode);
 }
 
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         MapPages::SetUp();
         RegisterNavPages();
-        RegistraCreadorRejillaPropiedades(&HazRejilla);
+        RegistraCreadorRejillaPropiedades(&HazRejillaFrames);
         DString error;
         ASSERT_TRUE(engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
         engine->skin.screenPageTransitionsEnabled = 0;

@@ -40,7 +40,7 @@ const char* const kCabecera = "; two languages\n"
                               "\"Español|es|65001|1|0|@QWERTY|#123\"\n"
                               "FINIDIOMA\n";
 
-const char* const kSecciones = "[Uno]\n"
+const char* const kSeccionesLanguage = "[Uno]\n"
                                "numero=6\n"
                                "0=\n"
                                "\"Hello\"\n"
@@ -96,7 +96,7 @@ TEST_F(LanguageFile, EntriesGiveTheTextOfTheChosenLanguage) {
         {0, {"Hello", "Only English", "Fallback", "a;b", "line1\r\nline2", "four"}},
         {1, {"Hola", "Only English", "Fallback", "c;d", "línea1\r\nlínea2", "otro"}},
     };
-    fs::path file = Write(std::string(kCabecera) + kSecciones);
+    fs::path file = Write(std::string(kCabecera) + kSeccionesLanguage);
     for (const Case& c : cases) {
         TIdiomaPrueba def(file);
         DString error;
@@ -111,7 +111,7 @@ TEST_F(LanguageFile, EntriesGiveTheTextOfTheChosenLanguage) {
 }
 
 TEST_F(LanguageFile, LanguageLineGivesShortNameAndKeyboards) {
-    fs::path file = Write(std::string(kCabecera) + kSecciones);
+    fs::path file = Write(std::string(kCabecera) + kSeccionesLanguage);
     TIdiomaPrueba def(file);
     DString error;
     ASSERT_TRUE(def.Carga(1, error)) << error.c_str();
@@ -128,9 +128,9 @@ TEST_F(LanguageFile, LanguageLineGivesShortNameAndKeyboards) {
 TEST_F(LanguageFile, FileWithoutUtf16MarkIsRefused) {
     // The same text as UTF-8 bytes, and as UTF-16 without its mark.
     fs::path utf8 = dir / "idioma.def";
-    test_support::Spit(utf8, std::string(kCabecera) + kSecciones);
+    test_support::Spit(utf8, std::string(kCabecera) + kSeccionesLanguage);
     for (int i = 0; i < 2; ++i) {
-        if (i == 1) Write(std::string(kCabecera) + kSecciones, false);
+        if (i == 1) Write(std::string(kCabecera) + kSeccionesLanguage, false);
         TIdiomaPrueba def(utf8);
         DString error;
         EXPECT_FALSE(def.Carga(0, error));
@@ -238,7 +238,7 @@ TEST_F(LanguageFile, LongLinesKeep1999Units) {
 }
 
 TEST_F(LanguageFile, UnknownTextGivesFallbackAndError) {
-    TIdiomaPrueba def(Write(std::string(kCabecera) + kSecciones));
+    TIdiomaPrueba def(Write(std::string(kCabecera) + kSeccionesLanguage));
     DString error;
     ASSERT_TRUE(def.Carga(0, error)) << error.c_str();
     EXPECT_STREQ(def.uno[6].c_str(), "_???_");
@@ -251,7 +251,7 @@ TEST_F(LanguageFile, UnknownTextGivesFallbackAndError) {
 }
 
 TEST_F(LanguageFile, ReferencesInBracesAreResolved) {
-    TIdiomaPrueba def(Write(std::string(kCabecera) + kSecciones));
+    TIdiomaPrueba def(Write(std::string(kCabecera) + kSeccionesLanguage));
     DString error;
     ASSERT_TRUE(def.Carga(1, error)) << error.c_str();
     struct Case {
@@ -276,7 +276,7 @@ TEST_F(LanguageFile, ReferencesInBracesAreResolved) {
 }
 
 TEST_F(LanguageFile, SelfReferenceStopsAfterBoundedReplacements) {
-    TIdiomaPrueba def(Write(std::string(kCabecera) + kSecciones));
+    TIdiomaPrueba def(Write(std::string(kCabecera) + kSeccionesLanguage));
     DString error;
     ASSERT_TRUE(def.Carga(0, error)) << error.c_str();
     DString text("{C2}");
@@ -286,7 +286,7 @@ TEST_F(LanguageFile, SelfReferenceStopsAfterBoundedReplacements) {
 }
 
 TEST_F(LanguageFile, FastReferenceGivesTheFirstReferencedText) {
-    TIdiomaPrueba def(Write(std::string(kCabecera) + kSecciones));
+    TIdiomaPrueba def(Write(std::string(kCabecera) + kSeccionesLanguage));
     DString error;
     ASSERT_TRUE(def.Carga(0, error)) << error.c_str();
     EXPECT_STREQ(def.Sustituye_Id_Idioma_Fast(DString("see {C1} and {B0}")), "World");

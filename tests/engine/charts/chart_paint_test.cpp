@@ -34,9 +34,9 @@ using chart_test::Lienzo;
 
 
 // A square picture of one colour (a waypoint symbol or a background plate).
-struct Simbolo {
+struct SimboloPaint {
     TDibIG dib;
-    Simbolo(int w, int h, uint32_t color) {
+    SimboloPaint(int w, int h, uint32_t color) {
         EXPECT_TRUE(dib.Crea(w, h, 24));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -45,7 +45,7 @@ struct Simbolo {
 };
 
 // A curve of (x, y1) points, x on both X axes, y2 = y1 / 2 + 10.
-int Curva(TOrvanCharts& c, const std::vector<std::pair<float, float>>& pts, TColorIG color = TColorIG(0x008000u),
+int CurvaPaint(TOrvanCharts& c, const std::vector<std::pair<float, float>>& pts, TColorIG color = TColorIG(0x008000u),
           TElementoGPS* e = nullptr, int tipo = 0) {
     const int k = c.addGrafica(color, TColorIG(0xFF0000u), "c", tipo, e);
     int i = 0;
@@ -61,7 +61,7 @@ void Colina(TOrvanCharts& c, int n = 50) {
         const float x = 1000.0f * float(i) / float(n - 1);
         pts.emplace_back(x, 100.0f + 500.0f * std::sin(3.14159f * float(i) / float(n - 1)));
     }
-    Curva(c, pts);
+    CurvaPaint(c, pts);
     c.setMagnitudEjeY1(MAG_ALTURA);
     c.setCampoEjeY1(CAMPO_ALTITUD);
     c.ReCalculateData();
@@ -107,7 +107,7 @@ TEST_F(ChartPaint, StatusCodesAnswerForDataThatCannotBeDrawn) {
     }
     {
         TOrvanCharts c;
-        Curva(c, {{0, 10}});
+        CurvaPaint(c, {{0, 10}});
         c.ReCalculateData();
         c.maximos.x1 = 5;
         c.maximos.y1 = 20;
@@ -116,7 +116,7 @@ TEST_F(ChartPaint, StatusCodesAnswerForDataThatCannotBeDrawn) {
     }
     {
         TOrvanCharts c;
-        Curva(c, {{0, 50}, {10, 50}, {20, 50}});
+        CurvaPaint(c, {{0, 50}, {10, 50}, {20, 50}});
         c.ReCalculateData();
         EXPECT_EQ(l.Paint(c), 7);
         EXPECT_TRUE(c.mensajeMostrado);
@@ -237,14 +237,14 @@ TEST_F(ChartPaint, LowRectangleSqueezesThenDropsTheHorizontalLabels) {
 
 TEST_F(ChartPaint, WidePlotInFullViewHidesTheMultiplier) {
     TOrvanCharts c;
-    Curva(c, {{0, 0}, {500, 20000}, {1000, 1000}});
+    CurvaPaint(c, {{0, 0}, {500, 20000}, {1000, 1000}});
     c.ReCalculateData();
     Lienzo ancho(600, 300);
     ancho.Paint(c);
     EXPECT_FALSE(c.mostrarMultiplicador);
     EXPECT_STREQ(c.textoMultiplicador.c_str(), "");
     TOrvanCharts d;
-    Curva(d, {{0, 0}, {500, 20000}, {1000, 1000}});
+    CurvaPaint(d, {{0, 0}, {500, 20000}, {1000, 1000}});
     d.ReCalculateData();
     d.setViewMode(1);
     Lienzo l(600, 300);
@@ -326,7 +326,7 @@ TEST_F(ChartPaint, NegativeValuesInCompactViewDrawNoVerticalLabels) {
     for (int modo : {1, 2}) {
         Lienzo l(400, 300);
         TOrvanCharts c;
-        Curva(c, {{0, -100}, {500, -10}, {1000, -60}});
+        CurvaPaint(c, {{0, -100}, {500, -10}, {1000, -60}});
         c.setMagnitudEjeY2(MAG_VELOCIDAD);
         c.setViewMode(modo);
         c.ReCalculateData();
@@ -341,7 +341,7 @@ TEST_F(ChartPaint, GridLinesAndBandsOnlyWithTheGrid) {
     for (bool parrilla : {false, true}) {
         Lienzo l(500, 300);
         TOrvanCharts c;
-        Curva(c, {{0, 0}, {500, 1}, {1000, 0}}, TColorIG(0x008000u));
+        CurvaPaint(c, {{0, 0}, {500, 1}, {1000, 0}}, TColorIG(0x008000u));
         c.setSelectedGraph(5); // no filled area
         c.setPintarParrilla(parrilla);
         c.ReCalculateData();
@@ -358,7 +358,7 @@ TEST_F(ChartPaint, GridLinesAndBandsOnlyWithTheGrid) {
 TEST_F(ChartPaint, ColourStripOfAWhiteCurveOnWhiteDoesNotDivideByZero) {
     Lienzo l(500, 300);
     TOrvanCharts c;
-    Curva(c, {{0, 0}, {500, 100}, {1000, 50}}, TColorIG(kBlanco));
+    CurvaPaint(c, {{0, 0}, {500, 100}, {1000, 50}}, TColorIG(kBlanco));
     c.setBGColor(TColorIG(kBlanco));
     c.ReCalculateData();
     EXPECT_EQ(l.Paint(c), 0);
@@ -373,7 +373,7 @@ TEST_F(ChartPaint, ThinningKeepsPointsMoreThanFourPixelsApartAndTheLast) {
     std::vector<std::pair<float, float>> pts;
     for (int i = 0; i < 1000; ++i)
         pts.emplace_back(float(i), 100.0f + 50.0f * std::sin(float(i) / 40.0f));
-    Curva(c, pts);
+    CurvaPaint(c, pts);
     c.ReCalculateData();
     ASSERT_EQ(l.Paint(c), 0);
     ASSERT_LT(c.areaGrafica.right - c.areaGrafica.left, 260);
@@ -407,7 +407,7 @@ TEST_F(ChartPaint, ThinningKeepsPointsMoreThanFourPixelsApartAndTheLast) {
 TEST_F(ChartPaint, ResizeRebuildsEveryCurve) {
     TOrvanCharts c;
     Colina(c);
-    Curva(c, {{0, 200}, {1000, 300}});
+    CurvaPaint(c, {{0, 200}, {1000, 300}});
     c.ReCalculateData();
     {
         Lienzo l(400, 300);
@@ -424,10 +424,10 @@ TEST_F(ChartPaint, ResizeRebuildsEveryCurve) {
 }
 
 TEST_F(ChartPaint, SymbolsOfTheLastRebuiltCurveRemain) {
-    Simbolo a(16, 16, 0x0000FFu), b(16, 16, 0xFF0000u);
+    SimboloPaint a(16, 16, 0x0000FFu), b(16, 16, 0xFF0000u);
     TOrvanCharts c;
-    const int k0 = Curva(c, {{0, 100}, {500, 200}, {1000, 150}});
-    const int k1 = Curva(c, {{0, 300}, {250, 350}, {1000, 320}});
+    const int k0 = CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}});
+    const int k1 = CurvaPaint(c, {{0, 300}, {250, 350}, {1000, 320}});
     c[k0]->puntos[1]->icono = &a.dib;
     c[k1]->puntos[1]->icono = &b.dib;
     c.setSelectedGraph(k1);
@@ -441,9 +441,9 @@ TEST_F(ChartPaint, SymbolsOfTheLastRebuiltCurveRemain) {
 }
 
 TEST_F(ChartPaint, EverySymbolStandsAtItsOwnPointIncludingTheLast) {
-    Simbolo a(16, 16, 0x0000FFu), b(16, 16, 0xFF0000u);
+    SimboloPaint a(16, 16, 0x0000FFu), b(16, 16, 0xFF0000u);
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 200}, {1000, 150}});
+    CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}});
     c[0]->puntos[1]->icono = &a.dib;
     c[0]->puntos[2]->icono = &b.dib;
     c.setHayWP(true);
@@ -460,9 +460,9 @@ TEST_F(ChartPaint, EverySymbolStandsAtItsOwnPointIncludingTheLast) {
 }
 
 TEST_F(ChartPaint, SymbolNearTheCursorGrowsForFivePaints) {
-    Simbolo s(20, 20, 0x0000FFu);
+    SimboloPaint s(20, 20, 0x0000FFu);
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 200}, {1000, 150}});
+    CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}});
     c[0]->puntos[1]->icono = &s.dib;
     c.setHayWP(true);
     c.ReCalculateData();
@@ -477,9 +477,9 @@ TEST_F(ChartPaint, SymbolNearTheCursorGrowsForFivePaints) {
 }
 
 TEST_F(ChartPaint, HighlightLeavingBeforeFullSizeAsksForNoMorePaints) {
-    Simbolo s(20, 20, 0x0000FFu);
+    SimboloPaint s(20, 20, 0x0000FFu);
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 200}, {1000, 150}});
+    CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}});
     c[0]->puntos[1]->icono = &s.dib;
     c.setHayWP(true);
     c.ReCalculateData();
@@ -496,12 +496,12 @@ TEST_F(ChartPaint, HighlightLeavingBeforeFullSizeAsksForNoMorePaints) {
 
 TEST_F(ChartPaint, BackgroundSymbolFollowsTheSetting) {
     // Colours that read the same with red and blue exchanged, whatever order the pictures keep.
-    Simbolo s(20, 20, 0x00FF00u), wp(32, 32, 0xFF00FFu), wf(32, 40, 0x80FF80u);
+    SimboloPaint s(20, 20, 0x00FF00u), wp(32, 32, 0xFF00FFu), wf(32, 40, 0x80FF80u);
     int alto[3] = {0, 0, 0};
     for (int modo : {0, 1, 2}) {
         Config().WptBackgroundMode = modo;
         TOrvanCharts c;
-        Curva(c, {{0, 100}, {500, 200}, {1000, 150}}, TColorIG(0x808080u));
+        CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}}, TColorIG(0x808080u));
         c[0]->puntos[1]->icono = &s.dib;
         c.iconoWpReposo = &wp.dib;
         c.iconoWfReposo = &wf.dib;
@@ -529,9 +529,9 @@ TEST_F(ChartPaint, BackgroundSymbolFollowsTheSetting) {
 }
 
 TEST_F(ChartPaint, MissingBackgroundPictureDrawsTheSymbolAlone) {
-    Simbolo s(20, 20, 0x00FF00u);
+    SimboloPaint s(20, 20, 0x00FF00u);
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 200}, {1000, 150}});
+    CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}});
     c[0]->puntos[1]->icono = &s.dib;
     c.iconoWpReposo = c.iconoWfReposo = nullptr;
     c.setHayWP(true);
@@ -562,7 +562,7 @@ TEST_F(ChartPaint, SliderBeyondTheLastPointDrawsNoMarker) {
     TElementoGPS* e = &track;
     for (double valor : {500.0, 5000.0}) {
         TOrvanCharts c;
-        Curva(c, {{0, 100}, {500, 200}, {1000, 150}}, TColorIG(0x008000u), e);
+        CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}}, TColorIG(0x008000u), e);
         c.setDeslizador(e, valor, false);
         c.ReCalculateData();
         Lienzo l(600, 400);
@@ -577,9 +577,9 @@ TEST_F(ChartPaint, SliderBeyondTheLastPointDrawsNoMarker) {
 
 TEST_F(ChartPaint, BlocksAreClippedToThePlotAndPairsOutsideDropped) {
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 200}, {1000, 150}});
+    CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}});
     // Blocks: one pair left of the plot (after a pan), one reaching below the plot bottom.
-    Curva(c, {{100, 300}, {200, 50}, {300, 120}}, TColorIG(0x0000FFu), nullptr, 1);
+    CurvaPaint(c, {{100, 300}, {200, 50}, {300, 120}}, TColorIG(0x0000FFu), nullptr, 1);
     c.ReCalculateData();
     Lienzo l(600, 400);
     l.Paint(c);
@@ -659,7 +659,7 @@ TEST_F(ChartPaint, HintBoxNearTheRightEdgeEndsAtTheEdge) {
     std::vector<std::pair<float, float>> pts;
     for (int i = 0; i <= 10; ++i)
         pts.emplace_back(float(i * 100), 300.0f + float(i % 3) * 50.0f);
-    Curva(c, pts, TColorIG(0x008000u), e);
+    CurvaPaint(c, pts, TColorIG(0x008000u), e);
     c.iconoSelected = nullptr;
     c.setSelectedObj(e, 7);
     c.ReCalculateData();
@@ -678,10 +678,10 @@ TEST_F(ChartPaint, HintBoxNearTheRightEdgeEndsAtTheEdge) {
 TEST_F(ChartPaint, PointedPointWithCursorDotShowsItsSymbolOnly) {
     TTrack track;
     TElementoGPS* e = &track;
-    Simbolo over(12, 12, 0xFF00FFu);
+    SimboloPaint over(12, 12, 0xFF00FFu);
     for (bool bolita : {false, true}) {
         TOrvanCharts c;
-        Curva(c, {{0, 100}, {500, 150}, {1000, 200}}, TColorIG(0x008000u), e);
+        CurvaPaint(c, {{0, 100}, {500, 150}, {1000, 200}}, TColorIG(0x008000u), e);
         c.iconoOver = &over.dib;
         c.pintaMosca(e, 1);
         c.setPintaBolita(bolita);
@@ -697,7 +697,7 @@ TEST_F(ChartPaint, PointedPointWithCursorDotShowsItsSymbolOnly) {
 
 TEST_F(ChartPaint, SelectionRectangleIsTranslucentRed) {
     TOrvanCharts c;
-    Curva(c, {{0, 0}, {500, 10}, {1000, 100}});
+    CurvaPaint(c, {{0, 0}, {500, 10}, {1000, 100}});
     c.ReCalculateData();
     Lienzo l(600, 400);
     l.Paint(c);
@@ -717,7 +717,7 @@ TEST_F(ChartPaint, PivotDotIsBlackWhateverBrushWasLeft) {
     TTrack track;
     TElementoGPS* e = &track;
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 200}, {1000, 150}}, TColorIG(0x008000u), e);
+    CurvaPaint(c, {{0, 100}, {500, 200}, {1000, 150}}, TColorIG(0x008000u), e);
     c.setSelectedObj(e, 1); // its painting leaves a white brush
     c.iconoSelected = nullptr;
     c.activaPivot(*c[0]->puntos[0], true);
@@ -731,7 +731,7 @@ TEST_F(ChartPaint, PivotDotIsBlackWhateverBrushWasLeft) {
 
 TEST_F(ChartPaint, MarkedPointsAreOutlinedInBlack) {
     TOrvanCharts c;
-    Curva(c, {{0, 100}, {500, 100}, {1000, 100}, {1500, 200}}, TColorIG(0xFF0000u));
+    CurvaPaint(c, {{0, 100}, {500, 100}, {1000, 100}, {1500, 200}}, TColorIG(0xFF0000u));
     c[0]->puntos[1]->marcado = true;
     c.setSelectedGraph(7);
     c.ReCalculateData();

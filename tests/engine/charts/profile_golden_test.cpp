@@ -35,16 +35,16 @@ bool Regenera() {
     return r != nullptr && std::string(r) == "1";
 }
 
-struct Pantalla {
+struct PantallaGolden {
     TDibIGrasterizable bmp;
     IDC dc;
     int w, h;
-    Pantalla(int w_, int h_) : w(w_), h(h_) {
+    PantallaGolden(int w_, int h_) : w(w_), h(h_) {
         EXPECT_TRUE(bmp.Crea(w, h));
         bmp.GetRasterizer()->Clear(TColoresIG::F_White());
         dc.BeginPaint(bmp);
     }
-    ~Pantalla() { dc.EndPaint(); }
+    ~PantallaGolden() { dc.EndPaint(); }
     uint16_t at(int x, int y) const { return bmp.GetPixel(x, y).Col16bits_565(); }
 };
 
@@ -74,7 +74,7 @@ TEST_F(ProfileGolden, PanelUnderTheMapAtZoomOneAndFour) {
         frame.Init(&datos);
         while (frame.zoom < float(zoom))
             frame.ZoomDins();
-        Pantalla p(800, 60);
+        PantallaGolden p(800, 60);
         frame.Repinta(p.dc, TRectIG(0, 0, 800, 60), false, 1.0f);
         ASSERT_TRUE(frame.pintado);
         goldenimage::CompruebaDorada("profile_frame_zoom" + std::to_string(zoom), p);

@@ -162,40 +162,40 @@ TEST(UserProfiles, TheStartMakesTheDefaultsOnceAndKeepsTheUsersFiles) {
 
 // The program's side of a profile operation: its message boxes (answered as the test says), the commands
 // handed to it, the pages it is asked to close and its language-change notices.
-struct Programa {
+struct ProgramaProfiles {
     int respuesta = RESPUESTA_SI;
     std::vector<std::string> cajas;
     std::vector<std::string> comandas;
     std::vector<std::string> paginas;
     int idiomas = 0;
 };
-int Caja(void* app, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
-    auto* p = static_cast<Programa*>(app);
+int CajaProfiles(void* app, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+    auto* p = static_cast<ProgramaProfiles*>(app);
     p->cajas.emplace_back(texto ? texto : "");
     return p->respuesta;
 }
 void Comanda(void* app, TCommandOrvandaladv& c, bool) {
-    static_cast<Programa*>(app)->comandas.push_back(std::to_string(c.comanda) + " " + c.argumento.c_str());
+    static_cast<ProgramaProfiles*>(app)->comandas.push_back(std::to_string(c.comanda) + " " + c.argumento.c_str());
 }
 void CierraPagina(void* app, int, const char* nombre, TElementoGPS*) {
-    static_cast<Programa*>(app)->paginas.emplace_back(nombre ? nombre : "");
+    static_cast<ProgramaProfiles*>(app)->paginas.emplace_back(nombre ? nombre : "");
 }
 void Idioma(void* app) {
-    ++static_cast<Programa*>(app)->idiomas;
+    ++static_cast<ProgramaProfiles*>(app)->idiomas;
 }
 
 // The device viewer with its data set and the program's callbacks.
 struct VisorPerfiles {
     VisorPerfiles() : datos(&visor) {
         visor.SetDatos(&datos);
-        datos.SetCallbackMessageBox(&Caja, &programa);
+        datos.SetCallbackMessageBox(&CajaProfiles, &programa);
         visor.CallbacksDevice().ejecuta_comanda.Set(&Comanda, &programa);
         visor.Callbacks().close_page.Set(&CierraPagina, &programa);
         visor.Callbacks().language_changed.Set(&Idioma, &programa);
     }
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos;
-    Programa programa;
+    ProgramaProfiles programa;
 };
 
 TEST(UserProfiles, ANewProfileFromTheTemplateTakesTheNumberAfterTheLast) {

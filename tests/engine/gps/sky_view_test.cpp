@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Frase(const std::string& cuerpo) {
+std::string FraseSky(const std::string& cuerpo) {
     int x = 0;
     for (const char c : cuerpo)
         x ^= static_cast<unsigned char>(c);
@@ -27,9 +27,9 @@ std::string Frase(const std::string& cuerpo) {
     return "$" + cuerpo + cs;
 }
 
-const std::string kGSA3 = Frase("GPGSA,A,3,04,12,,,,,,,,,,,2.5,1.3,2.1");
-const std::string kGSV1 = Frase("GPGSV,2,1,05,04,40,083,46,12,67,300,30,19,10,200,55,07,05,020,");
-const std::string kGSV2 = Frase("GPGSV,2,2,05,120,20,100,12,04,40,083,40,33,15");
+const std::string kGSA3 = FraseSky("GPGSA,A,3,04,12,,,,,,,,,,,2.5,1.3,2.1");
+const std::string kGSV1 = FraseSky("GPGSV,2,1,05,04,40,083,46,12,67,300,30,19,10,200,55,07,05,020,");
+const std::string kGSV2 = FraseSky("GPGSV,2,2,05,120,20,100,12,04,40,083,40,33,15");
 
 TEST(SkyView, NotReceivingEmptiesTheList) {
     TMapaSatelites m;
@@ -48,7 +48,7 @@ TEST(SkyView, FewSentencesStillGiveTheSkyAndTheFixState) {
     EXPECT_TRUE(m.FixValido());
     EXPECT_TRUE(m.Fix3D());
     EXPECT_DOUBLE_EQ(m.pdop, 2.5);
-    m.Lee_Satelites(DString(Frase("GPGSA,A,2,04,,,,,,,,,,,,3.1,1.9,2.5").c_str()), false, true, 0.0f);
+    m.Lee_Satelites(DString(FraseSky("GPGSA,A,2,04,,,,,,,,,,,,3.1,1.9,2.5").c_str()), false, true, 0.0f);
     EXPECT_EQ(m.Satelites().Count(), 0);
     EXPECT_TRUE(m.FixValido());
     EXPECT_FALSE(m.Fix3D());
@@ -60,13 +60,13 @@ TEST(SkyView, FewSentencesStillGiveTheSkyAndTheFixState) {
 // told by the GSA's talker or by the system id NMEA 4.10 adds.
 TEST(SkyView, EverySystemOfAMultiSystemReceiverIsShownApart) {
     const std::string texto =
-        Frase("GPGSV,1,1,03,05,40,083,46,12,67,300,30,40,30,200,35,1") +
-        Frase("GLGSV,1,1,02,05,10,020,20,73,47,322,36,1") + Frase("GAGSV,1,1,02,05,20,100,40,11,50,150,41,7") +
-        Frase("GBGSV,1,1,02,05,60,010,42,201,30,250,33,1") + Frase("GQGSV,1,1,01,02,70,180,44,1") +
-        Frase("BDGSV,1,1,01,19,15,045,25") + Frase("XXGSV,1,1,01,09,15,045,25") +
-        Frase("GNGSA,A,3,05,12,,,,,,,,,,,1.8,0.9,1.5,1") + Frase("GNGSA,A,3,73,,,,,,,,,,,,1.8,0.9,1.5,2") +
-        Frase("GNGSA,A,3,05,,,,,,,,,,,,1.8,0.9,1.5,3") + Frase("GBGSA,A,3,201,,,,,,,,,,,,1.8,0.9,1.5") +
-        Frase("QZGSA,A,3,02,,,,,,,,,,,,1.8,0.9,1.5");
+        FraseSky("GPGSV,1,1,03,05,40,083,46,12,67,300,30,40,30,200,35,1") +
+        FraseSky("GLGSV,1,1,02,05,10,020,20,73,47,322,36,1") + FraseSky("GAGSV,1,1,02,05,20,100,40,11,50,150,41,7") +
+        FraseSky("GBGSV,1,1,02,05,60,010,42,201,30,250,33,1") + FraseSky("GQGSV,1,1,01,02,70,180,44,1") +
+        FraseSky("BDGSV,1,1,01,19,15,045,25") + FraseSky("XXGSV,1,1,01,09,15,045,25") +
+        FraseSky("GNGSA,A,3,05,12,,,,,,,,,,,1.8,0.9,1.5,1") + FraseSky("GNGSA,A,3,73,,,,,,,,,,,,1.8,0.9,1.5,2") +
+        FraseSky("GNGSA,A,3,05,,,,,,,,,,,,1.8,0.9,1.5,3") + FraseSky("GBGSA,A,3,201,,,,,,,,,,,,1.8,0.9,1.5") +
+        FraseSky("QZGSA,A,3,02,,,,,,,,,,,,1.8,0.9,1.5");
     TMapaSatelites m;
     m.Lee_Satelites(DString(texto.c_str()), true, true, 0.0f);
     struct Esperado {

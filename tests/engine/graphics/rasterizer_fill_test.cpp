@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint16_t kBlanco = 0xFFFF;
+constexpr uint16_t kBlancoFill = 0xFFFF;
 constexpr uint16_t kNegro = 0x0000;
-constexpr uint16_t kRojo = 0xF800;
+constexpr uint16_t kRojoFill = 0xF800;
 constexpr uint16_t kAzul = 0x001F;
 constexpr uint16_t kMitadBlancoNegro = 0x7BEF; // exact average of white and black
 
@@ -31,7 +31,7 @@ public:
     std::vector<TRectIG> rects;
 };
 
-using Lienzo = rastertest::LienzoDe<RasterRegistro>;
+using LienzoFill = rastertest::LienzoDe<RasterRegistro>;
 
 std::vector<TPointIG> Rect(int l, int t, int r, int b) {
     return {{l, t}, {r, t}, {r, b}, {l, b}};
@@ -42,54 +42,54 @@ std::vector<TPointIG> Rect(int l, int t, int r, int b) {
 // ---- Polygons -----------------------------------------------------------------------------------
 
 TEST(RasterFill, PolygonReturnCodes) {
-    Lienzo l(20, 10);
-    EXPECT_EQ(l.r.PolygonY(nullptr, 0, kBlanco, false, 0), 0);
+    LienzoFill l(20, 10);
+    EXPECT_EQ(l.r.PolygonY(nullptr, 0, kBlancoFill, false, 0), 0);
     const TPointIG tri[] = {{2, 2}, {8, 2}, {5, 7}};
-    EXPECT_EQ(l.r.PolygonY(tri, 0, kBlanco, false, 0), 0);
-    EXPECT_EQ(l.r.PolygonY(tri, 3, kBlanco, false, 0), 1);
+    EXPECT_EQ(l.r.PolygonY(tri, 0, kBlancoFill, false, 0), 0);
+    EXPECT_EQ(l.r.PolygonY(tri, 3, kBlancoFill, false, 0), 1);
     EXPECT_GT(l.Pintados(), 0);
-    EXPECT_FALSE(l.r.PolygonX(tri, 0, kBlanco, false, 0));
-    EXPECT_TRUE(l.r.PolygonX(tri, 3, kBlanco, false, 0));
-    EXPECT_FALSE(l.r.PolygonAA(tri, 2, kBlanco));
-    EXPECT_TRUE(l.r.PolygonAA(tri, 3, kBlanco));
+    EXPECT_FALSE(l.r.PolygonX(tri, 0, kBlancoFill, false, 0));
+    EXPECT_TRUE(l.r.PolygonX(tri, 3, kBlancoFill, false, 0));
+    EXPECT_FALSE(l.r.PolygonAA(tri, 2, kBlancoFill));
+    EXPECT_TRUE(l.r.PolygonAA(tri, 3, kBlancoFill));
 }
 
 TEST(RasterFill, SquareIncludesLastRowAndRightColumn) {
     for (bool cerrado : {false, true}) {
-        Lienzo l(30, 30);
+        LienzoFill l(30, 30);
         std::vector<TPointIG> p = Rect(10, 10, 20, 20);
         if (cerrado) p.push_back(p[0]);
-        EXPECT_EQ(l.r.PolygonY(p.data(), int32_t(p.size()), kBlanco, false, 0), 1);
+        EXPECT_EQ(l.r.PolygonY(p.data(), int32_t(p.size()), kBlancoFill, false, 0), 1);
         for (int y = 0; y < 30; ++y)
             EXPECT_EQ(l.Fila(y), (y >= 10 && y <= 20) ? "10..20" : "") << y << " closed " << cerrado;
     }
 }
 
 TEST(RasterFill, FullCoverageClearsOnceAndAnswersTwo) {
-    Lienzo l(16, 12);
+    LienzoFill l(16, 12);
     l.r.SelectClipRect(TRectIG(1, 1, 15, 11));
     const auto p = Rect(0, 0, 16, 11);
-    EXPECT_EQ(l.r.PolygonY(p.data(), 4, kRojo, false, 0), 2);
+    EXPECT_EQ(l.r.PolygonY(p.data(), 4, kRojoFill, false, 0), 2);
     ASSERT_EQ(l.r.rects.size(), 1u); // one clear of the clip rectangle, no rows
     EXPECT_EQ(l.r.rects[0], TRectIG(1, 1, 15, 11));
     EXPECT_EQ(l.Pintados(), 14 * 10);
 
     // Far larger than the buffer: the same.
-    Lienzo g(16, 12);
+    LienzoFill g(16, 12);
     const auto q = Rect(-500, -300, 900, 700);
-    EXPECT_EQ(g.r.PolygonY(q.data(), 4, kRojo, false, 0), 2);
+    EXPECT_EQ(g.r.PolygonY(q.data(), 4, kRojoFill, false, 0), 2);
     EXPECT_EQ(g.Pintados(), 16 * 12);
 }
 
 TEST(RasterFill, CoverageTestInStencilModeDrawsNothing) {
-    Lienzo l(16, 12);
+    LienzoFill l(16, 12);
     l.r.SetStencilMode(TRasterizerZVK16::kStencilCobertura);
     const auto cubre = Rect(-2, -2, 20, 11);
-    EXPECT_EQ(l.r.PolygonY(cubre.data(), 4, kRojo, false, 0), 2);
+    EXPECT_EQ(l.r.PolygonY(cubre.data(), 4, kRojoFill, false, 0), 2);
     const auto casi = Rect(1, 0, 20, 11); // column 0 stays uncovered
-    EXPECT_EQ(l.r.PolygonY(casi.data(), 4, kRojo, false, 0), 1);
+    EXPECT_EQ(l.r.PolygonY(casi.data(), 4, kRojoFill, false, 0), 1);
     const TPointIG tri[] = {{0, 0}, {15, 0}, {0, 11}};
-    EXPECT_EQ(l.r.PolygonY(tri, 3, kRojo, false, 0), 1);
+    EXPECT_EQ(l.r.PolygonY(tri, 3, kRojoFill, false, 0), 1);
     EXPECT_EQ(l.Pintados(), 0);
     EXPECT_TRUE(l.r.rects.empty());
 }
@@ -108,15 +108,15 @@ TEST(RasterFill, CoverageNeedsOpaqueSolidUnantialiasedFill) {
                  {"translucent", false, 100, nullptr, 1},
                  {"patterned", false, 0, patron, 1}};
     for (const Caso& c : casos) {
-        Lienzo l(8, 6);
+        LienzoFill l(8, 6);
         l.r.SetBrushPattern(c.patron);
         const auto p = Rect(0, 0, 8, 5);
-        EXPECT_EQ(l.r.PolygonY(p.data(), 4, kRojo, c.aa, c.alpha), c.esperado) << c.nombre;
+        EXPECT_EQ(l.r.PolygonY(p.data(), 4, kRojoFill, c.aa, c.alpha), c.esperado) << c.nombre;
     }
 }
 
 TEST(RasterFill, UncoveredRowEndsTheShortcutWithOneRectangleAbove) {
-    Lienzo l(12, 10);
+    LienzoFill l(12, 10);
     // Full width except a notch on row 6.
     const TPointIG p[] = {{0, 0}, {12, 0}, {12, 9}, {6, 9}, {6, 6}, {5, 6}, {5, 9}, {0, 9}};
     EXPECT_EQ(l.r.PolygonY(p, 8, kAzul, false, 0), 1);
@@ -127,58 +127,58 @@ TEST(RasterFill, UncoveredRowEndsTheShortcutWithOneRectangleAbove) {
 }
 
 TEST(RasterFill, EvenOddLeavesInnerRingEmpty) {
-    Lienzo l(30, 30);
+    LienzoFill l(30, 30);
     std::vector<TPointIG> pts = Rect(2, 2, 27, 27);
     const auto in = Rect(10, 10, 19, 19);
     pts.insert(pts.end(), in.rbegin(), in.rend()); // orientation does not matter
     const int32_t counts[] = {4, 4};
-    EXPECT_EQ(l.r.PolyPolygonY(pts.data(), counts, 2, kBlanco, 255), 1);
+    EXPECT_EQ(l.r.PolyPolygonY(pts.data(), counts, 2, kBlancoFill, 255), 1);
     // Crossings fill both ends inclusively: the hole is the inner ring's interior.
     EXPECT_EQ(l.Fila(5), "2..27");
     EXPECT_EQ(l.Fila(10), "2..10 19..27");
     EXPECT_EQ(l.Fila(15), "2..10 19..27");
     EXPECT_EQ(l.Fila(19), "2..27");
     EXPECT_EQ(l.Fila(27), "2..27");
-    EXPECT_EQ(l.r.PolyPolygonY(pts.data(), counts, 0, kBlanco, 255), 0);
+    EXPECT_EQ(l.r.PolyPolygonY(pts.data(), counts, 0, kBlancoFill, 255), 0);
     const int32_t vacios[] = {0, 0};
-    EXPECT_EQ(l.r.PolyPolygonY(pts.data(), vacios, 2, kBlanco, 255), 0);
-    EXPECT_EQ(l.r.PolyPolygonY(nullptr, counts, 2, kBlanco, 255), 0);
+    EXPECT_EQ(l.r.PolyPolygonY(pts.data(), vacios, 2, kBlancoFill, 255), 0);
+    EXPECT_EQ(l.r.PolyPolygonY(nullptr, counts, 2, kBlancoFill, 255), 0);
 }
 
 TEST(RasterFill, SelfIntersectingPolygonFollowsEvenOdd) {
-    Lienzo l(30, 30);
+    LienzoFill l(30, 30);
     // A pentagram: its centre crosses four edges and stays empty.
     const TPointIG estrella[] = {{15, 1}, {24, 28}, {1, 10}, {29, 10}, {6, 28}};
-    l.r.PolygonY(estrella, 5, kBlanco, false, 0);
+    l.r.PolygonY(estrella, 5, kBlancoFill, false, 0);
     EXPECT_EQ(l.at(15, 16), kNegro);
-    EXPECT_EQ(l.at(15, 5), kBlanco);
-    EXPECT_EQ(l.at(4, 10), kBlanco);
+    EXPECT_EQ(l.at(15, 5), kBlancoFill);
+    EXPECT_EQ(l.at(4, 10), kBlancoFill);
 }
 
 TEST(RasterFill, PatternIsAlignedToThePolygonsTopLeft) {
     for (int dx : {0, 3}) {
-        Lienzo l(24, 24);
+        LienzoFill l(24, 24);
         const uint8_t damero[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
         l.r.SetBrushPattern(damero);
         const auto p = Rect(5 + dx, 7, 15 + dx, 17);
-        l.r.PolygonY(p.data(), 4, kBlanco, false, 0);
+        l.r.PolygonY(p.data(), 4, kBlancoFill, false, 0);
         for (int y = 7; y <= 17; ++y)
             for (int x = 5 + dx; x <= 15 + dx; ++x)
-                EXPECT_EQ(l.at(x, y), ((x - 5 - dx + y - 7) & 1) ? kBlanco : kNegro) << x << "," << y;
+                EXPECT_EQ(l.at(x, y), ((x - 5 - dx + y - 7) & 1) ? kBlancoFill : kNegro) << x << "," << y;
     }
 }
 
 TEST(RasterFill, HollowBrushDrawsNothing) {
-    Lienzo l(40, 40);
+    LienzoFill l(40, 40);
     l.r.SetBrushPattern(TRasterizerZVK16::kPatronHueco);
     l.r.SetBrushColor(TColorIG(255, 255, 255));
     const auto p = Rect(1, 1, 30, 30);
     const int32_t counts[] = {4};
-    l.r.PolygonY(p.data(), 4, kBlanco, false, 0);
-    l.r.PolygonY(p.data(), 4, kBlanco, true, 0);
-    l.r.PolygonY(p.data(), 4, kBlanco, false, 100);
-    l.r.PolygonX(p.data(), 4, kBlanco, false, 0);
-    l.r.PolyPolygonY(p.data(), counts, 1, kBlanco, 255);
+    l.r.PolygonY(p.data(), 4, kBlancoFill, false, 0);
+    l.r.PolygonY(p.data(), 4, kBlancoFill, true, 0);
+    l.r.PolygonY(p.data(), 4, kBlancoFill, false, 100);
+    l.r.PolygonX(p.data(), 4, kBlancoFill, false, 0);
+    l.r.PolyPolygonY(p.data(), counts, 1, kBlancoFill, 255);
     l.r.Polygon(p.data(), 4);
     l.r.PolygonAlpha(p.data(), 4, 128);
     l.r.Rectangle(TRectIG(0, 0, 40, 40));
@@ -194,39 +194,39 @@ TEST(RasterFill, HollowBrushDrawsNothing) {
 
 TEST(RasterFill, AntialiasedSpanEnds) {
     // Edges through half pixels on row 1: the five-pixel span gets a partial pixel at each end.
-    Lienzo l(24, 4, kBlanco);
+    LienzoFill l(24, 4, kBlancoFill);
     const TPointIG ancho[] = {{10, 0}, {15, 0}, {16, 2}, {11, 2}};
     l.r.PolygonY(ancho, 4, kNegro, true, 0);
-    EXPECT_EQ(l.at(9, 1), kBlanco);
+    EXPECT_EQ(l.at(9, 1), kBlancoFill);
     EXPECT_EQ(l.at(10, 1), kMitadBlancoNegro); // alpha 255 - 128 = 127: an exact average
     for (int x = 11; x <= 14; ++x)
         EXPECT_EQ(l.at(x, 1), kNegro) << x;
     EXPECT_EQ(l.at(15, 1), kMitadBlancoNegro); // alpha 128
-    EXPECT_EQ(l.at(16, 1), kBlanco);
+    EXPECT_EQ(l.at(16, 1), kBlancoFill);
 
     // A two-pixel span is filled fully.
-    Lienzo e(24, 4, kBlanco);
+    LienzoFill e(24, 4, kBlancoFill);
     const TPointIG estrecho[] = {{10, 0}, {11, 0}, {12, 2}, {11, 2}};
     e.r.PolygonY(estrecho, 4, kNegro, true, 0);
-    EXPECT_EQ(e.Fila(1, kBlanco), "10..11");
+    EXPECT_EQ(e.Fila(1, kBlancoFill), "10..11");
     EXPECT_EQ(e.at(10, 1), kNegro);
     EXPECT_EQ(e.at(11, 1), kNegro);
 }
 
 TEST(RasterFill, TranslucentAntialiasedEndsScaleTheCoverage) {
-    Lienzo l(24, 4, kBlanco);
+    LienzoFill l(24, 4, kBlancoFill);
     const TPointIG ancho[] = {{10, 0}, {15, 0}, {16, 2}, {11, 2}};
     l.r.PolygonY(ancho, 4, kNegro, true, 200);
     TColor16PMAsh s;
     TRasterizerZVK16::MultiplicaColorAlpha(kNegro, 200, s);
-    const uint16_t cuerpo = TRasterizerZVK16::AlphaFuncPreM3(kBlanco, s);
+    const uint16_t cuerpo = TRasterizerZVK16::AlphaFuncPreM3(kBlancoFill, s);
     TRasterizerZVK16::MultiplicaColorAlpha(kNegro, (127 * 200) >> 8, s);
-    EXPECT_EQ(l.at(10, 1), TRasterizerZVK16::AlphaFuncPreM3(kBlanco, s));
+    EXPECT_EQ(l.at(10, 1), TRasterizerZVK16::AlphaFuncPreM3(kBlancoFill, s));
     TRasterizerZVK16::MultiplicaColorAlpha(kNegro, (128 * 200) >> 8, s);
-    EXPECT_EQ(l.at(15, 1), TRasterizerZVK16::AlphaFuncPreM3(kBlanco, s));
+    EXPECT_EQ(l.at(15, 1), TRasterizerZVK16::AlphaFuncPreM3(kBlancoFill, s));
     EXPECT_EQ(l.at(12, 1), cuerpo);
     // Antialiasing draws even in the coverage-test stencil mode.
-    Lienzo e(24, 4, kBlanco);
+    LienzoFill e(24, 4, kBlancoFill);
     e.r.SetStencilMode(TRasterizerZVK16::kStencilCobertura);
     e.r.PolygonY(ancho, 4, kNegro, true, 0);
     EXPECT_EQ(e.at(12, 1), kNegro);
@@ -234,22 +234,22 @@ TEST(RasterFill, TranslucentAntialiasedEndsScaleTheCoverage) {
 
 TEST(RasterFill, AntialiasingSkipsUncoveredEndPixels) {
     // An edge on a pixel boundary gives coverage 0 at the right end: that pixel stays as it was.
-    Lienzo l(20, 6, kBlanco);
+    LienzoFill l(20, 6, kBlancoFill);
     const auto p = Rect(3, 1, 12, 4);
     l.r.PolygonY(p.data(), 4, kNegro, true, 0);
-    EXPECT_EQ(l.Fila(2, kBlanco), "3..11");
+    EXPECT_EQ(l.Fila(2, kBlancoFill), "3..11");
 }
 
 TEST(RasterFill, TranslucentPolygonBlendsEachPixelOnce) {
     for (int a = 126; a <= 130; ++a) {
-        Lienzo l(20, 20, kBlanco);
+        LienzoFill l(20, 20, kBlancoFill);
         const TPointIG tri[] = {{1, 1}, {18, 3}, {6, 18}};
         l.r.PolygonY(tri, 3, kNegro, false, a);
         int n = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) {
                 const uint16_t v = l.at(x, y);
-                ASSERT_TRUE(v == kBlanco || v == kMitadBlancoNegro) << a << " " << x << "," << y;
+                ASSERT_TRUE(v == kBlancoFill || v == kMitadBlancoNegro) << a << " " << x << "," << y;
                 n += v == kMitadBlancoNegro;
             }
         EXPECT_GT(n, 100);
@@ -257,14 +257,14 @@ TEST(RasterFill, TranslucentPolygonBlendsEachPixelOnce) {
 }
 
 TEST(RasterFill, HugeCoordinatesAreFilledSafely) {
-    Lienzo l(40, 30);
+    LienzoFill l(40, 30);
     // Half-plane above the diagonal, drawn from vertices a billion pixels away.
     const TPointIG tri[] = {{-1000000000, -1000000000}, {1000000000, -1000000000}, {1000000000, 1000000000}};
-    EXPECT_EQ(l.r.PolygonY(tri, 3, kBlanco, false, 0), 1);
+    EXPECT_EQ(l.r.PolygonY(tri, 3, kBlancoFill, false, 0), 1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             if (x > y + 1) {
-                EXPECT_EQ(l.at(x, y), kBlanco) << x << "," << y;
+                EXPECT_EQ(l.at(x, y), kBlancoFill) << x << "," << y;
             }
             if (x < y - 1) {
                 EXPECT_EQ(l.at(x, y), kNegro) << x << "," << y;
@@ -272,34 +272,34 @@ TEST(RasterFill, HugeCoordinatesAreFilledSafely) {
         }
     const TPointIG todo[] = {
         {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
-    EXPECT_EQ(l.r.PolygonY(todo, 4, kRojo, false, 0), 2);
-    EXPECT_EQ(l.Pintados(kRojo), 0);
+    EXPECT_EQ(l.r.PolygonY(todo, 4, kRojoFill, false, 0), 2);
+    EXPECT_EQ(l.Pintados(kRojoFill), 0);
     EXPECT_TRUE(l.GuardasIntactas());
 }
 
 TEST(RasterFill, PolygonXFillsColumns) {
-    Lienzo l(20, 12);
+    LienzoFill l(20, 12);
     const auto p = Rect(2, 3, 15, 8);
-    EXPECT_TRUE(l.r.PolygonX(p.data(), 4, kBlanco, false, 0));
+    EXPECT_TRUE(l.r.PolygonX(p.data(), 4, kBlancoFill, false, 0));
     for (int y = 0; y < 12; ++y)
         EXPECT_EQ(l.Fila(y), (y >= 3 && y <= 8) ? "2..15" : "") << y;
     // Antialiased: a tall enough column gets partial pixels at both ends.
-    Lienzo a(10, 20, kBlanco);
+    LienzoFill a(10, 20, kBlancoFill);
     const TPointIG q[] = {{0, 2}, {4, 3}, {4, 13}, {0, 12}};
     a.r.PolygonX(q, 4, kNegro, true, 0);
     // Column 2 crosses the edges at y 2.5 and 12.5.
-    EXPECT_EQ(a.at(2, 1), kBlanco);
+    EXPECT_EQ(a.at(2, 1), kBlancoFill);
     EXPECT_EQ(a.at(2, 2), kMitadBlancoNegro); // top at 255 - 128
     EXPECT_EQ(a.at(2, 8), kNegro);
     EXPECT_EQ(a.at(2, 12), kMitadBlancoNegro); // bottom at 128
-    EXPECT_EQ(a.at(2, 13), kBlanco);
+    EXPECT_EQ(a.at(2, 13), kBlancoFill);
 }
 
 TEST(RasterFill, InsetNarrowsRowsAsItGrows) {
-    Lienzo l(30, 10);
+    LienzoFill l(30, 10);
     l.r.SetInset(1024, 1024);
     const auto p = Rect(5, 0, 25, 6);
-    l.r.PolygonY(p.data(), 4, kBlanco, false, 0);
+    l.r.PolygonY(p.data(), 4, kBlancoFill, false, 0);
     EXPECT_EQ(l.Fila(0), "7..23"); // grown to 2 pixels before the first row
     EXPECT_EQ(l.Fila(1), "8..22");
     EXPECT_EQ(l.Fila(6), "13..17");
@@ -308,24 +308,24 @@ TEST(RasterFill, InsetNarrowsRowsAsItGrows) {
 // ---- Rectangles ---------------------------------------------------------------------------------
 
 TEST(RasterFill, RectangleIsClippedAndHalfOpen) {
-    Lienzo l(10, 8);
+    LienzoFill l(10, 8);
     l.r.SelectClipRect(TRectIG(1, 1, 9, 7));
-    l.r.Rectangle(TRectIG(-5, 3, 5, 100), kBlanco);
+    l.r.Rectangle(TRectIG(-5, 3, 5, 100), kBlancoFill);
     for (int y = 0; y < 8; ++y)
         EXPECT_EQ(l.Fila(y), (y >= 3 && y < 7) ? "1..4" : "") << y;
-    l.r.Rectangle(TRectIG(6, 3, 4, 5), kRojo); // reversed: nothing
+    l.r.Rectangle(TRectIG(6, 3, 4, 5), kRojoFill); // reversed: nothing
     EXPECT_EQ(l.Pintados(), 16);
 }
 
 TEST(RasterFill, ReversedGradientRectangleDrawsNothing) {
-    Lienzo l(10, 4);
+    LienzoFill l(10, 4);
     l.r.RectangleGradient(TRectIG(8, 0, 2, 4), false, TColorIG(255, 0, 0), TColorIG(0, 0, 255));
     l.r.RectangleGradient(TRectIG(2, 4, 8, 0), false, TColorIG(255, 0, 0), TColorIG(0, 0, 255));
     EXPECT_EQ(l.Pintados(), 0);
 }
 
 TEST(RasterFill, GradientRowsStopOneStepShort) {
-    Lienzo l(4, 4);
+    LienzoFill l(4, 4);
     l.r.RectangleGradient(TRectIG(0, 0, 4, 4), false, TColorIG(0, 0, 0), TColorIG(255, 255, 255));
     const int rojos[] = {0, 63, 127, 191};
     for (int y = 0; y < 4; ++y)
@@ -333,7 +333,7 @@ TEST(RasterFill, GradientRowsStopOneStepShort) {
 }
 
 TEST(RasterFill, ClippedGradientKeepsItsColours) {
-    Lienzo l(4, 4);
+    LienzoFill l(4, 4);
     l.r.SelectClipRect(TRectIG(0, 2, 4, 4));
     l.r.RectangleGradient(TRectIG(0, 0, 4, 4), false, TColorIG(0, 0, 0), TColorIG(255, 255, 255));
     EXPECT_EQ(l.at(0, 1), kNegro);
@@ -342,7 +342,7 @@ TEST(RasterFill, ClippedGradientKeepsItsColours) {
 }
 
 TEST(RasterFill, RoundedRectangleCorners) {
-    Lienzo l(20, 10);
+    LienzoFill l(20, 10);
     l.r.SetBrushColor(TColorIG(255, 255, 255));
     l.r.Rectangle_Arrodonit(TRectIG(0, 0, 20, 10), 6);
     const char* filas[] = {"2..17", "1..18", "0..19", "0..19", "0..19", "0..19", "0..19", "0..19", "1..18", "2..17"};
@@ -358,14 +358,14 @@ TEST(RasterFill, TranslucentRoundedRectangleBlendsEveryPixelOnce) {
                  {TRectIG(2, 2, 30, 12), 10}, {TRectIG(2, 2, 30, 13), 40}, {TRectIG(5, 5, 6, 6), 4},
                  {TRectIG(-4, -3, 12, 9), 8}};
     for (const Caso& c : casos) {
-        Lienzo opaco(32, 24), l(32, 24, kBlanco);
+        LienzoFill opaco(32, 24), l(32, 24, kBlancoFill);
         opaco.r.SetBrushColor(TColorIG(255, 255, 255));
         opaco.r.Rectangle_Arrodonit(c.r, c.diametro);
         l.r.SetBrushColor(TColorIG(0, 0, 0));
         l.r.Rectangle_Arrodonit_Alpha(c.r, c.diametro, 128);
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x)
-                ASSERT_EQ(l.at(x, y), opaco.at(x, y) ? kMitadBlancoNegro : kBlanco)
+                ASSERT_EQ(l.at(x, y), opaco.at(x, y) ? kMitadBlancoNegro : kBlancoFill)
                     << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom << " d" << c.diametro
                     << " at " << x << "," << y;
         EXPECT_GT(opaco.Pintados(), 0);
@@ -379,23 +379,23 @@ TEST(RasterFill, TranslucentRoundedRectangleBlendsEveryPixelOnce) {
 }
 
 TEST(RasterFill, TranslucentPenBlendsTheRoundedOutline) {
-    Lienzo l(24, 16, kBlanco);
+    LienzoFill l(24, 16, kBlancoFill);
     l.r.SetPenColor(TColorIG(0, 0, 0, 128));
     l.r.Rectangle_Arrodonit_Vacio(TRectIG(2, 2, 22, 14), 8);
     EXPECT_EQ(l.at(10, 2), kMitadBlancoNegro); // a side
     EXPECT_EQ(l.at(2, 8), kMitadBlancoNegro);
     EXPECT_EQ(l.at(4, 3), kMitadBlancoNegro); // an arc
-    EXPECT_EQ(l.at(12, 8), kBlanco);
+    EXPECT_EQ(l.at(12, 8), kBlancoFill);
 }
 
 TEST(RasterFill, RoundedOutlineTracesTheBorder) {
-    Lienzo l(24, 16);
+    LienzoFill l(24, 16);
     l.r.SetPenColor(TColorIG(255, 255, 255));
     l.r.Rectangle_Arrodonit_Vacio(TRectIG(2, 2, 22, 14), 8);
     EXPECT_EQ(l.Fila(2), "5..18"); // top side and the flat tops of the arcs
     EXPECT_EQ(l.Fila(13), "5..18");
-    EXPECT_EQ(l.at(2, 8), kBlanco); // left side
-    EXPECT_EQ(l.at(21, 8), kBlanco);
+    EXPECT_EQ(l.at(2, 8), kBlancoFill); // left side
+    EXPECT_EQ(l.at(21, 8), kBlancoFill);
     EXPECT_EQ(l.at(12, 8), kNegro); // interior untouched
     EXPECT_EQ(l.at(2, 2), kNegro);  // corner cut
     // Each corner arc is 4-connected to its sides.
@@ -405,13 +405,13 @@ TEST(RasterFill, RoundedOutlineTracesTheBorder) {
 // ---- Circles and ellipses -----------------------------------------------------------------------
 
 TEST(RasterFill, SolidCircleRows) {
-    Lienzo l(12, 12);
+    LienzoFill l(12, 12);
     l.r.SetBrushColor(TColorIG(255, 255, 255));
     l.r.CircleSolid(TPointIG(5, 5), 2);
     const char* filas[] = {"", "", "", "5..5", "3..7", "3..7", "3..7", "5..5", "", "", "", ""};
     for (int y = 0; y < 12; ++y)
         EXPECT_EQ(l.Fila(y), filas[y]) << y;
-    Lienzo z(5, 5);
+    LienzoFill z(5, 5);
     z.r.SetBrushColor(TColorIG(255, 255, 255));
     z.r.CircleSolid(TPointIG(2, 2), 0);
     EXPECT_EQ(z.Pintados(), 1);
@@ -419,7 +419,7 @@ TEST(RasterFill, SolidCircleRows) {
 
 TEST(RasterFill, SolidCircleIsMirroredAndRound) {
     for (int radio : {1, 3, 7, 12, 20}) {
-        Lienzo l(51, 51);
+        LienzoFill l(51, 51);
         l.r.SetBrushColor(TColorIG(255, 255, 255));
         l.r.CircleSolid(TPointIG(25, 25), radio);
         for (int y = 0; y < 51; ++y)
@@ -428,7 +428,7 @@ TEST(RasterFill, SolidCircleIsMirroredAndRound) {
                 ASSERT_EQ(l.at(x, y), l.at(x, 50 - y)) << radio;
                 const int d2 = (x - 25) * (x - 25) + (y - 25) * (y - 25);
                 if (d2 <= (radio - 1) * (radio - 1)) {
-                    ASSERT_EQ(l.at(x, y), kBlanco);
+                    ASSERT_EQ(l.at(x, y), kBlancoFill);
                 }
                 if (d2 >= (radio + 1) * (radio + 1)) {
                     ASSERT_EQ(l.at(x, y), kNegro);
@@ -438,45 +438,45 @@ TEST(RasterFill, SolidCircleIsMirroredAndRound) {
 }
 
 TEST(RasterFill, CircleOutline) {
-    Lienzo l(24, 24);
+    LienzoFill l(24, 24);
     l.r.SetPenColor(TColorIG(255, 255, 255));
     l.r.Circle(TPointIG(10, 10), 5);
     for (const TPointIG& p : {TPointIG(10, 5), TPointIG(10, 15), TPointIG(5, 10), TPointIG(15, 10), TPointIG(13, 14),
                               TPointIG(14, 13), TPointIG(6, 7)})
-        EXPECT_EQ(l.at(p.x, p.y), kBlanco) << p.x << "," << p.y;
+        EXPECT_EQ(l.at(p.x, p.y), kBlancoFill) << p.x << "," << p.y;
     EXPECT_EQ(l.at(10, 10), kNegro);
     EXPECT_EQ(l.Fila(5), "8..12");
     EXPECT_EQ(l.Pintados(), 28);
 }
 
 TEST(RasterFill, AntialiasedCircleOutline) {
-    Lienzo l(24, 24, kBlanco);
+    LienzoFill l(24, 24, kBlancoFill);
     l.r.SetPenColor(TColorIG(0, 0, 0));
     l.r.CircleAA(TPointIG(10, 10), 5);
     // On the axes the root is exact: one opaque pixel, and the next one out is left alone.
     EXPECT_EQ(l.at(10, 5), kNegro);
-    EXPECT_EQ(l.at(10, 4), kBlanco);
+    EXPECT_EQ(l.at(10, 4), kBlancoFill);
     EXPECT_EQ(l.at(15, 10), kNegro);
-    EXPECT_EQ(l.at(16, 10), kBlanco);
-    EXPECT_EQ(l.at(10, 10), kBlanco);
+    EXPECT_EQ(l.at(16, 10), kBlancoFill);
+    EXPECT_EQ(l.at(10, 10), kBlancoFill);
     // Off the axes two neighbours share the coverage.
-    EXPECT_NE(l.at(13, 6), kBlanco);
+    EXPECT_NE(l.at(13, 6), kBlancoFill);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x <= 20; ++x)
             ASSERT_EQ(l.at(x, y), l.at(20 - x, y)) << x << "," << y;
 }
 
 TEST(RasterFill, AntialiasedSolidCircle) {
-    Lienzo l(40, 40, kBlanco);
+    LienzoFill l(40, 40, kBlancoFill);
     l.r.SetBrushColor(TColorIG(0, 0, 0));
     l.r.CircleSolidAA(TPointIG(20, 20), 8);
     EXPECT_EQ(l.at(20, 20), kNegro);
     EXPECT_EQ(l.at(19, 19), kNegro);
-    EXPECT_EQ(l.at(20, 30), kBlanco);
+    EXPECT_EQ(l.at(20, 30), kBlancoFill);
     int parciales = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            parciales += l.at(x, y) != kBlanco && l.at(x, y) != kNegro;
+            parciales += l.at(x, y) != kBlancoFill && l.at(x, y) != kNegro;
     EXPECT_GT(parciales, 8);
     // The disc is centred between pixels 19 and 20: left and right halves mirror.
     for (int y = 0; y < 40; ++y)
@@ -485,7 +485,7 @@ TEST(RasterFill, AntialiasedSolidCircle) {
 }
 
 TEST(RasterFill, EllipseRowsAroundTheRowAboveTheCentre) {
-    Lienzo l(40, 20);
+    LienzoFill l(40, 20);
     l.r.SetBrushColor(TColorIG(255, 255, 255));
     l.r.EllipseSolid(TPointIG(20, 10), 6, 3, true); // traced with rx 5, ry 3 about row 9
     EXPECT_EQ(l.Fila(9), "15..24");
@@ -496,17 +496,17 @@ TEST(RasterFill, EllipseRowsAroundTheRowAboveTheCentre) {
     for (int d = 1; d <= 3; ++d)
         EXPECT_EQ(l.Fila(9 - d), l.Fila(9 + d)) << d;
 
-    Lienzo o(40, 20);
+    LienzoFill o(40, 20);
     o.r.SetPenColor(TColorIG(255, 255, 255));
     o.r.EllipseSolid(TPointIG(20, 10), 6, 3, false);
-    EXPECT_EQ(o.at(25, 9), kBlanco);
-    EXPECT_EQ(o.at(15, 9), kBlanco);
+    EXPECT_EQ(o.at(25, 9), kBlancoFill);
+    EXPECT_EQ(o.at(15, 9), kBlancoFill);
     EXPECT_EQ(o.at(20, 9), kNegro);
     EXPECT_LT(o.Pintados(), l.Pintados());
 }
 
 TEST(RasterFill, ShapesFarOutsideDrawNothing) {
-    Lienzo l(20, 20);
+    LienzoFill l(20, 20);
     l.r.SetBrushColor(TColorIG(255, 255, 255));
     l.r.SetPenColor(TColorIG(255, 255, 255));
     l.r.CircleSolid(TPointIG(-30, 5), 10);
@@ -540,7 +540,7 @@ using rastertest::CompruebaDorada;
 
 TEST(RasterGolden, MapAreas) {
     // Land, a lake with an island, a hatched forest, a translucent park over a road block.
-    Lienzo l(kAnchoEscena, kAltoEscena);
+    LienzoFill l(kAnchoEscena, kAltoEscena);
     RasterRegistro& r = l.r;
     r.Clear(TColorIG(238, 232, 214));
     const TPointIG tierra[] = {{-10, 40}, {20, 30}, {45, 38}, {70, 22}, {110, 30}, {110, 80}, {-10, 80}};
@@ -564,7 +564,7 @@ TEST(RasterGolden, MapAreas) {
 }
 
 TEST(RasterGolden, CirclesAndEllipses) {
-    Lienzo l(kAnchoEscena, kAltoEscena, kBlanco);
+    LienzoFill l(kAnchoEscena, kAltoEscena, kBlancoFill);
     RasterRegistro& r = l.r;
     r.SetBrushColor(TColorIG(40, 90, 200));
     r.CircleSolid(TPointIG(14, 14), 10);
@@ -585,7 +585,7 @@ TEST(RasterGolden, CirclesAndEllipses) {
 }
 
 TEST(RasterGolden, RectanglesAndGradients) {
-    Lienzo l(kAnchoEscena, kAltoEscena, kBlanco);
+    LienzoFill l(kAnchoEscena, kAltoEscena, kBlancoFill);
     RasterRegistro& r = l.r;
     r.RectangleGradient(TRectIG(0, 0, 96, 30), false, TColorIG(20, 60, 140), TColorIG(200, 230, 255));
     r.SetBrushColor(TColorIG(255, 255, 255));

@@ -12,7 +12,7 @@ using rastertest::Rango;
 
 namespace {
 
-constexpr uint16_t kBlanco = 0xFFFF;
+constexpr uint16_t kBlancoLines = 0xFFFF;
 constexpr uint16_t kAzul = 0x001F;
 const TColorIG kPlumaBlanca(255, 255, 255);
 
@@ -45,8 +45,8 @@ TEST(RasterLines, ThinSteepLineWritesEveryRowIncludingTheLowerEnd) {
     l.r.Line(TPointIG(0, 0), TPointIG(2, 10), false);
     for (int y = 0; y <= 10; ++y)
         EXPECT_EQ(l.ColumnasPintadas(y).size(), 1u) << y;
-    EXPECT_EQ(l.at(0, 0), kBlanco);
-    EXPECT_EQ(l.at(2, 10), kBlanco);
+    EXPECT_EQ(l.at(0, 0), kBlancoLines);
+    EXPECT_EQ(l.at(2, 10), kBlancoLines);
     EXPECT_EQ(l.Pintados(), 11);
 }
 
@@ -56,7 +56,7 @@ TEST(RasterLines, ThinLineIgnoresPenAlpha) {
     l.r.Line(TPointIG(0, 1), TPointIG(12, 2), false);
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(l.FilasPintadas(x).size(), 1u);
-    EXPECT_EQ(l.at(0, 1), kBlanco);
+    EXPECT_EQ(l.at(0, 1), kBlancoLines);
 }
 
 TEST(RasterLines, DashStyleOneRepeatsFourOffTwelveOn) {
@@ -66,7 +66,7 @@ TEST(RasterLines, DashStyleOneRepeatsFourOffTwelveOn) {
     l.r.Line(TPointIG(0, 0), TPointIG(90, 0), false); // clipped: the edge pixel is drawn
     for (int x = 0; x < 64; ++x) {
         const bool on = (x % 16) >= 4;
-        EXPECT_EQ(l.at(x, 0) == kBlanco, on) << x;
+        EXPECT_EQ(l.at(x, 0) == kBlancoLines, on) << x;
     }
 }
 

@@ -189,7 +189,7 @@ TEST_F(MapSet, TheDataTreeListsTheMapsInUseButTheBlankMapEachWithACheckBox) {
 }
 
 // A calibration file over the rectangle lon0..lon1, lat0..lat1 with the given lines added to its map section.
-std::string Imp(double lon0, double lat0, double lon1, double lat1, const std::string& mapa) {
+std::string ImpSet(double lon0, double lat0, double lon1, double lat1, const std::string& mapa) {
     const auto n = [](double v) { return std::to_string(v); };
     return "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
            "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmapWidth=1000\r\nBitmapHeight=800\r\n" +
@@ -240,13 +240,13 @@ protected:
 };
 
 TEST_F(MapSetTree, TheIndexsMapsAndElevationFilesNotOpenFollowTheMapsInUseInTheirGroups) {
-    test_support::Spit(M("b.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=b.png\r\n"));
-    test_support::Spit(M("A.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=a.png\r\n"));
+    test_support::Spit(M("b.imp"), ImpSet(7.0, 43.0, 8.0, 44.0, "Bitmap=b.png\r\n"));
+    test_support::Spit(M("A.imp"), ImpSet(7.0, 43.0, 8.0, 44.0, "Bitmap=a.png\r\n"));
     std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", M("v.mpvf"));
-    test_support::Spit(M("remote.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=r.png\r\nRemote=1\r\n"));
-    test_support::Spit(M("c_web.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=http://tiles.invalid/x.png\r\n"));
-    test_support::Spit(M("open.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=o.png\r\n"));
-    test_support::Spit(M("far.imp"), Imp(20.0, 43.0, 21.0, 44.0, "Bitmap=f.png\r\n"));
+    test_support::Spit(M("remote.imp"), ImpSet(7.0, 43.0, 8.0, 44.0, "Bitmap=r.png\r\nRemote=1\r\n"));
+    test_support::Spit(M("c_web.imp"), ImpSet(7.0, 43.0, 8.0, 44.0, "Bitmap=http://tiles.invalid/x.png\r\n"));
+    test_support::Spit(M("open.imp"), ImpSet(7.0, 43.0, 8.0, 44.0, "Bitmap=o.png\r\n"));
+    test_support::Spit(M("far.imp"), ImpSet(20.0, 43.0, 21.0, 44.0, "Bitmap=f.png\r\n"));
     test_support::Spit(M("N43E007.qdem"), "10 10 90 90 7 43 8 44");
     test_support::Spit(M("held.qdem"), "10 10 90 90 7 43 8 44");
     test_support::Spit(M("far.qdem"), "10 10 90 90 20 43 21 44");

@@ -39,7 +39,7 @@ public:
     std::map<int, std::string> textos;
 };
 
-std::vector<int> Campos(TElementoGPS& e) {
+std::vector<int> CamposAlarms(TElementoGPS& e) {
     TCampos campos;
     e.Obten_Campos_Props(campos);
     std::vector<int> v;
@@ -263,7 +263,7 @@ TEST(FieldAlarms, PropertyFieldsFollowTheSwitches) {
         a.sonido_on = c.sonido;
         a.aviso_extra = c.extra;
         a.repeticion = c.repeticion;
-        EXPECT_EQ(Campos(a), c.campos) << c.campo << " " << c.superior << c.inferior << c.sonido << c.extra;
+        EXPECT_EQ(CamposAlarms(a), c.campos) << c.campo << " " << c.superior << c.inferior << c.sonido << c.extra;
     }
 }
 

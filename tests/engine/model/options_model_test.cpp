@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/xml.h"
 #include "geodesy/datums.h"

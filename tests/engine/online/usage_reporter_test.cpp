@@ -28,7 +28,7 @@ using status_test::Ahora;
 using status_test::kRuta;
 
 // The printed document of a request's "par=" value ("" without one or when it does not decipher).
-std::string Documento(const std::string& path) {
+std::string DocumentoReporter(const std::string& path) {
     const size_t p = path.find("?par=");
     std::string documento;
     if (p == std::string::npos || !status_test::DescifraPar(path.substr(p + 5), ClavePayloadWeb().c_str(), documento))
@@ -44,7 +44,7 @@ protected:
         for (int i = 0; i < 200; ++i) {
             r.clear();
             for (const auto& q : servidor.Received()) {
-                const std::string d = Documento(q.path);
+                const std::string d = DocumentoReporter(q.path);
                 if (d.find("\"events\"") != std::string::npos) r.push_back(d);
             }
             if (r.size() >= n) break;

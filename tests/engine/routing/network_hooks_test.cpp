@@ -43,7 +43,7 @@ const rn::NodoOsm* NodoOsm(int64_t id) {
     return it != n.end() && it->id == id ? &*it : nullptr;
 }
 
-TPuntoCoord Punto(double lon, double lat) {
+TPuntoCoord PuntoHooks(double lon, double lat) {
     TPuntoCoord p;
     p.De_Doubles(lon, lat);
     return p;
@@ -116,7 +116,7 @@ TEST_F(NetworkHooks, CrossingsOfAStreetAreTheRoadsMeetingItAtItsNodes) {
                     if (n == v.nodos.front()) en_inicios.insert(o);
                     const rn::NodoOsm* p = NodoOsm(n);
                     ASSERT_NE(p, nullptr);
-                    nodos_de[o].push_back(Punto(p->lon, p->lat));
+                    nodos_de[o].push_back(PuntoHooks(p->lon, p->lat));
                 }
     }
     ASSERT_FALSE(en_inicios.empty()) << "the extract's street meets other roads where its ways start";
@@ -185,14 +185,14 @@ TEST_F(NetworkHooks, TheRoadLevelUnderAPointIsItsWaysLevel) {
         const rn::NodoOsm* b = NodoOsm(via->nodos[1]);
         ASSERT_TRUE(a && b);
         int32_t nivel = -1;
-        ASSERT_TRUE(vectorial->DatosRedEnPunto(Punto((a->lon + b->lon) / 2, (a->lat + b->lat) / 2), nivel)) << nombre;
+        ASSERT_TRUE(vectorial->DatosRedEnPunto(PuntoHooks((a->lon + b->lon) / 2, (a->lat + b->lat) / 2), nivel)) << nombre;
         EXPECT_EQ(nivel, via->tipo->nivel) << nombre;
         ++vistos;
     }
     EXPECT_GE(vistos, 2);
     // Off every road: nothing.
     int32_t nivel = -1;
-    EXPECT_FALSE(vectorial->DatosRedEnPunto(Punto(7.4300, 43.7200), nivel)); // the sea
+    EXPECT_FALSE(vectorial->DatosRedEnPunto(PuntoHooks(7.4300, 43.7200), nivel)); // the sea
 }
 
 } // namespace

@@ -24,7 +24,7 @@ namespace {
 
 using namespace routing_test;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiSearch = 3.14159265358979323846;
 
 // A search of one pass between two nodes; the path's nodes in order.
 struct Resultado {
@@ -80,13 +80,13 @@ TEST(BuscaCamino, AHeadingAwayFromEveryLinkExpandsAgainWithoutIt) {
     g.aristas = {{1, 2}, {2, 3}};
     Escenario e(RedDeGrafo(g));
     // The road leaves node 1 eastwards; the heading points west.
-    const Resultado r = Busca(e, 1, 3, float(1.5 * kPi));
+    const Resultado r = Busca(e, 1, 3, float(1.5 * kPiSearch));
     ASSERT_TRUE(r.ok) << r.mensaje.c_str();
     EXPECT_EQ(r.nodos, (std::vector<int32_t>{1, 2, 3}));
     // From the middle node a heading west keeps the search off the eastern link: no way round.
-    const Resultado medio = Busca(e, 2, 3, float(1.5 * kPi));
+    const Resultado medio = Busca(e, 2, 3, float(1.5 * kPiSearch));
     EXPECT_FALSE(medio.ok);
-    EXPECT_TRUE(Busca(e, 2, 3, float(0.5 * kPi)).ok);
+    EXPECT_TRUE(Busca(e, 2, 3, float(0.5 * kPiSearch)).ok);
 }
 
 // The legs of a found path carry each edge's length and time once: the last point's leg has neither, so
@@ -748,7 +748,7 @@ TEST(BuscaCamino, AvoidingMotorwaysOrUnpavedRoadsLeavesTheWritersRoadsOfThatKind
 
 // ---- The whole calculation: placing, shortcuts and failures ----
 
-TPuntoCoord Punto(double lon, double lat) {
+TPuntoCoord PuntoSearch(double lon, double lat) {
     TPuntoCoord p;
     p.De_Doubles(lon, lat);
     return p;
@@ -766,8 +766,8 @@ TEST(CalculaRuta, PointsOnOneEdgeGiveARouteWithoutSearch) {
     TRuta ruta;
     TPeticionRuta p;
     p.ruta = &ruta;
-    p.inicio = Punto(7.432, 43.73);
-    p.fin = Punto(7.4321, 43.73);
+    p.inicio = PuntoSearch(7.432, 43.73);
+    p.fin = PuntoSearch(7.4321, 43.73);
     p.col_inicio.pos = {red::kSinGeometria, 1.0f, p.inicio, 1, 2};
     p.col_fin.pos = {red::kSinGeometria, 1.5f, p.fin, 2, 1};
     TBusquedaRuta b(e.router.get());
@@ -784,11 +784,11 @@ TEST(CalculaRuta, PointsOffTheRoadsAreReportedWithTheirTexts) {
         int texto;
     };
     const Caso casos[] = {
-        {Punto(7.432, 43.73), Punto(7.44, 43.79), 169}, // destination away from every road
-        {Punto(7.432, 43.79), Punto(7.452, 43.73), 170},
-        {TPuntoCoord(), Punto(7.452, 43.73), 170}, // unset start
-        {Punto(7.432, 43.73), TPuntoCoord(), 169},
-        {Punto(7.432, 43.73), Punto(250.0, 43.73), 169}, // out of range
+        {PuntoSearch(7.432, 43.73), PuntoSearch(7.44, 43.79), 169}, // destination away from every road
+        {PuntoSearch(7.432, 43.79), PuntoSearch(7.452, 43.73), 170},
+        {TPuntoCoord(), PuntoSearch(7.452, 43.73), 170}, // unset start
+        {PuntoSearch(7.432, 43.73), TPuntoCoord(), 169},
+        {PuntoSearch(7.432, 43.73), PuntoSearch(250.0, 43.73), 169}, // out of range
     };
     Escenario e(RedDeGrafo(Linea()));
     for (const Caso& c : casos) {
@@ -812,8 +812,8 @@ TEST(CalculaRuta, NoNetworkAndNoDrivableLinkFailWithTheirTexts) {
     TRuta ruta;
     TPeticionRuta p;
     p.ruta = &ruta;
-    p.inicio = Punto(7.432, 43.73);
-    p.fin = Punto(7.452, 43.73);
+    p.inicio = PuntoSearch(7.432, 43.73);
+    p.fin = PuntoSearch(7.452, 43.73);
     TBusquedaRuta sin_red(&router);
     EXPECT_FALSE(Routing_CalculaRuta(sin_red, p, 1e-6, nullptr, 0, false));
     EXPECT_STREQ(p.mensaje.c_str(), textos_ruta::Texto("MovingMap", 169).c_str());
@@ -824,8 +824,8 @@ TEST(CalculaRuta, NoNetworkAndNoDrivableLinkFailWithTheirTexts) {
     Escenario e(RedDeGrafo(g));
     TPeticionRuta q;
     q.ruta = &ruta;
-    q.inicio = Punto(7.4301, 43.73);
-    q.fin = Punto(7.4599, 43.73);
+    q.inicio = PuntoSearch(7.4301, 43.73);
+    q.fin = PuntoSearch(7.4599, 43.73);
     TBusquedaRuta cerrada(e.router.get());
     EXPECT_FALSE(Routing_CalculaRuta(cerrada, q, 1e-6, nullptr, 0, true));
     EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::SinRuta(textos_ruta::kFinCerrado).c_str());

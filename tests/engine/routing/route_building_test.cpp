@@ -15,17 +15,17 @@ namespace {
 
 using namespace routing_test;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiBuilding = 3.14159265358979323846;
 constexpr double kGradosPorMetroLat = 1.0 / 111194.0;
 
-TPuntoCoord Punto(double lon, double lat) {
+TPuntoCoord PuntoBuilding(double lon, double lat) {
     TPuntoCoord p;
     p.De_Doubles(lon, lat);
     return p;
 }
 
 // Node 0 stands apart (id 0 means no node); a straight road of four nodes eastwards.
-Grafo Linea() {
+Grafo LineaBuilding() {
     Grafo g;
     g.nodos = {{7.401, 43.701}, {7.43, 43.73}, {7.44, 43.73}, {7.45, 43.73}, {7.46, 43.73}};
     g.aristas = {{1, 2}, {2, 3}, {3, 4}};
@@ -38,8 +38,8 @@ struct Calculo {
     bool ok = false;
     Calculo(Escenario& e, double metros_inicio, double metros_fin, int32_t codigo_fin) {
         p.ruta = &ruta;
-        p.inicio = Punto(7.432, 43.73 + metros_inicio * kGradosPorMetroLat);
-        p.fin = Punto(7.455, 43.73 - metros_fin * kGradosPorMetroLat);
+        p.inicio = PuntoBuilding(7.432, 43.73 + metros_inicio * kGradosPorMetroLat);
+        p.fin = PuntoBuilding(7.455, 43.73 - metros_fin * kGradosPorMetroLat);
         p.codigo_fin = codigo_fin;
         TBusquedaRuta b(e.router.get());
         ok = Routing_CalculaRuta(b, p, 1e-6, nullptr, 0, false);
@@ -53,7 +53,7 @@ struct Calculo {
 };
 
 TEST(ConstruyeRuta, OffRoadStartAndEndAddPointsWithTheirCodes) {
-    Escenario e(RedDeGrafo(Linea()));
+    Escenario e(RedDeGrafo(LineaBuilding()));
     struct Caso {
         double metros_inicio, metros_fin;
         int32_t codigo_fin;
@@ -108,13 +108,13 @@ TEST(ConstruyeRuta, OffRoadStartAndEndAddPointsWithTheirCodes) {
 }
 
 TEST(ConstruyeRuta, StartAndEndFartherApartThanTheRoadGiveADirectRoute) {
-    Escenario e(RedDeGrafo(Linea()));
+    Escenario e(RedDeGrafo(LineaBuilding()));
     TRuta ruta;
     TPeticionRuta p;
     p.ruta = &ruta;
     // Both 300 m north of the road and 100 m apart.
-    p.inicio = Punto(7.4425, 43.73 + 300 * kGradosPorMetroLat);
-    p.fin = Punto(7.4437, 43.73 + 300 * kGradosPorMetroLat);
+    p.inicio = PuntoBuilding(7.4425, 43.73 + 300 * kGradosPorMetroLat);
+    p.fin = PuntoBuilding(7.4437, 43.73 + 300 * kGradosPorMetroLat);
     TBusquedaRuta b(e.router.get());
     ASSERT_TRUE(Routing_CalculaRuta(b, p, 1e-5, nullptr, 0, false)) << p.mensaje.c_str();
     ASSERT_EQ(ruta.Count(), 2);
@@ -155,7 +155,7 @@ TEST(SigueCarretera, AddsTheAskedPointsUnlessARoadEnds) {
         SCOPED_TRACE(k.pedidos);
         RutaInicial r(e);
         int puntos = k.pedidos;
-        ASSERT_TRUE(Routing_SigueCarretera(c, r.ruta, puntos, float(kPi / 2), nullptr));
+        ASSERT_TRUE(Routing_SigueCarretera(c, r.ruta, puntos, float(kPiBuilding / 2), nullptr));
         ASSERT_EQ(r.ruta.Count(), int(k.nodos.size()));
         for (size_t i = 0; i < k.nodos.size(); ++i)
             EXPECT_EQ(r.ruta.At(int(i))->punto, e.Red().PuntoNodo(k.nodos[i])) << i;
@@ -173,13 +173,13 @@ TEST(SigueCarretera, WithNoExitAheadTheFirstIsTaken) {
     TContextoRouting c(e.router.get());
     RutaInicial r(e);
     int puntos = 2;
-    ASSERT_TRUE(Routing_SigueCarretera(c, r.ruta, puntos, float(kPi / 2), nullptr));
+    ASSERT_TRUE(Routing_SigueCarretera(c, r.ruta, puntos, float(kPiBuilding / 2), nullptr));
     ASSERT_EQ(r.ruta.Count(), 3);
     EXPECT_EQ(r.ruta.At(2)->punto, e.Red().PuntoNodo(1));
 }
 
 TEST(SigueCarretera, ABusyRouterOrARouteWithoutLegsDoesNothing) {
-    Escenario e(RedDeGrafo(Linea()));
+    Escenario e(RedDeGrafo(LineaBuilding()));
     TContextoRouting c(e.router.get());
     TRuta sin_tramos;
     int puntos = 3;

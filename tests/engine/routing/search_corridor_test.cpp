@@ -13,7 +13,7 @@ using namespace routing_test;
 
 constexpr double kUnidades = 2147483648.0 / 360.0;
 
-TPuntoCoord Punto(double lon, double lat) {
+TPuntoCoord PuntoCorridor(double lon, double lat) {
     TPuntoCoord p;
     p.De_Doubles(lon, lat);
     return p;
@@ -25,7 +25,7 @@ int32_t Fijo(double grados) {
 
 TEST(Corredor, TwoGuidePointsGiveOneBoxAtLevel4) {
     TCorredorBusqueda c;
-    c.Construye({Punto(7.40, 43.70), Punto(7.45, 43.72)}, {2}, {}, 1e-4f);
+    c.Construye({PuntoCorridor(7.40, 43.70), PuntoCorridor(7.45, 43.72)}, {2}, {}, 1e-4f);
     ASSERT_EQ(c.cajas.size(), 1u);
     EXPECT_EQ(c.NivelRaster(0), 4);
     TZonaBusqueda z(Fijo(7.40), Fijo(43.70), Fijo(7.45), Fijo(43.72));
@@ -40,7 +40,7 @@ TEST(Corredor, TwoGuidePointsGiveOneBoxAtLevel4) {
     EXPECT_EQ(nivel, -1);
     // One guide point: no box.
     TCorredorBusqueda solo;
-    solo.Construye({Punto(7.40, 43.70)}, {}, {}, 1e-4f);
+    solo.Construye({PuntoCorridor(7.40, 43.70)}, {}, {}, 1e-4f);
     EXPECT_TRUE(solo.cajas.empty());
 }
 
@@ -49,10 +49,10 @@ TEST(Corredor, ALongStraightSegmentGetsATenthOfADegreeEachSide) {
     std::vector<TPuntoCoord> p;
     std::vector<float> longitudes;
     for (int i = 0; i < 15; ++i)
-        p.push_back(Punto(0.0, 0.01 * i));
-    p.push_back(Punto(0.0, 2.14));
+        p.push_back(PuntoCorridor(0.0, 0.01 * i));
+    p.push_back(PuntoCorridor(0.0, 2.14));
     for (int i = 1; i < 15; ++i)
-        p.push_back(Punto(0.0, 2.14 + 0.01 * i));
+        p.push_back(PuntoCorridor(0.0, 2.14 + 0.01 * i));
     for (size_t i = 0; i + 1 < p.size(); ++i)
         longitudes.push_back(float(p[i].Distancia(p[i + 1], 1)));
     TCorredorBusqueda c;
@@ -68,7 +68,7 @@ TEST(Corredor, LevelsRasterInOrderAndLevel4Wins) {
     // 39 boxes: the first 15 and the last 4 raster at level 4, the others at their level byte (0).
     std::vector<TPuntoCoord> p;
     for (int i = 0; i < 40; ++i)
-        p.push_back(Punto(10.0 + 0.01 * i, 10.0));
+        p.push_back(PuntoCorridor(10.0 + 0.01 * i, 10.0));
     std::vector<int8_t> niveles(40, 0);
     TCorredorBusqueda c;
     c.Construye(p, niveles, {}, 0.0f);
@@ -91,7 +91,7 @@ TEST(Corredor, LevelsRasterInOrderAndLevel4Wins) {
 
 TEST(Corredor, DistanceIsInGridCellsFromTheStart) {
     TCorredorBusqueda c;
-    c.Construye({Punto(5.0, 40.0), Punto(5.2, 39.9)}, {}, {}, 0.01f);
+    c.Construye({PuntoCorridor(5.0, 40.0), PuntoCorridor(5.2, 39.9)}, {}, {}, 0.01f);
     const int32_t x0 = Fijo(5.0) + 100, y0 = Fijo(40.0) + 100;
     TZonaBusqueda z(x0, y0, Fijo(5.2), Fijo(39.9));
     z.Rasteriza(c);
@@ -105,7 +105,7 @@ TEST(Corredor, CorridorsBeyondNinetyDegreesOfLongitudeAreFound) {
     for (double lon : {-100.0, -179.9, 150.0, 179.9}) {
         SCOPED_TRACE(lon);
         TCorredorBusqueda c;
-        c.Construye({Punto(lon, 40.0), Punto(lon + 0.05, 40.05)}, {}, {}, 1e-4f);
+        c.Construye({PuntoCorridor(lon, 40.0), PuntoCorridor(lon + 0.05, 40.05)}, {}, {}, 1e-4f);
         TZonaBusqueda z(Fijo(lon), Fijo(40.0), Fijo(lon + 0.05), Fijo(40.05));
         EXPECT_GT(z.Rasteriza(c), TZonaBusqueda::kBytesTabla);
         int32_t nivel = 0, distancia = 0;

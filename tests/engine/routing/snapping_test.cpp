@@ -12,7 +12,7 @@ using namespace routing_test;
 
 constexpr float kLimite = 1e-6f; // squared degrees: a box of 0.001 degrees around the point
 
-TPuntoCoord Punto(double lon, double lat) {
+TPuntoCoord PuntoSnapping(double lon, double lat) {
     TPuntoCoord p;
     p.De_Doubles(lon, lat);
     return p;
@@ -61,7 +61,7 @@ TEST(Engancha, APointMidwayAlongALongEdgeIsPlacedOnIt) {
     float limite = kLimite;
     int32_t nodo = -1;
     TPosicionRed pos;
-    ASSERT_TRUE(e.Red().Engancha(Punto(7.43, 43.73003), limite, false, nodo, pos));
+    ASSERT_TRUE(e.Red().Engancha(PuntoSnapping(7.43, 43.73003), limite, false, nodo, pos));
     EXPECT_EQ(nodo, -1);
     EXPECT_EQ(pos.id_tramo, red::kSinGeometria);
     EXPECT_EQ(std::min(pos.desde, pos.hasta), 0);
@@ -86,7 +86,7 @@ TEST(Engancha, OneMetreBesideAnEdgeLandsOnTheEdgeWithoutTheNodeFlag) {
     Escenario e(RedDeGrafo(Carretera()));
     const TPuntoCoord n1 = e.Red().PuntoNodo(1);
     // 5 m east of node 1 along the road, 1 m north of it.
-    const TPuntoCoord p = Punto(n1.Longitud() + 5 * 1.245e-5, n1.Latitud() + 1 * 9e-6);
+    const TPuntoCoord p = PuntoSnapping(n1.Longitud() + 5 * 1.245e-5, n1.Latitud() + 1 * 9e-6);
     for (bool acepta : {false, true}) {
         SCOPED_TRACE(acepta);
         float limite = kLimite;
@@ -109,49 +109,49 @@ TEST(Engancha, NothingWithinTheLimitOrATinyNetworkFails) {
     float limite = kLimite;
     int32_t nodo = -1;
     TPosicionRed pos;
-    EXPECT_FALSE(e.Red().Engancha(Punto(7.43, 43.76), limite, true, nodo, pos));
+    EXPECT_FALSE(e.Red().Engancha(PuntoSnapping(7.43, 43.76), limite, true, nodo, pos));
     Grafo solo;
     solo.nodos = {{7.43, 43.73}};
     Escenario uno(RedDeGrafo(solo));
-    EXPECT_FALSE(uno.Red().Engancha(Punto(7.43, 43.73), limite, true, nodo, pos));
+    EXPECT_FALSE(uno.Red().Engancha(PuntoSnapping(7.43, 43.73), limite, true, nodo, pos));
     EXPECT_FALSE(e.Red().Engancha(TPuntoCoord(), limite, true, nodo, pos));
 }
 
 TEST(ProyectaEnPolilinea, VerticesThenSegmentFeet) {
     TPolilineaCoords poli;
-    poli.puntos = {Punto(0, 0), Punto(1, 0), Punto(1, 1)};
+    poli.puntos = {PuntoSnapping(0, 0), PuntoSnapping(1, 0), PuntoSnapping(1, 1)};
     double mejor = 10;
     TPuntoCoord cercano;
     float posicion = 0;
-    ASSERT_TRUE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, Punto(0.5, 0.1), mejor, cercano, posicion));
+    ASSERT_TRUE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, PuntoSnapping(0.5, 0.1), mejor, cercano, posicion));
     EXPECT_FLOAT_EQ(posicion, 1.5f);
     EXPECT_NEAR(cercano.Longitud(), 0.5, 1e-6);
     EXPECT_NEAR(mejor, 0.01, 1e-7);
     // Nothing closer than the best given: false, best unchanged.
     mejor = 0.001;
-    EXPECT_FALSE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, Punto(0.5, 0.1), mejor, cercano, posicion));
+    EXPECT_FALSE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, PuntoSnapping(0.5, 0.1), mejor, cercano, posicion));
     EXPECT_EQ(mejor, 0.001);
     // On a vertex.
     mejor = 10;
-    ASSERT_TRUE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, Punto(1, 1), mejor, cercano, posicion));
+    ASSERT_TRUE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, PuntoSnapping(1, 1), mejor, cercano, posicion));
     EXPECT_FLOAT_EQ(posicion, 2.0f);
 }
 
 TEST(TramoPolilinea, CutsBetweenTheNodesAndReportsReversal) {
     Escenario e(RedDeGrafo(Carretera()));
     TPolilineaCoords poli;
-    poli.puntos = {Punto(7.40, 43.73), Punto(7.42, 43.73), Punto(7.43, 43.73), Punto(7.44, 43.73), Punto(7.45, 43.73)};
+    poli.puntos = {PuntoSnapping(7.40, 43.73), PuntoSnapping(7.42, 43.73), PuntoSnapping(7.43, 43.73), PuntoSnapping(7.44, 43.73), PuntoSnapping(7.45, 43.73)};
     int32_t a = 0, b = 0;
     bool invertido = true;
-    ASSERT_TRUE(e.Red().TramoPolilinea(poli, Punto(7.42, 43.73), Punto(7.44, 43.73), a, b, invertido));
+    ASSERT_TRUE(e.Red().TramoPolilinea(poli, PuntoSnapping(7.42, 43.73), PuntoSnapping(7.44, 43.73), a, b, invertido));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
     EXPECT_FALSE(invertido);
-    ASSERT_TRUE(e.Red().TramoPolilinea(poli, Punto(7.44, 43.73), Punto(7.42, 43.73), a, b, invertido));
+    ASSERT_TRUE(e.Red().TramoPolilinea(poli, PuntoSnapping(7.44, 43.73), PuntoSnapping(7.42, 43.73), a, b, invertido));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
     EXPECT_TRUE(invertido);
-    EXPECT_FALSE(e.Red().TramoPolilinea(poli, Punto(7.0, 43.0), Punto(7.1, 43.0), a, b, invertido));
+    EXPECT_FALSE(e.Red().TramoPolilinea(poli, PuntoSnapping(7.0, 43.0), PuntoSnapping(7.1, 43.0), a, b, invertido));
 }
 
 } // namespace

@@ -14,7 +14,10 @@
 
 namespace {
 
-using namespace guidance_test;
+using guidance_test::AjustesGuia;
+using guidance_test::EscribePack;
+using guidance_test::Palabras;
+using guidance_test::RutaDeTramos;
 using V = std::vector<std::string>;
 
 TEST(SpokenInstructions, DistanceWordsRoundToTheVoiceVocabulary) {

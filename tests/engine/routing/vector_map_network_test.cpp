@@ -11,7 +11,11 @@
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
 
-using namespace vmaptest;
+using vmaptest::BloqueCapas;
+using vmaptest::Celda;
+using vmaptest::Escribe;
+using vmaptest::Linea;
+using vmaptest::Puntos;
 
 namespace {
 

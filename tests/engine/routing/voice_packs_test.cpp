@@ -15,14 +15,15 @@
 
 namespace {
 
-using namespace tar_test;
+using tar_test::Miembro;
+using tar_test::Tar;
 using test_support::Exists;
 using test_support::Slurp;
 using test_support::Spit;
 
 const std::string kVoz = std::string(ORVAN_TEST_DATA) + "/voice/";
 
-struct Avisos {
+struct AvisosPacks {
     static inline std::vector<std::pair<int, std::string>> recibidos;
     static void Recibe(void*, int codigo, const char* texto, int) { recibidos.emplace_back(codigo, texto); }
 };
@@ -39,8 +40,8 @@ protected:
         actual = dir + "/symbols/sounds/current";
         almacen = dir + "/symbols/sounds/store";
         std::filesystem::create_directories(almacen);
-        Avisos::recibidos.clear();
-        Warning_Orvandal_SetReceiver(&Avisos::Recibe, nullptr);
+        AvisosPacks::recibidos.clear();
+        Warning_Orvandal_SetReceiver(&AvisosPacks::Recibe, nullptr);
     }
     void TearDown() override {
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
@@ -130,9 +131,9 @@ TEST_F(VoicePacks, TheCheckLeavesAMatchingFolderAloneAndWarnsOnFailure) {
 
     Config().voice = 2; // no pack at all in the store
     EXPECT_FALSE(Comprueba_Voz_Actual());
-    ASSERT_EQ(Avisos::recibidos.size(), 1u);
-    EXPECT_EQ(Avisos::recibidos[0].first, 71001);
-    EXPECT_NE(Avisos::recibidos[0].second.find("No sounds files"), std::string::npos);
+    ASSERT_EQ(AvisosPacks::recibidos.size(), 1u);
+    EXPECT_EQ(AvisosPacks::recibidos[0].first, 71001);
+    EXPECT_NE(AvisosPacks::recibidos[0].second.find("No sounds files"), std::string::npos);
 
     Config().voice = -1;
     Spit(actual + "/blankfile", std::string());

@@ -24,7 +24,7 @@ namespace {
 using tracktest::Punto;
 
 // 2021-06-01 10:00:00 UTC.
-constexpr double kT0 = 1622541600.0;
+constexpr double kT0Fields = 1622541600.0;
 
 // The language texts the track answers with, given recognisable values for the suite.
 class TrackFields : public ::testing::Test {
@@ -69,7 +69,7 @@ protected:
 void Llena(TTrack& t, int n, const std::vector<float>& alturas = {}) {
     for (int i = 0; i < n; ++i) {
         const float a = i < int(alturas.size()) ? alturas[size_t(i)] : 500.0f;
-        TPuntVol p = Punto(7.0, 46.0 + 0.001 * i, a, kT0 + 100.0 * i);
+        TPuntVol p = Punto(7.0, 46.0 + 0.001 * i, a, kT0Fields + 100.0 * i);
         p.Pon_Flag(kPuntoTiempoMedido, true);
         t.Anyade_Punto(p, -1, true);
     }
@@ -241,8 +241,8 @@ TEST_F(TrackFields, ColoursDoNotChangeWhileTracksAreColouredByAField) {
 
 // A track that stands for a summary: its first and its last point, statistics editable.
 void Resumen(TTrack& t) {
-    t.Anyade_Punto(Punto(7.0, 46.0, 500.0f, kT0), -1, true);
-    t.Anyade_Punto(Punto(7.1, 46.1, 600.0f, kT0 + 60.0), -1, true);
+    t.Anyade_Punto(Punto(7.0, 46.0, 500.0f, kT0Fields), -1, true);
+    t.Anyade_Punto(Punto(7.1, 46.1, 600.0f, kT0Fields + 60.0), -1, true);
     t.estadisticas_editables = 1;
     t.RecalculateTodo();
 }
@@ -252,7 +252,7 @@ TEST_F(TrackFields, ASummaryTrackTakesItsStatistics) {
     Resumen(t);
     DString error;
     EXPECT_TRUE(Cambia(t, 108, 0.0, "1:30", error)) << error.c_str();
-    EXPECT_DOUBLE_EQ(t.Punto(1)->tiempo, kT0 + 5400.0);
+    EXPECT_DOUBLE_EQ(t.Punto(1)->tiempo, kT0Fields + 5400.0);
     EXPECT_TRUE(t.Modificado());
 
     // Fields that are no statistic change but answer false.
@@ -331,7 +331,7 @@ TEST_F(TrackFields, AMeanSpeedRetimesTheWholeTrackOnceTheUserAgrees) {
         TRespuestaFija no(RESPUESTA_NO);
         Cambia(t, 127, 10.0, "", error);
         EXPECT_EQ(no.preguntas, 1);
-        EXPECT_DOUBLE_EQ(t.Punto(4)->tiempo, kT0 + 400.0) << "refused: the times stay";
+        EXPECT_DOUBLE_EQ(t.Punto(4)->tiempo, kT0Fields + 400.0) << "refused: the times stay";
     }
     TRespuestaFija si(RESPUESTA_SI);
     EXPECT_TRUE(Cambia(t, 127, 10.0, "", error)) << error.c_str();
@@ -371,12 +371,12 @@ TEST_F(TrackFields, TheAreaOfASquareKilometre) {
     TTrack t;
     const double lonlat[][2] = {{10.0, 0.0}, {10.0 + d, 0.0}, {10.0 + d, d}, {10.0, d}};
     for (int i = 0; i < 4; ++i)
-        t.Anyade_Punto(Punto(lonlat[i][0], lonlat[i][1], 0.0f, kT0 + i), -1, true);
+        t.Anyade_Punto(Punto(lonlat[i][0], lonlat[i][1], 0.0f, kT0Fields + i), -1, true);
     EXPECT_NEAR(std::fabs(t.Area()), 1.0e6, 1.0e4);
     EXPECT_NEAR(Lee(t, 164).valor, std::fabs(t.Area()), 1.0);
     TTrack dos;
-    dos.Anyade_Punto(Punto(10.0, 0.0, 0.0f, kT0), -1, true);
-    dos.Anyade_Punto(Punto(10.1, 0.1, 0.0f, kT0 + 1), -1, true);
+    dos.Anyade_Punto(Punto(10.0, 0.0, 0.0f, kT0Fields), -1, true);
+    dos.Anyade_Punto(Punto(10.1, 0.1, 0.0f, kT0Fields + 1), -1, true);
     EXPECT_DOUBLE_EQ(dos.Area(), 0.0);
 }
 

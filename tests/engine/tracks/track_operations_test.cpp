@@ -24,14 +24,14 @@ namespace {
 using tracktest::Punto;
 
 // 2021-06-01 10:00:00 UTC.
-constexpr double kT0 = 1622541600.0;
+constexpr double kT0Operations = 1622541600.0;
 // About 111 m of latitude.
 constexpr double kPaso = 0.001;
 
 // A track of n points kPaso apart along a meridian, dt seconds apart, all linked and visible.
-void Llena(TTrack& t, int n, double dt = 10.0) {
+void LlenaOperations(TTrack& t, int n, double dt = 10.0) {
     for (int i = 0; i < n; ++i) {
-        TPuntVol p = Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0 + dt * i);
+        TPuntVol p = Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0Operations + dt * i);
         t.Anyade_Punto(p, -1, true);
     }
 }
@@ -69,7 +69,7 @@ TEST_F(TrackOperations, AClickOnAnEmptyTrackInsertsTheFirstPointAndAnswersFalse)
 
 TEST_F(TrackOperations, AClickAfterAMiddlePointInsertsAfterItAndAnswersTrue) {
     TTrack t;
-    Llena(t, 5);
+    LlenaOperations(t, 5);
     TPuntoCoord p;
     p.De_Doubles(7.5, 46.5);
     DString texto;
@@ -81,7 +81,7 @@ TEST_F(TrackOperations, AClickAfterAMiddlePointInsertsAfterItAndAnswersTrue) {
 
 TEST_F(TrackOperations, ADraggedMarkMovesToAPointWithin10MetresAndThePointsStay) {
     TTrack t;
-    Llena(t, 5);
+    LlenaOperations(t, 5);
     t.PuntoMod(1)->Crea_Baliza(&t);
     TPuntoCoord cerca = t.Punto(3)->punto;
     cerca.De_Doubles(cerca.Longitud(), cerca.Latitud() + 0.00004); // about 4.5 m
@@ -96,7 +96,7 @@ TEST_F(TrackOperations, ADraggedMarkMovesToAPointWithin10MetresAndThePointsStay)
 
 TEST_F(TrackOperations, ADraggedPointWithoutAMarkTakesThePosition) {
     TTrack t;
-    Llena(t, 3);
+    LlenaOperations(t, 3);
     TPuntoCoord lejos;
     lejos.De_Doubles(8.0, 47.0);
     EXPECT_TRUE(t.Desplaza_a(lejos, 1, EFlagsDesplazaObj(2))) << "flag 2 only asks";
@@ -109,7 +109,7 @@ TEST_F(TrackOperations, ADraggedPointWithoutAMarkTakesThePosition) {
 
 TEST_F(TrackOperations, TheAttachDistanceIsTheSettingUnlessTheWaypointsCircleIsLarger) {
     TTrack t;
-    Llena(t, 3);
+    LlenaOperations(t, 3);
     const float ajuste = Config().Wpt_Distance_Atach_ToTrack;
     struct Caso {
         float radio;
@@ -134,7 +134,7 @@ TEST_F(TrackOperations, TheAttachDistanceIsTheSettingUnlessTheWaypointsCircleIsL
 
 TEST_F(TrackOperations, AWaypointDroppedNearTheTrackBecomesTheMarkOfTheNearestPoint) {
     TTrack t;
-    Llena(t, 4);
+    LlenaOperations(t, 4);
     auto* b = new TBaliza;
     b->punto = t.Punto(2)->punto;
     b->punto.De_Doubles(b->punto.Longitud() + 0.0001, b->punto.Latitud()); // about 8 m
@@ -151,7 +151,7 @@ TEST_F(TrackOperations, AWaypointDroppedNearTheTrackBecomesTheMarkOfTheNearestPo
 
 TEST_F(TrackOperations, AWaypointTooFarIsRefusedAndLeftToTheCaller) {
     TTrack t;
-    Llena(t, 4);
+    LlenaOperations(t, 4);
     TBaliza b;
     b.punto.De_Doubles(9.0, 46.0);
     DString texto;
@@ -167,7 +167,7 @@ TEST_F(TrackOperations, AWaypointTooFarIsRefusedAndLeftToTheCaller) {
 
 TEST_F(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
     TTrack t;
-    Llena(t, 4);
+    LlenaOperations(t, 4);
     TBalizas fichero(nullptr);
     auto* cerca = new TBaliza(&fichero);
     cerca->punto = t.Punto(2)->punto;
@@ -203,7 +203,7 @@ TEST_F(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
 
 TEST_F(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
     TTrack t;
-    t.Anyade_Punto(Punto(7.0, 46.0, 500.0f, kT0), -1, false); // no update: the stored extent stays unset
+    t.Anyade_Punto(Punto(7.0, 46.0, 500.0f, kT0Operations), -1, false); // no update: the stored extent stays unset
     TRectCoord r;
     EXPECT_FALSE(t.Incre_Extremos(r));
     EXPECT_FALSE(r.Rellenado());
@@ -211,7 +211,7 @@ TEST_F(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
     EXPECT_TRUE(t.Incre_Extremos(r));
     EXPECT_TRUE(r.Rellenado());
     TTrack dos;
-    Llena(dos, 2);
+    LlenaOperations(dos, 2);
     TRectCoord q;
     EXPECT_TRUE(dos.Incre_Extremos(q));
 }
@@ -219,13 +219,13 @@ TEST_F(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
 TEST_F(TrackOperations, MemoryUseOfAnEmptyTrackIs1288AndGrowsWithPoints) {
     TTrack t;
     EXPECT_EQ(t.MemoriaUsada(), 1288u);
-    Llena(t, 3);
+    LlenaOperations(t, 3);
     EXPECT_EQ(t.MemoriaUsada(), 1288u + 3 * TPuntVol().MemoriaUsada());
 }
 
 TEST_F(TrackOperations, RemovingAPointThatDoesNotExistAnswersFalse) {
     TTrack t;
-    Llena(t, 3);
+    LlenaOperations(t, 3);
     EXPECT_FALSE(t.Elimina_SubObjeto(3));
     EXPECT_FALSE(t.Elimina_SubObjeto(-1));
     EXPECT_TRUE(t.Elimina_SubObjeto(1));
@@ -234,7 +234,7 @@ TEST_F(TrackOperations, RemovingAPointThatDoesNotExistAnswersFalse) {
 
 TEST_F(TrackOperations, AMarkedPointAnswersItsEntryAndTakingTheMarkOutForgetsIt) {
     TTrack t;
-    Llena(t, 5);
+    LlenaOperations(t, 5);
     t.RecalculateTodo();
     TRkBaliza* m = t.Marca_Punto(2);
     ASSERT_NE(m, nullptr);
@@ -252,8 +252,8 @@ TEST_F(TrackOperations, AMarkedPointAnswersItsEntryAndTakingTheMarkOutForgetsIt)
 
 TEST_F(TrackEditing, ReversingSwapsTheOrderAndKeepsTheTimeSteps) {
     TTrack t;
-    TPuntVol a = Punto(7.0, 46.0, 500.0f, kT0);
-    TPuntVol b = Punto(7.0, 46.01, 600.0f, kT0 + 300.0);
+    TPuntVol a = Punto(7.0, 46.0, 500.0f, kT0Operations);
+    TPuntVol b = Punto(7.0, 46.01, 600.0f, kT0Operations + 300.0);
     a.rumbo = 10;
     b.rumbo = 100;
     t.Anyade_Punto(a, -1, true);
@@ -261,15 +261,15 @@ TEST_F(TrackEditing, ReversingSwapsTheOrderAndKeepsTheTimeSteps) {
     t.Invierte();
     ASSERT_EQ(t.NumPuntos(), 2);
     EXPECT_NEAR(t.Punto(0)->punto.Latitud(), 46.01, 1e-6);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0Operations);
     EXPECT_NEAR(t.Punto(1)->punto.Latitud(), 46.0, 1e-6);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 1), kT0 + 300.0);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 1), kT0Operations + 300.0);
     EXPECT_EQ(t.Punto(1)->rumbo, 100) << "10 + 90";
 }
 
 TEST_F(TrackEditing, ReversingMovesSegmentDataToTheNewSegmentStarts) {
     TTrack t;
-    Llena(t, 6);
+    LlenaOperations(t, 6);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "second";
     t.Invierte();
     // Old segments 0-2 and 3-5 become 5..3 (new 0-2) and 2..0 (new 3-5).
@@ -282,9 +282,9 @@ TEST_F(TrackEditing, TimesFromASpeedFollowTheDistancesAndOnlyTheEndsAreMeasured)
     for (int i = 0; i < 4; ++i) // about 1000 m apart
         t.Anyade_Punto(Punto(7.0, 46.0 + 0.009 * i, 500.0f, 0.0), -1, true);
     TTempsUTC inicio;
-    inicio.SetSegs1970(kT0);
+    inicio.SetSegs1970(kT0Operations);
     t.Asigna_Tiempos_Velocidad(inicio, 10.0);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0Operations);
     for (int i = 1; i < 4; ++i) {
         const double d = t.Punto(i - 1)->punto.Distancia(t.Punto(i)->punto, 1);
         EXPECT_NEAR(Tiempo(t, i) - Tiempo(t, i - 1), d / 10.0, 1e-3);
@@ -296,7 +296,7 @@ TEST_F(TrackEditing, TimesFromASpeedFollowTheDistancesAndOnlyTheEndsAreMeasured)
     EXPECT_TRUE(t.Punto(3)->Tiene_Flag(kPuntoTiempoMedido));
     // A speed of nothing changes no time.
     t.Asigna_Tiempos_Velocidad(TTempsUTC(), 0.0);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0Operations);
 }
 
 // The user's answer to the question before times change.
@@ -314,21 +314,21 @@ public:
 
 TEST_F(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
     TTrack t;
-    Llena(t, 6, 10.0); // 111 m every 10 s
+    LlenaOperations(t, 6, 10.0); // 111 m every 10 s
     t.RecalculateTodo();
     {
         TRespuesta no(RESPUESTA_NO);
         t.Asigna_Velocidad_Tramo(1, 3, 5.0f);
         EXPECT_EQ(no.preguntas, 1);
-        EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0 + 30.0) << "refused: nothing changes";
+        EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0Operations + 30.0) << "refused: nothing changes";
     }
     TRespuesta si(RESPUESTA_SI);
     t.Asigna_Velocidad_Tramo(1, 3, 5.0f);
     const double d12 = t.Punto(1)->punto.Distancia(t.Punto(2)->punto, 1);
     const double d23 = t.Punto(2)->punto.Distancia(t.Punto(3)->punto, 1);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 1), kT0 + 10.0);
-    EXPECT_NEAR(Tiempo(t, 2), kT0 + 10.0 + d12 / 5.0, 1e-3);
-    EXPECT_NEAR(Tiempo(t, 3), kT0 + 10.0 + (d12 + d23) / 5.0, 1e-3);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 1), kT0Operations + 10.0);
+    EXPECT_NEAR(Tiempo(t, 2), kT0Operations + 10.0 + d12 / 5.0, 1e-3);
+    EXPECT_NEAR(Tiempo(t, 3), kT0Operations + 10.0 + (d12 + d23) / 5.0, 1e-3);
     EXPECT_NEAR(Tiempo(t, 4) - Tiempo(t, 3), 10.0, 1e-3) << "the points after keep their steps";
     // Bad ranges change nothing.
     const double antes = Tiempo(t, 5);
@@ -340,21 +340,21 @@ TEST_F(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
 
 TEST_F(TrackEditing, DeletingTheFirstPointOfASegmentMovesItsData) {
     TTrack t;
-    Llena(t, 6);
+    LlenaOperations(t, 6);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "tramo";
     t.Borra_Punto(3, true, true);
     ASSERT_EQ(t.NumPuntos(), 5);
     ASSERT_TRUE(t.Punto(3)->tramo);
     EXPECT_STREQ(t.Punto(3)->tramo->nombre.c_str(), "tramo");
-    EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0 + 40.0);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0Operations + 40.0);
 }
 
 TEST_F(TrackEditing, DeletingTheFirstPointsAndTheTail) {
     TTrack t;
-    Llena(t, 10);
+    LlenaOperations(t, 10);
     t.Borra_Primeros(3);
     ASSERT_EQ(t.NumPuntos(), 7);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0 + 30.0);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0Operations + 30.0);
     t.Borra_Desde(5);
     ASSERT_EQ(t.NumPuntos(), 5);
     t.Borra_Desde(-4); // clamped to 0
@@ -365,7 +365,7 @@ TEST_F(TrackEditing, DeletingTheFirstPointsAndTheTail) {
 
 TEST_F(TrackEditing, MergingATrackIntoItselfInsertsNothing) {
     TTrack t;
-    Llena(t, 8);
+    LlenaOperations(t, 8);
     t.RecalculateTodo();
     t.Anyade_Puntos_Por_Tiempo(t);
     EXPECT_EQ(t.NumPuntos(), 8);
@@ -373,11 +373,11 @@ TEST_F(TrackEditing, MergingATrackIntoItselfInsertsNothing) {
 
 TEST_F(TrackEditing, MergingByTimePutsThePointsInTimeOrder) {
     TTrack t;
-    Llena(t, 4, 10.0); // 0, 10, 20, 30
+    LlenaOperations(t, 4, 10.0); // 0, 10, 20, 30
     t.RecalculateTodo();
     TTrack otra;
     for (double s : {-5.0, 5.0, 20.0, 25.0, 40.0})
-        otra.Anyade_Punto(Punto(7.1, 46.0, 500.0f, kT0 + s), -1, true);
+        otra.Anyade_Punto(Punto(7.1, 46.0, 500.0f, kT0Operations + s), -1, true);
     t.Anyade_Puntos_Por_Tiempo(otra);
     ASSERT_EQ(t.NumPuntos(), 8) << "20 s is there already";
     for (int i = 1; i < t.NumPuntos(); ++i)
@@ -386,7 +386,7 @@ TEST_F(TrackEditing, MergingByTimePutsThePointsInTimeOrder) {
 
 TEST_F(TrackEditing, JoiningSegmentsDropsTheirDataAndNearOnlyKeepsFarStarts) {
     TTrack t;
-    Llena(t, 6);
+    LlenaOperations(t, 6);
     t.PuntoMod(2)->Crea_Datos_Tramo();
     t.PuntoMod(4)->Crea_Datos_Tramo();
     t.RecalculateTodo();
@@ -398,7 +398,7 @@ TEST_F(TrackEditing, JoiningSegmentsDropsTheirDataAndNearOnlyKeepsFarStarts) {
 
 TEST_F(TrackEditing, MovingASegmentStartThatCannotSplitLeavesTheTrackAsItWas) {
     TTrack t;
-    Llena(t, 8);
+    LlenaOperations(t, 8);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "B";
     t.PuntoMod(6)->Crea_Datos_Tramo();
     // Point 5 is followed by a segment start: refused before anything changes.
@@ -414,7 +414,7 @@ TEST_F(TrackEditing, MovingASegmentStartThatCannotSplitLeavesTheTrackAsItWas) {
 
 TEST_F(TrackEditing, MovingASegmentStartCarriesItsData) {
     TTrack t;
-    Llena(t, 8);
+    LlenaOperations(t, 8);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "B";
     ASSERT_TRUE(t.Mueve_Inicio_Tramo(3, 4));
     // A copy of point 4 starts the segment now.
@@ -426,7 +426,7 @@ TEST_F(TrackEditing, MovingASegmentStartCarriesItsData) {
 
 TEST_F(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
     TTrack t;
-    Llena(t, 1000, 1.0);
+    LlenaOperations(t, 1000, 1.0);
     t.SetNombre(TStringNomFitx("/tmp/vuelo.trk"));
     std::vector<std::unique_ptr<TTrack>> piezas;
     ASSERT_TRUE(t.Divide(1, piezas, 250));
@@ -435,14 +435,14 @@ TEST_F(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
     for (size_t k = 0; k < 5; ++k) {
         const TTrack& p = *piezas[k];
         ASSERT_EQ(p.NumPuntos(), esperado[k][1] - esperado[k][0] + 1) << k;
-        EXPECT_DOUBLE_EQ(Tiempo(p, 0), kT0 + esperado[k][0]) << k;
-        EXPECT_DOUBLE_EQ(Tiempo(p, p.NumPuntos() - 1), kT0 + esperado[k][1]) << k;
+        EXPECT_DOUBLE_EQ(Tiempo(p, 0), kT0Operations + esperado[k][0]) << k;
+        EXPECT_DOUBLE_EQ(Tiempo(p, p.NumPuntos() - 1), kT0Operations + esperado[k][1]) << k;
         EXPECT_STREQ(p.Nombre().nom_fitx_ext(), ("vuelo-" + std::to_string(k + 1) + ".trk").c_str());
     }
     EXPECT_EQ(t.NumPuntos(), 1000) << "the source stays";
     // An exact fit gives one piece, not a second one of the last point alone.
     TTrack justo;
-    Llena(justo, 250, 1.0);
+    LlenaOperations(justo, 250, 1.0);
     piezas.clear();
     ASSERT_TRUE(justo.Divide(1, piezas, 250));
     ASSERT_EQ(piezas.size(), 1u);
@@ -451,7 +451,7 @@ TEST_F(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
 
 TEST_F(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
     TTrack t;
-    Llena(t, 300, 1.0);
+    LlenaOperations(t, 300, 1.0);
     struct Caso {
         int tipo;
         int tamanyo;
@@ -467,7 +467,7 @@ TEST_F(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
 TEST_F(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
     TTrack t;
     for (int i = 0; i < 10; ++i)
-        t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0 + 10.0 * i + (i >= 5 ? 700.0 : 0.0)), -1, true);
+        t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0Operations + 10.0 * i + (i >= 5 ? 700.0 : 0.0)), -1, true);
     t.PuntoMod(4)->Pon_Flag(kPuntoEnlazado, false); // the line breaks after point 4
     std::vector<std::unique_ptr<TTrack>> piezas;
     ASSERT_TRUE(t.Divide(0, piezas, 0));
@@ -484,7 +484,7 @@ TEST_F(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
 
 TEST_F(TrackEditing, SplittingBySegmentGivesOneTrackPerSegmentWithoutSegmentData) {
     TTrack t;
-    Llena(t, 10);
+    LlenaOperations(t, 10);
     t.PuntoMod(4)->Crea_Datos_Tramo()->nombre = "B";
     t.PuntoMod(3)->Pon_Flag(kPuntoEnlazado, false);
     t.RecalculateTodo();
@@ -501,7 +501,7 @@ TEST_F(TrackEditing, SplittingBySegmentGivesOneTrackPerSegmentWithoutSegmentData
 TEST_F(TrackEditing, SplittingByDayMakesOnePiecePerDate) {
     TTrack t;
     for (int i = 0; i < 6; ++i)
-        t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0 + (i >= 3 ? 86400.0 : 0.0) + i), -1, true);
+        t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0Operations + (i >= 3 ? 86400.0 : 0.0) + i), -1, true);
     std::vector<std::unique_ptr<TTrack>> piezas;
     ASSERT_TRUE(t.Divide(3, piezas, 0));
     ASSERT_EQ(piezas.size(), 2u);
@@ -509,7 +509,7 @@ TEST_F(TrackEditing, SplittingByDayMakesOnePiecePerDate) {
     EXPECT_EQ(piezas[1]->NumPuntos(), 3);
     // One day: nothing is produced.
     TTrack un_dia;
-    Llena(un_dia, 5);
+    LlenaOperations(un_dia, 5);
     piezas.clear();
     EXPECT_TRUE(un_dia.Divide(3, piezas, 0));
     EXPECT_TRUE(piezas.empty());
@@ -520,19 +520,19 @@ TEST_F(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
     t.SetNombre(TStringNomFitx("/tmp/vuelo.igc"));
     // 20 points within a few metres, 10 s apart, a slow step, then climbing away at 10 m/s.
     for (int i = 0; i < 20; ++i)
-        t.Anyade_Punto(Punto(7.0, 46.0 + 0.00001 * (i % 3), 500.0f, kT0 + 10.0 * i), -1, true);
-    t.Anyade_Punto(Punto(7.0, 46.00004, 500.0f, kT0 + 200.0), -1, true);
+        t.Anyade_Punto(Punto(7.0, 46.0 + 0.00001 * (i % 3), 500.0f, kT0Operations + 10.0 * i), -1, true);
+    t.Anyade_Punto(Punto(7.0, 46.00004, 500.0f, kT0Operations + 200.0), -1, true);
     for (int i = 1; i <= 29; ++i)
-        t.Anyade_Punto(Punto(7.0, 46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), kT0 + 200.0 + 10.0 * i), -1, true);
+        t.Anyade_Punto(Punto(7.0, 46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), kT0Operations + 200.0 + 10.0 * i), -1, true);
     t.RecalculateTodo();
     EXPECT_TRUE(t.Recorta_Vuelo(true)) << "the query finds a stationary start";
     EXPECT_EQ(t.NumPuntos(), 50) << "the query changes nothing";
     t.Recorta_Vuelo(false);
     ASSERT_GT(t.NumPuntos(), 0);
-    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0 + 190.0) << "the last stationary point starts the flight";
+    EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0Operations + 190.0) << "the last stationary point starts the flight";
     // Not a flight: nothing.
     TTrack paseo;
-    Llena(paseo, 10);
+    LlenaOperations(paseo, 10);
     EXPECT_FALSE(paseo.Recorta_Vuelo(true));
     // A flight without times: standing cannot be told from moving, so nothing is cut at either end.
     TTrack sin_tiempos;
@@ -548,7 +548,7 @@ TEST_F(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
 
 TEST_F(TrackEditing, CloningCopiesPointsAndAttributes) {
     TTrack t;
-    Llena(t, 5);
+    LlenaOperations(t, 5);
     t.nombre_piloto = "Ana";
     t.PuntoMod(2)->Crea_Baliza(&t);
     TTrack copia;
@@ -579,7 +579,7 @@ TEST_F(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
         {"merge",
          [](TTrack& t) {
              TTrack otra;
-             otra.Anyade_Punto(Punto(7.2, 46.0, 0.0f, kT0 + 15.0), -1, true);
+             otra.Anyade_Punto(Punto(7.2, 46.0, 0.0f, kT0Operations + 15.0), -1, true);
              t.Anyade_Puntos_Por_Tiempo(otra);
          }},
         {"drag",
@@ -599,7 +599,7 @@ TEST_F(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
     };
     for (const Caso& c : casos) {
         TTrack t;
-        Llena(t, 6);
+        LlenaOperations(t, 6);
         Firma(t);
         ASSERT_TRUE(t.Tiene_Firma());
         c.edita(t);
@@ -612,7 +612,7 @@ TEST_F(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
 TEST_F(TrackEditing, EmptyAndOnePointTracksAreLeftAlone) {
     for (int n : {0, 1}) {
         TTrack t;
-        Llena(t, n);
+        LlenaOperations(t, n);
         t.Invierte();
         EXPECT_EQ(t.NumPuntos(), n);
         t.Asigna_Velocidad_Tramo(0, 0, 5.0f);

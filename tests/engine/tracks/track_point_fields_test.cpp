@@ -14,12 +14,12 @@ namespace {
 
 using tracktest::Punto;
 
-constexpr double kT0 = 1622541600.0;
+constexpr double kT0PointFields = 1622541600.0;
 
 // A track of n points 100 s apart northwards, 10 m higher each.
-void Llena(TTrack& t, int n, float subida = 10.0f) {
+void LlenaPointFields(TTrack& t, int n, float subida = 10.0f) {
     for (int i = 0; i < n; ++i) {
-        TPuntVol p = Punto(7.0, 46.0 + 0.001 * i, 500.0f + subida * float(i), kT0 + 100.0 * i);
+        TPuntVol p = Punto(7.0, 46.0 + 0.001 * i, 500.0f + subida * float(i), kT0PointFields + 100.0 * i);
         p.Pon_Flag(kPuntoTiempoMedido, true);
         t.Anyade_Punto(p, -1, true);
     }
@@ -39,7 +39,7 @@ double Cum(const TTrack& t, int i) {
 
 TEST(TrackPointValues, DistancesFromThePreviousPointAndFromTheLastMark) {
     TTrack t;
-    Llena(t, 8);
+    LlenaPointFields(t, 8);
     ASSERT_GT(Cum(t, 7), 0.0);
     EXPECT_DOUBLE_EQ(Lee(t, 30, 0).valor, 0.0);
     EXPECT_NEAR(Lee(t, 30, 3).valor, Cum(t, 3) - Cum(t, 2), 1e-3);
@@ -54,7 +54,7 @@ TEST(TrackPointValues, DistancesFromThePreviousPointAndFromTheLastMark) {
 
 TEST(TrackPointValues, TheMarkCountIncludesThePointItself) {
     TTrack t;
-    Llena(t, 6);
+    LlenaPointFields(t, 6);
     // The recalculation marks the start and the end itself.
     ASSERT_NE(t.Punto(0)->baliza, nullptr);
     ASSERT_NE(t.Punto(5)->baliza, nullptr);
@@ -70,17 +70,17 @@ TEST(TrackPointValues, TheMarkCountIncludesThePointItself) {
 
 TEST(TrackPointValues, LevelFlightHasNoGlideRatio) {
     TTrack t;
-    Llena(t, 6, 0.5f); // 0.005 m/s
+    LlenaPointFields(t, 6, 0.5f); // 0.005 m/s
     EXPECT_DOUBLE_EQ(t.Planeo_Punto(3), 0.0);
     EXPECT_DOUBLE_EQ(Lee(t, 31, 3).valor, 0.0);
     TTrack baja;
-    Llena(baja, 6, -50.0f); // sinks 0.5 m/s: a positive ratio
+    LlenaPointFields(baja, 6, -50.0f); // sinks 0.5 m/s: a positive ratio
     EXPECT_GT(baja.Planeo_Punto(3), 0.0f);
 }
 
 TEST(TrackPointValues, TheColourWordOnlyAnswersWhileTracksAreColoured) {
     TTrack t;
-    Llena(t, 3);
+    LlenaPointFields(t, 3);
     t.PuntoMod(1)->color = 0x123456u;
     const int antes = Config().Colorear;
     Config().Colorear = -1;
@@ -95,7 +95,7 @@ TEST(TrackPointValues, TheColourWordOnlyAnswersWhileTracksAreColoured) {
 
 TEST(TrackPointValues, IndexesOutsideTheTrackAreClamped) {
     TTrack t;
-    Llena(t, 10);
+    LlenaPointFields(t, 10);
     EXPECT_STREQ(Lee(t, 15, -3).texto.c_str(), "0");
     EXPECT_STREQ(Lee(t, 15, 1000).texto.c_str(), "9");
     EXPECT_FLOAT_EQ(float(Lee(t, 6, 1000).valor), 590.0f);
@@ -107,7 +107,7 @@ TEST(TrackPointValues, IndexesOutsideTheTrackAreClamped) {
 
 TEST(TrackPointValues, TheWeightedAverageWeighsByTimeOrDistance) {
     TTrack t;
-    Llena(t, 5);
+    LlenaPointFields(t, 5);
     // Altitudes 500..540; the last point weighs nothing.
     TValCampo v;
     const TParamsRetValCampo si(true, false, 0, 0, 0);
@@ -138,7 +138,7 @@ public:
 
 TEST(TrackPointValues, AveragesOfHeartRateAndCadenceLeaveOutNonReadings) {
     TTrackPulso t;
-    Llena(t, 5);
+    LlenaPointFields(t, 5);
     const TParamsRetValCampo si(true, false, 0, 0, 0);
     // Equal time steps: the readings 100 and 140 count, 5 and 10 do not; the last point weighs nothing.
     TValCampo pulso;
@@ -153,7 +153,7 @@ TEST(TrackPointValues, AveragesOfHeartRateAndCadenceLeaveOutNonReadings) {
 
 TEST(TrackPointValues, TheHoverLinesNameEachFieldAndTheMeasuredStretch) {
     TTrack t;
-    Llena(t, 5);
+    LlenaPointFields(t, 5);
     TCampos campos;
     campos << "15,78";
     DString texto;

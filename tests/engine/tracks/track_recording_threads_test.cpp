@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kT0 = 1.6e9;
+constexpr double kT0Threads = 1.6e9;
 constexpr double kMetrosGrado = 111319.5;
 constexpr int kFixes = 3000;
 
@@ -57,7 +57,7 @@ TEST(TrackRecordingThreads, ReadersSeeWholeAppendsAndWholeSegmentTables) {
     for (int i = 0; i < kFixes; ++i) {
         TThreadBlockElem bloqueo(&t, true, "TDatosMovilMovingMap::Anyade");
         // A break every 500 fixes starts a new segment; the drawing sees the table rebuilt.
-        const double tiempo = kT0 + 2.0 * i + 1000.0 * (i / 500);
+        const double tiempo = kT0Threads + 2.0 * i + 1000.0 * (i / 500);
         ASSERT_GE(t.Anyade_Punto_Temps(tracktest::Punto(5.0 * i / kMetrosGrado, 0.0, 100.0f, tiempo), 900.0), 0);
         if (i % 500 == 1) t.PuntoMod(i)->Crea_Datos_Tramo();
         if (i % 100 == 99) t.Recalculate(true, false, true, nullptr);

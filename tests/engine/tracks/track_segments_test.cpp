@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr double kT0 = 1.6e9;
+constexpr double kT0Segments = 1.6e9;
 constexpr double kMetrosGrado = 111319.5;
 
 // n points along the equator, 50 m and 10 s apart, altitudes from the list (100 m when short).
 void Recta(TTrack& t, int n, std::vector<float> alturas = {}) {
     for (int i = 0; i < n; ++i)
         t.Anyade_Punto(tracktest::Punto(50.0 * i / kMetrosGrado, 0.0,
-                                        i < int(alturas.size()) ? alturas[size_t(i)] : 100.0f, kT0 + 10.0 * i),
+                                        i < int(alturas.size()) ? alturas[size_t(i)] : 100.0f, kT0Segments + 10.0 * i),
                        -1, true);
 }
 
@@ -179,7 +179,7 @@ TEST_F(TrackSegments, ElementsWhoseStartStaysSurviveARebuild) {
     t.PuntoMod(5)->Crea_Datos_Tramo();
     t.Recalculate(true, false, true, nullptr);
     const TTramoTrack* primero = t.Tramo(0);
-    t.Anyade_Punto(tracktest::Punto(0.01, 0.0, 100.0f, kT0 + 100.0), -1, true);
+    t.Anyade_Punto(tracktest::Punto(0.01, 0.0, 100.0f, kT0Segments + 100.0), -1, true);
     t.Recalculate(true, false, true, nullptr);
     ASSERT_EQ(t.Num_Tramos(), 2);
     EXPECT_EQ(t.Tramo(0), primero);
@@ -220,7 +220,7 @@ TEST_F(TrackSegments, IncrementalLapsOnAGrowingTrackMatchAWholeComputation) {
         Config().TrackLegTimeInterval = 75;
         TTrack creciendo, entero;
         for (int i = 0; i < 60; ++i) {
-            creciendo.Anyade_Punto_Temps(tracktest::Punto(50.0 * i / kMetrosGrado, 0.0, 100.0f, kT0 + 10.0 * i), 900.0);
+            creciendo.Anyade_Punto_Temps(tracktest::Punto(50.0 * i / kMetrosGrado, 0.0, 100.0f, kT0Segments + 10.0 * i), 900.0);
             creciendo.Calcula_Vueltas(true);
         }
         Recta(entero, 60);
@@ -339,7 +339,7 @@ TEST_F(TrackSegments, DeletingTheLastSegmentKeepsALastPointWithSegmentData) {
     t.Recalculate(true, false, true, nullptr);
     t.Borra_Tramo(7);
     EXPECT_EQ(t.NumPuntos(), 5);
-    EXPECT_NEAR(t.Punto(4)->tiempo, kT0 + 40.0, 1e-6);
+    EXPECT_NEAR(t.Punto(4)->tiempo, kT0Segments + 40.0, 1e-6);
 
     TTrack u;
     Recta(u, 10);
@@ -350,7 +350,7 @@ TEST_F(TrackSegments, DeletingTheLastSegmentKeepsALastPointWithSegmentData) {
     EXPECT_EQ(u.NumPuntos(), 10);
     u.Borra_Tramo(3);
     EXPECT_EQ(u.NumPuntos(), 1);
-    EXPECT_NEAR(u.Punto(0)->tiempo, kT0 + 90.0, 1e-6);
+    EXPECT_NEAR(u.Punto(0)->tiempo, kT0Segments + 90.0, 1e-6);
 }
 
 TEST_F(TrackSegments, LookUpsByPointAndTime) {
@@ -365,20 +365,20 @@ TEST_F(TrackSegments, LookUpsByPointAndTime) {
     EXPECT_EQ(t.Fin_Tramo(5), 6);
     EXPECT_NEAR(t.Distancia_Fin_Tramo(t.Punto(5)->distancia), t.Punto(6)->distancia - t.Punto(5)->distancia, 1e-3);
     int s = -2;
-    EXPECT_TRUE(t.Busca_Tramo_Tiempo(kT0 + 55.0, s));
+    EXPECT_TRUE(t.Busca_Tramo_Tiempo(kT0Segments + 55.0, s));
     EXPECT_EQ(s, 1);
-    double tiempo = kT0 + 55.0;
+    double tiempo = kT0Segments + 55.0;
     EXPECT_TRUE(t.Tramo_Anterior_Tiempo(tiempo));
-    EXPECT_DOUBLE_EQ(tiempo, kT0);
-    tiempo = kT0 + 55.0;
+    EXPECT_DOUBLE_EQ(tiempo, kT0Segments);
+    tiempo = kT0Segments + 55.0;
     EXPECT_TRUE(t.Tramo_Siguiente_Tiempo(tiempo));
-    EXPECT_DOUBLE_EQ(tiempo, kT0 + 70.0);
-    tiempo = kT0 + 5.0;
+    EXPECT_DOUBLE_EQ(tiempo, kT0Segments + 70.0);
+    tiempo = kT0Segments + 5.0;
     EXPECT_FALSE(t.Tramo_Anterior_Tiempo(tiempo));
-    EXPECT_FALSE(t.Busca_Tramo_Tiempo(kT0 + 1000.0, s));
+    EXPECT_FALSE(t.Busca_Tramo_Tiempo(kT0Segments + 1000.0, s));
     EXPECT_EQ(s, 0);
     TTrack vacio;
-    EXPECT_FALSE(vacio.Busca_Tramo_Tiempo(kT0, s));
+    EXPECT_FALSE(vacio.Busca_Tramo_Tiempo(kT0Segments, s));
     EXPECT_EQ(s, -1);
     EXPECT_EQ(vacio.Inicio_Tramo(3), -1);
     EXPECT_EQ(vacio.Fin_Tramo(3), -1);
@@ -686,7 +686,7 @@ TEST_F(SegmentElements, ThePaintHighlightsTheRangeUnlessUnselected) {
     // Ten points 10 m apart on screen x 5 + 10 j of a map at 1 px/m; segment 2..6, blue.
     TTrack r;
     for (int i = 0; i < 10; ++i)
-        r.Anyade_Punto(tracktest::Punto((-45.0 + 10.0 * i) / kMetrosGrado, 0.0, 10.0f, kT0 + 10.0 * i), -1, true);
+        r.Anyade_Punto(tracktest::Punto((-45.0 + 10.0 * i) / kMetrosGrado, 0.0, 10.0f, kT0Segments + 10.0 * i), -1, true);
     r.color = TColorIG(255, 0, 0);
     r.ancho = 2;
     r.PonFlag(TElementoGPS::kFlagVisible, true);

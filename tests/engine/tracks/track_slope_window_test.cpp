@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kT0 = 1.6e9;
+constexpr double kT0Slopes = 1.6e9;
 constexpr double kMetrosGrado = 111319.5;
 
 // The sample tracks, read as the program opens them.
@@ -50,7 +50,7 @@ void MismasPendientes(const TTrack& t, const std::string& caso) {
 // A walk at 1 m/s climbing 1 m in 20, with a long stop in the middle whose fixes wander by a few
 // centimetres (as a parked receiver's do) or stand still, then a descent.
 void Con_Parada(TTrack& t, int antes, int parada, int despues, bool inmovil) {
-    double lon = 7.42, alt = 100.0, tiempo = kT0;
+    double lon = 7.42, alt = 100.0, tiempo = kT0Slopes;
     auto anyade = [&](double paso_m, double subida) {
         lon += paso_m / kMetrosGrado;
         alt += subida;
@@ -213,7 +213,7 @@ TEST_F(SlopeWindow, ReductionKeepsThePointsOfThePointByPointForm) {
             Abre(nombre, t);
             // Times made unique, so that the kept points can be told apart.
             for (int i = 0; i < t.NumPuntos(); ++i)
-                t.PuntoMod(i)->tiempo = kT0 + i;
+                t.PuntoMod(i)->tiempo = kT0Slopes + i;
             const int objetivo = std::max(3, t.NumPuntos() / fraccion);
             const std::vector<double> esperado = Reduccion_Referencia(t, objetivo);
             TReduccionTrack r(&t);
@@ -229,7 +229,7 @@ TEST_F(SlopeWindow, ReductionKeepsThePointsOfThePointByPointForm) {
         TTrack t;
         Con_Parada(t, 300, recta ? 0 : 3000, 300, false);
         for (int i = 0; i < t.NumPuntos(); ++i)
-            t.PuntoMod(i)->tiempo = kT0 + i;
+            t.PuntoMod(i)->tiempo = kT0Slopes + i;
         const std::vector<double> esperado = Reduccion_Referencia(t, 100);
         TReduccionTrack r(&t);
         ASSERT_TRUE(r.Reduce_Puntos(100));

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr double kT0 = 1600000037.0; // not a multiple of 128 s
+constexpr double kT0Summary = 1600000037.0; // not a multiple of 128 s
 
-// A track along the equator eastwards: point i at 0.001 * i degrees, time kT0 + 10 i, altitudes given
+// A track along the equator eastwards: point i at 0.001 * i degrees, time kT0Summary + 10 i, altitudes given
 // (100 m otherwise), cumulative distances as the recalculation fills them.
 void Llena(TTrack& t, int n, std::vector<float> alturas = {}) {
     ASSERT_TRUE(test_support::LoadDatumTable());
@@ -28,7 +28,7 @@ void Llena(TTrack& t, int n, std::vector<float> alturas = {}) {
         TPuntVol p;
         p.punto.De_Doubles(0.001 * i, 0.0);
         p.punto.altitude = i < int(alturas.size()) ? alturas[size_t(i)] : 100.0f;
-        p.tiempo = kT0 + 10.0 * i;
+        p.tiempo = kT0Summary + 10.0 * i;
         p.satelites = int8_t(4 + i);
         t.Anyade_Punto(p, -1, true);
     }
@@ -76,8 +76,8 @@ TEST(TrackSummary, LineIsFixedWidthAndKeepsTheTimesToTheSecond) {
     TTempsUTC inicio, fin;
     otra.Tiempo_Inicio(inicio);
     otra.Tiempo_Fin(fin);
-    EXPECT_DOUBLE_EQ(inicio.Segs1970(), kT0);
-    EXPECT_DOUBLE_EQ(fin.Segs1970(), kT0 + 40.0);
+    EXPECT_DOUBLE_EQ(inicio.Segs1970(), kT0Summary);
+    EXPECT_DOUBLE_EQ(fin.Segs1970(), kT0Summary + 40.0);
     EXPECT_FLOAT_EQ(otra.distancia_2d, 444.5f);
     EXPECT_FLOAT_EQ(otra.distancia_3d, 450.25f);
     EXPECT_DOUBLE_EQ(otra.tiempo_parado, 12.0);
@@ -241,16 +241,16 @@ TEST(TrackDataByTime, CasesAlongAStraightTrack) {
         int satelites; // of the closing point; -1 not checked
     };
     const Caso casos[] = {
-        {kT0 - 100.0, 0, 0, 0.0, 100.0f, -1},   // before the start: the first point
-        {kT0, 0, 0, 0.0, 100.0f, -1},           // at the start
-        {kT0 + 20.0, 1, 0, 0.002, 130.0f, 7},   // on point 2 (the interval 2..3 closes at 3)
-        {kT0 + 15.0, 1, 0, 0.0015, 120.0f, 6},  // halfway 1..2
-        {kT0 + 32.5, 1, 0, 0.00325, 120.0f, 8}, // a quarter into 3..4
-        {kT0 + 40.5, 1, 0, 0.004, 90.0f, 8},    // just after the end, within a second
-        {kT0 + 5000.0, 1, 1, 0.004, 90.0f, 8},  // far after the end: the last point
+        {kT0Summary - 100.0, 0, 0, 0.0, 100.0f, -1},   // before the start: the first point
+        {kT0Summary, 0, 0, 0.0, 100.0f, -1},           // at the start
+        {kT0Summary + 20.0, 1, 0, 0.002, 130.0f, 7},   // on point 2 (the interval 2..3 closes at 3)
+        {kT0Summary + 15.0, 1, 0, 0.0015, 120.0f, 6},  // halfway 1..2
+        {kT0Summary + 32.5, 1, 0, 0.00325, 120.0f, 8}, // a quarter into 3..4
+        {kT0Summary + 40.5, 1, 0, 0.004, 90.0f, 8},    // just after the end, within a second
+        {kT0Summary + 5000.0, 1, 1, 0.004, 90.0f, 8},  // far after the end: the last point
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.tiempo - kT0);
+        SCOPED_TRACE(c.tiempo - kT0Summary);
         TDatosTiempoTrack d;
         d.peticion = todo;
         ASSERT_TRUE(t.Datos_Por_Tiempo(c.tiempo, d));
@@ -277,12 +277,12 @@ TEST(TrackDataByTime, AFieldValueAndTheMarksAttachmentsOfTheInterval) {
     TDatosTiempoTrack d;
     d.peticion = TDatosTiempoTrack::kCampo | TDatosTiempoTrack::kAdjuntos;
     d.campo = 43; // the point's altitude
-    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 15.0, d));
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0Summary + 15.0, d));
     EXPECT_NEAR(d.valor_campo, 120.0f, 1e-3);
     EXPECT_EQ(d.adjuntos, t.Punto(1)->Contenedor_Baliza());
     TDatosTiempoTrack sin;
     sin.peticion = TDatosTiempoTrack::kAdjuntos;
-    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 25.0, sin));
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0Summary + 25.0, sin));
     EXPECT_EQ(sin.adjuntos, nullptr);
 }
 
@@ -291,16 +291,16 @@ TEST(TrackDataByTime, HeadingOfTheLinkAndAsCompassBearing) {
     Llena(t, 4);
     TDatosTiempoTrack d;
     d.peticion = TDatosTiempoTrack::kRumboTramo;
-    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 15.0, d));
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0Summary + 15.0, d));
     EXPECT_NEAR(d.rumbo, kPi / 2.0, 1e-4); // eastwards, measured from north
     TDatosTiempoTrack b;
     b.peticion = TDatosTiempoTrack::kRumboTramo | TDatosTiempoTrack::kRumboBrujula;
-    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 15.0, b));
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0Summary + 15.0, b));
     EXPECT_NEAR(std::fmod(b.rumbo + 1e-4, 2.0 * kPi), 0.0, 1e-3);
     // Blending with a straight neighbour keeps the heading.
     TDatosTiempoTrack m;
     m.peticion = TDatosTiempoTrack::kRumbo;
-    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 22.0, m));
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0Summary + 22.0, m));
     EXPECT_NEAR(m.rumbo, kPi / 2.0, 1e-4);
 }
 
@@ -308,23 +308,23 @@ TEST(TrackDataByTime, TooFewPointsOrABadTimeAnswerFalse) {
     TTrack vacio;
     TDatosTiempoTrack d;
     d.peticion = TDatosTiempoTrack::kPosicion;
-    EXPECT_FALSE(vacio.Datos_Por_Tiempo(kT0, d));
+    EXPECT_FALSE(vacio.Datos_Por_Tiempo(kT0Summary, d));
     TTrack uno;
     Llena(uno, 1);
-    EXPECT_FALSE(uno.Datos_Por_Tiempo(kT0, d));
+    EXPECT_FALSE(uno.Datos_Por_Tiempo(kT0Summary, d));
     TTrack dos;
     Llena(dos, 2);
     EXPECT_FALSE(dos.Datos_Por_Tiempo(std::nan(""), d));
     // Equal times: no division, the interval's start.
-    dos.PuntoMod(1)->tiempo = kT0;
-    EXPECT_TRUE(dos.Datos_Por_Tiempo(kT0, d));
+    dos.PuntoMod(1)->tiempo = kT0Summary;
+    EXPECT_TRUE(dos.Datos_Por_Tiempo(kT0Summary, d));
     EXPECT_TRUE(std::isfinite(d.posicion.Longitud()));
 }
 
 TEST(TrackDataByTime, TheBaseAnswersFalse) {
     TRuta r;
     TDatosTiempoTrack d;
-    EXPECT_FALSE(r.Datos_Por_Tiempo(kT0, d));
+    EXPECT_FALSE(r.Datos_Por_Tiempo(kT0Summary, d));
     float a = 1.0f, b = 2.0f, c = 3.0f;
     EXPECT_FALSE(r.Pendientes_Restantes(0, 10.0, 10.0, 0.0, a, b, c));
     EXPECT_FLOAT_EQ(a, 1.0f);
@@ -374,7 +374,7 @@ TEST(TrackTimesAlong, AverageSpeedOverTheLastSeconds) {
     EXPECT_NEAR(t.Velocidad_Media_Ultimos(nullptr, 20.0), (d4 - d2) / 20.0f, 1e-4);
     // The 10 s before a time inside the track: the speed there, not the distance still to come.
     TTempsUTC en;
-    en.SetSegs1970(kT0 + 15.0);
+    en.SetSegs1970(kT0Summary + 15.0);
     EXPECT_NEAR(t.Velocidad_Media_Ultimos(&en, 10.0), d2 / 20.0f, 1e-4);
     // Overall moving average: the summary's.
     t.distancia_2d = 400.0f;
@@ -405,26 +405,26 @@ TEST(TrackTimesAlong, PreviousAndNextPointWithAttachments) {
         double siguiente;
     };
     const Caso casos[] = {
-        {25.0, kT0 + 10.0 - 10.0, kT0 + 40.0},
-        {40.0, kT0, 0.0},       // on the mark of point 4: the one before; none after
-        {5.0, 0.0, kT0 + 10.0}, // none before
+        {25.0, kT0Summary + 10.0 - 10.0, kT0Summary + 40.0},
+        {40.0, kT0Summary, 0.0},       // on the mark of point 4: the one before; none after
+        {5.0, 0.0, kT0Summary + 10.0}, // none before
         {-100.0, 0.0, 0.0},     // outside the track
         {1000.0, 0.0, 0.0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.desde);
-        double a = kT0 + c.desde, s = kT0 + c.desde;
+        double a = kT0Summary + c.desde, s = kT0Summary + c.desde;
         t.Tiempo_Anterior(a);
         t.Tiempo_Siguiente(s);
         EXPECT_DOUBLE_EQ(a, c.anterior);
         EXPECT_DOUBLE_EQ(s, c.siguiente);
     }
     // Stepping back does not stick on one mark.
-    double a = kT0 + 50.0;
+    double a = kT0Summary + 50.0;
     t.Tiempo_Anterior(a);
-    EXPECT_DOUBLE_EQ(a, kT0 + 30.0);
+    EXPECT_DOUBLE_EQ(a, kT0Summary + 30.0);
     t.Tiempo_Anterior(a);
-    EXPECT_DOUBLE_EQ(a, kT0);
+    EXPECT_DOUBLE_EQ(a, kT0Summary);
 }
 
 // The segment table has its say first: from inside a segment after the first, the time goes back to the
@@ -447,14 +447,14 @@ TEST(TrackTimesAlong, TheSegmentTableMovesTheTimeFirst) {
     const Caso casos[] = {
         // In the first segment: no segment before, the mark before is point 2's; the next segment starts
         // at point 5 and its first mark after that is point 7's.
-        {35.0, kT0 + 20.0 - 10.0, kT0 + 70.0},
+        {35.0, kT0Summary + 20.0 - 10.0, kT0Summary + 70.0},
         // In the second: back to the first segment's start, before which there is no mark; no segment after.
         {85.0, 0.0, 0.0},
-        {65.0, 0.0, kT0 + 70.0},
+        {65.0, 0.0, kT0Summary + 70.0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.desde);
-        double a = kT0 + c.desde, s = kT0 + c.desde;
+        double a = kT0Summary + c.desde, s = kT0Summary + c.desde;
         t.Tiempo_Anterior(a);
         t.Tiempo_Siguiente(s);
         EXPECT_DOUBLE_EQ(a, c.anterior);

@@ -18,18 +18,18 @@ using namespace vmaptest;
 
 namespace {
 
-constexpr int kAncho = 800, kAlto = 480;
+constexpr int kAnchoDrawing = 800, kAltoDrawing = 480;
 constexpr uint16_t kBlanco565 = 0xFFFF;
-constexpr int32_t kCalle = 0x0100;
+constexpr int32_t kCalleDrawing = 0x0100;
 constexpr int32_t kZona = 0x1500;
 constexpr uint32_t kRojo = 0x0000FF, kAzul = 0xFF0000, kGris = 0x808080, kAmarillo = 0x00FFFF;
 
 // A map context drawing through the software rasterizer onto a white canvas: map units (x, y) at
 // screen (x * s + ox, oy - y * s).
 struct Vista {
-    explicit Vista(double s, double ox = 0, double oy = kAlto) : lienzo(kAncho, kAlto, kBlanco565) {
-        dc.width = float(kAncho);
-        dc.height = float(kAlto);
+    explicit Vista(double s, double ox = 0, double oy = kAltoDrawing) : lienzo(kAnchoDrawing, kAltoDrawing, kBlanco565) {
+        dc.width = float(kAnchoDrawing);
+        dc.height = float(kAltoDrawing);
         dc.BeginPaintRasterizer(&lienzo.r);
         TMatriz3 m;
         m.m[0][0] = s, m.m[0][2] = ox;
@@ -49,7 +49,7 @@ struct Vista {
     }
     TParamsPintaCelda Parametros(const TDibVect& d, int pasada) {
         TParamsPintaCelda p;
-        p.cliente = TRectIG(0, 0, kAncho, kAlto);
+        p.cliente = TRectIG(0, 0, kAnchoDrawing, kAltoDrawing);
         p.vista_x0 = d.min_x - 1e5, p.vista_y0 = d.min_y - 1e5, p.vista_x1 = d.max_x + 1e5, p.vista_y1 = d.max_y + 1e5;
         p.pasada = pasada;
         p.escala = float(escala);
@@ -88,9 +88,9 @@ TEST(VectorCellDrawing, CellWithoutPointsDrawsNothing) {
 TEST(VectorCellDrawing, OneWayRoadGetsArrowsOrNamesAsTheSettingsSay) {
     AjustesCalles guarda;
     TCapasPolilineasMain capas;
-    PonCapas(capas, {{kCalle, kGris, kAmarillo, 0, -1.0f, 9}});
+    PonCapas(capas, {{kCalleDrawing, kGris, kAmarillo, 0, -1.0f, 9}});
     orvan_vmap::Celda c = Celda(0, 0, 4091);
-    orvan_vmap::Objeto o = Linea(kCalle, {{100, 2000}, {2000, 2000}, {4000, 2100}}, 2);
+    orvan_vmap::Objeto o = Linea(kCalleDrawing, {{100, 2000}, {2000, 2000}, {4000, 2100}}, 2);
     o.carretera = true;
     o.link = 5;
     o.unico = true;
@@ -122,9 +122,9 @@ TEST(VectorCellDrawing, OneWayRoadGetsArrowsOrNamesAsTheSettingsSay) {
 
 TEST(VectorCellDrawing, NoNamesOnThinLinesOrWhileTheViewMoves) {
     TCapasPolilineasMain capas;
-    PonCapas(capas, {{kCalle, kGris, kAmarillo, 0, -1.0f, 5}});
+    PonCapas(capas, {{kCalleDrawing, kGris, kAmarillo, 0, -1.0f, 5}});
     orvan_vmap::Celda c = Celda(0, 0, 4091);
-    c.objetos = {Linea(kCalle, {{100, 2000}, {4000, 2000}}, 2)};
+    c.objetos = {Linea(kCalleDrawing, {{100, 2000}, {4000, 2000}}, 2)};
     orvan_vmap::AnyadeNombre(c.nombres, "Boulevard");
     TDibVect d;
     ASSERT_TRUE(Decodifica(d, c, &capas));
@@ -197,33 +197,33 @@ TEST(VectorCellDrawing, TranslucentAreaCutByTheCellBorderIsBlendedOnceAndItsCutH
     v.Pinta(da);
     v.Pinta(db);
     const int x_borde = int(4091 * s - 200.0 + 0.5);
-    const int y_medio = int(kAlto - 2000 * s);
+    const int y_medio = int(kAltoDrawing - 2000 * s);
     // Every fill pixel along the middle row has the colour of a single blend.
     std::set<uint16_t> colores;
     int azules_en_corte = 0;
     for (int x = int(3000 * s - 200.0) + 2; x <= int((4091 + 998) * s - 200.0) - 2; ++x)
         if (v.at(x, y_medio) != kBlanco565) colores.insert(v.at(x, y_medio));
-    for (int y = int(kAlto - 2998 * s) + 2; y <= int(kAlto - 1002 * s) - 2; ++y)
+    for (int y = int(kAltoDrawing - 2998 * s) + 2; y <= int(kAltoDrawing - 1002 * s) - 2; ++y)
         for (int x = x_borde - 1; x <= x_borde + 1; ++x)
             azules_en_corte += v.at(x, y) == TColorIG(0, 0, 255).Col16bits_565();
     EXPECT_EQ(colores.size(), 1u) << "pixels blended twice along the cut";
     EXPECT_EQ(azules_en_corte, 0) << "the cut is outlined";
     // The outline is there along the top and bottom edges.
     int azules_arriba = 0;
-    for (int y = int(kAlto - 3000 * s) - 1; y <= int(kAlto - 3000 * s) + 1; ++y)
+    for (int y = int(kAltoDrawing - 3000 * s) - 1; y <= int(kAltoDrawing - 3000 * s) + 1; ++y)
         azules_arriba += v.at(int(3500 * s - 200.0), y) == TColorIG(0, 0, 255).Col16bits_565();
     EXPECT_GT(azules_arriba, 0);
 }
 
 TEST(VectorCellDrawing, TunnelMouthsThatMeetAreNotDrawn) {
-    const TRectIG cliente(0, 0, kAncho, kAlto);
+    const TRectIG cliente(0, 0, kAnchoDrawing, kAltoDrawing);
     TStackBocaTunel bocas;
     const TPointIG uno[] = {{10, 10}, {100, 10}};
     const TPointIG otro[] = {{100, 10}, {200, 50}};
     bocas.Anyade(uno, 2, cliente);
     bocas.Anyade(otro, 2, cliente);
     EXPECT_EQ(bocas.Num(), 4);
-    rastertest::DispositivoDe<IDC> l(kAncho, kAlto, TColorIG(255, 255, 255));
+    rastertest::DispositivoDe<IDC> l(kAnchoDrawing, kAltoDrawing, TColorIG(255, 255, 255));
     EXPECT_EQ(bocas.Pinta(l.dc), 2);
     EXPECT_EQ(bocas.Num(), 0);
 
@@ -256,9 +256,9 @@ TEST(VectorCellDrawing, CrowdedPerspectiveCellsRaiseTheLayerScale) {
 TEST(VectorCellDrawing, LayerScaleLimitHidesObjectsAtTheDetailScale) {
     TCapasPolilineasMain capas;
     // Shown up to 3 m a pixel.
-    PonCapas(capas, {{kCalle, kGris, kAmarillo, 0, -1.0f, 3, -1, 0, 3.0f}});
+    PonCapas(capas, {{kCalleDrawing, kGris, kAmarillo, 0, -1.0f, 3, -1, 0, 3.0f}});
     orvan_vmap::Celda c = Celda(0, 0, 4091);
-    c.objetos = {Linea(kCalle, {{100, 300}, {4000, 300}})};
+    c.objetos = {Linea(kCalleDrawing, {{100, 300}, {4000, 300}})};
     TDibVect d;
     ASSERT_TRUE(Decodifica(d, c, &capas));
     for (double s : {0.5, 0.2}) { // 2 and 5 m a pixel
@@ -305,20 +305,20 @@ struct IDCcoordGL : IDCcoord {
 // (x, y) at (0.1 x / paso - 100, 680 - 0.1 y / paso), so that a cell at (1000, 2000) of paso map units a
 // grid unit is on the canvas.
 struct VistaGL {
-    explicit VistaGL(double paso = 1.0) : l(kAncho, kAlto, TColorIG(255, 255, 255)), escala(float(0.1 / paso)) {
+    explicit VistaGL(double paso = 1.0) : l(kAnchoDrawing, kAltoDrawing, TColorIG(255, 255, 255)), escala(float(0.1 / paso)) {
         l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
-        l.dc.width = float(kAncho);
-        l.dc.height = float(kAlto);
+        l.dc.width = float(kAnchoDrawing);
+        l.dc.height = float(kAltoDrawing);
         TMatriz3 m;
         m.m[0][0] = 0.1 / paso, m.m[0][2] = -100.0;
-        m.m[1][1] = -0.1 / paso, m.m[1][2] = kAlto + 200.0;
+        m.m[1][1] = -0.1 / paso, m.m[1][2] = kAltoDrawing + 200.0;
         l.dc.SetScale(escala);
         EXPECT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
         l.dc.mode = 2;
     }
     TParamsPintaCelda Parametros(int pasada) const {
         TParamsPintaCelda p;
-        p.cliente = TRectIG(0, 0, kAncho, kAlto);
+        p.cliente = TRectIG(0, 0, kAnchoDrawing, kAltoDrawing);
         p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
         p.pasada = pasada;
         p.escala = escala;
@@ -436,9 +436,9 @@ TEST(VectorCellDrawing, RoadsOfThePerspectivePathAreRibbonsOnTheGround) {
     for (const auto& k : casos) {
         Ajuste ajuste(k.rasterizacion);
         TCapasPolilineasMain capas;
-        PonCapas(capas, {{kCalle, kGris, kAmarillo, k.estilo, -1.0f, k.pixels}});
+        PonCapas(capas, {{kCalleDrawing, kGris, kAmarillo, k.estilo, -1.0f, k.pixels}});
         orvan_vmap::Celda c = Celda(1000, 2000, 4091 * k.paso);
-        c.objetos = {Linea(kCalle, {{100, 300}, {4000, 300}})};
+        c.objetos = {Linea(kCalleDrawing, {{100, 300}, {4000, 300}})};
         TDibVect d;
         ASSERT_TRUE(Decodifica(d, c, &capas));
         VistaGL l(k.paso);
@@ -495,16 +495,16 @@ TEST(VectorCellDrawing, AreasOfThreeDLayersLieOnTheGroundInThePerspectivePath) {
 
 TEST(VectorCellDrawing, LayerHeightsRaiseBuildingsInCellsWithoutThreeDRecords) {
     TCapasPolilineasMain capas;
-    PonCapas(capas, {{kZona, kRojo, kGris}, {kCalle, kGris, kAmarillo}});
+    PonCapas(capas, {{kZona, kRojo, kGris}, {kCalleDrawing, kGris, kAmarillo}});
     capas.Busca_Capa(kZona)->altitud = 2.5f;
     const std::vector<std::pair<int32_t, int32_t>> cuadrado = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
     orvan_vmap::Celda c = Celda(1000, 2000, 4091);
-    c.objetos = {Area(kZona, cuadrado), Linea(kCalle, {{100, 300}, {4000, 300}})};
+    c.objetos = {Area(kZona, cuadrado), Linea(kCalleDrawing, {{100, 300}, {4000, 300}})};
     TDibVect d;
     ASSERT_TRUE(Decodifica(d, c, &capas));
 
     // The flat path makes no records.
-    Vista plana(0.1, -100.0, kAlto + 200.0);
+    Vista plana(0.1, -100.0, kAltoDrawing + 200.0);
     plana.Pinta(d);
     EXPECT_TRUE(d.datos_3d.empty());
 

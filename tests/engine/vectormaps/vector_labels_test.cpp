@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr int kAncho = 800, kAlto = 480;
-const TRectIG kCliente(0, 0, kAncho, kAlto);
+constexpr int kAnchoLabels = 800, kAltoLabels = 480;
+const TRectIG kCliente(0, 0, kAnchoLabels, kAltoLabels);
 constexpr uint16_t kBlanco565 = 0xFFFF;
 
 struct Lienzo : rastertest::DispositivoDe<IDC> {
-    Lienzo() : rastertest::DispositivoDe<IDC>(kAncho, kAlto, TColorIG(255, 255, 255)) {}
+    Lienzo() : rastertest::DispositivoDe<IDC>(kAnchoLabels, kAltoLabels, TColorIG(255, 255, 255)) {}
 };
 
 std::vector<TPointIG> Recta(int x0, int y0, int x1, int y1, int n) {

@@ -22,7 +22,7 @@ using namespace vmaptest;
 
 namespace {
 
-constexpr int32_t kCalle = 0x0100;
+constexpr int32_t kCalleObject = 0x0100;
 
 // A map of levels of cols x rows cells over a 4 km square; each cell holds one line.
 orvan_vmap::Mapa MapaCuadricula(std::vector<std::array<double, 3>> niveles, const std::vector<Capa>& capas) {
@@ -41,7 +41,7 @@ orvan_vmap::Mapa MapaCuadricula(std::vector<std::array<double, 3>> niveles, cons
             for (int c = 0; c < nv.columnas; ++c) {
                 orvan_vmap::Celda celda = Celda(float(370000 + w * c), float(4845000 - h * (f + 1)), float(w));
                 celda.max_y = float(4845000 - h * f);
-                celda.objetos = {Linea(kCalle, {{100, 100}, {4000, 4000}})};
+                celda.objetos = {Linea(kCalleObject, {{100, 100}, {4000, 4000}})};
                 nv.celdas.push_back(orvan_vmap::CeldaCodificada(celda, m.codificacion));
             }
         m.niveles.push_back(nv);
@@ -85,7 +85,7 @@ TEST_F(VectorMapObject, MaximumZoomScale) {
         std::vector<std::array<double, 3>> niveles;
         for (double e : c.escalas)
             niveles.push_back({1, 1, e});
-        auto mapa = Abre(MapaCuadricula(niveles, {{kCalle, 0, 0, 0, -1.0f, 1, -1, 0, c.maximo_capas}}));
+        auto mapa = Abre(MapaCuadricula(niveles, {{kCalleObject, 0, 0, 0, -1.0f, 1, -1, 0, c.maximo_capas}}));
         EXPECT_FLOAT_EQ(mapa->EscalaMaxima(), c.esperado)
             << c.escalas.size() << " levels, layer max " << c.maximo_capas;
         EXPECT_FLOAT_EQ(mapa->MaxZoom(), c.esperado);
@@ -93,7 +93,7 @@ TEST_F(VectorMapObject, MaximumZoomScale) {
 }
 
 TEST_F(VectorMapObject, HeaderScaleIsNeverReportedBelowFortyFiveCentimetres) {
-    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalle, 0, 0}});
+    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalleObject, 0, 0}});
     m.escala = 0.3;
     EXPECT_FLOAT_EQ(Abre(m)->ScaleMpix(), 0.45f);
     m.escala = 2.5;
@@ -101,7 +101,7 @@ TEST_F(VectorMapObject, HeaderScaleIsNeverReportedBelowFortyFiveCentimetres) {
 }
 
 TEST_F(VectorMapObject, IdentityNeedsAnIdentifierOfAtLeastOne) {
-    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalle, 0, 0}});
+    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalleObject, 0, 0}});
     int32_t id = -5;
     DString codigo;
     EXPECT_FALSE(Abre(m)->GetIdentidad(id, codigo));
@@ -115,7 +115,7 @@ TEST_F(VectorMapObject, IdentityNeedsAnIdentifierOfAtLeastOne) {
 }
 
 TEST_F(VectorMapObject, CacheEvictsTheLeastRecentlyUsedFreeCellAndGrowsWhileAllAreHeld) {
-    auto mapa = Abre(MapaCuadricula({{4, 3, 1}}, {{kCalle, 0, 0}}));
+    auto mapa = Abre(MapaCuadricula({{4, 3, 1}}, {{kCalleObject, 0, 0}}));
     const TLevelVectorialFast& n = *mapa->niveles[0];
     ASSERT_EQ(CacheCeldasMPVF::NumCeldas(), 0);
     for (int k = 0; k < 10; ++k) {
@@ -151,7 +151,7 @@ TEST_F(VectorMapObject, CacheEvictsTheLeastRecentlyUsedFreeCellAndGrowsWhileAllA
 }
 
 TEST_F(VectorMapObject, CellsOutsideTheLevelAreNullWithoutReading) {
-    auto mapa = Abre(MapaCuadricula({{4, 3, 1}}, {{kCalle, 0, 0}}));
+    auto mapa = Abre(MapaCuadricula({{4, 3, 1}}, {{kCalleObject, 0, 0}}));
     const TLevelVectorialFast& n = *mapa->niveles[0];
     const int lecturas = CacheCeldasMPVF::Lecturas();
     const int fallidas = TMapaVectorialFast::CeldasFallidas();
@@ -165,8 +165,8 @@ TEST_F(VectorMapObject, CellsOutsideTheLevelAreNullWithoutReading) {
 }
 
 TEST_F(VectorMapObject, DestroyingALevelDropsOnlyItsCells) {
-    auto a = Abre(MapaCuadricula({{2, 2, 1}, {1, 1, 4}}, {{kCalle, 0, 0}}), "a.mpvf");
-    auto b = Abre(MapaCuadricula({{2, 2, 1}}, {{kCalle, 0, 0}}), "b.mpvf");
+    auto a = Abre(MapaCuadricula({{2, 2, 1}, {1, 1, 4}}, {{kCalleObject, 0, 0}}), "a.mpvf");
+    auto b = Abre(MapaCuadricula({{2, 2, 1}}, {{kCalleObject, 0, 0}}), "b.mpvf");
     for (const TLevelVectorialFast* n : {a->niveles[0].get(), a->niveles[1].get(), b->niveles[0].get()}) {
         TBlockerCelda h;
         ASSERT_NE(CacheCeldasMPVF::Busca_o_Lee(*n, 0, 0, h), nullptr);
@@ -182,7 +182,7 @@ TEST_F(VectorMapObject, DestroyingALevelDropsOnlyItsCells) {
 }
 
 TEST_F(VectorMapObject, StyleFileWithLayerIdsBeyondFourteenBitsIsRefused) {
-    auto mapa = Abre(MapaCuadricula({{1, 1, 1}}, {{kCalle, 0x404040, 0}}));
+    auto mapa = Abre(MapaCuadricula({{1, 1, 1}}, {{kCalleObject, 0x404040, 0}}));
     struct Caso {
         const char* texto;
         bool ok;
@@ -216,7 +216,7 @@ TEST_F(VectorMapObject, StyleFileWithLayerIdsBeyondFourteenBitsIsRefused) {
 }
 
 TEST_F(VectorMapObject, LanguageTheMapLacksShowsDefaultRegionNames) {
-    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalle, 0, 0}});
+    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalleObject, 0, 0}});
     m.idiomas = {"eng", "fra"};
     orvan_vmap::Region r;
     r.nombres = {{"Monaco", 0}, {"Monaco (fr)", 1}};
@@ -237,10 +237,10 @@ TEST_F(VectorMapObject, LanguageTheMapLacksShowsDefaultRegionNames) {
 }
 
 TEST_F(VectorMapObject, InfoTextOfACachedObject) {
-    orvan_vmap::Mapa m = MapaCuadricula({}, {{kCalle, 0, 0}, {0x2A00, 0, 0}});
+    orvan_vmap::Mapa m = MapaCuadricula({}, {{kCalleObject, 0, 0}, {0x2A00, 0, 0}});
     orvan_vmap::Nivel nv;
     orvan_vmap::Celda celda = Celda(370000, 4841000, 4000);
-    celda.objetos = {Punto(0x2A00, 100, 100, 2), Linea(kCalle, {{10, 10}, {200, 200}})};
+    celda.objetos = {Punto(0x2A00, 100, 100, 2), Linea(kCalleObject, {{10, 10}, {200, 200}})};
     orvan_vmap::AnyadeNombre(celda.nombres, " Cafe de Paris |12| Place du Casino |Monaco");
     nv.celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};
     m.niveles = {nv};
@@ -270,8 +270,8 @@ TEST_F(VectorMapObject, InfoTextOfACachedObject) {
 }
 
 TEST_F(VectorMapObject, TwoThreadsReadingTwoMapsKeepTheCacheConsistent) {
-    auto a = Abre(MapaCuadricula({{4, 4, 1}}, {{kCalle, 0, 0}}), "a.mpvf");
-    auto b = Abre(MapaCuadricula({{4, 4, 1}}, {{kCalle, 0, 0}}), "b.mpvf");
+    auto a = Abre(MapaCuadricula({{4, 4, 1}}, {{kCalleObject, 0, 0}}), "a.mpvf");
+    auto b = Abre(MapaCuadricula({{4, 4, 1}}, {{kCalleObject, 0, 0}}), "b.mpvf");
     auto trabajo = [](const TLevelVectorialFast& n, int& fallos) {
         for (int vuelta = 0; vuelta < 20; ++vuelta)
             for (int k = 0; k < 16; ++k) {

@@ -10,7 +10,7 @@ using namespace vmaptest;
 
 namespace {
 
-constexpr int32_t kCalle = 0x0100;
+constexpr int32_t kCalleQueries = 0x0100;
 constexpr int32_t kCamino = 0x0200;
 constexpr int32_t kParque = 0x1400;
 constexpr int32_t kCafe = 0x2A00;
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         PonCapas(
             capas,
-            {{kCalle, 0, 0xFFFFFFFF}, {kCamino, 0, 0xFFFFFFFF}, {kParque, 0, 0x00FF00}, {kCafe, 0, 0}, {kBanco, 0, 0}});
+            {{kCalleQueries, 0, 0xFFFFFFFF}, {kCamino, 0, 0xFFFFFFFF}, {kParque, 0, 0x00FF00}, {kCafe, 0, 0}, {kBanco, 0, 0}});
     }
     // A cell of the objects with the names given (in object order, for the named ones).
     void Lee(std::vector<orvan_vmap::Objeto> objetos, std::vector<std::string> nombres = {}) {
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(Decodifica(d, c, &capas));
     }
     static orvan_vmap::Objeto Carretera(Puntos p, bool unico, uint32_t link) {
-        orvan_vmap::Objeto o = Linea(kCalle, std::move(p));
+        orvan_vmap::Objeto o = Linea(kCalleQueries, std::move(p));
         o.carretera = true;
         o.link = link;
         o.unico = unico;

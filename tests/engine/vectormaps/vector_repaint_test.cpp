@@ -28,27 +28,27 @@ using namespace vmaptest;
 
 namespace {
 
-constexpr int32_t kCalle = 0x0100;
-constexpr double kIzquierda = 370000, kArriba = 4845000, kLado = 4000;
+constexpr int32_t kCalleRepaint = 0x0100;
+constexpr double kIzquierdaRepaint = 370000, kArribaRepaint = 4845000, kLadoRepaint = 4000;
 
 // Levels of cols x rows cells with their scales over a 4 km square; each cell holds a diagonal road.
 orvan_vmap::Mapa Cuadricula(const std::vector<std::array<double, 3>>& niveles) {
     orvan_vmap::Mapa m;
     m.version = 26;
-    m.capas = BloqueCapas({{kCalle, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}});
+    m.capas = BloqueCapas({{kCalleRepaint, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}});
     m.lon1 = 7.40, m.lat1 = 43.72, m.lon2 = 7.44, m.lat2 = 43.75;
-    m.izquierda = kIzquierda, m.arriba = kArriba, m.derecha = kIzquierda + kLado, m.abajo = kArriba - kLado;
+    m.izquierda = kIzquierdaRepaint, m.arriba = kArribaRepaint, m.derecha = kIzquierdaRepaint + kLadoRepaint, m.abajo = kArribaRepaint - kLadoRepaint;
     for (const auto& n : niveles) {
         orvan_vmap::Nivel nv;
         nv.columnas = int32_t(n[0]);
         nv.filas = int32_t(n[1]);
         nv.escala = n[2];
-        const double w = kLado / nv.columnas, h = kLado / nv.filas;
+        const double w = kLadoRepaint / nv.columnas, h = kLadoRepaint / nv.filas;
         for (int f = 0; f < nv.filas; ++f)
             for (int c = 0; c < nv.columnas; ++c) {
-                orvan_vmap::Celda celda = Celda(float(kIzquierda + w * c), float(kArriba - h * (f + 1)), float(w));
-                celda.max_y = float(kArriba - h * f);
-                celda.objetos = {Linea(kCalle, {{100, 100}, {4000, 4000}})};
+                orvan_vmap::Celda celda = Celda(float(kIzquierdaRepaint + w * c), float(kArribaRepaint - h * (f + 1)), float(w));
+                celda.max_y = float(kArribaRepaint - h * f);
+                celda.objetos = {Linea(kCalleRepaint, {{100, 100}, {4000, 4000}})};
                 nv.celdas.push_back(orvan_vmap::CeldaCodificada(celda, m.codificacion));
             }
         m.niveles.push_back(nv);
@@ -57,8 +57,8 @@ orvan_vmap::Mapa Cuadricula(const std::vector<std::array<double, 3>>& niveles) {
 }
 
 // A view in the map's own projection: (x0, y0) of the map at the top-left, s pixels per metre.
-struct Vista : rastertest::DispositivoDe<IDCcoord> {
-    Vista(const TMapaVectorialFast& mapa, int w, int h, double x0, double y0, double s)
+struct VistaRepaint : rastertest::DispositivoDe<IDCcoord> {
+    VistaRepaint(const TMapaVectorialFast& mapa, int w, int h, double x0, double y0, double s)
         : rastertest::DispositivoDe<IDCcoord>(w, h, TColorIG(255, 255, 255)) {
         dc.width = float(w);
         dc.height = float(h);
@@ -111,7 +111,7 @@ TEST_F(VectorRepaint, LevelNeedingMoreThanNineCellsGivesWayToTheNext) {
         bool refusado; // level 0 refused for its cells
     } casos[] = {{400, 0, false}, {520, 1, true}};
     for (const auto& c : casos) {
-        Vista v(*mapa, 400, c.alto, kIzquierda + 250, kArriba - 250, 0.16);
+        VistaRepaint v(*mapa, 400, c.alto, kIzquierdaRepaint + 250, kArribaRepaint - 250, 0.16);
         int nivel = -1;
         EXPECT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << c.alto;
         EXPECT_EQ(nivel, ~c.nivel) << c.alto;
@@ -144,7 +144,7 @@ TEST_F(VectorRepaint, LevelChosenByTheViewScale) {
     };
     for (const auto& c : casos) {
         auto mapa = Abre(Cuadricula(c.niveles));
-        Vista v(*mapa, 200, 200, kIzquierda + 100, kArriba - 100, c.s);
+        VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint + 100, kArribaRepaint - 100, c.s);
         int nivel = c.inicio;
         EXPECT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << c.s << " from " << c.inicio;
         EXPECT_EQ(nivel, c.nivel) << c.s << " from " << c.inicio;
@@ -154,7 +154,7 @@ TEST_F(VectorRepaint, LevelChosenByTheViewScale) {
 
 TEST_F(VectorRepaint, MapWithoutLevelsPaintsNothing) {
     auto mapa = Abre(Cuadricula({}));
-    Vista v(*mapa, 200, 200, kIzquierda, kArriba, 0.1);
+    VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint, kArribaRepaint, 0.1);
     int nivel = -1;
     EXPECT_FALSE(mapa->Pinta_Mapa(v.dc, 0, nivel));
     EXPECT_EQ(nivel, -1);
@@ -168,7 +168,7 @@ TEST_F(VectorRepaint, DiagnosticModeWritesStatisticsAndLogsAtMostTenSlowRepaints
     const int antes = TMapaVectorialFast::LineasPintadoLento();
     ASSERT_LE(antes, 10);
     for (int k = antes; k <= 10; ++k) {
-        Vista v(*mapa, 200, 200, kIzquierda + 100, kArriba - 100, 0.1);
+        VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint + 100, kArribaRepaint - 100, 0.1);
         int nivel = -1;
         EXPECT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel));
     }
@@ -211,7 +211,7 @@ std::vector<std::pair<int, int>> OrdenDeUso(const TMapaVectorialFast& mapa) {
 
 TEST_F(VectorRepaint, FlatViewPaintsRowByRowFromTheTopLeft) {
     auto mapa = Abre(Cuadricula({{3, 3, 0}, {3, 3, 0}}));
-    Vista v(*mapa, 300, 300, kIzquierda, kArriba, 300.0 / kLado);
+    VistaRepaint v(*mapa, 300, 300, kIzquierdaRepaint, kArribaRepaint, 300.0 / kLadoRepaint);
     int nivel = -1;
     ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel));
     ASSERT_EQ(nivel, ~0);
@@ -226,17 +226,17 @@ TEST_F(VectorRepaint, SinglePassSwitchPaintsAreasOnlyInPassZero) {
     constexpr int32_t kZona = 0x1500;
     constexpr uint32_t kRojo = 0x0000FF, kVerde = 0x00FF00;
     orvan_vmap::Mapa m = Cuadricula({{1, 1, 0}});
-    m.capas = BloqueCapas({{kCalle, 0x303030, 0xFFFFFFFF, 0, -1.0f, 5}, {kZona, kRojo, kVerde}});
-    orvan_vmap::Celda celda = Celda(float(kIzquierda), float(kArriba - kLado), float(kLado));
-    orvan_vmap::Objeto tunel = Linea(kCalle, {{100, 3000}, {4000, 3000}});
+    m.capas = BloqueCapas({{kCalleRepaint, 0x303030, 0xFFFFFFFF, 0, -1.0f, 5}, {kZona, kRojo, kVerde}});
+    orvan_vmap::Celda celda = Celda(float(kIzquierdaRepaint), float(kArribaRepaint - kLadoRepaint), float(kLadoRepaint));
+    orvan_vmap::Objeto tunel = Linea(kCalleRepaint, {{100, 3000}, {4000, 3000}});
     tunel.tunel = true;
     celda.objetos = {Area(kZona, {{100, 100}, {2000, 100}, {2000, 2000}, {100, 2000}}),
-                     Linea(kCalle, {{100, 3500}, {4000, 3500}}), tunel};
+                     Linea(kCalleRepaint, {{100, 3500}, {4000, 3500}}), tunel};
     m.niveles[0].celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};
     auto mapa = Abre(m);
     TMapaVectorialFast::modo_diagnostico = true;
     for (int una : {0, 1}) {
-        Vista v(*mapa, 400, 400, kIzquierda, kArriba, 400.0 / kLado);
+        VistaRepaint v(*mapa, 400, 400, kIzquierdaRepaint, kArribaRepaint, 400.0 / kLadoRepaint);
         v.dc.una_pasada = una;
         int nivel = -1;
         ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << una;
@@ -264,14 +264,14 @@ TEST_F(VectorRepaint, PerspectiveViewsPaintTheCellsNearestTheEyeUpToTheirLimit) 
     };
     for (const auto& c : casos) {
         CacheCeldasMPVF::Vacia();
-        Vista v(*mapa, 200, 200, kIzquierda, kArriba, 0.05);
+        VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint, kArribaRepaint, 0.05);
         v.dc.mode = c.modo;
-        const double x0 = kIzquierda + 1100, x1 = kIzquierda + 2400, y0 = kArriba - 1100, y1 = kArriba - 2400;
+        const double x0 = kIzquierdaRepaint + 1100, x1 = kIzquierdaRepaint + 2400, y0 = kArribaRepaint - 1100, y1 = kArribaRepaint - 2400;
         v.dc.groundQuad[0] = vector2D(x0, y0);
         v.dc.groundQuad[1] = vector2D(x1, y0);
         v.dc.groundQuad[2] = vector2D(x1, y1);
         v.dc.groundQuad[3] = vector2D(x0, y1);
-        v.dc.camera = vector3D(kIzquierda + 1750, kArriba - 3000, 500);
+        v.dc.camera = vector3D(kIzquierdaRepaint + 1750, kArribaRepaint - 3000, 500);
         int nivel = -1;
         ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << c.modo;
         EXPECT_EQ(nivel, ~0) << c.modo;
@@ -290,12 +290,12 @@ TEST_F(VectorRepaint, PerspectiveViewsPaintTheCellsNearestTheEyeUpToTheirLimit) 
     TMapaVectorialFast::modo_diagnostico = false;
     mapa = Abre(Cuadricula({{20, 20, 0}, {1, 1, 0}}));
     for (int modo : {1, 2}) {
-        Vista v(*mapa, 200, 200, kIzquierda, kArriba, 0.05);
+        VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint, kArribaRepaint, 0.05);
         v.dc.mode = modo;
-        v.dc.groundQuad[0] = vector2D(kIzquierda - 10, kArriba + 10);
-        v.dc.groundQuad[1] = vector2D(kIzquierda + kLado + 10, kArriba + 10);
-        v.dc.groundQuad[2] = vector2D(kIzquierda + kLado + 10, kArriba - kLado - 10);
-        v.dc.groundQuad[3] = vector2D(kIzquierda - 10, kArriba - kLado - 10);
+        v.dc.groundQuad[0] = vector2D(kIzquierdaRepaint - 10, kArribaRepaint + 10);
+        v.dc.groundQuad[1] = vector2D(kIzquierdaRepaint + kLadoRepaint + 10, kArribaRepaint + 10);
+        v.dc.groundQuad[2] = vector2D(kIzquierdaRepaint + kLadoRepaint + 10, kArribaRepaint - kLadoRepaint - 10);
+        v.dc.groundQuad[3] = vector2D(kIzquierdaRepaint - 10, kArribaRepaint - kLadoRepaint - 10);
         int nivel = -1;
         ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << modo;
         EXPECT_EQ(nivel, ~1) << modo;
@@ -311,7 +311,7 @@ TEST_F(VectorRepaint, ZoomFactorScalesTheViewBeforeTheLevelIsChosen) {
         int nivel;
     } casos[] = {{1.0f, 1}, {2.5f, 2}, {0.4f, 0}};
     for (const auto& c : casos) {
-        Vista v(*mapa, 200, 200, kIzquierda + 100, kArriba - 100, 0.05);
+        VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint + 100, kArribaRepaint - 100, 0.05);
         v.dc.factor_zoom = c.factor;
         int nivel = -1;
         EXPECT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << c.factor;
@@ -323,7 +323,7 @@ TEST_F(VectorRepaint, CacheOnlyStateReadsNoCellAndGivesWayToALevelWithCachedCell
     auto mapa = Abre(Cuadricula({{2, 2, 10}, {1, 1, 40}}));
     // 400 m around the middle of the square, where the roads of both levels cross.
     auto pinta = [&](bool solo_cache, int& nivel, int& distintos) {
-        Vista v(*mapa, 200, 200, kIzquierda + 1800, kArriba - 1800, 0.5);
+        VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint + 1800, kArribaRepaint - 1800, 0.5);
         v.dc.solo_cache = solo_cache;
         nivel = -1;
         const bool ok = mapa->Pinta_Mapa(v.dc, 0, nivel);
@@ -356,10 +356,10 @@ TEST_F(VectorRepaint, CacheOnlyStateReadsNoCellAndGivesWayToALevelWithCachedCell
 TEST_F(VectorRepaint, DiagnosticModeReportsTheContextsDrawingCounters) {
     constexpr int32_t kZona = 0x1500;
     orvan_vmap::Mapa m = Cuadricula({{1, 1, 0}});
-    m.capas = BloqueCapas({{kCalle, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}, {kZona, 0x0000FF, 0x00FF00}});
-    orvan_vmap::Celda celda = Celda(float(kIzquierda), float(kArriba - kLado), float(kLado));
+    m.capas = BloqueCapas({{kCalleRepaint, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}, {kZona, 0x0000FF, 0x00FF00}});
+    orvan_vmap::Celda celda = Celda(float(kIzquierdaRepaint), float(kArribaRepaint - kLadoRepaint), float(kLadoRepaint));
     celda.objetos = {Area(kZona, {{100, 100}, {2000, 100}, {2000, 2000}, {100, 2000}}),
-                     Linea(kCalle, {{100, 3500}, {2000, 3000}, {4000, 3500}})};
+                     Linea(kCalleRepaint, {{100, 3500}, {2000, 3000}, {4000, 3500}})};
     m.niveles[0].celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};
     auto mapa = Abre(m);
     TMapaVectorialFast::modo_diagnostico = true;
@@ -369,7 +369,7 @@ TEST_F(VectorRepaint, DiagnosticModeReportsTheContextsDrawingCounters) {
     };
     std::string anterior;
     for (int vez = 0; vez < 2; ++vez) {
-        Vista v(*mapa, 400, 400, kIzquierda, kArriba, 400.0 / kLado);
+        VistaRepaint v(*mapa, 400, 400, kIzquierdaRepaint, kArribaRepaint, 400.0 / kLadoRepaint);
         // Counts from before the repaint are not reported.
         v.dc.polilineas = 1000, v.dc.poligonos = 1000;
         int nivel = -1;
@@ -400,7 +400,7 @@ TEST_F(VectorRepaint, OneThreadPaintingWhileAnotherReadsCellsOfTwoMapsKeepsTheCa
     int fallos_pintado = 0, fallos_lectura = 0;
     std::thread pintor([&] {
         for (int vuelta = 0; vuelta < 10; ++vuelta) {
-            Vista v(*a, 290, 290, kIzquierda, kArriba, 0.1);
+            VistaRepaint v(*a, 290, 290, kIzquierdaRepaint, kArribaRepaint, 0.1);
             int nivel = -1;
             if (!a->Pinta_Mapa(v.dc, 0, nivel) || nivel != ~0 || v.Distintos(0xFFFF) == 0) ++fallos_pintado;
         }

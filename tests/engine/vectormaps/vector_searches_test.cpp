@@ -25,7 +25,7 @@ using namespace vmaptest;
 
 namespace {
 
-constexpr int32_t kCalle = 0x0100;
+constexpr int32_t kCalleSearches = 0x0100;
 constexpr int32_t kRestaurante = 0x2A00;
 constexpr int32_t kHotel = 0x2B01;
 constexpr int32_t kLugares = 11500;
@@ -43,7 +43,7 @@ orvan_vmap::Mapa Rejilla(int32_t version, int32_t n, const Relleno& relleno, std
     orvan_vmap::Mapa m;
     m.version = version;
     if (capas.empty())
-        capas = {{kCalle, 0x303030, 0xFFFFFFFF},
+        capas = {{kCalleSearches, 0x303030, 0xFFFFFFFF},
                  {kRestaurante, 0, 0},
                  {kHotel, 0, 0},
                  {kLugares, 0, 0},
@@ -278,7 +278,7 @@ TEST_F(VectorSearches, SpeedLimitOfTheSpeedClass) {
 TEST_F(VectorSearches, RoadAtAPoint) {
     const Relleno relleno = [](int32_t c, int32_t f) {
         if (c != 1 || f != 1) return Contenido{};
-        orvan_vmap::Objeto o = vmaptest::Linea(kCalle, {{G(0.1), G(0.5)}, {G(0.9), G(0.5)}}, 2);
+        orvan_vmap::Objeto o = vmaptest::Linea(kCalleSearches, {{G(0.1), G(0.5)}, {G(0.9), G(0.5)}}, 2);
         o.carretera = true;
         o.link = 4242;
         o.velocidad = 10;
@@ -348,7 +348,7 @@ TEST_F(VectorSearches, ObjectUnderATapFromCachedCellsOnly) {
 namespace {
 
 orvan_vmap::Objeto Tramo(uint32_t link, Puntos p) {
-    orvan_vmap::Objeto o = vmaptest::Linea(kCalle, std::move(p));
+    orvan_vmap::Objeto o = vmaptest::Linea(kCalleSearches, std::move(p));
     o.carretera = true;
     o.link = link;
     return o;

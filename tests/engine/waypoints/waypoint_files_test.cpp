@@ -23,7 +23,7 @@ using test_support::Slurp;
 using test_support::Spit;
 using test_support::TempFolderTest;
 
-const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/waypoints/";
+const std::string kDatosFiles = std::string(ORVAN_TEST_DATA) + "/waypoints/";
 
 // The shipped datum table, which datum names and conversions of every waypoint test need.
 class Datums : public ::testing::Environment {
@@ -47,7 +47,7 @@ protected:
     int sistema = 1;
 };
 
-TBaliza* Nueva(TBalizas& lista, double lon, double lat, const char* nombre) {
+TBaliza* NuevaFiles(TBalizas& lista, double lon, double lat, const char* nombre) {
     auto* b = new TBaliza(&lista);
     b->punto.De_Doubles(lon, lat);
     b->SetSubString(TBaliza::kNombre, nombre);
@@ -70,7 +70,7 @@ TEST_F(WptFiles, RoundTripOfNamesDescriptionsTimesAndAltitudes) {
     TBalizas lista;
     std::string larga(3000, 'x');
     for (const Caso& c : casos) {
-        TBaliza* b = Nueva(lista, 2.123456, 41.654321, c.nombre);
+        TBaliza* b = NuevaFiles(lista, 2.123456, 41.654321, c.nombre);
         b->SetSubString(TBaliza::kDescripcion, &c == &casos[2] ? larga.c_str() : c.descripcion);
         b->tiempo = c.tiempo;
         b->punto.altitude = c.altitud;
@@ -213,7 +213,7 @@ TEST(BoundsLine, WrittenLineReadsBackToTheSameRectangle) {
 
 TEST_F(WptFiles, ExtensionLineRoundTrip) {
     TBalizas lista;
-    TBaliza* b = Nueva(lista, 2.0, 41.0, "Look");
+    TBaliza* b = NuevaFiles(lista, 2.0, 41.0, "Look");
     b->SetSimbolo("Flag");
     b->SetLink("http://example.org/a");
     b->SetRadio(120.0f);
@@ -221,7 +221,7 @@ TEST_F(WptFiles, ExtensionLineRoundTrip) {
     b->SetVelocidad(5);
     b->SetEstiloMarco(2);
     b->SetPosicionEtiqueta(3);
-    Nueva(lista, 2.1, 41.1, "Plain");
+    NuevaFiles(lista, 2.1, 41.1, "Plain");
     lista.Recalcula_Extremos();
     const std::string ruta = P("ext.wpt");
     DString error;
@@ -278,8 +278,8 @@ TEST_F(WptFiles, SamplesAgreeWithGpsbabel) {
     for (const char* nombre : {"ozi.wpt", "ozi-color.wpt", "geocaching.loc", "gl.loc"}) {
         TBalizas lista;
         DString error;
-        ASSERT_TRUE(Carga(lista, kDatos + nombre, error)) << nombre << ": " << error.c_str();
-        const std::vector<TFila> esperado = LeeCsv(kDatos + nombre + ".csv");
+        ASSERT_TRUE(Carga(lista, kDatosFiles + nombre, error)) << nombre << ": " << error.c_str();
+        const std::vector<TFila> esperado = LeeCsv(kDatosFiles + nombre + ".csv");
         ASSERT_EQ(lista.Count(), int(esperado.size())) << nombre;
         // The list may have been sorted by the settings: match by name.
         for (const TFila& f : esperado) {
@@ -296,8 +296,8 @@ TEST_F(WptFiles, OziAltitudesAndDatesAgreeWithGpsbabel) {
     // has -777 ft (no altitude) for one point and no date for another.
     TBalizas lista;
     DString error;
-    ASSERT_TRUE(Carga(lista, kDatos + "ozi-alt.wpt", error)) << error.c_str();
-    const std::vector<TFila> esperado = LeeCsv(kDatos + "ozi-alt.wpt.csv");
+    ASSERT_TRUE(Carga(lista, kDatosFiles + "ozi-alt.wpt", error)) << error.c_str();
+    const std::vector<TFila> esperado = LeeCsv(kDatosFiles + "ozi-alt.wpt.csv");
     ASSERT_EQ(lista.Count(), 3);
     for (const TFila& f : esperado) {
         ASSERT_EQ(f.campos.size(), 8u);
@@ -361,7 +361,7 @@ TEST_F(WptFiles, OziColoursNeedTenColumns) {
 TEST_F(WptFiles, OziFileIsNotSavedBackAsWpt) {
     TBalizas lista;
     DString error;
-    ASSERT_TRUE(Carga(lista, kDatos + "ozi.wpt", error));
+    ASSERT_TRUE(Carga(lista, kDatosFiles + "ozi.wpt", error));
     EXPECT_TRUE(lista.EsOzi());
     const std::string ruta = P("copy.wpt");
     Spit(ruta, "keep");
@@ -425,7 +425,7 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
 
 TEST_F(WptFiles, RefusedSavesLeaveTheFileWhole) {
     TBalizas lista;
-    Nueva(lista, 2.0, 41.0, "A");
+    NuevaFiles(lista, 2.0, 41.0, "A");
     DString error;
     for (const char* nombre : {"a.xyz"}) {
         const std::string ruta = P(nombre);

@@ -49,7 +49,7 @@ std::vector<int> Campos(const TCampos& c) {
     return v;
 }
 
-TBaliza* Nueva(TBalizas& lista, double lon, double lat, const char* nombre) {
+TBaliza* NuevaMenus(TBalizas& lista, double lon, double lat, const char* nombre) {
     auto* b = new TBaliza(&lista);
     b->punto.De_Doubles(lon, lat);
     b->SetSubString(TBaliza::kNombre, nombre);
@@ -132,7 +132,7 @@ TEST(WaypointMenus, WaypointsOfARouteOrFileGetTheirParentsEntries) {
     Borra_CamposXML();
     CamposXML().carpeta = vacia.Root().c_str();
     TBalizas fichero;
-    TBaliza* b = Nueva(fichero, 1.0, 1.0, "a");
+    TBaliza* b = NuevaMenus(fichero, 1.0, 1.0, "a");
     TVectorComandas v;
     b->SetMenuPopup(v, EFlagsContextMenuElemGPS(0x02), 0);
     EXPECT_EQ(Texto(v), "157,10,451,406,403,452,[2619,580],453,[701,702,704,713,730,707],2634");
@@ -236,7 +236,7 @@ TEST_F(WaypointProps, WithoutDefinitionsTheGroupsAreExpanded) {
     TCampos vacio;
     f.Obten_Campos_Props(vacio);
     EXPECT_EQ(Campos(vacio), (std::vector<int>{1802, 1803, 717}));
-    Nueva(f, 1.0, 1.0, "a");
+    NuevaMenus(f, 1.0, 1.0, "a");
     TCampos lleno;
     f.Obten_Campos_Props(lleno);
     EXPECT_EQ(Campos(lleno), (std::vector<int>{1802, 1803, 1806, 717}));
@@ -249,7 +249,7 @@ TEST_F(WaypointProps, DefinitionsGiveTheFieldsAndTheSortableOnes) {
     b.Obten_Campos_Props(c);
     EXPECT_EQ(Campos(c), (std::vector<int>{701, 702, 703, 705, 707, 713, 741}));
     TBalizas f;
-    Nueva(f, 1.0, 1.0, "a");
+    NuevaMenus(f, 1.0, 1.0, "a");
     TVectorComandas v;
     f.Menu_Ordenar(v);
     EXPECT_EQ(Texto(v), "[701,702,704,713,730,707,741]");
@@ -373,7 +373,7 @@ TEST(WaypointFields, RoutePointFieldsComeFromTheRouteAtThePointsPosition) {
     TValCampo v;
     EXPECT_FALSE(suelta.Retorna_Val_Campo_Global2(TEnumCampo(1301), v, TParamsRetValCampo()));
     TBalizas fichero;
-    TBaliza* enFichero = Nueva(fichero, 1.0, 1.0, "a");
+    TBaliza* enFichero = NuevaMenus(fichero, 1.0, 1.0, "a");
     EXPECT_FALSE(enFichero->Retorna_Val_Campo_Global2(TEnumCampo(1301), v, TParamsRetValCampo()));
 }
 
@@ -506,10 +506,10 @@ uint32_t Reloj() {
 TEST(WaypointFileEditing, GroundAltitudeFillsUnknownAndRaisesLowWaypoints) {
     GetTickCountAdv_SetSource(Reloj);
     TBalizas f;
-    TBaliza* sin = Nueva(f, 1.0, 1.0, "unknown");
-    TBaliza* alta = Nueva(f, 1.0, 1.0, "high");
+    TBaliza* sin = NuevaMenus(f, 1.0, 1.0, "unknown");
+    TBaliza* alta = NuevaMenus(f, 1.0, 1.0, "high");
     alta->punto.altitude = 800.0f;
-    TBaliza* baja = Nueva(f, 1.0, 1.0, "low");
+    TBaliza* baja = NuevaMenus(f, 1.0, 1.0, "low");
     baja->punto.altitude = 300.0f;
     TSuelo suelo;
     suelo.pendiente = true;
@@ -548,7 +548,7 @@ TEST(WaypointFileEditing, HiddenPointOfInterestListsAreNotSearched) {
     TPOIsOcultos pois;
     TBalizas visibles;
     for (TBalizas* f : {static_cast<TBalizas*>(&pois), &visibles}) {
-        TBaliza* b = Nueva(*f, 2.0, 41.0, "poi");
+        TBaliza* b = NuevaMenus(*f, 2.0, 41.0, "poi");
         b->SetRadio(100.0f);
         f->Recalcula_Extremos();
     }

@@ -15,7 +15,8 @@
 #include "test_support/temp_folder.h"
 #include "tests/app/uiengine/core/engine_fixture.h"
 
-using namespace uiengine_test;
+using uiengine_test::RecordingEngine;
+using uiengine_test::RecordingPage;
 
 namespace {
 

@@ -16,8 +16,33 @@
 #include "test_support/temp_folder.h"
 #include "tests/app/uiengine/core/engine_fixture.h"
 
-using namespace orvan_app_platform;
-using namespace uiengine_test;
+using orvan_app_platform::IsUiWindowInvalid;
+using orvan_app_platform::kWmActivate;
+using orvan_app_platform::kWmKeyDown;
+using orvan_app_platform::kWmLButtonDown;
+using orvan_app_platform::kWmLButtonUp;
+using orvan_app_platform::kWmMButtonDown;
+using orvan_app_platform::kWmMButtonUp;
+using orvan_app_platform::kWmMouseMove;
+using orvan_app_platform::kWmRButtonDown;
+using orvan_app_platform::kWmRButtonUp;
+using orvan_app_platform::kWmTimer;
+using orvan_app_platform::IsUiWindowShown;
+using orvan_app_platform::PeekUiMessage;
+using orvan_app_platform::PostUiMessage;
+using orvan_app_platform::PostUiMessageLater;
+using orvan_app_platform::UiMessage;
+using orvan_app_platform::UiWindow;
+using uiengine_test::kStopLoop;
+using uiengine_test::PushKey;
+using uiengine_test::PushMouseButton;
+using uiengine_test::PushMouseMotion;
+using uiengine_test::PushWindowEvent;
+using uiengine_test::RecordingEngine;
+using uiengine_test::RecordingPage;
+using uiengine_test::RunLoop;
+using uiengine_test::Settle;
+using uiengine_test::WindowId;
 
 namespace {
 

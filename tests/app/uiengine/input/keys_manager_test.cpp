@@ -13,7 +13,10 @@
 #include "test_support/windowless_engine.h"
 #include "tests/app/uiengine/core/engine_fixture.h"
 
-using namespace orvan_app_platform;
+using orvan_app_platform::kWmTimer;
+using orvan_app_platform::PostUiMessage;
+using orvan_app_platform::PostUiMessageLater;
+using orvan_app_platform::UiWindow;
 
 namespace {
 

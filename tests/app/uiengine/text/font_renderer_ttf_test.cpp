@@ -24,7 +24,7 @@ const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 const std::string kLiberation = "/usr/share/fonts/truetype/liberation/";
 const std::string kFreeFont = "/usr/share/fonts/truetype/freefont/";
 
-std::string ReadAll(const std::string& path) {
+std::string ReadAllTtf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -48,7 +48,7 @@ protected:
     }
     std::string Copy(const std::string& from, const std::string& name) {
         const std::string to = folder + "/" + name;
-        WriteAll(to, ReadAll(from));
+        WriteAll(to, ReadAllTtf(from));
         return to;
     }
     TPDAUIEngineFontDescriptor Font(const char* face, int size) {
