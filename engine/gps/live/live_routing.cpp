@@ -137,8 +137,9 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     }
 
     // A place the mobile heads straight for since before its position was known (the start-up work marked
-    // it) is navigated to again from this fix: by road when the routing finds one.
-    if (movil->objetivo == nullptr) {
+    // it) is navigated to again from the first fix that gave the mobile its position: by road when the
+    // routing finds one. The mark waits for that fix: the start-up may mark it before the first one.
+    if (movil->objetivo == nullptr && movil->Tiene_Posicion()) {
         auto* dispositivo = dynamic_cast<TVisor_OrvandalDuvari*>(Visor());
         if (dispositivo != nullptr && dispositivo->reanuda_objetivo.exchange(false) && movil->baliza_objetivo != nullptr)
             Visor()->Moving_Map_Goto_Waypoint(movil->baliza_objetivo, nullptr, false, 0, false);

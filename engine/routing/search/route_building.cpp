@@ -8,7 +8,6 @@
 #include "base/time_values.h"
 #include "graphics/vector_math.h"
 #include "model/elements/polyline.h"
-#include "routing/guidance/manoeuvres.h"
 #include "routing/guidance/route_detail.h"
 #include "routing/network/node_records.h"
 #include "routing/search/path_search.h"
@@ -76,11 +75,10 @@ bool Routing_PuntosDeCamino(TContextoRouting& c, TPeticionRuta& p) {
     const bool fuera_fin = fin.Distancia(p.enganche_fin, 1) > p.distancia_fuera;
     const DString nombre_inicio = textos_ruta::Texto(fuera_inicio ? "MovingMap" : "OLC", fuera_inicio ? 211 : 21);
     const DString nombre_fin = textos_ruta::Texto("MovingMap", fuera_fin ? 214 : 191);
-    // The destination's attribute names the end's manoeuvre only when it is one (an intermediate waypoint's,
-    // say); any other word (a point's display attributes) would leave the end without its symbol and its
-    // arrival announcement.
-    const int16_t codigo_fin =
-        int16_t(p.codigo_fin != 0 && IconoManiobra(p.codigo_fin) != nullptr ? p.codigo_fin : codigos_ruta::kFin);
+    // The request's end code, 402 without one. A code field that reads negative is no code but a point's
+    // display attributes taken for one: it would leave the end without its symbol and its arrival.
+    const int16_t pedido = int16_t(p.codigo_fin);
+    const int16_t codigo_fin = pedido > 0 ? pedido : int16_t(codigos_ruta::kFin);
     if (fuera_inicio) {
         ruta.Anyade_Punto_Ruta(NuevoPunto(ruta, inicio, DString("Start"), codigos_ruta::kInicio, kProximidad));
         p.inicio_fuera = true;

@@ -50,6 +50,8 @@ constexpr const char* kRecalculando = "Recalculating the route...";
 // Epochs are sent no faster than this, so that the program's off-route time (wall clock) grows as it drives.
 constexpr int kPausaEpocaMs = 150;
 constexpr int kFixTomadoMs = 20000;
+// The longest wait for the first road route before the car leaves the start.
+constexpr int kRutaMs = 90000;
 // The farthest announcement distance, metres, and the margin of a fix's step.
 constexpr double kAvisoMasLejano = 800.0 + 30.0;
 
@@ -201,14 +203,20 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             bool ruta = false;
             size_t esperando = 0;
             const e2e::Epoca primera = *gps.Fix(1);
+            auto TieneRuta = [&](TSarvikApp& app) {
+                TRuta* r = RutaSeguida(app);
+                TDatosMovilMovingMap* m = Movil(app);
+                return r != nullptr && r->Get_Tramos_OnRoad() != nullptr && m->distancia_final > 0.0f &&
+                       r->NumPuntos() > 10;
+            };
             while (!ruta) {
+                // The standing start is the route's time on a quiet machine; a loaded one may need longer:
+                // the car leaves only once the route came, or after kRutaMs.
+                if (gps.Enviadas() < epocas &&
+                    (log[gps.Enviadas()].lon != primera.lon || log[gps.Enviadas()].lat != primera.lat))
+                    p.EsperaUI([&](TSarvikApp& app) { return TieneRuta(app); }, kRutaMs);
                 ASSERT_TRUE(EnviaYToma()) << "fix " << gps.Enviadas() << " was not taken\n" << casa.Log();
-                ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
-                    TRuta* r = RutaSeguida(app);
-                    TDatosMovilMovingMap* m = Movil(app);
-                    ruta = r != nullptr && r->Get_Tramos_OnRoad() != nullptr && m->distancia_final > 0.0f &&
-                           r->NumPuntos() > 10;
-                }));
+                ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) { ruta = TieneRuta(app); }));
                 const e2e::Epoca& e = gps.Ultima();
                 ASSERT_TRUE(ruta || (e.lon == primera.lon && e.lat == primera.lat))
                     << "the car left the start before the road route came\n"

@@ -243,10 +243,12 @@ TEST_F(MapSetRoutingHandMade, ARouteOverANetworkInAnotherDatumComesBackInTheConf
         ASSERT_GE(ruta.Count(), 2);
         EXPECT_LT(ruta.At(0)->punto.Distancia(inicio, 1), 5.0);
         EXPECT_LT(ruta.At(ruta.Count() - 1)->punto.Distancia(fin, 1), 5.0);
-        for (int k = 0; k < ruta.Count(); ++k)
-            if (TPolilineaCoords* forma = ruta.Forma_Tramo(k))
+        for (int k = 0; k < ruta.Count(); ++k) {
+            if (TPolilineaCoords* forma = ruta.Forma_Tramo(k)) {
                 for (const TPuntoCoord& q : forma->puntos)
                     EXPECT_NEAR(q.Latitud(), inicio.Latitud(), 1e-4) << "leg " << k << " lies on the converted road";
+            }
+        }
     }
     // A start off the road (about 67 m north of it) is kept where it was given, and joins the road straight.
     TPuntoCoord fuera = Punto(7.415, 43.7306);
