@@ -110,41 +110,6 @@ std::vector<std::vector<std::string>> ListasDelLog(const std::string& log, size_
     return listas;
 }
 
-// A voice file as the sound output plays it (16-bit stereo at 44.1 kHz, converted as the output converts it).
-bool MuestrasDeSalida(const std::string& wav, std::vector<uint8_t>& muestras) {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 largo = 0;
-    if (SDL_LoadWAV(wav.c_str(), &spec, &buffer, &largo) == nullptr) return false;
-    SDL_AudioCVT cvt;
-    const int r = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
-    std::vector<uint8_t> trabajo(size_t(largo) * size_t(std::max(1, cvt.len_mult)));
-    std::memcpy(trabajo.data(), buffer, largo);
-    SDL_FreeWAV(buffer);
-    if (r < 0) return false;
-    cvt.buf = trabajo.data();
-    cvt.len = int(largo);
-    if (r > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
-    trabajo.resize(r > 0 ? size_t(cvt.len_cvt) : size_t(largo));
-    muestras = std::move(trabajo);
-    return muestras.size() > 4096;
-}
-
-// Where the loudest quarter of a second of the samples lies in the audio output (npos when it is not there):
-// at full volume the output writes the converted samples unchanged.
-size_t DondeSeOyo(const std::string& oido, const std::vector<uint8_t>& muestras) {
-    constexpr size_t kFrame = 4, kVentana = 11025 * kFrame;
-    const auto* p = reinterpret_cast<const int16_t*>(muestras.data());
-    size_t mayor = 0;
-    for (size_t i = 0; i < muestras.size() / 2; ++i)
-        if (std::abs(int(p[i])) > std::abs(int(p[mayor]))) mayor = i;
-    const size_t largo = std::min(kVentana, muestras.size() / kFrame * kFrame);
-    size_t desde = mayor * 2 / kFrame * kFrame;
-    desde = desde > largo / 2 ? desde - largo / 2 : 0;
-    if (desde + largo > muestras.size()) desde = muestras.size() - largo;
-    return oido.find(std::string(reinterpret_cast<const char*>(muestras.data()) + desde, largo));
-}
-
 // What the test saw after a fix was taken.
 struct Paso {
     size_t epoca = 0;
@@ -362,14 +327,14 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             std::vector<uint8_t> m_tras, m_primera;
             TStringNomFitx tras;
             RutaSonidoVoz("after", tras);
-            ASSERT_TRUE(MuestrasDeSalida(primera_wav.c_str(), m_primera)) << primera_wav.c_str();
-            ASSERT_TRUE(MuestrasDeSalida(tras.c_str(), m_tras)) << tras.c_str();
+            ASSERT_TRUE(e2e::MuestrasDeSalida(primera_wav.c_str(), m_primera)) << primera_wav.c_str();
+            ASSERT_TRUE(e2e::MuestrasDeSalida(tras.c_str(), m_tras)) << tras.c_str();
             size_t en_tras = std::string::npos, en_primera = std::string::npos;
             EXPECT_TRUE(app_test::Espera(
                 [&] {
                     const std::string oido = test_support::Slurp(audio);
-                    en_tras = DondeSeOyo(oido, m_tras);
-                    en_primera = DondeSeOyo(oido, m_primera);
+                    en_tras = e2e::DondeSeOyo(oido, m_tras);
+                    en_primera = e2e::DondeSeOyo(oido, m_primera);
                     return en_tras != std::string::npos && en_primera != std::string::npos;
                 },
                 30000))

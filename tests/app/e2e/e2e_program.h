@@ -31,11 +31,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -599,6 +601,43 @@ inline TBaliza* BalizaDeNombre(TSarvikApp& app, const char* nombre) {
         }
     }
     return nullptr;
+}
+
+// ---- What the driver hears
+
+// A voice file as the sound output plays it (16-bit stereo at 44.1 kHz, converted as the output converts it).
+inline bool MuestrasDeSalida(const std::string& wav, std::vector<uint8_t>& muestras) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 largo = 0;
+    if (SDL_LoadWAV(wav.c_str(), &spec, &buffer, &largo) == nullptr) return false;
+    SDL_AudioCVT cvt;
+    const int r = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
+    std::vector<uint8_t> trabajo(size_t(largo) * size_t(std::max(1, cvt.len_mult)));
+    std::memcpy(trabajo.data(), buffer, largo);
+    SDL_FreeWAV(buffer);
+    if (r < 0) return false;
+    cvt.buf = trabajo.data();
+    cvt.len = int(largo);
+    if (r > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
+    trabajo.resize(r > 0 ? size_t(cvt.len_cvt) : size_t(largo));
+    muestras = std::move(trabajo);
+    return muestras.size() > 4096;
+}
+
+// Where the loudest quarter of a second of the samples lies in the audio output (npos when it is not there):
+// at full volume the output writes the converted samples unchanged.
+inline size_t DondeSeOyo(const std::string& oido, const std::vector<uint8_t>& muestras) {
+    constexpr size_t kFrame = 4, kVentana = 11025 * kFrame;
+    const auto* p = reinterpret_cast<const int16_t*>(muestras.data());
+    size_t mayor = 0;
+    for (size_t i = 0; i < muestras.size() / 2; ++i)
+        if (std::abs(int(p[i])) > std::abs(int(p[mayor]))) mayor = i;
+    const size_t largo = std::min(kVentana, muestras.size() / kFrame * kFrame);
+    size_t desde = mayor * 2 / kFrame * kFrame;
+    desde = desde > largo / 2 ? desde - largo / 2 : 0;
+    if (desde + largo > muestras.size()) desde = muestras.size() - largo;
+    return oido.find(std::string(reinterpret_cast<const char*>(muestras.data()) + desde, largo));
 }
 
 } // namespace e2e

@@ -273,41 +273,9 @@ std::string Textos(TPDAUIEngineElement* e) {
 
 // ---- What the driver hears
 
-// A WAV file in the sound output's format (16-bit stereo at 44.1 kHz), converted as the output converts it.
-bool MuestrasDeSalida(const std::string& wav, std::vector<uint8_t>& muestras) {
-    SDL_AudioSpec spec;
-    Uint8* buffer = nullptr;
-    Uint32 largo = 0;
-    if (SDL_LoadWAV(wav.c_str(), &spec, &buffer, &largo) == nullptr) return false;
-    SDL_AudioCVT cvt;
-    const int r = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, 44100);
-    std::vector<uint8_t> trabajo(size_t(largo) * size_t(std::max(1, cvt.len_mult)));
-    std::memcpy(trabajo.data(), buffer, largo);
-    SDL_FreeWAV(buffer);
-    if (r < 0) return false;
-    cvt.buf = trabajo.data();
-    cvt.len = int(largo);
-    if (r > 0 && SDL_ConvertAudio(&cvt) != 0) return false;
-    trabajo.resize(r > 0 ? size_t(cvt.len_cvt) : size_t(largo));
-    muestras = std::move(trabajo);
-    return muestras.size() > 4096;
-}
-
-// The loudest stretch of the samples (a quarter of a second of frames around the loudest frame) is in the
-// audio driver's output file: at full volume the output plays the converted samples unchanged.
+// The loudest stretch of the samples is in the audio driver's output file.
 bool SeOyo(const std::string& salida, const std::vector<uint8_t>& muestras) {
-    constexpr size_t kFrame = 4, kVentana = 11025 * kFrame;
-    const auto* p = reinterpret_cast<const int16_t*>(muestras.data());
-    size_t mayor = 0;
-    for (size_t i = 0; i < muestras.size() / 2; ++i)
-        if (std::abs(int(p[i])) > std::abs(int(p[mayor]))) mayor = i;
-    const size_t largo = std::min(kVentana, muestras.size() / kFrame * kFrame);
-    size_t desde = mayor * 2 / kFrame * kFrame;
-    desde = desde > largo / 2 ? desde - largo / 2 : 0;
-    if (desde + largo > muestras.size()) desde = muestras.size() - largo;
-    const std::string oido = test_support::Slurp(salida);
-    const std::string buscado(reinterpret_cast<const char*>(muestras.data()) + desde, largo);
-    return oido.find(buscado) != std::string::npos;
+    return e2e::DondeSeOyo(test_support::Slurp(salida), muestras) != std::string::npos;
 }
 
 // ---- The run
@@ -487,7 +455,7 @@ private:
             << "the instruction \"" << palabra << "\" was not asked of the sound queue\n"
             << inst.Log();
         std::vector<uint8_t> muestras;
-        ASSERT_TRUE(MuestrasDeSalida(inst.datos + "/symbols/sounds/current/" + palabra + ".wav", muestras));
+        ASSERT_TRUE(e2e::MuestrasDeSalida(inst.datos + "/symbols/sounds/current/" + palabra + ".wav", muestras));
         EXPECT_TRUE(Espera([&] { return SeOyo(inst.carpeta.Path("audio.raw"), muestras); }, kPasoMs))
             << "the samples of " << palabra << ".wav never reached the audio output ("
             << test_support::Slurp(inst.carpeta.Path("audio.raw")).size() << " bytes written)";
