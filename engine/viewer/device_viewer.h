@@ -547,6 +547,15 @@ private:
     TTempsUTC tiempo_comanda_;
     bool cpu100_ = false;
     uint32_t fin_cpu100_ = 0;
+    // A fit asked before the first paint told the view its rectangle (the window's size stood for it): done
+    // again at that paint in the rectangle the map really has, unless the view moved in between.
+    struct TEncuadrePendiente {
+        bool activo = false;
+        TRectCoord rect;
+        double margen = 0.0;
+        TPuntoCoord centro;
+        float escala = 0.0f;
+    } encuadre_pendiente_;
     uint32_t tick_paso_vivo_ = 0;
     DString mensaje_mapa_;
     TPuntoCoord lugar_mensaje_;

@@ -136,6 +136,14 @@ int TVisor_OrvandalDuvari::RepintateI(IDC& destino, const TRectIG* rect, bool pa
         dc.fixedRectOn = true;
         dc.viewRect = *rect;
     }
+    if (encuadre_pendiente_.activo && dc.fixedRectOn) {
+        encuadre_pendiente_.activo = false;
+        TPuntoCoord centro;
+        float escala = 0.0f;
+        if (dc.GetCentreAndScale(centro, escala) && escala == encuadre_pendiente_.escala &&
+            centro.lon == encuadre_pendiente_.centro.lon && centro.lat == encuadre_pendiente_.centro.lat)
+            Encuadra_Rect_Datos(encuadre_pendiente_.rect, encuadre_pendiente_.margen);
+    }
     const float escala_pantalla = destino.screen_scale;
     {
         TRecorteDestino recorte_destino(destino);

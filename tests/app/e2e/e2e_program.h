@@ -328,7 +328,8 @@ constexpr int kToleranciaCanal = 24;
 constexpr int kMaxDistintosPorMil = 3;
 
 // Compares the frame with tests/data/e2e/<nombre>.png, or writes it there under ORVAN_REGEN_GOLDEN=1 or
-// ORVAN_UPDATE_GOLDEN=1. A failing frame is also written to $ORVAN_E2E_FRAMES/<nombre>.png when that is set.
+// ORVAN_UPDATE_GOLDEN=1. A failing frame is also written to $ORVAN_E2E_FRAMES/<nombre>.png when that is set
+// (and by Programa::Dorada the program's log beside it).
 inline void CompruebaDorada(const std::string& nombre, const Captura& c) {
     const std::string ruta = std::string(ORVAN_TEST_DATA) + "/e2e/" + nombre + ".png";
     auto activo = [](const char* v) { return std::getenv(v) && std::string(std::getenv(v)) == "1"; };
@@ -346,12 +347,15 @@ inline void CompruebaDorada(const std::string& nombre, const Captura& c) {
         return v[i];
     };
     int distintos = 0;
+    // Where they differ (for the message: CI shows no picture).
+    int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             const uint16_t a = c.at(x, y), b = d.at(x, y);
             for (int i = 0; i < 3; ++i)
                 if (std::abs(canal(a, i) - canal(b, i)) > kToleranciaCanal) {
                     ++distintos;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                     break;
                 }
         }
@@ -360,7 +364,8 @@ inline void CompruebaDorada(const std::string& nombre, const Captura& c) {
         if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
             goldenimage::EscribePNG(std::string(carpeta) + "/" + nombre + ".png", c);
     }
-    EXPECT_LE(distintos, tope) << nombre << ": " << distintos << " pixels differ from " << ruta;
+    EXPECT_LE(distintos, tope) << nombre << ": " << distintos << " pixels differ from " << ruta << " (within "
+                               << x0 << "," << y0 << " - " << x1 << "," << y1 << ")";
 }
 
 // ---- The program
@@ -540,7 +545,12 @@ public:
         ASSERT_TRUE(FrameEstable(c)) << nombre << ": the frame did not settle";
         ASSERT_EQ(c.w, kAncho) << nombre;
         ASSERT_EQ(c.h, kAlto) << nombre;
+        const bool antes = ::testing::Test::HasFailure();
         CompruebaDorada(nombre, c);
+        // Beside a failing frame, the program's log up to it.
+        if (!antes && ::testing::Test::HasFailure())
+            if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
+                test_support::Spit(std::string(carpeta) + "/" + nombre + ".log", casa.Log());
     }
 
     // The first visible and enabled element under root whose onCommand is comando; UI thread.
