@@ -8,7 +8,7 @@
 #
 #   -D TEST_EXECUTABLE=<file> -D CTEST_FILE=<out> -D WORKING_DIR=<dir> -D TIMEOUT=<s> -D CASE_TIMEOUT=<s>
 #   -D "ENVIRONMENT=A=1;B=2" -D "OWN_PROCESS=Suite;Other" -D "OWN_ENTRY=Suite" -D GROUP_CASES=<n>
-#   -D DISCOVERY_TIMEOUT=<s>
+#   -D DISCOVERY_TIMEOUT=<s> -D PROCESSORS=<n>
 #
 # A suite whose cases are all DISABLED_ is not registered, as ctest never ran them before either.
 
@@ -21,6 +21,9 @@ foreach(var TEST_EXECUTABLE CTEST_FILE WORKING_DIR TIMEOUT CASE_TIMEOUT)
 endforeach()
 if(NOT DEFINED DISCOVERY_TIMEOUT)
     set(DISCOVERY_TIMEOUT 60)
+endif()
+if(NOT DEFINED PROCESSORS OR PROCESSORS STREQUAL "")
+    set(PROCESSORS 1)
 endif()
 if(NOT DEFINED GROUP_CASES)
     set(GROUP_CASES 1)
@@ -71,7 +74,7 @@ macro(orvan_flush_group)
         orvan_quote(filter_q "--gtest_filter=${patterns}")
         string(APPEND content "add_test(${name_q} ${exe_q} ${filter_q})\n"
             "set_tests_properties(${name_q} PROPERTIES WORKING_DIRECTORY ${wd_q} TIMEOUT ${TIMEOUT}"
-            " ENVIRONMENT${env_args})\n")
+            " PROCESSORS ${PROCESSORS} ENVIRONMENT${env_args})\n")
         math(EXPR entry_count "${entry_count} + 1")
     endif()
     set(group_suites "")
@@ -88,7 +91,7 @@ macro(orvan_flush_suite)
                 orvan_quote(filter_q "--gtest_filter=${suite}.${c}")
                 string(APPEND content "add_test(${name_q} ${exe_q} ${filter_q})\n"
                     "set_tests_properties(${name_q} PROPERTIES WORKING_DIRECTORY ${wd_q} TIMEOUT ${CASE_TIMEOUT}"
-                    " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] ENVIRONMENT${env_args})\n")
+                    " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] PROCESSORS ${PROCESSORS} ENVIRONMENT${env_args})\n")
                 math(EXPR entry_count "${entry_count} + 1")
             endforeach()
         elseif(suite IN_LIST entry_list OR n GREATER_EQUAL GROUP_CASES)

@@ -49,6 +49,7 @@
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_menu_address.h"
 #include "app/pages/pages_registration.h"
+#include "app/pages/search_services.h"
 #include "app/startup/program_hooks.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
@@ -586,8 +587,32 @@ private:
                 return Mayusculas(ahora).rfind(esperado, 0) == 0;
             },
             kPasoMs))
-            << "typed \"" << ahora << "\", expected \"" << esperado << "\"\n"
+            << "typed \"" << ahora << "\", expected \"" << esperado << "\"; " << Diagnostico(esperado) << "\n"
             << inst.Log();
+    }
+
+    // What the page would find for the text now, the maps in use and the pages shown (a failing key's message:
+    // was the tap lost, or did the search find nothing).
+    std::string Diagnostico(const std::string& texto) {
+        std::ostringstream s;
+        ui.Corre([&] {
+            TPageMenuAddress* p = PaginaDireccion();
+            if (p == nullptr) {
+                s << "the address page is not on top";
+                return;
+            }
+            TGeoCode q;
+            q.pais = p->address.pais;
+            q.ciudad = texto.c_str();
+            q.tipo_geocode = kGeoCodeResultado;
+            VectorP<TGeoCode> halladas(5, 5, true);
+            DString siguientes;
+            const int n = ServiciosBusqueda().geocodeACoords(*App(), q, halladas, 0, 10, siguientes);
+            s << "step " << p->step << ", country \"" << p->address.pais.c_str() << "\", a search for \"" << texto
+              << "\" finds " << n << " (" << halladas.Count() << " listed), maps open: "
+              << App()->engineInterface.Datos()->Mapas().NumMapas() << ", pages: " << App()->engine->pages.Count();
+        });
+        return s.str();
     }
 
     // Chooses the first row that begins with the text (in capitals) and waits for the step that follows.
