@@ -108,14 +108,8 @@ bool TPageMenuAddress::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
         kbdKeyboardBox->RebuildKeys();
     }
     if (ServiciosBusqueda().capacidades(app) & kCapacidadPaises) {
-        std::vector<DString> paises;
-        int actual = -1;
-        ServiciosBusqueda().listaPaises(app, paises, actual);
-        if (!paises.empty()) address.pais = paises[size_t(actual >= 0 && actual < int(paises.size()) ? actual : 0)];
-        if (btnChooseCountry) {
-            btnChooseCountry->label = address.pais;
-            btnChooseCountry->visible = 1;
-        }
+        TomaPais();
+        if (btnChooseCountry) btnChooseCountry->visible = 1;
     } else {
         Muestra(btnChooseCountry, false);
     }
@@ -167,6 +161,15 @@ void TPageMenuAddress::PonTexto(const DString& text) {
     txtValue->caret = text.c_str() ? int(std::strlen(text.c_str())) : 0;
     txtValue->anchor = -1;
     txtValue->RequestRepaint();
+}
+
+bool TPageMenuAddress::TomaPais() {
+    std::vector<DString> paises;
+    int actual = -1;
+    ServiciosBusqueda().listaPaises(app, paises, actual);
+    if (!paises.empty()) address.pais = paises[size_t(actual >= 0 && actual < int(paises.size()) ? actual : 0)];
+    if (btnChooseCountry) btnChooseCountry->label = address.pais;
+    return !paises.empty();
 }
 
 void TPageMenuAddress::Permite(const DString& keys) {
@@ -237,6 +240,10 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
         PonTexto(Mayusculas(t));
     };
     if (step == kCiudad) {
+        // A page opened while the map index was still being made has no country yet: the cities are searched
+        // by country, so the list is asked again once there is one.
+        if (address.pais.IsEmpty() && !entrada.IsEmpty() && (ServiciosBusqueda().capacidades(app) & kCapacidadPaises))
+            TomaPais();
         q.pais = address.pais;
         q.ciudad = buscado;
         q.tipo_geocode = kGeoCodeResultado;

@@ -64,6 +64,9 @@ public:
     TPDAUIEngineElement *btnCancel = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr;
 
 private:
+    // The address's country from the engine's country list (shown on "btnChooseCountry"); false when the list
+    // is empty (no map index yet: the start-up's index scan may still be making it).
+    bool TomaPais();
     void Permite(const DString& keys);
     void TeclaBorrar(bool on);
     void RellenaLista();

@@ -213,6 +213,18 @@ public:
     // Off after ms (0: at once); a running delay keeps its end.
     void ApagaCPU100(uint32_t ms);
     bool Modo_CPU100() const override { return cpu100_; }
+    // What kept the view moving at its last timed step, as kMovimiento* bits (0: nothing); for the log and
+    // for a test that waits for the view to come to rest.
+    enum : uint32_t {
+        kMovimientoInclinacion = 1,
+        kMovimientoGiro = 2,
+        kMovimientoLanzado = 4,
+        kMovimientoVuelo = 8,
+        kMovimientoAnimacion = 16,
+        kMovimientoReproduccion = 32,
+        kMovimientoComanda = 64,
+    };
+    uint32_t MotivosMovimiento() const { return motivos_movimiento_; }
     uint32_t FinCPU100() const { return fin_cpu100_; }
     // The live view step: the timed view step of the view's motions.
     void PasoVivo(bool& repinta);
@@ -547,6 +559,7 @@ private:
     TTempsUTC tiempo_comanda_;
     bool cpu100_ = false;
     uint32_t fin_cpu100_ = 0;
+    uint32_t motivos_movimiento_ = 0;
     // A fit asked before the first paint told the view its rectangle (the window's size stood for it): done
     // again at that paint in the rectangle the map really has, unless the view moved in between.
     struct TEncuadrePendiente {

@@ -422,6 +422,7 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
     const bool inclina = std::fabs(velocidad_inclinacion) > kSinInclinacion;
     const bool gira = std::fabs(paso_giro) > kSinInclinacion;
     bool moviendo = inclina || gira;
+    motivos_movimiento_ = (inclina ? kMovimientoInclinacion : 0u) | (gira ? kMovimientoGiro : 0u);
     if (moviendo) {
         const float e = float(transcurrido);
         dc.pitch += velocidad_inclinacion * kMsInclinacionDevicePaint * e;
@@ -460,6 +461,7 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
         if (dc.flinging) {
             repinta = true;
             moviendo = true;
+            motivos_movimiento_ |= kMovimientoLanzado;
         }
     }
     // A camera flight: on its arrival the view counts as refitted and the scale is told on.
@@ -467,6 +469,7 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
         repinta = true;
         if (Paso_Transicion()) {
             moviendo = true;
+            motivos_movimiento_ |= kMovimientoVuelo;
         } else {
             dc.OnScaleChanged(dc.GetScale());
             Actu_Checks();
@@ -476,11 +479,16 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
         dc.AnimationStep();
         repinta = true;
         moviendo = true;
+        motivos_movimiento_ |= kMovimientoAnimacion;
     }
     // The replay's synchronisation, the shown position between fixes and the replay mobiles' advance.
-    if (Paso_Reproduccion(transcurrido, repinta)) moviendo = true;
+    if (Paso_Reproduccion(transcurrido, repinta)) {
+        moviendo = true;
+        motivos_movimiento_ |= kMovimientoReproduccion;
+    }
     if (ComandaRepetida() != -1) {
         Repite_Comanda();
+        motivos_movimiento_ |= kMovimientoComanda;
         return true;
     }
     return moviendo;

@@ -436,8 +436,11 @@ private:
             << inst.Log();
         ui.Corre([&] { CompruebaManiobra(); });
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        // The voice pack of the language, installed at the start for the spoken instructions.
-        EXPECT_EQ(test_support::Slurp(inst.datos + "/symbols/sounds/current/current.ini"), "en\\1");
+        // The voice pack of the language, installed at the start for the spoken instructions (made in the
+        // background: on a loaded machine it may come after the route).
+        const std::string actual = inst.datos + "/symbols/sounds/current/current.ini";
+        EXPECT_TRUE(Espera([&] { return test_support::Slurp(actual) == "en\\1"; }, kPasoMs))
+            << actual << " holds \"" << test_support::Slurp(actual) << "\"";
         for (const char* palabra : {"turnright", "turnleft", "arrive", "after", "meters"})
             EXPECT_TRUE(fs::is_regular_file(inst.datos + "/symbols/sounds/current/" + palabra + ".wav")) << palabra;
 
@@ -464,13 +467,16 @@ private:
         // The route on the map: a few fixes later, once the view following the mobile has come to rest
         // (no flight, zoom or turn running), the frame.
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        uint32_t motivos = 0;
         ASSERT_TRUE(ui.EsperaEnUI(
-            [] {
+            [&] {
                 TVisor_OrvandalDuvari* v = App()->engineInterface.Visor();
+                motivos = v != nullptr ? v->MotivosMovimiento() : 0;
                 return v != nullptr && !v->Modo_CPU100();
             },
             kPasoMs))
-            << "the map view did not come to rest" << inst.Log();
+            << "the map view did not come to rest (what moved it last: " << motivos << ")\n"
+            << inst.Log();
         const std::string png = inst.carpeta.Path("route.png");
         bool guardado = false;
         ui.Corre([&] { guardado = App()->engine->SaveScreenshot(png.c_str(), 0); });
@@ -608,7 +614,8 @@ private:
             VectorP<TGeoCode> halladas(5, 5, true);
             DString siguientes;
             const int n = ServiciosBusqueda().geocodeACoords(*App(), q, halladas, 0, 10, siguientes);
-            s << "step " << p->step << ", country \"" << p->address.pais.c_str() << "\", a search for \"" << texto
+            s << "step " << p->step << ", country \"" << p->address.pais.c_str() << "\" (default \""
+              << Config().DefaultCountry.d_str().c_str() << "\"), a search for \"" << texto
               << "\" finds " << n << " (" << halladas.Count() << " listed), maps open: "
               << App()->engineInterface.Datos()->Mapas().NumMapas() << ", pages: " << App()->engine->pages.Count();
         });

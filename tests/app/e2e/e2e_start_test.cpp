@@ -309,10 +309,12 @@ TEST(EndToEnd, StartsOnMonacoFollowsTheDriveAndSavesTheLastViewAtTheEnd) {
             });
             EXPECT_NEAR(Numero(velocidad), decimo->kmh(), 0.5) << "the data bar shows \"" << velocidad << "\"";
             // The view follows the drive: the frame once it has come to rest on the tenth fix.
+            uint32_t motivos = 0;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                motivos = v != nullptr ? v->MotivosMovimiento() : 0;
                 return v != nullptr && !v->Modo_CPU100();
-            })) << "the map view did not come to rest";
+            })) << "the map view did not come to rest (what moved it last: " << motivos << ")";
             p.Dorada("e2e_2_ten_fixes");
 
             // The view at the end, as the viewer would save it; nothing is saved before the end.

@@ -66,6 +66,20 @@ TEST_F(Address, EachKeyAsksOnceForTenAndShowsRowsAndMatches) {
     EXPECT_EQ(p->ltbResult->items.Count(), 2);
 }
 
+TEST_F(Address, APageOpenedBeforeTheMapIndexTakesTheCountryAtTheFirstKey) {
+    // The start-up's index scan has not listed the countries yet when the page opens.
+    I().paises.clear();
+    TPageMenuAddress* p = Pagina();
+    EXPECT_STREQ(p->address.pais.c_str(), "");
+    I().paises = {"Monaco", "France"};
+    I().llamadas.clear();
+    Teclea(p, "M");
+    ASSERT_EQ(I().llamadas.size(), 1u);
+    EXPECT_STREQ(I().llamadas[0].query.pais.c_str(), "Monaco");
+    EXPECT_STREQ(p->btnChooseCountry->label.c_str(), "Monaco");
+    EXPECT_EQ(Texto(p), "M");
+}
+
 TEST_F(Address, AMoreRowCannotBeChosenAndCountsItsTotal) {
     I().totalForzado = 10000;
     TPageMenuAddress* p = Pagina();
