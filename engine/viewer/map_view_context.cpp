@@ -385,6 +385,7 @@ bool IDC_Orvandal::WorldToScreenRounded(const vector2D& w, TPointIG& out) {
 void IDC_Orvandal::SetView(const vector3D& w, const TPointIG* pantalla, float escala, const uint8_t* opciones) {
     if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) return;
     target = w;
+    moveEndPending = zoomEndPending = false;
     if (GetScale() == 0.0f) return;
     if (escala > 0.0f && std::isfinite(escala)) SetScale(escala);
     if (mode != 2) target.z = 0.0;
@@ -424,6 +425,7 @@ bool IDC_Orvandal::AnimationStep() {
                 (zoomAnimDirection < 0 && zoomAnimCurrent <= zoomAnimTarget)) {
                 zoomAnimCurrent = zoomAnimTarget;
                 zoomAnimDirection = 0;
+                zoomEndPending = true;
             }
         }
     }
@@ -440,6 +442,7 @@ bool IDC_Orvandal::AnimationStep() {
         if (fin) {
             movePosition = moveTarget;
             moveAnimating = false;
+            moveEndPending = true;
         }
     }
     return animando;
@@ -450,7 +453,11 @@ void IDC_Orvandal::CenterOnAnimated(const TPuntoCoord& p, const TPointIG& pantal
     const uint32_t ahora = GetTickCountAdv();
     TPointIG punto = pantalla;
     if (Config().Smooth_Camera_Pannings && (flags & 1)) {
-        if (pantalla.x != projectionCentre.x || pantalla.y != projectionCentre.y) {
+        // A glide to this point ended by a timed step ends here: starting it again from where the view was
+        // last set, the steps would end it unset again and the view never arrive.
+        if (moveEndPending && moveTargetPoint.x == pantalla.x && moveTargetPoint.y == pantalla.y) {
+            punto = pantalla;
+        } else if (pantalla.x != projectionCentre.x || pantalla.y != projectionCentre.y) {
             if (!moveAnimating || moveTargetPoint.x != pantalla.x || moveTargetPoint.y != pantalla.y) {
                 moveAnimating = true;
                 moveStartTick = moveLastTick = ahora;
@@ -467,7 +474,7 @@ void IDC_Orvandal::CenterOnAnimated(const TPuntoCoord& p, const TPointIG& pantal
         }
     }
     if (escala < 0.0f) zoomAnimDirection = 0;
-    if ((flags & 2) && escala > 0.01f) {
+    if ((flags & 2) && escala > 0.01f && !(zoomEndPending && zoomAnimTarget == escala)) {
         if (std::fabs(GetScale() - escala) > 1e-4f) {
             if (zoomAnimDirection == 0 || zoomAnimTarget != escala) {
                 zoomAnimLastTick = ahora;

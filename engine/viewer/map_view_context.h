@@ -149,6 +149,10 @@ public:
     float zoomAnimTarget = 0.0f;
     float zoomAnimCurrent = 0.0f;
     uint32_t zoomAnimLastTick = 0;
+    // A glide or zoom that a timed step (AnimationStep) ended after the view was last set: the view has not
+    // been given its end yet. The next CenterOnAnimated to the same point or scale sets it there.
+    bool moveEndPending = false;
+    bool zoomEndPending = false;
     int userChanges = 0;
     TTempsUTC recentreTime;
     bool passBegun = false;

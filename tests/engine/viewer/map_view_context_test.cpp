@@ -215,6 +215,32 @@ TEST_F(MapView, SmoothCentringTakesThreeSecondsAndRestartsFromWhereItIs) {
     EXPECT_NEAR(y, 400.0, 0.01);
 }
 
+// The timed steps between two centrings (the viewer's frames) may end a glide or a zoom before the next
+// centring to the same place sets the view: the view then arrives there, instead of gliding again from where
+// it was last set (which the steps would end unset again: a view that never comes to rest).
+TEST_F(MapView, AGlideAndAZoomEndedBetweenTwoCentringsArriveAtTheNext) {
+    const TPointIG destino(600, 240);
+    const float escala = dc.GetScale() * 2.0f;
+    dc.CenterOnAnimated(kMonaco, destino, escala, nullptr, 3);
+    ASSERT_TRUE(dc.IsAnimating());
+    g_tick += 4000;
+    dc.AnimationStep();
+    EXPECT_FALSE(dc.IsAnimating());
+    dc.CenterOnAnimated(kMonaco, destino, escala, nullptr, 3);
+    EXPECT_FALSE(dc.IsAnimating());
+    EXPECT_EQ(dc.projectionCentre.x, 600);
+    EXPECT_EQ(dc.projectionCentre.y, 240);
+    EXPECT_FLOAT_EQ(dc.GetScale(), escala);
+    // A view set in between (the user's pan) is glided from again.
+    const TPointIG otro(300, 200);
+    dc.CenterOnAnimated(kMonaco, otro, escala, nullptr, 3);
+    g_tick += 4000;
+    dc.AnimationStep();
+    dc.CenterOn(kMonaco, escala);
+    dc.CenterOnAnimated(kMonaco, otro, escala, nullptr, 3);
+    EXPECT_TRUE(dc.IsAnimating());
+}
+
 TEST_F(MapView, RepaintRequestsHonourSuppressAndImmediate) {
     peticiones.clear();
     const TRepaintOptions suprime{1, 0, 1}, inmediato{1, 1, 0};
