@@ -14,6 +14,7 @@
 #include "gps/protocols/protocol_list.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "settings/serial_port_table.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_list.h"
@@ -360,7 +361,8 @@ bool TThreadComm::BuscaGPS(TResultadoBusquedaGPS& resultado, TProgresoComm* prog
             if (TProgresoComm::Cancelado(progreso)) break;
             auto texto_progreso = [&](int velocidad) {
                 const std::string t = Rellena(TextoCommCommThread(kTextoBuscando),
-                                              "COM" + std::to_string(puerto + 1) + "  " + std::to_string(velocidad));
+                                              std::string(TTablaPuertosSerie::Texto_Puerto(puerto).c_str()) + "  " +
+                                                  std::to_string(velocidad));
                 Comm_TextoEstado(progreso, t.c_str());
             };
             Comm_ProgresoPaso(progreso, 0, puerto);

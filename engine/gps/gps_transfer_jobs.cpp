@@ -297,7 +297,7 @@ int TDatosCommLentos::DetectaPuerto(int slot, DString& mensaje) {
         Config().SaveComPorts();
     }
     mensaje = TextoCommGpsTransferJobs(kTextoEncontrado);
-    mensaje << (resultado.puerto + 1);
+    mensaje << " " << TTablaPuertosSerie::Texto_Puerto(resultado.puerto).c_str();
     return 1;
 }
 

@@ -53,7 +53,7 @@ public:
     int Operacion12();
     // Searches the ports for a receiver without connecting a protocol. Found: the slot's record takes the
     // port, the speed and the protocol name, the port records are saved, the message is text 61 of
-    // "Comunicaciones" and the COM number, and the answer 1. Otherwise the search's text and 0.
+    // "Comunicaciones" and the port's device, and the answer 1. Otherwise the search's text and 0.
     int DetectaPuerto(int slot, DString& mensaje) override;
     // The last line the main protocol received and the last one it did not understand (data fields 604
     // and 603); empty without a main protocol.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/program_language.h"
+#include "settings/serial_port_table.h"
 #include "settings/settings_file.h"
 
 namespace {
@@ -117,7 +118,7 @@ DString TConfigPuerto::Description(DString& texto) const {
     else if (puerto == kPuertoInternet)
         t << "Internet";
     else
-        t << "COM" << puerto + 1;
+        t << TTablaPuertosSerie::Texto_Puerto(puerto).c_str();
     texto = t;
     return t;
 }

@@ -976,8 +976,8 @@ constexpr Fragmento kFragmentos[] = {
      "    <usercontrol type=\"usercontrolMapScale\" id=\"usercontrolMapScale\"/>\n"
      "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
      "  </sliderbox>\n</usercontrol>\n"},
-    // The property grid: title, header, the rows' scrolling box beside the command column, the bottom bar,
-    // and the hidden templates the grid clones.
+    // The property grid: title, header, the rows' scrolling box (a finger dragged on the rows scrolls them, as
+    // on a touch screen) beside the command column, the bottom bar, and the hidden templates the grid clones.
     {"usercontrolProperties",
      "<usercontrol layout=\"Vertical\" flex=\"1\">\n"
      "  <label id=\"lblTitle\" label=\"\" fontSize=\"14\" fontBold=\"true\" padding=\"3\" foreground=\"#F0F0F0\"/>\n"
@@ -988,7 +988,8 @@ constexpr Fragmento kFragmentos[] = {
      "  </box>\n"
      "  <box layout=\"Horizontal\" flex=\"1\">\n"
      "    <sliderbox id=\"sliderProperties\" sliderKind=\"Horizontal\" flex=\"1\">\n"
-     "      <box id=\"boxFields\" layout=\"VerticalScroll\" flex=\"1\" paddingInner=\"2\" padding=\"2\"/>\n"
+     "      <box id=\"boxFields\" layout=\"VerticalScroll\" scrollmode=\"iscroll3\" flex=\"1\" paddingInner=\"2\"\n"
+     "           padding=\"2\"/>\n"
      "    </sliderbox>\n"
      "    <box id=\"boxButtons3\" layout=\"Vertical\" paddingInner=\"2\" padding=\"2\">\n"
      "      <box id=\"boxButtons3First\" minimumHeight=\"1\"/>\n"

@@ -15,6 +15,7 @@
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/config.h"
+#include "settings/serial_port_table.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ bool TProtocoloGlobal::ConectaP(TProgresoComm* monitor, TPuertoCom* enlace, TDat
             if (velocidad != enlace->Velocidad() && !enlace->Cambia_Velocidad(velocidad, true))
                 throw TXErrorRScom(TXErrorRScom::kErrorAbrir);
             std::string estado;
-            if (!insistir) estado = "COM" + std::to_string(enlace->Puerto() + 1) + " ";
+            if (!insistir && enlace->Puerto() >= 0)
+                estado = std::string(TTablaPuertosSerie::Texto_Puerto(enlace->Puerto()).c_str()) + " ";
             std::string formato = TextoCommAutoDetectProtocol(kTextoProbando);
             const size_t lugar = formato.find("%s");
             const std::string nombre = candidato.GetNombre().c_str();

@@ -26,11 +26,12 @@
 #include "model/dataset/gps_transfers.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "settings/serial_port_table.h"
 
 namespace {
 
-constexpr const char* kErrorUSB = "This protocol does not admit USB connections. Try a serial COM port connection.";
-// "Comunicaciones" texts: the port (a number) does not open; searching a port (a text); the search
+constexpr const char* kErrorUSB = "This protocol does not admit USB connections. Try a serial port connection.";
+// "Comunicaciones" texts: the port (its device) does not open; searching a port (a text); the search
 // found no receiver.
 constexpr int kTextoPuertoNoAbre = 5;
 constexpr int kTextoBuscandoPuerto = 12;
@@ -170,7 +171,8 @@ void InformaEstadoComm(TProgresoComm* monitor, const char* texto) {
 int AbrePuertoConError(int velocidad, int puerto, TPuertoCom* enlace, int velocidad_configurada, TErrorPr& error,
                        const TConfigPuerto* ajustes) {
     const TConfigPuerto registro = ajustes != nullptr ? *ajustes : TConfigPuerto(&Config());
-    const std::string mensaje = Rellena(TextoCommProtocolList(kTextoPuertoNoAbre), "%d", std::to_string(puerto + 1));
+    const std::string mensaje =
+        Rellena(TextoCommProtocolList(kTextoPuertoNoAbre), "%s", TTablaPuertosSerie::Texto_Puerto(puerto).c_str());
     try {
         if (enlace->Abre(velocidad, puerto, velocidad_configurada, registro)) return 1;
         error = TErrorPr(1, mensaje.c_str(), "");
@@ -237,8 +239,8 @@ int ConectaPuertoConfigurado(TListaProtocolos& lista, TProgresoComm* monitor, TD
             return 0;
         }
         enlace->Cierra();
-        const std::string estado =
-            Rellena(TextoCommProtocolList(kTextoBuscandoPuerto), "%s", "COM" + std::to_string(siguiente + 1));
+        const std::string estado = Rellena(TextoCommProtocolList(kTextoBuscandoPuerto), "%s",
+                                           TTablaPuertosSerie::Texto_Puerto(siguiente).c_str());
         InformaEstadoComm(monitor, estado.c_str());
         if (TProgresoComm::Cancelado(monitor)) {
             protocolo->Desconecta(enlace);

@@ -101,8 +101,8 @@ bool TRscombase::Abre(int puerto, int velocidad, bool lanzar) {
     uint32_t error_sistema = 0;
     if (!Abre_Dispositivo(error_sistema)) {
         if (lanzar && !silencioso) {
-            DString detalle("COM");
-            detalle << (puerto + 1) << ":";
+            DString detalle(TTablaPuertosSerie::Texto_Puerto(puerto));
+            detalle << ":";
             throw TXErrorRScom(TXErrorRScom::kErrorAbrir, detalle.c_str(), error_sistema);
         }
         return false;

@@ -32,6 +32,7 @@
 #include "app/navpages/properties_control.h"
 #include "app/pages/page_choice.h"
 #include "app/pages/page_input_box.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/dustring.h"
 #include "e2e_program.h"
 #include "facade/engine_interface.h"
@@ -278,17 +279,42 @@ public:
             }
         return false;
     }
-    // A tap in the middle of the row's tappable element; false when it has none.
+    // A tap in the middle of the row's tappable element; false when it has none. A page just come back to
+    // still puts its rows back where they were (its scroll position is restored on a later tick): the tap waits
+    // until the element stays where it is across an engine tick.
     bool TocaFila(const OpcFila& f) {
         int x = -1, y = -1;
-        p.EnUI([&](TSarvikApp& app) {
-            if (TPDAUIEngineElement* e = OpcTocable(app, f)) {
-                const TRectIG r = e->GetScreenRect();
-                x = (r.left + r.right) / 2;
-                y = (r.top + r.bottom) / 2;
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPasoMs);
+        for (;;) {
+            TRectIG antes, despues;
+            bool hay = false;
+            p.EnUI([&](TSarvikApp& app) {
+                if (TPDAUIEngineElement* e = OpcTocable(app, f)) {
+                    antes = e->GetScreenRect();
+                    hay = true;
+                }
+            });
+            if (!hay) return false;
+            // Two turns of the UI thread: an engine tick has run between them.
+            p.EnUI([](TSarvikApp&) {});
+            p.EnUI([](TSarvikApp&) {});
+            p.EnUI([&](TSarvikApp& app) {
+                TUserControlProperties* g = OpcRejilla(app);
+                TPDAUIEngineElementBox* caja = OpcCajaFila(g, f.campo);
+                TPDAUIEngineElement* e = nullptr;
+                if (caja && (f.editor == "checkbox" || f.editor == "combobox")) e = OpcEnFila(caja, "btnButton");
+                if (caja && (f.editor == "textbox" || f.editor == "button")) e = OpcEditor(app, f.editor, f.campo);
+                hay = e && e->visible;
+                if (hay) despues = e->GetScreenRect();
+            });
+            if (!hay) return false;
+            if (antes.top == despues.top && antes.left == despues.left) {
+                x = (despues.left + despues.right) / 2;
+                y = (despues.top + despues.bottom) / 2;
+                break;
             }
-        });
-        if (x < 0) return false;
+            if (std::chrono::steady_clock::now() > fin) return false;
+        }
         p.Toca(x, y);
         return true;
     }
@@ -777,6 +803,132 @@ TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
                 if (c.campo == std::string("Speed")) {
                     ASSERT_NO_FATAL_FAILURE(p.Dorada("options_units_800x480"));
                 }
+            }
+            p.Cierra();
+        });
+        EXPECT_TRUE(programa.Iniciado());
+    });
+}
+
+// ---- A long page dragged
+
+// Where the rows of the page on top lie against its scrolling box, and how far the box is scrolled.
+struct OpcVista {
+    TRectIG caja;                                      // the view of the rows' box on the screen
+    float posicion = -1.0f;                            // its scroll position
+    bool quieta = false;                               // no finger on it, not scrolling on by itself
+    std::string barra;                                 // the bar's state, for the failures' messages
+    std::vector<std::pair<OpcFila, TRectIG>> casillas; // the check box rows and their faces on the screen
+    TRectIG ultima;                                    // the last row on the screen
+};
+
+OpcVista OpcMira(TSarvikApp& app) {
+    OpcVista v;
+    TUserControlProperties* g = OpcRejilla(app);
+    if (!g || !g->boxFields || !g->boxFields->scrollBar) return v;
+    TPDAUIEngineScrollBarBase* barra = g->boxFields->scrollBar;
+    // A scrolling box's rectangle moves with its content: the view is where it lies unscrolled.
+    v.posicion = barra->position;
+    v.caja = g->boxFields->GetScreenRect();
+    v.caja.top += int(v.posicion);
+    v.caja.bottom += int(v.posicion);
+    v.quieta = !barra->IsScrolling() && !barra->pressed;
+    v.barra = "dragging " + std::to_string(barra->dragging) + " scrolling " + std::to_string(barra->IsScrolling()) +
+              " pressed " + std::to_string(barra->pressed) + " content " + std::to_string(barra->contentHeight) +
+              " view " + std::to_string(barra->viewHeight);
+    for (const OpcFila& f : OpcFilas(app)) {
+        TPDAUIEngineElementBox* fila = OpcCajaFila(g, f.campo);
+        if (!fila) continue;
+        v.ultima = fila->GetScreenRect();
+        TPDAUIEngineElement* cara = OpcEnFila(fila, "btnButton");
+        if (f.editor == "checkbox" && cara && cara->visible) v.casillas.emplace_back(f, cara->GetScreenRect());
+    }
+    return v;
+}
+
+bool OpcDentro(const TRectIG& r, const TRectIG& caja) {
+    return r.top >= caja.top && r.bottom <= caja.bottom;
+}
+
+// A long option page scrolls under a finger dragged up it, as the lists do: the last row comes into view, and a
+// tap after the drag ticks the box under the finger, not the one the drag started on nor one that was there
+// before the page moved.
+TEST(E2eOptions, ALongPageScrollsByADragAndATapAfterItTicksTheBoxUnderTheFinger) {
+    e2e::CasaDemo casa;
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea"));
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            Opciones o(p);
+            ASSERT_NO_FATAL_FAILURE(o.Abre());
+            // The first page whose last row and some check box lie below the view at the start.
+            OpcVista v;
+            std::string pagina;
+            for (const char* nombre : {"Display", "GPS", "Track recording", "Routing", "Maps", "Waypoints"}) {
+                ASSERT_NO_FATAL_FAILURE(o.Entra(nombre));
+                p.EnUI([&](TSarvikApp& app) { v = OpcMira(app); });
+                const bool larga = !OpcDentro(v.ultima, v.caja) &&
+                                   std::any_of(v.casillas.begin(), v.casillas.end(),
+                                               [&](const auto& c) { return c.second.top >= v.caja.bottom; });
+                if (larga) {
+                    pagina = nombre;
+                    break;
+                }
+                ASSERT_NO_FATAL_FAILURE(o.Vuelve());
+            }
+            ASSERT_FALSE(pagina.empty()) << "no option page is longer than the screen";
+            SCOPED_TRACE("page " + pagina);
+            const std::vector<OpcFila> antes = o.Filas();
+            const uint32_t id = p.Ventana();
+            // Drags up the middle of the rows, each waited for until the page is at rest, until the last row
+            // shows (a bounded number: each drag moves the page by more than half its height).
+            const int x = (v.caja.left + v.caja.right) / 2;
+            const int desde = v.caja.top + v.caja.Height() * 4 / 5, hasta = v.caja.top + v.caja.Height() / 5;
+            for (int arrastre = 0; arrastre < 8 && !OpcDentro(v.ultima, v.caja); ++arrastre) {
+                const float posicion = v.posicion;
+                test_support::PushMouseMotion(id, 0, x, desde);
+                test_support::PushMouseButton(id, true, SDL_BUTTON_LEFT, x, desde);
+                constexpr int kPasos = 8;
+                for (int k = 1; k <= kPasos; ++k)
+                    test_support::PushMouseMotion(id, SDL_BUTTON_LMASK, x, desde + (hasta - desde) * k / kPasos);
+                test_support::PushMouseButton(id, false, SDL_BUTTON_LEFT, x, hasta);
+                ASSERT_TRUE(p.EsperaUI(
+                    [&](TSarvikApp& app) {
+                        v = OpcMira(app);
+                        return v.quieta && v.posicion > posicion;
+                    },
+                    kPasoMs))
+                    << "drag " << arrastre << " did not scroll the page: at " << v.posicion << " from " << posicion
+                    << "; " << v.barra;
+            }
+            EXPECT_TRUE(OpcDentro(v.ultima, v.caja)) << "the last row is still out of view";
+            // The drags worked nothing: every row shows what it showed before.
+            std::vector<OpcFila> despues = o.Filas();
+            ASSERT_EQ(despues.size(), antes.size());
+            for (size_t i = 0; i < antes.size(); ++i)
+                EXPECT_EQ(despues[i].valor, antes[i].valor) << "a drag changed " << antes[i].nombre;
+            // A tap on the lowest check box in view, where the page now shows it.
+            const auto casilla = std::find_if(v.casillas.rbegin(), v.casillas.rend(),
+                                              [&](const auto& c) { return OpcDentro(c.second, v.caja); });
+            ASSERT_NE(casilla, v.casillas.rend()) << "no check box in view after the drags";
+            const OpcFila tocada = casilla->first;
+            SCOPED_TRACE("check box " + tocada.nombre);
+            p.Toca((casilla->second.left + casilla->second.right) / 2,
+                   (casilla->second.top + casilla->second.bottom) / 2);
+            const std::string esperado = tocada.valor == "1" ? "0" : "1";
+            ASSERT_TRUE(p.EsperaUI(
+                [&](TSarvikApp& app) {
+                    auto* c = dynamic_cast<TPDAUIEngineElementCheckBox*>(OpcEditor(app, "checkbox", tocada.campo));
+                    return c && (c->checked ? "1" : "0") == esperado;
+                },
+                kPasoMs))
+                << "the tap did not work the box under it";
+            despues = o.Filas();
+            ASSERT_EQ(despues.size(), antes.size());
+            for (size_t i = 0; i < antes.size(); ++i) {
+                if (antes[i].campo == tocada.campo) continue;
+                EXPECT_EQ(despues[i].valor, antes[i].valor) << "the tap changed " << antes[i].nombre;
             }
             p.Cierra();
         });

@@ -111,7 +111,8 @@ TEST_F(GarminJobs, TheProgressWindowNamesTheOperationAndTheSlotsPort) {
     operacion.erase(std::remove(operacion.begin(), operacion.end(), '&'), operacion.end());
     const std::string& mensaje = servicios.mensajes[0];
     EXPECT_EQ(mensaje.rfind(operacion + "\r\n", 0), 0u) << mensaje;
-    EXPECT_NE(mensaje.find("COM1"), std::string::npos) << mensaje;
+    EXPECT_NE(mensaje.find(P("ttyUSB0")), std::string::npos) << mensaje; // the port by its device
+    EXPECT_EQ(mensaje.find("COM"), std::string::npos) << mensaje;
     EXPECT_NE(mensaje.find("Garmin"), std::string::npos) << mensaje;
     std::string titulo = Texto_Idioma_Seccion("Menu", 39);
     titulo.erase(std::remove(titulo.begin(), titulo.end(), '&'), titulo.end());

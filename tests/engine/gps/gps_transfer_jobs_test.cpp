@@ -238,9 +238,9 @@ TEST_F(GpsTransferJobs, TheLinkCheckConnectsAndAsksTheReceiverOnce) {
 }
 
 TEST_F(GpsTransferJobs, AFailedConnectionIsShownUnderTheTransferTitle) {
-    Config().GetComPort(0)->puerto = 5; // COM6: no device
+    Config().GetComPort(0)->puerto = 5; // a port number with no device
     EXPECT_EQ(trabajos.CompruebaGPS(0), 0);
-    EXPECT_NE(std::string(trabajos.UltimoError().c_str()).find("6"), std::string::npos)
+    EXPECT_NE(std::string(trabajos.UltimoError().c_str()).find("No device"), std::string::npos)
         << trabajos.UltimoError().c_str();
     ASSERT_EQ(cajas.size(), 1u);
     EXPECT_EQ(cajas[0], "16:" + std::string(trabajos.UltimoError().c_str()));
@@ -270,7 +270,7 @@ TEST_F(GpsTransferJobs, AValidFixSetsTheClockAndSaysSo) {
 }
 
 TEST_F(GpsTransferJobs, ThePortSearchStoresWhatItFound) {
-    // The receiver becomes COM3 (port 2) and talks only at 9600 baud.
+    // The receiver becomes port 2 and talks only at 9600 baud.
     const std::string dispositivo = TTablaPuertosSerie::Dispositivo(0);
     ASSERT_FALSE(dispositivo.empty());
     Config().Dispositivos_Puertos = ("0=" + P("absent0") + ";1=" + P("absent1") + ";2=" + dispositivo).c_str();
@@ -297,7 +297,8 @@ TEST_F(GpsTransferJobs, ThePortSearchStoresWhatItFound) {
     EXPECT_EQ(r->puerto, 2);
     EXPECT_EQ(int(r->velocidad), 9600);
     EXPECT_STREQ(r->nombre_protocolo.c_str(), "NMEA");
-    EXPECT_EQ(std::string(mensaje.c_str()), test_support::TextoComm(61) + "3");
+    // The port found by its device, as the user knows it.
+    EXPECT_EQ(std::string(mensaje.c_str()), test_support::TextoComm(61) + " " + dispositivo);
 }
 
 TEST_F(GpsTransferJobs, APortSearchWithoutReceiverGivesTheSearchText) {

@@ -185,8 +185,7 @@ TEST_F(ProtocolListPort, UsbRefusedByTheProtocolOpensNothing) {
     TPuertoCom enlace;
     TErrorPr error;
     EXPECT_EQ(ConectaPuertoConfigurado(lista, nullptr, nullptr, 14, 3, &enlace, error, nullptr), 0);
-    EXPECT_STREQ(error.mensaje.c_str(),
-                 "This protocol does not admit USB connections. Try a serial COM port connection.");
+    EXPECT_STREQ(error.mensaje.c_str(), "This protocol does not admit USB connections. Try a serial port connection.");
     EXPECT_EQ(error.reintento, 0);
     EXPECT_FALSE(enlace.Abierto());
 }
@@ -210,7 +209,8 @@ TEST_F(ProtocolListPort, PortThatDoesNotOpenGivesTheOpenError) {
     TErrorPr error;
     EXPECT_EQ(ConectaPuertoConfigurado(lista, nullptr, nullptr, 14, 3, &enlace, error, nullptr), 0);
     EXPECT_EQ(error.reintento, 1);
-    EXPECT_NE(std::string(error.mensaje.c_str()).find("7"), std::string::npos);
+    // Port 6 has no device: the message says so instead of a number the user never sees.
+    EXPECT_NE(std::string(error.mensaje.c_str()).find("No device"), std::string::npos) << error.mensaje.c_str();
 }
 
 TEST_F(ProtocolListPort, PortSearchTriesEachListedPortOnceThenEnds) {
@@ -249,7 +249,7 @@ TEST_F(ProtocolListPort, PortSearchStoresThePortThatAnswered) {
     EXPECT_STREQ(receptor.textos[TDatosReceptor::kNombre].c_str(), "NMEA");
     EXPECT_EQ(receptor.puerto, -101);
     ASSERT_FALSE(sumidero.textos.empty());
-    EXPECT_NE(sumidero.textos[0].find("COM1"), std::string::npos) << sumidero.textos[0];
+    EXPECT_NE(sumidero.textos[0].find(P("ttyUSB0")), std::string::npos) << sumidero.textos[0];
 }
 
 TEST_F(ProtocolListPort, PortListEndsASearchAtItsFirstEntry) {
@@ -284,6 +284,9 @@ TEST_F(ProtocolListPort, PortsCarryTheLabelsTheKernelGivesTheirDevices) {
     fs::create_symlink(usb / "1-1:1.0/ttyUSB0", clase / Nombre(pty.Esclavo()) / "device");
     fs::create_symlink(uart, clase / Nombre(bordo.Esclavo()) / "device");
     fs::create_symlink(P("bus/serial8250"), uart / "driver");
+    struct Restaura {
+        ~Restaura() { orvan_platform::SetSerialClassFolder(""); }
+    } restaura;
     orvan_platform::SetSerialClassFolder(P("class/tty").c_str());
     const std::string usb_label = orvan_platform::SerialDeviceLabel(P("ttyUSB0"));
     const std::string uart_label = orvan_platform::SerialDeviceLabel(bordo.Esclavo());
@@ -292,23 +295,44 @@ TEST_F(ProtocolListPort, PortsCarryTheLabelsTheKernelGivesTheirDevices) {
     Config().Dispositivos_Puertos = ""; // the second terminal's folder took COM1
     serial_port_list::Refresca();
     const auto entradas = serial_port_list::Entradas();
-    orvan_platform::SetSerialClassFolder("");
     EXPECT_EQ(usb_label, "GNSS receiver");
     EXPECT_EQ(uart_label, "serial8250");
     EXPECT_EQ(nada, "");
     ASSERT_EQ(entradas.size(), 2u);
     EXPECT_STREQ(entradas[1].Texto().c_str(), (P("ttyUSB0") + " (GNSS receiver)").c_str());
     EXPECT_STREQ(entradas[0].Texto().c_str(), "COM0");
+
+    // What the GPS texts say of the port: its device and label, never a COM number.
+    const std::string puerto = P("ttyUSB0") + " (GNSS receiver)";
+    Slot(3, entradas[1].puerto, 4, "NMEA", 9600);
+    DString descripcion;
+    DescripcionPuertoProtocolo(lista, 3, TProtocolo::kOperacionTiempoReal, descripcion);
+    EXPECT_EQ(std::string(descripcion.c_str()), "NMEA on " + puerto + " 9600");
+    // A search over the ports: the status names the port it goes on to.
+    Slot(4, -101, 4, "NMEA");
+    Config().GetComPort(4)->puerto_actual = -1;
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TPuertoCom enlace;
+    TErrorPr error;
+    EXPECT_EQ(ConectaPuertoConfigurado(lista, &progreso, nullptr, -1, 4, &enlace, error, nullptr), 0);
+    ASSERT_FALSE(sumidero.textos.empty());
+    EXPECT_NE(sumidero.textos[0].find(puerto), std::string::npos) << sumidero.textos[0];
+    for (const std::string& t : sumidero.textos)
+        EXPECT_EQ(t.find("COM"), std::string::npos) << t;
 }
 
 // ---- Auto-detection ------------------------------------------------------------------------------
 
-// The candidate names in the order of the status texts.
+// The candidate names in the order of the status texts (after the port's device path, which holds the test's
+// name).
 std::vector<std::string> Intentos(const std::vector<std::string>& textos) {
     std::vector<std::string> nombres;
-    for (const std::string& t : textos)
+    for (const std::string& texto : textos) {
+        const std::string t = texto.substr(texto.find_last_of('/') + 1);
         for (const char* n : {"NMEA", "Sirf", "Garmin", "MLR", "Magellan"})
             if (t.find(n) != std::string::npos) nombres.push_back(n);
+    }
     return nombres;
 }
 
@@ -348,7 +372,7 @@ TEST_F(ProtocolListPort, DetectionWithoutKeepTryingMakesOnePassAndStoresTheFirst
     // The transfer set, on its port.
     EXPECT_EQ(Intentos(sumidero.textos), (std::vector<std::string>{"Garmin", "Garmin", "MLR", "Magellan"}));
     ASSERT_FALSE(sumidero.textos.empty());
-    EXPECT_EQ(sumidero.textos[0].rfind("COM1 ", 0), 0u);
+    EXPECT_EQ(sumidero.textos[0].rfind(P("ttyUSB0") + " ", 0), 0u) << sumidero.textos[0];
     EXPECT_TRUE(receptor.textos[TDatosReceptor::kNombre].IsEmpty());
     EXPECT_EQ(int(Config().Last_Autodetect_Protocol), 0);
 }

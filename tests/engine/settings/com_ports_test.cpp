@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/serial_devices.h"
 #include "settings/config.h"
+#include "settings/serial_port_table.h"
 #include "settings_home.h"
 
 namespace {
@@ -20,9 +22,22 @@ protected:
         c->Init();
         return c;
     }
+    // The machine's serial-port table holds these entries and no device of theirs is present, so that a
+    // port reads as the path the table keeps for it.
+    void Dispositivos(const char* tabla) {
+        orvan_platform::SetSerialDeviceFolder(folder.MakeFolder("dev").c_str());
+        Config().Dispositivos_Puertos = tabla;
+        TTablaPuertosSerie::Refresca();
+    }
+    void TearDown() override {
+        orvan_platform::SetSerialDeviceFolder("");
+        Config().Dispositivos_Puertos = "";
+        settings_test::SettingsHome::TearDown();
+    }
 };
 
 TEST_F(ComPorts, NoComSectionGivesOneNmeaRecordOnCom1) {
+    Dispositivos("0=/dev/orvan-absent/ttyUSB0");
     auto c = Start("");
     EXPECT_EQ(c->ComPortCount(), 1);
     ASSERT_EQ(c->Puertos.Posiciones(), 1);
@@ -32,7 +47,7 @@ TEST_F(ComPorts, NoComSectionGivesOneNmeaRecordOnCom1) {
     EXPECT_EQ(p->velocidad, -1);
     DString d;
     p->Description(d);
-    EXPECT_STREQ(d.c_str(), "NMEA on COM1");
+    EXPECT_STREQ(d.c_str(), "NMEA on /dev/orvan-absent/ttyUSB0");
     EXPECT_STREQ(p->Texto().c_str(), "1,0,0,-1,-2,-2,0,0.0,NMEA,1");
 }
 
@@ -75,16 +90,21 @@ TEST_F(ComPorts, RecordTexts) {
     }
 }
 
+// A serial port reads as its device, as the user knows it; a number that names no device says so.
 TEST_F(ComPorts, DescriptionsNameTheProtocolAndThePort) {
+    Dispositivos("0=/dev/orvan-absent/ttyUSB0;11=/dev/orvan-absent/ttyACM3");
     struct Case {
         int port;
         const char* protocol;
         int index;
         const char* text;
     } cases[] = {
-        {0, "NMEA", 0, "NMEA on COM1"},        {11, "Garmin", 0, "Garmin on COM12"},
-        {-102, "NMEA", 0, "NMEA on USB"},      {-101, "NMEA", 0, "NMEA on Internal GPS"},
-        {-103, "NMEA", 0, "NMEA on Internet"}, {2, "", 1, "Garmin on COM3"}, // the name from the protocol list
+        {0, "NMEA", 0, "NMEA on /dev/orvan-absent/ttyUSB0"},
+        {11, "Garmin", 0, "Garmin on /dev/orvan-absent/ttyACM3"},
+        {-102, "NMEA", 0, "NMEA on USB"},
+        {-101, "NMEA", 0, "NMEA on Internal GPS"},
+        {-103, "NMEA", 0, "NMEA on Internet"},
+        {2, "", 1, "Garmin on No device"}, // the name from the protocol list
     };
     for (const Case& k : cases) {
         TConfigPuerto p(nullptr);
@@ -99,7 +119,7 @@ TEST_F(ComPorts, DescriptionsNameTheProtocolAndThePort) {
     p.nombre_protocolo = "";
     p.indice_protocolo = 1;
     DString d;
-    EXPECT_STREQ(p.Description(d).c_str(), "Registered on COM1");
+    EXPECT_STREQ(p.Description(d).c_str(), "Registered on /dev/orvan-absent/ttyUSB0");
     SetNombresProtocolos(nullptr);
 }
 
