@@ -62,7 +62,8 @@ DString Trim(const DString& text) {
 // entries) unload as they define.
 bool SoloOculta(const TElementoGPS& e) {
     const TTipoObjetoGPS tipo = e.Tipo_Obj();
-    if (tipo == OBJ_MAPA || tipo == OBJ_RELIEVE) return dynamic_cast<const TChartIndex*>(&e) == nullptr;
+    if (tipo == OBJ_MAPA || tipo == OBJ_RELIEVE)
+        return dynamic_cast<const TMapa*>(&e) != nullptr && dynamic_cast<const TChartIndex*>(&e) == nullptr;
     return tipo == OBJ_TRACK || tipo == OBJ_RUTA || tipo == OBJ_LISTA_BALIZAS;
 }
 
