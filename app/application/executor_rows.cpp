@@ -676,8 +676,16 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         Responde(app, reply, calibrated);
         return true;
     }
-    case COMANDA_MODO_NOCTURNO:
     case COMANDA_PERFILES:
+        // The menus' "Profiles" entry names no profile: it opens the profile chooser (the data tree on the
+        // profiles, where a tap switches to the profile tapped); with a profile number it switches at once.
+        if (c.text().empty()) {
+            result = FilaArbol(c, COMANDA_ARBOL_PERFILES);
+            return true;
+        }
+        result = FilaDiaNoche(c);
+        return true;
+    case COMANDA_MODO_NOCTURNO:
         result = FilaDiaNoche(c);
         return true;
     case COMANDA_AVISO_ROADBOOK: {

@@ -8,10 +8,16 @@
 //                                   the name has none); a name that leaves the pack is ignored
 //   root attribute "author"         read, not shown
 //   child "bitmapExtension" value   the extension of the preview (default: the engine's)
+// A skin folder (FOLDER/skin.xml, as the program ships its skins) is listed the same way, without
+// " (compiled)", unless a pack of its name stands for it. After the skins come the colour themes of the skin
+// in use (its "themes" element), each day theme once: its night form ("dark" appended) follows the night
+// setting; picking one stores it ("UITheme") and applies it.
 #include "app/application/page_skin_manager.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
 
 #include "app/application/sarvik_app.h"
 #include "app/elements/list_box.h"
@@ -33,6 +39,8 @@ constexpr char kSeparadorMiembro[] = "!/";
 constexpr int64_t kMaxBytesDescripcion = 1024 * 1024;
 // Previews are small pictures; a larger member is refused before it is decoded.
 constexpr int64_t kMaxBytesVista = 8 * 1024 * 1024;
+// The suffix of a theme's night form (the application's theme request appends it at night).
+constexpr char kSufijoNoche[] = "dark";
 
 bool Separador(char c) {
     return c == '/' || c == '\\';
@@ -119,24 +127,44 @@ void TPageMenuSkinManager::FillSkinList() {
     lstItems->selectedIndex = -1;
     skinNames.clear();
     previews.clear();
+    themeNames.clear();
     const std::string carpeta = engine->skinsPath.c_str();
-    std::vector<std::string> entradas;
+    // Packs and skin folders, by name; a folder that a pack of its name stands for is left out.
+    std::vector<std::pair<std::string, bool>> entradas; // path, is a folder
+    std::vector<std::string> paquetes;
     {
         TIteradorFitx it(TStringNomFitx((carpeta + "/*").c_str()));
-        while (it.Siguiente())
-            if (!it.is_folder) entradas.push_back(it.actual.c_str());
+        while (it.Siguiente()) {
+            const std::string path = it.actual.c_str();
+            const std::string nombre = TStringNomFitx(path.c_str()).nom_fitx_ext();
+            if (!it.is_folder && ExtensionPack(nombre)) {
+                entradas.emplace_back(path, false);
+                std::string base = nombre.substr(0, nombre.size() - std::strlen(kExtensionPack) - 1);
+                std::transform(base.begin(), base.end(), base.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                paquetes.push_back(base);
+            } else if (it.is_folder && nombre != "." && nombre != "..") {
+                entradas.emplace_back(path, true);
+            }
+        }
     }
     std::sort(entradas.begin(), entradas.end());
-    for (const std::string& path : entradas) {
+    for (const auto& [path, esCarpeta] : entradas) {
         const TStringNomFitx entrada(path.c_str());
         const std::string nombre = entrada.nom_fitx_ext();
-        if (!ExtensionPack(nombre)) continue;
+        if (esCarpeta) {
+            std::string base = nombre;
+            std::transform(base.begin(), base.end(), base.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (std::find(paquetes.begin(), paquetes.end(), base) != paquetes.end()) continue;
+        }
         const bool enUso = nombre == engine->skin.name.c_str();
         DString titulo(nombre.c_str()), descripcion, imagen, autor;
         DString extension = engine->skin.bitmapExtension;
         int version = 0;
         std::string texto;
-        if (LeeMiembro(path + kSeparadorMiembro + kDescripcionSkin, kMaxBytesDescripcion, texto)) {
+        const std::string raizMiembros = path + (esCarpeta ? "/" : kSeparadorMiembro);
+        if (LeeMiembro(raizMiembros + kDescripcionSkin, kMaxBytesDescripcion, texto)) {
             TPDAUIEngineXml raiz;
             if (raiz.Parse(texto.data())) {
                 titulo = raiz.GetAttribute("title", "");
@@ -152,11 +180,11 @@ void TPageMenuSkinManager::FillSkinList() {
         auto* item = new TPDAUIEngineElementListBox::TListBoxItem(0);
         item->label = titulo;
         item->description = descripcion;
-        item->description << kDescripcionCompilada;
+        if (!esCarpeta) item->description << kDescripcionCompilada;
         item->checked = enUso;
         const std::string nombreImagen = imagen.c_str();
         if (ImagenEnPaquete(nombreImagen)) {
-            std::string miembro = path + kSeparadorMiembro + nombreImagen;
+            std::string miembro = raizMiembros + nombreImagen;
             const size_t base = nombreImagen.find_last_of("/\\");
             if (nombreImagen.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
                 miembro += std::string(".") + extension.c_str();
@@ -172,6 +200,37 @@ void TPageMenuSkinManager::FillSkinList() {
             SetFocus(lstItems, true);
         }
     }
+    // The themes of the skin in use ("name=title;" each): the day themes; a theme whose name is another's
+    // with the night suffix is that theme's night form.
+    std::vector<std::pair<std::string, std::string>> temas;
+    {
+        const std::string lista = engine->skin.themeList.c_str();
+        for (size_t inicio = 0; inicio < lista.size();) {
+            size_t fin = lista.find(';', inicio);
+            if (fin == std::string::npos) fin = lista.size();
+            const std::string par = lista.substr(inicio, fin - inicio);
+            inicio = fin + 1;
+            const size_t igual = par.find('=');
+            if (igual == std::string::npos || igual == 0) continue;
+            temas.emplace_back(par.substr(0, igual), par.substr(igual + 1));
+        }
+    }
+    const std::string sufijo = kSufijoNoche;
+    std::string temaActual = Config().UITheme.d_str().c_str();
+    std::transform(temaActual.begin(), temaActual.end(), temaActual.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const auto& [nombre, titulo] : temas) {
+        if (nombre.size() > sufijo.size() &&
+            nombre.compare(nombre.size() - sufijo.size(), sufijo.size(), sufijo) == 0) {
+            const std::string dia = nombre.substr(0, nombre.size() - sufijo.size());
+            if (std::any_of(temas.begin(), temas.end(), [&](const auto& t) { return t.first == dia; })) continue;
+        }
+        auto* item = new TPDAUIEngineElementListBox::TListBoxItem(0);
+        item->label = titulo.c_str();
+        item->checked = nombre == temaActual;
+        themeNames.push_back(DString(nombre.c_str()));
+        lstItems->items.Inserta(item);
+    }
     RequestRelayout();
 }
 
@@ -183,6 +242,12 @@ void TPageMenuSkinManager::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "listBoxElementSelected") {
         if (!lstItems || !engine) return;
         const int i = lstItems->selectedIndex;
+        if (i >= 0 && size_t(i) >= skinNames.size() && size_t(i) - skinNames.size() < themeNames.size()) {
+            Config().UITheme = themeNames[size_t(i) - skinNames.size()].c_str();
+            app.ApplyTheme();
+            RequestRebuild();
+            return;
+        }
         if (i < 0 || size_t(i) >= skinNames.size()) return;
         const DString nombre = skinNames[size_t(i)];
         DString error;

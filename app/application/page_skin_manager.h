@@ -1,8 +1,9 @@
-// TPageMenuSkinManager ("pageMenuSkinManager"): lists the compiled skin packs (".qskin") of the UI engine's
-// skins folder built for the skin version the program requires, with each skin's title, description,
-// preview and a mark on the skin in use; picking one loads it at once, stores its name ("UISkin_Name2") and
-// rebuilds the page in the new skin. The command executor opens it (command 147). Owned by the page stack;
-// UI thread only.
+// TPageMenuSkinManager ("pageMenuSkinManager"): lists the skins of the UI engine's skins folder (compiled
+// packs, ".qskin", and skin folders) built for the skin version the program requires, with each skin's title,
+// description, preview and a mark on the skin in use; picking one loads it at once, stores its name
+// ("UISkin_Name2") and rebuilds the page in the new skin. The colour themes of the skin in use follow, the
+// one in use marked; picking one stores it ("UITheme") and applies it. The command executor opens it (command 147).
+// Owned by the page stack; UI thread only.
 #pragma once
 
 #include <memory>
@@ -37,6 +38,7 @@ public:
     TSarvikApp& app;
     TPDAUIEngineElement *lblTitle = nullptr, *btnCancel = nullptr;
     TPDAUIEngineElementListBox* lstItems = nullptr;
-    std::vector<DString> skinNames;                // one per list item, in order
+    std::vector<DString> skinNames;                // one per skin row, in order (the first rows)
+    std::vector<DString> themeNames;               // one per theme row, after the skins
     std::vector<std::unique_ptr<TDibIG>> previews; // the items' images, owned here
 };

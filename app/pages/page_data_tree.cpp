@@ -13,6 +13,7 @@
 #include "app/pages/page_input_box.h"
 #include "app/uiengine/core/engine.h"
 #include "graphics/symbol_cache.h"
+#include "maps/map_index.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/folder_managers.h"
 #include "model/elements/element_lifetime.h"
@@ -56,10 +57,13 @@ DString Trim(const DString& text) {
     return DString(s.substr(a, b - a + 1).c_str());
 }
 
-// Unticking a track, route or waypoint file only hides it: its own unload closes the file, and a closed
-// file has no row left to tick it back. Other elements (maps, reliefs, folders) unload as they define.
+// Unticking a track, route or waypoint file, or a loaded map or relief, only hides it: its own unload closes
+// the file, and a closed file has no row left to tick it back. Other elements (folders, the map index's
+// entries) unload as they define.
 bool SoloOculta(const TElementoGPS& e) {
     const TTipoObjetoGPS tipo = e.Tipo_Obj();
+    if (tipo == OBJ_MAPA || tipo == OBJ_RELIEVE)
+        return dynamic_cast<const TMapa*>(&e) != nullptr && dynamic_cast<const TChartIndex*>(&e) == nullptr;
     return tipo == OBJ_TRACK || tipo == OBJ_RUTA || tipo == OBJ_LISTA_BALIZAS;
 }
 
@@ -416,7 +420,10 @@ void TPageArbolDeDatos::OnCheckToggled() {
                 TTreeItem* r = Row(k);
                 const bool vive = vivos.count(r->elemento) ||
                                   (r->padre && vivos.count(r->padre) && r->padre->CanDoObtenHijos_Adv_Delayed());
-                if (vive) r->checked = (r->elemento->Flags() & kBitMarcado) || r->elemento->IsLoadChecked();
+                // A hidden element keeps the mark of the list that handed it out: its box tells whether it shows.
+                if (vive)
+                    r->checked = (!SoloOculta(*r->elemento) && (r->elemento->Flags() & kBitMarcado)) ||
+                                 r->elemento->IsLoadChecked();
             }
             if (!justUnchecked) {
                 Raise("listBoxElementSelected", "avoidSingleClick");

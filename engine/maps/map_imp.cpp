@@ -32,11 +32,13 @@
 #include <vector>
 
 #include "base/buffered_file.h"
+#include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/xml.h"
 #include "geodesy/datums.h"
 #include "maps/map.h"
+#include "settings/home_folders.h"
 
 namespace {
 
@@ -655,8 +657,10 @@ bool TMapa::Guarda_IMP_Binario(TFicheroZVK& f, int32_t version) {
         f << int(1);
         borde_coords.Graba_Stream(f, k != 0);
     }
-    f << int(bits_por_pixel) << DString(fichero_bitmap.c_str()) << DString(fichero_vectorial.c_str())
-      << bool(remoto != 0) << int(tipo);
+    // The image and vector file names inside the home through its folder macro: the record moves with the home.
+    const std::string casa = TCarpetasConocidas::Ret_Path_AppData().c_str();
+    f << int(bits_por_pixel) << DString(carpetas_casa::ParaFichero(fichero_bitmap.c_str(), casa).c_str())
+      << DString(carpetas_casa::ParaFichero(fichero_vectorial.c_str(), casa).c_str()) << bool(remoto != 0) << int(tipo);
     f << int(NumHijos());
     for (int i = 0; i < NumHijos(); ++i)
         if (TMapa* h = Hijo(i)) h->Guarda_IMP_Binario(f, version);
@@ -800,8 +804,12 @@ bool TMapa::Lee_IMP_Binario(TFicheroZVK& fichero, DString& error) {
     f >> bits >> bitmap >> vectorial_leido >> rem >> tipo_leido >> n_hijos;
     if (corto()) return false;
     bits_por_pixel = bits;
-    fichero_bitmap = TStringNomFitx(bitmap.c_str());
-    fichero_vectorial = TStringNomFitx(vectorial_leido.c_str());
+    // Names inside the home come through its folder macro; a name into another home (a copied or moved one)
+    // is read in this one, as the index reads the map's own path.
+    const std::string casa = TCarpetasConocidas::Ret_Path_AppData().c_str();
+    bool mapeado = false;
+    fichero_bitmap = TStringNomFitx(carpetas_casa::DesdeFichero(bitmap.c_str(), casa, mapeado).c_str());
+    fichero_vectorial = TStringNomFitx(carpetas_casa::DesdeFichero(vectorial_leido.c_str(), casa, mapeado).c_str());
     remoto = rem ? 1 : 0;
     tipo = tipo_leido;
     hijos.reset();

@@ -207,7 +207,8 @@ private:
     static int BuscaMapaEn(const TListas& l, const TStringNomFitx& fichero);
     static int BuscaDemEn(const TListas& l, const TStringNomFitx& fichero);
     static bool BuscaFicheroMapaEn(const TListas& l, TStringNomFitx& fichero);
-    bool LeeIndiceEn(TListas& l, DString& error);
+    // mapeadas counts the paths that named another home's files (read in this one).
+    bool LeeIndiceEn(TListas& l, DString& error, int& mapeadas);
     bool GrabaIndiceDe(TListas& l, DString& error);
     TListas Copia() const;
     void Cambia(TListas&& nuevas);

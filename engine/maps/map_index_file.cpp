@@ -14,7 +14,9 @@
 // | 9 | elev. count D  | int32                                                                  |
 // |10 | D elev. entries| path (string, path macros), elevation index record, file time (date)   |
 //
-// A string is a 16-bit length n, n bytes and a zero byte; a date is 28 bytes: 4 reserved, day, month,
+// A path names a file inside the home through the home's folder macro ("$(OrvandalData)/SarvikData/Maps/x");
+// an absolute path into another home is read in this one and the index written again. A string is a 16-bit
+// length n, n bytes and a zero byte; a date is 28 bytes: 4 reserved, day, month,
 // year, hour, minute (int32) and the seconds (float32). Every count and length is checked against the
 // bytes that are really left before anything is made for it.
 #include <algorithm>
@@ -28,7 +30,9 @@
 #include "base/known_folders.h"
 #include "base/memory_file.h"
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "maps/map_index.h"
+#include "settings/home_folders.h"
 
 namespace {
 
@@ -103,16 +107,24 @@ private:
     bool roto_ = false;
 };
 
-TStringNomFitx RutaLeida(const DString& texto) {
+// A stored path as a file name: the path macros expanded; an absolute path into another home (a copied or
+// moved one) is read in this home and counted in mapeadas.
+TStringNomFitx RutaLeida(const DString& texto, int& mapeadas) {
     TStringNomFitx f(texto.c_str());
     TCarpetasConocidas::DescodificaNomFitx(f);
-    return f;
+    bool mapeada = false;
+    const std::string aqui =
+        carpetas_casa::DesdeFichero(f.c_str(), TCarpetasConocidas::Ret_Path_AppData().c_str(), mapeada);
+    if (mapeada) ++mapeadas;
+    return TStringNomFitx(aqui.c_str());
 }
 
+// A file name as stored: a file inside the home through the home's folder macro, so that the index moves
+// with its home.
 DString RutaGuardada(const TStringNomFitx& fichero) {
     TStringNomFitx f(fichero);
     TCarpetasConocidas::CodificaNomFitx(f);
-    return DString(f.c_str());
+    return DString(carpetas_casa::ParaFichero(f.c_str(), TCarpetasConocidas::Ret_Path_AppData().c_str()).c_str());
 }
 
 TTempsUTC FechaFichero(const TStringNomFitx& fichero) {
@@ -186,13 +198,22 @@ DString TIndiceMapas::Idioma() const {
 
 bool TIndiceMapas::LeeIndice(DString& error, TMonitorProc* /*monitor*/) {
     TListas l;
-    const bool ok = LeeIndiceEn(l, error);
+    int mapeadas = 0;
+    const bool ok = LeeIndiceEn(l, error, mapeadas);
     // Entries read before a failure stay.
     Cambia(std::move(l));
+    if (ok && mapeadas > 0) {
+        // Written again at once in this home's terms: the paths are mapped once.
+        DString linea(FicheroIndice().c_str());
+        linea << ": " << mapeadas << " file(s) named in another home are read in this home";
+        RegistraComun(linea.c_str(), true);
+        DString error_grabar;
+        if (!GrabaIndice(error_grabar, nullptr)) RegistraComun(error_grabar.c_str(), true);
+    }
     return ok;
 }
 
-bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
+bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error, int& mapeadas) {
     const TStringNomFitx ruta = FicheroIndice();
     // The file is read whole and parsed from memory: its records are many small values, and reading
     // them one by one from the file costs a seek and a read each.
@@ -238,7 +259,7 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
     for (int32_t i = 0; i < m; ++i) {
         auto e = std::make_shared<TChartIndex>(this);
         const DString texto = r.Str();
-        const TStringNomFitx ruta_mapa = RutaLeida(texto);
+        const TStringNomFitx ruta_mapa = RutaLeida(texto, mapeadas);
         e->PonFichero(ruta_mapa);
         DString e_mapa;
         bool ok = !r.Roto() && e->Lee_IMP_Binario(f, e_mapa);
@@ -285,7 +306,7 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
     for (uint32_t i = 0; i < c; ++i) {
         TPaisIndice p;
         p.nombre = r.Str();
-        p.fichero = RutaLeida(r.Str());
+        p.fichero = RutaLeida(r.Str(), mapeadas);
         p.clave1 = r.Int();
         p.clave2 = r.Int();
         p.nombre2 = r.Str();
@@ -302,7 +323,7 @@ bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error) {
     }
     for (int32_t i = 0; i < d; ++i) {
         auto e = std::make_shared<TDemIndex>(this);
-        const TStringNomFitx ruta_dem = RutaLeida(r.Str());
+        const TStringNomFitx ruta_dem = RutaLeida(r.Str(), mapeadas);
         e->SetNombre(ruta_dem);
         DString e_dem;
         bool ok = !r.Roto() && e->Lee_Indice(f, e_dem);

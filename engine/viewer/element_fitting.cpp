@@ -222,7 +222,12 @@ void TVisor_Orvandal_Comun::Ajusta_Vista_Datos(bool marca, bool animado) {
     if (animado) {
         TPuntoCoord centro;
         const float mpp = MetrosPorPixelRect(rect, *dc, 0.0f);
-        if (rect.Centro(centro) && mpp > 0.0f && Vuela_A_Punto(centro, kFraccionAjusteTodo / mpp, 0.0f)) return;
+        if (rect.Centro(centro) && mpp > 0.0f && Vuela_A_Punto(centro, kFraccionAjusteTodo / mpp, 0.0f)) {
+            // The flight clears the user's changes; marked again, the follow of a live position leaves the
+            // fitted view alone at the flight's end instead of taking it back to the followed mobile.
+            if (marca) dc->MarkUserChange(3);
+            return;
+        }
     }
     dc->SetHeading(0.0f);
     dc->roll = 0.0f;

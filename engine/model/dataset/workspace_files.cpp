@@ -31,10 +31,12 @@
 #include "base/file_utils.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "base/string_format.h"
 #include "base/xml.h"
 #include "geodesy/coord_text.h"
 #include "geodesy/geodesy_settings.h"
+#include "settings/home_folders.h"
 
 namespace {
 
@@ -494,14 +496,35 @@ bool TEspacioTrabajo::LeeXML(TItemXML& raiz) {
 }
 
 void TEspacioTrabajo::ResuelveNombres() {
+    // A workspace of a copied or moved home may name its files by their old absolute paths: those are read in
+    // this home (and written relative to the workspace when it is saved again), unless only the old file is
+    // there (a workspace that names another home's files on purpose).
+    const std::string casa = TCarpetasConocidas::Ret_Path_AppData().c_str();
+    int mapeados = 0;
     for (auto* lista : {&mapas, &tracks, &balizas, &relieves, &rutas}) {
         for (int i = 0; i < lista->Count(); ++i) {
             TStringNomFitx& n = (*lista)[i]->nom;
             TCarpetasConocidas::DescodificaNomFitx(n);
-            if (n.Path_Absoluto()) continue;
+            if (n.Path_Absoluto()) {
+                bool mapeado = false;
+                const std::string aqui = carpetas_casa::DesdeFichero(n.c_str(), casa, mapeado);
+                const TStringNomFitx nuevo(aqui.c_str());
+                if (mapeado &&
+                    (TFitxUtils::Verifica_Existencia_Archivo(nuevo) || !TFitxUtils::Verifica_Existencia_Archivo(n))) {
+                    n = nuevo;
+                    ++mapeados;
+                }
+                continue;
+            }
             TStringNomFitx resuelto = n;
             resuelto.Set_Path_del_Fitx(path);
             if (TFitxUtils::Verifica_Existencia_Archivo(resuelto)) n = resuelto;
         }
+    }
+    if (mapeados > 0) {
+        DString linea("Workspace ");
+        linea << path.c_str() << ": " << mapeados << " file(s) named in another home are read in this home ("
+              << casa.c_str() << ")";
+        RegistraComun(linea.c_str(), true);
     }
 }

@@ -623,10 +623,20 @@ protected:
         DString error;
         ASSERT_TRUE(pack.Escribe((fs::path(carpeta) / name).string(), error)) << error.c_str();
     }
+    // The labels of the skin rows (the theme rows follow them).
     std::vector<std::string> Titulos(TPageMenuSkinManager* page) {
         std::vector<std::string> v;
-        for (int i = 0; i < page->lstItems->items.Count(); ++i)
+        for (int i = 0; i < page->lstItems->items.Count() && size_t(i) < page->skinNames.size(); ++i)
             v.push_back(page->lstItems->items[i]->label.c_str());
+        return v;
+    }
+    // The labels of the theme rows, the marked one in brackets.
+    std::vector<std::string> Temas(TPageMenuSkinManager* page) {
+        std::vector<std::string> v;
+        for (int i = int(page->skinNames.size()); i < page->lstItems->items.Count(); ++i) {
+            const auto* item = page->lstItems->items[i];
+            v.push_back(item->checked ? "[" + std::string(item->label.c_str()) + "]" : item->label.c_str());
+        }
         return v;
     }
     std::string carpeta;
@@ -643,7 +653,7 @@ TEST_F(SkinChooser, ListsOnlyCompiledPacksOfTheRequiredVersion) {
     auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
     ASSERT_EQ(Titulos(page), (std::vector<std::string>{"Absolute", "Default", "Night", "Upper"}));
     EXPECT_EQ(page->skinNames[1], "default.qskin");
-    for (int i = 0; i < page->lstItems->items.Count(); ++i) {
+    for (int i = 0; i < int(page->skinNames.size()); ++i) {
         const auto* item = page->lstItems->items[i];
         const std::string d = item->description.c_str();
         EXPECT_EQ(d.substr(d.size() - 11), " (compiled)") << d;
@@ -675,17 +685,46 @@ TEST_F(SkinChooser, ThePackIsLoadedRatherThanTheFolderOfItsName) {
     EXPECT_STREQ(engine->skin.title.c_str(), "Night");
 }
 
-TEST_F(SkinChooser, AnEmptyFolderGivesAnEmptyListWithTheFocusOnCancel) {
-    // No pack left, only the skin folders, which are not listed; the page itself comes from the folder skin.
+TEST_F(SkinChooser, TheShippedSkinFoldersAreListedAndChosenWithoutPacks) {
+    // No pack left, only the skin folders the program ships: they are the skins, the one in use marked.
     for (const auto& entry : fs::directory_iterator(carpeta))
         if (entry.is_regular_file()) fs::remove(entry.path());
-    engine->skin.name = "default";
+    DString error;
+    ASSERT_TRUE(engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
+    Config().UISkin_Name2 = "default";
     auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
     ASSERT_NE(page->lstItems, nullptr);
-    EXPECT_EQ(page->lstItems->items.Count(), 0);
-    EXPECT_TRUE(page->skinNames.empty());
-    ASSERT_NE(page->btnCancel, nullptr);
-    EXPECT_EQ(page->focused, page->btnCancel);
+    ASSERT_EQ(Titulos(page), (std::vector<std::string>{"Default", "Night"}));
+    EXPECT_EQ(page->skinNames[0], "default");
+    EXPECT_TRUE(page->lstItems->items[0]->checked);
+    EXPECT_FALSE(page->lstItems->items[1]->checked);
+    EXPECT_STREQ(page->lstItems->items[1]->description.c_str(), "Dark pages for driving at night");
+    EXPECT_NE(page->lstItems->items[0]->image, nullptr) << "the folder's preview";
+    page->lstItems->selectedIndex = 1;
+    Send(page, "listBoxElementSelected");
+    EXPECT_STREQ(engine->skin.name.c_str(), "night");
+    EXPECT_STREQ(Config().UISkin_Name2.d_str().c_str(), "night");
+    EXPECT_TRUE(page->rebuildRequested);
+}
+
+TEST_F(SkinChooser, TheSkinsDayThemesAreListedAndChoosingOneAppliesIt) {
+    DString error;
+    ASSERT_TRUE(engine->LoadSkin("default.qskin", "green", "green", "green", error)) << error.c_str();
+    const DString antes = Config().UITheme.d_str();
+    const int noche = Config().Vision_Nocturna;
+    Config().UITheme = "green";
+    Config().Vision_Nocturna = 0;
+    auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
+    // The skin declares green, greendark, blue and bluedark: the night forms follow the night setting.
+    ASSERT_EQ(Temas(page), (std::vector<std::string>{"[Green]", "Blue"}));
+    page->lstItems->selectedIndex = int(page->skinNames.size()) + 1;
+    Send(page, "listBoxElementSelected");
+    EXPECT_STREQ(Config().UITheme.d_str().c_str(), "blue");
+    EXPECT_TRUE(page->rebuildRequested);
+    page->Reload();
+    EXPECT_EQ(Temas(page), (std::vector<std::string>{"Green", "[Blue]"}));
+    Config().UITheme = antes.c_str();
+    Config().Vision_Nocturna = noche;
 }
 
 TEST_F(SkinChooser, ChoosingASkinLoadsItStoresItAndRebuildsThePage) {

@@ -1,7 +1,9 @@
 // The map page's controls end to end, on the demonstration run through its window (e2e_program.h): each
 // zoom control (the page's buttons, the keypad and page keys of the shipped key table, the View menu's
-// entries) changes the map's scale by one step; the track log's record, pause, resume and stop change the
-// state the page shows and the log's file, each with its notice in words.
+// entries) changes the map's scale by one step; Fit all brings files far apart into one view and keeps it
+// there while the car drives; the Tools menu's Skins, Key assignment and Profiles pages list what they offer
+// and apply the user's choice; the track log's record, pause, resume and stop change the state the page shows
+// and the log's file, each with its notice in words.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,14 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "app/application/page_keys_selector.h"
+#include "app/application/page_skin_manager.h"
+#include "app/elements/combo_box.h"
+#include "app/elements/list_box.h"
 #include "app/navpages/status_common.h"
+#include "app/pages/page_data_tree.h"
+#include "app/uiengine/input/keys_manager.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
+#include "viewer/camera_flight.h"
 #include "model/dataset/commands.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
+#include "viewer/user_profiles.h"
 
 namespace {
 
@@ -31,8 +41,12 @@ namespace fs = std::filesystem;
 // One zoom step grows or shrinks the scale by this factor.
 constexpr double kPasoZoom = 1.25;
 // The View submenu's zoom entries and the tools' track log page.
-constexpr int kComandaAcercar = 101, kComandaAlejar = 102;
+constexpr int kComandaAcercar = 101, kComandaAlejar = 102, kComandaVerTodo = 106;
 constexpr int kComandaRegistro = 600;
+// The Tools submenu's skins, key assignment and profiles entries.
+constexpr int kComandaSkins = 147, kComandaTeclas = 546, kComandaPerfiles = 2451;
+// Page Up's key code in the key table.
+constexpr int kTeclaRePag = 33;
 constexpr int kSubmenu = -1;
 // The window, and the scale bar's width in the skin.
 constexpr int kAnchoMapa = 800, kAltoMapa = 480;
@@ -124,22 +138,49 @@ void TocaEntrada(Programa& p, const Entrada& e) {
     p.Toca((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
 }
 
-// Opens the main menu with the map page's menu button and then its View submenu; the submenu's entries, or
-// none when either did not come.
-std::vector<Entrada> AbreMenuVer(Programa& p) {
+// Opens the main menu with the map page's menu button and then its submenu of that label; the submenu's
+// entries once the one of command comanda shows, or none when either did not come.
+std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int comanda) {
     std::vector<Entrada> es;
     if (!TocaEnMapa(p, "showMenu")) return es;
     if (!p.EsperaUI([&](TSarvikApp& app) {
             es = EntradasMenu(app);
-            return Busca(es, kSubmenu, "View") != nullptr;
+            return Busca(es, kSubmenu, submenu) != nullptr;
         }))
         return {};
-    TocaEntrada(p, *Busca(es, kSubmenu, "View"));
+    TocaEntrada(p, *Busca(es, kSubmenu, submenu));
     p.EsperaUI([&](TSarvikApp& app) {
         es = EntradasMenu(app);
-        return Busca(es, kComandaAcercar) != nullptr;
+        return Busca(es, comanda) != nullptr;
     });
     return es;
+}
+
+std::vector<Entrada> AbreMenuVer(Programa& p) {
+    return AbreSubmenu(p, "View", kComandaAcercar);
+}
+
+// Taps the Tools submenu's entry of the command; false when it is not there or not enabled.
+bool TocaHerramienta(Programa& p, int comanda) {
+    const std::vector<Entrada> es = AbreSubmenu(p, "Tools", comanda);
+    const Entrada* e = Busca(es, comanda);
+    EXPECT_TRUE(e && e->habilitada) << Lista(es);
+    if (!e || !e->habilitada) return false;
+    TocaEntrada(p, *e);
+    return true;
+}
+
+// The row of the list box whose label is texto, tapped as the list hands a tap to its page; false without
+// such a row. UI thread.
+bool TocaFila(TPDAUIEngineElementPage* pagina, TPDAUIEngineElementListBox* lista, const std::string& texto) {
+    for (int i = 0; lista && i < lista->items.Count(); ++i)
+        if (std::string(lista->items[i]->label.c_str()) == texto) {
+            lista->selectedIndex = i;
+            TPDAUIEngineCommand c(pagina, "listBoxElementSelected");
+            pagina->OnCommand(c);
+            return true;
+        }
+    return false;
 }
 
 // Closes the pages above the root page.
@@ -238,6 +279,244 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 return ancho >= kAnchoEscala;
             })) << "scale bar "
                 << ancho << " px wide";
+            p.Cierra();
+        });
+    });
+}
+
+// ---- The Tools pages
+
+// Each Tools page opened from the menu as a user would: Skins lists the shipped skins and the skin's day
+// themes, and a theme and a skin picked apply; Key assignment lists the eight bindings, and Page Up bound
+// to zoom out is saved and zooms out; Profiles opens the profile chooser on the profiles.
+TEST(E2eControls, TheToolsPagesListWhatTheyOfferAndApplyTheChoice) {
+    e2e::CasaDemo casa;
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            struct Fila {
+                const char* pagina;
+                int comanda;
+                std::function<void(Programa&)> comprueba; // on the page the entry opened
+            };
+            const Fila filas[] = {
+                {"Skins", kComandaSkins,
+                 [](Programa& q) {
+                     std::vector<std::string> skins, temas;
+                     ASSERT_TRUE(q.EsperaUI([&](TSarvikApp& app) {
+                         auto* s = dynamic_cast<TPageMenuSkinManager*>(app.engine->TopPage());
+                         if (!s || !s->lstItems) return false;
+                         skins.clear(), temas.clear();
+                         for (int i = 0; i < s->lstItems->items.Count(); ++i)
+                             (size_t(i) < s->skinNames.size() ? skins : temas)
+                                 .push_back(s->lstItems->items[i]->label.c_str());
+                         return true;
+                     })) << "no skin page";
+                     EXPECT_EQ(skins, (std::vector<std::string>{"Default", "Night"}));
+                     EXPECT_EQ(temas, (std::vector<std::string>{"Green", "Blue"}));
+                     std::string tema, skin;
+                     q.EnUI([&](TSarvikApp& app) {
+                         auto* s = dynamic_cast<TPageMenuSkinManager*>(app.engine->TopPage());
+                         ASSERT_TRUE(s && TocaFila(s, s->lstItems, "Blue"));
+                         tema = Config().UITheme.d_str().c_str();
+                     });
+                     EXPECT_EQ(tema, "blue");
+                     q.EnUI([&](TSarvikApp& app) {
+                         auto* s = dynamic_cast<TPageMenuSkinManager*>(app.engine->TopPage());
+                         ASSERT_TRUE(s && TocaFila(s, s->lstItems, "Night"));
+                         skin = app.engine->skin.name.c_str();
+                     });
+                     EXPECT_EQ(skin, "night");
+                     q.EnUI([&](TSarvikApp&) { skin = Config().UISkin_Name2.d_str().c_str(); });
+                     EXPECT_EQ(skin, "night");
+                 }},
+                {"Key assignment", kComandaTeclas,
+                 [](Programa& q) {
+                     int filas = -1;
+                     ASSERT_TRUE(q.EsperaUI([&](TSarvikApp& app) {
+                         auto* k = dynamic_cast<TPageKeysSelector*>(app.engine->TopPage());
+                         if (!k) return false;
+                         filas = int(k->combos.size());
+                         // Page Up (the seventh binding) runs zoom out from now on.
+                         int rePag = -1;
+                         for (size_t i = 0; i < k->combos.size(); ++i)
+                             if (k->combos[i] && k->combos[i]->tagValue == kTeclaRePag) rePag = int(i);
+                         for (size_t o = 0; rePag >= 0 && o < k->offered.size(); ++o)
+                             if (k->offered[o] == kComandaAlejar) {
+                                 k->combos[size_t(rePag)]->SetSelectedIndex(int(o));
+                                 TPDAUIEngineCommand cambio(k, "comboBoxValueChanged");
+                                 cambio.sender = k->combos[size_t(rePag)];
+                                 k->OnCommand(cambio);
+                             }
+                         TPDAUIEngineCommand ok(k, "ok");
+                         k->OnCommand(ok);
+                         return true;
+                     })) << "no key assignment page";
+                     EXPECT_EQ(filas, 8);
+                     std::string orden;
+                     EXPECT_TRUE(q.EsperaUI([&](TSarvikApp& app) {
+                         auto& defs = app.engine->keysManager.definitions;
+                         for (int d = 0; d < defs.Count(); ++d)
+                             if (defs[d]->key == kTeclaRePag) orden = defs[d]->command.c_str();
+                         return app.engine->TopPage() == app.rootPage;
+                     })) << "the page did not close with ok";
+                     EXPECT_EQ(orden, "OrvanEngCommand:102");
+                     EXPECT_TRUE(fs::exists(q.casa.inst.datos + "/" + TPageKeysSelector::kFicheroTeclas));
+                     const double antes = Escala(q);
+                     q.Tecla(SDLK_PAGEUP);
+                     const double despues = EsperaOtraEscala(q, antes);
+                     EXPECT_NEAR(despues / antes, 1.0 / kPasoZoom, 1e-3) << "Page Up does not zoom out";
+                 }},
+                {"Profiles", kComandaPerfiles,
+                 [](Programa& q) {
+                     // The profile chooser: the data tree on the profiles, the active one among its rows.
+                     int filas = 0;
+                     bool activo = false;
+                     ASSERT_TRUE(q.EsperaUI([&](TSarvikApp& app) {
+                         auto* t = dynamic_cast<TPageArbolDeDatos*>(app.engine->TopPage());
+                         TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                         if (!t || !v || t->raiz != &v->Perfiles() || !t->List()) return false;
+                         filas = t->List()->items.Count();
+                         for (int i = 0; i < filas; ++i)
+                             if (auto* perfil = dynamic_cast<TPerfilUsuario*>(t->Row(i)->elemento))
+                                 activo = activo || perfil->Numero() == Config().Profile;
+                         return filas > 0;
+                     })) << "no profile chooser";
+                     EXPECT_TRUE(activo) << filas << " rows, none the active profile";
+                 }},
+            };
+            for (const Fila& f : filas) {
+                SCOPED_TRACE(f.pagina);
+                VuelveAlMapa(p);
+                ASSERT_TRUE(TocaHerramienta(p, f.comanda));
+                f.comprueba(p);
+            }
+            p.Cierra();
+        });
+    });
+}
+
+// ---- Fit all
+
+// A waypoint file far from Monaco: one waypoint in Paris, about 690 km away.
+constexpr char kGpxLejos[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="e2e" xmlns="http://www.topografix.com/GPX/1/1">
+  <wpt lat="48.8584" lon="2.2945"><name>Paris Tower</name></wpt>
+</gpx>
+)";
+constexpr double kLatParis = 48.8584, kLonParis = 2.2945;
+// Monaco's harbour, where the drive goes round.
+constexpr double kLatMonaco = 43.7350, kLonMonaco = 7.4230;
+// Centre on GPS (the recentre on the followed car).
+constexpr int kComandaCentrarGps = 2512;
+
+// Where the point lies on the map's drawing rectangle: 1 inside, 0 outside, -1 not known. Measured from the
+// view's centre and scale (a plan view, north up, as Fit all leaves it) on the sphere: within a few per cent,
+// which the check's margins leave room for. UI thread.
+int EnVista(TSarvikApp& app, double lat, double lon) {
+    constexpr double kMetrosPorGrado = 111320.0;
+    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+    IDC_Orvandal* dc = v ? v->ContextoMapa() : nullptr;
+    if (!dc) return -1;
+    const TRectIG r = dc->GetDrawRect();
+    TPuntoCoord c;
+    if (!dc->ScreenToGeo(TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2), c)) return -1;
+    const double escala = dc->GetScale();
+    const double dy = (lat - c.Latitud()) * kMetrosPorGrado * escala;
+    const double dx = (lon - c.Longitud()) * kMetrosPorGrado * std::cos(c.Latitud() * M_PI / 180.0) * escala;
+    return std::fabs(dx) < (r.right - r.left) / 2.0 && std::fabs(dy) < (r.bottom - r.top) / 2.0 ? 1 : 0;
+}
+
+// Both ends of the data (the Paris waypoint and the car in Monaco) in the view, and the scale; UI thread.
+struct Encuadre {
+    int paris = -1, monaco = -1;
+    double escala = 0.0;
+    bool volando = false;
+    std::string vista; // the view's centre and the data's extent, for a failing check's message
+};
+Encuadre MiraEncuadre(TSarvikApp& app, double latCoche, double lonCoche) {
+    Encuadre e;
+    e.paris = EnVista(app, kLatParis, kLonParis);
+    e.monaco = EnVista(app, latCoche, lonCoche);
+    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+    if (IDC_Orvandal* dc = v ? v->ContextoMapa() : nullptr) {
+        e.escala = dc->GetScale();
+        const TRectIG r = dc->GetDrawRect();
+        TPuntoCoord c;
+        if (dc->ScreenToGeo(TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2), c))
+            e.vista = "centre " + std::to_string(c.Latitud()) + ", " + std::to_string(c.Longitud());
+        TPuntoCoord a;
+        if (dc->extent.Centro(a))
+            e.vista += "; data centre " + std::to_string(a.Latitud()) + ", " + std::to_string(a.Longitud()) + ", " +
+                       std::to_string(dc->extent.Ancho_Metros()) + " x " + std::to_string(dc->extent.Alto_Metros()) +
+                       " m";
+        e.vista += "; scale " + std::to_string(e.escala) + "; rect " + std::to_string(r.right - r.left) + " x " +
+                   std::to_string(r.bottom - r.top) + "; mode " + std::to_string(int(dc->mode)) + ", pitch " +
+                   std::to_string(dc->pitch);
+    }
+    e.volando = v && v->Transicion() && v->Transicion()->Activo();
+    return e;
+}
+
+// A file opened far from the start's data (about 690 km): Fit all, asked from the View menu while the car is
+// followed, flies to a view holding both, and the view stays there while fixes come (the follow does not take
+// it back to the car).
+TEST(E2eControls, FitAllShowsFilesFarApartAndStaysWhileTheCarDrives) {
+    e2e::CasaDemo casa;
+    const std::string gpx = casa.inst.datos + "/SarvikData/Data/paris.gpx";
+    test_support::Spit(gpx, kGpxLejos);
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            p.EnUI([&](TSarvikApp& app) { app.engineInterface.Visor()->Abre_Archivo_SinThread(gpx.c_str(), ""); });
+            ASSERT_TRUE(p.EsperaUI([](TSarvikApp& app) { return e2e::BalizaDeNombre(app, "Paris Tower") != nullptr; }))
+                << "the far file did not open";
+            // The car is live and followed (the opened file took the view: Centre on GPS brings it back to the
+            // car): the view is on it, far from Paris.
+            ASSERT_TRUE(gps.EnviaHastaFix(10));
+            p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaCentrarGps); });
+            ASSERT_TRUE(gps.Envia(2));
+            const e2e::Epoca& coche = gps.Ultima();
+            ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                const Encuadre e = MiraEncuadre(app, coche.lat, coche.lon);
+                return !e.volando && e.monaco == 1 && e.paris == 0;
+            })) << "the view is not on the car";
+
+            VuelveAlMapa(p);
+            const std::vector<Entrada> es = AbreMenuVer(p);
+            const Entrada* todo = Busca(es, kComandaVerTodo);
+            ASSERT_TRUE(todo && todo->habilitada) << Lista(es);
+            TocaEntrada(p, *todo);
+            Encuadre e;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                e = MiraEncuadre(app, kLatMonaco, kLonMonaco);
+                return !e.volando && e.paris == 1 && e.monaco == 1;
+            })) << "after Fit all: Paris " << e.paris << ", Monaco " << e.monaco << ", flying " << e.volando << "; "
+                << e.vista;
+            const double escala = e.escala;
+            // The two lie 570 km apart north to south: the fitted scale (pixels per metre) lets the map's
+            // 480-pixel height hold that and not many times more.
+            EXPECT_LT(escala, 480.0 / 570000.0);
+            EXPECT_GT(escala, 480.0 / 570000.0 / 4.0);
+
+            // Fixes keep coming: the view stays on both.
+            for (int n = 0; n < 5; ++n) {
+                ASSERT_TRUE(gps.Envia(2));
+                p.EsperaLog("zzz-never", 400);
+            }
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                e = MiraEncuadre(app, kLatMonaco, kLonMonaco);
+                return !e.volando;
+            }));
+            EXPECT_EQ(e.paris, 1) << "the follow took the view back to the car";
+            EXPECT_EQ(e.monaco, 1);
+            EXPECT_NEAR(e.escala / escala, 1.0, 0.05);
             p.Cierra();
         });
     });

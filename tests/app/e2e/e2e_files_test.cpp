@@ -1,11 +1,10 @@
 // The program in process on the demonstration home (data/demo's profile and start workspace: the Monaco
 // map, the drive's track and the town's waypoints), driven as a user would: the data tree lists what the
-// start loaded with check boxes, the waypoint list opens, and unticking the track hides it (its file stays
-// open, ticking shows it again); the open-file command shows the file dialog on the home's data folder, and a
-// GPX copied there and chosen is loaded, listed in the tree and drawn; a tapped text box opens the text input
-// page and gets its text back.
-// One child process per case (the engine starts once per process); golden frames at 800x480 in
-// tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them).
+// start loaded with check boxes, the waypoint list opens, and unticking the track, the map or the relief
+// hides it (its file stays open, ticking shows it again); the open-file command shows the file dialog on the home's
+// data folder, and a GPX copied there and chosen is loaded, listed in the tree and drawn; a tapped text box opens the
+// text input page and gets its text back. One child process per case (the engine starts once per process); golden
+// frames at 800x480 in tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -352,6 +351,67 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackHidesItUntilTick
         const Captura otraVez = Pantalla(prog.Motor(), inst, "map_with_track_again");
         EXPECT_LT(Diferencia(conTrack, otraVez), Diferencia(conTrack, sinTrack) / 4)
             << "the ticked track is not drawn again";
+    });
+}
+
+bool EsRelieve(TTreeItem* r) {
+    return Contiene(r->label.c_str(), "N43E007");
+}
+
+// The loaded map and relief have rows of their own: unticked, each is hidden (its file stays open and its row
+// stays, with a clear box) and the map is drawn without it; ticked again, it is drawn as before.
+TEST(E2eFiles, TheMapAndTheReliefAreListedAndUntickingHidesThemUntilTickedAgain) {
+    Instalacion inst;
+    CasaDemo(inst);
+    EnHijo([&] {
+        inst.Usa();
+        ProgramaEnProceso prog;
+        ASSERT_TRUE(prog.Arranca()) << inst.Log();
+        ASSERT_TRUE(prog.Arrancado()) << inst.Log();
+        struct Caso {
+            const char* nombre;
+            bool (*es)(TTreeItem*);
+        };
+        for (const Caso& caso : {Caso{"map", &EsMapa}, Caso{"relief", &EsRelieve}}) {
+            SCOPED_TRACE(caso.nombre);
+            prog.EsperaQue([] { return false; }, 300);
+            const Captura antes = Pantalla(prog.Motor(), inst, (std::string(caso.nombre) + "_shown").c_str());
+            const int mapas = prog.Datos()->Mapas().NumMapas();
+            const int relieves = prog.Datos()->Relieves().NumRelieves();
+            TElementoGPS* elemento = nullptr;
+            size_t oculto = 0;
+            for (bool marcar : {false, true}) {
+                prog.app->ExecuteCommand(kComandaArbol, "");
+                ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
+                TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
+                const int fila = AbreHasta(prog, arbol, caso.es);
+                ASSERT_GE(fila, 0) << "no row\n" << Filas(arbol);
+                if (!elemento) elemento = arbol->Row(fila)->elemento;
+                EXPECT_EQ(arbol->Row(fila)->elemento, elemento) << Filas(arbol);
+                EXPECT_TRUE(arbol->Row(fila)->showCheckBox) << Filas(arbol);
+                EXPECT_EQ(arbol->Row(fila)->checked, !marcar) << Filas(arbol);
+                arbol->List()->selectedIndex = fila;
+                Envia(arbol, "listBoxElementCheckedUnchecked");
+                prog.Bombea();
+                EXPECT_EQ(elemento->IsLoadChecked(), marcar);
+                const int ahora = arbol->RowOfElement(elemento);
+                ASSERT_GE(ahora, 0) << "the row went with the untick\n" << Filas(arbol);
+                EXPECT_EQ(arbol->Row(ahora)->checked, marcar) << Filas(arbol);
+                EXPECT_EQ(prog.Datos()->Mapas().NumMapas(), mapas) << "a file was closed";
+                EXPECT_EQ(prog.Datos()->Relieves().NumRelieves(), relieves) << "a file was closed";
+                Envia(arbol, "cancel");
+                ASSERT_TRUE(prog.EsperaQue([&] { return prog.Motor().TopPage() == prog.app->rootPage; }));
+                prog.EsperaQue([] { return false; }, 300);
+                const Captura despues =
+                    Pantalla(prog.Motor(), inst, (std::string(caso.nombre) + (marcar ? "_again" : "_hidden")).c_str());
+                if (marcar) {
+                    EXPECT_LT(Diferencia(antes, despues), oculto / 4) << "not drawn as before";
+                } else {
+                    oculto = Diferencia(antes, despues);
+                    EXPECT_GT(oculto, 1000u) << "the map still draws it";
+                }
+            }
+        }
     });
 }
 

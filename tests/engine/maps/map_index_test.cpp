@@ -162,6 +162,63 @@ TEST_F(MapIndex, IndexFileRoundTripKeepsMapsElevationsAndCountries) {
     EXPECT_TRUE(leido.EntradaMapa(0)->Cubre_Punto(p, 0));
 }
 
+// Maps inside the home are stored through the home's folder macro, so a copied home reads its own; an index
+// of an older program (absolute paths) in a copied home names the old home's files: they are read in this
+// home, once, with a log line, and the index is written again in this home's terms.
+TEST_F(MapIndex, AnIndexInACopiedHomeNamesTheCopysMaps) {
+    const std::string viejo = folder.MakeFolder("old");
+    const std::string mapasViejo = viejo + "/SarvikData/Maps";
+    fs::create_directories(mapasViejo);
+    Spit(mapasViejo + "/a.imp", Imp());
+    fs::copy_file(Monaco(), mapasViejo + "/monaco.mpvf");
+    auto indexa = [&](const std::string& casa) {
+        TCarpetasConocidas::Set_this_Path_de_AppData(casa.c_str());
+        TIndiceMapas i(nullptr);
+        bool cambiado = false;
+        EXPECT_TRUE(i.Escanea(nullptr, {DString((casa + "/SarvikData/Maps").c_str())}, cambiado));
+        DString error;
+        EXPECT_TRUE(i.GrabaIndice(error, nullptr)) << error.c_str();
+        return Slurp(casa + "/indexmap.dat");
+    };
+    const std::string guardado = indexa(viejo);
+    EXPECT_NE(guardado.find("$(OrvandalData)/SarvikData/Maps/a.imp"), std::string::npos);
+    EXPECT_EQ(guardado.find(viejo), std::string::npos) << "the home's path is stored";
+
+    // The same maps indexed by an older program: the paths are absolute.
+    const std::string otro = folder.MakeFolder("other");
+    TCarpetasConocidas::Set_this_Path_de_AppData(otro.c_str());
+    {
+        TIndiceMapas i(nullptr);
+        bool cambiado = false;
+        ASSERT_TRUE(i.Escanea(nullptr, {DString(mapasViejo.c_str())}, cambiado));
+        DString error;
+        ASSERT_TRUE(i.GrabaIndice(error, nullptr)) << error.c_str();
+    }
+    const std::string absoluto = Slurp(otro + "/indexmap.dat");
+    ASSERT_NE(absoluto.find(mapasViejo + "/a.imp"), std::string::npos);
+
+    for (const std::string* indice_viejo : {&guardado, &absoluto}) {
+        SCOPED_TRACE(indice_viejo == &guardado ? "relative index" : "absolute index");
+        const std::string nuevo = folder.Path(indice_viejo == &guardado ? "copy1" : "copy2");
+        fs::copy(viejo, nuevo, fs::copy_options::recursive);
+        Spit(nuevo + "/indexmap.dat", *indice_viejo);
+        TCarpetasConocidas::Set_this_Path_de_AppData(nuevo.c_str());
+        test_support::CapturedProgramLog log(folder.Path(indice_viejo == &guardado ? "log1" : "log2"), true);
+        TIndiceMapas leido(nullptr);
+        DString error;
+        ASSERT_TRUE(leido.LeeIndice(error, nullptr)) << error.c_str();
+        ASSERT_EQ(leido.NumMapas(), 2);
+        for (int k = 0; k < leido.NumMapas(); ++k)
+            EXPECT_EQ(std::string(leido.FicheroMapa(k).c_str()).rfind(nuevo + "/SarvikData/Maps/", 0), 0u)
+                << leido.FicheroMapa(k).c_str();
+        const bool mapeado = indice_viejo == &absoluto;
+        EXPECT_EQ(log.Text().find("named in another home") != std::string::npos, mapeado) << log.Text();
+        const std::string escrito = Slurp(nuevo + "/indexmap.dat");
+        EXPECT_EQ(escrito.find(viejo), std::string::npos) << "the old home is still named";
+        EXPECT_NE(escrito.find("$(OrvandalData)/SarvikData/Maps/"), std::string::npos);
+    }
+}
+
 TEST_F(MapIndex, AFileOfAnotherVersionLanguageOrBordersDateIsNotUsed) {
     Spit(M("a.imp"), Imp());
     Spit(programa + "/borders.dat", std::string(8, '\0'));

@@ -7,17 +7,21 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 
+#include "base/known_folders.h"
 #include "base/program_language.h"
 #include "engine/geodesy/datum_table.h"
 #include "test_support/fixture_table.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "test_support/gpsbabel_output.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using test_support::Slurp;
 using test_support::Spit;
 
@@ -378,3 +382,49 @@ TEST_F(Workspace, UtmCornersAgreeWithGeographicLib) {
 }
 
 } // namespace
+
+// A home copied elsewhere: its workspace names the files inside it relative to the workspace, so the copy
+// opens its own; a workspace of an older program names them by the old home's absolute paths, and those are
+// read in the copy (with a log line) and saved relative again.
+TEST_F(Workspace, AWorkspaceInACopiedHomeNamesTheCopysFiles) {
+    const std::string viejo = folder.MakeFolder("old");
+    const std::string nuevo = folder.Path("new");
+    fs::create_directories(viejo + "/SarvikData/Data");
+    const std::string gpx = viejo + "/SarvikData/Data/walk.gpx";
+    Spit(gpx, "x");
+    struct Caso {
+        const char* nombre;
+        const char* casaAlGuardar; // the home when the workspace was written: old, or a third one
+    };
+    for (const Caso& c : {Caso{"relative", "old"}, Caso{"absolute", "elsewhere"}}) {
+        SCOPED_TRACE(c.nombre);
+        std::error_code ec;
+        fs::remove_all(nuevo, ec);
+        // Written where the home was (the workspace lies in the home's root, as default.cjt does), or, as an
+        // older program wrote, with absolute paths (a workspace outside the home).
+        const std::string donde = std::string(c.casaAlGuardar) == "old" ? viejo : folder.MakeFolder("elsewhere");
+        TCarpetasConocidas::Set_this_Path_de_AppData(donde.c_str());
+        {
+            TEspacioTrabajo w;
+            Anyade(w.tracks, gpx);
+            DString error;
+            ASSERT_TRUE(w.Guarda(TStringNomFitx((donde + "/default.cjt").c_str()), error)) << error.c_str();
+        }
+        EXPECT_EQ(Slurp(donde + "/default.cjt").find(viejo) == std::string::npos, donde == viejo)
+            << Slurp(donde + "/default.cjt");
+        fs::copy(viejo, nuevo, fs::copy_options::recursive);
+        fs::copy_file(donde + "/default.cjt", nuevo + "/default.cjt", fs::copy_options::overwrite_existing);
+
+        TCarpetasConocidas::Set_this_Path_de_AppData(nuevo.c_str());
+        test_support::CapturedProgramLog log(P(std::string("log-") + c.nombre), true);
+        TEspacioTrabajo r;
+        DString error;
+        ASSERT_TRUE(r.Lee(TStringNomFitx((nuevo + "/default.cjt").c_str()), error)) << error.c_str();
+        ASSERT_EQ(r.tracks.Count(), 1);
+        EXPECT_EQ(Nombre(r.tracks, 0), nuevo + "/SarvikData/Data/walk.gpx");
+        EXPECT_EQ(log.Text().find("named in another home") != std::string::npos, donde != viejo) << log.Text();
+        ASSERT_TRUE(r.Guarda(TStringNomFitx((nuevo + "/default.cjt").c_str()), error)) << error.c_str();
+        EXPECT_EQ(Slurp(nuevo + "/default.cjt").find(viejo), std::string::npos) << Slurp(nuevo + "/default.cjt");
+    }
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+}
