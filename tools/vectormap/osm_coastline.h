@@ -21,7 +21,9 @@
 // from a box on land, so it stays land. Distances are measured with the longitude scaled by the cosine of
 // the box's middle latitude; the rings' sides along the box's edge are straight in degrees (the writer adds
 // points along them before projecting). Joining is linear in the ways; pairing the pieces is quadratic in
-// the pieces that cross the edge (few), placing islands linear in islands times sea rings.
+// the pieces that cross the edge (few); an island goes to the one sea whose box holds it without more ado
+// (an island on land, against the convention, would then show as sea), and is tested against the seas'
+// rings only when several boxes hold it.
 #pragma once
 
 #include <algorithm>
@@ -260,13 +262,18 @@ ResultadoMar MarDeCostas(const std::vector<const std::vector<int64_t>*>& vias, G
     for (Anillo& isla : islas) {
         const P& q = isla[0];
         const double a = Area(isla);
-        int destino = -1;
+        std::vector<size_t> candidatos; // the seas whose boxes hold the island, smallest first
         for (size_t k = 0; k < r.mares.size(); ++k) {
             const Caja& c = cajas[k];
-            if (areas[k] <= a || q.first < c.x0 || q.first > c.x1 || q.second < c.y0 || q.second > c.y1) continue;
-            if (destino >= 0 && areas[k] >= areas[size_t(destino)]) continue;
-            if (DentroAnillo(r.mares[k].exterior, q)) destino = int(k);
+            if (areas[k] > a && q.first >= c.x0 && q.first <= c.x1 && q.second >= c.y0 && q.second <= c.y1)
+                candidatos.push_back(k);
         }
+        std::sort(candidatos.begin(), candidatos.end(), [&](size_t i, size_t j) { return areas[i] < areas[j]; });
+        // One sea around it (the common case, where a long coast makes one ring of many points): taken without
+        // the inside test, which would make placing many islands quadratic.
+        int destino = candidatos.size() == 1 ? int(candidatos[0]) : -1;
+        for (size_t k = 0; destino < 0 && k < candidatos.size(); ++k)
+            if (DentroAnillo(r.mares[candidatos[k]].exterior, q)) destino = int(candidatos[k]);
         if (destino < 0) continue; // an island on land: the data contradicts itself there
         r.mares[size_t(destino)].huecos.push_back(std::move(isla));
         ++r.islas;
