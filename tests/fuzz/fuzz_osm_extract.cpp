@@ -1,6 +1,6 @@
 // Feeds our map writer (tools/vectormap, osm_vector_map.h) an OpenStreetMap extract: nodes, ways and
-// relations as the bytes give them, multipolygons cut or broken, boxes out of range. The writer makes a
-// map the reader opens, or fails with a text; it never crashes.
+// relations as the bytes give them, multipolygons cut or broken, coastlines cut or crossing, boxes out of
+// range. The writer makes a map the reader opens, or fails with a text; it never crashes.
 #include <fstream>
 #include <string>
 
@@ -15,6 +15,7 @@ constexpr const char* kCapasFuzzOsm = "highway * 0x0101 line Road Route #FFFFFF 
                                       "building * 0x0500 area Building Batiment #D9D0C9 #504840 1 solid 5\n"
                                       "landuse * 0x0420 area Land Terrain #ADD19E #203820 1 solid 0\n"
                                       "admin_level 2 0x0601 line Border Frontiere #8040A0 #C080E0 2 dash 0\n"
+                                      "natural sea 0x0319 area Sea Mer #AAD3DF #203040 1 solid 0\n"
                                       "natural peak 0x3C16 point Peak Sommet #000000 #FFFFFF 1 solid 80 peak\n"
                                       "place * 0x2CED point Place Lieu #000000 #FFFFFF 1 solid 0 - 0x2CEC\n"
                                       "place parent 0x2CEC point Places Lieux #000000 #FFFFFF 1 solid 0\n"

@@ -76,6 +76,12 @@ int main(int argc, char** argv) {
     std::printf("make_vmap: %zu multipolygons drawn, %zu with no closed ring, %zu unclosed member chains left "
                 "out, %zu objects left out of full cells\n",
                 inf.multipoligonos, inf.multipoligonos_sin_area, inf.cadenas_abiertas, inf.objetos_descartados);
+    if (inf.costas == 0)
+        std::printf("make_vmap: no coastline, no sea (a box wholly at sea holds no coastline either: it stays land)\n");
+    else
+        std::printf("make_vmap: %zu sea areas from %zu coastline chains, %zu islands, %zu chain ends broken inside "
+                    "the box (taken straight to its edge)\n",
+                    inf.mares, inf.costas, inf.islas, inf.costas_rotas);
     for (size_t k = 0; k < inf.columnas.size(); ++k)
         std::printf("make_vmap: level %zu: %d x %d cells, up to %g m a pixel\n", k, inf.columnas[k], inf.filas[k],
                     inf.escalas[k]);

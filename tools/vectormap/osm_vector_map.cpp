@@ -26,6 +26,7 @@
 #include "geodesy/projection.h"
 #include "graphics/color.h"
 #include "osm_address_index.h"
+#include "osm_coastline.h"
 #include "osm_extract.h"
 #include "osm_geometry.h"
 #include "osm_multipolygon.h"
@@ -498,6 +499,49 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
             e.altura = uint16_t(std::min(65535.0, h));
         }
         anyade(std::move(e));
+    }
+
+    // ---- The sea, from the coastline ways, in the layer of natural=sea. Its sides along the box's edge are
+    // straight in degrees: points every kPuntosLado-th of the box's side keep them on the box once projected.
+    if (const Capa* mar = Clasifica(capas, Etiquetas{{"natural", "sea"}}, 3); mar && mar->tipo == 3) {
+        std::vector<const std::vector<int64_t>*> costas;
+        for (const Via& v : osm.vias)
+            if (Etiqueta(v.tags, "natural") == "coastline") costas.push_back(&v.nodos);
+        CajaCosta caja{lon0, lat0, lon1, lat1, std::cos(lat_c * M_PI / 180.0)};
+        auto grados = [&](int64_t id, P& p) {
+            auto it = osm.nodos.find(id);
+            if (it == osm.nodos.end()) return false;
+            p = {it->second.lon, it->second.lat};
+            return true;
+        };
+        ResultadoMar mares = MarDeCostas(costas, grados, caja);
+        informe.costas = mares.cadenas;
+        informe.islas = mares.islas;
+        informe.costas_rotas = mares.rotas;
+        const double paso = std::max(lon1 - lon0, lat1 - lat0) / kPuntosLado;
+        auto proyecta_anillo = [&](const Anillo& a) {
+            Anillo r;
+            for (size_t i = 0; i < a.size(); ++i) {
+                const P& p = a[i];
+                const P& q = a[(i + 1) % a.size()];
+                const int partes = int(std::min(
+                    1e4, std::ceil(std::max(std::fabs(q.first - p.first), std::fabs(q.second - p.second)) / paso)));
+                for (int k = 0; k < std::max(1, partes); ++k) {
+                    const double t = double(k) / std::max(1, partes);
+                    r.push_back(proyecta(p.first + t * (q.first - p.first), p.second + t * (q.second - p.second)));
+                }
+            }
+            return r;
+        };
+        for (const Poligono& pol : mares.mares) {
+            Elemento e;
+            e.capa = mar;
+            e.anillos.push_back(proyecta_anillo(pol.exterior));
+            for (const Anillo& h : pol.huecos)
+                e.anillos.push_back(proyecta_anillo(h));
+            anyade(std::move(e));
+            ++informe.mares;
+        }
     }
 
     // ---- Nodes.

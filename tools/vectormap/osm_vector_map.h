@@ -10,6 +10,8 @@
 // - elements classified by the layer table (osm_layers.txt): lines, areas (closed ways and multipolygon
 //   relations with their holes), points (nodes, and the symbol of an area that the table also names as a
 //   point), borders from the administrative boundary relations, peaks with their heights;
+// - the sea from the coastline ways (osm_coastline.h: land on a way's left), in the layer of natural=sea;
+//   an extract without coastline has no sea;
 // - levels of cells from 500 m up, each four times coarser, until the whole map fits in 3 x 3 cells, so
 //   that the painter (which refuses a level needing more than nine cells) always has a level to paint;
 //   a level holds the layers shown at its scales, simplified to its resolution;
@@ -46,6 +48,10 @@ struct InformeMapa {
     size_t multipoligonos_sin_area = 0; // relations whose member ways close no ring in the extract
     size_t cadenas_abiertas = 0;        // chains of member ways that do not close (left out)
     size_t objetos_descartados = 0;     // objects a full cell could not take
+    size_t mares = 0;                   // sea areas made from the coastline
+    size_t costas = 0;                  // chains of coastline ways
+    size_t islas = 0;                   // islands inside the box, holes of the sea
+    size_t costas_rotas = 0;            // coastline chain ends far inside the box, taken straight to its edge
     std::vector<int> columnas, filas;   // per level
     std::vector<double> escalas;        // per level
 };

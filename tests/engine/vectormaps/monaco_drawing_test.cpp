@@ -168,7 +168,7 @@ TEST_P(MonacoGolden, StreetsWithNamesMatchTheGoldenImage) {
 }
 
 // The map at every scale a user zooms through, from streets to the whole region: each frame shows roads
-// (the day fill of a road layer), from 20 m a pixel on the coastline or water too, and is never blank;
+// (the day fill of a road layer), from 20 m a pixel the sea and the coastline or water too, and is never blank;
 // the painter never refuses the view for too many cells. Golden images monaco_scale_*.png.
 struct Escala {
     const char* nombre;
@@ -202,7 +202,9 @@ TEST_P(MonacoScales, EveryScaleShowsRoadsAndWaterNeverBlank) {
     EXPECT_GT(lienzo.Pintados(fondo.Col16bits_565()), kAncho * kAlto / 1000) << "not blank";
     EXPECT_GT(pixeles_de({0x0101, 0x0103, 0x0105, 0x0107, 0x0109, 0x010B, 0x010C}), 20) << "roads";
     if (k.agua) {
-        int agua = pixeles_de({0x0310, 0x0318});
+        // The sea south-east of the town fills a good part of the frame (its colour is the water's).
+        EXPECT_GT(pixeles_de({0x0319}), kAncho * kAlto / 40) << "the sea";
+        int agua = pixeles_de({0x0310, 0x0318, 0x0319});
         const TCapaPolilineas* costa = mapa.capas->Busca_Capa(0x0311);
         ASSERT_NE(costa, nullptr);
         agua += Cuenta(lienzo, TColorIG(costa->estilo_dia.color_linea.col & 0xFFFFFF).Col16bits_565());

@@ -249,10 +249,11 @@ TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
 // 500). Left out of the comparison, with the reason:
 // - the borders (0x0600-0x0602): drawn from the member ways of the boundary relations, which osmium's
 //   export gives as the relations' areas;
-// - bare addresses (0x2E80): not a line of the table.
+// - bare addresses (0x2E80): not a line of the table;
+// - the sea (0x0319): made by the writer from the coastline (SeaIsTheExtractsAsShapelyMakesIt).
 TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
     constexpr int32_t kBorde0 = 2, kBorde1 = 2 + 4091; // the grid values of a cell's borders
-    const std::set<int32_t> fuera_de_comparacion{0x0600, 0x0601, 0x0602, 0x2E80};
+    const std::set<int32_t> fuera_de_comparacion{0x0600, 0x0601, 0x0602, 0x2E80, 0x0319};
     std::map<int32_t, int> osmium, mapa_capas;
     std::map<int32_t, std::set<uint32_t>> links;
     std::set<int32_t> por_primer_punto;
@@ -313,4 +314,64 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
     }
     EXPECT_EQ(diferencias, "");
     EXPECT_GT(comparadas, 30);
+}
+
+// The sea made from the extract's coastline against the same sea made by GEOS and PROJ
+// (monaco_shapely_sea.txt, make_sea_fixture.sh): its area on the detailed level within 0.1 % (the sea's
+// objects are cut by the cells, each one ring with its islands joined to it, so their signed areas add up to
+// the sea's), and it lies where the Mediterranean is: south and east of the town and in the port, not on
+// the Rocher or the streets and heights above the port.
+TEST_F(MonacoVectorMap, SeaIsTheExtractsAsShapelyMakesIt) {
+    constexpr int32_t kMar = 0x0319;
+    double esperada = 0;
+    {
+        std::ifstream in(Datos("monaco_shapely_sea.txt"));
+        std::string clave;
+        while (in >> clave)
+            if (clave == "sea_m2") in >> esperada;
+    }
+    ASSERT_GT(esperada, 1e8);
+    struct Sonda {
+        double lon, lat;
+        bool mar;
+    } sondas[] = {{7.4300, 43.7200, true},  {7.4700, 43.7400, true},  {7.4000, 43.6000, true}, {7.4245, 43.7345, true},
+                  {7.4230, 43.7310, false}, {7.4200, 43.7380, false}, {7.4100, 43.7450, false}};
+    std::vector<std::vector<std::pair<double, double>>> mares;
+    double area = 0;
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t c = 0; c < nivel.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                const TObjetoCelda& o = celda.Objeto(i);
+                if (o.Tipo() != kMar) continue;
+                std::vector<std::pair<double, double>> r;
+                for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+                    double x = 0, y = 0;
+                    celda.GetPuntoMapa(o.primer_punto + j, x, y);
+                    r.push_back({x, y});
+                }
+                for (size_t k = 0; k < r.size(); ++k) {
+                    const auto& a = r[k];
+                    const auto& b = r[(k + 1) % r.size()];
+                    area += (a.first * b.second - b.first * a.second) / 2;
+                }
+                mares.push_back(std::move(r));
+            }
+        }
+    EXPECT_NEAR(area / esperada, 1.0, 0.001) << area << " m2 on the map, " << esperada << " by shapely";
+    for (const Sonda& s : sondas) {
+        TPuntoCoord g;
+        g.De_Doubles(s.lon, s.lat);
+        vector3D v;
+        ASSERT_TRUE(mapa.proyeccion.Proyecta(g, v, mapa.datum));
+        bool en_mar = false;
+        for (const auto& r : mares)
+            for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+                if ((r[i].second > v.y) != (r[j].second > v.y) &&
+                    v.x < (r[j].first - r[i].first) * (v.y - r[i].second) / (r[j].second - r[i].second) + r[i].first)
+                    en_mar = !en_mar;
+        EXPECT_EQ(en_mar, s.mar) << s.lon << ", " << s.lat;
+    }
 }

@@ -2,7 +2,7 @@
 // other than Monaco: the map's name, countries, projection and extent come from each extract; areas keep
 // their geodesic size (GeographicLib's, on the same nodes); multipolygons keep their holes and an extract
 // that cuts a relation loses only what it cut; areas named as points carry their symbol; the levels end
-// in one the painter can always show.
+// in one the painter can always show; the sea is filled on the right of the coastline, islands left out.
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
@@ -26,6 +26,7 @@ namespace {
 
 constexpr int32_t kBosque = 0x0420, kAgua = 0x0310, kAparcamiento = 0x0440;
 constexpr int32_t kPuntoAparcamiento = 0x2F0B, kCumbre = 0x3C16, kPueblo = 0x2CEF, kFronteraPais = 0x0601;
+constexpr int32_t kMar = 0x0319;
 
 // A synthetic extract around a centre: its own box, a country boundary inside it (and, with dos_paises, a
 // second country beside it holding nothing), a named street, a building of about 60 x 40 m, a forest with
@@ -327,5 +328,225 @@ TEST_F(OsmMapWriter, LevelsEndInOneThePainterCanAlwaysShow) {
     EXPECT_LE(mapa.niveles.back()->filas, 3);
     EXPECT_GE(mapa.niveles.back()->escala, 200.0f) << "the map shows at overview scales";
 }
+
+// ---- The sea from the coastline.
+
+// A coastline extract: a box of 0.06 x 0.04 degrees around the centre, a street (so that the map has a
+// road), and coastline ways given as points relative to the centre, each in the order of the way (land on
+// its left). Probes are points relative to the centre and whether the sea covers them.
+struct Sonda {
+    double dlon, dlat;
+    bool mar;
+};
+
+struct CasoCosta {
+    const char* nombre;
+    double lon, lat;
+    int zona;
+    std::vector<std::vector<std::pair<double, double>>> costas;
+    std::vector<Sonda> sondas;
+    size_t mares, islas, rotas;
+};
+
+std::string ExtractoCosta(const CasoCosta& c) {
+    std::ostringstream x, vias;
+    x.precision(10);
+    x << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\">\n";
+    x << " <bounds minlat=\"" << c.lat - 0.02 << "\" minlon=\"" << c.lon - 0.03 << "\" maxlat=\"" << c.lat + 0.02
+      << "\" maxlon=\"" << c.lon + 0.03 << "\"/>\n";
+    int64_t nodo = 1000, via = 100;
+    auto anyade_via = [&](const std::vector<std::pair<double, double>>& puntos, const std::string& tags) {
+        // A way that closes ends at its own first node.
+        const bool cerrada = puntos.size() > 2 && puntos.front() == puntos.back();
+        vias << " <way id=\"" << via++ << "\">";
+        const int64_t primero = nodo;
+        for (size_t k = 0; k < puntos.size(); ++k) {
+            if (cerrada && k + 1 == puntos.size()) {
+                vias << "<nd ref=\"" << primero << "\"/>";
+                break;
+            }
+            x << " <node id=\"" << nodo << "\" lat=\"" << c.lat + puntos[k].second << "\" lon=\""
+              << c.lon + puntos[k].first << "\"/>\n";
+            vias << "<nd ref=\"" << nodo++ << "\"/>";
+        }
+        vias << tags << "</way>\n";
+    };
+    anyade_via({{-0.001, 0.0}, {0.001, 0.0}}, "<tag k=\"highway\" v=\"residential\"/>");
+    // Consecutive coastline ways of one chain share their end node, as in the data.
+    for (const auto& costa : c.costas) {
+        const bool cerrada = costa.size() > 2 && costa.front() == costa.back();
+        if (cerrada || costa.size() < 4) {
+            anyade_via(costa, "<tag k=\"natural\" v=\"coastline\"/>");
+            continue;
+        }
+        // An open coast in two ways that join at its middle node.
+        const size_t medio = costa.size() / 2;
+        vias << " <way id=\"" << via++ << "\">";
+        for (size_t k = 0; k <= medio; ++k) {
+            x << " <node id=\"" << nodo << "\" lat=\"" << c.lat + costa[k].second << "\" lon=\""
+              << c.lon + costa[k].first << "\"/>\n";
+            vias << "<nd ref=\"" << nodo++ << "\"/>";
+        }
+        vias << "<tag k=\"natural\" v=\"coastline\"/></way>\n";
+        vias << " <way id=\"" << via++ << "\"><nd ref=\"" << nodo - 1 << "\"/>";
+        for (size_t k = medio + 1; k < costa.size(); ++k) {
+            x << " <node id=\"" << nodo << "\" lat=\"" << c.lat + costa[k].second << "\" lon=\""
+              << c.lon + costa[k].first << "\"/>\n";
+            vias << "<nd ref=\"" << nodo++ << "\"/>";
+        }
+        vias << "<tag k=\"natural\" v=\"coastline\"/></way>\n";
+    }
+    x << vias.str() << "</osm>\n";
+    return x.str();
+}
+
+class CoastlineSea : public ::testing::TestWithParam<CasoCosta> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(test_support::LoadDatumTable());
+        CacheCeldasMPVF::Vacia();
+    }
+    void TearDown() override { CacheCeldasMPVF::Vacia(); }
+    test_support::TempFolder tmp;
+};
+
+// A square island of half sides h (degrees) around (cx, cy), counter-clockwise (land inside).
+std::vector<std::pair<double, double>> Isla(double cx, double cy, double h) {
+    return {{cx - h, cy - h}, {cx + h, cy - h}, {cx + h, cy + h}, {cx - h, cy + h}, {cx - h, cy - h}};
+}
+
+TEST_P(CoastlineSea, SeaLiesOnTheRightOfTheCoastIslandsStayLand) {
+    const CasoCosta& c = GetParam();
+    const std::string fuente = tmp.Path(std::string(c.nombre) + ".osm");
+    std::ofstream(fuente) << ExtractoCosta(c);
+    orvan_osm::OpcionesMapa op;
+    op.capas = std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt";
+    op.osm = fuente;
+    op.salida = tmp.Path("sea.mpvf");
+    op.datos = test_support::BuildDataFolder();
+    orvan_osm::InformeMapa inf;
+    std::string error;
+    ASSERT_TRUE(orvan_osm::EscribeMapaOsm(op, inf, error)) << error;
+    EXPECT_EQ(inf.mares, c.mares);
+    EXPECT_EQ(inf.islas, c.islas);
+    EXPECT_EQ(inf.costas_rotas, c.rotas);
+    EXPECT_EQ(inf.proyeccion, "0,UTM," + std::to_string(c.zona) + ",N");
+
+    TMapaVectorialFast mapa;
+    DString e;
+    TPolilineaCoords borde;
+    ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(op.salida.c_str()), e, nullptr, borde, false)) << e.c_str();
+    // The sea's objects of every level, in map units: a probe is at sea when an object holds it (even-odd:
+    // an object is one ring, its holes joined to it).
+    for (size_t nivel = 0; nivel < mapa.niveles.size(); ++nivel) {
+        const TLevelVectorialFast& n = *mapa.niveles[nivel];
+        std::vector<std::vector<std::pair<double, double>>> mares;
+        for (int32_t f = 0; f < n.filas; ++f)
+            for (int32_t col = 0; col < n.columnas; ++col) {
+                TDibVect celda;
+                ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, f, col));
+                for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                    const TObjetoCelda& o = celda.Objeto(i);
+                    if (o.Tipo() != kMar) continue;
+                    EXPECT_EQ(o.Clase(), TObjetoCelda::kArea);
+                    std::vector<std::pair<double, double>> p;
+                    for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+                        double x = 0, y = 0;
+                        celda.GetPuntoMapa(o.primer_punto + j, x, y);
+                        p.push_back({x, y});
+                    }
+                    mares.push_back(std::move(p));
+                }
+            }
+        if (c.mares == 0) {
+            EXPECT_TRUE(mares.empty()) << "level " << nivel;
+            continue;
+        }
+        for (const Sonda& s : c.sondas) {
+            TPuntoCoord g;
+            g.De_Doubles(c.lon + s.dlon, c.lat + s.dlat);
+            vector3D v;
+            ASSERT_TRUE(mapa.proyeccion.Proyecta(g, v, mapa.datum));
+            bool en_mar = false;
+            for (const auto& r : mares) {
+                bool dentro = false;
+                for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+                    if ((r[i].second > v.y) != (r[j].second > v.y) &&
+                        v.x <
+                            (r[j].first - r[i].first) * (v.y - r[i].second) / (r[j].second - r[i].second) + r[i].first)
+                        dentro = !dentro;
+                en_mar = en_mar || dentro;
+            }
+            EXPECT_EQ(en_mar, s.mar) << c.nombre << " level " << nivel << " probe " << s.dlon << ", " << s.dlat;
+        }
+    }
+}
+
+// The coasts run past the box (the ways of an extract are whole) unless the case cuts them.
+INSTANTIATE_TEST_SUITE_P(
+    Coasts, CoastlineSea,
+    ::testing::Values(
+        // A coast across the box from west to east in two ways (land to the north) and an island at sea.
+        CasoCosta{
+            "coast_and_island",
+            1.0,
+            42.6,
+            31,
+            {{{-0.04, 0.002}, {-0.01, -0.001}, {0.0, 0.001}, {0.015, 0.0}, {0.04, 0.003}}, Isla(0.0, -0.01, 0.003)},
+            {{0.0, 0.01, false},
+             {0.02, -0.015, true},
+             {-0.02, -0.005, true},
+             {0.0, -0.01, false},
+             {-0.025, 0.018, false},
+             {0.025, -0.018, true}},
+            1,
+            1,
+            0},
+        // A bay open to the south in another zone: the sea comes in from the edge between two headlands.
+        CasoCosta{
+            "bay",
+            25.0,
+            60.2,
+            35,
+            {{{-0.01, -0.03}, {-0.01, 0.005}, {0.0, 0.006}, {0.01, 0.005}, {0.01, -0.03}}},
+            {{0.0, -0.01, true}, {0.0, 0.003, true}, {0.02, -0.01, false}, {-0.02, 0.0, false}, {0.0, 0.015, false}},
+            1,
+            0,
+            0},
+        // A peninsula from the north edge: the sea around it on three sides.
+        CasoCosta{"peninsula",
+                  25.0,
+                  60.2,
+                  35,
+                  {{{-0.01, 0.03}, {-0.01, 0.0}, {0.0, -0.002}, {0.01, 0.0}, {0.01, 0.03}}},
+                  {{0.0, 0.01, false}, {0.02, 0.01, true}, {0.0, -0.01, true}, {-0.02, 0.015, true}},
+                  1,
+                  0,
+                  0},
+        // An island alone: the sea all around it.
+        CasoCosta{"island_alone",
+                  1.0,
+                  42.6,
+                  31,
+                  {Isla(0.005, 0.0, 0.004)},
+                  {{0.005, 0.0, false}, {0.02, 0.01, true}, {-0.02, -0.015, true}},
+                  1,
+                  1,
+                  0},
+        // No coastline: no sea, whatever the box (at sea it cannot be told from land).
+        CasoCosta{"no_coast", 1.0, 42.6, 31, {}, {}, 0, 0, 0},
+        // A coast the extract cut in the middle of the box: its end goes straight to the nearest edge (the
+        // north side, 0.016 degrees off; the east side is farther), counted as broken; the land is what lies
+        // on the left of that course.
+        CasoCosta{"cut_coast",
+                  1.0,
+                  42.6,
+                  31,
+                  {{{-0.04, 0.005}, {-0.02, 0.004}, {-0.01, 0.005}, {0.0, 0.004}}},
+                  {{-0.02, 0.01, false}, {-0.02, -0.01, true}, {0.02, 0.01, true}},
+                  1,
+                  0,
+                  1}),
+    [](const ::testing::TestParamInfo<CasoCosta>& i) { return std::string(i.param.nombre); });
 
 } // namespace
