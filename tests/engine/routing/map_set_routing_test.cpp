@@ -113,9 +113,7 @@ std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, do
 // Sets of hand-made maps, each with one road.
 class MapSetRoutingHandMade : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     TMapa* Abre(const std::string& bytes) {
         const std::string ruta = tmp.Path("m" + std::to_string(++ficheros) + ".mpvf");
         vmaptest::Escribe(ruta, bytes);
@@ -441,13 +439,16 @@ TEST_F(MapSetRouting, TheBlankMapWaitsForARoadSearchInProgress) {
     monaco = nullptr;
 }
 
-// Shortest legs between pairs of Monaco junctions over the loaded map, against routino's --shortest on the
-// same extract (its km, which run 1 to 9 % short of its route measured along its points). Ours run up to
-// 10 % longer than those km: the map's legs place the junctions on edges of the drawn roads rather than on
-// nodes, which the network alone (path_search_test.cpp, within 2 % of the measured route) does not; the
-// difference is still to be traced. Never shorter.
-TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
-    Config().Algorithm_Shortest_Route = 2;
+// routino's routes over the Monaco extract (routino_pairs.txt, made by make_routino_pairs.py) against our
+// legs over the loaded map, whose lengths and times come from the map's drawn roads: both modes, every pair
+// routino routes (between junctions, into private estates, across pedestrian zones). The shortest route's
+// length lies within 2 % of routino's route measured along its points (the km routino reports run 1 to 9 %
+// short of that: it sums whole metres per segment, rounded down). Where a route is routino's own (lengths
+// within 0.3 %; Monaco has routes of nearly equal length over other roads) its time lies within 5 % of
+// routino's minutes for it at the same speeds. The quickest route follows the fastest cost with its
+// road-level bonus, which favours the higher roads: where it takes other roads than routino's (the ratio is
+// printed) it is never quicker than the speed steps allow.
+TEST_F(MapSetRouting, LegsAgreeWithRoutinoOnMonaco) {
     orvan_roadnet::DatosOsm datos;
     std::string error;
     ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
@@ -457,29 +458,49 @@ TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
         EXPECT_TRUE(it != datos.nodos.end() && it->id == id) << id;
         return Punto(it->lon, it->lat);
     };
-    int pares = 0;
+    struct Modo {
+        const char* nombre;
+        int32_t algoritmo;
+        std::string ParRoutino::*metros;  // routino's route measured along its points
+        std::string ParRoutino::*minutos; // routino's minutes along it
+    };
+    const Modo modos[] = {{"shortest", 2, &ParRoutino::cortoMetros, &ParRoutino::cortoMinutos},
+                          {"quickest", 1, &ParRoutino::rapidoMetros, &ParRoutino::rapidoMinutos}};
+    int32_t pares = 0, mismas = 0;
     for (const ParRoutino& par : ParesRoutino()) {
-        if (pares >= 20) break;
-        const int64_t a = par.a, b = par.b;
-        const std::string& corto = par.corto;
-        if (corto == "-" || par.tipo != "junction") continue;
+        if (par.corto == "-") continue;
         SCOPED_TRACE(par.linea);
-        TRuta ruta;
-        TPeticionRuta p;
-        p.inicio = nodo(a);
-        p.fin = nodo(b);
-        p.ruta = &ruta;
-        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
-        TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
-        const double km = (tramos ? tramos->Distancia_Total() : 0.0) / 1000.0;
-        const double suyo = std::stod(corto);
-        std::printf("%lld -> %lld: %.3f km (routino %.3f, %+.1f %%)\n", (long long)a, (long long)b, km, suyo,
-                    suyo > 0 ? 100.0 * (km - suyo) / suyo : 0.0);
-        EXPECT_GE(km, 0.99 * suyo);
-        EXPECT_LE(km, 1.10 * suyo + 0.02);
+        for (const Modo& m : modos) {
+            SCOPED_TRACE(m.nombre);
+            Config().Algorithm_Shortest_Route = m.algoritmo;
+            TRuta ruta;
+            TPeticionRuta p;
+            p.inicio = nodo(par.a);
+            p.fin = nodo(par.b);
+            p.ruta = &ruta;
+            ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+            TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
+            ASSERT_NE(tramos, nullptr);
+            const double metros = tramos->Distancia_Total(), minutos = tramos->Tiempo_Total() / 60.0;
+            const double suyos = std::stod(par.*m.metros), sus_minutos = std::stod(par.*m.minutos);
+            const bool misma = std::fabs(metros - suyos) < 0.003 * suyos;
+            std::printf("%lld -> %lld (%s) %s: %.1f m (routino %.1f along, x %.4f) %.3f min (routino %.3f, x %.3f)%s\n",
+                        (long long)par.a, (long long)par.b, par.tipo.c_str(), m.nombre, metros, suyos, metros / suyos,
+                        minutos, sus_minutos, minutos / sus_minutos, misma ? "" : ", another route");
+            if (m.algoritmo == 2) {
+                EXPECT_NEAR(metros, suyos, 0.02 * suyos);
+            }
+            if (misma) {
+                EXPECT_NEAR(minutos, sus_minutos, 0.05 * sus_minutos);
+                ++mismas;
+            } else if (m.algoritmo == 1) {
+                EXPECT_GE(minutos, 0.95 * sus_minutos);
+            }
+        }
         ++pares;
     }
-    EXPECT_EQ(pares, 20);
+    EXPECT_EQ(pares, 27);
+    EXPECT_GE(mismas, 30) << "routes compared in time";
 }
 
 // The data set's map opening as a test sees it: whether another thread could take the routing lock
