@@ -2,6 +2,7 @@
 // made by tests/data/vectormaps/make_fixtures.sh) carries its road network, and legs are snapped and
 // searched over the roads of the maps in use, compared with routino on the same extract
 // (tests/data/routing/routino_pairs.txt, made by tests/data/routing/make_routino_pairs.py).
+#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
@@ -23,6 +26,7 @@
 #include "maps/map_index.h"
 #include "maps/map_set.h"
 #include "osm_road_network.h"
+#include "osm_vector_map.h"
 #include "routing/network/map_set_routing.h"
 #include "routing/network/vector_map_network.h"
 #include "routing/search/path_search.h"
@@ -501,6 +505,78 @@ TEST_F(MapSetRouting, LegsAgreeWithRoutinoOnMonaco) {
     }
     EXPECT_EQ(pares, 27);
     EXPECT_GE(mismas, 30) << "routes compared in time";
+}
+
+// A second place, far from Monaco's latitude: a road at 60 degrees north written by the map writer from a
+// synthetic extract, 3 km east along the parallel (where a degree of longitude is half a degree of latitude)
+// and then round a quarter circle of 1 km radius drawn by 19 nodes. The route between its ends measures
+// the road as mapped: the sum of its segments' geodesic lengths (GeographicLib, WGS 84), within 0.5 %. Its
+// first node is the network's first: it was cut off from every road until the writer kept node 0 free.
+TEST(MapSetRoutingSecondPlace, ARoadAtSixtyNorthIsMeasuredAlongItsNodes) {
+    ASSERT_TRUE(test_support::LoadDatumTable());
+    AjustesRuta ajustes;
+    test_support::TempFolder tmp;
+    std::vector<std::pair<double, double>> nodos; // lon, lat
+    const double lat0 = 60.0, lon0 = 10.0;
+    const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+    for (int i = 0; i <= 54; ++i) // about 55.8 m apart
+        nodos.emplace_back(lon0 + 0.001 * i, lat0);
+    // The quarter circle turns from east to north round a centre 1 km north of the straight part's end.
+    double lat_c = 0, lon_c = 0, nada = 0;
+    wgs84.Direct(lat0, nodos.back().first, 0.0, 1000.0, lat_c, lon_c, nada);
+    for (int k = 1; k <= 18; ++k) {
+        double lat = 0, lon = 0;
+        wgs84.Direct(lat_c, lon_c, 180.0 - 5.0 * k, 1000.0, lat, lon, nada);
+        nodos.emplace_back(lon, lat);
+    }
+    std::ostringstream osm;
+    osm.precision(10);
+    osm << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n"
+        << "<bounds minlat='59.99' minlon='9.99' maxlat='60.03' maxlon='10.09'/>\n";
+    for (size_t n = 0; n < nodos.size(); ++n)
+        osm << "<node id='" << n + 1 << "' lat='" << nodos[n].second << "' lon='" << nodos[n].first << "'/>\n";
+    osm << "<way id='1'>";
+    for (size_t n = 0; n < nodos.size(); ++n)
+        osm << "<nd ref='" << n + 1 << "'/>";
+    osm << "<tag k='highway' v='residential'/><tag k='name' v='Sirkelveien'/></way>\n</osm>\n";
+    std::ofstream(tmp.Path("sixty.osm")) << osm.str();
+    double geodesica = 0;
+    for (size_t n = 0; n + 1 < nodos.size(); ++n) {
+        double s = 0;
+        wgs84.Inverse(nodos[n].second, nodos[n].first, nodos[n + 1].second, nodos[n + 1].first, s);
+        geodesica += s;
+    }
+    orvan_osm::OpcionesMapa op;
+    op.capas = std::string(ORVAN_SOURCE_DIR) + "/tools/vectormap/osm_layers.txt";
+    op.osm = tmp.Path("sixty.osm");
+    op.salida = tmp.Path("sixty.mpvf");
+    op.datos = test_support::BuildDataFolder();
+    orvan_osm::InformeMapa informe;
+    std::string error;
+    ASSERT_TRUE(orvan_osm::EscribeMapaOsm(op, informe, error)) << error;
+    ASSERT_EQ(informe.nodos_red, nodos.size() + 1) << "every node of the road, after the network's node 0";
+    CacheCeldasMPVF::Vacia();
+    {
+        TCjtoCharts set(nullptr);
+        ASSERT_NE(AbreEnSet(set, op.salida), nullptr);
+        for (int algoritmo : {1, 2}) {
+            SCOPED_TRACE(algoritmo);
+            Config().Algorithm_Shortest_Route = algoritmo;
+            TRuta ruta;
+            TPeticionRuta p;
+            p.inicio = Punto(nodos.front().first, nodos.front().second);
+            p.fin = Punto(nodos.back().first, nodos.back().second);
+            p.ruta = &ruta;
+            ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+            TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
+            ASSERT_NE(tramos, nullptr);
+            const double metros = tramos->Distancia_Total();
+            std::printf("60 N: %.1f m, geodesic %.1f m (x %.4f)\n", metros, geodesica, metros / geodesica);
+            EXPECT_NEAR(metros, geodesica, 0.005 * geodesica);
+            EXPECT_NEAR(tramos->Tiempo_Total(), metros / (50 / 3.6), 0.01 * metros / (50 / 3.6));
+        }
+    }
+    CacheCeldasMPVF::Vacia();
 }
 
 // The data set's map opening as a test sees it: whether another thread could take the routing lock
