@@ -485,8 +485,13 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
         c.precision = o.precision;
         c.tipo_nombres = o.tipo_nombres;
         const int32_t g = o.precision ? kGridFino : kGrid;
-        for (const NodoOsm* n : nodos) {
-            usados[n->id] = int32_t(r.nodo_osm.size());
+        // Node index 0 is no node to the router (an id of 0 means none): the first cell opens with a node
+        // of no links at its first node's place, so that no road is cut at a node it could not reach.
+        std::vector<const NodoOsm*> lista = nodos;
+        const NodoOsm reservado{0, nodos.front()->lon, nodos.front()->lat};
+        if (r.nodo_osm.empty()) lista.insert(lista.begin(), &reservado);
+        for (const NodoOsm* n : lista) {
+            if (n != &reservado) usados[n->id] = int32_t(r.nodo_osm.size());
             celda_de.emplace_back(int32_t(r.red.celdas.size()), int32_t(c.nodos.size()));
             r.nodo_osm.push_back(*n);
             // The grid value whose position, as the reader's fixed-point map gives it, is nearest.

@@ -154,7 +154,7 @@ struct OpcionesRed {
 // cell order, link by link; laid out by level, a segment inside one cell has one record for both links).
 struct RedOsm {
     Red red;
-    std::vector<NodoOsm> nodo_osm;     // by network node index
+    std::vector<NodoOsm> nodo_osm;     // by network node index; index 0 holds no node (OSM id 0, no links)
     std::vector<int64_t> via_de_tramo; // by edge, in cell order
     // Border nodes: network node index and the OSM node across the border its external link leads to.
     std::vector<std::pair<int32_t, int64_t>> frontera;

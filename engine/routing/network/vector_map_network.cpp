@@ -1,9 +1,16 @@
 // TRedMapaMPVF: link geometry from the vector map's cells (see vector_map_network.h).
+//
+// A road drawn as a closed line (a one-way loop, a roundabout mapped as one way) comes out of its cells
+// as a ring joined from its pieces, starting wherever the first piece found starts. Between two of its
+// vertices the index order may then run the long way round: on a closed line the stretch between two
+// vertices is the shorter of its two ways round (an edge of the network joins neighbouring nodes of the
+// ring; taking the other way would draw the route round the loop and count the loop into its length).
 #include "routing/network/vector_map_network.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "geodesy/distances.h"
 #include "model/elements/polyline.h"
@@ -31,6 +38,43 @@ bool IndicesCercanos(const TPolilineaCoords& poli, const TPuntoCoord& a, const T
     invertido = ultimo < primero;
     if (invertido) std::swap(primero, ultimo);
     return true;
+}
+
+// Metres along the line from vertex i to vertex j (i <= j).
+double MetrosEntre(const TPolilineaCoords& poli, int32_t i, int32_t j) {
+    double m = 0;
+    for (int32_t k = i; k < j; ++k) {
+        const double d = poli.puntos[size_t(k)].Distancia(poli.puntos[size_t(k + 1)], kDistanciaCirculoMaximo);
+        if (d > 0) m += d;
+    }
+    return m;
+}
+
+// The vertices from index primero to index ultimo (primero <= ultimo), from primero's end: along the line,
+// or on a closed line the other way round past its ends when that is shorter (vuelta_dada then set).
+std::vector<TPuntoCoord> TramoEntreIndices(const TPolilineaCoords& poli, int32_t primero, int32_t ultimo,
+                                           bool* vuelta_dada = nullptr) {
+    if (vuelta_dada) *vuelta_dada = false;
+    const auto& p = poli.puntos;
+    const int32_t n = int32_t(p.size());
+    const bool cerrada = n >= 4 && p.front().Distancia(p.back(), kDistanciaCirculoMaximo) <= kMetrosExtremo;
+    if (cerrada) {
+        const double directo = MetrosEntre(poli, primero, ultimo);
+        const double vuelta = MetrosEntre(poli, ultimo, n - 1) + MetrosEntre(poli, 0, primero);
+        if (vuelta < directo) {
+            if (vuelta_dada) *vuelta_dada = true;
+            // Back from primero to the line's start, then on from its end (the same place) back to ultimo.
+            std::vector<TPuntoCoord> r(p.rend() - primero - 1, p.rend());
+            r.insert(r.end(), p.rbegin(), p.rend() - ultimo);
+            r.erase(std::unique(r.begin(), r.end(),
+                                [](const TPuntoCoord& a, const TPuntoCoord& b) {
+                                    return a.Longitud() == b.Longitud() && a.Latitud() == b.Latitud();
+                                }),
+                    r.end());
+            return r;
+        }
+    }
+    return std::vector<TPuntoCoord>(p.begin() + primero, p.begin() + ultimo + 1);
 }
 
 } // namespace
@@ -81,7 +125,7 @@ bool TRedMapaMPVF::Geometria_Tramo(int32_t& link, double, const TPuntoCoord& ini
     int32_t primero = -1, ultimo = -1;
     bool invertido = false;
     if (!IndicesCercanos(todo, inicio, fin, primero, ultimo, invertido)) return false;
-    resultado.puntos.assign(todo.puntos.begin() + primero, todo.puntos.begin() + ultimo + 1);
+    resultado.puntos = TramoEntreIndices(todo, primero, ultimo);
     if (invertido) resultado.Invierte();
     if (resultado.puntos.empty() ||
         inicio.Distancia(resultado.puntos.front(), kDistanciaCirculoMaximo) > kMetrosExtremo)
@@ -108,6 +152,13 @@ bool TRedMapaMPVF::Posicion_En_Tramo(int32_t& link, const TPuntoCoord& inicio, c
             return false;
         bool invertido = false;
         if (!IndicesCercanos(poli, inicio, fin, primero, ultimo, invertido)) return false;
+        bool vuelta = false;
+        std::vector<TPuntoCoord> tramo = TramoEntreIndices(poli, primero, ultimo, &vuelta);
+        if (vuelta) { // the way round a closed line: the point is placed on that stretch alone
+            poli.puntos = std::move(tramo);
+            primero = 0;
+            ultimo = int32_t(poli.puntos.size()) - 1;
+        }
     }
     // The distance stays the router's squared degrees: it is the bound the next link must beat.
     return ProyectaEnPolilinea(poli, primero, ultimo, punto, distancia, cercano, posicion);

@@ -2,6 +2,7 @@
 // made by tests/data/vectormaps/make_fixtures.sh) carries its road network, and legs are snapped and
 // searched over the roads of the maps in use, compared with routino on the same extract
 // (tests/data/routing/routino_pairs.txt, made by tests/data/routing/make_routino_pairs.py).
+#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
@@ -23,6 +26,7 @@
 #include "maps/map_index.h"
 #include "maps/map_set.h"
 #include "osm_road_network.h"
+#include "osm_vector_map.h"
 #include "routing/network/map_set_routing.h"
 #include "routing/network/vector_map_network.h"
 #include "routing/search/path_search.h"
@@ -113,9 +117,7 @@ std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, do
 // Sets of hand-made maps, each with one road.
 class MapSetRoutingHandMade : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     TMapa* Abre(const std::string& bytes) {
         const std::string ruta = tmp.Path("m" + std::to_string(++ficheros) + ".mpvf");
         vmaptest::Escribe(ruta, bytes);
@@ -441,13 +443,16 @@ TEST_F(MapSetRouting, TheBlankMapWaitsForARoadSearchInProgress) {
     monaco = nullptr;
 }
 
-// Shortest legs between pairs of Monaco junctions over the loaded map, against routino's --shortest on the
-// same extract (its km, which run 1 to 9 % short of its route measured along its points). Ours run up to
-// 10 % longer than those km: the map's legs place the junctions on edges of the drawn roads rather than on
-// nodes, which the network alone (path_search_test.cpp, within 2 % of the measured route) does not; the
-// difference is still to be traced. Never shorter.
-TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
-    Config().Algorithm_Shortest_Route = 2;
+// routino's routes over the Monaco extract (routino_pairs.txt, made by make_routino_pairs.py) against our
+// legs over the loaded map, whose lengths and times come from the map's drawn roads: both modes, every pair
+// routino routes (between junctions, into private estates, across pedestrian zones). The shortest route's
+// length lies within 2 % of routino's route measured along its points (the km routino reports run 1 to 9 %
+// short of that: it sums whole metres per segment, rounded down). Where a route is routino's own (lengths
+// within 0.3 %; Monaco has routes of nearly equal length over other roads) its time lies within 5 % of
+// routino's minutes for it at the same speeds. The quickest route follows the fastest cost with its
+// road-level bonus, which favours the higher roads: where it takes other roads than routino's (the ratio is
+// printed) it is never quicker than the speed steps allow.
+TEST_F(MapSetRouting, LegsAgreeWithRoutinoOnMonaco) {
     orvan_roadnet::DatosOsm datos;
     std::string error;
     ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
@@ -457,29 +462,121 @@ TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
         EXPECT_TRUE(it != datos.nodos.end() && it->id == id) << id;
         return Punto(it->lon, it->lat);
     };
-    int pares = 0;
+    struct Modo {
+        const char* nombre;
+        int32_t algoritmo;
+        std::string ParRoutino::*metros;  // routino's route measured along its points
+        std::string ParRoutino::*minutos; // routino's minutes along it
+    };
+    const Modo modos[] = {{"shortest", 2, &ParRoutino::cortoMetros, &ParRoutino::cortoMinutos},
+                          {"quickest", 1, &ParRoutino::rapidoMetros, &ParRoutino::rapidoMinutos}};
+    int32_t pares = 0, mismas = 0;
     for (const ParRoutino& par : ParesRoutino()) {
-        if (pares >= 20) break;
-        const int64_t a = par.a, b = par.b;
-        const std::string& corto = par.corto;
-        if (corto == "-" || par.tipo != "junction") continue;
+        if (par.corto == "-") continue;
         SCOPED_TRACE(par.linea);
-        TRuta ruta;
-        TPeticionRuta p;
-        p.inicio = nodo(a);
-        p.fin = nodo(b);
-        p.ruta = &ruta;
-        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
-        TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
-        const double km = (tramos ? tramos->Distancia_Total() : 0.0) / 1000.0;
-        const double suyo = std::stod(corto);
-        std::printf("%lld -> %lld: %.3f km (routino %.3f, %+.1f %%)\n", (long long)a, (long long)b, km, suyo,
-                    suyo > 0 ? 100.0 * (km - suyo) / suyo : 0.0);
-        EXPECT_GE(km, 0.99 * suyo);
-        EXPECT_LE(km, 1.10 * suyo + 0.02);
+        for (const Modo& m : modos) {
+            SCOPED_TRACE(m.nombre);
+            Config().Algorithm_Shortest_Route = m.algoritmo;
+            TRuta ruta;
+            TPeticionRuta p;
+            p.inicio = nodo(par.a);
+            p.fin = nodo(par.b);
+            p.ruta = &ruta;
+            ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+            TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
+            ASSERT_NE(tramos, nullptr);
+            const double metros = tramos->Distancia_Total(), minutos = tramos->Tiempo_Total() / 60.0;
+            const double suyos = std::stod(par.*m.metros), sus_minutos = std::stod(par.*m.minutos);
+            const bool misma = std::fabs(metros - suyos) < 0.003 * suyos;
+            std::printf("%lld -> %lld (%s) %s: %.1f m (routino %.1f along, x %.4f) %.3f min (routino %.3f, x %.3f)%s\n",
+                        (long long)par.a, (long long)par.b, par.tipo.c_str(), m.nombre, metros, suyos, metros / suyos,
+                        minutos, sus_minutos, minutos / sus_minutos, misma ? "" : ", another route");
+            if (m.algoritmo == 2) {
+                EXPECT_NEAR(metros, suyos, 0.02 * suyos);
+            }
+            if (misma) {
+                EXPECT_NEAR(minutos, sus_minutos, 0.05 * sus_minutos);
+                ++mismas;
+            } else if (m.algoritmo == 1) {
+                EXPECT_GE(minutos, 0.95 * sus_minutos);
+            }
+        }
         ++pares;
     }
-    EXPECT_EQ(pares, 20);
+    EXPECT_EQ(pares, 27);
+    EXPECT_GE(mismas, 30) << "routes compared in time";
+}
+
+// A second place, far from Monaco's latitude: a road at 60 degrees north written by the map writer from a
+// synthetic extract, 3 km east along the parallel (where a degree of longitude is half a degree of latitude)
+// and then round a quarter circle of 1 km radius drawn by 19 nodes. The route between its ends measures
+// the road as mapped: the sum of its segments' geodesic lengths (GeographicLib, WGS 84), within 0.5 %. Its
+// first node is the network's first: it was cut off from every road until the writer kept node 0 free.
+TEST(MapSetRoutingSecondPlace, ARoadAtSixtyNorthIsMeasuredAlongItsNodes) {
+    ASSERT_TRUE(test_support::LoadDatumTable());
+    AjustesRuta ajustes;
+    test_support::TempFolder tmp;
+    std::vector<std::pair<double, double>> nodos; // lon, lat
+    const double lat0 = 60.0, lon0 = 10.0;
+    const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+    for (int i = 0; i <= 54; ++i) // about 55.8 m apart
+        nodos.emplace_back(lon0 + 0.001 * i, lat0);
+    // The quarter circle turns from east to north round a centre 1 km north of the straight part's end.
+    double lat_c = 0, lon_c = 0, nada = 0;
+    wgs84.Direct(lat0, nodos.back().first, 0.0, 1000.0, lat_c, lon_c, nada);
+    for (int k = 1; k <= 18; ++k) {
+        double lat = 0, lon = 0;
+        wgs84.Direct(lat_c, lon_c, 180.0 - 5.0 * k, 1000.0, lat, lon, nada);
+        nodos.emplace_back(lon, lat);
+    }
+    std::ostringstream osm;
+    osm.precision(10);
+    osm << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n"
+        << "<bounds minlat='59.99' minlon='9.99' maxlat='60.03' maxlon='10.09'/>\n";
+    for (size_t n = 0; n < nodos.size(); ++n)
+        osm << "<node id='" << n + 1 << "' lat='" << nodos[n].second << "' lon='" << nodos[n].first << "'/>\n";
+    osm << "<way id='1'>";
+    for (size_t n = 0; n < nodos.size(); ++n)
+        osm << "<nd ref='" << n + 1 << "'/>";
+    osm << "<tag k='highway' v='residential'/><tag k='name' v='Sirkelveien'/></way>\n</osm>\n";
+    std::ofstream(tmp.Path("sixty.osm")) << osm.str();
+    double geodesica = 0;
+    for (size_t n = 0; n + 1 < nodos.size(); ++n) {
+        double s = 0;
+        wgs84.Inverse(nodos[n].second, nodos[n].first, nodos[n + 1].second, nodos[n + 1].first, s);
+        geodesica += s;
+    }
+    orvan_osm::OpcionesMapa op;
+    op.capas = std::string(ORVAN_SOURCE_DIR) + "/tools/vectormap/osm_layers.txt";
+    op.osm = tmp.Path("sixty.osm");
+    op.salida = tmp.Path("sixty.mpvf");
+    op.datos = test_support::BuildDataFolder();
+    orvan_osm::InformeMapa informe;
+    std::string error;
+    ASSERT_TRUE(orvan_osm::EscribeMapaOsm(op, informe, error)) << error;
+    ASSERT_EQ(informe.nodos_red, nodos.size() + 1) << "every node of the road, after the network's node 0";
+    CacheCeldasMPVF::Vacia();
+    {
+        TCjtoCharts set(nullptr);
+        ASSERT_NE(AbreEnSet(set, op.salida), nullptr);
+        for (int algoritmo : {1, 2}) {
+            SCOPED_TRACE(algoritmo);
+            Config().Algorithm_Shortest_Route = algoritmo;
+            TRuta ruta;
+            TPeticionRuta p;
+            p.inicio = Punto(nodos.front().first, nodos.front().second);
+            p.fin = Punto(nodos.back().first, nodos.back().second);
+            p.ruta = &ruta;
+            ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+            TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
+            ASSERT_NE(tramos, nullptr);
+            const double metros = tramos->Distancia_Total();
+            std::printf("60 N: %.1f m, geodesic %.1f m (x %.4f)\n", metros, geodesica, metros / geodesica);
+            EXPECT_NEAR(metros, geodesica, 0.005 * geodesica);
+            EXPECT_NEAR(tramos->Tiempo_Total(), metros / (50 / 3.6), 0.01 * metros / (50 / 3.6));
+        }
+    }
+    CacheCeldasMPVF::Vacia();
 }
 
 // The data set's map opening as a test sees it: whether another thread could take the routing lock

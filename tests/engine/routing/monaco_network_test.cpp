@@ -215,8 +215,9 @@ TEST(RedMonaco, IndependentReaderOfTheZlibFormAgreesNodeByNode) {
 TEST(RedMonaco, SplitNetworksJoinThroughExternalNodes) {
     auto [oeste, este] = rn::ConstruyeRedesDivididas(Datos(), rn::OpcionesRed{}, 7.42, 2, 3);
     ASSERT_FALSE(oeste.frontera.empty());
+    // Each network holds its own node 0, which is no node.
     EXPECT_EQ(oeste.nodo_osm.size() + este.nodo_osm.size(),
-              rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).nodo_osm.size());
+              rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).nodo_osm.size() + 1);
     struct Mapa {
         std::vector<uint8_t> bytes;
         std::unique_ptr<TFicheroZVKdatos> f;
