@@ -126,7 +126,7 @@ bool OwnerOnlyFolder(const std::string& path) {
 }
 
 // Reads an existing key file: a regular file of ours, never through a link; a mode wider than the
-// owner's is narrowed. 1 read, 0 missing, -1 unusable.
+// owner's is narrowed. 1 read, 0 missing, -1 unusable (empty, too long, a zero byte in the key).
 int ReadKeyFile(const std::string& path, size_t max_bytes, std::string& key) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
@@ -150,7 +150,8 @@ int ReadKeyFile(const std::string& path, size_t max_bytes, std::string& key) {
     if (!ok) return -1;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    if (text.empty()) return -1;
+    // The key is used as a zero-terminated text: one cut at a zero byte would not be the key kept here.
+    if (text.empty() || text.find('\0') != std::string::npos) return -1;
     key = text;
     return 1;
 }

@@ -32,7 +32,7 @@ void SetSecretStore(const SecretStoreOps* ops);
 // made when missing). An existing file is read (at most max_bytes) and, when group or others could
 // read it, its mode is narrowed. A missing one is written with make()'s text and created exclusively,
 // so that of two processes making it at once both end with the same key. False when there is no key
-// to be had (unreadable, empty or too long file, no folder, no write).
+// to be had (unreadable, empty or too long file, a zero byte in the key, no folder, no write).
 bool ReadOrMakeKeyFile(const std::string& path, size_t max_bytes, const std::function<std::string()>& make,
                        std::string& key);
 

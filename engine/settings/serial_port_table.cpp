@@ -110,7 +110,8 @@ void TTablaPuertosSerie::Refresca() {
     }
     // The table's devices that the listing does not find there but are present (a link of the profile's
     // home to a pseudo-terminal): offered under the name of the device they lead to.
-    for (const auto& [n, ruta] : tabla) {
+    for (const auto& entrada : tabla) {
+        const auto n = entrada.first; // a name of its own: clang before 16 cannot capture a structured binding
         if (std::any_of(lista.begin(), lista.end(), [&](const auto& d) { return d.puerto == n; })) continue;
         const std::string real = orvan_platform::SerialDeviceName(RutaDe(tabla, n));
         if (!real.empty()) lista.push_back(Descripcion(n, real, RutaDe(tabla, n)));

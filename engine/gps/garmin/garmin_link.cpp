@@ -4,7 +4,6 @@
 
 #include "gps/garmin/garmin_protocol.h"
 #include "gps/protocols/serial_link.h"
-#include "platform/thread_platform.h"
 #include "settings/config.h"
 
 namespace {
@@ -133,7 +132,7 @@ void TProtocoloGarmin::Recibe_Paquete(TRscombase* puerto, TPaqueteRx& paquete, i
 }
 
 void TProtocoloGarmin::RecibeTrans(TRscombase* puerto, const TPaqueteRx& enviado, TPaqueteRx& recibido) {
-    orvan_platform::SleepMs(kPausaTransMs);
+    TRscombase::Pausa(kPausaTransMs);
     Envia_Paquete(puerto, enviado, false);
     const int espera = Timeout_Config();
     std::string bytes;
@@ -158,7 +157,7 @@ void TProtocoloGarmin::Envia_Orden(TRscombase* puerto, const TPaqueteRx& paquete
     const TPaqueteRx acuse = TPaqueteRx::Dos_Bytes(kPidAck, paquete.id);
     TErrorPr ultimo(1, garmin::TextoComm(garmin::kTextoErrorComm), "No hay respuesta ACK al enviar Orden");
     for (int i = 0; i < intentos; ++i) {
-        if (i > 0) orvan_platform::SleepMs(kPausaOrdenMs);
+        if (i > 0) TRscombase::Pausa(kPausaOrdenMs);
         TPaqueteRx recibido;
         TErrorPr error;
         bool ok = false;

@@ -14,7 +14,6 @@
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
-#include "platform/thread_platform.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_point.h"
@@ -196,7 +195,7 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
     bool defectuoso = false; // a packet that lied about its contents ended the exchange
     TErrorPr error_paquete;
     try {
-        orvan_platform::SleepMs(kPausaIdentificaMs);
+        TRscombase::Pausa(kPausaIdentificaMs);
         TPaqueteRx p;
         Recibe_Paquete(enlace, p, -1);
         bool otro_visto = false;
@@ -228,11 +227,11 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
                 TPaqueteRx ignorado;
                 TErrorPr e;
                 Recibe(enlace, ignorado, e, 0);
-                orvan_platform::SleepMs(kPausaAbortoMs);
+                TRscombase::Pausa(kPausaAbortoMs);
             }
             if (acusar) {
                 Acusa(enlace, p.id);
-                orvan_platform::SleepMs(kPausaIdentificaMs);
+                TRscombase::Pausa(kPausaIdentificaMs);
             }
             if (con_caps) break;
             TErrorPr e;
@@ -254,7 +253,7 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
                                        (uint32_t(u.datos[2]) << 16) | (uint32_t(u.datos[3]) << 24));
                 Acusa(enlace, kPidUnidad);
             } catch (const TErrorPr&) {
-                orvan_platform::SleepMs(kPausaSerieMs);
+                TRscombase::Pausa(kPausaSerieMs);
                 serie = kSinSerie;
             }
         }
@@ -452,7 +451,7 @@ void TProtocoloGarmin::Envia_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tra
                     Envia_Orden(enlace, TPaqueteRx(kPidPuntoTrack, registro.bytes), false, 1);
                     break;
                 } catch (const TErrorPr&) {
-                    orvan_platform::SleepMs(kPausaPuntoMs);
+                    TRscombase::Pausa(kPausaPuntoMs);
                     Registra("Reintento Envio Punto track " + std::to_string(intento));
                 }
             }
@@ -460,7 +459,7 @@ void TProtocoloGarmin::Envia_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tra
             if (TProgresoComm::Cancelado(monitor) && i != n - 1) Parada(0);
             std::this_thread::yield();
         }
-        orvan_platform::SleepMs(kPausaPuntoMs);
+        TRscombase::Pausa(kPausaPuntoMs);
         try {
             Envia_Transfer_Complete(enlace, kCmdTracks);
         } catch (const TErrorPr&) {

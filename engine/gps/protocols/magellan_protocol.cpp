@@ -77,8 +77,12 @@ std::string Recorta(const std::string& t) {
     return t.substr(a, b - a + 1);
 }
 
+// A wait between messages: in slices that a stop ends when a monitor follows the operation, else on the line.
 void Espera(TProgresoComm* monitor, int ms) {
-    TMonitorProc::Sleep(monitor != nullptr ? monitor->monitor : nullptr, ms);
+    if (monitor != nullptr && monitor->monitor != nullptr)
+        TMonitorProc::Sleep(monitor->monitor, ms);
+    else
+        TRscombase::Pausa(ms);
 }
 
 [[noreturn]] void Parada() {

@@ -83,8 +83,12 @@ const char* TextoCommMlrProtocol(int numero) {
     return t != nullptr ? t : "";
 }
 
+// A wait between messages: in slices that a stop ends when a monitor follows the operation, else on the line.
 void EsperaMlrProtocol(TProgresoComm* monitor, int ms) {
-    TMonitorProc::Sleep(monitor != nullptr ? monitor->monitor : nullptr, ms);
+    if (monitor != nullptr && monitor->monitor != nullptr)
+        TMonitorProc::Sleep(monitor->monitor, ms);
+    else
+        TRscombase::Pausa(ms);
 }
 
 std::string Lee(TRscombase* enlace, int n) {

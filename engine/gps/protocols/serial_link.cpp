@@ -7,8 +7,12 @@
 //   purge:                    tcflush of both queues
 //   DTR/RTS escape functions: TIOCMBIS/TIOCMBIC; a device without modem lines answers without error
 //   port -104:                the position simulator's text (model/dataset/simulated_port.h)
+// The device and the clock come from the process's provider (TProveedorDispositivos): the serial port and
+// the steady clock here, a stand-in in tests.
 #include "gps/protocols/serial_link.h"
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -50,12 +54,66 @@ const char* TextoCodigo(int32_t codigo) {
 // Set while a failed system call closes its port, so that a failure inside that close does nothing.
 thread_local bool t_cerrando = false;
 
+// The serial port of engine/platform as a link's device.
+class TPuertoSerieDispositivo final : public TDispositivoSerie {
+public:
+    long Read(void* datos, size_t tamanyo, int timeout_ms) override { return puerto.Read(datos, tamanyo, timeout_ms); }
+    bool Write(const void* datos, size_t tamanyo) override { return puerto.Write(datos, tamanyo); }
+    bool Purge() override { return puerto.Purge(true, true); }
+    bool ModemLine(int linea, bool bajar) override { return puerto.ModemLine(linea, bajar); }
+    bool Replaced() const override { return puerto.Replaced(); }
+    std::string Device() const override { return puerto.Device(); }
+    int LastErrorNumber() const override { return puerto.LastErrorNumber(); }
+
+    orvan_platform::SerialPort puerto;
+};
+
+// The devices of the serial-port table and the steady clock.
+class TProveedorSerie final : public TProveedorDispositivos {
+public:
+    std::unique_ptr<TDispositivoSerie> Abre(int numero, int velocidad, uint32_t& error_sistema) override {
+        const std::string dispositivo = TTablaPuertosSerie::Dispositivo(numero);
+        if (dispositivo.empty()) {
+            error_sistema = ENOENT;
+            return nullptr;
+        }
+        auto d = std::make_unique<TPuertoSerieDispositivo>();
+        if (!d->puerto.Open(dispositivo, velocidad)) {
+            error_sistema = uint32_t(d->puerto.LastErrorNumber() != 0 ? d->puerto.LastErrorNumber() : EINVAL);
+            return nullptr;
+        }
+        return d;
+    }
+    int64_t AhoraMs() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void Espera(int ms) override {
+        if (ms > 0) orvan_platform::SleepMs(uint32_t(ms));
+    }
+};
+
+TProveedorSerie g_proveedor_serie;
+std::atomic<TProveedorDispositivos*> g_proveedor{nullptr};
+
 int64_t AhoraMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return TRscombase::Proveedor().AhoraMs();
 }
 
 } // namespace
+
+void TRscombase::SetProveedor(TProveedorDispositivos* proveedor) {
+    g_proveedor.store(proveedor);
+}
+
+TProveedorDispositivos& TRscombase::Proveedor() {
+    TProveedorDispositivos* p = g_proveedor.load();
+    return p != nullptr ? *p : g_proveedor_serie;
+}
+
+void TRscombase::Pausa(int ms) {
+    Proveedor().Espera(ms);
+}
 
 void TXErrorRScom::GetText(DString& texto) const {
     texto = TextoCodigo(codigo);
@@ -72,20 +130,12 @@ TRscombase::~TRscombase() {
 }
 
 bool TRscombase::Abierto() const {
-    return puerto_serie_ != nullptr && puerto_serie_->IsOpen();
+    return puerto_serie_ != nullptr;
 }
 
 bool TRscombase::Abre_Dispositivo(uint32_t& error_sistema) {
-    const std::string dispositivo = TTablaPuertosSerie::Dispositivo(puerto_);
-    auto puerto = std::make_unique<orvan_platform::SerialPort>();
-    if (dispositivo.empty()) {
-        error_sistema = ENOENT;
-        return false;
-    }
-    if (!puerto->Open(dispositivo, velocidad_)) {
-        error_sistema = uint32_t(puerto->LastErrorNumber() != 0 ? puerto->LastErrorNumber() : EINVAL);
-        return false;
-    }
+    auto puerto = Proveedor().Abre(puerto_, velocidad_, error_sistema);
+    if (puerto == nullptr) return false;
     puerto_serie_ = std::move(puerto);
     Prepara_Buffers();
     return true;
@@ -113,7 +163,7 @@ bool TRscombase::Abre(int puerto, int velocidad, bool lanzar) {
 void TRscombase::Cierra() {
     perdido_ = false;
     if (puerto_serie_ == nullptr) return;
-    puerto_serie_->Purge(true, true);
+    puerto_serie_->Purge();
     puerto_serie_.reset();
 }
 
@@ -142,9 +192,9 @@ bool TRscombase::Recupera() {
 
 void TRscombase::Reabre() {
     Cierra();
-    orvan_platform::SleepMs(kEsperaReabreMs);
+    Pausa(kEsperaReabreMs);
     Abre(puerto_, velocidad_, true);
-    orvan_platform::SleepMs(kEsperaTrasReabrirMs);
+    Pausa(kEsperaTrasReabrirMs);
     Purge(false);
 }
 
@@ -170,7 +220,7 @@ int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar, cha
     if (puerto_ == kSinPuerto) return 0;
     if (perdido_ && !Recupera()) {
         // As a silent port would: nothing within the time-out.
-        if (timeout_ms > 0) orvan_platform::SleepMs(uint32_t(timeout_ms));
+        if (timeout_ms > 0) Pausa(timeout_ms);
         return 0;
     }
     if (!Abierto()) {
@@ -211,7 +261,7 @@ int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar, cha
         const int64_t pasado = AhoraMs() - inicio;
         if (pasado >= timeout_ms) break;
         const int64_t medio = std::min<int64_t>(timeout_ms / 2, timeout_ms - pasado);
-        if (medio > 0) orvan_platform::SleepMs(uint32_t(medio));
+        if (medio > 0) Pausa(int(medio));
     }
     if (!leido.empty()) texto.memcat(0, leido.data(), int(leido.size()));
     if (fallo) {
@@ -254,8 +304,7 @@ bool TRscombase::Write(const char* datos, int longitud, bool lanzar) {
 
 void TRscombase::Purge(bool registrar) {
     if (puerto_ == kSinPuerto || puerto_ == kPuertoVirtual || !Abierto()) return;
-    if (!puerto_serie_->Purge(true, true) && registrar)
-        Falla_Sistema(uint32_t(puerto_serie_->LastErrorNumber()), "PurgeComm 1");
+    if (!puerto_serie_->Purge() && registrar) Falla_Sistema(uint32_t(puerto_serie_->LastErrorNumber()), "PurgeComm 1");
 }
 
 bool TRscombase::EscapeFunction(int codigo) {
@@ -341,6 +390,6 @@ bool TPuertoCom::Cambia_Velocidad(int velocidad, bool registrar) {
     if (codigoPuerto == TConfigPuerto::kPuertoUSB) return true;
     Purge(registrar);
     puerto_serie_.reset();
-    if (velocidad == kVelocidad4800) orvan_platform::SleepMs(kEsperaCambio4800Ms);
+    if (velocidad == kVelocidad4800) Pausa(kEsperaCambio4800Ms);
     return TRscombase::Abre(puerto_, velocidad, registrar);
 }

@@ -5,15 +5,39 @@
 // made it and used by one thread at a time; the protocols borrow it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/dstring.h"
 #include "settings/com_ports.h"
 
-namespace orvan_platform {
-class SerialPort;
-}
+// The device under a link: the serial port of engine/platform in the program. Its functions behave as
+// orvan_platform::SerialPort's of the same names; a device closes with the object.
+class TDispositivoSerie {
+public:
+    virtual ~TDispositivoSerie() = default;
+    virtual long Read(void* datos, size_t tamanyo, int timeout_ms) = 0;
+    virtual bool Write(const void* datos, size_t tamanyo) = 0;
+    // Drops what waits in both directions.
+    virtual bool Purge() = 0;
+    virtual bool ModemLine(int linea, bool bajar) = 0;
+    virtual bool Replaced() const = 0;
+    virtual std::string Device() const = 0;
+    virtual int LastErrorNumber() const = 0;
+};
+
+// Opens the links' devices and keeps their time (the read time-outs, the waits of the protocols on the
+// line, the tries to open a lost device again). One provider serves the whole process.
+class TProveedorDispositivos {
+public:
+    virtual ~TProveedorDispositivos() = default;
+    // The device of port n ("COM" n+1) at the rate; null with the errno in error_sistema.
+    virtual std::unique_ptr<TDispositivoSerie> Abre(int puerto, int velocidad, uint32_t& error_sistema) = 0;
+    virtual int64_t AhoraMs() = 0; // a steady clock
+    virtual void Espera(int ms) = 0;
+};
 
 // A failed link operation.
 class TXErrorRScom {
@@ -84,6 +108,15 @@ public:
     int Puerto() const { return puerto_; }
     int Velocidad() const { return velocidad_; }
 
+    // Waits ms on the line, as the protocols do between their messages: the provider's time.
+    static void Pausa(int ms);
+
+    // The provider of every link's device and time. Filled by tests and fuzz targets with a stand-in that
+    // replays bytes on its own clock, while no link is open; until then, and after SetProveedor(nullptr),
+    // the serial ports of the serial-port table and the steady clock.
+    static void SetProveedor(TProveedorDispositivos* proveedor);
+    static TProveedorDispositivos& Proveedor();
+
     // The shared text of the virtual port (the position simulator's): replaced under its process-wide lock;
     // BorraTextoPuertoVirtual drops it (engine shutdown).
     static void SetTextoPuertoVirtual(const char* texto);
@@ -108,7 +141,7 @@ protected:
     void Pierde(const char* motivo);
     bool Recupera();
 
-    std::unique_ptr<orvan_platform::SerialPort> puerto_serie_;
+    std::unique_ptr<TDispositivoSerie> puerto_serie_;
     bool perdido_ = false;
     int64_t proximoIntentoMs_ = 0; // steady clock
     int puerto_ = kSinPuerto;

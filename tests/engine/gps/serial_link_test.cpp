@@ -1,6 +1,6 @@
 // The GPS protocols' serial link over a pseudo-terminal standing for the receiver: reads with their
 // time-out, writes, the shared virtual port of the simulator, the link errors and their texts, a device
-// slot's link with its auxiliary ports and a change of speed.
+// slot's link with its auxiliary ports and a change of speed, and a stand-in provider of devices and time.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -199,6 +201,75 @@ TEST(SerialLinkPorts, NoPortReadsNothingAndAMissingDeviceFailsOrRaises) {
     TConfigPuerto ajustes(nullptr);
     EXPECT_TRUE(usb.Abre(4800, TConfigPuerto::kPuertoUSB, 4800, ajustes));
     EXPECT_FALSE(usb.Abierto());
+}
+
+// A device that hands over its bytes, then hangs up (or stays silent); the time is the provider's own.
+class ProveedorFalso final : public TProveedorDispositivos {
+public:
+    class Dispositivo final : public TDispositivoSerie {
+    public:
+        explicit Dispositivo(ProveedorFalso& p) : p_(p) {}
+        long Read(void* datos, size_t tamanyo, int) override {
+            if (p_.bytes.empty()) return p_.cuelga ? -1 : 0;
+            const size_t n = std::min(tamanyo, p_.bytes.size());
+            std::copy_n(p_.bytes.data(), n, static_cast<char*>(datos));
+            p_.bytes.erase(0, n);
+            return long(n);
+        }
+        bool Write(const void*, size_t) override { return true; }
+        bool Purge() override { return true; }
+        bool ModemLine(int, bool) override { return true; }
+        bool Replaced() const override { return false; }
+        std::string Device() const override { return "/dev/stand-in"; }
+        int LastErrorNumber() const override { return EIO; }
+
+    private:
+        ProveedorFalso& p_;
+    };
+    std::unique_ptr<TDispositivoSerie> Abre(int, int, uint32_t&) override {
+        ++aperturas;
+        return std::make_unique<Dispositivo>(*this);
+    }
+    int64_t AhoraMs() override { return ahora; }
+    void Espera(int ms) override { ahora += ms; }
+
+    std::string bytes;
+    bool cuelga = true; // a read past the bytes fails, else it finds nothing
+    int64_t ahora = 0;
+    int aperturas = 0;
+};
+
+TEST(SerialLinkPorts, AProviderStandsForTheDevicesAndTheirClock) {
+    ProveedorFalso proveedor;
+    proveedor.bytes = "$GPGGA*56\r\n";
+    TRscombase::SetProveedor(&proveedor);
+    const auto t0 = Reloj::now();
+    {
+        TRscombase enlace;
+        ASSERT_TRUE(enlace.Abre(3, 4800, true));
+        DString texto;
+        EXPECT_EQ(enlace.Read(1000, texto, 11, true), 11);
+        EXPECT_STREQ(texto.c_str(), "$GPGGA*56\r\n");
+        // The device hangs up: the link is lost and waits out its reads on the provider's clock, then
+        // opens the device again once the retry period has passed there.
+        EXPECT_EQ(enlace.Read(1000, texto, -1, false), -1);
+        EXPECT_TRUE(enlace.Perdido());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(enlace.Read(1000, texto, -1, false), 0);
+        EXPECT_EQ(proveedor.ahora, 3000);
+        proveedor.bytes = "back";
+        proveedor.cuelga = false;
+        EXPECT_EQ(enlace.Read(1000, texto, -1, false), 4);
+        EXPECT_FALSE(enlace.Perdido());
+        EXPECT_EQ(proveedor.aperturas, 2);
+        EXPECT_EQ(proveedor.ahora, 4000) << "the rest of the read's time-out";
+        TRscombase::Pausa(500);
+        EXPECT_EQ(proveedor.ahora, 4500);
+    }
+    TRscombase::SetProveedor(nullptr);
+    EXPECT_LT(MsDesde(t0), 1000) << "no real time passed";
+    TRscombase falta;
+    EXPECT_FALSE(falta.Abre(7, 4800, false)) << "the serial ports are back";
 }
 
 TEST(SerialLinkPorts, VirtualPortTakesTheWholeSharedText) {

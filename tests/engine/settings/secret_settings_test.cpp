@@ -180,6 +180,25 @@ TEST_F(SecretSettings, WithoutAUserKeyANewProgramKeyReEnciphersEverySecretInTheS
     EXPECT_STREQ(again->DropBoxSecretToken2.c_str(), "token two");
 }
 
+TEST_F(SecretSettings, AKeyFileWithAZeroByteIsNoKeyAndSecretsStillComeBack) {
+    // A key used as a text would end at its zero byte: an empty key, under which nothing deciphers.
+    Spit(Home("private/settings.key"), std::string("\0abcdefghijklmnopqrstuvwxyz012345\n", 34));
+    OlvidaLlavesUsuario();
+    EXPECT_TRUE(LlavesDeUsuario(root).principal.empty());
+    {
+        auto c = std::make_unique<TConfig>();
+        c->Init();
+        c->MySarvikPass = "pass-5678";
+        ASSERT_TRUE(c->Flush());
+    }
+    EXPECT_NE(IniValue(Slurp(Home("gps.ini")), "General", "MySarvikPass"), "");
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
+    auto again = std::make_unique<TConfig>();
+    again->Init();
+    EXPECT_STREQ(again->MySarvikPass.c_str(), "pass-5678");
+}
+
 TEST_F(SecretSettings, PlainSecretsNeverReachTheLog) {
     test_support::CapturedProgramLog log(P("log.txt"));
     Spit(Home("gps.ini"), "[General]\r\nMySarvikToken=clear-token-1234\r\n");

@@ -716,3 +716,104 @@ put('dem9', 'rows.bin', dem9(4, 4, [(2, 1), (5, 6)] + row(100) + row(3, 6) + row
 put('dem9', 'transposed.bin', dem9(4, 4, [(2, 2), (5, 6)] + row(100) + row(3, 6) + row(-2, 6) + row(1, 6)))
 put('dem9', 'corrupt_row.bin', dem9(4, 4, [(2, 1), (5, 6)] + row(100) + [(3, 5), (6, 1)]))
 put('dem9', 'short.bin', dem9(128, 128, [(2, 1), (5, 6)] + row(100))[:9])
+
+
+# ---- Receivers behind a serial link (mlr_link, garmin_session, protocol_detection) ----
+# The targets read a selector byte, then the line's set-up byte of tests/fuzz/link_stand_in.h (bits 0-3 the
+# bytes one read hands over, 0 all; 0x10 hang up at the end; 0x20 no reopening after it), then what the
+# receiver sends.
+def mlr_units(degrees):
+    return struct.pack('>i', int(degrees * 2147483648.0 / 180.0))
+
+
+def mlr_point(n, t, lat, lon, alt, sats, joined):
+    return struct.pack('>HI', n, t) + mlr_units(lat) + mlr_units(lon) + alt.to_bytes(3, 'big') + \
+        bytes([(sats << 4) | (0 if joined else 1)])
+
+
+def mlr_waypoint(name6, lat, lon, alt):
+    return name6 + b'\0' * 4 + mlr_units(lat) + mlr_units(lon) + alt.to_bytes(3, 'big') + b'\0'
+
+
+def mlr_start(kind, extra=True):
+    return b'\x8b\x01' + kind + b'\x01DEBUT' + (b'\0' * (12 if kind == b'R' else 4) if extra else b'')
+
+
+def mlr_end(kind):
+    return b'\x8b\x09' + kind + b'\x01FIN'
+
+
+def mlr_data(kind, records, count=None):
+    return b'\x8b\x02' + kind + b'\x02\x00' + bytes([len(records) if count is None else count]) + \
+        b''.join(records) + b'\0' * 4
+
+
+points = [mlr_point(i, 86400 + 10 * i, 43.73 + i * 1e-4, 7.42, 0x0001F4 + i, 7, i > 0) for i in range(3)]
+marks = [mlr_waypoint(b'HOME\x19\x19', 43.7, 7.4, 0x0001F4), mlr_waypoint(b'PEAK 1', 45.9, 6.8, 0xFFFFF6)]
+put('mlr_link', 'track_transfer.bin',
+    b'\x00\x00' + mlr_start(b'T', False) + mlr_data(b'T', points) + mlr_end(b'T'))
+put('mlr_link', 'waypoints_garbage_chunks.bin',
+    b'\x03\x13' + b'xyz' + mlr_start(b'W') + mlr_data(b'W', marks) + mlr_end(b'W'))
+put('mlr_link', 'cut_data_bytewise.bin', b'\x00\x01' + mlr_data(b'T', points[:2], count=5))
+put('mlr_link', 'lying_header.bin', b'\x01\x00' + b'\x8b\x01Q\x01FIN' + b'\x8b\x01T\x07FIN' + b'\x8b\x01T\x01DEBXT')
+
+
+def garmin_frame(pid, data=b''):
+    body = bytes([pid, len(data)]) + data
+    body += bytes([(0x100 - (sum(body) & 0xFF)) & 0xFF])
+    return b'\x10' + body.replace(b'\x10', b'\x10\x10') + b'\x10\x03'
+
+
+def garmin_ack(pid):
+    return garmin_frame(6, bytes([pid, 0]))
+
+
+def garmin_array(entries):
+    return b''.join(e[:1].encode() + struct.pack('<H', int(e[1:])) for e in entries)
+
+
+def garmin_semicircles(lat, lon):
+    return struct.pack('<ii', int(lat * 2147483648.0 / 180.0), int(lon * 2147483648.0 / 180.0))
+
+
+garmin_ident = (garmin_ack(254) + garmin_frame(255, struct.pack('<Hh', 100, 300) + b'eTrex Prueba 3.00\0') +
+                garmin_frame(248, b'PART 006-B0000-00\0') +
+                garmin_frame(253, garmin_array(['L001', 'A010', 'A100', 'D108', 'A201', 'D202', 'D108', 'D210',
+                                                'A301', 'D310', 'D301', 'A800', 'D800'])) +
+                garmin_ack(28) + garmin_ack(10) + garmin_frame(38, struct.pack('<I', 12345678)))
+d108 = (b'\x00\xff\x00\x60' + struct.pack('<H', 18) + b'\0' * 18 + garmin_semicircles(43.7, 7.42) +
+        struct.pack('<f', 100.0) + b'\0' * 12 + b'HOME\0comment\0\0\0')
+d108 = d108[:10] + b'\xff\xff' + d108[12:]
+put('garmin_session', 'waypoints.bin', b'\x01\x00' + garmin_ident + garmin_ack(10) +
+    garmin_frame(27, struct.pack('<H', 2)) + garmin_frame(35, d108) + garmin_frame(35, d108) +
+    garmin_frame(12, struct.pack('<H', 7)))
+track = [garmin_frame(99, b'\x01\x05ACTIVE LOG\0')] + [
+    garmin_frame(34, garmin_semicircles(43.7 + i * 1e-4, 7.42) + struct.pack('<Iff', 1000 + i, 50.0, 1.0e25) +
+                 bytes([i == 0])) for i in range(3)]
+put('garmin_session', 'track_log_chunks.bin', b'\x83\x05' + garmin_ident + garmin_ack(10) +
+    garmin_frame(27, struct.pack('<H', 4)) + b''.join(track) + garmin_frame(12, struct.pack('<H', 6)))
+route = [garmin_frame(29, b'\x01ROUTE\0'), garmin_frame(35, d108), garmin_frame(98, b'\0' * 21),
+         garmin_frame(35, d108)]
+put('garmin_session', 'route_hang_up.bin', b'\x02\x10' + garmin_ident + garmin_ack(10) +
+    garmin_frame(27, struct.pack('<H', 4)) + b''.join(route))
+# A real receiver's PVT and satellite records after an identification that names the PVT protocol.
+garmin_log = read(TESTS, 'receivers', 'garmin', 'garmin18x-bin.log')
+garmin_log = garmin_log[garmin_log.index(b'\x10'):][:2048]
+put('garmin_session', 'garmin18x_pvt.bin', b'\x04\x00' + garmin_ident + garmin_ack(10) + garmin_log)
+put('garmin_session', 'echo_then_garbage.bin', b'\x00\x07' + garmin_frame(254) + b'U' * 300)
+
+# The real-time detection (even selector) on NMEA and Garmin receivers' own bytes, the transfer detection
+# (odd) on an MLR identification.
+put('protocol_detection', 'mtk3301_nmea.bin', b'\x00\x00' + read(TESTS, 'receivers', 'mtk-3301.log')[:1500])
+put('protocol_detection', 'magellan315_chunks.bin',
+    b'\x00\x08' + read(TESTS, 'receivers', 'magellan315.log')[:1200])
+put('protocol_detection', 'garmin18x_first.bin', b'\x04\x00' + garmin_ident + garmin_ack(10) + garmin_log[:1024])
+put('protocol_detection', 'mlr_transfer.bin',
+    b'\x01\x00' + b'$PMLR,26,01,MLR  SP24XC 2.70  VL1  21/01/02,0000\r\n' * 2)
+put('protocol_detection', 'silent_hang_up.bin', b'\x00\x30')
+
+# ---- The per-user key file of the enciphered settings ----
+put('user_key', 'made.key', b'abcdefghijklmnopqrstuvwxyzABCDEF\n')
+put('user_key', 'crlf.key', b'k0123456789abcdefghijklmnopqrst\r\n')
+put('user_key', 'only_line_ends.key', b'\n\n')
+put('user_key', 'too_long.key', b'x' * 300)
