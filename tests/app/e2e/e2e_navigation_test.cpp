@@ -13,7 +13,9 @@
 // (navigation_before_turn: its arrow, the distance to it, the distance and time to go and the arrival time),
 // at it (navigation_at_turn), recalculating (navigation_recalculating: the router is held while the car is off
 // its route, so that the search and its notice wait for the frame) and arrived (navigation_arrived); the
-// arrival time (when shown) and the clock are blanked in each, as the program's clock runs on while the test waits.
+// arrival time (when shown) and the clock are blanked in each, as the program's clock runs on while the test
+// waits. The three states of a moving car compare the navigation row alone (the map under it zooms with the
+// speed); the arrived one the whole frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -158,6 +160,7 @@ struct Guia {
     double final = -1.0;     // the navigation's distance to go, metres
     TRectIG rect_llegada;    // where the arrival time stands on the screen
     TRectIG rect_reloj;      // and the clock
+    TRectIG rect_barra;      // the navigation row over the map
     std::string Describe() const {
         return "gadget " + std::to_string(int(gadget)) + ", row " + std::to_string(int(fila)) + ", code " +
                std::to_string(codigo) + ", picture " + std::to_string(int(flecha)) + ", distance \"" + distancia +
@@ -195,6 +198,7 @@ Guia LeeGuia(TSarvikApp& app) {
     TPDAUIEngineElement* llegada = PorId(app.mapPage, "usercontrolNavigationToGo305");
     g.llegada = Textos(llegada);
     if (llegada != nullptr) g.rect_llegada = llegada->GetScreenRect();
+    if (TPDAUIEngineElement* barra = PorId(app.mapPage, "boxNavigation")) g.rect_barra = barra->GetScreenRect();
     if (TPDAUIEngineElement* reloj = PorId(app.mapPage, "lblTime"); reloj != nullptr && reloj->visible)
         g.rect_reloj = reloj->GetScreenRect();
     return g;
@@ -388,7 +392,8 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             // A state of the drive: what the driver reads as esperado wants it (waited for: the page shows a
             // fix's values at its next refresh), then the settled frame against its golden, with the arrival
             // time (when shown) and the clock blanked (the program's clock goes on while the test waits).
-            auto Estado = [&](const char* nombre, const std::function<bool(TSarvikApp&, const Guia&)>& esperado) {
+            auto Estado = [&](const char* nombre, bool solo_barra,
+                              const std::function<bool(TSarvikApp&, const Guia&)>& esperado) {
                 Guia g;
                 const bool visto =
                     p.EsperaUI([&](TSarvikApp& app) { return esperado(app, g = LeeGuia(app)); }, kEstadoMs);
@@ -399,6 +404,15 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     for (int y = t ? std::max(0, int(t->top)) : 0; t && y < std::min(c.h, int(t->bottom)); ++y)
                         for (int x = std::max(0, int(t->left)); x < std::min(c.w, int(t->right)); ++x)
                             c.px[size_t(y) * size_t(c.w) + size_t(x)] = 0;
+                if (solo_barra) {
+                    // Under a moving car the map zooms with the speed: only the navigation row is compared.
+                    const int y0 = std::clamp(int(g.rect_barra.top), 0, c.h);
+                    const int y1 = std::clamp(int(g.rect_barra.bottom), y0, c.h);
+                    ASSERT_GT(y1, y0) << nombre << ": no navigation row";
+                    c.px = std::vector<uint16_t>(c.px.begin() + std::ptrdiff_t(y0) * c.w,
+                                                 c.px.begin() + std::ptrdiff_t(y1) * c.w);
+                    c.h = y1 - y0;
+                }
                 e2e::CompruebaDorada(nombre, c);
             };
             // Heading for the first manoeuvre: its picture in the gadget, the distance to it in the box beside
@@ -446,14 +460,14 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 if (!antes_del_giro && paso.ruta == original && paso.siguiente == primera_maniobra &&
                     paso.distancia > kAntesDelGiro && paso.distancia < kAntesDelGiroHasta) {
                     antes_del_giro = true;
-                    ASSERT_NO_FATAL_FAILURE(Estado("navigation_before_turn", [&](TSarvikApp&, const Guia& g) {
+                    ASSERT_NO_FATAL_FAILURE(Estado("navigation_before_turn", true, [&](TSarvikApp&, const Guia& g) {
                         return Guiado(g) && Metros(g.distancia) > kAntesDelGiro - 20.0;
                     }));
                 }
                 if (!en_el_giro && paso.ruta == original && paso.siguiente == primera_maniobra &&
                     paso.distancia >= 0.0 && paso.distancia < kEnElGiro) {
                     en_el_giro = true;
-                    ASSERT_NO_FATAL_FAILURE(Estado("navigation_at_turn", [&](TSarvikApp&, const Guia& g) {
+                    ASSERT_NO_FATAL_FAILURE(Estado("navigation_at_turn", true, [&](TSarvikApp&, const Guia& g) {
                         return Guiado(g) && Metros(g.distancia) < kEnElGiro + 20.0;
                     }));
                 }
@@ -483,7 +497,7 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 if (router_tomado && !recalculo_visto && progreso == kRecalculando) {
                     // The search waits for the router: the notice stays while the frame is taken.
                     recalculo_visto = true;
-                    Estado("navigation_recalculating", [&](TSarvikApp& app, const Guia&) {
+                    Estado("navigation_recalculating", true, [&](TSarvikApp& app, const Guia&) {
                         TUserControlMapStatus* estado = LineaEstado(app.mapPage);
                         return estado != nullptr && estado->Update() && estado->lblValue != nullptr &&
                                std::strcmp(estado->lblValue->label.c_str(), kRecalculando) == 0;
@@ -563,7 +577,7 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     ultima_instruccion = w;
             ASSERT_FALSE(ultima_instruccion.empty()) << "no instruction before the arrival";
             ASSERT_NO_FATAL_FAILURE(
-                Estado("navigation_arrived", [&](TSarvikApp&, const Guia& g) { return !g.gadget && !g.fila; }));
+                Estado("navigation_arrived", false, [&](TSarvikApp&, const Guia& g) { return !g.gadget && !g.fila; }));
 
             // Heard: the first instruction's words reach the audio output in the list's order.
             std::vector<uint8_t> m_tras, m_primera;
