@@ -14,8 +14,9 @@
 // at it (navigation_at_turn), recalculating (navigation_recalculating: the router is held while the car is off
 // its route, so that the search and its notice wait for the frame) and arrived (navigation_arrived); the
 // arrival time (when shown) and the clock are blanked in each, as the program's clock runs on while the test
-// waits. The three states of a moving car compare the navigation row alone (the map under it zooms with the
-// speed); the arrived one the whole frame.
+// waits. The three states of a moving car compare the next manoeuvre's box alone (the map under the row zooms
+// with the speed, the distances move on between fixes: they are checked as texts); the arrived one the whole
+// frame, the map view at rest.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -160,7 +161,7 @@ struct Guia {
     double final = -1.0;     // the navigation's distance to go, metres
     TRectIG rect_llegada;    // where the arrival time stands on the screen
     TRectIG rect_reloj;      // and the clock
-    TRectIG rect_barra;      // the navigation row over the map
+    TRectIG rect_barra;      // the next manoeuvre's box
     std::string Describe() const {
         return "gadget " + std::to_string(int(gadget)) + ", row " + std::to_string(int(fila)) + ", code " +
                std::to_string(codigo) + ", picture " + std::to_string(int(flecha)) + ", distance \"" + distancia +
@@ -198,7 +199,7 @@ Guia LeeGuia(TSarvikApp& app) {
     TPDAUIEngineElement* llegada = PorId(app.mapPage, "usercontrolNavigationToGo305");
     g.llegada = Textos(llegada);
     if (llegada != nullptr) g.rect_llegada = llegada->GetScreenRect();
-    if (TPDAUIEngineElement* barra = PorId(app.mapPage, "boxNavigation")) g.rect_barra = barra->GetScreenRect();
+    if (mapa->boxNextManuobreContainer != nullptr) g.rect_barra = mapa->boxNextManuobreContainer->GetScreenRect();
     if (TPDAUIEngineElement* reloj = PorId(app.mapPage, "lblTime"); reloj != nullptr && reloj->visible)
         g.rect_reloj = reloj->GetScreenRect();
     return g;
@@ -398,6 +399,14 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 const bool visto =
                     p.EsperaUI([&](TSarvikApp& app) { return esperado(app, g = LeeGuia(app)); }, kEstadoMs);
                 EXPECT_TRUE(visto) << nombre << ": " << g.Describe();
+                // The map view at rest (no flight, zoom or turn running), as the frame's map depends on it.
+                EXPECT_TRUE(p.EsperaUI(
+                    [](TSarvikApp& app) {
+                        TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                        return v != nullptr && !v->Modo_CPU100();
+                    },
+                    kEstadoMs))
+                    << nombre << ": the map view did not come to rest";
                 e2e::Captura c;
                 ASSERT_TRUE(p.FrameEstable(c)) << nombre << ": the frame did not settle";
                 for (const TRectIG* t : {g.fila ? &g.rect_llegada : nullptr, &g.rect_reloj})
@@ -405,13 +414,19 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                         for (int x = std::max(0, int(t->left)); x < std::min(c.w, int(t->right)); ++x)
                             c.px[size_t(y) * size_t(c.w) + size_t(x)] = 0;
                 if (solo_barra) {
-                    // Under a moving car the map zooms with the speed: only the navigation row is compared.
-                    const int y0 = std::clamp(int(g.rect_barra.top), 0, c.h);
-                    const int y1 = std::clamp(int(g.rect_barra.bottom), y0, c.h);
-                    ASSERT_GT(y1, y0) << nombre << ": no navigation row";
-                    c.px = std::vector<uint16_t>(c.px.begin() + std::ptrdiff_t(y0) * c.w,
-                                                 c.px.begin() + std::ptrdiff_t(y1) * c.w);
-                    c.h = y1 - y0;
+                    // Under a moving car the map zooms with the speed and the distances move on between fixes
+                    // (they are checked as texts above): the next manoeuvre's box alone is compared.
+                    const TRectIG& b = g.rect_barra;
+                    const int x0 = std::clamp(int(b.left), 0, c.w), x1 = std::clamp(int(b.right), x0, c.w);
+                    const int y0 = std::clamp(int(b.top), 0, c.h), y1 = std::clamp(int(b.bottom), y0, c.h);
+                    ASSERT_TRUE(x1 > x0 && y1 > y0) << nombre << ": no next manoeuvre's box";
+                    e2e::Captura caja;
+                    caja.w = x1 - x0;
+                    caja.h = y1 - y0;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x)
+                            caja.px.push_back(c.at(x, y));
+                    c = caja;
                 }
                 e2e::CompruebaDorada(nombre, c);
             };
