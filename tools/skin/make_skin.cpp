@@ -523,6 +523,21 @@ std::string PlantillaDatos(int indent, const char* layout, const char* container
     return s;
 }
 
+// What is left of the navigation, in the box that the page shows only while navigating (beside the distance
+// to the next manoeuvre): the distance to go, the time to go and the arrival time, each a data-field value
+// control, in the yellow of the data strips so that they read apart from the distance to the next manoeuvre.
+std::string NavigationToGo() {
+    std::ostringstream s;
+    // Each value on a darker chip of its own, so that the three never run together.
+    s << "          <box id=\"boxNavigationToGo\" layout=\"Horizontal\" padding=\"2\" paddingInner=\"4\">\n";
+    for (const char* campo : {"301", "303", "305"})
+        s << "            <usercontrol type=\"usercontrolPolivalentDataItem\" id=\"usercontrolNavigationToGo" << campo
+          << "\" campo=\"" << campo << "\" fontSize=\"16\" fontBold=\"true\" foreground=\"#F2C14E\" "
+             "background=\"#1E2A24\" padding=\"4\" minimumWidth=\"72\"/>\n";
+    s << "          </box>\n";
+    return s.str();
+}
+
 // The moving-map page: the map fills it; over the map the top tool bar (slid in on a tap), the navigation row,
 // the upper data strip, the buttons and the bottom slider (the data bar while the bars are hidden, the
 // bottom bar while they show). The landscape variant puts the lower data strip in a column at the right.
@@ -571,6 +586,7 @@ std::string PageMap(bool landscape) {
       << "        <box id=\"boxNavigationNextDistance\" layout=\"Horizontal\" background=\"#26352D\" visible=\"false\">\n"
       << "          <box id=\"boxNavigationNextDistanceGadget\" layout=\"Horizontal\" fontSize=\"16\" "
          "foreground=\"#F0F0F0\" minimumWidth=\"80\"/>\n"
+      << NavigationToGo()
       << "        </box>\n"
       << "        <usercontrol type=\"usercontrolMapInfoNext\" id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"
       << "        <box id=\"boxMenu\" layout=\"Horizontal\"/>\n"

@@ -228,9 +228,15 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         int ventana = int32_t(GetTickCountAdv() - mantener_hasta) >= 0 ? kVentanaSiguientes : kVentanaActual;
         if (radio == kRadioTodo) ventana = kVentanaTodo;
         uint8_t encontrado = 0;
+        // The line's end point is only ever taken as reached through the locator's end fallback: without it
+        // a route's shaped legs hold the mobile on its last leg for good, and the arrival below (the end's
+        // sound, the navigation's end) never comes. A route on its last leg asks for it as an itinerary does.
+        const int n_antes = Num_Posiciones_Lista(*ruta);
+        const bool recurso_final =
+            con_itinerario || (ruta->EsRuta() && n_antes >= 2 && int(std::floor(parametro_posicion)) >= n_antes - 2);
         const bool pasado =
-            ruta->Localiza_Posicion(parametro_posicion, distancia_recorrida, registro_posicion, p, encontrado,
-                                        cercano, 0, con_itinerario, rumbo_pista, ventana, radio, salto);
+            ruta->Localiza_Posicion(parametro_posicion, distancia_recorrida, registro_posicion, p, encontrado, cercano,
+                                    0, recurso_final, rumbo_pista, ventana, radio, salto);
         en_linea = encontrado != 0;
         rumbo_linea = rumbo_pista;
         etapa = 3;
@@ -379,8 +385,7 @@ void TDatosMovilMovingMap::Valores_Tramo(const TPuntoCoord& p, bool en_linea, co
             tiempos = true;
         } else if (campo == CAMPO_ENERGIA_ODOMETRO_PARCIAL) {
             TValCampo potencia;
-            Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_MENU_327), potencia,
-                                      TParamsRetValCampo(true, false, 0, 1, 0));
+            Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_MENU_327), potencia, TParamsRetValCampo(true, false, 0, 1, 0));
             const double t = potencia.valor != 0.0 ? resto / potencia.valor : -1.0;
             tiempo_siguiente = tiempo_final = t;
             distancia_siguiente = v * float(t);
@@ -407,13 +412,12 @@ void TDatosMovilMovingMap::Valores_Tramo(const TPuntoCoord& p, bool en_linea, co
             tiempo_final = b;
             tiempos = true;
             double ca = -1.0, cb = -1.0;
-            if (ruta->Tiempo_Restante(j, distancia_siguiente, ca, cb, float(config.CruiseSpeed),
-                                          distancia_recorrida)) {
+            if (ruta->Tiempo_Restante(j, distancia_siguiente, ca, cb, float(config.CruiseSpeed), distancia_recorrida)) {
                 tiempo_crucero_siguiente = ca;
                 tiempo_crucero_final = cb;
             }
             ruta->Pendientes_Restantes(j, distancia_siguiente, distancia_final, distancia_recorrida, llegada[0],
-                                           llegada[1], llegada[2]);
+                                       llegada[1], llegada[2]);
         }
     }
     if (!tiempos) {

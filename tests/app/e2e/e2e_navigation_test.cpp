@@ -7,31 +7,47 @@
 // half-way, turns round, comes back onto its route and stands at the house. Checked on the way: the first
 // instruction is asked for while the car heads for that manoeuvre within its announcement distances, the map's
 // status line reads the recalculation's notice once the car has left the route and a new route is taken over,
-// and at the end the car heads for the route's last point, the arrival, a few metres ahead; the words of the
-// first instruction reach the audio output (SDL's disk driver writes them to a file) in the list's order.
+// and at the route's end the arrival is said at once and the navigation ends; the words of the first
+// instruction and, after the last instruction, the arrival reach the audio output (SDL's disk driver writes
+// them to a file). A golden frame per state, each looked at: heading for the first manoeuvre
+// (navigation_before_turn: its arrow, the distance to it, the distance and time to go and the arrival time),
+// at it (navigation_at_turn), recalculating (navigation_recalculating: the router is held while the car is off
+// its route, so that the search and its notice wait for the frame) and arrived (looked at only); the
+// arrival time (when shown) and the clock are blanked in each, as the program's clock runs on while the test
+// waits. The three states of a moving car compare the next manoeuvre's box alone (the map under the row zooms
+// with the speed, the distances move on between fixes: they are checked as texts). Arrived has no golden: the
+// guidance gone is checked on the page (the map at the house differed from run to run).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/elements/guidance_gadgets.h"
 #include "app/elements/map_scale.h"
+#include "app/navpages/page_map.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "maps/map_set.h"
+#include "routing/network/map_set_routing.h"
 #include "routing/guidance/manoeuvres.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "tracks/route.h"
 #include "tracks/route_legs.h"
 #include "tracks/track_collections.h"
+#include "base/threads.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -54,6 +70,13 @@ constexpr int kFixTomadoMs = 20000;
 constexpr int kRutaMs = 90000;
 // The farthest announcement distance, metres, and the margin of a fix's step.
 constexpr double kAvisoMasLejano = 800.0 + 30.0;
+// The frames of the drive's states: heading for the first manoeuvre from this far (metres, up to the second
+// figure), and at it (closer than this).
+constexpr double kAntesDelGiro = 120.0;
+constexpr double kAntesDelGiroHasta = 400.0;
+constexpr double kEnElGiro = 40.0;
+// The longest wait for the page to show what a state wants.
+constexpr int kEstadoMs = 20000;
 
 TControlFlota* Flota(TSarvikApp& app) {
     TDatos_Orvandal* d = app.engineInterface.Datos();
@@ -87,6 +110,106 @@ TUserControlMapStatus* LineaEstado(TPDAUIEngineElement* e) {
     return nullptr;
 }
 
+// The element of that id under e, shown or not; null when there is none.
+TPDAUIEngineElement* PorId(TPDAUIEngineElement* e, const char* id) {
+    if (e == nullptr) return nullptr;
+    if (std::strcmp(e->id.c_str(), id) == 0) return e;
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            if (TPDAUIEngineElement* h = PorId(b->ChildAt(i), id)) return h;
+    return nullptr;
+}
+
+// The texts an element and its shown children read, in order; empty for a hidden element.
+std::string Textos(TPDAUIEngineElement* e) {
+    if (e == nullptr || !e->visible) return std::string();
+    std::string t = e->label.c_str();
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            t += Textos(b->ChildAt(i));
+    return t;
+}
+
+// The metres a distance text reads ("250 m", "1.2 km"); -1 without a number.
+double Metros(const std::string& t) {
+    const size_t i = t.find_first_of("0123456789");
+    if (i == std::string::npos) return -1.0;
+    size_t fin = i;
+    while (fin < t.size() && (std::isdigit(static_cast<unsigned char>(t[fin])) || t[fin] == '.' || t[fin] == ','))
+        ++fin;
+    std::string numero = t.substr(i, fin - i);
+    std::replace(numero.begin(), numero.end(), ',', '.');
+    const double v = std::atof(numero.c_str());
+    while (fin < t.size() && t[fin] == ' ')
+        ++fin;
+    return t.compare(fin, 2, "km") == 0 ? v * 1000.0 : v;
+}
+
+// What the driver reads over the map while navigating: the next-manoeuvre gadget (whether it paints the
+// picture of the manoeuvre headed for), the distance box beside it and the row of what is left (distance,
+// time and arrival time), with the navigation's own values to hold them against. UI thread.
+struct Guia {
+    bool gadget = false;     // the next-manoeuvre gadget is shown
+    bool fila = false;       // the row of the distances beside it is shown
+    int codigo = -1;         // the manoeuvre code of the route point headed for
+    bool flecha = false;     // the gadget paints that manoeuvre's picture
+    std::string distancia;   // the distance box's text
+    double siguiente = -1.0; // the navigation's distance to the next point, metres
+    std::string restante;    // the row of what is left: the distance to go ...
+    std::string tiempo;      // ... the time to go
+    std::string llegada;     // ... and the arrival time
+    double final = -1.0;     // the navigation's distance to go, metres
+    TRectIG rect_llegada;    // where the arrival time stands on the screen
+    TRectIG rect_reloj;      // and the clock
+    TRectIG rect_barra;      // the next manoeuvre's box
+    std::string Describe() const {
+        return "gadget " + std::to_string(int(gadget)) + ", row " + std::to_string(int(fila)) + ", code " +
+               std::to_string(codigo) + ", picture " + std::to_string(int(flecha)) + ", distance \"" + distancia +
+               "\" (" + std::to_string(siguiente) + " m), to go \"" + restante + "\" (" + std::to_string(final) +
+               " m), \"" + tiempo + "\", \"" + llegada + "\"";
+    }
+};
+
+Guia LeeGuia(TSarvikApp& app) {
+    Guia g;
+    auto* mapa = dynamic_cast<TPageMap*>(app.mapPage);
+    TDatosMovilMovingMap* m = Movil(app);
+    if (mapa == nullptr || m == nullptr) return g;
+    auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(mapa->boxNextManuobre);
+    auto* gadget =
+        caja != nullptr && caja->GetChildCount() == 1 ? dynamic_cast<TGadgetNextManuobre*>(caja->ChildAt(0)) : nullptr;
+    g.gadget = gadget != nullptr && caja->visible && mapa->boxNextManuobreContainer != nullptr &&
+               mapa->boxNextManuobreContainer->visible;
+    g.siguiente = m->distancia_siguiente;
+    g.final = m->distancia_final;
+    TRuta* r = RutaSeguida(app);
+    const int k = int(std::floor(m->parametro_posicion)) + 1;
+    if (r != nullptr && k >= 0 && k < r->NumPuntos()) {
+        g.codigo = r->At(k)->codigo_icono;
+        TStringNomFitx simbolo;
+        TValCampo v;
+        g.flecha = gadget != nullptr && SimboloManiobra(g.codigo, simbolo) &&
+                   app.ReadGlobalField(CAMPO_IMAGEN_BALIZA, v) && v.bitmap != nullptr &&
+                   gadget->imageBitmap == v.bitmap && std::strcmp(v.texto.c_str(), simbolo.c_str()) == 0;
+    }
+    g.fila = mapa->boxNavigationNextDistance != nullptr && mapa->boxNavigationNextDistance->visible;
+    g.distancia = Textos(mapa->boxNavigationNextDistanceGadget);
+    g.restante = Textos(PorId(app.mapPage, "usercontrolNavigationToGo301"));
+    g.tiempo = Textos(PorId(app.mapPage, "usercontrolNavigationToGo303"));
+    TPDAUIEngineElement* llegada = PorId(app.mapPage, "usercontrolNavigationToGo305");
+    g.llegada = Textos(llegada);
+    if (llegada != nullptr) g.rect_llegada = llegada->GetScreenRect();
+    if (mapa->boxNextManuobreContainer != nullptr) g.rect_barra = mapa->boxNextManuobreContainer->GetScreenRect();
+    if (TPDAUIEngineElement* reloj = PorId(app.mapPage, "lblTime"); reloj != nullptr && reloj->visible)
+        g.rect_reloj = reloj->GetScreenRect();
+    return g;
+}
+
+// A text with a figure in it.
+bool ConCifras(const std::string& t) {
+    return t.find_first_of("0123456789") != std::string::npos;
+}
+
 // The sound lists the program log shows from byte desde on (the sound thread logs each list it is given):
 // the words of each, in order.
 std::vector<std::vector<std::string>> ListasDelLog(const std::string& log, size_t desde) {
@@ -118,7 +241,31 @@ struct Paso {
     double distancia = -1.0;     // to it, metres
     int fuera = 0;               // the off-route count
     const TRuta* ruta = nullptr; // the route followed
+    int puntos = 0;              // its points
+    int codigo = -1;             // the manoeuvre of the point headed for
+    TPuntoCoord fin_ruta;        // its last point
 };
+
+// The last place in the audio output where the samples were heard; npos when nowhere.
+size_t UltimaVezOido(const std::string& oido, const std::vector<uint8_t>& muestras) {
+    size_t ultima = std::string::npos;
+    for (size_t desde = 0; desde < oido.size();) {
+        const size_t q = e2e::DondeSeOyo(oido.substr(desde), muestras);
+        if (q == std::string::npos) break;
+        ultima = desde + q;
+        desde = ultima + 1;
+    }
+    return ultima;
+}
+
+// The instruction word of a sound list: its first word that is no distance, no "after" and no "then".
+std::string Instruccion(const std::vector<std::string>& lista) {
+    for (const std::string& w : lista)
+        if (w != "after" && w != "meters" && w != "then" && w != "1Km" && w != "3Km" &&
+            w.find_first_not_of("0123456789") != std::string::npos)
+            return w;
+    return std::string();
+}
 
 TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndArrives) {
     const std::string demo = std::string(ORVAN_DATA_DIR) + "/demo";
@@ -195,7 +342,7 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 ASSERT_TRUE(gps.Envia(1));
             EXPECT_NE(casa.Log().find("straight to the destination, no position"), std::string::npos)
                 << "the place was named before any position";
-            int primera_maniobra = -1;
+            int primera_maniobra = -1, codigo_primera = -1;
             std::string palabra_primera;
             int activaciones_antes = 0;
             ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
@@ -203,15 +350,27 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 ASSERT_NE(r, nullptr);
                 EXPECT_STREQ(r->Nombre().c_str(), TVecRutas::kRutaNavegacion);
                 EXPECT_LT(r->At(r->NumPuntos() - 1)->punto.Distancia(casa_, 1), kCercaDeLaCasa);
-                // The first manoeuvre that has a voice: the first instruction the driver hears.
-                for (int i = 1; i < r->NumPuntos() - 1 && primera_maniobra < 0; ++i) {
-                    TStringNomFitx f;
-                    if (SonidoManiobra(r->At(i)->codigo_icono, f)) {
-                        primera_maniobra = i;
-                        palabra_primera = f.nom_fitx_sinext().c_str();
-                    }
-                }
             }));
+            // The first manoeuvre that has a voice: the first instruction the driver hears. A point gets its
+            // manoeuvre once its leaving leg is detailed, which the fixes at the start (still being taken)
+            // bring about: it is waited for among the detailed legs.
+            p.EsperaUI(
+                [&](TSarvikApp& app) {
+                    TRuta* r = RutaSeguida(app);
+                    const TTramosOnRoad* tramos = r != nullptr ? r->Get_Tramos_OnRoad() : nullptr;
+                    if (tramos == nullptr) return false;
+                    const int hasta = std::min(tramos->detallados, r->NumPuntos() - 1);
+                    for (int i = 1; i < hasta && primera_maniobra < 0; ++i) {
+                        TStringNomFitx f;
+                        if (SonidoManiobra(r->At(i)->codigo_icono, f)) {
+                            primera_maniobra = i;
+                            codigo_primera = r->At(i)->codigo_icono;
+                            palabra_primera = f.nom_fitx_sinext().c_str();
+                        }
+                    }
+                    return primera_maniobra > 0;
+                },
+                kRutaMs);
             ASSERT_GT(primera_maniobra, 0) << "the route's first legs carry no manoeuvre with a voice";
             std::printf("first manoeuvre: point %d, \"%s\"\n", primera_maniobra, palabra_primera.c_str());
             for (size_t q = casa.Log().find("Activando ruta recalculada"); q != std::string::npos;
@@ -230,6 +389,61 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             std::vector<Paso> pasos;
             std::vector<std::pair<size_t, std::vector<std::string>>> listas; // fix index, words
             bool recalculando = false, en_la_linea = false, fuera_antes_del_aviso = false;
+
+            // A state of the drive: what the driver reads as esperado wants it (waited for: the page shows a
+            // fix's values at its next refresh), then the settled frame against its golden, with the arrival
+            // time (when shown) and the clock blanked (the program's clock goes on while the test waits).
+            auto Estado = [&](const char* nombre, bool solo_barra,
+                              const std::function<bool(TSarvikApp&, const Guia&)>& esperado) {
+                Guia g;
+                const bool visto =
+                    p.EsperaUI([&](TSarvikApp& app) { return esperado(app, g = LeeGuia(app)); }, kEstadoMs);
+                EXPECT_TRUE(visto) << nombre << ": " << g.Describe();
+                // The map view at rest (no flight, zoom or turn running), as the frame's map depends on it.
+                EXPECT_TRUE(p.EsperaUI(
+                    [](TSarvikApp& app) {
+                        TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                        return v != nullptr && !v->Modo_CPU100();
+                    },
+                    kEstadoMs))
+                    << nombre << ": the map view did not come to rest";
+                e2e::Captura c;
+                ASSERT_TRUE(p.FrameEstable(c)) << nombre << ": the frame did not settle";
+                for (const TRectIG* t : {g.fila ? &g.rect_llegada : nullptr, &g.rect_reloj})
+                    for (int y = t ? std::max(0, int(t->top)) : 0; t && y < std::min(c.h, int(t->bottom)); ++y)
+                        for (int x = std::max(0, int(t->left)); x < std::min(c.w, int(t->right)); ++x)
+                            c.px[size_t(y) * size_t(c.w) + size_t(x)] = 0;
+                if (solo_barra) {
+                    // Under a moving car the map zooms with the speed and the distances move on between fixes
+                    // (they are checked as texts above): the next manoeuvre's box alone is compared.
+                    const TRectIG& b = g.rect_barra;
+                    const int x0 = std::clamp(int(b.left), 0, c.w), x1 = std::clamp(int(b.right), x0, c.w);
+                    const int y0 = std::clamp(int(b.top), 0, c.h), y1 = std::clamp(int(b.bottom), y0, c.h);
+                    ASSERT_TRUE(x1 > x0 && y1 > y0) << nombre << ": no next manoeuvre's box";
+                    e2e::Captura caja;
+                    caja.w = x1 - x0;
+                    caja.h = y1 - y0;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x)
+                            caja.px.push_back(c.at(x, y));
+                    c = caja;
+                }
+                e2e::CompruebaDorada(nombre, c);
+            };
+            // Heading for the first manoeuvre: its picture in the gadget, the distance to it in the box beside
+            // it (as the navigation counts it) and what is left of the drive in the row after them.
+            auto Guiado = [&](const Guia& g) {
+                const double leido = Metros(g.distancia), resto = Metros(g.restante);
+                return g.gadget && g.fila && g.flecha && g.codigo == codigo_primera && g.siguiente >= 0.0 &&
+                       std::fabs(leido - g.siguiente) <= std::max(15.0, 0.1 * g.siguiente) &&
+                       std::fabs(resto - g.final) <= std::max(60.0, 0.05 * g.final) && ConCifras(g.tiempo) &&
+                       ConCifras(g.llegada);
+            };
+            bool antes_del_giro = false, en_el_giro = false, recalculo_visto = false;
+            // While the car is off its route the router is held, so that the search for the new route (and its
+            // notice) waits for the frame of that state.
+            TCriticalSectionZVK* cierre_router = nullptr;
+            std::unique_ptr<TCriticalSectionZVKEntra> router_tomado;
             while (gps.Enviadas() < epocas) {
                 Paso paso;
                 paso.epoca = gps.Enviadas();
@@ -240,9 +454,13 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     TDatosMovilMovingMap* m = Movil(app);
                     paso.ruta = RutaSeguida(app);
                     paso.fuera = m->fuera_ruta;
-                    if (paso.ruta != nullptr) {
+                    if (TRuta* r = RutaSeguida(app)) {
                         paso.siguiente = int(std::floor(m->parametro_posicion)) + 1;
                         paso.distancia = m->distancia_siguiente;
+                        paso.puntos = r->NumPuntos();
+                        if (paso.puntos > 0) paso.fin_ruta = r->At(paso.puntos - 1)->punto;
+                        if (paso.siguiente >= 0 && paso.siguiente < paso.puntos)
+                            paso.codigo = r->At(paso.siguiente)->codigo_icono;
                     }
                     TValCampo v;
                     progreso = app.ReadGlobalField(CAMPO_PROGRESO_CARGA, v) ? v.texto.c_str() : "";
@@ -254,6 +472,32 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 };
                 ASSERT_TRUE(EnviaYToma(Mira)) << "fix " << gps.Enviadas() << " was not taken\n" << casa.Log();
                 paso.epoca = gps.Enviadas();
+                if (!antes_del_giro && paso.ruta == original && paso.siguiente == primera_maniobra &&
+                    paso.distancia > kAntesDelGiro && paso.distancia < kAntesDelGiroHasta) {
+                    antes_del_giro = true;
+                    ASSERT_NO_FATAL_FAILURE(Estado("navigation_before_turn", true, [&](TSarvikApp&, const Guia& g) {
+                        return Guiado(g) && Metros(g.distancia) > kAntesDelGiro - 20.0;
+                    }));
+                }
+                if (!en_el_giro && paso.ruta == original && paso.siguiente == primera_maniobra &&
+                    paso.distancia >= 0.0 && paso.distancia < kEnElGiro) {
+                    en_el_giro = true;
+                    ASSERT_NO_FATAL_FAILURE(Estado("navigation_at_turn", true, [&](TSarvikApp&, const Guia& g) {
+                        return Guiado(g) && Metros(g.distancia) < kEnElGiro + 20.0;
+                    }));
+                }
+                // Back on the route before any search: the router goes free again (the detail ahead needs it).
+                if (router_tomado && paso.fuera == 0 && progreso != kRecalculando) router_tomado.reset();
+                if (paso.fuera != 0 && paso.ruta == original && !recalculo_visto && !router_tomado) {
+                    ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
+                        TDatos_Orvandal* d = app.engineInterface.Datos();
+                        auto* mapas = d != nullptr ? dynamic_cast<TCjtoCharts*>(&d->Mapas()) : nullptr;
+                        TRouterMapas* rm = mapas != nullptr ? RouterDeMapas(*mapas) : nullptr;
+                        cierre_router = rm != nullptr ? &rm->Bloqueo() : nullptr;
+                    }));
+                    ASSERT_NE(cierre_router, nullptr) << "no router";
+                    router_tomado = std::make_unique<TCriticalSectionZVKEntra>(cierre_router);
+                }
                 // Off the route the road route is calculated again: the notice lasts while the routing
                 // thread searches, and is looked at closely until it has been seen.
                 for (int k = 0; k < 30 && paso.fuera != 0 && !recalculando && progreso != kRecalculando; ++k) {
@@ -265,6 +509,17 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     fuera_antes_del_aviso = fuera_antes_del_aviso || paso.fuera != 0;
                     en_la_linea = en_la_linea || linea == kRecalculando;
                 }
+                if (router_tomado && !recalculo_visto && progreso == kRecalculando) {
+                    // The search waits for the router: the notice stays while the frame is taken.
+                    recalculo_visto = true;
+                    Estado("navigation_recalculating", true, [&](TSarvikApp& app, const Guia&) {
+                        TUserControlMapStatus* estado = LineaEstado(app.mapPage);
+                        return estado != nullptr && estado->Update() && estado->lblValue != nullptr &&
+                               std::strcmp(estado->lblValue->label.c_str(), kRecalculando) == 0;
+                    });
+                    router_tomado.reset();
+                    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+                }
                 const std::vector<std::vector<std::string>> dichas = ListasDelLog(casa.Log(), log_desde);
                 for (size_t k = listas.size(); k < dichas.size(); ++k)
                     listas.emplace_back(pasos.size(), dichas[k]);
@@ -274,7 +529,11 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     pasos[pasos.size() - 5].lugar.Distancia(paso.lugar, 1) < 0.5)
                     break;
             }
+            router_tomado.reset();
             ASSERT_GT(pasos.size(), 100u) << "the drive was not sent (" << gps.Enviadas() << " epochs)";
+            EXPECT_TRUE(antes_del_giro) << "the car never headed for its first manoeuvre from afar";
+            EXPECT_TRUE(en_el_giro) << "the car never came close to its first manoeuvre";
+            EXPECT_TRUE(recalculo_visto) << "no frame of the recalculation";
             for (const auto& [i, l] : listas) {
                 std::string t;
                 for (const std::string& w : l)
@@ -308,20 +567,40 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 ++activaciones;
             EXPECT_GT(activaciones, activaciones_antes) << "no recalculated route was taken over";
 
-            // The arrival: the car stands at the route's end, its last point (the house, code 402) a few
-            // metres ahead at most, as the next-manoeuvre gadget shows it.
-            const Paso& fin = pasos.back();
-            EXPECT_LT(fin.lugar.Distancia(casa_, 1), 20.0);
-            int codigo_fin = -1, puntos_fin = -1;
-            ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
-                TRuta* r = RutaSeguida(app);
-                if (r == nullptr || r != fin.ruta) return;
-                puntos_fin = r->NumPuntos();
-                if (fin.siguiente >= 0 && fin.siguiente < puntos_fin) codigo_fin = r->At(fin.siguiente)->codigo_icono;
-            }));
-            EXPECT_EQ(fin.siguiente, puntos_fin - 1) << "the car does not head for the route's end";
-            EXPECT_EQ(codigo_fin, 402) << "the route's end is not the arrival";
-            EXPECT_LE(fin.distancia, 10.0);
+            // The arrival: the car passed the end of the route it followed (the house, code 402), its end was
+            // said at once and the navigation ended there; the car then stands at the house, the guidance gone
+            // from the screen.
+            size_t llegada = 0;
+            for (size_t i = 1; i < pasos.size(); ++i)
+                if (pasos[i - 1].ruta != nullptr && pasos[i].ruta == nullptr) llegada = i;
+            ASSERT_GT(llegada, 0u) << "the navigation never ended: the arrival was not taken";
+            const Paso& antes = pasos[llegada - 1];
+            EXPECT_EQ(antes.siguiente, antes.puntos - 1) << "the navigation ended before the route's end";
+            EXPECT_EQ(antes.codigo, 402) << "the route's end is not the arrival";
+            EXPECT_LT(pasos[llegada].lugar.Distancia(antes.fin_ruta, 1), 25.0) << "ended away from the route's end";
+            EXPECT_LT(pasos.back().lugar.Distancia(casa_, 1), 20.0);
+            EXPECT_EQ(pasos.back().ruta, nullptr) << "a route is followed again after the arrival";
+            ASSERT_FALSE(listas.empty());
+            const auto& [donde_llegada, lista_llegada] = listas.back();
+            EXPECT_TRUE(std::find(lista_llegada.begin(), lista_llegada.end(), "arrive") != lista_llegada.end())
+                << "the last words said are not the arrival";
+            EXPECT_GE(donde_llegada, llegada - 1) << "the arrival was said before the route's end was reached";
+            EXPECT_LE(donde_llegada, llegada + 2) << "the arrival was said late";
+            std::string ultima_instruccion;
+            for (size_t k = 0; k + 1 < listas.size(); ++k)
+                if (const std::string w = Instruccion(listas[k].second); !w.empty() && w != "arrive")
+                    ultima_instruccion = w;
+            ASSERT_FALSE(ultima_instruccion.empty()) << "no instruction before the arrival";
+            // The guidance gone from the page. No golden frame: the map under the car standing at the house
+            // (its labels, its zoom) differed from run to run even with the view at rest.
+            Guia llegado;
+            EXPECT_TRUE(p.EsperaUI(
+                [&](TSarvikApp& app) {
+                    llegado = LeeGuia(app);
+                    return !llegado.gadget && !llegado.fila;
+                },
+                kEstadoMs))
+                << "the guidance is still shown after the arrival: " << llegado.Describe();
 
             // Heard: the first instruction's words reach the audio output in the list's order.
             std::vector<uint8_t> m_tras, m_primera;
@@ -340,6 +619,24 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 30000))
                 << "not heard: " << (en_tras == std::string::npos ? "after" : palabra_primera);
             EXPECT_LT(en_tras, en_primera) << "\"" << palabra_primera << "\" was heard before \"after\"";
+            // Heard: the arrival after the last instruction.
+            std::vector<uint8_t> m_llegada, m_ultima;
+            TStringNomFitx llegada_wav, ultima_wav;
+            RutaSonidoVoz("arrive", llegada_wav);
+            RutaSonidoVoz(ultima_instruccion.c_str(), ultima_wav);
+            ASSERT_TRUE(e2e::MuestrasDeSalida(llegada_wav.c_str(), m_llegada)) << llegada_wav.c_str();
+            ASSERT_TRUE(e2e::MuestrasDeSalida(ultima_wav.c_str(), m_ultima)) << ultima_wav.c_str();
+            size_t en_llegada = std::string::npos, en_ultima = std::string::npos;
+            EXPECT_TRUE(app_test::Espera(
+                [&] {
+                    const std::string oido = test_support::Slurp(audio);
+                    en_llegada = UltimaVezOido(oido, m_llegada);
+                    en_ultima = UltimaVezOido(oido, m_ultima);
+                    return en_llegada != std::string::npos && en_ultima != std::string::npos && en_llegada > en_ultima;
+                },
+                30000))
+                << "\"arrive\" not heard after \"" << ultima_instruccion << "\" (at " << en_llegada << " and "
+                << en_ultima << ")";
         });
     });
 }

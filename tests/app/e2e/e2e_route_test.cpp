@@ -262,6 +262,16 @@ void CompruebaFrame(const Frame& f, const std::string& nombre) {
     EXPECT_LE(double(distintos), kMaxDistintos * f.w * f.h) << nombre << ": " << distintos << " pixels differ";
 }
 
+// The element of that id under e, shown or not; null when there is none.
+TPDAUIEngineElement* PorId(TPDAUIEngineElement* e, const char* id) {
+    if (e == nullptr) return nullptr;
+    if (std::strcmp(e->id.c_str(), id) == 0) return e;
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            if (TPDAUIEngineElement* h = PorId(b->ChildAt(i), id)) return h;
+    return nullptr;
+}
+
 // The texts an element and its shown children read, in order.
 std::string Textos(TPDAUIEngineElement* e) {
     if (e == nullptr || !e->visible) return std::string();
@@ -479,12 +489,21 @@ private:
             << inst.Log();
         const std::string png = inst.carpeta.Path("route.png");
         bool guardado = false;
-        ui.Corre([&] { guardado = App()->engine->SaveScreenshot(png.c_str(), 0); });
+        TRectIG llegada;
+        ui.Corre([&] {
+            guardado = App()->engine->SaveScreenshot(png.c_str(), 0);
+            if (TPDAUIEngineElement* e = PorId(App()->mapPage, "usercontrolNavigationToGo305"))
+                llegada = e->GetScreenRect();
+        });
         ASSERT_TRUE(guardado);
         Frame f;
         ASSERT_TRUE(goldenimage::LeePNG(png, f.w, f.h, f.px));
         ASSERT_EQ(f.w, kAncho);
         ASSERT_EQ(f.h, kAlto);
+        // The arrival time is the program's clock plus the time to go: blanked, as the clock runs on.
+        for (int y = std::max(0, int(llegada.top)); y < std::min(f.h, int(llegada.bottom)); ++y)
+            for (int x = std::max(0, int(llegada.left)); x < std::min(f.w, int(llegada.right)); ++x)
+                f.px[size_t(y) * size_t(f.w) + size_t(x)] = 0;
         CompruebaFrame(f, enlace ? "route_guidance_800x480" : "route_navigation_800x480");
 
         // The map page's menu button stays in sight and answers while navigating: a tap on it opens the menu.

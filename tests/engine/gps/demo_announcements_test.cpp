@@ -5,7 +5,7 @@
 // replayed on a pseudo-terminal (tools/demo/replay_nmea.py) that slot 0 reads. The sound lists asked of the
 // sound queue (the program log's "Ejecuta_WAVs" lines, sound muted) must come in route order, each when the
 // next point is at one of its announcement distances, with "then" and the following instruction when that
-// point is under 250 m further on.
+// point is under 250 m further on; the route's end, once reached, is said at once and ends the navigation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,6 +67,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr float kDistanciaEntonces = 250.0f;
 // Announcements of points farther than this say the distance.
 constexpr float kDistanciaConPalabras = 100.0f;
+// How near the route's end the navigation may end (the end is taken within 20 m of it), with two fixes' steps.
+constexpr double kFinAlcanzado = 20.0 + 2.0 * kVelocidad;
 // Points nearer than this to the route's start may be announced while the mobile still stands there.
 constexpr float kInicio = 200.0f;
 
@@ -317,6 +319,7 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
     };
     std::uintmax_t tamanyo = 0;
     bool llego = false;
+    Estado en_ruta; // the last state read on the route
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < limite) {
         Mensaje();
@@ -337,15 +340,22 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
             for (auto& p : nuevas)
                 anuncios.push_back({p, e});
         }
-        // The drive ends at its last place, past the route's end (a road route without itinerary is not
-        // left by passing its last point: the mobile stays on its last leg).
+        // The drive ends at its last place, past the route's end. The navigation ends where the end is
+        // reached (within 20 m of it, or past it), and nowhere else.
         TPuntoCoord aqui;
         flota->PosicionMovilActual(aqui);
         if (aqui.Distancia(pasos.back().punto, 1) < 1.0) {
             llego = true;
             break;
         }
-        ASSERT_TRUE(e.en_ruta) << "the mobile left the road route before its end";
+        if (!e.en_ruta) {
+            // Last seen on the route heading for its end, that near (the state read may be a fix or two late).
+            ASSERT_EQ(movil->objetivo, nullptr) << "the mobile left the road route before its end";
+            ASSERT_EQ(en_ruta.siguiente, ruta->Count() - 1) << "the navigation ended before the route's last leg";
+            ASSERT_LT(en_ruta.distancia, kFinAlcanzado) << "the navigation ended away from the route's end";
+        } else {
+            en_ruta = e;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     ASSERT_TRUE(llego) << "the drive did not reach its end (" << anuncios.size() << " sound lists)";
@@ -372,7 +382,12 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
     int con_entonces = 0, con_distancia = 0;
     for (const Anuncio& a : anuncios) {
         const std::string texto = Junta(a.palabras);
-        ASSERT_TRUE(a.estado.en_ruta) << texto;
+        // The end, said at once as it is reached, ends the navigation: the last list, the end's instruction.
+        if (!a.estado.en_ruta) {
+            EXPECT_EQ(&a, &anuncios.back()) << texto;
+            EXPECT_EQ(a.palabras, Instruccion(*ruta->At(ruta->Count() - 1))) << texto;
+            continue;
+        }
         const int k = a.estado.siguiente;
         ASSERT_TRUE(k >= 0 && k < ruta->Count()) << texto;
         const TBaliza* w = ruta->At(k);

@@ -491,6 +491,42 @@ TEST_F(LiveNavigation, BadTargetsAndValuesGiveDefinedAnswers) {
     }
 }
 
+// A road route (its legs have shapes) is located on its legs, which alone never take the mobile past the
+// last point: the end is still reached. Within 20 m of it (or once past it) the end is said at once and the
+// navigation ends, as it does on a route located by its points.
+TEST_F(LiveNavigation, TheEndOfARoadRouteIsSaidAndEndsTheNavigation) {
+    test_support::TempFolder carpeta;
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    Ajuste<TboolConfig, bool> mudo{Config().Volumen_Mute, true};
+    auto ruta = RutaPorDistancias({0.0, 300.0, 600.0});
+    const int16_t codigos[] = {maniobra::kInicio, maniobra::kDerecha, maniobra::kFin};
+    for (int i = 0; i < 3; ++i)
+        ruta->At(i)->codigo_icono = codigos[i];
+    TContextoRouting contexto(nullptr);
+    Routing_AvisosTramo(contexto, *ruta, 0, 2);
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    Situa(m, 0.0, 0.0, t);
+    m.Ini_Navegacion(ruta.get(), 0);
+    double fin = -1.0;
+    for (double d = 15.0; d <= 690.0 && m.objetivo != nullptr; d += 15.0) {
+        m.Anyade(true, FixNorte(d, t), true);
+        t += 1.0;
+        if (m.objetivo == nullptr) fin = d;
+    }
+    EXPECT_EQ(m.objetivo, nullptr) << "the navigation did not end at the route's end";
+    EXPECT_GT(fin, 580.0);
+    EXPECT_LE(fin, 615.0);
+    EXPECT_FLOAT_EQ(m.parametro_posicion, -1.0f);
+    EXPECT_FLOAT_EQ(m.distancia_final, -1.0f);
+    // The end's words: announced on the way in, then said once more as it is reached, last of all.
+    const auto peticiones = Peticiones(log.Text());
+    const std::string llegada = Palabra(maniobra::kFin);
+    ASSERT_FALSE(peticiones.empty());
+    EXPECT_EQ(peticiones.back(), std::vector<std::string>{llegada});
+    EXPECT_EQ(std::count(peticiones.begin(), peticiones.end(), std::vector<std::string>{llegada}), 2);
+}
+
 TEST_F(LiveNavigation, AnnouncementsComeInRouteOrderWithThenBeforeACloseTurn) {
     test_support::TempFolder carpeta;
     test_support::CapturedProgramLog log(carpeta.Path("program.log"));
