@@ -69,6 +69,11 @@ void CasaDemo(const Instalacion& inst) {
     const std::string vivo = "ActivateMovingMap_at_Start=1";
     if (const size_t at = ini.find(vivo); at != std::string::npos)
         ini.replace(at, vivo.size(), "ActivateMovingMap_at_Start=0");
+    // The night colours for good: without a receiver the automatic switch follows the wall clock, and the
+    // frames would take the day's colours in Monaco's daytime.
+    const std::string ventanas = "[Windows]";
+    if (const size_t at = ini.find(ventanas); at != std::string::npos)
+        ini.insert(at + ventanas.size(), "\nVision_Nocturna__Auto=0\nVision_Nocturna=1");
     inst.Ajustes(ini);
     test_support::Spit(inst.datos + "/start.cjt", test_support::Slurp(demo + "start.cjt"));
     fs::create_directories(fs::path(inst.datos) / "SarvikData" / "Data");

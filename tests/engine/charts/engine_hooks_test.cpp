@@ -404,7 +404,7 @@ const char* const kAjustesDePrueba[] = {
     "SetRelojListados", "SetFicheroIdentidadMaquina", "TFotoMark::SetBuscaFlecha", "SetSerialDeviceFolder",
     "SetSerialClassFolder", "SetStorageCardSource", "SetBaseUrlOrvanWeb", "SetEsquemaUrlOrvanWeb",
     "SetCarpetaProveedoresTrack", "Warning_Orvandal_SetClock", "SetRegistroTextoFichero", "SetVolumenesPrueba",
-    "SetLimitesDesenzipa", "SetSecretStore", "SetCallback_DebugTimeEx", "SetMemoriaLibreCacheRaster", "SetCallbackCacheRaster",
+    "SetLimitesDesenzipa", "SetSecretStore", "SetProveedor", "SetCallback_DebugTimeEx", "SetMemoriaLibreCacheRaster", "SetCallbackCacheRaster",
     "SetEstadoVisorCacheRaster", "SetIntervaloAviso", "SetRelojLectura", "SetRelojPintado", "SetProgresoMovil",
     "SetPitidoSistema", "SetTextoPuertoVirtual", "SetHttpForcedError", "TClienteHttp::SetForcedOpenError",
     "SetClavePayloadWeb", "SetValoresFijos", "SetEsperaCancel", "SetAbreNavegador", "SetMapiBackend",
