@@ -6,7 +6,9 @@
 // timing, one frame of each is drawn and their painted pixels compared (within 25 %: the two thin points
 // differently, and the painter leaves out the arrows of slow stretches, so that cairo draws about three
 // times as many arrows on this track: a few hundredths of its frame). Also colouring the 100,000 points by altitude
-// (TTrack::Colorea_Puntos), which the viewer does when the colouring changes, not every frame.
+// (TTrack::Colorea_Puntos), which the viewer does when the colouring changes, not every frame; and a day parked
+// in one place (80,000 fixes) coloured by slope against the same track coloured by altitude (no peer: the aim is
+// within twice the altitude's time).
 //
 // Needs cairo (Debian libcairo2-dev); the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include "graphics/color_ramp.h"
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -287,9 +290,56 @@ void BM_ColourPoints(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPuntos);
 }
 
+// A day parked in one place: 80,000 fixes at 1 Hz that wander by a few centimetres, coloured by slope (every
+// point's slope window spans the whole stop) and, for comparison, by altitude.
+constexpr int kPuntosParado = 80000;
+
+struct Parado {
+    TTrack track;
+    TColorVariableParams escala;
+    Parado() {
+        for (int i = 0; i < kPuntosParado; ++i) {
+            TPuntVol p;
+            p.punto.De_Doubles(kLon0 + (i % 2 ? 0.13 : -0.13) / kMetrosGrado, kLat0);
+            p.punto.altitude = float(600.0 + (i % 3) * 0.01);
+            p.tiempo = kT0 + i;
+            track.Anyade_Punto(p, -1, false);
+        }
+        track.RecalculateTodo();
+        escala.SetRango(-0.3, 0.3);
+        track.rampa_color = &escala;
+    }
+};
+
+Parado& P() {
+    static Parado p;
+    return p;
+}
+
+void ColoreaParado(benchmark::State& state, int campo) {
+    Escena& e = E(); // the datum table and the settings of the other rows
+    (void)e;
+    Parado& p = P();
+    Config().Colorear = campo;
+    for (auto _ : state)
+        p.track.Colorea_Puntos(0);
+    Config().Colorear = kCampoAltitud;
+    state.SetItemsProcessed(state.iterations() * kPuntosParado);
+}
+
+void BM_ColourParkedBySlope(benchmark::State& state) {
+    ColoreaParado(state, CAMPO_PENDIENTE_PUNTO);
+}
+
+void BM_ColourParkedByAltitude(benchmark::State& state) {
+    ColoreaParado(state, kCampoAltitud);
+}
+
 BENCHMARK(BM_TrackFrame_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_EveryPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourParkedBySlope)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourParkedByAltitude)->Unit(benchmark::kMillisecond);
 
 } // namespace

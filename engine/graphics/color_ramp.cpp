@@ -237,10 +237,12 @@ TColorIG TColorVariableParams::ColorDeValorEntero(int valor) const {
 
 void TColorVariableParams::Libera_Tablas() const {
     tablas_.clear();
+    cambios_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TColorVariableParams::LiberaTablasSinBloqueo() const {
     tablas_.clear();
+    cambios_.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool TColorVariableParams::Guarda(const TStringNomFitx& fichero) const {

@@ -10,6 +10,7 @@
 //             double computed value }
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     void Prepara_Tablas() const;
     TColorIG ColorDeValorEntero(int valor) const;
     void Libera_Tablas() const;
+    // Counts the changes of the ramp (each change lets the tables go): a picture coloured when the count
+    // was the same as now has the ramp's present colours.
+    uint64_t Cambios() const { return cambios_.load(std::memory_order_relaxed); }
     // The ramp's lock (recursive), for a caller that colours many values with ColorDeValorEntero.
     std::recursive_mutex& Bloqueo() const { return bloqueo_; }
 
@@ -108,6 +112,7 @@ private:
         int factor = 0; // 65536 / span of the interval starting here, 0 for spans below 0.01
     };
     mutable std::vector<TTablaParada> tablas_;
+    mutable std::atomic<uint64_t> cambios_{0};
 };
 
 // The hypsometric ramp: its default is the tint table of elevations over 0 to 4000 m, and it saves to

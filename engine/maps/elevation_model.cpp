@@ -759,6 +759,7 @@ void Tdem::Calibra_Relieve() {
 
 void Tdem::Crea_Relieve(bool refresco, TMonitorProc* monitor) {
     if (filtro_ && !refresco) return;
+    ++generacion_pinturas_;
     if (monitor) monitor->texto = kTextoCreandoColores;
     Calibra_Relieve();
     if (relieve) {
@@ -773,6 +774,7 @@ void Tdem::Crea_Relieve(bool refresco, TMonitorProc* monitor) {
 }
 
 void Tdem::Refresca_Relieve() {
+    ++generacion_pinturas_;
     if (lector_) lector_->ResetFiltro();
     if (lector_ && filtro_) lector_->Aplica_Filtro(filtro_.get());
 }

@@ -150,6 +150,9 @@ public:
     void Calibra_Relieve();
     void Refresca_Relieve();
     TFiltroDibDem* Filtro() const { return filtro_.get(); }
+    // Counts the times the pictures of the relief map were made to be made again (Crea_Relieve,
+    // Refresca_Relieve): a picture of its cells taken at the same count is still the model's.
+    uint64_t GeneracionPinturas() const { return generacion_pinturas_; }
 
     // Header fields.
     int32_t bytes_muestra = 0;
@@ -189,6 +192,7 @@ private:
 
     std::unique_ptr<TFiltroDibDem> filtro_;
     std::unique_ptr<TDibIGformat> lector_;
+    uint64_t generacion_pinturas_ = 0;
 };
 
 class TDemIndex;

@@ -13,25 +13,6 @@
 
 namespace {
 
-// The settings of one tile, read once.
-struct TAjustesDem {
-    int paso = 0;             // "Salto_Color_Todo_DEM" as a 16-bit integer
-    int direccion = 1;        // "Sombreado_Todo_DEM"
-    bool curvas = false;      // "Pintar_Curvas_Nivel_DEM"
-    bool sombra_mapas = true; // "DrawMapsShadingRelief"
-};
-
-TAjustesDem LeeAjustes() {
-    TConfig& c = Config();
-    TAjustesDem a;
-    const float paso = c.Salto_Color_Todo_DEM;
-    a.paso = std::isfinite(paso) ? int(int16_t(int(std::clamp(paso, -32768.0f, 32767.0f)))) : 0;
-    a.direccion = c.Sombreado_Todo_DEM;
-    a.curvas = static_cast<bool>(c.Pintar_Curvas_Nivel_DEM);
-    a.sombra_mapas = static_cast<bool>(c.DrawMapsShadingRelief);
-    return a;
-}
-
 // Contour lines are drawn only for steps above this.
 constexpr int kPasoMinimoCurvas = 5;
 
@@ -143,7 +124,7 @@ bool TFiltroDibDemBase::Sombras_Grises(const TDibIG& origen, TDibIG& destino, do
     for (uint32_t k = 0; k < 256; ++k)
         grises[k] = (k << 16) | (k << 8) | k;
     if (!destino.Crea(origen.Width(), origen.Height(), 8, 256, grises)) return false;
-    const TPendiente pendiente(*this, origen, escala, LeeAjustes().direccion);
+    const TPendiente pendiente(*this, origen, escala, LeeAjustesDem().direccion);
     const int ancho = origen.Width(), filas = std::abs(origen.Height());
     std::vector<int> diferencias(static_cast<size_t>(ancho));
     for (int t = 0; t < filas; ++t) {
@@ -159,7 +140,7 @@ bool TFiltroDibDemBase::Colores_Sombras(const TDibIG& origen, TDibIG& destino, c
                                         double escala) const {
     if (!EsTile16(origen)) return false;
     TColorVariableHipsometrico& rampa = ColoresHipsometricos();
-    const TAjustesDem ajustes = LeeAjustes();
+    const TAjustesDem ajustes = LeeAjustesDem();
     const int paso = ajustes.paso;
     const bool sombra = ajustes.direccion != 0 && !ajustes.sombra_mapas;
     const bool curvas = ajustes.curvas && paso > kPasoMinimoCurvas;
@@ -243,7 +224,7 @@ bool TFiltroDibDemBase::Colores_Sombras(const TDibIG& origen, TDibIG& destino, c
 
 bool TFiltroDibDem::NecesitaVecinos(int peticion) {
     if (peticion == kFiltroPeticionSombras) return false;
-    const TAjustesDem a = LeeAjustes();
+    const TAjustesDem a = LeeAjustesDem();
     return a.curvas && a.paso > kPasoMinimoCurvas;
 }
 
@@ -256,4 +237,15 @@ bool TFiltroDibDem::Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* 
 bool TFiltroDibDemSombras::Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const*, double escala,
                                   TPaintParams*, int, const TMatrizTransformacion*) {
     return Sombras_Grises(origen, destino, escala);
+}
+
+TAjustesDem LeeAjustesDem() {
+    TConfig& c = Config();
+    TAjustesDem a;
+    const float paso = c.Salto_Color_Todo_DEM;
+    a.paso = std::isfinite(paso) ? int(int16_t(int(std::clamp(paso, -32768.0f, 32767.0f)))) : 0;
+    a.direccion = c.Sombreado_Todo_DEM;
+    a.curvas = static_cast<bool>(c.Pintar_Curvas_Nivel_DEM);
+    a.sombra_mapas = static_cast<bool>(c.DrawMapsShadingRelief);
+    return a;
 }

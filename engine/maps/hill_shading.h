@@ -15,6 +15,16 @@
 
 #include "graphics/bitmap_filter.h"
 
+// The settings the DEM filters read for each tile; equal settings make equal pictures of the same samples.
+struct TAjustesDem {
+    int paso = 0;             // "Salto_Color_Todo_DEM" as a 16-bit integer
+    int direccion = 1;        // "Sombreado_Todo_DEM"
+    bool curvas = false;      // "Pintar_Curvas_Nivel_DEM"
+    bool sombra_mapas = true; // "DrawMapsShadingRelief"
+    bool operator==(const TAjustesDem&) const = default;
+};
+TAjustesDem LeeAjustesDem();
+
 // The common part of both DEM filters: how samples are read and levelled, and the two pictures. The
 // owner (the elevation model) sets the three fields; the settings are read anew for each tile.
 class TFiltroDibDemBase : public TFiltroDib {

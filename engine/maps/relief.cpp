@@ -10,6 +10,7 @@
 #include "base/program_language.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/bitmap_filter.h"
+#include "graphics/color_ramp.h"
 #include "graphics/idc.h"
 #include "graphics/image_format.h"
 #include "graphics/matrix.h"
@@ -44,6 +45,8 @@ constexpr int32_t kComandasRelieve[] = {COMANDA_PROPIEDADES_RELIEVE, COMANDA_CER
 constexpr int kLadoMaximoPintura = 4096;
 // The picture is widened between its samples where the screen shows a sample over more than this many pixels.
 constexpr double kAumentoMinimo = 1.5;
+// The largest picture kept for the next repaint (16-bit pixels: 8 MB).
+constexpr int64_t kPixelesGuardados = int64_t(2048) * 2048;
 
 bool ExtensionAceptada(const TStringNomFitx& fichero) {
     for (const char* e : kExtensionesRelieve)
@@ -108,32 +111,72 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
 
     TParamsSubTDib propios;
     TParamsSubTDib& params = sub ? *sub : propios;
-    TDibIGformat imagen;
-    TDibIG* destino_previo = params.dib;
-    const bool multihilo = params.multithread;
-    params.dib = &imagen;
-    // Elevation cells decode in a few milliseconds: the ones missing are read now rather than painted
-    // blank and repainted.
-    params.multithread = false;
-    const bool leido = visor->Lee_Zona_Ex(TRectIG(c0, f0, c1, f1), TRectIG(0, 0, tw, th), params);
-    params.dib = destino_previo;
-    params.multithread = multihilo;
-    if (!leido || !imagen.GetBits()) return;
-
     // Where the screen shows a sample over several pixels the picture is widened between the samples; by night
     // its colours are darkened (not its shading, which multiplies what lies under it).
     const int luz = params.opcion_bitmap == kFiltroPeticionColor && int(Config().Vision_Nocturna) != 0
                         ? kFactorNocheRelieve
                         : kFactorDiaRelieve;
-    TDibIG* dibujo = &imagen;
-    TDibIG ampliada;
     const int aw = int(std::clamp(std::ceil(ancho_pantalla), 1.0, double(kLadoMaximoPintura)));
     const int ah = int(std::clamp(std::ceil(alto_pantalla), 1.0, double(kLadoMaximoPintura)));
-    if ((aw > kAumentoMinimo * imagen.Width() || ah > kAumentoMinimo * imagen.AHeight()) &&
-        AmpliaRelieve(imagen, std::max(aw, imagen.Width()), std::max(ah, imagen.AHeight()), ampliada, luz))
-        dibujo = &ampliada;
-    else if (luz != kFactorDiaRelieve)
-        OscureceRelieve(imagen, luz);
+
+    TClavePintura clave;
+    clave.lector = lector;
+    clave.generacion = dem_->GeneracionPinturas();
+    clave.c0 = c0, clave.c1 = c1, clave.f0 = f0, clave.f1 = f1;
+    clave.tw = tw, clave.th = th, clave.aw = aw, clave.ah = ah;
+    clave.opcion = params.opcion_bitmap;
+    clave.luz = luz;
+    clave.escala = params.escala, clave.factor = params.factor, clave.sesgo = params.sesgo_nivel;
+    clave.sustitutas = params.sustitutas;
+    clave.opcion_celda = params.opcion_celda;
+    clave.transparente = params.color_transparente;
+    clave.ajustes = LeeAjustesDem();
+    clave.rampa = ColoresHipsometricos().Cambios();
+    // A read that reports its level, draws for a 3D view or reads nothing new is not kept.
+    const bool guardable = params.nivel == nullptr && params.modo3d == 0 && !params.sin_lectura;
+
+    std::lock_guard<std::mutex> bloqueo(bloqueo_pinturas_);
+    TPinturaGuardada& guardada = pinturas_[params.opcion_bitmap == kFiltroPeticionColor ? 0 : 1];
+    const bool reutiliza = guardable && guardada.valida && guardada.clave == clave;
+    if (reutiliza) {
+        params.pintado = guardada.pintado;
+        params.completitud = 1.0;
+        params.valor_informado = guardada.valor_informado;
+    }
+    TDibIGformat imagen;
+    TDibIG ampliada;
+    TDibIG* dibujo = &guardada.dibujo;
+    if (!reutiliza) {
+        guardada.valida = false;
+        TDibIG* destino_previo = params.dib;
+        const bool multihilo = params.multithread;
+        params.dib = &imagen;
+        // Elevation cells decode in a few milliseconds: the ones missing are read now rather than painted
+        // blank and repainted.
+        params.multithread = false;
+        const bool leido = visor->Lee_Zona_Ex(TRectIG(c0, f0, c1, f1), TRectIG(0, 0, tw, th), params);
+        params.dib = destino_previo;
+        params.multithread = multihilo;
+        if (!leido || !imagen.GetBits()) return;
+        ++pinturas_hechas_;
+
+        dibujo = &imagen;
+        if ((aw > kAumentoMinimo * imagen.Width() || ah > kAumentoMinimo * imagen.AHeight()) &&
+            AmpliaRelieve(imagen, std::max(aw, imagen.Width()), std::max(ah, imagen.AHeight()), ampliada, luz))
+            dibujo = &ampliada;
+        else if (luz != kFactorDiaRelieve)
+            OscureceRelieve(imagen, luz);
+        // Only a whole picture is kept: cells still loading or with an expiry are read again next time.
+        if (guardable && params.completitud >= 1.0 && params.caducidad == 0 &&
+            int64_t(dibujo->Width()) * dibujo->AHeight() <= kPixelesGuardados) {
+            guardada.dibujo.Swap(*dibujo);
+            guardada.clave = clave;
+            guardada.pintado = params.pintado;
+            guardada.valor_informado = params.valor_informado;
+            guardada.valida = true;
+            dibujo = &guardada.dibujo;
+        }
+    }
     const int dw = dibujo->Width(), dh = dibujo->AHeight();
     TMatriz3 m;
     m.m[0][0] = (x10 - x00) / dw;
@@ -161,6 +204,7 @@ bool TRelieve::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc
         error << " " << fichero.nom_total();
         return false;
     }
+    OlvidaPinturas();
     dem_ = std::make_unique<Tdem>(this, this);
     if (!dem_->LeeEx(fichero, error, monitor, solo_cabecera, opciones)) return false;
     SetNombre(fichero);
@@ -168,6 +212,7 @@ bool TRelieve::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc
 }
 
 void TRelieve::PonModelo(std::unique_ptr<Tdem> modelo) {
+    OlvidaPinturas();
     dem_ = std::move(modelo);
     if (dem_) {
         dem_->SetPadre(this);
@@ -176,7 +221,17 @@ void TRelieve::PonModelo(std::unique_ptr<Tdem> modelo) {
     }
 }
 
+void TRelieve::OlvidaPinturas() {
+    std::lock_guard<std::mutex> bloqueo(bloqueo_pinturas_);
+    for (TPinturaGuardada& p : pinturas_) {
+        p.valida = false;
+        TDibIG vacio;
+        p.dibujo.Swap(vacio);
+    }
+}
+
 void TRelieve::Vacia() {
+    OlvidaPinturas();
     dem_.reset();
     SetNombre(TStringNomFitx(""));
     TeGuarde();

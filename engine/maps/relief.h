@@ -3,9 +3,13 @@
 // altitude commands and the elements resting on the ground.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
+#include "graphics/dib.h"
 #include "maps/elevation_model.h"
+#include "maps/hill_shading.h"
 #include "maps/map.h"
 #include "model/interfaces/alt_server.h"
 #include "model/interfaces/relief_layer.h"
@@ -39,7 +43,12 @@ public:
     // opcion_bitmap: 1 hypsometric colours with hill shading, 2 the grey shading alone) at the pyramid
     // level that suits the view, placed by the screen positions of its corners, at the map's opacity
     // (257 multiplies the picture into what lies below). Nothing without a model or a reader.
+    // The picture of each request kind is kept: a repaint that shows the same cells at the same size,
+    // by the same light and settings (the position, an overlay or the pan within the cells moved) draws
+    // it again instead of reading and shading the cells anew.
     void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+    // How many pictures Pinta_Elemento made from the cells (the kept ones not counted).
+    int64_t PinturasHechas() const { return pinturas_hechas_; }
 
     // Property fields: the file name (1601, 2707), then the model's fields, then the map's; a field
     // none answers is "Internal Error".
@@ -63,5 +72,37 @@ public:
     bool GetAltitude(TPuntoCoord& punto, int& nivel) override;
 
 private:
+    // What a kept picture was made of: the model's pictures (its reader and their generation), the cells
+    // c0..c1 x f0..f1 read at tw x th and widened to aw x ah, the request, the light, the DEM settings and
+    // the colour ramp.
+    struct TClavePintura {
+        const void* lector = nullptr;
+        uint64_t generacion = 0;
+        int c0 = 0, c1 = 0, f0 = 0, f1 = 0, tw = 0, th = 0, aw = 0, ah = 0;
+        int32_t opcion = 0;
+        int luz = 0;
+        float escala = 0.0f, factor = 0.0f, sesgo = 0.0f;
+        bool sustitutas = false;
+        uint8_t opcion_celda = 0;
+        const void* transparente = nullptr;
+        TAjustesDem ajustes;
+        uint64_t rampa = 0;
+        bool operator==(const TClavePintura&) const = default;
+    };
+    struct TPinturaGuardada {
+        bool valida = false;
+        TClavePintura clave;
+        TDibIG dibujo;
+        int32_t pintado = 0;
+        double valor_informado = -1.0;
+    };
+    // Forgets the kept pictures (a new model, or none).
+    void OlvidaPinturas();
+
     std::unique_ptr<Tdem> dem_;
+    // The kept pictures of the colour request and of the others, under their lock (a relief may be painted
+    // by more than one view).
+    std::mutex bloqueo_pinturas_;
+    TPinturaGuardada pinturas_[2];
+    int64_t pinturas_hechas_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "base/program_language.h"
 #include "settings/config.h"
@@ -554,11 +555,17 @@ void TTrack::Colorea_Puntos(int n) {
     }
     if (!rampa_color) return;
     const TParamsRetValCampo params;
+    // The whole track by slope: the slopes of one pass (a few new points: theirs alone).
+    std::vector<float> pendientes;
+    const bool pasada = campo == CAMPO_PENDIENTE_PUNTO && n == 0;
+    if (pasada) Pendientes_Puntos(pendientes);
     for (int j = desde; j < total; ++j) {
         TValCampo valor;
         const int fuente = j == 0 ? 0 : j - 1;
         double v = 0.0;
-        if (Retorna_Val_Campo_Punto(TEnumCampo(campo), fuente, valor, params)) v = valor.AsDouble();
+        const bool ok = pasada ? Val_Campo_Punto(TEnumCampo(campo), fuente, valor, params, &pendientes)
+                               : Retorna_Val_Campo_Punto(TEnumCampo(campo), fuente, valor, params);
+        if (ok) v = valor.AsDouble();
         puntos_[size_t(j)].color = rampa_color->ColorDeValor(v).col;
     }
 }

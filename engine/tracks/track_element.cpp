@@ -138,9 +138,15 @@ bool TTrack::Retorna_Extremos_Campo(TEnumCampo campo, double& minimo, double& ma
     if (ultimo < 0 || ultimo >= n) ultimo = n - 1;
     bool alguno = false;
     TParamsRetValCampo params(bruto, false, 0, 0, 0);
+    // Over a good part of the track the slopes come from one pass.
+    std::vector<float> pendientes;
+    const bool pasada = int(campo) == CAMPO_PENDIENTE_PUNTO && int64_t(ultimo - primero + 1) * 4 >= n;
+    if (pasada) Pendientes_Puntos(pendientes);
     for (int i = primero; i <= ultimo; ++i) {
         TValCampo v;
-        if (!Retorna_Val_Campo_Punto(campo, i, v, params)) continue;
+        if (!(pasada ? Val_Campo_Punto(campo, i, v, params, &pendientes)
+                     : Retorna_Val_Campo_Punto(campo, i, v, params)))
+            continue;
         const double x = v.AsDouble();
         if (!std::isfinite(x)) continue;
         if (!alguno || x < minimo) minimo = x;

@@ -63,6 +63,11 @@ bool EsCampoDelPunto(int campo) {
 
 bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
                                      const TParamsRetValCampo& params) {
+    return Val_Campo_Punto(campo, indice, valor, params, nullptr);
+}
+
+bool TTrack::Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor, const TParamsRetValCampo& params,
+                             const std::vector<float>* pendientes) {
     valor.texto.Vacia();
     valor.valor = 0.0;
     const int n = NumPuntos();
@@ -138,7 +143,7 @@ bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo
     case CAMPO_PLANEO_PUNTO:
         return numero(Planeo_Punto(j));
     case CAMPO_PENDIENTE_PUNTO:
-        return numero(Pendiente_Punto(j));
+        return numero(pendientes && size_t(j) < pendientes->size() ? (*pendientes)[size_t(j)] : Pendiente_Punto(j));
     case CAMPO_NOMBRE_SEGMENTO_PUNTO: {
         const TPuntVol* inicio = Punto(Inicio_Tramo(j));
         if (inicio != nullptr && inicio->tramo) valor.texto = inicio->tramo->nombre;
@@ -190,6 +195,10 @@ bool TTrack::Promedio_Campo(int primero, int fin, TEnumCampo campo, TValCampo& v
     si.bytes[0] = 1;
     double suma = valor.valor;
     float pesos = 0.0f;
+    // Over a good part of the track the slopes come from one pass.
+    std::vector<float> pendientes;
+    const bool pasada = int(campo) == CAMPO_PENDIENTE_PUNTO && int64_t(fin - primero) * 4 >= n;
+    if (pasada) Pendientes_Puntos(pendientes);
     for (int i = primero; i < fin; ++i) {
         // The last point of the track has no step after it and weighs nothing.
         float peso = 0.0f;
@@ -199,7 +208,8 @@ bool TTrack::Promedio_Campo(int primero, int fin, TEnumCampo campo, TValCampo& v
             peso = por_tiempo && !mismo_tiempo ? float(b.tiempo - a.tiempo) : b.distancia - a.distancia;
         }
         TValCampo v;
-        if (!Retorna_Val_Campo_Punto(campo, i, v, si)) continue;
+        if (!(pasada ? Val_Campo_Punto(campo, i, v, si, &pendientes) : Retorna_Val_Campo_Punto(campo, i, v, si)))
+            continue;
         if (int(campo) == CAMPO_PULSO && !(v.valor > kPulsoMinimo)) continue;
         if (int(campo) == CAMPO_CADENCIA && !(v.valor > kCadenciaMinima)) continue;
         suma += double(peso) * v.valor;

@@ -361,6 +361,11 @@ public:
     // for the rest.
     bool Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
                                  const TParamsRetValCampo& params) override;
+    // This track's own answer (not a derived class's), the slope field read from pendientes when given
+    // (Pendientes_Puntos of the points as they are): for whoever asks the slope of many points, which would
+    // otherwise walk the slope window again for each.
+    bool Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor, const TParamsRetValCampo& params,
+                         const std::vector<float>* pendientes);
 
     // ---- One point seen by the point property node ----
     int NumPuntosTrack() const override { return NumPuntos(); }

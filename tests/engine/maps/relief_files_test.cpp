@@ -27,6 +27,7 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "qdem_writer.h"
+#include "settings/config.h"
 #include "terrain_fixture.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
@@ -499,6 +500,85 @@ TEST_F(ElevationFiles, TheReliefLayerPaintsItsColoursWhereTheModelLies) {
     // Outside the model's extent nothing is painted.
     EXPECT_EQ(vista.En(Grados(7.30, 43.725)), blanco);
     EXPECT_EQ(vista.En(Grados(7.45, 43.62)), blanco);
+}
+
+// The screen's pixels after the relief painted once more on a cleared screen.
+std::vector<uint16_t> PintaDeNuevo(TRelieve& relieve, VistaMonaco& vista, TParamsSubTDib& params) {
+    vista.img.GetRasterizer()->Clear(TColorIG(255, 255, 255));
+    relieve.Pinta_Elemento(vista.dc, &params, nullptr);
+    std::vector<uint16_t> pixeles;
+    for (int y = 0; y < VistaMonaco::kLado; ++y)
+        for (int x = 0; x < VistaMonaco::kLado; ++x)
+            pixeles.push_back(vista.img.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565());
+    return pixeles;
+}
+
+// A repaint of the same view (only the position or an overlay moved) draws the picture it kept, pixel for
+// pixel what a fresh one gives; whatever changes the picture (the view, a setting the filters read, the
+// light, the ramp, a refresh of the model's pictures) has it made again.
+TEST_F(ElevationFiles, TheReliefPictureIsMadeAgainOnlyWhenWhatItShowsChanges) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    VistaMonaco vista(TColorIG(255, 255, 255));
+    TParamsSubTDib color;
+    TParamsSubTDib sombras;
+    sombras.opcion_bitmap = kFiltroPeticionSombras;
+    auto pinta_sombras = [&] {
+        relieve.opacidad = TRasterizerZVK16::kAlphaMultiplica;
+        auto p = PintaDeNuevo(relieve, vista, sombras);
+        relieve.opacidad = 255;
+        return p;
+    };
+
+    const auto primera = PintaDeNuevo(relieve, vista, color);
+    EXPECT_EQ(relieve.PinturasHechas(), 1);
+    EXPECT_EQ(PintaDeNuevo(relieve, vista, color), primera);
+    EXPECT_EQ(relieve.PinturasHechas(), 1);
+    // The shading pass keeps its own picture beside the colours.
+    const auto gris = pinta_sombras();
+    EXPECT_EQ(relieve.PinturasHechas(), 2);
+    EXPECT_EQ(pinta_sombras(), gris);
+    EXPECT_EQ(PintaDeNuevo(relieve, vista, color), primera);
+    EXPECT_EQ(relieve.PinturasHechas(), 2);
+
+    // The shading's direction: a new grey picture, and the first again once the setting is back.
+    TConfig& c = Config();
+    const int direccion = c.Sombreado_Todo_DEM;
+    c.Sombreado_Todo_DEM = direccion == 1 ? 2 : 1;
+    EXPECT_NE(pinta_sombras(), gris);
+    EXPECT_EQ(relieve.PinturasHechas(), 3);
+    c.Sombreado_Todo_DEM = direccion;
+    EXPECT_EQ(pinta_sombras(), gris);
+    EXPECT_EQ(relieve.PinturasHechas(), 4);
+
+    // The night darkens the colours.
+    c.Vision_Nocturna = 1;
+    EXPECT_NE(PintaDeNuevo(relieve, vista, color), primera);
+    EXPECT_EQ(relieve.PinturasHechas(), 5);
+    c.Vision_Nocturna = 0;
+    EXPECT_EQ(PintaDeNuevo(relieve, vista, color), primera);
+    EXPECT_EQ(relieve.PinturasHechas(), 6);
+
+    // A change of the ramp, and the refresh of the model's pictures that follows it.
+    {
+        TColorVariableHipsometrico& rampa = ColoresHipsometricos();
+        std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+        rampa.Libera_Tablas();
+    }
+    PintaDeNuevo(relieve, vista, color);
+    EXPECT_EQ(relieve.PinturasHechas(), 7);
+    relieve.RefrescaRelieve();
+    EXPECT_EQ(PintaDeNuevo(relieve, vista, color), primera);
+    EXPECT_EQ(relieve.PinturasHechas(), 8);
+
+    // Another scale shows other cells at another size.
+    ASSERT_TRUE(test_support::VistaTM(vista.dc, Grados(7.45, 43.725), 0.02f, VistaMonaco::kLado / 2.0f,
+                                      VistaMonaco::kLado / 2.0f));
+    EXPECT_NE(PintaDeNuevo(relieve, vista, color), primera);
+    EXPECT_EQ(relieve.PinturasHechas(), 9);
+    PintaDeNuevo(relieve, vista, color);
+    EXPECT_EQ(relieve.PinturasHechas(), 9);
 }
 
 TEST_F(ElevationFiles, TheReliefIsCalibratedOnItsGrid) {

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "geodesy/datums.h"
+#include "graphics/color_ramp.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/datum_table.h"
 #include "tracks/track_reduction.h"
@@ -107,6 +110,52 @@ TEST_F(SlopeWindow, UnsetOrFallingDistancesAreTakenPointByPoint) {
     MismasPendientes(t, "a distance that falls back");
     TTrack vacio;
     MismasPendientes(vacio, "no points");
+}
+
+// Colouring a whole track by slope and the slope field's range over a track read the slopes of one pass:
+// every point's colour and both extremes are what the point-by-point field gives.
+TEST_F(SlopeWindow, ColouringByTheSlopeAndItsRangeAreThePointsOwn) {
+    Config().Slope_Distance_To_Use = 25.0f;
+    const int colorear_antes = int(Config().Colorear);
+    TColorVariableParams rampa;
+    rampa.SetArcoIris();
+    rampa.SetRango(-0.3, 0.3);
+    auto compara = [&](TTrack& t, const std::string& caso) {
+        const TParamsRetValCampo params;
+        double minimo = 0.0, maximo = 0.0;
+        bool alguno = false;
+        std::vector<uint32_t> colores;
+        for (int j = 0; j < t.NumPuntos(); ++j) {
+            TValCampo v;
+            ASSERT_TRUE(t.Retorna_Val_Campo_Punto(TEnumCampo(CAMPO_PENDIENTE_PUNTO), j == 0 ? 0 : j - 1, v, params));
+            colores.push_back(rampa.ColorDeValor(v.AsDouble()).col);
+            TValCampo bruto;
+            ASSERT_TRUE(t.Retorna_Val_Campo_Punto(TEnumCampo(CAMPO_PENDIENTE_PUNTO), j, bruto,
+                                                  TParamsRetValCampo(true, false, 0, 0, 0)));
+            minimo = alguno ? std::min(minimo, bruto.AsDouble()) : bruto.AsDouble();
+            maximo = alguno ? std::max(maximo, bruto.AsDouble()) : bruto.AsDouble();
+            alguno = true;
+        }
+        t.rampa_color = &rampa;
+        Config().Colorear = CAMPO_PENDIENTE_PUNTO;
+        t.Colorea_Puntos(0);
+        t.rampa_color = nullptr;
+        for (int j = 0; j < t.NumPuntos(); ++j)
+            ASSERT_EQ(t.Punto(j)->color, colores[size_t(j)]) << caso << " point " << j;
+        double a = 0.0, b = 0.0;
+        ASSERT_TRUE(t.Retorna_Extremos_Campo(TEnumCampo(CAMPO_PENDIENTE_PUNTO), a, b, true, -1, -1)) << caso;
+        EXPECT_EQ(a, minimo) << caso;
+        EXPECT_EQ(b, maximo) << caso;
+    };
+    for (const char* nombre : {"bike.tcx", "27GLQKF3.igc", "24173415.gpx"}) {
+        TTrack t;
+        Abre(nombre, t);
+        compara(t, nombre);
+    }
+    TTrack parado;
+    Con_Parada(parado, 50, 2000, 50, false);
+    compara(parado, "a long stop");
+    Config().Colorear = colorear_antes;
 }
 
 // The statistics pass takes its slope extremes from the one pass: they are those of the points.

@@ -17,6 +17,7 @@
 #include "base/known_folders.h"
 #include "graphics/color_ramp.h"
 #include "maps/raster_cache.h"
+#include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
@@ -159,6 +160,38 @@ TEST_P(ReliefFrame, TheDemonstrationMatchesItsGoldenFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Demonstration, ReliefFrame, ::testing::ValuesIn(kReliefFrames),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// While the view stays, a repaint for something drawn over the relief (the drive's track recoloured, as the
+// position or an overlay moves) draws the relief's kept pictures and looks as the first paint did once the
+// track is back; a zoom has the relief's pictures made again.
+TEST_F(ReliefFrames, ARepaintOfTheSameViewDrawsTheKeptRelief) {
+    TDemoRelieve demo(Carpeta(), vista, true, false);
+    auto* relieve = dynamic_cast<TRelieve*>(demo.datos.Relieves().Relieve(0));
+    auto* drive = dynamic_cast<TTrack*>(demo.datos.Tracks()[0]);
+    ASSERT_NE(relieve, nullptr);
+    ASSERT_NE(drive, nullptr);
+    const int64_t hechas = relieve->PinturasHechas();
+    ASSERT_GT(hechas, 0);
+    const std::vector<uint16_t> primera = demo.Pixeles();
+    auto repinta = [&] {
+        demo.pantalla.img.GetRasterizer()->Clear(TColorIG(0, 0, 0));
+        demo.visor.RepintateI(demo.pantalla.dc, &kMarcoMapa, false);
+        return demo.Pixeles();
+    };
+    const TColorIG color = drive->color;
+    drive->color = TColorIG(20, 20, 200);
+    EXPECT_NE(repinta(), primera);
+    drive->color = color;
+    EXPECT_EQ(repinta(), primera);
+    EXPECT_EQ(relieve->PinturasHechas(), hechas);
+
+    TPuntoCoord centro;
+    float escala = 0.0f;
+    ASSERT_TRUE(demo.visor.Contexto().GetCentreAndScale(centro, escala));
+    demo.visor.Contexto().CenterOn(centro, escala * 2.0f);
+    EXPECT_NE(repinta(), primera);
+    EXPECT_GT(relieve->PinturasHechas(), hechas);
+}
 
 // The mean brightness (0..255, the three channels' mean) of the frame's pixels where the frame without the
 // relief shows its background (its commonest colour: the sea, which no map fills): the relief alone.
