@@ -56,6 +56,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"
+#include "app/pages/page_message_box.h"
 #include "app/pages/pages_registration.h"
 #include "app/startup/program_hooks.h"
 #include "app/platform/sound_output.h"
@@ -465,6 +466,12 @@ public:
                 const bool raiz = app.engine->TopPage() == app.rootPage;
                 estadoArranque = std::string("started ") + (app.started ? "1" : "0") + ", files open " +
                                  std::to_string(abiertos) + ", root page on top " + (raiz ? "1" : "0");
+                if (!raiz && app.engine->TopPage() != nullptr) {
+                    estadoArranque += std::string(" (on top: ") + app.engine->TopPage()->pageName.c_str();
+                    if (auto* m = dynamic_cast<TPageMessageBox*>(app.engine->TopPage()))
+                        estadoArranque += std::string(", saying ") + m->message.c_str();
+                    estadoArranque += ")";
+                }
                 return app.started && abiertos > 0 && (!raizEncima || raiz);
             },
             ms);
