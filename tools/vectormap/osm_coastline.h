@@ -13,12 +13,13 @@
 // - an open chain whose end still lies inside the box (the extract was cut there, along a border that is
 //   not the box) goes straight to the box's edge, to one of its four sides: of those whose course crosses
 //   no coast, the one that puts the fewest points of the extract's land features (the caller's: nodes of
-//   buildings, roads, railways, land use) at sea within a tenth of the box's smaller side of the end, the
-//   nearest side among equals. Beyond the cut the extract holds only the ways that cross it, so those
-//   ways are what tells the land there; the nearest side alone floods a town cut off by the border. The
-//   sea near an end is the sector between the coast's last course and the course to the edge, turning
-//   clockwise from the sea side. An end farther in than a twentieth of the box's smaller side is counted
-//   as broken, for the writer's summary;
+//   buildings, roads, railways, land use) at sea within a tenth of the box's smaller side of the end; among
+//   equals the one whose course turns least from the coast's own. Beyond the cut the
+//   extract holds only the ways that cross it, so those ways are what tells the land there: the nearest
+//   side alone floods a town cut off by the border, and a coast turned back towards a side behind it
+//   leaves the sea a sliver. The sea near an end is the sector between the coast's last course and the
+//   course to the edge, turning clockwise from the sea side. An end farther in than a twentieth of the
+//   box's smaller side is counted as broken, for the writer's summary;
 // - chains are clipped to the box (a closed chain that leaves the box is cut like an open one): each piece
 //   runs from the edge to the edge with the sea on its right; the sea's rings follow the edge
 //   counter-clockwise from a piece's start to the nearest piece end, then that piece backwards, until the
@@ -293,7 +294,8 @@ ResultadoMar MarDeCostas(const std::vector<const std::vector<int64_t>*>& vias, G
                 const double g = GiroHorario(desde, t);
                 n += g > 0 && g < abierto;
             }
-            const double d = distancia(extremo, borde);
+            // How far the course to the edge turns from the coast's own (0 straight on, pi back along it).
+            const double d = std::fabs(std::remainder(hacia - costa - M_PI, 2 * M_PI));
             if (mejor < 0 || n < mejor_n || (n == mejor_n && d < mejor_d)) mejor = lado, mejor_n = n, mejor_d = d;
         }
         return mejor < 0 ? caja.Proyecta(extremo) : al_lado(extremo, mejor);

@@ -10,8 +10,8 @@
 # one of the box's four sides: of those whose course crosses no coast, the one with the fewest points of
 # land features (nodes of buildings, highways, railways, land use; not bridges, piers, breakwaters, basins,
 # reservoirs, salt ponds) within a tenth of the box's smaller side in the sector that the course and the
-# coast's last course leave at sea, the nearest side among equals (longitudes scaled by the cosine of the
-# middle latitude, a degree of latitude taken as 111320 m). The rest is GEOS's: the lines and the box's edge
+# coast's last course leave at sea; among equals the side whose course turns least from the coast's own
+# (longitudes scaled by the cosine of the middle latitude, a degree of latitude taken as 111320 m). The rest is GEOS's: the lines and the box's edge
 # are noded and polygonized, and a face is sea when its counter-clockwise boundary runs against a coastline
 # segment. The faces are projected by cs2cs (box sides cut in 256) and their areas summed. Output:
 # "sea_m2 <area>" and "faces <sea faces>".
@@ -132,7 +132,7 @@ def choose(end, neighbour, is_end):
         to = heading(end, e)
         a, b = (to, coast) if is_end else (coast, to)
         n = sum(1 for t in near if 0 < clockwise(a, t) < clockwise(a, b))
-        key = (n, dist(end, e))
+        key = (n, abs(math.remainder(to - coast - math.pi, 2 * math.pi)))
         if best is None or key < best[0]:
             best = (key, e)
     return nearest(end) if best is None else best[1]

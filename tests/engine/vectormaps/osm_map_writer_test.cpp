@@ -541,15 +541,15 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // No coastline: no sea, whatever the box (at sea it cannot be told from land).
         CasoCosta{"no_coast", 1.0, 42.6, 31, {}, {}, 0, 0, 0, 0},
-        // A coast the extract cut in the middle of the box: its end goes straight to the nearest edge (the
-        // north side, 0.016 degrees off; the east side is farther), counted as broken; the land is what lies
-        // on the left of that course.
+        // A coast the extract cut in the middle of the box, heading east: with no land features about, its end
+        // goes straight on to the east side (the north side is nearer, 0.016 degrees off, but turning there
+        // would flood the land ahead), counted as broken; the land is what lies on the left of that course.
         CasoCosta{"cut_coast",
                   1.0,
                   42.6,
                   31,
                   {{{-0.04, 0.005}, {-0.02, 0.004}, {-0.01, 0.005}, {0.0, 0.004}}},
-                  {{-0.02, 0.01, false}, {-0.02, -0.01, true}, {0.02, 0.01, true}},
+                  {{-0.02, 0.01, false}, {-0.02, -0.01, true}, {0.02, 0.01, false}, {0.02, 0.002, true}},
                   1,
                   0,
                   1,
@@ -573,14 +573,16 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   1},
         // The same coast with a gap of 2.5 km: an extract's cut, not a gap of the data; both ends go to the box's
-        // edge and count as broken; the land north of each part stays dry.
+        // edge and count as broken. Each keeps the course nearest its own (the west part's end south, the east
+        // part's start from the west), so the sea stays south of both parts, in two areas that overlap; the
+        // nearest sides (west and east) left the sea two slivers between each part and its course.
         CasoCosta{"wide_gap_left_open",
                   1.0,
                   42.6,
                   31,
                   {{{-0.04, 0.002}, {-0.02, 0.0}, {-0.015, -0.004}}, {{0.015, -0.004}, {0.025, 0.001}, {0.04, 0.003}}},
-                  {{-0.025, 0.01, false}, {0.025, 0.01, false}},
-                  1,
+                  {{-0.025, 0.01, false}, {0.025, 0.01, false}, {0.0, -0.01, true}, {-0.025, -0.01, true}},
+                  2,
                   0,
                   2,
                   0}),
