@@ -14,12 +14,12 @@
 //   not the box) goes straight to the box's edge, to one of its four sides: of those whose course crosses
 //   no coast, the one that puts the fewest points of the extract's land features (the caller's: nodes of
 //   buildings, roads, railways, land use) at sea within a tenth of the box's smaller side of the end; among
-//   equals the one whose course turns least from the coast's own. Beyond the cut the
-//   extract holds only the ways that cross it, so those ways are what tells the land there: the nearest
-//   side alone floods a town cut off by the border, and a coast turned back towards a side behind it
-//   leaves the sea a sliver. The sea near an end is the sector between the coast's last course and the
-//   course to the edge, turning clockwise from the sea side. An end farther in than a twentieth of the
-//   box's smaller side is counted as broken, for the writer's summary;
+//   equals the one whose course turns least from the coast's own. Beyond the cut the extract holds only
+//   the ways that cross it, so those ways are what tells the land there: the nearest side alone floods a
+//   town cut off by the border, and a coast turned back towards a side behind it leaves the sea a sliver.
+//   The sea near an end is the sector between the coast's last course and the course to the edge, turning
+//   clockwise from the sea side. An end farther in than a twentieth of the box's smaller side is counted
+//   as broken, for the writer's summary;
 // - chains are clipped to the box (a closed chain that leaves the box is cut like an open one): each piece
 //   runs from the edge to the edge with the sea on its right; the sea's rings follow the edge
 //   counter-clockwise from a piece's start to the nearest piece end, then that piece backwards, until the
@@ -33,10 +33,10 @@
 // the box's middle latitude (metres from degrees of latitude at kMetrosGrado); the rings' sides along the
 // box's edge are straight in degrees (the writer adds points along them before projecting). Joining is
 // linear in the ways; closing gaps is quadratic in the chain ends inside the box, choosing an end's side
-// linear in the land points, pairing the pieces quadratic in the pieces that cross the edge (all few); an
-// island goes to the one sea whose box holds it without more ado (an island on land, against the
-// convention, would then show as sea), and is tested against the seas' rings only when several boxes hold
-// it.
+// linear in the land points and the coast's segments, pairing the pieces quadratic in the pieces that cross
+// the edge (all few); an island goes to the one sea whose box holds it without more ado (an island on land,
+// against the convention, would then show as sea), and is tested against the seas' rings only when several
+// boxes hold it.
 #pragma once
 
 #include <algorithm>
