@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     if (inf.costas == 0)
         std::printf("make_vmap: no coastline, no sea (a box wholly at sea holds no coastline either: it stays land)\n");
     else
-        std::printf("make_vmap: %zu sea areas from %zu coastline chains, %zu islands, %zu chain ends broken inside "
-                    "the box (taken straight to its edge)\n",
-                    inf.mares, inf.costas, inf.islas, inf.costas_rotas);
+        std::printf("make_vmap: %zu sea areas from %zu coastline chains, %zu gaps closed, %zu islands, %zu chain "
+                    "ends broken inside the box (taken straight to its edge)\n",
+                    inf.mares, inf.costas, inf.huecos_costa, inf.islas, inf.costas_rotas);
     for (size_t k = 0; k < inf.columnas.size(); ++k)
         std::printf("make_vmap: level %zu: %d x %d cells, up to %g m a pixel\n", k, inf.columnas[k], inf.filas[k],
                     inf.escalas[k]);

@@ -514,10 +514,28 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
             p = {it->second.lon, it->second.lat};
             return true;
         };
-        ResultadoMar mares = MarDeCostas(costas, grados, caja);
+        // Land features tell where a coast the extract cut goes on: buildings, roads, railways and land use
+        // (not over water: bridges, piers, basins).
+        std::vector<P> tierra;
+        if (!costas.empty())
+            for (const Via& v : osm.vias) {
+                const std::string uso = Etiqueta(v.tags, "landuse");
+                const bool en_tierra = !Etiqueta(v.tags, "building").empty() || !Etiqueta(v.tags, "highway").empty() ||
+                                       !Etiqueta(v.tags, "railway").empty() ||
+                                       (!uso.empty() && uso != "basin" && uso != "reservoir" && uso != "salt_pond");
+                const std::string obra = Etiqueta(v.tags, "man_made");
+                const std::string puente = Etiqueta(v.tags, "bridge");
+                if (!en_tierra || (!puente.empty() && puente != "no") || obra == "pier" || obra == "breakwater")
+                    continue;
+                P p;
+                for (int64_t id : v.nodos)
+                    if (grados(id, p) && caja.Dentro(p)) tierra.push_back(p);
+            }
+        ResultadoMar mares = MarDeCostas(costas, grados, caja, tierra);
         informe.costas = mares.cadenas;
         informe.islas = mares.islas;
         informe.costas_rotas = mares.rotas;
+        informe.huecos_costa = mares.huecos;
         const double paso = std::max(lon1 - lon0, lat1 - lat0) / kPuntosLado;
         auto proyecta_anillo = [&](const Anillo& a) {
             Anillo r;

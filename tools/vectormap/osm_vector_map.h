@@ -10,8 +10,9 @@
 // - elements classified by the layer table (osm_layers.txt): lines, areas (closed ways and multipolygon
 //   relations with their holes), points (nodes, and the symbol of an area that the table also names as a
 //   point), borders from the administrative boundary relations, peaks with their heights;
-// - the sea from the coastline ways (osm_coastline.h: land on a way's left), in the layer of natural=sea;
-//   an extract without coastline has no sea;
+// - the sea from the coastline ways (osm_coastline.h: land on a way's left; small gaps closed; a coast the
+//   extract cut goes to the box's edge on the side its land features leave dry), in the layer of
+//   natural=sea; an extract without coastline has no sea;
 // - levels of cells from 500 m up, each four times coarser, until the whole map fits in 3 x 3 cells, so
 //   that the painter (which refuses a level needing more than nine cells) always has a level to paint;
 //   a level holds the layers shown at its scales, simplified to its resolution;
@@ -52,6 +53,7 @@ struct InformeMapa {
     size_t costas = 0;                  // chains of coastline ways
     size_t islas = 0;                   // islands inside the box, holes of the sea
     size_t costas_rotas = 0;            // coastline chain ends far inside the box, taken straight to its edge
+    size_t huecos_costa = 0;            // gaps between coastline chain ends closed
     std::vector<int> columnas, filas;   // per level
     std::vector<double> escalas;        // per level
 };

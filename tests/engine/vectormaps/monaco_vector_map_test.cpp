@@ -320,7 +320,9 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
 // (monaco_shapely_sea.txt, make_sea_fixture.sh): its area on the detailed level within 0.1 % (the sea's
 // objects are cut by the cells, each one ring with its islands joined to it, so their signed areas add up to
 // the sea's), and it lies where the Mediterranean is: south and east of the town and in the port, not on
-// the Rocher or the streets and heights above the port.
+// the Rocher or the streets and heights above the port. The extract was cut along the border, so the coast
+// ends at Larvotto: it goes east to the box's edge, which leaves Roquebrune's railway and streets beyond the
+// border dry (north, the nearest side, flooded them).
 TEST_F(MonacoVectorMap, SeaIsTheExtractsAsShapelyMakesIt) {
     constexpr int32_t kMar = 0x0319;
     double esperada = 0;
@@ -334,8 +336,9 @@ TEST_F(MonacoVectorMap, SeaIsTheExtractsAsShapelyMakesIt) {
     struct Sonda {
         double lon, lat;
         bool mar;
-    } sondas[] = {{7.4300, 43.7200, true},  {7.4700, 43.7400, true},  {7.4000, 43.6000, true}, {7.4245, 43.7345, true},
-                  {7.4230, 43.7310, false}, {7.4200, 43.7380, false}, {7.4100, 43.7450, false}};
+    } sondas[] = {{7.4300, 43.7200, true},  {7.4700, 43.7400, true},  {7.4000, 43.6000, true},
+                  {7.4245, 43.7345, true},  {7.4230, 43.7310, false}, {7.4200, 43.7380, false},
+                  {7.4100, 43.7450, false}, {7.4450, 43.7520, false}, {7.4800, 43.7530, false}};
     std::vector<std::vector<std::pair<double, double>>> mares;
     double area = 0;
     const TLevelVectorialFast& nivel = *mapa.niveles[0];

@@ -2,7 +2,8 @@
 // other than Monaco: the map's name, countries, projection and extent come from each extract; areas keep
 // their geodesic size (GeographicLib's, on the same nodes); multipolygons keep their holes and an extract
 // that cuts a relation loses only what it cut; areas named as points carry their symbol; the levels end
-// in one the painter can always show; the sea is filled on the right of the coastline, islands left out.
+// in one the painter can always show; the sea is filled on the right of the coastline, islands left out,
+// small gaps in the coast closed, and a coast cut by a border goes on where the land beyond stays dry.
 #include <gtest/gtest.h>
 
 #include <GeographicLib/Geodesic.hpp>
@@ -345,7 +346,7 @@ struct CasoCosta {
     int zona;
     std::vector<std::vector<std::pair<double, double>>> costas;
     std::vector<Sonda> sondas;
-    size_t mares, islas, rotas;
+    size_t mares, islas, rotas, huecos;
 };
 
 std::string ExtractoCosta(const CasoCosta& c) {
@@ -430,6 +431,7 @@ TEST_P(CoastlineSea, SeaLiesOnTheRightOfTheCoastIslandsStayLand) {
     EXPECT_EQ(inf.mares, c.mares);
     EXPECT_EQ(inf.islas, c.islas);
     EXPECT_EQ(inf.costas_rotas, c.rotas);
+    EXPECT_EQ(inf.huecos_costa, c.huecos);
     EXPECT_EQ(inf.proyeccion, "0,UTM," + std::to_string(c.zona) + ",N");
 
     TMapaVectorialFast mapa;
@@ -501,6 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
              {0.025, -0.018, true}},
             1,
             1,
+            0,
             0},
         // A bay open to the south in another zone: the sea comes in from the edge between two headlands.
         CasoCosta{
@@ -512,6 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{0.0, -0.01, true}, {0.0, 0.003, true}, {0.02, -0.01, false}, {-0.02, 0.0, false}, {0.0, 0.015, false}},
             1,
             0,
+            0,
             0},
         // A peninsula from the north edge: the sea around it on three sides.
         CasoCosta{"peninsula",
@@ -521,6 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{-0.01, 0.03}, {-0.01, 0.0}, {0.0, -0.002}, {0.01, 0.0}, {0.01, 0.03}}},
                   {{0.0, 0.01, false}, {0.02, 0.01, true}, {0.0, -0.01, true}, {-0.02, 0.015, true}},
                   1,
+                  0,
                   0,
                   0},
         // An island alone: the sea all around it.
@@ -532,21 +537,135 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0.005, 0.0, false}, {0.02, 0.01, true}, {-0.02, -0.015, true}},
                   1,
                   1,
+                  0,
                   0},
         // No coastline: no sea, whatever the box (at sea it cannot be told from land).
-        CasoCosta{"no_coast", 1.0, 42.6, 31, {}, {}, 0, 0, 0},
-        // A coast the extract cut in the middle of the box: its end goes straight to the nearest edge (the
-        // north side, 0.016 degrees off; the east side is farther), counted as broken; the land is what lies
-        // on the left of that course.
+        CasoCosta{"no_coast", 1.0, 42.6, 31, {}, {}, 0, 0, 0, 0},
+        // A coast the extract cut in the middle of the box, heading east: with no land features about, its end
+        // goes straight on to the east side (the north side is nearer, 0.016 degrees off, but turning there
+        // would flood the land ahead), counted as broken; the land is what lies on the left of that course.
         CasoCosta{"cut_coast",
                   1.0,
                   42.6,
                   31,
                   {{{-0.04, 0.005}, {-0.02, 0.004}, {-0.01, 0.005}, {0.0, 0.004}}},
-                  {{-0.02, 0.01, false}, {-0.02, -0.01, true}, {0.02, 0.01, true}},
+                  {{-0.02, 0.01, false}, {-0.02, -0.01, true}, {0.02, 0.01, false}, {0.02, 0.002, true}},
                   1,
                   0,
-                  1}),
+                  1,
+                  0},
+        // A coast across the box whose two ways leave a gap of about 50 m (the data lacks a segment): the gap is
+        // closed and the coast stays one line (left open, the ends went to the east side and left a strip of
+        // land at sea).
+        CasoCosta{"gap_in_coast",
+                  1.0,
+                  42.6,
+                  31,
+                  {{{-0.04, 0.002}, {-0.01, 0.0}, {0.015, -0.0002}}, {{0.0153, 0.0002}, {0.025, 0.001}, {0.04, 0.003}}},
+                  {{0.015, 0.01, false},
+                   {0.025, 0.0015, false},
+                   {0.028, 0.01, false},
+                   {0.015, -0.01, true},
+                   {0.025, -0.002, true},
+                   {0.025, 0.0, true}},
+                  1,
+                  0,
+                  0,
+                  1},
+        // The same coast with a gap of 2.5 km: an extract's cut, not a gap of the data; both ends go to the box's
+        // edge and count as broken. Each keeps the course nearest its own (the west part's end south, the east
+        // part's start from the west), so the sea stays south of both parts, in two areas that overlap; the
+        // nearest sides (west and east) left the sea two slivers between each part and its course.
+        CasoCosta{"wide_gap_left_open",
+                  1.0,
+                  42.6,
+                  31,
+                  {{{-0.04, 0.002}, {-0.02, 0.0}, {-0.015, -0.004}}, {{0.015, -0.004}, {0.025, 0.001}, {0.04, 0.003}}},
+                  {{-0.025, 0.01, false}, {0.025, 0.01, false}, {0.0, -0.01, true}, {-0.025, -0.01, true}},
+                  2,
+                  0,
+                  2,
+                  0}),
     [](const ::testing::TestParamInfo<CasoCosta>& i) { return std::string(i.param.nombre); });
+
+// An extract cut along a border that meets the coast inside the box (tests/data/vectormaps/cut_coast_town.osm,
+// UTM 35 south): the coast's end goes west along the border's town, which the nearest side (south, 670 m
+// off) would flood; the 38-m gap between its two ways is closed. The sea's area agrees with GEOS's on the same
+// rules (cut_coast_town_shapely_sea.txt).
+TEST(CoastCutByABorder, TheTownBeyondTheBorderStaysDryAndTheSeaIsAsShapelyMakesIt) {
+    ASSERT_TRUE(test_support::LoadDatumTable());
+    CacheCeldasMPVF::Vacia();
+    test_support::TempFolder tmp;
+    const std::string datos = std::string(test_support::SourceFolder()) + "/tests/data/vectormaps/";
+    orvan_osm::OpcionesMapa op;
+    op.capas = std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt";
+    op.osm = datos + "cut_coast_town.osm";
+    op.salida = tmp.Path("town.mpvf");
+    op.datos = test_support::BuildDataFolder();
+    orvan_osm::InformeMapa inf;
+    std::string error;
+    ASSERT_TRUE(orvan_osm::EscribeMapaOsm(op, inf, error)) << error;
+    EXPECT_EQ(inf.proyeccion, "0,UTM,35,S");
+    EXPECT_EQ(inf.costas, 2u);
+    EXPECT_EQ(inf.huecos_costa, 1u);
+    EXPECT_EQ(inf.costas_rotas, 1u);
+    EXPECT_EQ(inf.mares, 1u);
+    double esperada = 0;
+    {
+        std::ifstream in(datos + "cut_coast_town_shapely_sea.txt");
+        std::string clave;
+        while (in >> clave)
+            if (clave == "sea_m2") in >> esperada;
+    }
+    ASSERT_GT(esperada, 1e6);
+
+    TMapaVectorialFast mapa;
+    DString e;
+    TPolilineaCoords borde;
+    ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(op.salida.c_str()), e, nullptr, borde, false)) << e.c_str();
+    std::vector<std::vector<std::pair<double, double>>> mares;
+    double area = 0;
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t col = 0; col < nivel.columnas; ++col) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, col));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                const TObjetoCelda& o = celda.Objeto(i);
+                if (o.Tipo() != kMar) continue;
+                std::vector<std::pair<double, double>> r;
+                for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+                    double x = 0, y = 0;
+                    celda.GetPuntoMapa(o.primer_punto + j, x, y);
+                    r.push_back({x, y});
+                }
+                for (size_t k = 0; k < r.size(); ++k)
+                    area += (r[k].first * r[(k + 1) % r.size()].second - r[(k + 1) % r.size()].first * r[k].second) / 2;
+                mares.push_back(std::move(r));
+            }
+        }
+    EXPECT_NEAR(area / esperada, 1.0, 0.001) << area << " m2 on the map, " << esperada << " by shapely";
+    // Relative to the extract's centre (25.6 E, 34 S).
+    const Sonda sondas[] = {{-0.019, -0.0165, false}, {-0.025, -0.018, false}, {0.0, -0.01, false},
+                            {0.0048, -0.0005, false}, {-0.022, -0.01, true},   {-0.025, 0.01, true},
+                            {0.0048, 0.005, true},    {0.02, 0.01, true}};
+    for (const Sonda& s : sondas) {
+        TPuntoCoord g;
+        g.De_Doubles(25.6 + s.dlon, -34.0 + s.dlat);
+        vector3D v;
+        ASSERT_TRUE(mapa.proyeccion.Proyecta(g, v, mapa.datum));
+        bool en_mar = false;
+        for (const auto& r : mares) {
+            bool dentro = false;
+            for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+                if ((r[i].second > v.y) != (r[j].second > v.y) &&
+                    v.x < (r[j].first - r[i].first) * (v.y - r[i].second) / (r[j].second - r[i].second) + r[i].first)
+                    dentro = !dentro;
+            en_mar = en_mar || dentro;
+        }
+        EXPECT_EQ(en_mar, s.mar) << s.dlon << ", " << s.dlat;
+    }
+    CacheCeldasMPVF::Vacia();
+}
 
 } // namespace
