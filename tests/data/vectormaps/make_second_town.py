@@ -5,8 +5,8 @@ page's test):
     python3 tests/data/vectormaps/make_second_town.py > tests/data/vectormaps/second_town.osm
 
 What it holds that Monaco does not: a German-speaking country whose name has an accent ("Österreich"),
-names with "ß" and umlauts, house numbers on both sides of a street (odd north, even south) and unevenly
-spaced, one street split into two ways, a street that runs off the extract's east edge (its nodes past
+names with "ß" and umlauts, house numbers on both sides of a street (odd north, even south) on plots of
+uneven width, one street split into two ways, a street that runs off the extract's east edge (its nodes past
 the edge left out, as an extract cut with osmium's "simple" strategy leaves them), houses drawn as
 building ways, a number with a letter ("12a"), an address spelt unlike its street's way, and two
 municipalities, one with its postcode on the relation, the other with its postcodes on its houses.
@@ -90,46 +90,48 @@ boundary(4, "Oberland", [ring(10, 10, WIDTH - 10, HEIGHT - 10)])
 boundary(8, "Großkirchen", [ring(15, 300, WIDTH - 15, HEIGHT - 15)], {"postal_code": "8990"}, (560, 520))
 boundary(8, "Sankt Ägid", [ring(15, 15, WIDTH - 15, 300)], None, (500, 150))
 
-# ---- Streets of Großkirchen.
+# ---- Streets of Großkirchen. Plots are 40 to 50 m wide, numbers rising from each street's start.
 # Hauptstraße: west to east along y = 500, two ways meeting at x = 560; odd numbers 20 m north, even
-# numbers 20 m south, spaced unevenly as real plots are.
+# numbers 20 m south. The numbers go on from one way to the next without a gap, so the first houses of the
+# second way stand by the junction: a way's range starts at its first node, and it may not take the
+# numbers of the way before it.
 way([(60, 500), (300, 500), (560, 500)], {"highway": "secondary", "name": "Hauptstraße"})
 way([(560, 500), (800, 500), (1000, 500)], {"highway": "secondary", "name": "Hauptstraße"})
-for number, x in [(1, 75), (3, 110), (5, 190), (7, 205), (9, 330), (11, 420), (13, 520), (15, 600), (17, 640),
-                  (19, 700), (21, 860), (23, 975)]:
+for number, x in [(1, 65), (3, 112), (5, 154), (7, 201), (9, 243), (11, 291), (13, 335), (15, 566), (17, 612),
+                  (19, 668), (21, 715), (23, 760)]:
     house(x, 520, "Hauptstraße", str(number))
-for number, x in [(2, 70), (4, 150), (6, 170), (8, 290), (10, 400), (14, 470), (16, 610), (18, 760), (20, 930)]:
+for number, x in [(2, 66), (4, 108), (6, 152), (8, 199), (10, 241), (14, 333), (16, 567), (18, 626), (20, 671)]:
     house(x, 480, "Hauptstraße", str(number))
-house(440, 480, "Hauptstraße", "12a")
+house(287, 480, "Hauptstraße", "12a")
 
 # Schloßgasse: north from the Hauptstraße at x = 300, houses on both sides, two of them buildings.
 way([(300, 500), (300, 650), (320, 800)], {"highway": "residential", "name": "Schloßgasse"})
-for number, y in [(1, 560), (3, 700)]:
+for number, y in [(1, 505), (3, 555), (5, 600)]:
     house(285, y, "Schloßgasse", str(number))
-for number, y in [(2, 540), (6, 760)]:
+for number, y in [(2, 508), (6, 602)]:
     building(322, y, "Schloßgasse", str(number))
 # Written as the ß-less spelling on the house: the same street.
-house(322, 640, "Schlossgasse", "4")
+house(315, 555, "Schlossgasse", "4")
 
 # Mühlweg: a bend north-east from the Hauptstraße at x = 800.
 way([(800, 500), (820, 600), (900, 700)], {"highway": "residential", "name": "Mühlweg"})
-for number, (x, y) in [(1, (785, 560)), (2, (838, 575)), (3, (845, 680)), (4, (895, 640))]:
+for number, (x, y) in [(1, (787, 506)), (2, (815, 505)), (3, (797, 552)), (4, (825, 551)), (5, (806, 598))]:
     house(x, y, "Mühlweg", str(number))
 
 # Lindenallee: east along y = 700 from the Schloßgasse's end, past the box's east edge (x = 1100): the
-# nodes beyond the edge are not in the extract.
+# nodes beyond the edge are not in the extract. Number 41 stands past the last node the extract kept.
 way([(320, 700), (700, 700), (1050, 700), (1200, 700), (1400, 700)], {"highway": "residential", "name": "Lindenallee"},
     written=lambda x, y: x <= WIDTH)
-for number, x in [(1, 400), (3, 600), (5, 900), (7, 1060)]:
+for number, x in [(1, 326), (3, 378), (5, 431), (7, 482), (41, 1060)]:
     house(x, 715, "Lindenallee", str(number))
-for number, x in [(2, 500), (4, 800)]:
+for number, x in [(2, 327), (4, 377), (6, 433)]:
     house(x, 685, "Lindenallee", str(number))
 
 # ---- Sankt Ägid: one street, its postcode on its houses.
 way([(200, 100), (900, 100)], {"highway": "residential", "name": "Ägidiusweg"})
-for number, x in [(1, 250), (3, 400), (5, 700)]:
+for number, x in [(1, 206), (3, 250), (5, 296)]:
     house(x, 115, "Ägidiusweg", str(number), {"addr:postcode": "8991"})
-for number, x in [(2, 300), (4, 820)]:
+for number, x in [(2, 205), (4, 252)]:
     house(x, 85, "Ägidiusweg", str(number), {"addr:postcode": "8991"})
 # The road between the two, nameless: a road line that no address names.
 way([(560, 100), (560, 500)], {"highway": "unclassified"})
