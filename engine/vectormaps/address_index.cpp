@@ -686,6 +686,27 @@ int Segmento_Numero(const uint8_t* r, int32_t tam, int32_t version, int x, float
     return -1;
 }
 
+void Numeros_Extremos(const uint8_t* r, int32_t tam, int32_t version, int& minimo, int& maximo) {
+    minimo = maximo = 0;
+    if (tam < kCabezaCalle) return;
+    const int n = LoadLE16(r + 2);
+    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
+    const int cabe = std::min(n, (tam - kCabezaCalle) / ts);
+    const int lados = version >= 4 ? 2 : 1;
+    for (int i = 0; i < cabe; ++i)
+        for (int lado = 0; lado < lados; ++lado) {
+            const uint8_t* s = r + kCabezaCalle + i * ts;
+            const int f = int16_t(LoadLE16(s + 8 + 4 * lado));
+            const int l = int16_t(LoadLE16(s + 10 + 4 * lado));
+            if (f < 1 || l < 1) continue;
+            int bajo = std::min(f, l), alto = std::max(f, l);
+            if (version >= 4 && (bajo & 1) != (f & 1)) ++bajo;
+            if (version >= 4 && (alto & 1) != (f & 1)) --alto;
+            minimo = minimo == 0 ? bajo : std::min(minimo, bajo);
+            maximo = std::max(maximo, alto);
+        }
+}
+
 void Numeros_Cercanos(const uint8_t* r, int32_t tam, int32_t version, int x, int& debajo, int& encima) {
     debajo = encima = 0;
     if (tam < kCabezaCalle) return;
@@ -700,7 +721,11 @@ void Numeros_Cercanos(const uint8_t* r, int32_t tam, int32_t version, int x, int
             const int f = int16_t(LoadLE16(s + 8 + 4 * lado));
             const int l = int16_t(LoadLE16(s + 10 + 4 * lado));
             if (f < 1 || l < 1) continue;
-            const int bajo = std::min(f, l), alto = std::max(f, l);
+            // The side's numbers: those of its first number's parity (the newer form) between its two ends,
+            // whatever the last number's parity.
+            int bajo = std::min(f, l), alto = std::max(f, l);
+            if (paso == 2 && (bajo & 1) != (f & 1)) ++bajo;
+            if (paso == 2 && (alto & 1) != (f & 1)) --alto;
             // The side's numbers next to x: bajo, bajo + paso ... up to alto.
             int d = 0, e = 0;
             if (x > alto) {

@@ -215,3 +215,6 @@ int Segmento_Numero(const uint8_t* registro, int32_t tamanyo, int32_t version, i
 // The numbers of a street record's ranges nearest to x, below and above it (0 when there is none), for
 // offering in place of a number the street does not have.
 void Numeros_Cercanos(const uint8_t* registro, int32_t tamanyo, int32_t version, int x, int& debajo, int& encima);
+// The lowest and highest numbers that a street record's ranges hold (0 and 0 without numbers): a side of the
+// newer form holds its first number's parity only, so a last number of the other parity is not one of them.
+void Numeros_Extremos(const uint8_t* registro, int32_t tamanyo, int32_t version, int& minimo, int& maximo);

@@ -449,14 +449,9 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                         if (Posicion_Casa(sg, c.fraccion, k, p)) g->coord = p;
                     }
                     if (version >= 4) {
+                        // The numbers the ranges hold: a last number of the other parity only bounds its side.
                         int mn = 0, mx = 0;
-                        for (int sg = 0; sg < ns && kCabezaCalleAddressSearch + (sg + 1) * ts <= tr; ++sg)
-                            for (int e = 0; e < 4; ++e) {
-                                const int v = int16_t(LoadLE16(rec + kCabezaCalleAddressSearch + sg * ts + 8 + 2 * e));
-                                if (v <= 0) continue;
-                                mn = mn == 0 ? v : std::min(mn, v);
-                                mx = std::max(mx, v);
-                            }
+                        Numeros_Extremos(rec, tr, version, mn, mx);
                         g->numero_minimo = mn;
                         g->numero_maximo = mx;
                     }
@@ -755,6 +750,10 @@ bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, 
                     const double f = std::clamp(fraccion, 0.0, 1.0);
                     const int primero = int16_t(LoadLE16(seg + 8)), ultimo = int16_t(LoadLE16(seg + 10));
                     g.numero = int32_t((1.0 - f) * primero + f * ultimo);
+                    // A side of the newer form holds its first number's parity: a number of the other one (a
+                    // last number only bounds the side) moves to its neighbour toward the first.
+                    if (version >= 4 && primero >= 1 && ultimo >= 1 && (g.numero & 1) != (primero & 1))
+                        g.numero += g.numero < primero ? 1 : -1;
                     hallado = true;
                     break;
                 }

@@ -23,8 +23,8 @@
 // of its own on the named ways near its houses, so both names are found. A leading street type ("Avenue", "Rue" ...)
 // goes to the prefix list. Each way of a street that the map draws as a road line gives a segment keyed by the line's
 // link id; its house numbers come from the "addr:housenumber" nodes and ways of the street, each given to the nearest
-// way of that name: odd numbers on the first side, even on the second, the range fitted (least squares) so that the
-// fraction along the way of a number's foot point follows from the number. Postcodes come from the relation
+// way of that name: odd numbers on the first side, even on the second, each side's range fitted (AjustaLado) so that
+// the fraction along the way of a house's foot point follows from its number. Postcodes come from the relation
 // ("addr:postcode", "postal_code"), else the most common "addr:postcode" inside the municipality. POIs are the named
 // nodes whose point layer has the key amenity, shop or tourism, keyed by the layer id as category.
 #pragma once
@@ -35,6 +35,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -103,6 +104,213 @@ inline std::pair<double, double> Pie(const Plano& pl, const std::vector<Punto>& 
     }
     if (linea.size() == 1) mejor = std::hypot(pl.XY(linea[0]).first - q.first, pl.XY(linea[0]).second - q.second);
     return {mejor, fraccion};
+}
+
+// Length of a polyline in metres.
+inline double Largo(const Plano& pl, const std::vector<Punto>& linea) {
+    double total = 0;
+    for (size_t i = 0; i + 1 < linea.size(); ++i) {
+        const auto a = pl.XY(linea[i]), b = pl.XY(linea[i + 1]);
+        total += std::hypot(b.first - a.first, b.second - a.second);
+    }
+    return total;
+}
+
+// How far (numbers) a side's range may reach past its own houses' numbers when it is fitted, and what each
+// number it holds past them costs (metres of error): a range held wider than the houses places them more
+// finely but answers numbers that do not exist, so a few metres are given up before a range grows.
+constexpr int kAlcanceLado = 400;
+constexpr double kMetrosPorNumeroDeMas = 0.25;
+// The farthest (m) a house may land from its foot before its side is cut into ranges of its own.
+constexpr double kMetrosLado = 3.0;
+constexpr size_t kCortesLado = 8; // places tried for each cut
+// A range is chosen first for how many of its houses land within kMetrosObjetivo of their feet (each house
+// farther counts as kMetrosPorLejana metres of error), then for the farthest; sides of more than
+// kCasasPorPendiente houses try the worst-case slope only.
+constexpr double kMetrosObjetivo = 8.0;
+constexpr double kMetrosPorLejana = 1000.0;
+constexpr size_t kCasasPorPendiente = 24;
+
+using Casas = std::vector<std::pair<int, double>>; // house number, fraction along the way of its foot
+
+// The range (f, l) of one parity that places a group of houses of one side of a way of `largo` metres, and
+// the farthest (m) a house of the group lands from its foot; the range holds no number outside (abajo,
+// arriba). The index reader places number x at the fraction (x - f) / (l - f), f of the side's parity (x
+// too), l of any.
+//
+// Method: f is the number at the way's start, so the houses' numbers all lie on one side of it; for each f
+// within kAlcanceLado of the houses (below the lowest for numbers rising along the way, above the highest for
+// numbers falling), the slope that makes the worst house's error smallest is found by a ternary search (the
+// worst error is convex in 1/(l - f)), and l is that slope's end rounded to the integers about it. The pair
+// kept has the least worst error in metres plus kMetrosPorNumeroDeMas for every number held past the houses';
+// a range that holds `ajenos` (numbers that other ways of the street hold: the first segment that holds a
+// number answers for it) is taken only when no other is left. Accuracy: a few houses are placed within the
+// rounding of f and l (about a number's share of the way); more as evenly as one straight range allows.
+inline double AjustaGrupo(const Casas& v, int paridad, const std::set<int>& ajenos, double largo, int abajo, int arriba,
+                          int16_t& f, int16_t& l) {
+    f = l = 0;
+    const int minimo = std::max(paridad ? 1 : 2, abajo + 1), maximo = std::min(32766, arriba - 1);
+    int nmin = v.front().first, nmax = nmin;
+    for (const auto& n : v) {
+        nmin = std::min(nmin, n.first);
+        nmax = std::max(nmax, n.first);
+    }
+    const double metros = std::max(largo, 1.0);
+    double mejor = 1e300, error_mejor = 1e300;
+    auto prueba = [&](int a, int b) {
+        if (a < minimo || b < minimo || a > maximo || b > maximo) return;
+        if (std::min(a, b) > nmin || std::max(a, b) < nmax) return;
+        if ((a & 1) != paridad) return; // the last number's parity is free: it only bounds the range
+        double error = 0;
+        int lejos = 0;
+        for (const auto& [n, t] : v) {
+            const double e = std::abs((a == b ? 0.0 : double(n - a) / double(b - a)) - t) * metros;
+            error = std::max(error, e);
+            lejos += e > kMetrosObjetivo;
+        }
+        error += kMetrosPorLejana * lejos;
+        const int bajo = std::min(a, b), alto = std::max(a, b);
+        double coste = error + kMetrosPorNumeroDeMas * ((alto - nmax) + (nmin - bajo)) / 2;
+        for (auto it = ajenos.lower_bound(bajo); it != ajenos.end() && *it <= alto; ++it)
+            if ((*it & 1) == paridad) coste += 1e6;
+        if (coste < mejor) {
+            mejor = coste;
+            error_mejor = error;
+            f = int16_t(a);
+            l = int16_t(b);
+        }
+    };
+    // The worst error (as a fraction) of the slope u = 1 / (l - f) for a start number a.
+    auto peor = [&](int a, double u) {
+        double e = 0;
+        for (const auto& [n, t] : v)
+            e = std::max(e, std::abs(double(n - a) * u - t));
+        return e;
+    };
+    auto prueba_u = [&](int a, double u) {
+        if (u == 0) return;
+        const long abajo_b = long(std::floor(a + 1.0 / u));
+        for (long c : {abajo_b - 2, abajo_b - 1, abajo_b, abajo_b + 1, abajo_b + 2, abajo_b + 3})
+            if (c >= minimo && c <= maximo) prueba(a, int(c));
+    };
+    auto mejor_l = [&](int a, double u0, double u1) {
+        const double desde = std::min(u0, u1), hasta = std::max(u0, u1);
+        for (int i = 0; i < 60; ++i) {
+            const double m0 = u0 + (u1 - u0) / 3, m1 = u1 - (u1 - u0) / 3;
+            if (peor(a, m0) <= peor(a, m1))
+                u1 = m1;
+            else
+                u0 = m0;
+        }
+        prueba_u(a, (u0 + u1) / 2);
+        // Houses out of line with the others: the slopes through each house, and through the middle of
+        // two, so that most houses land near their feet when all cannot.
+        if (v.size() > kCasasPorPendiente) return;
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i; j < v.size(); ++j) {
+                const double d = double(v[i].first - a) + double(v[j].first - a);
+                const double u = d == 0 ? 0.0 : (v[i].second + v[j].second) / d;
+                if (u >= desde && u <= hasta) prueba_u(a, u);
+            }
+    };
+    prueba(nmin, nmin); // one number only: every house at the way's start
+    // Numbers rising along the way: f at or below the lowest, l at or above the highest. A start farther
+    // out than the error so far costs more in numbers held than it can gain.
+    for (int a = nmin; a >= std::max(minimo, nmin - kAlcanceLado); a -= 2) {
+        if (kMetrosPorNumeroDeMas * (nmin - a) / 2 >= mejor) break;
+        if (nmax == a) {
+            prueba(a, a + 1);
+            prueba(a, a + 2);
+            continue;
+        }
+        if (maximo > nmax) mejor_l(a, 1.0 / double(maximo - a), 1.0 / double(nmax - a));
+        prueba(a, nmax);
+    }
+    // Numbers falling along the way: f at or above the highest, l at or below the lowest.
+    for (int a = nmax; a <= std::min(maximo, nmax + kAlcanceLado); a += 2) {
+        if (kMetrosPorNumeroDeMas * (a - nmax) / 2 >= mejor) break;
+        if (nmin == a) {
+            prueba(a, a - 1);
+            prueba(a, a - 2);
+            continue;
+        }
+        if (minimo < nmin) mejor_l(a, 1.0 / double(minimo - a), 1.0 / double(nmin - a));
+        prueba(a, nmin);
+    }
+    return error_mejor;
+}
+
+// The ranges (first, last number) of one parity's side of a way, in the order the segments take them: one
+// straight range for all its houses, or, where that leaves a house farther than kMetrosLado from its foot,
+// ranges of their own for runs of houses split where a number is missing between them. The index reader
+// takes the first segment whose range holds a number, so a run's range may hold the numbers of the runs
+// before it but none of those after it: with the runs in rising order each range stays below the next run's
+// numbers, in falling order above the previous run's; both orders are tried and the closer kept. Houses whose
+// numbers follow each other without a gap share a range whatever their spacing: the index has no finer
+// layout. ajenos: numbers that other ways of the street hold, which no range takes while another is left.
+// coste: the worst house's error in metres, kMetrosPorLejana more for each house beyond kMetrosObjetivo.
+inline std::vector<std::pair<int16_t, int16_t>>
+AjustaLado(const Casas& numeros, int paridad, const std::set<int>& ajenos, double largo, double* coste = nullptr) {
+    Casas v;
+    for (const auto& n : numeros)
+        if ((n.first & 1) == paridad && n.first >= 1 && n.first <= 32766) v.push_back(n);
+    std::sort(v.begin(), v.end());
+    std::vector<std::pair<int16_t, int16_t>> elegidos;
+    if (coste) *coste = 0;
+    if (v.empty()) return elegidos;
+    double error_elegido = 1e300;
+    for (const bool subiendo : {true, false}) {
+        std::vector<std::pair<int16_t, int16_t>> rangos;
+        double peor = 0;
+        // Houses [i, j), their range holding no number at or below abajo nor at or above arriba.
+        auto parte = [&](auto&& self, size_t i, size_t j, int abajo, int arriba) -> void {
+            const Casas grupo(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(j));
+            int16_t f = 0, l = 0;
+            const double error = AjustaGrupo(grupo, paridad, ajenos, largo, abajo, arriba, f, l);
+            size_t corte = 0;
+            double mejor = error;
+            // Cuts where a number is missing between two houses, the widest gaps first, a few of them.
+            std::vector<size_t> cortes;
+            if (error > kMetrosLado)
+                for (size_t k = i + 1; k < j; ++k)
+                    if (v[k].first - v[k - 1].first >= 4) cortes.push_back(k);
+            std::stable_sort(cortes.begin(), cortes.end(), [&](size_t a, size_t b) {
+                return v[a].first - v[a - 1].first > v[b].first - v[b - 1].first;
+            });
+            if (cortes.size() > kCortesLado) cortes.resize(kCortesLado);
+            for (size_t k : cortes) {
+                int16_t a = 0, b = 0;
+                const Casas bajos(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
+                const Casas altos(v.begin() + std::ptrdiff_t(k), v.begin() + std::ptrdiff_t(j));
+                const double e =
+                    subiendo ? std::max(AjustaGrupo(bajos, paridad, ajenos, largo, abajo, v[k].first, a, b),
+                                        AjustaGrupo(altos, paridad, ajenos, largo, abajo, arriba, a, b))
+                             : std::max(AjustaGrupo(bajos, paridad, ajenos, largo, abajo, arriba, a, b),
+                                        AjustaGrupo(altos, paridad, ajenos, largo, v[k - 1].first, arriba, a, b));
+                if (e < mejor - 0.5) {
+                    mejor = e;
+                    corte = k;
+                }
+            }
+            if (corte == 0) {
+                rangos.push_back({f, l});
+                peor = std::max(peor, error);
+            } else if (subiendo) {
+                self(self, i, corte, abajo, v[corte].first);
+                self(self, corte, j, abajo, arriba);
+            } else {
+                self(self, corte, j, v[corte - 1].first, arriba);
+                self(self, i, corte, abajo, arriba);
+            }
+        };
+        parte(parte, 0, v.size(), 0, 32767);
+        if (peor < error_elegido - 0.01 || (peor < error_elegido + 0.01 && rangos.size() < elegidos.size())) {
+            error_elegido = peor;
+            elegidos = std::move(rangos);
+        }
+    }
+    if (coste) *coste = error_elegido;
+    return elegidos;
 }
 
 // Joins ways into rings by their shared end nodes; closed rings and the chains left open.
@@ -670,84 +878,56 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
             if (mejor) mejor->numeros.push_back({c.numero, f});
         }
     }
-    // The first and last number of one parity's side of a way, fitted to its houses.
-    // ajenos: the street's numbers that other ways of it hold, which a span made up for one house must
-    // not take (the first segment that holds a number answers for it).
-    auto lado = [](const std::vector<std::pair<int, double>>& numeros, int paridad, const std::set<int>& ajenos,
-                   int16_t& f, int16_t& l) {
-        f = l = 0;
-        std::vector<std::pair<int, double>> v;
-        for (const auto& n : numeros)
-            if ((n.first & 1) == paridad) v.push_back(n);
-        if (v.empty()) return;
-        const int minimo = paridad ? 1 : 2;
-        auto redondea = [&](double y) {
-            long r = std::lround(y);
-            if ((r & 1) != paridad) r += (y >= double(r)) ? 1 : -1;
-            return int16_t(std::clamp(r, long(minimo), 32766L - paridad));
-        };
-        double mx = 0, mt = 0;
-        for (const auto& [n, t] : v) {
-            mx += n / double(v.size());
-            mt += t / double(v.size());
-        }
-        double sxx = 0, sxt = 0;
-        for (const auto& [n, t] : v) {
-            sxx += (n - mx) * (n - mx);
-            sxt += (n - mx) * (t - mt);
-        }
-        if (sxx > 0 && std::abs(sxt) > 1e-9) {
-            const double b = sxt / sxx, a = mt - b * mx; // t = a + b n
-            double desde = -a / b, hasta = (1 - a) / b;
-            // A line that reaches below the first number of the side is fitted again through it.
-            auto por = [&](double fijo, double t0) {
-                double sxy = 0, s2 = 0;
-                for (const auto& [n, t] : v) {
-                    sxy += (t - t0) * (n - fijo);
-                    s2 += (n - fijo) * (n - fijo);
-                }
-                return s2 > 0 && std::abs(sxy) > 1e-9 ? s2 / sxy : 0.0; // numbers per unit of t
-            };
-            if (desde < minimo) {
-                const double k = por(minimo, 0);
-                desde = minimo;
-                hasta = minimo + k;
-            } else if (hasta < minimo) {
-                const double k = por(minimo, 1);
-                hasta = minimo;
-                desde = minimo - k;
-            }
-            f = redondea(desde);
-            l = redondea(hasta);
-            if (f != l) return;
-        }
-        // One house (or houses at one place): a span of numbers that puts it at its own fraction.
-        const int n = int(std::lround(mx));
-        auto libre = [&](int a, int b) {
-            auto it = ajenos.lower_bound(std::min(a, b));
-            for (; it != ajenos.end() && *it <= std::max(a, b); ++it)
-                if ((*it & 1) == paridad) return false;
-            return true;
-        };
-        for (double largo : {40.0, 20.0, 10.0, 4.0, 2.0}) {
-            if (n - mt * largo >= minimo) {
-                f = redondea(n - mt * largo);
-                l = redondea(f + largo);
-                if (libre(f, l)) return;
-            }
-            if (n - (1 - mt) * largo >= minimo) {
-                f = redondea(n + mt * largo);
-                l = redondea(f - largo);
-                if (libre(f, l)) return;
-            }
-        }
-        f = l = int16_t(n);
-    };
-
     const std::vector<std::string>& tipos = TiposDeCalle();
     std::map<std::pair<size_t, std::string>, vmap_indice::Calle> calles; // (municipality, name)
     for (const auto& [nombre, lista] : tramos) {
-        for (const Tramo& t : lista) {
+        // The ranges of the street's ways, in the order their segments take. A range may hold numbers of
+        // the ways before it (their segments answer first) but none of those after it: with the ways in
+        // rising order of their numbers each extends down over the lower ones, in falling order up over the
+        // higher ones; both orders are fitted and the one whose houses land closer kept.
+        using Rangos = std::vector<std::pair<int16_t, int16_t>>;
+        std::vector<const Tramo*> orden;
+        for (const Tramo& t : lista)
+            orden.push_back(&t);
+        auto mayor = [](const Tramo* t) {
+            int n = -1;
+            for (const auto& numero : t->numeros)
+                n = std::max(n, numero.first);
+            return n;
+        };
+        std::map<const Tramo*, std::pair<Rangos, Rangos>> rangos;
+        std::vector<const Tramo*> orden_elegido = orden;
+        double coste_elegido = 1e300;
+        for (const bool subiendo : {true, false}) {
+            std::stable_sort(orden.begin(), orden.end(), [&](const Tramo* a, const Tramo* b) {
+                return subiendo ? mayor(a) < mayor(b) : mayor(a) > mayor(b);
+            });
+            std::map<const Tramo*, std::pair<Rangos, Rangos>> estos;
+            double coste = 0;
+            for (size_t i = 0; i < orden.size(); ++i) {
+                const Tramo& t = *orden[i];
+                if (t.numeros.empty()) continue;
+                std::set<int> ajenos;
+                for (size_t j = i + 1; j < orden.size(); ++j)
+                    for (const auto& numero : orden[j]->numeros)
+                        ajenos.insert(numero.first);
+                for (const auto& numero : t.numeros)
+                    ajenos.erase(numero.first);
+                const double largo = Largo(plano, t.linea);
+                double c1 = 0, c2 = 0;
+                estos[&t] = {AjustaLado(t.numeros, 1, ajenos, largo, &c1),
+                             AjustaLado(t.numeros, 0, ajenos, largo, &c2)};
+                coste += c1 + c2;
+            }
+            if (coste < coste_elegido) {
+                coste_elegido = coste;
+                rangos = std::move(estos);
+                orden_elegido = orden;
+            }
+            if (orden.size() < 2) break;
+        }
+        for (const Tramo* pt : orden_elegido) {
+            const Tramo& t = *pt;
             std::set<size_t> municipios;
             for (const Punto& p : t.linea) {
                 const int m = municipio(p);
@@ -774,16 +954,16 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
                     auto n = nodo_red.find(t.via->nodos.front());
                     if (n != nodo_red.end()) s.nodo = n->second;
                 }
-                std::set<int> ajenos;
-                for (const Tramo& otro : lista)
-                    if (&otro != &t)
-                        for (const auto& numero : otro.numeros)
-                            ajenos.insert(numero.first);
-                for (const auto& numero : t.numeros)
-                    ajenos.erase(numero.first);
-                lado(t.numeros, 1, ajenos, s.a1, s.a2);
-                lado(t.numeros, 0, ajenos, s.b1, s.b2);
-                c.segmentos.push_back(s);
+                // One segment, or more where a side's houses need ranges of their own (same road line).
+                static const std::pair<Rangos, Rangos> kSinNumeros;
+                const auto it_rangos = rangos.find(&t);
+                const auto& [impares, pares] = it_rangos == rangos.end() ? kSinNumeros : it_rangos->second;
+                for (size_t k = 0; k < std::max<size_t>({1, impares.size(), pares.size()}); ++k) {
+                    vmap_indice::Segmento r = s;
+                    if (k < impares.size()) std::tie(r.a1, r.a2) = impares[k];
+                    if (k < pares.size()) std::tie(r.b1, r.b2) = pares[k];
+                    c.segmentos.push_back(r);
+                }
                 for (const Punto& p : t.linea)
                     areas[m].Incluye(p);
             }

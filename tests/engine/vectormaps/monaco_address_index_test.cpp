@@ -207,8 +207,10 @@ TEST_F(MonacoAddressIndex, AHouseNumberLandsOnItsStreetNearItsHouse) {
 
 // Every address of the extract (an "addr:street" and a leading "addr:housenumber" number on a node or a
 // way), asked in the municipality that holds it: how many are found, and how far the answer lies from
-// the house and from the house's foot on its street's line. The index keeps two number ranges a road
-// line, so a house between unevenly spaced neighbours lies off its foot; the figures are printed.
+// the house and from the house's foot on its street's line. The index keeps one straight range of numbers
+// per run of a side of a road line, so a house between unevenly spaced neighbours, out of order along its
+// street or numbered low far from its way's start lies off its foot; the figures are printed, and most
+// houses land within 10 m of their feet.
 TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
     orvan_osm::Osm osm;
     ASSERT_TRUE(orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/routing/monaco.osm.gz", osm));
@@ -304,8 +306,11 @@ TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
                       v.back());
         return std::string(t);
     };
-    std::printf("addresses found %d of %zu; from the house %s; from its foot on the street %s\nnot found: %s\n",
-                halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), perdidas.c_str());
+    const long cerca = std::count_if(a_pie.begin(), a_pie.end(), [](double m) { return m <= 10.0; });
+    std::printf("addresses found %d of %zu; from the house %s; from its foot on the street %s, %ld within 10 m\n"
+                "not found: %s\n",
+                halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), cerca, perdidas.c_str());
+    EXPECT_GE(cerca * 2, long(a_pie.size()));
     // Every address whose street the map draws is found.
     EXPECT_GE(halladas * 100, int(direcciones.size()) * 95) << perdidas;
 }

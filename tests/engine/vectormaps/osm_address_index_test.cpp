@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -223,6 +224,67 @@ TEST(OsmAddressIndex, HouseNumbersAreFoundWhereTheirHousesStand) {
     for (const Caso& c : casos)
         EXPECT_EQ(ix.Calles("Germany", c.ciudad, c.calle, c.numero), c.hallados)
             << c.ciudad << " / " << c.calle << " " << c.numero;
+}
+
+// One side of a way fitted to its houses: each house's number lands at its own fraction along the way as
+// closely as its side's ranges allow (one straight range, or ranges of their own for runs of numbers with a
+// number missing between them), and no range holds a number that another way of the street holds (the first
+// segment holding a number answers for it).
+TEST(OsmAddressIndex, ASideIsFittedToItsHousesAndLeavesOtherWaysNumbersAlone) {
+    struct Caso {
+        const char* que;
+        int paridad;
+        orvan_osm::indice_osm::Casas casas; // number, fraction of the house's foot along the way
+        std::set<int> ajenos;
+        double largo;  // of the way, metres
+        double metros; // the farthest a house may land from its foot
+        size_t rangos; // how many ranges the side takes
+    };
+    const Caso casos[] = {
+        {"evenly spaced", 0, {{10, 0.1}, {12, 0.2}, {14, 0.3}, {16, 0.4}}, {}, 200, 0.5, 1},
+        {"falling along the way", 1, {{13, 0.25}, {9, 0.5}, {5, 0.75}}, {}, 200, 0.5, 1},
+        {"one house with a low number", 0, {{6, 0.37}}, {}, 300, 2.0, 1},
+        // A few metres are given up rather than a range holding numbers far past the house.
+        {"one house with a high number", 1, {{211, 0.81}}, {}, 300, 3.5, 1},
+        {"two houses far apart in numbers", 1, {{7, 0.2}, {31, 0.9}}, {}, 250, 0.5, 2},
+        {"runs spaced unlike their numbers",
+         1,
+         {{11, 0.1}, {13, 0.15}, {15, 0.2}, {41, 0.6}, {47, 0.9}},
+         {},
+         300,
+         0.5,
+         2},
+        // Held between 36 and 48, the range cannot reach the slope of the two houses.
+        {"beside another way's numbers", 0, {{40, 0.2}, {44, 0.6}}, {36, 48}, 100, 7.0, 1},
+        // Out of order along the way: the range places the two that agree.
+        {"one house out of order", 0, {{4, 0.290}, {6, 0.263}, {8, 0.366}}, {}, 178, 1e9, 1},
+    };
+    for (const Caso& c : casos) {
+        const auto rangos = orvan_osm::indice_osm::AjustaLado(c.casas, c.paridad, c.ajenos, c.largo);
+        EXPECT_EQ(rangos.size(), c.rangos) << c.que;
+        int cerca = 0;
+        for (const auto& [n, t] : c.casas) {
+            // As the index reader finds it: the first range of the number's parity that holds it.
+            double fraccion = -1;
+            for (const auto& [f, l] : rangos)
+                if (f >= 1 && l >= 1 && (f & 1) == (n & 1) && n >= std::min(f, l) && n <= std::max(f, l)) {
+                    fraccion = f == l ? 0.0 : double(n - f) / double(l - f);
+                    break;
+                }
+            ASSERT_GE(fraccion, 0.0) << c.que << ": " << n << " is in no range";
+            EXPECT_LE(std::abs(fraccion - t) * c.largo, c.metros) << c.que << ": " << n;
+            cerca += std::abs(fraccion - t) * c.largo <= 8.0;
+        }
+        if (c.metros > 1e8) {
+            EXPECT_EQ(cerca, 2) << c.que;
+        }
+        for (const auto& [f, l] : rangos) {
+            EXPECT_EQ(f & 1, c.paridad) << c.que;
+            for (int a : c.ajenos)
+                EXPECT_FALSE(a >= std::min(f, l) && a <= std::max(f, l))
+                    << c.que << ": " << a << " in " << f << "-" << l;
+        }
+    }
 }
 
 // A country of parishes (admin level 7, no municipalities below them) beside a country of municipalities:

@@ -1,0 +1,157 @@
+// The address search page over a map of a second town, away from Monaco: the made-up Austrian market town of
+// tests/data/vectormaps/second_town.osm, written by our map writer when the test starts. The user picks the
+// country, types the town, the street and the number as on the page's keys, and the navigation gets the
+// house's place; the other engine services are the stand-in's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geodesy/datums.h"
+#include "osm_vector_map.h"
+#include "search_fixture.h"
+#include "test_support/build_paths.h"
+#include "test_support/datum_table.h"
+#include "test_support/temp_folder.h"
+#include "vectormaps/vector_map_fast.h"
+
+namespace {
+
+using namespace searchtest;
+
+const char* const kAustria = "\xC3\x96sterreich"; // "Österreich"
+
+// The map is kept to the end of the process on purpose: the engine's cell cache is a static of its own, gone
+// before a map held in a static here would be.
+TMapaVectorialFast* MapaPueblo() {
+    static TMapaVectorialFast* const mapa = []() -> TMapaVectorialFast* {
+        if (!test_support::LoadDatumTable()) return nullptr;
+        orvan_osm::OpcionesMapa op;
+        op.capas = std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt";
+        op.osm = std::string(test_support::TestDataFolder()) + "/vectormaps/second_town.osm";
+        op.salida = test_support::ProcessTempFolder().Path("second_town.mpvf");
+        op.datos = test_support::BuildDataFolder();
+        orvan_osm::InformeMapa inf;
+        std::string error;
+        if (!orvan_osm::EscribeMapaOsm(op, inf, error)) return nullptr;
+        auto m = std::make_unique<TMapaVectorialFast>();
+        DString e;
+        TPolilineaCoords borde;
+        if (!m->Lee_Cabecera(TStringNomFitx(op.salida.c_str()), e, nullptr, borde, false)) return nullptr;
+        return m.release();
+    }();
+    return mapa;
+}
+
+// What the engine does with a query for its vector maps.
+int BuscaEnPueblo(TSarvikApp&, TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& next) {
+    I().llamadas.push_back({flags, n, q});
+    TMapaVectorialFast* m = MapaPueblo();
+    if (!m) return 0;
+    TGeoCode copia(q);
+    if (!m->BuscaGeoCodes(copia, r, flags, n, next, TPuntoCoord())) return 0;
+    return m->cuenta_busqueda > 0 ? m->cuenta_busqueda : r.Count();
+}
+
+bool RecalculaEnPueblo(TSarvikApp& app, TGeoCode& g) {
+    VectorP<TGeoCode> r(5, 5, true);
+    DString next;
+    TGeoCode q(g);
+    if (BuscaEnPueblo(app, q, r, 1, 1, next) <= 0 || r.Count() == 0 || !r[0]->coord.Rellenado()) return false;
+    g.coord = r[0]->coord;
+    return true;
+}
+
+// A point of the town's plan (metres east and north of the extract's south-west corner), as
+// make_second_town.py places it.
+TPuntoCoord Plano(double x, double y) {
+    const double kx = 111320.0 * std::cos(47.3 * M_PI / 180.0), ky = 110950.0;
+    TPuntoCoord p;
+    p.De_Doubles(14.5 + x / kx, 47.3 + y / ky);
+    return p;
+}
+
+class AddressInASecondTown : public Search {
+protected:
+    void SetUp() override {
+        Search::SetUp();
+        ASSERT_NE(MapaPueblo(), nullptr) << "the second town's map is written and opens";
+        ASSERT_NE(MapaPueblo()->indice, nullptr);
+        servicios = Servicios();
+        servicios.geocodeACoords = &BuscaEnPueblo;
+        servicios.reCalculaCoord = &RecalculaEnPueblo;
+        SetServiciosBusqueda(&servicios);
+        I().paises = {"Monaco", kAustria};
+    }
+    static void Teclea(TPageMenuAddress* p, const std::string& s) {
+        for (char c : s)
+            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
+    }
+    static std::string Texto(TPageMenuAddress* p) { return p->txtValue->value.c_str(); }
+    // The page with the town's country chosen through its country chooser.
+    TPageMenuAddress* PaginaEnAustria() {
+        TPageMenuAddress* p = Abre<TPageMenuAddress>("TPageMenuAddress", {std::string(), int64_t(0)});
+        if (!p) return nullptr;
+        Envia(p, "chooseCountry");
+        auto* c = dynamic_cast<TPageChooseCountry*>(engine->TopPage());
+        if (!c) return nullptr;
+        c->lstItems->selectedIndex = 1;
+        Envia(c, "ok");
+        Cierra();
+        return p;
+    }
+    TServiciosBusqueda servicios;
+};
+
+} // namespace
+
+TEST_F(AddressInASecondTown, CountryTownStreetAndNumberLeadToTheHouse) {
+    struct Caso {
+        const char* ciudad;  // typed
+        const char* elegida; // the row chosen
+        const char* calle;   // typed
+        const char* nombre;  // the street chosen
+        const char* numero;  // typed
+        double pie_x, pie_y; // the house's foot on its street, on the town's plan
+    };
+    const Caso casos[] = {
+        {"GROSS", "Gro\xC3\x9Fkirchen (8990)", "HAUPTSTR", "Hauptstra\303\237e", "17", 612, 500},
+        {"GROSS", "Gro\xC3\x9Fkirchen (8990)", "MUHL", "M\xC3\xBChlweg", "2", 801.5, 507.7},
+        {"SANKT", "Sankt \xC3\x84gid (8991)", "AGIDIUS", "\xC3\x84gidiusweg", "4", 252, 100},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.nombre) + " " + c.numero);
+        TPageMenuAddress* p = PaginaEnAustria();
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->address.pais.c_str(), kAustria);
+        Teclea(p, c.ciudad);
+        EXPECT_EQ(Texto(p), c.ciudad);
+        const std::vector<std::string> ciudades = Filas(p->ltbResult);
+        ASSERT_FALSE(ciudades.empty());
+        EXPECT_EQ(ciudades[0], c.elegida);
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        ASSERT_EQ(p->step, TPageMenuAddress::kCalle);
+
+        Teclea(p, c.calle);
+        const std::vector<std::string> calles = Filas(p->ltbResult);
+        ASSERT_FALSE(calles.empty());
+        EXPECT_EQ(calles[0], c.nombre);
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        ASSERT_EQ(p->step, TPageMenuAddress::kNumero);
+
+        Teclea(p, c.numero);
+        I().acciones.clear();
+        I().entregados.clear();
+        Envia(p, "ok");
+        Cierra();
+        ASSERT_TRUE(Hizo("navigate"));
+        const TGeoCode& g = I().entregados.back();
+        EXPECT_STREQ(g.calle.c_str(), c.nombre);
+        EXPECT_EQ(g.numero, std::atoi(c.numero));
+        ASSERT_TRUE(g.coord.Rellenado());
+        EXPECT_LT(g.coord.Distancia(Plano(c.pie_x, c.pie_y), 2), 10.0);
+    }
+}
