@@ -399,6 +399,94 @@ TEST(E2eControls, TheToolsPagesListWhatTheyOfferAndApplyTheChoice) {
     });
 }
 
+// ---- Switching profile
+
+// A second profile of the home: its name in the chooser and its speed unit, miles per hour (the first
+// profile keeps kilometres per hour).
+constexpr char kPerfilPaseo[] = "Walking";
+constexpr int kNumeroPaseo = 2;
+constexpr int kMillasPorHora = 2;
+
+std::string Texto(const DString& d) {
+    return d.c_str() ? d.c_str() : "";
+}
+
+// The value of [seccion] clave in an ini text; empty when it is not there.
+std::string ValorIni(const std::string& ini, const std::string& seccion, const std::string& clave) {
+    const size_t s = ini.find("[" + seccion + "]");
+    if (s == std::string::npos) return "";
+    const size_t fin = ini.find("\n[", s);
+    const std::string cuerpo = ini.substr(s, fin == std::string::npos ? std::string::npos : fin - s);
+    std::smatch m;
+    if (!std::regex_search(cuerpo, m, std::regex("(^|\n)" + clave + "=([^\r\n]*)"))) return "";
+    return m[2];
+}
+
+// The profile chooser opened from Tools > Profiles, and the row of the second profile tapped as a finger
+// would: that profile becomes the active one, its settings apply (the data bar's speed in miles per hour),
+// and the choice is stored in the settings file for the next start.
+TEST(E2eControls, TappingAProfileInTheChooserMakesItActiveAndAppliesItsSettings) {
+    e2e::CasaDemo casa;
+    test_support::Spit(casa.inst.datos + "/gps02.ini", std::string("[TiempoReal]\r\nProfileDefinition=") +
+                                                           kPerfilPaseo + "\r\nProfileActivity=1\r\n[Units]\r\n" +
+                                                           "Unidad_Velocidad=" + std::to_string(kMillasPorHora) +
+                                                           "\r\n");
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            int activo = -1;
+            p.EnUI([&](TSarvikApp&) { activo = Config().Profile; });
+            ASSERT_NE(activo, kNumeroPaseo);
+            ASSERT_TRUE(TocaHerramienta(p, kComandaPerfiles));
+            // The row once the chooser has painted it.
+            TRectIG fila{0, 0, 0, 0};
+            std::string filas;
+            ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* t = dynamic_cast<TPageArbolDeDatos*>(app.engine->TopPage());
+                TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                if (!t || !v || t->raiz != &v->Perfiles() || !t->List()) return false;
+                filas.clear();
+                for (int i = 0; i < t->List()->items.Count(); ++i) {
+                    auto* perfil = dynamic_cast<TPerfilUsuario*>(t->Row(i)->elemento);
+                    filas += Texto(t->List()->items[i]->label) + "; ";
+                    if (perfil && perfil->Numero() == kNumeroPaseo) fila = t->List()->items[i]->itemRect;
+                }
+                return fila.right > fila.left && fila.bottom > fila.top;
+            })) << "no painted row of the second profile among: "
+                << filas;
+            EXPECT_NE(filas.find(kPerfilPaseo), std::string::npos) << filas;
+            p.Toca((fila.left + fila.right) / 2, (fila.top + fila.bottom) / 2);
+            int unidad = -1;
+            std::string pagina;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                activo = Config().Profile;
+                unidad = Config().Unidad_Velocidad;
+                pagina = app.engine->TopPage()->pageName.c_str();
+                return activo == kNumeroPaseo && !dynamic_cast<TPageArbolDeDatos*>(app.engine->TopPage());
+            })) << "after the tap: profile "
+                << activo << ", on top " << pagina;
+            EXPECT_EQ(unidad, kMillasPorHora);
+            VuelveAlMapa(p);
+            // The data bar shows the speed in the profile's unit once fixes come.
+            ASSERT_TRUE(gps.EnviaHastaFix(3));
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                auto* raiz = dynamic_cast<TPDAUIEngineElementBox*>(app.rootPage);
+                VectorP<TPDAUIEngineElement> todos(16, 16, false);
+                if (raiz) raiz->CollectDescendants(todos, true);
+                for (int i = 0; i < todos.Count(); ++i)
+                    if (todos[i] && todos[i]->visible && Texto(todos[i]->label) == "MPH") return true;
+                return false;
+            })) << "no speed in miles per hour on the map";
+            p.Cierra();
+        });
+        EXPECT_TRUE(programa.Iniciado());
+    });
+    EXPECT_EQ(ValorIni(casa.Ini(), "TiempoReal", "Profile"), std::to_string(kNumeroPaseo)) << "not stored";
+}
+
 // ---- Fit all
 
 // A waypoint file far from Monaco: one waypoint in Paris, about 690 km away.
