@@ -133,9 +133,9 @@ void BM_LiveIntake100k(benchmark::State& state) {
 
 void BM_LiveSave1M(benchmark::State& state) {
     Grabacion g("live_save.trk", kPuntosGuardado);
-    // The appending save goes on from the file's signature line: a track without a signature state is
-    // written whole at every save (firma:0, the recording track as the fleet makes it today).
-    if (state.range(0) != 0) g.track.Inicia_Firma();
+    // The appending save goes on from the file's signature line, which a recording track keeps from its
+    // start (firma:1); a track without a signature state is written whole at every save (firma:0).
+    if (state.range(0) == 0) g.track.firmando.reset();
     DString error;
     // The first save writes the file whole; the timed ones are the minute's appends that follow.
     if (!g.track.GravateAppendReduciendo(error, int(Config().ViewTrackRecordingPoints) + kPuntosExtraCompletos)) {

@@ -15,6 +15,7 @@
 #include "maps/map_tiles.h"
 #include "maps/raster_cache.h"
 #include "model/elements/element_lifetime.h"
+#include "model/fields/field_properties.h"
 #include "settings/config.h"
 #include "layers/layer_files.h"
 #include "layers/layer_set.h"
@@ -114,6 +115,10 @@ TMapa::~TMapa() {
     Suelta_Capas();
     descripcion_tiles.reset();
     TTablaLinksElemGPS::Deleted(this);
+}
+
+void TMapa::Obten_Campos_Props(TCampos& campos) {
+    if (propiedades) propiedades->Obten_Campos(campos, TCamposXML::kTipoMapa, -1, "");
 }
 
 TMapa::THijos& TMapa::Hijos() {

@@ -26,6 +26,8 @@
 
 class IDC;
 class TBalizasBase;
+class TCampos;
+class TCamposXML;
 class TCapasPolilineasMain;
 class TDibIGformat;
 class TFicheroZVK;
@@ -230,7 +232,12 @@ public:
     bool Recarga(DString& error);
     // Opens the raster image of the bitmap file.
     bool Abre_Imagen(DString& error, bool ejecutar, TMonitorProc* monitor, const char* opciones);
+    // Readies an opened image for painting by cells: cut into cells when a transparent colour or a border
+    // inside the image asks for it (false when it cannot be), the cell source's colour filter set from the
+    // transparent colour, its tolerance and that border; then Calcula_Transparencia.
     bool Prepara_Celdas(TMonitorProc* monitor);
+    // The needs-transparency byte: opacity below 255, a transparent colour, or an image of 32 bits.
+    void Calcula_Transparencia();
     bool Abre_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
     TMapaVectorialBase* Crea_Vectorial();
     // Reads the style file of the opened vector map ("qlay" beside it, or "default.qlay"), when one exists.
@@ -311,6 +318,9 @@ public:
     bool Es_Vacio() const override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    // A map with its own property definitions (the "<Properties>" section of its IMP text) answers with
+    // their fields; otherwise with none.
+    void Obten_Campos_Props(TCampos& campos) override;
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
     bool TieneImagen() const;
@@ -399,6 +409,8 @@ public:
 
     // ---- Fields
     std::unique_ptr<TMapaVectorialBase> vectorial;
+    // The map's own property definitions, read from its "<Properties>" section; null without one.
+    std::unique_ptr<TCamposXML> propiedades;
     uint8_t necesita_transparencia = 0;
     int32_t color_transparente = -1; // "TransparentColor"; -1 none
     uint8_t tolerancia_transparente = 0;

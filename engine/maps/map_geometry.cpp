@@ -317,7 +317,7 @@ bool TMapa::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DSt
     switch (campo) {
     case CAMPO_MAPA_OPACIDAD:
         opacidad = int32_t(std::clamp(valor.valor, 0.0, 255.0));
-        necesita_transparencia = (opacidad < 255 || color_transparente != -1) ? 1 : 0;
+        Calcula_Transparencia();
         return true;
     case CAMPO_MAPA_NIVEL:
         nivel_forzado = valor.AsInteger();

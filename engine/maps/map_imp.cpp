@@ -38,6 +38,7 @@
 #include "base/xml.h"
 #include "geodesy/datums.h"
 #include "maps/map.h"
+#include "model/fields/field_properties.h"
 #include "settings/home_folders.h"
 
 namespace {
@@ -339,9 +340,12 @@ bool TMapa::Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DStri
                 if (!Lee_Capas_HiperMap(nodo, solo_cabecera, opciones, error)) return false;
                 seccion = TSeccion::kFuera;
             } else if (linea == "<Properties>") {
-                // Property definitions of maps are not kept yet; the element is read past.
-                TItemXML nodo;
-                if (!Lee_Elemento_XML(f, linea, nodo, error)) return false;
+                // The section is the root element of the map's own property definitions.
+                f.Unget("\n");
+                f.Unget(linea.c_str());
+                auto definiciones = std::make_unique<TCamposXML>();
+                if (!definiciones->Lee_Properties(f, error)) return false;
+                propiedades = std::move(definiciones);
                 seccion = TSeccion::kFuera;
             } else {
                 seccion = TSeccion::kFuera;

@@ -21,6 +21,7 @@
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
 #include "maps/raster_format.h"
+#include "maps/raster_source.h"
 #include "model/dataset/file_kinds.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "platform/file_system.h"
@@ -335,11 +336,26 @@ bool TMapa::Abre_Imagen(DString& error, bool /*ejecutar*/, TMonitorProc* monitor
 
 bool TMapa::Prepara_Celdas(TMonitorProc* /*monitor*/) {
     if (!imagen) return true;
-    if (color_transparente != -1 || (!borde_pixels.empty() && borde_dentro)) {
+    // A border that cuts into the image is drawn by the cells' filter, as is the transparent colour: the
+    // image must be read by cells.
+    const bool con_borde = !borde_pixels.empty() && borde_dentro;
+    if (color_transparente != -1 || con_borde) {
         if (!imagen->Visor() && !imagen->FragmentaEnCeldas()) return false;
     }
-    necesita_transparencia = (opacidad < 255 || color_transparente != -1 || imagen->Bits_Per_Pixel() == 32) ? 1 : 0;
+    if (auto* fuente = dynamic_cast<TVisorOrvandalFormat_BASE*>(imagen->Visor())) {
+        TParamsColorTransparente filtro;
+        filtro.color = color_transparente;
+        filtro.tolerancia = tolerancia_transparente;
+        filtro.borde = con_borde ? &borde_pixels : nullptr;
+        fuente->SetColorTransparente(filtro);
+    }
+    Calcula_Transparencia();
     return true;
+}
+
+void TMapa::Calcula_Transparencia() {
+    const bool color32 = imagen && imagen->Bits_Per_Pixel() == 32;
+    necesita_transparencia = (opacidad < 255 || color_transparente != -1 || color32) ? 1 : 0;
 }
 
 void TMapa::Reinicia() {
@@ -349,6 +365,7 @@ void TMapa::Reinicia() {
     Suelta_Imagen();
     vectorial.reset();
     hijos.reset();
+    propiedades.reset();
     offset_x = offset_y = 0.0;
     remoto = 0;
     TeGuarde();

@@ -1,10 +1,12 @@
 // The raster cell cache: cell use locks, cells and their reads, the cache with its eviction, its one
-// background reading thread, and the program-wide entry points.
+// global reading thread and the per-cell reading threads, and the program-wide entry points.
 #include "maps/raster_cache.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/file_search.h"
 #include "base/program_log.h"
@@ -552,6 +554,52 @@ public:
     std::atomic<bool> terminado{false};
 };
 
+// One cell's own reading thread, for a source with a per-cell thread limit. Made waiting by Busca_o_Crea
+// (the cell's own-thread pointer set before the cell is in the cache) and owned by the cache's thread list.
+// Started once (Arranca): at once while fewer threads than the source's limit run, else by a thread that
+// ends, or by a cancel so that it ends. Run reads the cell (nothing when cancelled before it began), lets
+// the cell go under the cache lock and from then on never touches it; it then starts waiting threads and
+// sets its finished flag as its last step. The cache joins and deletes finished threads when it makes a
+// new one, and cancels, starts and joins them all at its end.
+class TThreadCacheCelda : public TThreadZVK {
+public:
+    TThreadCacheCelda(TCacheCeldas_GENERAL* c, TCeldaRaster_GENERAL* cel)
+        : TThreadZVK("TThreadCacheCelda"), cache(c), celda(cel) {
+        MakeJoinable();
+    }
+    ~TThreadCacheCelda() override = default;
+
+    void Run() override {
+        pendiente.store(false);
+        try {
+            if (monitor.HayStop())
+                cache->SueltaCelda(celda);
+            else
+                cache->Lee_Raster_Thread(celda, &monitor);
+        } catch (...) {
+            Warning_Orvandal(1005, "TThreadCacheCelda::Run() undef exception", 0);
+        }
+        cache->FinHiloCelda();
+        terminado.store(true);
+    }
+    // Starts the waiting thread; false when it was started before. When the system gives no thread the
+    // work runs here, on the caller.
+    bool Arranca() {
+        if (!empezado.exchange(true)) {
+            if (!Start()) Run();
+            return true;
+        }
+        return false;
+    }
+
+    TCacheCeldas_GENERAL* cache;
+    TCeldaRaster_GENERAL* const celda; // not to be touched once Run let it go
+    TMonitorProc monitor;
+    std::atomic<bool> pendiente{true}; // made and not yet running
+    std::atomic<bool> empezado{false}; // Arranca was called
+    std::atomic<bool> terminado{false};
+};
+
 // ---------------------------------------------------------------------------------------------------
 // The cache
 
@@ -560,6 +608,7 @@ TCacheCeldas_GENERAL::TCacheCeldas_GENERAL() = default;
 TCacheCeldas_GENERAL::~TCacheCeldas_GENERAL() {
     if (hilo) hilo->Para();
     hilo.reset();
+    ParaHilosCelda();
     TCriticalSectionZVKEntra guard(&lock);
     elementos.clear();
 }
@@ -615,15 +664,34 @@ TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_o_Crea(TLevelRaster_BASE* nive
     }
     if (params.sin_lectura) return c;
     if (c) {
-        if (hilo && hilo->ocioso.load() && c->encolada) hilo->evento.SetEvent();
-        if ((!c->encolada && !c->flag_thread_ahora) || params.multithread) return c;
-        if (c->flag_thread_ahora) {
+        TThreadCacheCelda* propio = c->hilo_propio.load();
+        if (hilo && hilo->ocioso.load() && c->encolada && !propio) hilo->evento.SetEvent();
+        if (params.multithread) {
+            // A cell whose own thread was cancelled before it read gets a new thread when painted again.
+            TVisorOrvandalFormat_Cache* f = nivel->fuente;
+            if (!propio && f->threaded && f->hilos_celda > 0 && !c->Cargada() && c->lecturas.load() == 0 &&
+                !c->encolada && !c->flag_thread_ahora) {
+                c->encolada = true;
+                TThreadCacheCelda* h = NuevoHiloCelda(c);
+                guard.Sale();
+                ArrancaHilo(h, f->hilos_celda);
+            }
+            return c;
+        }
+        if (!c->encolada && !c->flag_thread_ahora && !propio) return c;
+        if (propio && propio->pendiente.load()) {
+            // The caller wants the pixels now: the waiting thread is cancelled and started so that it
+            // ends, and the cell is read below.
+            propio->monitor.Cancelar();
+            ArrancaHilo(propio, -1);
+        }
+        if (c->flag_thread_ahora || c->hilo_propio.load()) {
             int pasos = 0;
-            while (c->flag_thread_ahora && pasos++ < kPasosEspera) {
+            while ((c->flag_thread_ahora || c->hilo_propio.load()) && pasos++ < kPasosEspera) {
                 TCriticalSectionZVKSale fuera(&lock);
                 TMonitorProc::Sleep(params.monitor, 100);
             }
-            if (c->flag_thread_ahora) {
+            if (c->flag_thread_ahora || c->hilo_propio.load()) {
                 // The cell is still being written by the reading thread: it is handed back as not loaded
                 // (the caller must not use its pixels) rather than read at the same time.
                 Warning_Orvandal(1072,
@@ -633,7 +701,8 @@ TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_o_Crea(TLevelRaster_BASE* nive
                 bloqueo.Libera();
                 return nullptr;
             }
-            return c;
+            // Read (well or not) by the thread; a cell its cancelled thread left unread is read now.
+            if (c->Cargada() || c->lecturas.load() > 0) return c;
         }
         c->encolada = false;
         c->flag_thread_ahora = true;
@@ -667,6 +736,17 @@ TCeldaRaster_GENERAL* TCacheCeldas_GENERAL::Busca_o_Crea(TLevelRaster_BASE* nive
             Descarga_Antiguo();
             return celda;
         }
+    }
+
+    if (fuente->threaded && params.multithread && fuente->hilos_celda > 0) {
+        celda->encolada = true;
+        RecogeHilosAcabados();
+        TThreadCacheCelda* h = NuevoHiloCelda(celda);
+        bloqueo.Block(celda);
+        Anade(std::move(nueva), nivel);
+        ArrancaHilo(h, fuente->hilos_celda);
+        Descarga_Antiguo();
+        return celda;
     }
 
     if (fuente->threaded && params.multithread) {
@@ -731,14 +811,14 @@ double TCacheCeldas_GENERAL::CompletitudCelda(const TCeldaRaster_GENERAL& celda)
 
 bool TCacheCeldas_GENERAL::CeldaOcupada(const TCeldaRaster_GENERAL& celda) const {
     TCriticalSectionZVKEntra guard(&lock);
-    return celda.encolada || celda.flag_thread_ahora;
+    return celda.encolada || celda.flag_thread_ahora || celda.hilo_propio.load() != nullptr;
 }
 
 void TCacheCeldas_GENERAL::Reencola_Fallidas() {
     TCriticalSectionZVKEntra guard(&lock);
     for (auto it = elementos.rbegin(); it != elementos.rend(); ++it) {
         TCeldaRaster_GENERAL* c = (*it)->celda.get();
-        if (c->flag_thread_ahora || c->encolada) continue;
+        if (c->flag_thread_ahora || c->encolada || c->hilo_propio.load()) continue;
         const DString estado = c->Estado();
         const bool fallida = !c->Cargada() && estado.strlen() > 0 && estado.Strcmp("Overzoom") != 0;
         if ((c->releer.load() || fallida) && UsosCelda(*c) == 0) {
@@ -814,7 +894,8 @@ void TCacheCeldas_GENERAL::Descarga_Antiguo() {
             int32_t menor = 0x0FFFFFFF;
             for (size_t i = 0; i < elementos.size(); i++) {
                 TElemCeldaCache_GENERAL& e = *elementos[i];
-                if (e.uso < menor && !e.celda->flag_thread_ahora && UsosCelda(*e.celda) == 0) {
+                if (e.uso < menor && !e.celda->flag_thread_ahora && !e.celda->hilo_propio.load() &&
+                    UsosCelda(*e.celda) == 0) {
                     menor = e.uso;
                     victima = i;
                     encontrada = true;
@@ -869,6 +950,8 @@ void TCacheCeldas_GENERAL::TerminaLectura(TCeldaRaster_GENERAL* celda, uint32_t 
         TCriticalSectionZVKEntra guard(&lock);
         tiempo_esperado = dt + kMsMargenLectura;
         celda->flag_thread_ahora = false;
+        // An own thread lets its cell go here; the cell is still blocked by it until it returns.
+        celda->hilo_propio.store(nullptr);
     }
     ultima_lectura.store(dt);
     leyendo.store(0);
@@ -883,6 +966,7 @@ void TCacheCeldas_GENERAL::TerminaLectura(TCeldaRaster_GENERAL* celda, uint32_t 
 }
 
 bool TCacheCeldas_GENERAL::Lee_Raster_Thread(TCeldaRaster_GENERAL* celda, TMonitorProc* monitor) {
+    const bool propia = celda != nullptr;
     try {
         TBlockerCelda bloqueo;
         {
@@ -892,7 +976,7 @@ bool TCacheCeldas_GENERAL::Lee_Raster_Thread(TCeldaRaster_GENERAL* celda, TMonit
                 int32_t mayor = -1;
                 for (auto& e : elementos) {
                     TCeldaRaster_GENERAL* c = e->celda.get();
-                    if (!c->encolada || e->uso <= mayor) continue;
+                    if (!c->encolada || e->uso <= mayor || c->hilo_propio.load()) continue;
                     if (ahora - UltimoUsoCelda(*c) >= kMsPintadaReciente) continue;
                     mayor = e->uso;
                     celda = c;
@@ -910,18 +994,131 @@ bool TCacheCeldas_GENERAL::Lee_Raster_Thread(TCeldaRaster_GENERAL* celda, TMonit
         }
         lecturas++;
         const uint32_t inicio = GetTickCountAdv();
-        celda->Lee_Raster_2(monitor);
+        bool leida = true;
+        try {
+            celda->Lee_Raster_2(monitor);
+        } catch (...) {
+            // The cell is let go all the same, not loaded, so that it is neither read twice nor kept busy.
+            Warning_Orvandal(1006, "TCacheCeldas_GENERAL::Lee_Raster_Thread undef exception", 0);
+            leida = false;
+        }
         TerminaLectura(celda, inicio);
         bloqueo.Libera();
-        Descarga_Antiguo();
-        return true;
+        if (!propia) Descarga_Antiguo();
+        return leida;
     } catch (...) {
         Warning_Orvandal(1006, "TCacheCeldas_GENERAL::Lee_Raster_Thread undef exception", 0);
         return false;
     }
 }
 
+// ---- Per-cell threads
+
+TThreadCacheCelda* TCacheCeldas_GENERAL::NuevoHiloCelda(TCeldaRaster_GENERAL* celda) {
+    TCriticalSectionZVKEntra guard(&lock);
+    auto nuevo = std::make_unique<TThreadCacheCelda>(this, celda);
+    TThreadCacheCelda* h = nuevo.get();
+    celda->hilo_propio.store(h);
+    hilos_por_celda.push_back(std::move(nuevo));
+    return h;
+}
+
+void TCacheCeldas_GENERAL::RecogeHilosAcabados() {
+    std::vector<std::unique_ptr<TThreadCacheCelda>> acabados;
+    {
+        TCriticalSectionZVKEntra guard(&lock);
+        for (auto& t : hilos_por_celda)
+            if (t->terminado.load()) acabados.push_back(std::move(t));
+        std::erase(hilos_por_celda, nullptr);
+    }
+    // A finished thread has left Run: joined without the cache lock, it ends at once.
+    for (auto& t : acabados)
+        t->Join();
+}
+
+bool TCacheCeldas_GENERAL::ArrancaHilo(TThreadCacheCelda* h, int32_t limite) {
+    if (h->empezado.load()) return false;
+    if (limite < 0) {
+        hilos_en_marcha.fetch_add(1);
+    } else {
+        const int32_t tope = std::min(limite, kMaxHilosCelda);
+        int32_t n = hilos_en_marcha.load();
+        do {
+            if (n >= tope) return false;
+        } while (!hilos_en_marcha.compare_exchange_weak(n, n + 1));
+    }
+    if (h->Arranca()) return true;
+    hilos_en_marcha.fetch_sub(1);
+    return false;
+}
+
+void TCacheCeldas_GENERAL::SueltaCelda(TCeldaRaster_GENERAL* celda) {
+    TCriticalSectionZVKEntra guard(&lock);
+    celda->encolada = false;
+    celda->hilo_propio.store(nullptr);
+}
+
+void TCacheCeldas_GENERAL::FinHiloCelda() {
+    hilos_en_marcha.fetch_sub(1);
+    Arranca_Pendientes();
+}
+
+void TCacheCeldas_GENERAL::Arranca_Pendientes() {
+    if (hilos_en_marcha.load() >= kMaxHilosCelda) return;
+    // Newest cells first: the screen fills where the user looks. A thread found here cannot go before it is
+    // started: its cell keeps it, and the list keeps it until it has finished.
+    std::vector<std::pair<TThreadCacheCelda*, int32_t>> esperan;
+    {
+        TCriticalSectionZVKEntra guard(&lock);
+        const uint32_t ahora = GetTickCountAdv();
+        int canceladas = 0;
+        for (auto it = elementos.rbegin(); it != elementos.rend(); ++it) {
+            TCeldaRaster_GENERAL* c = (*it)->celda.get();
+            TThreadCacheCelda* h = c->hilo_propio.load();
+            if (!h || h->empezado.load()) continue;
+            if (ahora - UltimoUsoCelda(*c) > kMsPendienteOlvidada) {
+                if (canceladas == kMaxCanceladasPorPasada) continue;
+                ++canceladas;
+                h->monitor.Cancelar();
+                esperan.emplace_back(h, -1);
+            } else {
+                esperan.emplace_back(h, c->fuente->hilos_celda);
+            }
+        }
+    }
+    for (auto& [h, limite] : esperan) {
+        if (ArrancaHilo(h, limite)) continue;
+        if (hilos_en_marcha.load() >= kMaxHilosCelda) break;
+    }
+}
+
+void TCacheCeldas_GENERAL::ParaHilosCelda() {
+    std::vector<TThreadCacheCelda*> todos;
+    {
+        TCriticalSectionZVKEntra guard(&lock);
+        for (auto& t : hilos_por_celda) {
+            t->monitor.Cancelar();
+            todos.push_back(t.get());
+        }
+    }
+    for (TThreadCacheCelda* t : todos)
+        ArrancaHilo(t, -1);
+    std::vector<std::unique_ptr<TThreadCacheCelda>> lista;
+    {
+        TCriticalSectionZVKEntra guard(&lock);
+        lista.swap(hilos_por_celda);
+    }
+    for (auto& t : lista)
+        t->Join();
+}
+
 void TCacheCeldas_GENERAL::Cancela(TCeldaRaster_GENERAL* celda) {
+    if (TThreadCacheCelda* h = celda->hilo_propio.load()) {
+        // A waiting thread is started so that it ends without reading.
+        h->monitor.Cancelar();
+        ArrancaHilo(h, -1);
+        return;
+    }
     if (hilo && celda->flag_thread_ahora) hilo->monitor.Cancelar();
 }
 
@@ -946,7 +1143,7 @@ void TCacheCeldas_GENERAL::VaciaCapa(TLevelRaster_BASE* nivel, TMonitorProc* mon
             for (size_t i = elementos.size(); i-- > 0;) {
                 TElemCeldaCache_GENERAL& e = *elementos[i];
                 if (e.nivel != nivel) continue;
-                if (!e.celda->flag_thread_ahora && UsosCelda(*e.celda) == 0) {
+                if (!e.celda->flag_thread_ahora && !e.celda->hilo_propio.load() && UsosCelda(*e.celda) == 0) {
                     elementos.erase(elementos.begin() + std::ptrdiff_t(i));
                 } else {
                     Cancela(e.celda.get());
@@ -1002,7 +1199,7 @@ void TCacheCeldas_GENERAL::Vacia(bool todo) {
             TCriticalSectionZVKEntra guard(&lock);
             for (size_t i = elementos.size(); i-- > 0;) {
                 TCeldaRaster_GENERAL* c = elementos[i]->celda.get();
-                if (UsosCelda(*c) == 0 && !c->flag_thread_ahora) {
+                if (UsosCelda(*c) == 0 && !c->flag_thread_ahora && !c->hilo_propio.load()) {
                     elementos.erase(elementos.begin() + std::ptrdiff_t(i));
                 } else if (todo) {
                     c->encolada = false;

@@ -1,7 +1,8 @@
 // The raster cell cache: every large raster (raster map files, tiled sets, images cut into cells) is
 // painted through a cached reader, TVisorOrvandalFormat_Cache, that builds a pyramid of levels over its
 // source and takes cells from the one program-wide cache, TCacheCeldas_GENERAL, which holds decoded cells
-// within a memory budget and reads missing ones on a background thread.
+// within a memory budget and reads missing ones in the background: on one global reading thread, or, for a
+// source with a per-cell thread limit, each on a thread of its own (TThreadCacheCelda).
 //
 // Files: raster_cache.h (this: cells, levels, the cache and the program-wide entry points),
 // raster_cache.cpp (the cache, its reading thread and the entry points), raster_cache_reader.cpp (the
@@ -28,6 +29,7 @@
 class TCacheCeldas_GENERAL;
 class TLevelRaster_BASE;
 class TMonitorProc;
+class TThreadCacheCelda;
 class TVisorOrvandalFormat_Cache;
 
 // A raster cell: the decoded bitmap of one cell of a level, the pictures the source's bitmap filter makes
@@ -187,6 +189,10 @@ public:
     bool flag_thread_ahora = false;
     uint32_t inicio_lectura = 0;
     int32_t tiempo_esperado = 0;
+    // The cell's own reading thread (owned by the cache's thread list) while it waits to start or runs;
+    // set before the cell is in the cache, cleared by the thread under the cache lock when it lets the
+    // cell go. A cell with an own thread is never evicted or dropped.
+    std::atomic<TThreadCacheCelda*> hilo_propio{nullptr};
 };
 
 // ---- Pixel texts
@@ -336,6 +342,8 @@ public:
     const float sesgo;
     const bool disco_cache;
     const bool recorte;
+    // Above 0: each background cell read runs on a thread of its own, at most this many at once (and never
+    // more than TCacheCeldas_GENERAL::kMaxHilosCelda); 0: the cache's one global reading thread reads.
     const int32_t hilos_celda;
 
 private:
@@ -374,6 +382,12 @@ public:
     static constexpr uint32_t kMsPintadaReciente = 1000;
     // Failed cells are queued again at most this often.
     static constexpr uint32_t kMsReencola = 120000;
+    // Per-cell reading threads that run at once in the whole program, whatever the sources' limits.
+    static constexpr int32_t kMaxHilosCelda = 10;
+    // A cell whose own thread still waits after this long unpainted is not read (its thread ends at once);
+    // at most kMaxCanceladasPorPasada of them in one start of waiting threads.
+    static constexpr uint32_t kMsPendienteOlvidada = 10000;
+    static constexpr int kMaxCanceladasPorPasada = 5;
 
     TCacheCeldas_GENERAL();
     ~TCacheCeldas_GENERAL() override;
@@ -412,9 +426,12 @@ public:
                                      TBlockerCelda& bloqueo, bool toca);
     // Evicts least recently used cells while over the budget or short of free memory.
     void Descarga_Antiguo();
-    // One background read: of the given cell, or of the most recently painted queued cell (false when
-    // there is none).
+    // One background read: of the given cell (its own thread's read, which then lets the cell go), or of
+    // the most recently painted queued cell without an own thread (false when there is none). False too
+    // when the read threw.
     bool Lee_Raster_Thread(TCeldaRaster_GENERAL* celda, TMonitorProc* monitor);
+    // Per-cell threads started and not yet ended.
+    int32_t HilosCeldaEnMarcha() const { return hilos_en_marcha.load(); }
 
     // The entry points' work (see below).
     int64_t Memoria();
@@ -434,14 +451,31 @@ public:
 
 private:
     friend class TThreadCacheGlobal;
+    friend class TThreadCacheCelda;
     TCeldaRaster_GENERAL* BuscaSinBloqueo(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, bool toca);
     void Anade(std::unique_ptr<TCeldaRaster_GENERAL> celda, TLevelRaster_BASE* nivel);
     void TerminaLectura(TCeldaRaster_GENERAL* celda, uint32_t inicio);
     void Cancela(TCeldaRaster_GENERAL* celda);
+    // Per-cell threads: a new (waiting) thread for the cell, set as its own thread and kept in the list;
+    // joining and deleting the finished ones (not under the cache lock); starting a waiting thread within limite
+    // running threads (below 0: in any case, for a cancelled thread that ends without reading), false when it was not
+    // started; a thread that lets its cell go without reading it; a thread that ends, which starts the waiting ones;
+    // and that start.
+    TThreadCacheCelda* NuevoHiloCelda(TCeldaRaster_GENERAL* celda);
+    void RecogeHilosAcabados();
+    bool ArrancaHilo(TThreadCacheCelda* hilo_celda, int32_t limite);
+    void SueltaCelda(TCeldaRaster_GENERAL* celda);
+    void FinHiloCelda();
+    void Arranca_Pendientes();
+    // Cancels every per-cell thread, starts those that wait (so that they end) and joins them all.
+    void ParaHilosCelda();
 
     std::vector<std::unique_ptr<TElemCeldaCache_GENERAL>> elementos;
     int32_t secuencia = 100;
     std::unique_ptr<TThreadCacheGlobal> hilo;
+    // The per-cell threads, waiting, running or ended (under the lock), and those started and not ended.
+    std::vector<std::unique_ptr<TThreadCacheCelda>> hilos_por_celda;
+    std::atomic<int32_t> hilos_en_marcha{0};
     std::atomic<int32_t> lecturas{0};
     std::atomic<int32_t> ultima_lectura{0};
     std::atomic<uint32_t> inicio_lectura{0};

@@ -6,6 +6,7 @@
 
 #include "base/file_name.h"
 #include "base/program_log.h"
+#include "graphics/idc_opengl.h"
 #include "graphics/image_format.h"
 #include "platform/window_surface.h"
 #include "model/interfaces/alt_server.h"
@@ -33,6 +34,11 @@ constexpr double kMargenSuelo = 5.0;
 constexpr float kRollMinimo = 0.01f;
 // The stereo eyes stand this fraction of the camera distance apart from the middle.
 constexpr double kSeparacionOjo = 0.01;
+// 3D passes are fogged only while the horizon is on the screen (its row above this), from half the far
+// plane's distance (fully clear nearer) to the far plane (fully the ground colour), linearly.
+constexpr int kHorizonteNiebla = -10;
+constexpr double kInicioNiebla = 0.5;
+constexpr int kNieblaLineal = 2; // TFogIG::mode
 
 bool Suprime(const uint8_t* o) {
     return o && o[2] != 0;
@@ -534,7 +540,7 @@ void IDC_Orvandal::Exit3D(bool a_plano) {
 
 // ---- 3D passes ----------------------------------------------------------------------------------------
 
-bool IDC_Orvandal::Begin3DPass(float depthOffset, bool /*fogAllowed*/) {
+bool IDC_Orvandal::Begin3DPass(float depthOffset, bool fogAllowed) {
     if (passBegun) {
         if (depthOffset == passDepthOffset && std::signbit(depthOffset) == std::signbit(passDepthOffset)) return true;
         End3DPass();
@@ -544,10 +550,42 @@ bool IDC_Orvandal::Begin3DPass(float depthOffset, bool /*fogAllowed*/) {
     // The 3D context draws with the view's own transforms; its driver takes no matrices of ours.
     painting3D = 1;
     passBegun = true;
+    if (IDCOpenGL* gl = dynamic_cast<IDCOpenGL*>(Get3D())) {
+        const bool niebla = fogAllowed && int(Config().Use_3D_Fog) != 0 && horizonRow_ > kHorizonteNiebla;
+        gl->SetFog(niebla, NieblaEnProfundidad(NieblaPasada()));
+    }
     return true;
 }
 
+TFogIG IDC_Orvandal::NieblaEnProfundidad(const TFogIG& niebla) const {
+    // The 3D draws load projection x view as the driver's model-view matrix (TCamaraGL), so the driver fogs
+    // by the depth that product gives a point, not by its distance: the distances along the line of sight
+    // become those depths.
+    TMatriz4 pv;
+    TMatriz4::Multiply(projMatrix, pv, viewMatrix);
+    vector3D eje = target - camera;
+    const double largo = Largo(eje);
+    if (!(largo > 0.0)) return niebla;
+    eje = eje * (1.0 / largo);
+    TFogIG r = niebla;
+    r.start = std::fabs((pv * (camera + eje * niebla.start)).z);
+    r.end = std::fabs((pv * (camera + eje * niebla.end)).z);
+    return r;
+}
+
+TFogIG IDC_Orvandal::NieblaPasada() const {
+    TFogIG niebla;
+    niebla.mode = kNieblaLineal;
+    niebla.color = groundColour;
+    niebla.start = kInicioNiebla * double(farPlane);
+    niebla.end = double(farPlane);
+    return niebla;
+}
+
 void IDC_Orvandal::End3DPass(int /*a*/, int /*b*/) {
+    // What is drawn after the pass (overlays, the 2D pages) is never fogged.
+    if (passBegun)
+        if (IDCOpenGL* gl = dynamic_cast<IDCOpenGL*>(Get3D())) gl->SetFog(false, TFogIG());
     painting3D = 0;
     passBegun = false;
 }

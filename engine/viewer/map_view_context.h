@@ -21,6 +21,8 @@
 #include "graphics/dib.h"
 #include "viewer/zoom_scrolls.h"
 
+struct TFogIG;
+
 namespace orvan_platform {
 class Window;
 }
@@ -68,8 +70,15 @@ public:
     using IDCcoord::IsPanning;
 
     // ---- Main table
+    // Opens a 3D pass; on the OpenGL context it is fogged when fogAllowed, the setting "Use_3D_Fog" is on and
+    // the horizon is on the screen (NieblaPasada), else fog is switched off. End3DPass switches it off.
     bool Begin3DPass(float depthOffset, bool fogAllowed) override;
     void End3DPass(int a = 0, int b = 0) override;
+    // The fog of a 3D pass: linear, in the ground colour, from half the far plane's distance to the far plane.
+    TFogIG NieblaPasada() const;
+    // That fog with its distances along the line of sight turned into the depths by which the OpenGL driver
+    // fogs what the view draws.
+    TFogIG NieblaEnProfundidad(const TFogIG& niebla) const;
     float GetPitch() override { return pitch; }
     TRectIG GetDrawRect() override { return fixedRectOn ? fixedRect : GetClientRectV(); }
     virtual void UpdateClientSize() {}

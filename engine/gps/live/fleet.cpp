@@ -546,6 +546,7 @@ void TControlFlota::IniciaMovil(int puerto, TDatosMovilMovingMap* m, const TTemp
                 b->PonFlag(kFlagModificado, true);
                 b->PonFlag(kFlagVisible, false);
                 b->MarcaTrackLog();
+                TDatosMovilMovingMap::Inicia_Firma_Grabacion(*b);
             }
         }
     }

@@ -367,6 +367,14 @@ void TDatosMovilMovingMap::Asigna_Track(TTrack* track) {
     track->PonFlag(kFlagGuardarAuto, identificador.IsEmpty());
     track->MarcaTrackLog();
     track->propietario_log = this;
+    Inicia_Firma_Grabacion(*track);
+}
+
+void TDatosMovilMovingMap::Inicia_Firma_Grabacion(TTrack& track) {
+    // The saves append to the file from its signature line; a track without a running signature would be
+    // written whole at every save and never thinned in memory. A track that already signs keeps its state,
+    // and with it the place of its last append.
+    if (!track.firmando) track.Inicia_Firma();
 }
 
 bool TDatosMovilMovingMap::Flota_Con_Varios() const {

@@ -129,6 +129,8 @@ public:
     void Desactiva();
     void Reinicia(int fuente, TTrack* track);
     void Asigna_Track(TTrack* track);
+    // Starts the signature of a recording or backup track that has none, so that its saves append.
+    static void Inicia_Firma_Grabacion(TTrack& track);
     bool Flota_Con_Varios() const;
     float Valor_Vertical() const;
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,6 +221,104 @@ TEST_F(LiveTrackLog, ThinningIsLogged) {
     const std::string linea_fin = texto.substr(fin, texto.find('\n', fin) - fin);
     EXPECT_NE(linea_fin.find("ms,n=" + std::to_string(despues)), std::string::npos) << linea_fin;
     EXPECT_LT(track.NumPuntos(), kFijos) << "the thinned points left memory";
+}
+
+// A recording's saves append to its file: what earlier saves wrote stays in place (but the summary line, which
+// is written again where it stands), after every save the file reads back with every recorded point, and
+// once more than 500 older points wait the track in memory is thinned while its file keeps them all.
+TEST_F(LiveTrackLog, EverySaveAppendsAndLeavesTheFileReadable) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
+    Ajuste<TintConfig, int> completos(Config().ViewTrackRecordingPoints, 10);
+    Ajuste<TintConfig, int> reduccion(Config().Track_Reduction, 80);
+    constexpr int kFijos = 700;
+    constexpr size_t kLineaResumen = 256; // the summary line's fixed width
+    for (const char* nombre : {"rec.trk", "rec.igc", "rec.gpx"}) {
+        SCOPED_TRACE(nombre);
+        const bool gpx = std::string(nombre) == "rec.gpx";
+        const std::string fichero = carpeta.Path(nombre);
+        TTrack t;
+        t.SetNombre(TStringNomFitx(fichero.c_str()));
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        m.Asigna_Track(&t);
+        AlSalir suelta([&] { t.propietario_log = nullptr; });
+        ASSERT_NE(t.firmando, nullptr) << "a recording track signs its file";
+        std::string antes;      // the file after the previous save
+        int64_t fin_previo = 0; // where the previous save's points end in it
+        int guardados = 0;
+        for (int s = 0; s < kFijos; ++s) {
+            const double previo = t.tiempo_ultimo_append.Es_Vacio() ? 0.0 : t.tiempo_ultimo_append.Segs1970();
+            m.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
+            if (t.tiempo_ultimo_append.Es_Vacio() || t.tiempo_ultimo_append.Segs1970() == previo) continue;
+            ++guardados;
+            // Every fix is recorded: the file holds fixes 0 to s.
+            const std::string ahora = test_support::Slurp(fichero);
+            TTrack leido;
+            DString error;
+            ASSERT_TRUE(leido.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "")) << s << error.c_str();
+            ASSERT_EQ(leido.NumPuntos(), s + 1) << s;
+            EXPECT_DOUBLE_EQ(leido.Punto(s)->tiempo, kT0 + s);
+            if (!antes.empty()) {
+                ASSERT_GT(fin_previo, 0);
+                ASSERT_GE(ahora.size(), size_t(fin_previo));
+                std::string viejo = antes.substr(0, size_t(fin_previo));
+                std::string nuevo = ahora.substr(0, size_t(fin_previo));
+                if (!gpx) {
+                    const size_t z = size_t(t.vuelo.pos_resumen);
+                    ASSERT_GT(z, 0u);
+                    viejo.replace(z, kLineaResumen, kLineaResumen, ' ');
+                    nuevo.replace(z, kLineaResumen, kLineaResumen, ' ');
+                }
+                ASSERT_EQ(nuevo, viejo) << "save " << guardados << " rewrote what was written";
+            }
+            antes = ahora;
+            fin_previo = gpx ? int64_t(ahora.size() - std::strlen(TTrack::kCierreGPX)) : t.firmando->posicion;
+        }
+        EXPECT_GE(guardados, kFijos / 11);
+        EXPECT_LT(t.NumPuntos(), kFijos / 2) << "the older points were thinned in memory";
+        EXPECT_GT(t.puntos_reducidos, 0);
+        t.Vacia();
+    }
+}
+
+// Cut at any byte of its last append (a crash while writing it), a recording's TRK or IGC file still reads
+// back with every point of the saves before. (A GPX document cut short is no document; its append is one
+// write call.)
+TEST_F(LiveTrackLog, AFileCutInItsLastAppendKeepsTheEarlierSaves) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
+    for (const char* nombre : {"cut.trk", "cut.igc"}) {
+        SCOPED_TRACE(nombre);
+        const std::string fichero = carpeta.Path(nombre);
+        TTrack t;
+        t.SetNombre(TStringNomFitx(fichero.c_str()));
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        m.Asigna_Track(&t);
+        AlSalir suelta([&] { t.propietario_log = nullptr; });
+        // Saves with the recorded fixes of 1, 12 and 23 s (the first recorded point, then more than ten seconds
+        // apart by the fixes' times): the file holds 13 points before the last append.
+        int s = 0;
+        for (; s <= 12; ++s)
+            m.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
+        ASSERT_NE(t.firmando, nullptr);
+        const size_t firma = size_t(t.firmando->posicion);
+        for (; s <= 23; ++s)
+            m.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
+        ASSERT_DOUBLE_EQ(t.tiempo_ultimo_append.Segs1970(), kT0 + 23);
+        const std::string todo = test_support::Slurp(fichero);
+        ASSERT_GT(todo.size(), firma);
+        for (size_t corte = firma; corte <= todo.size(); corte += 5) {
+            const std::string f = carpeta.Path(std::to_string(corte) + "-" + nombre);
+            test_support::Spit(f, todo.substr(0, corte));
+            TTrack leido;
+            DString error;
+            ASSERT_TRUE(leido.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << corte << error.c_str();
+            ASSERT_GE(leido.NumPuntos(), 13) << "cut at " << corte;
+            for (int i = 0; i < 13; ++i)
+                ASSERT_DOUBLE_EQ(leido.Punto(i)->tiempo, kT0 + i) << "cut at " << corte;
+        }
+        t.Vacia();
+    }
 }
 
 TEST_F(LiveTrackLog, FileNamesOfRemoteMobiles) {

@@ -16,6 +16,8 @@
 #include "maps/map.h"
 #include "maps/map_plugins.h"
 #include "model/fields/field_ids.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_properties.h"
 #include "model/fields/field_values.h"
 #include "test_support/temp_folder.h"
 
@@ -140,6 +142,37 @@ TEST_F(MapFiles, AWrittenMapReadsBackFieldForField) {
     ASSERT_EQ(r.borde_pixels.size(), 3u);
     EXPECT_EQ(r.borde_pixels[2].x, 900.0);
     EXPECT_TRUE(r.borde_dentro);
+}
+
+// The "<Properties>" section of an IMP file becomes the map's own property definitions, which answer its
+// property fields; a map without one lists none; a broken section fails the read.
+TEST_F(MapFiles, ThePropertiesSectionGivesTheMapItsOwnPropertyFields) {
+    Spit(P("p.imp"), Imp("", "<Properties>\r\n<Property field=\"11\" main=\"1\"/>\r\n<Property field=\"2\"/>\r\n"
+                             "</Properties>\r\n"));
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "p.imp", error)) << error.c_str();
+    ASSERT_NE(m.propiedades, nullptr);
+    EXPECT_EQ(m.propiedades->Campo_Principal(TCamposXML::kTipoMapa, 0, ""), 11);
+    TCampos campos;
+    m.Obten_Campos_Props(campos);
+    EXPECT_EQ(campos.Busca(TEnumCampo(11)), 0);
+    EXPECT_EQ(campos.Busca(TEnumCampo(2)), 1);
+    EXPECT_EQ(campos.Count(), 2);
+
+    Spit(P("sin.imp"), Imp());
+    TMapa sin;
+    ASSERT_TRUE(Abre(sin, "sin.imp", error)) << error.c_str();
+    EXPECT_EQ(sin.propiedades, nullptr);
+    TCampos ninguno;
+    sin.Obten_Campos_Props(ninguno);
+    EXPECT_EQ(ninguno.Count(), 0);
+
+    Spit(P("roto.imp"), Imp("", "<Properties>\r\n<Property field=\"11\"\r\n"));
+    TMapa roto;
+    error = "";
+    EXPECT_FALSE(Abre(roto, "roto.imp", error));
+    EXPECT_FALSE(error.IsEmpty());
 }
 
 TEST_F(MapFiles, KeysAndSectionsOfTheSectionedForm) {

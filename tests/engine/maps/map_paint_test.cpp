@@ -20,6 +20,7 @@
 #include "maps/map.h"
 #include "maps/map_set.h"
 #include "maps/raster_cache.h"
+#include "maps/raster_source.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/elements/element_selection.h"
 #include "raster_file_writer.h"
@@ -150,6 +151,51 @@ TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
         EXPECT_EQ(v.En(fuera), fondo);
     EXPECT_EQ(m.modo_pintado, 0);
     EXPECT_LT(m.nivel_forzado, 0); // the automatic level chosen, as its complement
+}
+
+// The map file's transparent colour (with its tolerance) and a border inside its picture are drawn by the cells'
+// colour filter, which the opening sets on the map's cell source: red within the tolerance of the colour and
+// what lies outside the border let the view's background through.
+TEST_F(MapPaint, TheTransparentColourWithItsToleranceAndTheBorderAreDrawnByTheCells) {
+    struct Caso {
+        const char* nombre;
+        const char* mapa;  // lines added to the <Map> section
+        const char* borde; // a <MainPolygonBitmap> section, or empty
+        bool rojo_visto, verde_visto, amarillo_visto;
+    } casos[] = {
+        // Red is 255, 0, 0: the colour 240, 0, 0 takes it within 20 levels a channel, and not within 10.
+        {"colour", "TransparentColor=240\r\nTolTransparentColor=20\r\n", "", false, true, true},
+        {"colour out of tolerance", "TransparentColor=240\r\nTolTransparentColor=10\r\n", "", true, true, true},
+        // The left half of the picture.
+        {"border", "", "<MainPolygonBitmap>\r\nM0=0,0\r\nM1=8,0\r\nM2=8,16\r\nM3=0,16\r\n</MainPolygonBitmap>\r\n",
+         true, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Fichero f = MapaCuatroColores();
+        const std::string cierre = "</Map>\r\n";
+        f.extra.replace(f.extra.find(cierre), cierre.size(), std::string(c.mapa) + cierre + c.borde);
+        TMapa m;
+        Abre(m, f);
+        auto* fuente = dynamic_cast<TVisorOrvandalFormat_BASE*>(m.Imagen()->Visor());
+        ASSERT_NE(fuente, nullptr);
+        TFiltroDibColorTransp* filtro = fuente->FiltroColor();
+        ASSERT_NE(filtro, nullptr) << "the opening set the cells' colour filter";
+        EXPECT_EQ(fuente->Filtro(), filtro);
+        EXPECT_EQ(filtro->color, m.color_transparente);
+        EXPECT_EQ(filtro->tolerancia, int(m.tolerancia_transparente));
+        EXPECT_EQ(filtro->borde != nullptr && !filtro->borde->empty(), c.borde[0] != 0);
+        EXPECT_EQ(m.necesita_transparencia, m.color_transparente != -1 ? 1 : 0);
+        Vista v;
+        const TColorIG fondo = v.img.GetRasterizer()->GetPixel(TPointIG(0, 0));
+        TParamsSubTDib params;
+        params.multithread = false; // the cells read at once
+        ASSERT_TRUE(m.Pinta_Capas(v.dc, &params, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
+        EXPECT_EQ(v.En(Grados(7.25, 43.75)) != fondo, c.rojo_visto);
+        EXPECT_EQ(v.En(Grados(7.75, 43.75)) != fondo, c.verde_visto);
+        EXPECT_EQ(v.En(Grados(7.75, 43.25)) != fondo, c.amarillo_visto);
+        EXPECT_NE(v.En(Grados(7.25, 43.25)), fondo) << "black is never transparent here";
+    }
 }
 
 // A source that draws its zones onto the drawing context itself (as the 3D cells do): it leaves the

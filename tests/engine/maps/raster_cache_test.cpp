@@ -45,8 +45,11 @@ public:
         lecturas[{s.left, s.top}]++;
         total++;
         empezadas++;
+        max_a_la_vez = std::max(max_a_la_vez, ++a_la_vez);
+        if (total_fuera) ++*total_fuera;
         cv.notify_all();
         cv.wait(l, [&] { return !retener; });
+        --a_la_vez;
         if (falla) {
             params.error = "read failed";
             return false;
@@ -63,6 +66,11 @@ public:
         std::lock_guard<std::mutex> l(m);
         return total;
     }
+    // The most reads that ran at the same time.
+    int MaxALaVez() {
+        std::lock_guard<std::mutex> l(m);
+        return max_a_la_vez;
+    }
     void Retiene(bool on) {
         std::lock_guard<std::mutex> l(m);
         retener = on;
@@ -76,6 +84,7 @@ public:
 
     bool pequena;
     bool falla = false;
+    std::atomic<int>* total_fuera = nullptr; // counts the reads too, when set (outlives the source)
 
 private:
     std::mutex m;
@@ -83,6 +92,8 @@ private:
     std::map<std::pair<int, int>, int> lecturas;
     int total = 0;
     int empezadas = 0;
+    int a_la_vez = 0;
+    int max_a_la_vez = 0;
     bool retener = false;
 };
 
@@ -92,11 +103,12 @@ struct Lector {
     DString error;
     bool abierto;
 
-    Lector(int w, int h, bool threaded = false, const char* opciones = nullptr, bool pequena = false) {
+    Lector(int w, int h, bool threaded = false, const char* opciones = nullptr, bool pequena = false,
+           int hilos_celda = 0) {
         auto f = std::make_unique<FuentePrueba>(w, h, pequena);
         fuente = f.get();
-        cache =
-            std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), 256, 256, threaded, 0.75f, false, false, 0, 0);
+        cache = std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), 256, 256, threaded, 0.75f, false, false,
+                                                             hilos_celda, 0);
         abierto = cache->Abre(TStringNomFitx("prueba.rmap"), error, 1, opciones, nullptr);
     }
     TLevelRaster_BASE* Nivel(int i) { return cache->Niveles()[size_t(i)].get(); }
@@ -490,6 +502,134 @@ TEST_F(RasterCache, ShutdownDuringAReadCancelsItAndJoinsTheThread) {
     CierraCacheRaster();
     liberar.join();
     EXPECT_FALSE(CacheRasterOcupada()); // a new, empty cache
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Per-cell reading threads
+
+int HilosDelProceso() {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        n++;
+    return n;
+}
+
+// Asks every cell of level 0 (columns x rows) for a background read.
+void PideCeldas(Lector& l, int columnas, int filas) {
+    for (int f = 0; f < filas; ++f)
+        for (int c = 0; c < columnas; ++c) {
+            TParamsSubTDib params;
+            TBlockerCelda b;
+            ASSERT_NE(CacheCeldasRaster().Busca_o_Crea(l.Nivel(0), f, c, params, b), nullptr) << c << "," << f;
+        }
+}
+
+bool TodasCargadas(Lector& l, int columnas, int filas) {
+    for (int f = 0; f < filas; ++f)
+        for (int c = 0; c < columnas; ++c) {
+            TBlockerCelda b;
+            TCeldaRaster_GENERAL* celda = CacheCeldasRaster().Busca(l.Nivel(0), f, c, b, false);
+            if (!celda || !celda->Cargada()) return false;
+        }
+    return true;
+}
+
+// A source with a per-cell thread limit reads each cell on a thread of its own, never more at once than its
+// limit (nor than the program's ten), each cell once, and without the global reading thread; the waiting
+// threads start as the running ones end.
+TEST_F(RasterCache, PerCellThreadsReadEachCellOnceAndNoMoreAtOnceThanTheLimit) {
+    struct Caso {
+        int limite, columnas, filas, en_marcha;
+    } casos[] = {{1, 4, 1, 1}, {3, 6, 2, 3}, {20, 6, 4, TCacheCeldas_GENERAL::kMaxHilosCelda}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.limite);
+        CierraCacheRaster();
+        Lector l(256 * k.columnas, -256 * k.filas, true, nullptr, false, k.limite);
+        ASSERT_TRUE(l.abierto);
+        l.fuente->Retiene(true);
+        PideCeldas(l, k.columnas, k.filas);
+        // The threads that may run were started by the requests themselves; the rest wait.
+        EXPECT_EQ(CacheCeldasRaster().HilosCeldaEnMarcha(), k.en_marcha);
+        ASSERT_TRUE(l.fuente->EsperaEmpezadas(k.en_marcha));
+        EXPECT_FALSE(CacheRasterOcupada()) << "the global reading thread was not used";
+        for (int f = 0; f < k.filas; ++f)
+            for (int c = 0; c < k.columnas; ++c) {
+                TBlockerCelda b;
+                TCeldaRaster_GENERAL* celda = CacheCeldasRaster().Busca(l.Nivel(0), f, c, b, false);
+                ASSERT_NE(celda, nullptr);
+                EXPECT_TRUE(celda->Ocupada());
+                EXPECT_NE(celda->hilo_propio.load(), nullptr);
+            }
+        l.fuente->Retiene(false);
+        ASSERT_TRUE(EsperaQue([&] { return TodasCargadas(l, k.columnas, k.filas); }));
+        ASSERT_TRUE(EsperaQue([] { return CacheCeldasRaster().HilosCeldaEnMarcha() == 0; }));
+        EXPECT_EQ(l.fuente->MaxALaVez(), k.en_marcha);
+        EXPECT_EQ(l.fuente->Total(), k.columnas * k.filas);
+        for (int f = 0; f < k.filas; ++f)
+            for (int c = 0; c < k.columnas; ++c)
+                EXPECT_EQ(l.fuente->Lecturas(c * 256, f * 256), 1) << c << "," << f;
+        // Asked again, the cells come from the cache.
+        PideCeldas(l, k.columnas, k.filas);
+        EXPECT_EQ(l.fuente->Total(), k.columnas * k.filas);
+        TDibIGformat destino;
+        TParamsSubTDib params(&destino);
+        params.sustitutas = false;
+        ASSERT_TRUE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 256 * k.columnas, 256 * k.filas),
+                                         TRectIG(0, 0, 256 * k.columnas, 256 * k.filas), params));
+        EXPECT_EQ(destino.GetPixel(256 * k.columnas - 1, 256 * k.filas - 1),
+                  TColorIG(uint8_t(k.columnas - 1), uint8_t(k.filas - 1), uint8_t(k.columnas - 1)));
+    }
+}
+
+// Closing the reader while cells are read and others wait: the waiting threads end without reading, the
+// reads in progress are cancelled and waited for, and at shutdown no thread is left.
+TEST_F(RasterCache, ClosingAReaderEndsItsWaitingCellThreadsUnread) {
+    const int antes = HilosDelProceso();
+    std::atomic<int> leidas{0};
+    Lector l(256 * 8, 256, true, nullptr, false, 2);
+    l.fuente->total_fuera = &leidas;
+    l.fuente->Retiene(true);
+    PideCeldas(l, 8, 1);
+    ASSERT_TRUE(l.fuente->EsperaEmpezadas(2));
+    FuentePrueba* fuente = l.fuente;
+    std::thread liberar([&] {
+        // Once the closing has let go of the six waiting cells, the two reads end.
+        EXPECT_TRUE(EsperaQue([] { return CacheCeldasRaster().NumElementos() == 2; }));
+        fuente->Retiene(false);
+    });
+    l.cache.reset();
+    liberar.join();
+    EXPECT_EQ(CacheCeldasRaster().NumElementos(), 0);
+    EXPECT_EQ(CacheCeldasRaster().HilosCeldaEnMarcha(), 0);
+    EXPECT_EQ(leidas.load(), 2) << "only the cells whose reads had begun were read";
+    CierraCacheRaster();
+    EXPECT_EQ(HilosDelProceso(), antes);
+}
+
+// A caller that wants a cell's pixels now does not wait for its waiting thread: the cell is read at once,
+// once.
+TEST_F(RasterCache, ASynchronousRequestReadsACellWhoseThreadWaitsAtOnce) {
+    Lector l(256 * 3, 256, true, nullptr, false, 1);
+    l.fuente->Retiene(true);
+    PideCeldas(l, 3, 1);
+    ASSERT_TRUE(l.fuente->EsperaEmpezadas(1));
+    // The first cell is being read (held); the third waits for a thread.
+    std::thread liberar([&] {
+        ASSERT_TRUE(l.fuente->EsperaEmpezadas(2));
+        l.fuente->Retiene(false);
+    });
+    TParamsSubTDib ahora;
+    ahora.multithread = false;
+    TBlockerCelda b;
+    TCeldaRaster_GENERAL* c = CacheCeldasRaster().Busca_o_Crea(l.Nivel(0), 0, 2, ahora, b);
+    liberar.join();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->Cargada());
+    b.Libera();
+    ASSERT_TRUE(EsperaQue([&] { return TodasCargadas(l, 3, 1); }));
+    ASSERT_TRUE(EsperaQue([] { return CacheCeldasRaster().HilosCeldaEnMarcha() == 0; }));
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(l.fuente->Lecturas(col * 256, 0), 1) << col;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
+#include "graphics/idc_opengl.h"
+#include "settings/config.h"
 #include "viewer_test_clock.h"
 #include "engine/graphics/opengl_test_support.h"
 #include "test_support/golden_image.h"
@@ -134,6 +136,108 @@ TEST_F(ViewPaint, APointWithoutAltitudeLiesOnTheGroundOfTheThreeDView) {
         else
             EXPECT_EQ(a, c) << modo;
     }
+}
+
+// The commonest colour of a frame: its background.
+uint16_t Fondo(const goldenimage::MarcoGL& marco) {
+    std::map<uint16_t, int> cuenta;
+    for (uint16_t c : marco.px)
+        ++cuenta[c];
+    uint16_t fondo = 0;
+    for (const auto& [c, n] : cuenta)
+        if (n > cuenta[fondo]) fondo = c;
+    return fondo;
+}
+
+// A frame of thin lines and crosses against its golden image (ORVAN_REGEN_GOLDEN=1 rewrites it): every drawn
+// pixel of the golden image has a drawn pixel within one pixel in the frame and the other way round, for all
+// but a few (rasterizers of other driver versions may place a line's pixel one step aside).
+void CompruebaLineasGL(const std::string& nombre, const goldenimage::MarcoGL& marco, uint16_t fondo) {
+    std::vector<uint16_t> esperado;
+    bool comparar = false;
+    goldenimage::LeeDorada(nombre, marco, esperado, comparar);
+    if (!comparar) return;
+    auto dibujado = [&](const uint16_t* px, int x, int y) { return px[size_t(y) * 800 + size_t(x)] != fondo; };
+    auto cerca = [&](const uint16_t* px, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= 0 && x + dx < 800 && y + dy >= 0 && y + dy < 480 && dibujado(px, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int en_dorada = 0, halladas = 0, en_marco = 0, esperadas = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (dibujado(esperado.data(), x, y)) ++en_dorada, halladas += cerca(marco.px.data(), x, y);
+            if (dibujado(marco.px.data(), x, y)) ++en_marco, esperadas += cerca(esperado.data(), x, y);
+        }
+    // The track, the route and the waypoints (a few thousand pixels), not a blank frame.
+    EXPECT_GT(en_dorada, 3000) << nombre;
+    EXPECT_GE(halladas, en_dorada * 98 / 100) << nombre;
+    EXPECT_GE(esperadas, en_marco * 98 / 100) << nombre;
+}
+
+// The squared distance of two RGB565 colours, each field in its own levels.
+int Distancia565(uint16_t a, uint16_t b) {
+    const int dr = int(a >> 11) - int(b >> 11), dg = int((a >> 5) & 63) - int((b >> 5) & 63),
+              db = int(a & 31) - int(b & 31);
+    return dr * dr + dg * dg + db * db;
+}
+
+// The 3D view drawn by OpenGL with and without fog (the setting "Use_3D_Fog"), each against its golden image:
+// the fog turns what lies beyond half the far plane towards the ground colour and leaves the near part of the
+// view as it is.
+TEST_F(ViewPaint, TheThreeDViewOnOpenGLIsFoggedTowardsTheGroundColour) {
+    gl_test::MantenDriver();
+    IDC ventana;
+    ventana.width = 800;
+    ventana.height = 480;
+    ventana.paint_mode = IDC::kPaintOpenGLDevice;
+    DString error;
+    if (!ventana.BeginOpenGL("", error)) GTEST_SKIP() << "no OpenGL ES context: " << error.c_str();
+    ventana.SetOpenGLDrawing(true);
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    // Low over the town, looking across it: the far plane (20 camera heights of ground at the least height,
+    // 100 m) is some 2 km away, so that the far part of the drive lies in the fog.
+    ASSERT_TRUE(dc.SetCamera(2, kMonaco, kMonaco, 0.0f, 1.35f));
+    dc.cameraDistance = 400.0f;
+    dc.ScaleFromDistance();
+    dc.UpdateCamera();
+    auto pinta = [&](bool niebla) {
+        Config().Use_3D_Fog = niebla ? 1 : 0;
+        visor.RepintateI(ventana, nullptr, false);
+        TDibIG leido;
+        EXPECT_TRUE(ventana.SavePaintDBuffer(leido, false, 0));
+        return goldenimage::LeeMarcoGL(leido, 800, 480);
+    };
+    const goldenimage::MarcoGL claro = pinta(false);
+    const goldenimage::MarcoGL niebla = pinta(true);
+    Config().Use_3D_Fog.ResetValor();
+    ASSERT_GT(dc.HorizonRow(), -10) << "the horizon is on the screen";
+    EXPECT_LT(dc.farPlane, 5000.0f);
+    const TFogIG f = dc.NieblaPasada();
+    EXPECT_EQ(f.mode, 2);
+    EXPECT_EQ(f.color, dc.groundColour);
+    EXPECT_DOUBLE_EQ(f.start, 0.5 * double(dc.farPlane));
+    EXPECT_DOUBLE_EQ(f.end, double(dc.farPlane));
+    const uint16_t fondo = Fondo(claro);
+    CompruebaLineasGL("view_paint_3d_clear", claro, fondo);
+    CompruebaLineasGL("view_paint_3d_fog", niebla, fondo);
+    // Drawn pixels that the fog changed, and how near the ground colour they came.
+    const TColorIG g = dc.groundColour;
+    const uint16_t suelo = uint16_t(((g.Red() >> 3) << 11) | ((g.Green() >> 2) << 5) | (g.Blue() >> 3));
+    // The icons are drawn flat over the view and never fogged: only the lines far off, in the thin band
+    // under the horizon, change.
+    int cambiados = 0, hacia_suelo = 0, cerca = 0;
+    for (size_t i = 0; i < claro.px.size(); ++i) {
+        if (claro.px[i] == fondo || claro.px[i] == niebla.px[i]) continue;
+        ++cambiados;
+        hacia_suelo += Distancia565(niebla.px[i], suelo) < Distancia565(claro.px[i], suelo);
+        cerca += int(i / 800) > dc.HorizonRow() + 100;
+    }
+    EXPECT_GT(cambiados, 50) << "the fog shows on the far part of the view";
+    EXPECT_GE(hacia_suelo, cambiados * 9 / 10);
+    EXPECT_EQ(cerca, 0) << "the near part of the view is clear";
 }
 
 TEST_F(ViewPaint, TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
