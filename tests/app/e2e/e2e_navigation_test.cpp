@@ -517,7 +517,9 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     }
                     paso.velocidad = m->velocidad;
                     paso.caja_velocidad = Textos(PorId(app.mapPage, "boxVelocity"));
-                    paso.guia = LeeGuia(app);
+                    // Not while the router is held: the guidance's field reads may wait on the route that the
+                    // held search works on.
+                    if (!router_tomado) paso.guia = LeeGuia(app);
                     TValCampo v;
                     progreso = app.ReadGlobalField(CAMPO_PROGRESO_CARGA, v) ? v.texto.c_str() : "";
                     // The map's status line as its next paint fills it.
