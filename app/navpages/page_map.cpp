@@ -261,6 +261,12 @@ bool TPageMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, T
         g->pack = caja->pack;
         g->align = caja->align;
         g->font = caja->font;
+        // No frame of its own: the box's background and paddings frame the distance, so that the fitted
+        // text keeps clear of the box's edges.
+        g->background[kStateNormal].kind = kBackgroundNone;
+        g->border[kStateNormal].width = 0;
+        g->border[kStateNormal].style = kBorderNone;
+        g->padding.Clear();
         caja->AddChild(g);
     }
     SetChecked(btnMute, bool(Config().Volumen_Mute));

@@ -585,7 +585,7 @@ std::string PageMap(bool landscape) {
       << "        </box>\n"
       << "        <box id=\"boxNavigationNextDistance\" layout=\"Horizontal\" background=\"#26352D\" visible=\"false\">\n"
       << "          <box id=\"boxNavigationNextDistanceGadget\" layout=\"Horizontal\" fontSize=\"16\" "
-         "foreground=\"#F0F0F0\" minimumWidth=\"80\"/>\n"
+         "foreground=\"#F0F0F0\" minimumWidth=\"88\" padding=\"4\"/>\n"
       << NavigationToGo()
       << "        </box>\n"
       << "        <usercontrol type=\"usercontrolMapInfoNext\" id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"

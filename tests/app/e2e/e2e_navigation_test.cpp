@@ -12,11 +12,14 @@
 // them to a file). A golden frame per state, each looked at: heading for the first manoeuvre
 // (navigation_before_turn: its arrow, the distance to it, the distance and time to go and the arrival time),
 // at it (navigation_at_turn), recalculating (navigation_recalculating: the router is held while the car is off
-// its route, so that the search and its notice wait for the frame) and arrived (looked at only); the
+// its route, so that the search and its notice wait for the frame) and arrived (navigation_arrived); the
 // arrival time (when shown) and the clock are blanked in each, as the program's clock runs on while the test
 // waits. The three states of a moving car compare the next manoeuvre's box alone (the map under the row zooms
-// with the speed, the distances move on between fixes: they are checked as texts). Arrived has no golden: the
-// guidance gone is checked on the page (the map at the house differed from run to run).
+// with the speed, the distances move on between fixes: they are checked as texts, the time to go against the
+// navigation's seconds, the distance as fitting its box). Arrived is the whole frame: the car stands at the
+// house while the drive's last standing fixes keep coming (the receiver talking, the speed zoom at its standing
+// scale), and the frame is taken once two in a row after two fixes are the same. On the way the speed box is
+// checked to show the speed while the fixes come.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -31,9 +34,12 @@
 #include <string>
 #include <vector>
 
+#include "app/elements/auto_fit_label.h"
 #include "app/elements/guidance_gadgets.h"
 #include "app/elements/map_scale.h"
 #include "app/navpages/page_map.h"
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/text/font_manager.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
@@ -77,6 +83,12 @@ constexpr double kAntesDelGiroHasta = 400.0;
 constexpr double kEnElGiro = 40.0;
 // The longest wait for the page to show what a state wants.
 constexpr int kEstadoMs = 20000;
+// The distance to the next manoeuvre keeps at least this far (pixels) from either side of its box.
+constexpr int kMargenDistancia = 3;
+// Road speeds (m/s) between which the time to go of a distance to go is believable: a time in other units
+// (minutes, hours) or from other speeds falls outside.
+constexpr double kVelocidadRutaMinima = 3.0;
+constexpr double kVelocidadRutaMaxima = 40.0;
 
 TControlFlota* Flota(TSarvikApp& app) {
     TDatos_Orvandal* d = app.engineInterface.Datos();
@@ -162,11 +174,30 @@ struct Guia {
     TRectIG rect_llegada;    // where the arrival time stands on the screen
     TRectIG rect_reloj;      // and the clock
     TRectIG rect_barra;      // the next manoeuvre's box
+    double segundos = -1.0;  // the navigation's time to go, seconds
+    // The distance as painted: the text its label was last fitted for, that text's width at the fitted font,
+    // the label's width and the distance box's width, pixels.
+    std::string pintada;
+    int ancho_texto = 0, ancho_etiqueta = 0, ancho_caja = 0;
+    // The painted distance fits its label and keeps clear of its box's sides.
+    bool DistanciaCabe() const {
+        return ancho_texto <= ancho_etiqueta + 1 && ancho_texto + 2 * kMargenDistancia <= ancho_caja;
+    }
+    // The time to go reads the navigation's seconds as hours and minutes (the part of a minute left out), and
+    // those seconds come from believable road speeds.
+    bool TiempoCuadra() const {
+        int h = -1, m = -1;
+        if (std::sscanf(tiempo.c_str(), "%d:%d", &h, &m) != 2 || !(segundos > 0.0) || !(final > 0.0)) return false;
+        return h * 60 + m == int(segundos) / 60 && segundos >= final / kVelocidadRutaMaxima &&
+               segundos <= final / kVelocidadRutaMinima;
+    }
     std::string Describe() const {
         return "gadget " + std::to_string(int(gadget)) + ", row " + std::to_string(int(fila)) + ", code " +
                std::to_string(codigo) + ", picture " + std::to_string(int(flecha)) + ", distance \"" + distancia +
                "\" (" + std::to_string(siguiente) + " m), to go \"" + restante + "\" (" + std::to_string(final) +
-               " m), \"" + tiempo + "\", \"" + llegada + "\"";
+               " m), \"" + tiempo + "\" (" + std::to_string(segundos) + " s), \"" + llegada + "\", painted \"" +
+               pintada + "\" " + std::to_string(ancho_texto) + " px in a label of " + std::to_string(ancho_etiqueta) +
+               " and a box of " + std::to_string(ancho_caja);
     }
 };
 
@@ -182,6 +213,7 @@ Guia LeeGuia(TSarvikApp& app) {
                mapa->boxNextManuobreContainer->visible;
     g.siguiente = m->distancia_siguiente;
     g.final = m->distancia_final;
+    g.segundos = m->tiempo_final;
     TRuta* r = RutaSeguida(app);
     const int k = int(std::floor(m->parametro_posicion)) + 1;
     if (r != nullptr && k >= 0 && k < r->NumPuntos()) {
@@ -194,6 +226,20 @@ Guia LeeGuia(TSarvikApp& app) {
     }
     g.fila = mapa->boxNavigationNextDistance != nullptr && mapa->boxNavigationNextDistance->visible;
     g.distancia = Textos(mapa->boxNavigationNextDistanceGadget);
+    // The distance gadget's value label, as its last paint fitted it.
+    auto* caja_distancia = dynamic_cast<TPDAUIEngineElementBox*>(mapa->boxNavigationNextDistanceGadget);
+    auto* item = caja_distancia != nullptr && caja_distancia->GetChildCount() == 1
+                     ? dynamic_cast<TPDAUIEngineElementBox*>(caja_distancia->ChildAt(0))
+                     : nullptr;
+    auto* etiqueta = item != nullptr && item->GetChildCount() > 0
+                         ? dynamic_cast<TPDAUIEngineElementAutoFitLabel*>(item->ChildAt(0))
+                         : nullptr;
+    if (etiqueta != nullptr && app.engine != nullptr && !etiqueta->lastFittedText.IsEmpty()) {
+        g.pintada = etiqueta->lastFittedText.c_str();
+        g.ancho_texto = app.engine->MeasureText(etiqueta->font, etiqueta->lastFittedText, 9999, kTextSingleLine).cx;
+        g.ancho_etiqueta = etiqueta->GetScreenRect().Width();
+        g.ancho_caja = caja_distancia->GetScreenRect().Width();
+    }
     g.restante = Textos(PorId(app.mapPage, "usercontrolNavigationToGo301"));
     g.tiempo = Textos(PorId(app.mapPage, "usercontrolNavigationToGo303"));
     TPDAUIEngineElement* llegada = PorId(app.mapPage, "usercontrolNavigationToGo305");
@@ -244,6 +290,10 @@ struct Paso {
     int puntos = 0;              // its points
     int codigo = -1;             // the manoeuvre of the point headed for
     TPuntoCoord fin_ruta;        // its last point
+    int codigo_fin = -1;         // and that point's manoeuvre
+    float velocidad = 0.0f;      // the car's speed, m/s
+    std::string caja_velocidad;  // the speed box's texts as last painted
+    Guia guia;                   // what the driver read over the map
 };
 
 // The last place in the audio output where the samples were heard; npos when nowhere.
@@ -436,8 +486,8 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 const double leido = Metros(g.distancia), resto = Metros(g.restante);
                 return g.gadget && g.fila && g.flecha && g.codigo == codigo_primera && g.siguiente >= 0.0 &&
                        std::fabs(leido - g.siguiente) <= std::max(15.0, 0.1 * g.siguiente) &&
-                       std::fabs(resto - g.final) <= std::max(60.0, 0.05 * g.final) && ConCifras(g.tiempo) &&
-                       ConCifras(g.llegada);
+                       std::fabs(resto - g.final) <= std::max(60.0, 0.05 * g.final) && g.TiempoCuadra() &&
+                       ConCifras(g.llegada) && g.DistanciaCabe();
             };
             bool antes_del_giro = false, en_el_giro = false, recalculo_visto = false;
             // While the car is off its route the router is held, so that the search for the new route (and its
@@ -458,10 +508,18 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                         paso.siguiente = int(std::floor(m->parametro_posicion)) + 1;
                         paso.distancia = m->distancia_siguiente;
                         paso.puntos = r->NumPuntos();
-                        if (paso.puntos > 0) paso.fin_ruta = r->At(paso.puntos - 1)->punto;
+                        if (paso.puntos > 0) {
+                            paso.fin_ruta = r->At(paso.puntos - 1)->punto;
+                            paso.codigo_fin = r->At(paso.puntos - 1)->codigo_icono;
+                        }
                         if (paso.siguiente >= 0 && paso.siguiente < paso.puntos)
                             paso.codigo = r->At(paso.siguiente)->codigo_icono;
                     }
+                    paso.velocidad = m->velocidad;
+                    paso.caja_velocidad = Textos(PorId(app.mapPage, "boxVelocity"));
+                    // Not while the router is held: the guidance's field reads may wait on the route that the
+                    // held search works on.
+                    if (!router_tomado) paso.guia = LeeGuia(app);
                     TValCampo v;
                     progreso = app.ReadGlobalField(CAMPO_PROGRESO_CARGA, v) ? v.texto.c_str() : "";
                     // The map's status line as its next paint fills it.
@@ -534,6 +592,21 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             EXPECT_TRUE(antes_del_giro) << "the car never headed for its first manoeuvre from afar";
             EXPECT_TRUE(en_el_giro) << "the car never came close to its first manoeuvre";
             EXPECT_TRUE(recalculo_visto) << "no frame of the recalculation";
+            // While the fixes come, the speed box shows the speed (a silent receiver shows none: the fixes
+            // stop while a state's frame is taken, so a fix or two after each state may still show none), and
+            // every distance to the next manoeuvre painted on the way fits its box with room to spare.
+            int en_marcha = 0, con_velocidad = 0;
+            for (const Paso& q : pasos) {
+                if (q.velocidad > 2.0f) {
+                    ++en_marcha;
+                    if (ConCifras(q.caja_velocidad)) ++con_velocidad;
+                }
+                EXPECT_TRUE(q.guia.pintada.empty() || q.guia.DistanciaCabe())
+                    << "fix " << q.epoca << ": the distance overflows its box: " << q.guia.Describe();
+            }
+            EXPECT_GT(en_marcha, 100);
+            EXPECT_GE(2 * con_velocidad, en_marcha) << "the speed box showed the speed at " << con_velocidad << " of "
+                                                    << en_marcha << " fixes while driving";
             for (const auto& [i, l] : listas) {
                 std::string t;
                 for (const std::string& w : l)
@@ -575,8 +648,10 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 if (pasos[i - 1].ruta != nullptr && pasos[i].ruta == nullptr) llegada = i;
             ASSERT_GT(llegada, 0u) << "the navigation never ended: the arrival was not taken";
             const Paso& antes = pasos[llegada - 1];
-            EXPECT_EQ(antes.siguiente, antes.puntos - 1) << "the navigation ended before the route's end";
-            EXPECT_EQ(antes.codigo, 402) << "the route's end is not the arrival";
+            // Heading for the last point, or just past it as the fix that ends the navigation is being
+            // computed (on the receiver's thread, while the test looks on the user-interface thread).
+            EXPECT_GE(antes.siguiente, antes.puntos - 1) << "the navigation ended before the route's end";
+            EXPECT_EQ(antes.codigo_fin, 402) << "the route's end is not the arrival";
             EXPECT_LT(pasos[llegada].lugar.Distancia(antes.fin_ruta, 1), 25.0) << "ended away from the route's end";
             EXPECT_LT(pasos.back().lugar.Distancia(casa_, 1), 20.0);
             EXPECT_EQ(pasos.back().ruta, nullptr) << "a route is followed again after the arrival";
@@ -591,8 +666,7 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 if (const std::string w = Instruccion(listas[k].second); !w.empty() && w != "arrive")
                     ultima_instruccion = w;
             ASSERT_FALSE(ultima_instruccion.empty()) << "no instruction before the arrival";
-            // The guidance gone from the page. No golden frame: the map under the car standing at the house
-            // (its labels, its zoom) differed from run to run even with the view at rest.
+            // The guidance gone from the page.
             Guia llegado;
             EXPECT_TRUE(p.EsperaUI(
                 [&](TSarvikApp& app) {
@@ -601,6 +675,37 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 },
                 kEstadoMs))
                 << "the guidance is still shown after the arrival: " << llegado.Describe();
+            // The arrived frame, whole. The car stands at the house while the drive's standing fixes keep coming:
+            // a receiver gone silent would turn the car into the lost-fix mark and empty the speed box, and the
+            // speed zoom settles at its standing scale only after some standing fixes. After each fix a frame of
+            // the view at rest; the frame is the one that two fixes in a row leave the same. The clock is blanked.
+            e2e::Captura llegada_frame, anterior;
+            bool asentado = false;
+            while (!asentado && gps.Enviadas() < epocas) {
+                ASSERT_TRUE(EnviaYToma()) << "fix " << gps.Enviadas() << " was not taken\n" << casa.Log();
+                bool en_reposo = false;
+                TRectIG reloj;
+                ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
+                    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                    en_reposo = v != nullptr && !v->Modo_CPU100();
+                    if (TPDAUIEngineElement* r = PorId(app.mapPage, "lblTime"); r != nullptr && r->visible)
+                        reloj = r->GetScreenRect();
+                }));
+                if (!en_reposo) {
+                    anterior = e2e::Captura();
+                    continue;
+                }
+                e2e::Captura c;
+                ASSERT_TRUE(p.Frame(c));
+                for (int y = std::max(0, int(reloj.top)); y < std::min(c.h, int(reloj.bottom)); ++y)
+                    for (int x = std::max(0, int(reloj.left)); x < std::min(c.w, int(reloj.right)); ++x)
+                        c.px[size_t(y) * size_t(c.w) + size_t(x)] = 0;
+                asentado = c == anterior;
+                anterior = c;
+                llegada_frame = c;
+            }
+            ASSERT_TRUE(asentado) << "the view of the car at the house did not settle in the drive's standing fixes";
+            e2e::CompruebaDorada("navigation_arrived", llegada_frame);
 
             // Heard: the first instruction's words reach the audio output in the list's order.
             std::vector<uint8_t> m_tras, m_primera;

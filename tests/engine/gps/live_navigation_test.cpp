@@ -1,6 +1,7 @@
 // A mobile navigating towards a waypoint and along routes and tracks: starting, the locator's search radius,
 // leaving the line and driving against the route, the end of a route with and without itinerary, skips,
-// unknown times, the extrapolation between fixes and targets that are bad or go away.
+// unknown times and the times to go of a road route, the extrapolation between fixes and targets that are bad
+// or go away.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,18 +10,21 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gps/live/mobile.h"
 #include "live_fixtures.h"
 #include "model/elements/polyline.h"
 #include "model/fields/field_alarms.h"
+#include "model/fields/field_values.h"
 #include "routing/guidance/manoeuvres.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tracks/list_positions.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
 
 namespace {
 
@@ -397,6 +401,45 @@ TEST_F(LiveNavigation, UnknownOrZeroSpeedsLeaveTheTimesUnknown) {
         EXPECT_GT(m.distancia_siguiente, 0.0f);
         EXPECT_DOUBLE_EQ(m.tiempo_siguiente, -1.0);
         EXPECT_DOUBLE_EQ(m.tiempo_final, -1.0);
+    }
+}
+
+TEST_F(LiveNavigation, TheTimesToGoAreTheRoadLegsTimesInHoursAndMinutes) {
+    // A road route of 1 km on a 50 km/h road (72 s) then 2 km on a 90 km/h road (80 s), with the closing leg
+    // the routing leaves at the end; the times are the route's own (its legs' speeds, not the mobile's).
+    auto ruta = RutaPorDistancias({0.0, 1000.0, 3000.0});
+    auto tramos = std::make_unique<TTramosOnRoad>();
+    tramos->Anyade_Tramo(0, 1, 1000.0f, 50.0f / 3.6f, 0, -1);
+    tramos->Anyade_Tramo(1, 2, 2000.0f, 90.0f / 3.6f, 0, -1);
+    tramos->Anyade_Tramo(2, -1, 0.0f, 1.0f, 0, -1);
+    ruta->SetTramosOnRoad(std::move(tramos));
+    const TParamsRetValCampo si(true, false, 0, 1, 0);
+    struct Caso {
+        double norte;            // the mobile's place along the route, metres
+        double siguiente, final; // the times to the next point and to the end, seconds
+        const char* texto_siguiente;
+        const char* texto_final; // hours and minutes, the part of a minute left out
+    } casos[] = {
+        {100.0, 64.8, 144.8, "00:01", "00:02"},
+        {800.0, 14.4, 94.4, "00:00", "00:01"},
+        {1200.0, 72.0, 72.0, "00:01", "00:01"},
+        {2900.0, 4.0, 4.0, "00:00", "00:00"},
+    };
+    for (const Caso& c : casos) {
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        m.activo = true;
+        double t = kT0;
+        Situa(m, c.norte, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        ASSERT_EQ(m.objetivo, ruta.get()) << c.norte;
+        EXPECT_NEAR(m.distancia_final, 3000.0 - c.norte, 2.0) << c.norte;
+        for (const auto& [campo, segundos, texto] :
+             {std::tuple{302, c.siguiente, c.texto_siguiente}, std::tuple{303, c.final, c.texto_final}}) {
+            TValCampo v;
+            ASSERT_TRUE(m.Retorna_Val_Campo_Global2(TEnumCampo(campo), v, si)) << campo;
+            EXPECT_NEAR(v.valor, segundos, 0.5) << campo << " at " << c.norte << " m";
+            EXPECT_STREQ(v.texto.c_str(), texto) << campo << " at " << c.norte << " m";
+        }
     }
 }
 
