@@ -156,7 +156,6 @@ int TVisor_Orvandal_Comun::NuevoPuntoGPS(TElementoGPS* movil, bool /*usa_fix*/, 
     if (fuente != 0 && fuente != 3) return 0;
     if (pasos == nullptr) return 0;
     if (en_ui) {
-        ValidaBalizaGoto();
         const bool multiple = bool(Config().InfoCurrentMultiple) && int(Config().OffRoadOnRoadMode2) == 0;
         pasos->Proximidad(fix, movil, multiple);
     }

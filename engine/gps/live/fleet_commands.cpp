@@ -216,8 +216,9 @@ void TControlFlota::ParaNavegacion() {
 
 TElementoGPS* TControlFlota::BalizaGotoAjena() const {
     TDatosMovilMovingMap* m = MovilActual(true);
+    // The mobile's own waypoints and the fleet's history destination live as long as they do.
     if (m == nullptr || m->baliza_objetivo == nullptr || m->baliza_objetivo == &m->baliza_actual ||
-        m->baliza_objetivo == m->casa.get())
+        m->baliza_objetivo == m->casa.get() || m->baliza_objetivo == &ultimo_destino_)
         return nullptr;
     return m->baliza_objetivo;
 }

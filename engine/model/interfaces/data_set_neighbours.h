@@ -175,8 +175,8 @@ public:
     virtual bool ParadoDesde(int /*indice*/, double& /*desde*/) const { return false; }
     // Ends the current mobile's navigation (target and followed element); nothing here.
     virtual void ParaNavegacion() {}
-    // The current mobile's goto waypoint when it is not one the mobile holds itself (its current target
-    // point or its home); none here. SueltaBalizaGoto drops it (the mobile keeps navigating without it).
+    // The current mobile's goto waypoint when it is not one the mobile or the fleet holds itself (its current
+    // target point, its home, the history destination); none here. SueltaBalizaGoto drops it (the mobile keeps navigating without it).
     virtual TElementoGPS* BalizaGotoAjena() const { return nullptr; }
     virtual void SueltaBalizaGoto() {}
     // Marks the navigation as restarted and has the own and the simulation mobile compute their navigation
