@@ -448,6 +448,16 @@ int TSarvikApp::ShowInputText(const char* title, const char* text, const char* i
     return 0;
 }
 
+int TSarvikApp::ShowInputTextEx(const char* title, const char* text, const char* initial, const char* other, int number,
+                                bool flag, const TOpcionesEntradaTexto& options) {
+    MuestraPagina(
+        CreaPagina(*this, "TPageInputBox",
+                   {S(title), S(text), S(initial), S(other), static_cast<const void*>(nullptr), int64_t(number),
+                    int64_t(1), int64_t(flag), static_cast<const void*>(nullptr), static_cast<const void*>(&options)}),
+        nullptr, nullptr, false, false);
+    return 0;
+}
+
 void TSarvikApp::ShowInputBox(const char* title, const char* message, const char* initial, const char* units, int flags,
                               bool select, const TPDAUIEngineCommand& reply) {
     MuestraPagina(CreaPagina(*this, "TPageInputBox",

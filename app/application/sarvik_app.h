@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/application/command_line.h"
+#include "app/application/input_text_options.h"
 #include "app/elements/user_control_host.h"
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
@@ -247,6 +248,9 @@ public:
     int ShowFileOpen(TOpenFileNameOrvan& request);
     int ShowInputText(const char* title, const char* text, const char* initial, const char* other, int number,
                       bool flag, TFuncEvent* next);
+    // ShowInputText with an options record copied into the page instead of a continuation.
+    int ShowInputTextEx(const char* title, const char* text, const char* initial, const char* other, int number,
+                        bool flag, const TOpcionesEntradaTexto& options);
     // Full-screen editing of another page's text box: the text input page on its text, written back into it
     // on "ok" (mode: the page's keyboard flags). Answers 0.
     int EditTextBox(const char* title, const char* message, const char* units, TPDAUIEngineElement* textBox,

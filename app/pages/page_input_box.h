@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/application/input_text_options.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
@@ -53,6 +54,9 @@ public:
     bool askBeforeDiscard = true;
     DString resultText;
     TFuncEvent continuation;
+    // The opener's options record (ShowInputTextEx), copied; hasOptions says whether one was given.
+    TOpcionesEntradaTexto options;
+    bool hasOptions = false;
 
     TPDAUIEngineElement *imgIcon = nullptr, *lblTitle = nullptr, *lblMessage = nullptr, *lblUnits = nullptr,
                         *usercontrolBottomBar = nullptr, *boxContainer = nullptr;

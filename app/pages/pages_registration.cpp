@@ -88,11 +88,16 @@ TPDAUIEngineElementPage* CreaGuardarFicheros(TSarvikApp& app, const TArgsPagina&
 }
 
 // Arguments: title, message, initial text, units, source text box, flags, select, close all, the engine's
-// event.
+// event, and an options record (copied; none: no record).
 TPDAUIEngineElementPage* CreaEntradaTexto(TSarvikApp& app, const TArgsPagina& a) {
     auto* source = static_cast<TPDAUIEngineElement*>(const_cast<void*>(Ptr(a, 4)));
-    return new TPageInputBox(app, Txt(a, 0), Txt(a, 1), Txt(a, 2), Txt(a, 3), source, Int32(Int(a, 5)), Int(a, 6) != 0,
-                             Int(a, 7) != 0, static_cast<const TFuncEvent*>(Ptr(a, 8)));
+    auto* page = new TPageInputBox(app, Txt(a, 0), Txt(a, 1), Txt(a, 2), Txt(a, 3), source, Int32(Int(a, 5)),
+                                   Int(a, 6) != 0, Int(a, 7) != 0, static_cast<const TFuncEvent*>(Ptr(a, 8)));
+    if (const auto* options = static_cast<const TOpcionesEntradaTexto*>(Ptr(a, 9))) {
+        page->options = *options;
+        page->hasOptions = true;
+    }
+    return page;
 }
 
 // Arguments: title, text, signpost.

@@ -5,7 +5,9 @@
 
 #include "base/program_language.h"
 #include "base/time_values.h"
+#include "base/program_log.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/loaded_elements.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -24,6 +26,8 @@ constexpr int kTextoTiempoPropioServicios = 1285;
 constexpr int kTextoTiempoCompaneroServicios = 1286;
 constexpr int kTextoDiferenciaServicios = 1287;
 constexpr const char* kSaltoServicios = "\r\n";
+// The program log's line for a goto waypoint that went away behind the navigation's back.
+constexpr const char* kBalizaGotoPerdida = "movil->BalizaGoto = WRONG!\n";
 // Durations at least this long come from an unset end (about 2^28 s).
 constexpr double kSinTiempoServicios = 268435455.0 / 2;
 
@@ -105,4 +109,25 @@ bool TVisor_Orvandal_Comun::Start_Thread_Detallado(TRuta* ruta) {
 
 void TVisor_Orvandal_Comun::Stop_Thread_Detallado() {
     if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Para_Detallado();
+}
+
+bool TVisor_Orvandal_Comun::MuestraPrevisualizacion() {
+    TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
+    if (movil == nullptr) return false;
+    TDatosNavigationPreview& previa = Datos()->NavigationPreview();
+    previa.movil = dynamic_cast<TMovilNavegacion*>(movil);
+    return Muestra_Propiedades(&previa, false, -1);
+}
+
+void TVisor_Orvandal_Comun::ValidaBalizaGoto() {
+    if (Datos() == nullptr) return;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TElementoGPS* baliza = flota.BalizaGotoAjena();
+    if (baliza == nullptr || Es_Elemento_Vivo(baliza, -1)) return;
+    flota.SueltaBalizaGoto();
+    RegistraComun(kBalizaGotoPerdida, false);
+}
+
+int TVisor_Orvandal_Comun::Reinicia_Navegacion_Flota() {
+    return Datos() != nullptr ? Datos()->Flota().ReiniciaNavegacion() : 0;
 }

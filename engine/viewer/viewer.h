@@ -1636,6 +1636,16 @@ public:
     bool DatosVacios(int valor);
     // A further text of the viewer for the program: none here (the text is emptied, false).
     virtual bool Obten_Texto_Extra(DString& texto);
+    // The navigation preview: the current mobile (the own one when none is chosen) becomes the preview's
+    // mobile and the preview's property page is shown; false without a mobile or when the page was refused.
+    bool MuestraPrevisualizacion();
+    // The current mobile's goto waypoint, when it is not one of its own and no longer alive, is dropped with
+    // a line in the program log; the mobile keeps navigating without it. Not run at each fix: the fleet
+    // already unlinks deleted elements from its mobiles (its ElementoEliminado).
+    void ValidaBalizaGoto();
+    // The fleet marks its navigation as restarted and the own and simulation mobiles compute their
+    // navigation again; the simulation mobile's answer (0 without one or without a data set).
+    int Reinicia_Navegacion_Flota();
 
     // ---- The element being edited, the current waypoint list and pages (track_editing.cpp,
     // front_end_pages.cpp) ----

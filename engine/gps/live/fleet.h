@@ -150,6 +150,9 @@ public:
     void IniciaNavegacion(TElementoGPS* elemento, int indice, bool historico);
     void CancelaNavegaciones();
     void ParaNavegacion() override;
+    TElementoGPS* BalizaGotoAjena() const override;
+    void SueltaBalizaGoto() override;
+    int ReiniciaNavegacion() override;
     // A deleted element: no mobile refers to it any more, and its replay mobile goes.
     void ElementoEliminado(const TElementoGPS* elemento) override;
     // The route point the current mobile has reached or is about to reach; null.
@@ -205,7 +208,8 @@ public:
     void CompruebaAlarma(int campo, TValCampo& valor, bool metrico, bool dispara);
     void ComprobarAlarmas();
 
-    TListaAlarmas* alarmas = nullptr; // the field alarms checked on the mobiles' fields; null: the engine's
+    TListaAlarmas* alarmas = nullptr;   // the field alarms checked on the mobiles' fields; null: the engine's
+    bool navegacion_reiniciada = false; // set when the device viewer's list answers restart the navigation
 
 private:
     int IndiceDe(const TElementoGPS* movil) const;

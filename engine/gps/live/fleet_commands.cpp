@@ -214,6 +214,27 @@ void TControlFlota::ParaNavegacion() {
     if (TDatosMovilMovingMap* m = MovilActual(true)) m->Reinicia_Navegacion();
 }
 
+TElementoGPS* TControlFlota::BalizaGotoAjena() const {
+    TDatosMovilMovingMap* m = MovilActual(true);
+    // The mobile's own waypoints and the fleet's history destination live as long as they do.
+    if (m == nullptr || m->baliza_objetivo == nullptr || m->baliza_objetivo == &m->baliza_actual ||
+        m->baliza_objetivo == m->casa.get() || m->baliza_objetivo == &ultimo_destino_)
+        return nullptr;
+    return m->baliza_objetivo;
+}
+
+void TControlFlota::SueltaBalizaGoto() {
+    if (TDatosMovilMovingMap* m = MovilActual(true)) m->baliza_objetivo = nullptr;
+}
+
+int TControlFlota::ReiniciaNavegacion() {
+    navegacion_reiniciada = true;
+    int etapa = 0;
+    if (TDatosMovilMovingMap* propio = MovilPropio()) propio->Calcula_Navegacion(etapa, 0);
+    TDatosMovilMovingMap* simulacion = MovilSimulacion();
+    return simulacion != nullptr && simulacion->Calcula_Navegacion(etapa, 0) ? 1 : 0;
+}
+
 void TControlFlota::ElementoEliminado(const TElementoGPS* elemento) {
     if (elemento == nullptr) return;
     for (size_t i = moviles_.size(); i-- > 0;) {

@@ -19,6 +19,7 @@
 #include "gps/gps_state.h"
 #include "gps/live/trip_counters.h"
 #include "graphics/screen_types.h"
+#include "model/dataset/loaded_elements.h"
 #include "model/elements/element.h"
 #include "tracks/track_point.h"
 #include "tracks/track_recording_state.h"
@@ -37,7 +38,7 @@ class TListaAlarmas;
 // One mobile. Owned by the fleet. The intake runs on the real-time thread of its source (and on the UI
 // thread for the viewer's own records) under the mobile's write block "MMap:Anyade"; painting and data
 // fields read it on the UI thread. Its recent-fixes track and the recording tracks have blocks of their own.
-class TDatosMovilMovingMap : public TElementoGPS, public TPropietarioTrackLog {
+class TDatosMovilMovingMap : public TElementoGPS, public TPropietarioTrackLog, public TMovilNavegacion {
 public:
     // The element type code of a mobile.
     static constexpr TTipoObjetoGPS kTipoObjeto = TTipoObjetoGPS(12);
@@ -191,7 +192,7 @@ public:
     bool Calcula_Navegacion(int& etapa, int salto);
     void Salta_Destino(int paso);
     void Set_Itinerario(TRuta* ruta, int indice);
-    bool Navegando() const;
+    bool Navegando() const override;
     bool Puede_Anterior() const;
     bool Puede_Siguiente() const;
     void Punto_Destino(TPuntoCoord& punto) const;
@@ -271,7 +272,7 @@ public:
     void Alarma_Tiempo(float segundos);
     void Alarma_Ritmo(float valor);
     void Selecciona_Entrenamiento();
-    int ModoEntrenamiento() const;
+    int ModoEntrenamiento() const override;
     bool Hay_Entrenamiento() const { return alarma_entrenamiento != nullptr; }
     void Reinicia_Alarmas_Entrenamiento();
 

@@ -175,6 +175,13 @@ public:
     virtual bool ParadoDesde(int /*indice*/, double& /*desde*/) const { return false; }
     // Ends the current mobile's navigation (target and followed element); nothing here.
     virtual void ParaNavegacion() {}
+    // The current mobile's goto waypoint when it is not one the mobile or the fleet holds itself (its current
+    // target point, its home, the history destination); none here. SueltaBalizaGoto drops it (the mobile keeps navigating without it).
+    virtual TElementoGPS* BalizaGotoAjena() const { return nullptr; }
+    virtual void SueltaBalizaGoto() {}
+    // Marks the navigation as restarted and has the own and the simulation mobile compute their navigation
+    // again; the simulation mobile's answer (1 computed, 0 failed or no such mobile); 0 here.
+    virtual int ReiniciaNavegacion() { return 0; }
 
     // ---- Destinations (the engine interface, the navigate-to addresses and the external interface) ----
     // The destination history: adds a place (an entry within 50 m is updated and moved to the top

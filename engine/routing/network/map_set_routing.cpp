@@ -12,8 +12,11 @@
 #include "model/elements/polyline.h"
 #include "routing/network/routing_error.h"
 #include "routing/search/path_search.h"
+#include "routing/search/route_building.h"
+#include "routing/threads/routing_threads.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
 #include "vectormaps/vector_map_fast.h"
 #include "waypoints/waypoint.h"
 
@@ -50,6 +53,71 @@ void RutaADatumConfigurado(TRuta& ruta, int32_t datum) {
                 q.Cambia_Sistema(datum, -1);
     }
     ruta.RecalculateTodo();
+}
+
+// The road ahead of a start: the points the straight leg asks of the road-following route.
+constexpr int kPuntosTramoRecto = 15;
+// A route point's proximity radius where nothing is announced.
+constexpr float kProximidadInicio = 0.001f;
+constexpr double kVuelta = 6.283185307179586; // radians
+
+// The node the road ahead starts from: the snapped node, else the end of the snapped edge that lies more
+// nearly along the heading (the far end without one).
+int32_t NodoDeSalida(TRouterRedes& router, const TPuntoEnRed& a, float rumbo) {
+    const TColocacionRed& col = a.colocacion;
+    if (col.nodo >= 0) return col.nodo;
+    if (rumbo < 0 || col.pos.desde < 0) return col.pos.hasta >= 0 ? col.pos.hasta : col.pos.desde;
+    auto desvio = [&](int32_t nodo) {
+        const double d =
+            std::remainder(double(a.lugar_red.Rumbo(router.Routing_PuntoNodo(nodo), false)) - double(rumbo), kVuelta);
+        return std::abs(d);
+    };
+    return desvio(col.pos.desde) < desvio(col.pos.hasta) ? col.pos.desde : col.pos.hasta;
+}
+
+// The straight leg of a route that leads only ahead of its start (the virtual route of automatic routing):
+// the start, then the roads that follow from the start's snapped place along the request's heading, in the
+// network's datum.
+bool TramoRecto(TRouterMapas& rm, TPeticionRuta& p, const TPuntoEnRed& a, const TPuntoEnRed& b) {
+    rm.router.Routing_FijaRedes(0, a.red, b.red);
+    TRuta& ruta = *p.ruta;
+    bool ok = false;
+    {
+        TThreadBlockElem bloque(&ruta, true, "TCjtoCharts::BuscaTramoVectorial");
+        ruta.VaciaPuntos();
+        ruta.SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+        auto* inicio = new TBaliza(&ruta);
+        inicio->punto = a.lugar_red;
+        inicio->codigo_icono = codigos_ruta::kInicio;
+        inicio->SetRadio(kProximidadInicio);
+        ruta.Anyade_Punto_Ruta(inicio);
+        ruta.Get_Tramos_OnRoad()->Anyade_Tramo(NodoDeSalida(rm.router, a, p.rumbo), -1, 0.0f, 1.0f, 0, -1);
+        (*ruta.Get_Tramos_OnRoad())[0]->tiempo = 1.0f;
+        TContextoRouting c(&rm.router);
+        ok = Routing_CalculaRutaDirecta(c, ruta, kPuntosTramoRecto, p.rumbo, p.monitor);
+    }
+    rm.router.Routing_LiberaCeldas();
+    ruta.Limpia_Tabla_Aux();
+    if (!ok && p.mensaje.IsEmpty()) p.mensaje = textos_ruta::SinRuta(textos_ruta::kSinCamino);
+    return ok;
+}
+
+// The search's statistics, kept by the route's on-road legs (the route's fields 1209-1221): the nodes
+// visited by the detailed and the coarse search (thousands), the whole time, the retried passes, and the
+// phases' times (seconds).
+void GuardaEstadisticas(TTramosOnRoad& t, const TPeticionRuta& p, int32_t nodos_global, uint32_t ms) {
+    constexpr float kMilesimas = 0.001f;
+    t.tiempos_calculo[0] = float(p.iteraciones) * kMilesimas;
+    t.tiempos_calculo[1] = float(nodos_global) * kMilesimas;
+    t.tiempos_calculo[2] = float(ms) * kMilesimas;
+    t.reintentos[0] = p.pasadas;
+    t.reintentos[1] = 0; // a search is retried whole, never in part
+    t.tiempos_red0[0] = float(p.ms_busqueda) * kMilesimas;
+    t.tiempos_red0[1] = float(p.ms_antes) * kMilesimas;
+    t.tiempos_red0[2] = float(p.ms_reconstruccion) * kMilesimas;
+    t.tiempos_red0[3] = float(p.ms_puntos) * kMilesimas;
+    t.tiempos_red0[4] = float(p.ms_detalle) * kMilesimas;
+    t.nodos_visitados = p.iteraciones;
 }
 
 // The maps in use that have a usable network and cover the place.
@@ -211,6 +279,7 @@ bool BuscaTramoVectorial(TCjtoCharts& mapas, TPeticionRuta& p) {
         return false;
     }
     const bool solo_global = p.ruta == nullptr;
+    const uint32_t t0 = GetTickCountAdv();
     // Maps from the index are opened first: opening adds to the set, which takes the routing lock.
     AbreMapasRedEnPunto(mapas, p.inicio);
     AbreMapasRedEnPunto(mapas, p.fin);
@@ -243,14 +312,20 @@ bool BuscaTramoVectorial(TCjtoCharts& mapas, TPeticionRuta& p) {
     }
     if (Config().Params_Shortest_Route.GetValor() & kParamsSinRumbo) p.rumbo = -1.0f;
 
+    if (!solo_global && Hacia_Primer_Punto(*p.ruta)) {
+        const bool recto = TramoRecto(*rm, p, a, b);
+        if (recto && a.datum_configurado == 0) RutaADatumConfigurado(*p.ruta, a.red->datum_actual);
+        return recto;
+    }
+
     const double distancia = p.inicio.Distancia(p.fin, 1);
     std::unique_ptr<TRuta> global;
+    int32_t nodos_global = 0;
     if (solo_global || distancia > kDistanciaRutaGlobal) {
         TRedMapa* la = RedLarga(a.redes);
         TRedMapa* lb = RedLarga(b.redes);
         if (la && lb && Unibles(la, lb)) {
-            int32_t nodos = 0;
-            global = BuscaRutaGlobal(*rm, p, la, lb, nodos);
+            global = BuscaRutaGlobal(*rm, p, la, lb, nodos_global);
             if (!global) return false;
             // A coarse route of one point guides nothing.
             if (global->Count() == 1) global.reset();
@@ -274,6 +349,9 @@ bool BuscaTramoVectorial(TCjtoCharts& mapas, TPeticionRuta& p) {
     p.col_fin = b.colocacion;
     const bool ok =
         Routing_CalculaRuta(busqueda, p, kRadioSituaRed * kRadioSituaRed, global.get(), kModoDetalle, false);
+    if (ok && p.ruta != nullptr)
+        if (TTramosOnRoad* t = p.ruta->Get_Tramos_OnRoad())
+            GuardaEstadisticas(*t, p, nodos_global, GetTickCountAdv() - t0);
     // The route was built from the network's nodes and roads, in the network's datum.
     if (ok && a.datum_configurado == 0 && p.ruta != nullptr) RutaADatumConfigurado(*p.ruta, a.red->datum_actual);
     return ok;

@@ -263,3 +263,8 @@ bool Routing_SigueCarretera(TContextoRouting& c, TRuta& ruta, int& puntos, float
     tramos->Compacta_Tramos(false);
     return true;
 }
+
+bool Routing_CalculaRutaDirecta(TContextoRouting& c, TRuta& ruta, int puntos, float rumbo, TMonitorProc* monitor) {
+    const int antes = ruta.Count();
+    return Routing_SigueCarretera(c, ruta, puntos, rumbo, monitor) && ruta.Count() > antes;
+}

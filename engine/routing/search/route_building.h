@@ -46,3 +46,7 @@ int Routing_EligeCarretera(TContextoRouting& c, TAlternativasRuta& lista, float 
 // "TiempoReal"/"OnRoadVirtualRouteDist_p" metres); false when the router is busy, the route has no leg
 // or the monitor stopped it.
 bool Routing_SigueCarretera(TContextoRouting& c, TRuta& ruta, int& puntos, float rumbo, TMonitorProc* monitor);
+// The on-road route of a route that leads only ahead of its start (the virtual route of automatic routing):
+// the roads that follow from its first leg's node along the bearing, puntos points at least, as
+// Routing_SigueCarretera lays them. False when the router is busy or no road was laid.
+bool Routing_CalculaRutaDirecta(TContextoRouting& c, TRuta& ruta, int puntos, float rumbo, TMonitorProc* monitor);

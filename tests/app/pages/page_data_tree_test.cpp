@@ -121,6 +121,29 @@ TEST_F(DataTree, APageClosedWhileABranchLoadsIsNeverCalledBack) {
     CompletaCarga(); // calls nobody; ASan reports any call into the deleted page
 }
 
+// The friends list closes an open data tree first through the engine's close-page callback (number 0 and
+// the tree's page name): the tree closes, and the engine hears that it went, so a branch still loading
+// never calls it back; a page of another name stays.
+TEST_F(DataTree, TheEnginesCloseRequestByNameClosesTheTreeAndItsLoads) {
+    Nodo* carpeta = raiz->Hijo("folder");
+    carpeta->lento = true;
+    carpeta->Hijo("x.gpx");
+    carpeta->SetBitExpanded(true);
+    TPageArbolDeDatos* p = Arbol();
+    ASSERT_EQ(A().cargas.size(), 1u);
+    App().ClosePagesFromEngine(0, "pageOther", nullptr);
+    engine->DispatchCommands();
+    Tick();
+    EXPECT_TRUE(A().cerradas.empty());
+    App().ClosePagesFromEngine(0, "pageArbolDeDatos", nullptr);
+    engine->DispatchCommands();
+    Tick();
+    ASSERT_EQ(A().cerradas.size(), 1u);
+    EXPECT_EQ(A().cerradas[0], static_cast<void*>(p));
+    EXPECT_EQ(A().cargas[0].usuario, nullptr);
+    CompletaCarga();
+}
+
 TEST_F(DataTree, TheFinderHidesRowsOpensLoadedBranchesAndPutsThemBack) {
     Arma();
     Nodo* w = raiz->Hijo("Fountain", 2); // a waypoint

@@ -132,6 +132,47 @@ TEST_F(InputBox, OkAnswersTheEngineWithTheText) {
     EXPECT_EQ(R().textos[0].text, "C");
 }
 
+// The extended request opens the same page with the opener's options record copied in instead of a
+// continuation: the page keeps its own copy while the opener's changes, and OK answers as the plain request
+// does; a plain request carries no record.
+TEST_F(InputBox, TheExtendedRequestKeepsItsOwnCopyOfTheOptionsRecord) {
+    int opener = 0;
+    TOpcionesEntradaTexto options;
+    options.objeto = &opener;
+    options.texto1 = "first";
+    options.texto2 = "second";
+    options.valor1 = 1, options.valor2 = 2, options.valor3 = 3, options.valor4 = 4;
+    options.bandera2 = true;
+    App().ShowInputTextEx("Altitude", "Height:", "1250", "m", 2, false, options);
+    auto* p = dynamic_cast<TPageInputBox*>(engine->TopPage());
+    ASSERT_NE(p, nullptr);
+    options.texto1 = "changed";
+    options.valor1 = 9;
+    ASSERT_TRUE(p->hasOptions);
+    EXPECT_EQ(p->options.objeto, &opener);
+    EXPECT_STREQ(p->options.texto1.c_str(), "first");
+    EXPECT_STREQ(p->options.texto2.c_str(), "second");
+    EXPECT_EQ(p->options.valor1, 1);
+    EXPECT_EQ(p->options.valor3, 3);
+    EXPECT_EQ(p->options.valor4, 4);
+    EXPECT_FALSE(p->options.bandera1);
+    EXPECT_TRUE(p->options.bandera2);
+    EXPECT_STREQ(p->title.c_str(), "Altitude");
+    EXPECT_STREQ(p->units.c_str(), "m");
+    EXPECT_EQ(p->flags, 2) << "the numeric keyboard";
+    Envia(p, "ok");
+    EXPECT_STREQ(p->resultText.c_str(), "1250");
+    Tick();
+    ASSERT_EQ(R().textos.size(), 1u);
+    EXPECT_EQ(R().textos[0].accepted, 1);
+    EXPECT_EQ(R().textos[0].text, "1250");
+
+    App().ShowInputText("Name", "", "a", "", 0, false, nullptr);
+    auto* plain = dynamic_cast<TPageInputBox*>(engine->TopPage());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->hasOptions);
+}
+
 TEST_F(InputBox, TextAndCaretSurviveARotation) {
     TPageInputBox* p = Pagina("");
     for (const char* k : {"key65", "key66", "key67", "left"})

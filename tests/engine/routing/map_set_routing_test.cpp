@@ -30,12 +30,14 @@
 #include "routing/network/map_set_routing.h"
 #include "routing/network/vector_map_network.h"
 #include "routing/search/path_search.h"
+#include "routing/threads/routing_threads.h"
 #include "search_fixture.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
 
@@ -266,6 +268,120 @@ TEST_F(MapSetRoutingHandMade, ARouteOverANetworkInAnotherDatumComesBackInTheConf
     EXPECT_LT(ruta.At(0)->punto.Distancia(fuera, 1), 1.0);
     EXPECT_NEAR(ruta.At(1)->punto.Latitud(), inicio.Latitud(), 1e-4) << "the road is joined where it lies";
     EXPECT_LT(ruta.At(ruta.Count() - 1)->punto.Distancia(fin, 1), 5.0);
+}
+
+// The road's ends in an ED50 network come back where PROJ puts them on WGS 84
+// (tests/data/routing/ed50_road_ends_cs2cs.txt, made by make_datum_fixture.sh): the datum shift of the
+// route is the standard one, not only our own conversion run twice.
+TEST_F(MapSetRoutingHandMade, ARouteFromAnED50NetworkLandsWhereProjPutsItsNodes) {
+    TMapa* mapa = Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45));
+    ASSERT_NE(mapa, nullptr);
+    const int ed50 = DatumIndicePorNombre("European 1950");
+    ASSERT_GE(ed50, 0);
+    ASSERT_EQ(DatumIndicePorNombre("WGS 84"), Indice_Datum_Configurado()) << "the fixture's target datum";
+    RedesDeMapa(mapa)->Red(0)->datum_actual = ed50;
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/ed50_road_ends_cs2cs.txt");
+    ASSERT_TRUE(f.good());
+    std::vector<TPuntoCoord> proj;
+    for (std::string linea; std::getline(f, linea);) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        double lon_ed50 = 0, lat_ed50 = 0, lon = 0, lat = 0;
+        ASSERT_TRUE(in >> lon_ed50 >> lat_ed50 >> lon >> lat) << linea;
+        proj.push_back(Punto(lon, lat));
+    }
+    ASSERT_EQ(proj.size(), 2u);
+
+    TRuta ruta;
+    TPeticionRuta p;
+    p.inicio = proj[0];
+    p.fin = proj[1];
+    p.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    ASSERT_GE(ruta.Count(), 2);
+    // The three-parameter shift as PROJ applies it (through the earth's centre) and our Molodensky
+    // formulas agree to well under a metre here.
+    EXPECT_LT(ruta.At(0)->punto.Distancia(proj[0], 1), 1.0);
+    EXPECT_LT(ruta.At(ruta.Count() - 1)->punto.Distancia(proj[1], 1), 1.0);
+}
+
+// The statistics of a search stay with the route's on-road legs: the detailed search's nodes (in thousands,
+// and whole as the visited nodes), the coarse search's nodes when one ran, the whole time and the phases.
+TEST_F(MapSetRoutingHandMade, ASearchLeavesItsStatisticsWithTheRoute) {
+    ASSERT_NE(Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45, true)), nullptr);
+    struct Caso {
+        double lon0, lon1;
+        bool global; // farther apart than 1000 m: a coarse route first
+    };
+    for (const Caso& c : {Caso{7.41, 7.44, true}, Caso{7.41, 7.42, false}}) {
+        SCOPED_TRACE(c.lon1);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = Punto(c.lon0, 43.73);
+        p.fin = Punto(c.lon1, 43.73);
+        p.ruta = &ruta;
+        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        const TTramosOnRoad* t = ruta.Get_Tramos_OnRoad();
+        ASSERT_NE(t, nullptr);
+        EXPECT_GT(p.iteraciones, 0);
+        EXPECT_EQ(t->nodos_visitados, p.iteraciones);
+        EXPECT_FLOAT_EQ(t->tiempos_calculo[0], float(p.iteraciones) * 0.001f);
+        if (c.global)
+            EXPECT_GT(t->tiempos_calculo[1], 0.0f) << "the coarse search's nodes";
+        else
+            EXPECT_EQ(t->tiempos_calculo[1], 0.0f) << "no coarse search ran";
+        EXPECT_GE(t->tiempos_calculo[2], t->tiempos_red0[0]) << "the whole time holds the search's";
+        EXPECT_EQ(t->reintentos[0], p.pasadas);
+        EXPECT_FLOAT_EQ(t->tiempos_red0[0], float(p.ms_busqueda) * 0.001f);
+        EXPECT_FLOAT_EQ(t->tiempos_red0[3], float(p.ms_puntos) * 0.001f);
+    }
+}
+
+// A route that leads only ahead of its start (automatic routing's virtual route) is laid straight from
+// the start onto the road it was snapped to and along the road in the heading: east, the leg runs to the
+// road's eastern end; its length is the two geodesics, start to the node ahead and along the road, as
+// GeographicLib measures them on the program's sphere of 6371 km (legs are great circles there).
+TEST_F(MapSetRoutingHandMade, AStraightLegFollowsTheRoadAheadOfTheStart) {
+    ASSERT_NE(Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45)), nullptr);
+    const TPuntoCoord inicio = Punto(7.413, 43.7302), medio = Punto(7.425, 43.73), este = Punto(7.44, 43.73);
+    const GeographicLib::Geodesic esfera(6371000.0, 0.0);
+    double a = 0, b = 0;
+    esfera.Inverse(43.7302, 7.413, 43.73, 7.425, a);
+    esfera.Inverse(43.73, 7.425, 43.73, 7.44, b);
+
+    TRuta ruta;
+    ruta.estado = kEstadoHaciaPrimerPunto;
+    ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(inicio, ""));
+    TPeticionRuta p;
+    p.inicio = inicio;
+    p.fin = inicio;
+    p.rumbo = float(M_PI / 2); // east
+    p.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    ASSERT_GE(ruta.Count(), 2);
+    EXPECT_EQ(ruta.estado, kEstadoHaciaPrimerPunto) << "the route stays a virtual route";
+    EXPECT_LT(ruta.At(0)->punto.Distancia(inicio, 1), 0.5);
+    EXPECT_EQ(ruta.At(0)->codigo_icono, 401);
+    EXPECT_LT(ruta.At(1)->punto.Distancia(este, 1), 0.5);
+    TPolilineaCoords* forma = ruta.Forma_Tramo(0);
+    ASSERT_NE(forma, nullptr);
+    ASSERT_EQ(forma->puntos.size(), 3u) << "the start, the node ahead and the road's end";
+    EXPECT_LT(forma->puntos[1].Distancia(medio, 1), 0.5);
+    EXPECT_NEAR(forma->Calcula_Longitud(false), a + b, 0.5);
+    ASSERT_NE(ruta.Get_Tramos_OnRoad(), nullptr);
+    EXPECT_EQ(ruta.Get_Tramos_OnRoad()->Count(), ruta.Count());
+    EXPECT_EQ(ruta.At(ruta.Count() - 1)->codigo_icono, 402);
+
+    // West from the same start the road is followed the other way.
+    TRuta oeste;
+    oeste.estado = kEstadoHaciaPrimerPunto;
+    oeste.Anyade_Punto_Ruta(oeste.Nuevo_Punto(inicio, ""));
+    p.rumbo = float(3 * M_PI / 2);
+    p.ruta = &oeste;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    ASSERT_GE(oeste.Count(), 2);
+    ASSERT_NE(oeste.Forma_Tramo(0), nullptr);
+    EXPECT_LT(oeste.Forma_Tramo(0)->puntos[1].Distancia(Punto(7.41, 43.73), 1), 0.5) << "the node behind, westwards";
 }
 
 // Boulevard des Moulins, then Avenue de la Costa near the casino (both on Monaco's roads).
