@@ -10,9 +10,11 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -115,16 +117,26 @@ void CompruebaFrame(TPDAUIEngine& engine, const Instalacion& inst, const std::st
     ASSERT_EQ(esperada.h, captura.h);
     auto campo = [](uint16_t p, int i) { return i == 0 ? p >> 11 : i == 1 ? (p >> 5) & 63 : p & 31; };
     size_t distintos = 0;
+    // Where they differ (for the message: CI shows no picture).
+    int x0 = captura.w, y0 = captura.h, x1 = -1, y1 = -1;
     for (size_t i = 0; i < captura.px.size(); ++i) {
-        if (fuera && fuera->Contiene(int(i % size_t(captura.w)), int(i / size_t(captura.w)))) continue;
+        const int x = int(i % size_t(captura.w)), y = int(i / size_t(captura.w));
+        if (fuera && fuera->Contiene(x, y)) continue;
         for (int c = 0; c < 3; ++c)
             if (std::abs(campo(captura.px[i], c) - campo(esperada.px[i], c)) > 2) {
                 ++distintos;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
                 break;
             }
     }
-    EXPECT_LE(distintos, captura.px.size() / 200)
-        << nombre << ": " << distintos << " pixels differ (frame in " << png << ")";
+    if (distintos > captura.px.size() / 200)
+        if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES")) {
+            goldenimage::EscribePNG(std::string(carpeta) + "/" + nombre + ".png", captura);
+            std::ofstream(std::string(carpeta) + "/" + nombre + ".log") << inst.Log();
+        }
+    EXPECT_LE(distintos, captura.px.size() / 200) << nombre << ": " << distintos << " pixels differ (within " << x0
+                                                  << "," << y0 << " - " << x1 << "," << y1 << "; frame in " << png
+                                                  << ")";
 }
 
 // The program as main() runs it, but with the test on its UI thread: the start behind the splash page runs
