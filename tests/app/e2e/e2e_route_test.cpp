@@ -61,6 +61,7 @@
 #include "gps/live/mobile.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "routing/guidance/manoeuvres.h"
 #include "model/dataset/data_set.h"
 #include "platform/ui_message_queue.h"
@@ -95,11 +96,6 @@ constexpr unsigned kLimiteHijoS = 290;
 constexpr int kEpocas = 600;
 // The log's minutes with four decimals place the receiver within a metre of the junction.
 constexpr double kEnElCruce = 2.0;
-// The address search's command, and the field of the distance to the next manoeuvre.
-constexpr int kComandaDireccion = 272;
-// "Repeat": the announcement of the next point again.
-constexpr int kComandaRepetir = 2514;
-constexpr int kCampoManiobra = 351;
 // The house of the address (the node that carries its number) lies 40 m off the street's line.
 constexpr double kCercaDeLaCasa = 100.0;
 // The frame: a pixel differs when a channel of it is off by more than this (of 255); at most this share of
@@ -319,7 +315,7 @@ private:
     // The address search, typed on its keyboard, until its "ok" starts the navigation.
     void BuscaLaDireccion() {
         // The address search, by its command, in its navigating mode.
-        ui.Corre([] { App()->ExecuteCommandById(kComandaDireccion); });
+        ui.Corre([] { App()->ExecuteCommandById(COMANDA_BUSCAR_DIRECCION); });
         ASSERT_TRUE(ui.EsperaEnUI([] { return PaginaDireccion() != nullptr; }, kPasoMs)) << "no address search page";
         int modo = -1;
         ui.Corre([&] { modo = PaginaDireccion()->mode; });
@@ -450,7 +446,7 @@ private:
             const int siguiente = int(std::floor(Flota()->MovilActual(false)->parametro_posicion)) + 1;
             if (ruta != nullptr && siguiente >= 0 && siguiente < ruta->NumPuntos())
                 palabra = PalabraManiobra(ruta->At(siguiente)->codigo_icono).c_str();
-            App()->ExecuteCommandById(kComandaRepetir);
+            App()->ExecuteCommandById(COMANDA_REPETIR_AVISO);
         });
         ASSERT_FALSE(palabra.empty());
         ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), ">>>>>>> " + palabra + ".wav"); }, kPasoMs))
@@ -679,7 +675,7 @@ private:
         // The next manoeuvre lies ahead on the route.
         TValCampo v;
         const TParamsRetValCampo params(true, false, 0, 1, 0);
-        ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoManiobra), v, params));
+        ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(CAMPO_DISTANCIA_RADAR, v, params));
         EXPECT_GE(v.valor, 0.0);
         EXPECT_LE(v.valor / 1000.0, km);
     }
