@@ -209,6 +209,11 @@ private:
     static bool BuscaFicheroMapaEn(const TListas& l, TStringNomFitx& fichero);
     // mapeadas counts the paths that named another home's files (read in this one).
     bool LeeIndiceEn(TListas& l, DString& error, int& mapeadas);
+    // Swaps the lists read in (those read before a failure too) and writes the file again in this home's
+    // terms when it named another's.
+    void PonLeidas(TListas&& l, bool ok, int mapeadas);
+    // The scan of Escanea from the given lists, swapped in whole at its end.
+    void EscaneaDesde(TListas l, TMonitorProc* monitor, const std::vector<DString>& carpetas, bool& cambiado);
     bool GrabaIndiceDe(TListas& l, DString& error);
     TListas Copia() const;
     void Cambia(TListas&& nuevas);

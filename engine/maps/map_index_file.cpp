@@ -200,6 +200,11 @@ bool TIndiceMapas::LeeIndice(DString& error, TMonitorProc* /*monitor*/) {
     TListas l;
     int mapeadas = 0;
     const bool ok = LeeIndiceEn(l, error, mapeadas);
+    PonLeidas(std::move(l), ok, mapeadas);
+    return ok;
+}
+
+void TIndiceMapas::PonLeidas(TListas&& l, bool ok, int mapeadas) {
     // Entries read before a failure stay.
     Cambia(std::move(l));
     if (ok && mapeadas > 0) {
@@ -210,7 +215,6 @@ bool TIndiceMapas::LeeIndice(DString& error, TMonitorProc* /*monitor*/) {
         DString error_grabar;
         if (!GrabaIndice(error_grabar, nullptr)) RegistraComun(error_grabar.c_str(), true);
     }
-    return ok;
 }
 
 bool TIndiceMapas::LeeIndiceEn(TListas& l, DString& error, int& mapeadas) {

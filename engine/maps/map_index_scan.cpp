@@ -267,7 +267,12 @@ void TEscaneoIndice::Cuenta(const TStringNomFitx& fichero) {
 }
 
 bool TIndiceMapas::Escanea(TMonitorProc* monitor, const std::vector<DString>& carpetas, bool& cambiado) {
-    TListas l = Copia();
+    EscaneaDesde(Copia(), monitor, carpetas, cambiado);
+    return true;
+}
+
+void TIndiceMapas::EscaneaDesde(TListas l, TMonitorProc* monitor, const std::vector<DString>& carpetas,
+                                bool& cambiado) {
     for (auto& e : l.mapas)
         e->visto = 0;
     for (auto& e : l.dems)
@@ -293,17 +298,15 @@ bool TIndiceMapas::Escanea(TMonitorProc* monitor, const std::vector<DString>& ca
     if (monitor) monitor->texto = "End Scan Files 2";
     if (monitor) monitor->texto = "End Scan Files 3";
     Cambia(std::move(l));
-    return true;
 }
 
 void TIndiceMapas::Carga(TMonitorProc* monitor, bool forzar) {
     bool libre = false;
     if (!g_cargando.compare_exchange_strong(libre, true)) return;
     ocupado = 1;
-    {
-        std::lock_guard<std::mutex> g(cerrojo_);
-        listas_.paises.clear();
-    }
+    // What the index holds stays in view until the file read or the scan replaces it whole: the address
+    // search's country list and the "DefaultCountry" setting settled against it must not see an empty index
+    // while a scan runs.
     if (carpetas_explicitas.strlen() > 0) {
         VectorS<DString> partes;
         carpetas_explicitas.Separa_En_Palabras_SinEspacios(",;", partes, -1);
@@ -320,7 +323,9 @@ void TIndiceMapas::Carga(TMonitorProc* monitor, bool forzar) {
     const std::vector<DString> carpetas = CarpetasMapas();
     if (!carpetas.empty()) SetNombre(TStringNomFitx(carpetas[0].c_str()));
     DString error;
-    const bool leido = LeeIndice(error, monitor);
+    TListas leidas;
+    int mapeadas = 0;
+    const bool leido = LeeIndiceEn(leidas, error, mapeadas);
     fichero_valido = leido ? 1 : 0;
     DString linea(FicheroIndice().c_str());
     if (leido) {
@@ -336,7 +341,7 @@ void TIndiceMapas::Carga(TMonitorProc* monitor, bool forzar) {
     }
     if (monitor) {
         monitor->done.store(0);
-        monitor->total.store(NumMapas() + NumDems());
+        monitor->total.store(int64_t(leidas.mapas.size() + leidas.dems.size()));
     }
     TConfig& config = Config();
     const double intervalo = TDifTemps(config.Scan_forMaps_Interval).Segundos();
@@ -350,11 +355,18 @@ void TIndiceMapas::Carga(TMonitorProc* monitor, bool forzar) {
         const TTemps ultimo = config.LastTime_Scan_forMaps;
         if ((ahora - ultimo).Segundos() > intervalo) escanea = true;
     }
+    // A file that could not be read gives the scan nothing to start from: it starts from no entries, while the
+    // index keeps showing what it held until the scan's lists replace it.
+    if (leido || !escanea) PonLeidas(std::move(leidas), leido, mapeadas);
     if (escanea) {
         RegistraComun("Scaning Maps -> full", true);
-        if (!leido) Vacia();
         bool cambiado = false;
-        Escanea(monitor, carpetas, cambiado);
+        if (leido) {
+            Escanea(monitor, carpetas, cambiado);
+        } else {
+            escaneo_lista = 0;
+            EscaneaDesde(TListas(), monitor, carpetas, cambiado);
+        }
         if (!TMonitorProc::HayStop(monitor)) {
             if (cambiado) {
                 if (monitor) monitor->texto = "Saving Index map file";

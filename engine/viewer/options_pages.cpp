@@ -273,9 +273,11 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
 void TVisor_OrvandalDuvari::Cambia_Idioma(int idioma) {
     TCambioIdioma cambio{idioma};
     DString error;
-    ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Cambio_Idioma, &cambio, error,
-                                             IdiomaGPS().menu[kTextoCambioIdioma].c_str(),
-                                             IdiomaGPS().gps[kTextoTituloOptionsPages].c_str());
+    // The process replaces the language's texts while its progress page shows the titles: copies of them.
+    const DString titulo(IdiomaGPS().menu[kTextoCambioIdioma]);
+    const DString subtitulo(IdiomaGPS().gps[kTextoTituloOptionsPages]);
+    ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Cambio_Idioma, &cambio, error, titulo.c_str(),
+                                             subtitulo.c_str());
     SetObjetoSeleccionado(nullptr, -1, false);
     // The options model holds the old texts: it is read again at its next use.
     opciones_.reset();

@@ -16,6 +16,7 @@
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
@@ -90,7 +91,9 @@ TEST(EndToEndBadInput, TheReceiverGoingAwayShowsTheLossAndTheProgramGoesOnAndEnd
             })) << "the GPS status still shows a fix after the receiver went away";
             EXPECT_NE(estado, TControlFlota::kConFix);
             // The program goes on: the menu opens and closes.
-            ASSERT_TRUE(p.TocaComando("showMenu") || p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(12); }));
+            // The menu button, or the command that opens the menu over the map.
+            ASSERT_TRUE(p.TocaComando("showMenu") ||
+                        p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_NUEVA_BALIZA_AQUI); }));
             EXPECT_TRUE(p.EsperaUI(&MenuAbierto)) << "the program no longer answers after the receiver went away";
             p.Cierra();
             EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
@@ -169,7 +172,8 @@ TEST(EndToEndBadInput, AReadOnlyHomeIsToldAndTheProgramRunsOn) {
         const std::string log = casa.Log();
         const std::string texto = "The data folder is read-only";
         EXPECT_TRUE(log.find(texto) != std::string::npos || error.find(texto) != std::string::npos)
-            << "log:\n" << log << "\nlast error: " << error;
+            << "log:\n"
+            << log << "\nlast error: " << error;
     });
     ::chmod(casa.inst.datos.c_str(), 0755);
 }

@@ -26,6 +26,7 @@
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "viewer/camera_flight.h"
 #include "model/dataset/commands.h"
 #include "settings/config.h"
@@ -40,11 +41,8 @@ namespace fs = std::filesystem;
 
 // One zoom step grows or shrinks the scale by this factor.
 constexpr double kPasoZoom = 1.25;
-// The View submenu's zoom entries and the tools' track log page.
-constexpr int kComandaAcercar = 101, kComandaAlejar = 102, kComandaVerTodo = 106;
-constexpr int kComandaRegistro = 600;
-// The Tools submenu's skins, key assignment and profiles entries.
-constexpr int kComandaSkins = 147, kComandaTeclas = 546, kComandaPerfiles = 2451;
+// The Tools submenu's skins and key assignment entries (rows of the program's command executor).
+constexpr int kComandaSkins = 147, kComandaTeclas = 546;
 // Page Up's key code in the key table.
 constexpr int kTeclaRePag = 33;
 constexpr int kSubmenu = -1;
@@ -157,7 +155,7 @@ std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int comanda) 
 }
 
 std::vector<Entrada> AbreMenuVer(Programa& p) {
-    return AbreSubmenu(p, "View", kComandaAcercar);
+    return AbreSubmenu(p, "View", COMANDA_ACERCAR);
 }
 
 // Taps the Tools submenu's entry of the command; false when it is not there or not enabled.
@@ -238,7 +236,7 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 {"View > Zoom in",
                  [](Programa& q) {
                      const std::vector<Entrada> es = AbreMenuVer(q);
-                     const Entrada* e = Busca(es, kComandaAcercar);
+                     const Entrada* e = Busca(es, COMANDA_ACERCAR);
                      EXPECT_TRUE(e && e->habilitada) << Lista(es);
                      if (!e) return false;
                      TocaEntrada(q, *e);
@@ -248,7 +246,7 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 {"View > Zoom out",
                  [](Programa& q) {
                      const std::vector<Entrada> es = AbreMenuVer(q);
-                     const Entrada* e = Busca(es, kComandaAlejar);
+                     const Entrada* e = Busca(es, COMANDA_ALEJAR);
                      EXPECT_TRUE(e && e->habilitada) << Lista(es);
                      if (!e) return false;
                      TocaEntrada(q, *e);
@@ -345,7 +343,7 @@ TEST(E2eControls, TheToolsPagesListWhatTheyOfferAndApplyTheChoice) {
                          for (size_t i = 0; i < k->combos.size(); ++i)
                              if (k->combos[i] && k->combos[i]->tagValue == kTeclaRePag) rePag = int(i);
                          for (size_t o = 0; rePag >= 0 && o < k->offered.size(); ++o)
-                             if (k->offered[o] == kComandaAlejar) {
+                             if (k->offered[o] == COMANDA_ALEJAR) {
                                  k->combos[size_t(rePag)]->SetSelectedIndex(int(o));
                                  TPDAUIEngineCommand cambio(k, "comboBoxValueChanged");
                                  cambio.sender = k->combos[size_t(rePag)];
@@ -370,7 +368,7 @@ TEST(E2eControls, TheToolsPagesListWhatTheyOfferAndApplyTheChoice) {
                      const double despues = EsperaOtraEscala(q, antes);
                      EXPECT_NEAR(despues / antes, 1.0 / kPasoZoom, 1e-3) << "Page Up does not zoom out";
                  }},
-                {"Profiles", kComandaPerfiles,
+                {"Profiles", COMANDA_PERFILES,
                  [](Programa& q) {
                      // The profile chooser: the data tree on the profiles, the active one among its rows.
                      int filas = 0;
@@ -498,8 +496,6 @@ constexpr char kGpxLejos[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 constexpr double kLatParis = 48.8584, kLonParis = 2.2945;
 // Monaco's harbour, where the drive goes round.
 constexpr double kLatMonaco = 43.7350, kLonMonaco = 7.4230;
-// Centre on GPS (the recentre on the followed car).
-constexpr int kComandaCentrarGps = 2512;
 
 // Where the point lies on the map's drawing rectangle: 1 inside, 0 outside, -1 not known. Measured from the
 // view's centre and scale (a plan view, north up, as Fit all leaves it) on the sphere: within a few per cent,
@@ -568,7 +564,7 @@ TEST(E2eControls, FitAllShowsFilesFarApartAndStaysWhileTheCarDrives) {
             // The car is live and followed (the opened file took the view: Centre on GPS brings it back to the
             // car): the view is on it, far from Paris.
             ASSERT_TRUE(gps.EnviaHastaFix(10));
-            p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaCentrarGps); });
+            p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_RECENTRAR_GPS); });
             ASSERT_TRUE(gps.Envia(2));
             const e2e::Epoca& coche = gps.Ultima();
             ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
@@ -578,15 +574,15 @@ TEST(E2eControls, FitAllShowsFilesFarApartAndStaysWhileTheCarDrives) {
 
             VuelveAlMapa(p);
             const std::vector<Entrada> es = AbreMenuVer(p);
-            const Entrada* todo = Busca(es, kComandaVerTodo);
+            const Entrada* todo = Busca(es, COMANDA_VER_TODO);
             ASSERT_TRUE(todo && todo->habilitada) << Lista(es);
             TocaEntrada(p, *todo);
             Encuadre e;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 e = MiraEncuadre(app, kLatMonaco, kLonMonaco);
                 return !e.volando && e.paris == 1 && e.monaco == 1;
-            })) << "after Fit all: Paris " << e.paris << ", Monaco " << e.monaco << ", flying " << e.volando << "; "
-                << e.vista;
+            })) << "after Fit all: Paris "
+                << e.paris << ", Monaco " << e.monaco << ", flying " << e.volando << "; " << e.vista;
             const double escala = e.escala;
             // The two lie 570 km apart north to south: the fitted scale (pixels per metre) lets the map's
             // 480-pixel height hold that and not many times more.
@@ -664,7 +660,7 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
             for (const Paso& paso : pasos) {
                 SCOPED_TRACE(paso.boton + std::string(" to ") + std::to_string(paso.estado));
                 VuelveAlMapa(p);
-                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaRegistro); });
+                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_MENU_TRACKLOG); });
                 int x = -1, y = -1;
                 std::string pagina;
                 ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
@@ -688,7 +684,8 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                     esperado = app.engine->TranslateText(DString(paso.aviso)).c_str();
                     caja->Close(1);
                     return true;
-                })) << "no notice; on top: " << pagina;
+                })) << "no notice; on top: "
+                    << pagina;
                 EXPECT_EQ(aviso, esperado);
                 EXPECT_GT(aviso.size(), 3u);
                 p.EnUI([&](TSarvikApp&) { estado = EstadoRegistro(); });
@@ -701,8 +698,8 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                     const std::string fecha = "2023-11-14";
                     bool conFecha = false;
                     for (const auto& f : antes)
-                        conFecha = conFecha || (fs::path(f.first).filename().string().rfind(fecha, 0) == 0 &&
-                                                f.second > 0);
+                        conFecha =
+                            conFecha || (fs::path(f.first).filename().string().rfind(fecha, 0) == 0 && f.second > 0);
                     EXPECT_TRUE(conFecha) << antes.begin()->first;
                     ASSERT_TRUE(gps.EnviaHastaFix(40));
                     p.EsperaLog("zzz-never", 1500);
@@ -719,7 +716,7 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                 }
                 // The page, opened again, shows the state.
                 VuelveAlMapa(p);
-                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaRegistro); });
+                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_MENU_TRACKLOG); });
                 std::string rotulo, rotuloEsperado;
                 EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                     auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(app.engine->TopPage());

@@ -33,6 +33,7 @@
 #include "app/pages/pages_registration.h"
 #include "base/threads.h"
 #include "model/dataset/device_data_set.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "tests/app/application/program_fixture.h"
 #include "test_support/build_paths.h"
@@ -53,9 +54,6 @@ using app_test::Instalacion;
 constexpr int kArranqueMs = 180000;
 constexpr int kPasoMs = 30000;
 constexpr int kAncho = 800, kAlto = 480;
-// Commands: the data tree on the viewer's root, and open a file (the chooser of every kind of file).
-constexpr int kComandaArbol = 126;
-constexpr int kComandaAbrir = 554;
 // The corpus GPX the user copies into the data folder (tests/data/exchange, licence in its COPYING).
 constexpr char kGpx[] = "24173415.gpx";
 
@@ -290,7 +288,7 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackHidesItUntilTick
         ASSERT_TRUE(prog.Arrancado()) << inst.Log();
         const Captura conTrack = Pantalla(prog.Motor(), inst, "map_with_track");
 
-        prog.app->ExecuteCommand(kComandaArbol, "");
+        prog.app->ExecuteCommand(COMANDA_ARBOL_DATOS, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
         TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
         for (auto* es : {&EsTrack, &EsListaPois, &EsMapa})
@@ -349,7 +347,7 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackHidesItUntilTick
         EXPECT_GT(Diferencia(conTrack, sinTrack), 50u) << "the map still shows the track";
 
         // Ticked again, the same track is shown again and the map draws it as before.
-        prog.app->ExecuteCommand(kComandaArbol, "");
+        prog.app->ExecuteCommand(COMANDA_ARBOL_DATOS, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
         arbol = prog.Arriba<TPageArbolDeDatos>();
         const int oculta = AbreHasta(prog, arbol, &EsTrack);
@@ -398,7 +396,7 @@ TEST(E2eFiles, TheMapAndTheReliefAreListedAndUntickingHidesThemUntilTickedAgain)
             TElementoGPS* elemento = nullptr;
             size_t oculto = 0;
             for (bool marcar : {false, true}) {
-                prog.app->ExecuteCommand(kComandaArbol, "");
+                prog.app->ExecuteCommand(COMANDA_ARBOL_DATOS, "");
                 ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
                 TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
                 const int fila = AbreHasta(prog, arbol, caso.es);
@@ -449,7 +447,7 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         test_support::Spit(gpx, test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/" + kGpx));
         const Captura antes = Pantalla(prog.Motor(), inst, "map_before");
 
-        prog.app->ExecuteCommand(kComandaAbrir, "");
+        prog.app->ExecuteCommand(COMANDA_ABRIR_FICHERO, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageFileOpen>() != nullptr; })) << inst.Log();
         TPageFileOpen* dialogo = prog.Arriba<TPageFileOpen>();
         std::string carpeta = dialogo->currentFolder.c_str();
@@ -466,7 +464,7 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_dialog", &caja_carpeta));
 
         // A second open request while the dialog waits shows no second dialog.
-        prog.app->ExecuteCommand(kComandaAbrir, "");
+        prog.app->ExecuteCommand(COMANDA_ABRIR_FICHERO, "");
         prog.Bombea();
         EXPECT_EQ(prog.Arriba<TPageFileOpen>(), dialogo);
 
@@ -483,7 +481,7 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         const Captura despues = Pantalla(prog.Motor(), inst, "map_after");
         EXPECT_GT(Diferencia(antes, despues), 50u) << "the map did not change";
 
-        prog.app->ExecuteCommand(kComandaArbol, "");
+        prog.app->ExecuteCommand(COMANDA_ARBOL_DATOS, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
         TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
         const int nuevo = AbreHasta(prog, arbol, [](TTreeItem* r) { return Contiene(r->label.c_str(), "24173415"); });
@@ -501,7 +499,7 @@ TEST(E2eFiles, ATappedTextBoxOpensTheTextInputPageAndItsTextComesBack) {
         ASSERT_TRUE(prog.Arranca()) << inst.Log();
         ASSERT_TRUE(prog.Arrancado()) << inst.Log();
         const std::string viajes = inst.carpeta.MakeFolder("trips");
-        prog.app->ExecuteCommand(kComandaAbrir, "");
+        prog.app->ExecuteCommand(COMANDA_ABRIR_FICHERO, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageFileOpen>() != nullptr; })) << inst.Log();
         TPageFileOpen* dialogo = prog.Arriba<TPageFileOpen>();
         prog.Motor().Repaint(1);

@@ -122,25 +122,8 @@ TUserControlMapStatus* LineaEstado(TPDAUIEngineElement* e) {
     return nullptr;
 }
 
-// The element of that id under e, shown or not; null when there is none.
-TPDAUIEngineElement* PorId(TPDAUIEngineElement* e, const char* id) {
-    if (e == nullptr) return nullptr;
-    if (std::strcmp(e->id.c_str(), id) == 0) return e;
-    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
-        for (int i = 0; i < b->GetChildCount(); ++i)
-            if (TPDAUIEngineElement* h = PorId(b->ChildAt(i), id)) return h;
-    return nullptr;
-}
-
-// The texts an element and its shown children read, in order; empty for a hidden element.
-std::string Textos(TPDAUIEngineElement* e) {
-    if (e == nullptr || !e->visible) return std::string();
-    std::string t = e->label.c_str();
-    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
-        for (int i = 0; i < b->GetChildCount(); ++i)
-            t += Textos(b->ChildAt(i));
-    return t;
-}
+using e2e::PorId;
+using e2e::Textos;
 
 // The metres a distance text reads ("250 m", "1.2 km"); -1 without a number.
 double Metros(const std::string& t) {

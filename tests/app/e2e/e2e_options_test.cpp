@@ -41,6 +41,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "viewer/device_viewer.h"
@@ -50,9 +51,6 @@ namespace {
 
 using e2e::Programa;
 
-// The Tools page's Options command, and the command that opens the selected object's properties.
-constexpr int kComandaOpciones = 501;
-constexpr int kComandaPropiedades = 151;
 // A waypoint of the demonstration, whose properties show its coordinates.
 constexpr char kBaliza[] = "Pharmacie Marsan";
 // How long one step of the user may take to show (the sanitized program on a loaded machine).
@@ -167,7 +165,7 @@ public:
 
     // The options as the Tools page's item opens them.
     void Abre() {
-        p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(kComandaOpciones); });
+        p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_OPCIONES); });
         ASSERT_TRUE(p.EsperaUI([](TSarvikApp& app) { return OpcRejilla(app) != nullptr; }, kPasoMs))
             << "the options did not open";
     }
@@ -204,7 +202,7 @@ public:
             hallada = b && v;
             if (!hallada) return;
             v->SetObjetoSeleccionado(b, -1, true);
-            app.ExecuteCommandById(kComandaPropiedades);
+            app.ExecuteCommandById(COMANDA_PROPIEDADES);
         });
         ASSERT_TRUE(hallada) << "no waypoint " << nombre;
         ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) { return Cargada(app) && TituloEs(app, nombre); }, kPasoMs))

@@ -365,8 +365,54 @@ inline void CompruebaDorada(const std::string& nombre, const Captura& c) {
         if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
             goldenimage::EscribePNG(std::string(carpeta) + "/" + nombre + ".png", c);
     }
-    EXPECT_LE(distintos, tope) << nombre << ": " << distintos << " pixels differ from " << ruta << " (within "
-                               << x0 << "," << y0 << " - " << x1 << "," << y1 << ")";
+    EXPECT_LE(distintos, tope) << nombre << ": " << distintos << " pixels differ from " << ruta << " (within " << x0
+                               << "," << y0 << " - " << x1 << "," << y1 << ")";
+}
+
+// ---- What the pages show, and taps that may land too early
+
+// The element of that id under e, shown or not; null when there is none. UI thread.
+inline TPDAUIEngineElement* PorId(TPDAUIEngineElement* e, const char* id) {
+    if (e == nullptr) return nullptr;
+    if (std::strcmp(e->id.c_str(), id) == 0) return e;
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            if (TPDAUIEngineElement* h = PorId(b->ChildAt(i), id)) return h;
+    return nullptr;
+}
+
+// The texts an element and its shown children read, in order; empty for a hidden element. UI thread.
+inline std::string Textos(TPDAUIEngineElement* e) {
+    if (e == nullptr || !e->visible) return std::string();
+    std::string t = e->label.c_str();
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            t += Textos(b->ChildAt(i));
+    return t;
+}
+
+// A tap that lands while its page is still being laid out (a loaded machine) does nothing: TocaHasta taps
+// this many times at most, waiting this long after each tap but the last for what it should do.
+constexpr int kToques = 4;
+constexpr int kReintentoMs = 6000;
+
+// Taps until hecho holds: toca looks up what to tap and taps it (false when there is nothing to tap); hecho is
+// one look from the driver at what the tap should do. While hecho does not come within kReintentoMs of a tap,
+// hecho is looked at once more (a slow tap may have landed meanwhile) and the tap is made again; the last tap
+// is waited for ms. False when there was nothing to tap or hecho never came.
+inline bool TocaHasta(const std::function<bool()>& toca, const std::function<bool()>& hecho, int ms = kEsperaMs) {
+    for (int toque = 0; toque < kToques; ++toque) {
+        if (toque > 0 && hecho()) return true;
+        if (!toca()) return false;
+        const auto fin =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(toque + 1 < kToques ? kReintentoMs : ms);
+        for (;;) {
+            if (hecho()) return true;
+            if (std::chrono::steady_clock::now() > fin) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    return false;
 }
 
 // ---- The program
@@ -505,6 +551,16 @@ public:
         if (x < 0) return false;
         Toca(x, y);
         return true;
+    }
+    // Taps the element of comando (TocaComando) again while hecho, looked at on the UI thread, does not come
+    // (e2e::TocaHasta); false when there was none to tap or hecho never came.
+    bool TocaHasta(const char* comando, const std::function<bool(TSarvikApp&)>& hecho, int ms = kEsperaMs) {
+        return e2e::TocaHasta([&] { return TocaComando(comando); },
+                              [&] {
+                                  bool si = false;
+                                  return EnUI([&](TSarvikApp& app) { si = hecho(app); }) && si;
+                              },
+                              ms);
     }
     void Tecla(SDL_Keycode k) {
         const uint32_t id = Ventana();

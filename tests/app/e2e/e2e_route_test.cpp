@@ -61,6 +61,7 @@
 #include "gps/live/mobile.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "routing/guidance/manoeuvres.h"
 #include "model/dataset/data_set.h"
 #include "platform/ui_message_queue.h"
@@ -95,11 +96,6 @@ constexpr unsigned kLimiteHijoS = 290;
 constexpr int kEpocas = 600;
 // The log's minutes with four decimals place the receiver within a metre of the junction.
 constexpr double kEnElCruce = 2.0;
-// The address search's command, and the field of the distance to the next manoeuvre.
-constexpr int kComandaDireccion = 272;
-// "Repeat": the announcement of the next point again.
-constexpr int kComandaRepetir = 2514;
-constexpr int kCampoManiobra = 351;
 // The house of the address (the node that carries its number) lies 40 m off the street's line.
 constexpr double kCercaDeLaCasa = 100.0;
 // The frame: a pixel differs when a channel of it is off by more than this (of 255); at most this share of
@@ -262,25 +258,8 @@ void CompruebaFrame(const Frame& f, const std::string& nombre) {
     EXPECT_LE(double(distintos), kMaxDistintos * f.w * f.h) << nombre << ": " << distintos << " pixels differ";
 }
 
-// The element of that id under e, shown or not; null when there is none.
-TPDAUIEngineElement* PorId(TPDAUIEngineElement* e, const char* id) {
-    if (e == nullptr) return nullptr;
-    if (std::strcmp(e->id.c_str(), id) == 0) return e;
-    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
-        for (int i = 0; i < b->GetChildCount(); ++i)
-            if (TPDAUIEngineElement* h = PorId(b->ChildAt(i), id)) return h;
-    return nullptr;
-}
-
-// The texts an element and its shown children read, in order.
-std::string Textos(TPDAUIEngineElement* e) {
-    if (e == nullptr || !e->visible) return std::string();
-    std::string t = e->label.c_str();
-    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
-        for (int i = 0; i < b->GetChildCount(); ++i)
-            t += Textos(b->ChildAt(i));
-    return t;
-}
+using e2e::PorId;
+using e2e::Textos;
 
 // ---- What the driver hears
 
@@ -336,7 +315,7 @@ private:
     // The address search, typed on its keyboard, until its "ok" starts the navigation.
     void BuscaLaDireccion() {
         // The address search, by its command, in its navigating mode.
-        ui.Corre([] { App()->ExecuteCommandById(kComandaDireccion); });
+        ui.Corre([] { App()->ExecuteCommandById(COMANDA_BUSCAR_DIRECCION); });
         ASSERT_TRUE(ui.EsperaEnUI([] { return PaginaDireccion() != nullptr; }, kPasoMs)) << "no address search page";
         int modo = -1;
         ui.Corre([&] { modo = PaginaDireccion()->mode; });
@@ -367,23 +346,27 @@ private:
         // The house number (kept when the night comes again), then "ok".
         ASSERT_NO_FATAL_FAILURE(Teclea('6'));
         ASSERT_NO_FATAL_FAILURE(AnocheceEnLaPagina());
-        // A tap that lands while the page is laid out again (a loaded machine) does nothing: while the page
-        // stays open after a few seconds, its "ok" is looked up and tapped again.
-        for (int intento = 0; intento < 4; ++intento) {
-            TRectIG ok;
-            bool ok_activo = false, abierta = false;
-            ui.Corre([&] {
-                TPageMenuAddress* p = PaginaDireccion();
-                abierta = p != nullptr;
-                TPDAUIEngineElement* boton = abierta ? ConComanda(p, "ok") : nullptr;
-                ok_activo = boton != nullptr && boton->enabled;
-                if (ok_activo) ok = boton->GetScreenRect();
-            });
-            if (intento > 0 && !abierta) break;
-            ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
-            Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
-            if (ui.EsperaEnUI([] { return PaginaDireccion() == nullptr; }, 6000)) break;
-        }
+        // Its "ok" is looked up and tapped again while the page stays open (a tap during its layout is lost).
+        bool ok_activo = false;
+        e2e::TocaHasta(
+            [&] {
+                TRectIG ok;
+                ui.Corre([&] {
+                    TPageMenuAddress* p = PaginaDireccion();
+                    TPDAUIEngineElement* boton = p != nullptr ? ConComanda(p, "ok") : nullptr;
+                    ok_activo = boton != nullptr && boton->enabled;
+                    if (ok_activo) ok = boton->GetScreenRect();
+                });
+                if (ok_activo) Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+                return ok_activo;
+            },
+            [&] {
+                bool cerrada = false;
+                ui.Corre([&] { cerrada = PaginaDireccion() == nullptr; });
+                return cerrada;
+            },
+            kPasoMs);
+        ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
     }
 
     // The navigation started: the road route followed, what the driver sees and hears, the frame.
@@ -437,8 +420,9 @@ private:
                     return false;
                 auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(mapa->boxNextManuobre);
                 TValCampo v;
-                return caja != nullptr && caja->GetChildCount() == 1 && App()->ReadGlobalField(CAMPO_IMAGEN_BALIZA, v) &&
-                       v.bitmap != nullptr && caja->ChildAt(0)->imageBitmap == v.bitmap &&
+                return caja != nullptr && caja->GetChildCount() == 1 &&
+                       App()->ReadGlobalField(CAMPO_IMAGEN_BALIZA, v) && v.bitmap != nullptr &&
+                       caja->ChildAt(0)->imageBitmap == v.bitmap &&
                        Textos(mapa->boxNavigationNextDistanceGadget).find_first_of("0123456789") != std::string::npos;
             },
             kRutaMs))
@@ -462,7 +446,7 @@ private:
             const int siguiente = int(std::floor(Flota()->MovilActual(false)->parametro_posicion)) + 1;
             if (ruta != nullptr && siguiente >= 0 && siguiente < ruta->NumPuntos())
                 palabra = PalabraManiobra(ruta->At(siguiente)->codigo_icono).c_str();
-            App()->ExecuteCommandById(kComandaRepetir);
+            App()->ExecuteCommandById(COMANDA_REPETIR_AVISO);
         });
         ASSERT_FALSE(palabra.empty());
         ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), ">>>>>>> " + palabra + ".wav"); }, kPasoMs))
@@ -556,55 +540,52 @@ private:
     }
 
     // A tap on the page's key of the character, which must be enabled; then the typed text goes on with it.
-    // The keyboard lays out its keys again after each key, so the key is looked up until it is shown. A tap
-    // that lands while the page is still being laid out (a loaded machine) types nothing: when the text has
-    // not changed after a few seconds the key is looked up and tapped again.
+    // The keyboard lays out its keys again after each key, so the key is looked up until it is shown; it is
+    // tapped again while the text stays as it was (a tap during the page's layout types nothing).
     void Teclea(char c) {
-        constexpr int kIntentos = 4;
-        constexpr int kEsperaTeclaMs = 6000;
-        std::string antes_inicial;
+        bool hallada = false, activa = false;
         bool primera = true;
-        std::string ahora, esperado;
-        for (int intento = 0; intento < kIntentos; ++intento) {
-            bool activa = false;
-            TRectIG r;
-            std::string antes;
-            const bool hallada = ui.EsperaEnUI(
-                [&] {
-                    TPageMenuAddress* p = PaginaDireccion();
-                    if (p == nullptr || p->kbdKeyboardBox == nullptr) return false;
-                    antes = p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
-                    const int codigos[] = {int(static_cast<unsigned char>(c)),
-                                           std::tolower(static_cast<unsigned char>(c))};
-                    for (int codigo : codigos) {
-                        TPDAUIEngineElement* tecla = ConComanda(p->kbdKeyboardBox, "key" + std::to_string(codigo));
-                        if (tecla == nullptr) continue;
-                        activa = tecla->enabled != 0;
-                        r = tecla->GetScreenRect();
-                        return true;
-                    }
-                    return false;
-                },
-                kPasoMs);
-            ASSERT_TRUE(hallada) << "no key for '" << c << "' on the address search's keyboard";
-            EXPECT_TRUE(activa) << "the key '" << c << "' is not among the enabled ones";
-            if (primera) {
-                antes_inicial = antes;
-                primera = false;
-            } else if (antes != antes_inicial) {
-                break; // the earlier tap was typed after all
-            }
-            esperado = Mayusculas(antes_inicial + c);
-            Toca((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-            const bool escrita = ui.EsperaEnUI(
-                [&] {
+        std::string antes_inicial, ahora, esperado;
+        e2e::TocaHasta(
+            [&] {
+                TRectIG r;
+                std::string antes;
+                hallada = ui.EsperaEnUI(
+                    [&] {
+                        TPageMenuAddress* p = PaginaDireccion();
+                        if (p == nullptr || p->kbdKeyboardBox == nullptr) return false;
+                        antes = p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
+                        const int codigos[] = {int(static_cast<unsigned char>(c)),
+                                               std::tolower(static_cast<unsigned char>(c))};
+                        for (int codigo : codigos) {
+                            TPDAUIEngineElement* tecla = ConComanda(p->kbdKeyboardBox, "key" + std::to_string(codigo));
+                            if (tecla == nullptr) continue;
+                            activa = tecla->enabled != 0;
+                            r = tecla->GetScreenRect();
+                            return true;
+                        }
+                        return false;
+                    },
+                    kPasoMs);
+                if (!hallada) return false;
+                EXPECT_TRUE(activa) << "the key '" << c << "' is not among the enabled ones";
+                if (primera) {
+                    antes_inicial = antes;
+                    esperado = Mayusculas(antes_inicial + c);
+                    primera = false;
+                }
+                Toca((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                return true;
+            },
+            [&] {
+                ui.Corre([&] {
                     TPageMenuAddress* p = PaginaDireccion();
                     ahora = p != nullptr && p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
-                    return ahora != antes_inicial;
-                },
-                intento + 1 < kIntentos ? kEsperaTeclaMs : kPasoMs);
-            if (escrita) break;
-        }
+                });
+                return ahora != antes_inicial;
+            },
+            kPasoMs);
+        ASSERT_TRUE(hallada) << "no key for '" << c << "' on the address search's keyboard";
         ASSERT_TRUE(ui.EsperaEnUI(
             [&] {
                 TPageMenuAddress* p = PaginaDireccion();
@@ -634,9 +615,9 @@ private:
             DString siguientes;
             const int n = ServiciosBusqueda().geocodeACoords(*App(), q, halladas, 0, 10, siguientes);
             s << "step " << p->step << ", country \"" << p->address.pais.c_str() << "\" (default \""
-              << Config().DefaultCountry.d_str().c_str() << "\"), a search for \"" << texto
-              << "\" finds " << n << " (" << halladas.Count() << " listed), maps open: "
-              << App()->engineInterface.Datos()->Mapas().NumMapas() << ", pages: " << App()->engine->pages.Count();
+              << Config().DefaultCountry.d_str().c_str() << "\"), a search for \"" << texto << "\" finds " << n << " ("
+              << halladas.Count() << " listed), maps open: " << App()->engineInterface.Datos()->Mapas().NumMapas()
+              << ", pages: " << App()->engine->pages.Count();
         });
         return s.str();
     }
@@ -694,7 +675,7 @@ private:
         // The next manoeuvre lies ahead on the route.
         TValCampo v;
         const TParamsRetValCampo params(true, false, 0, 1, 0);
-        ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoManiobra), v, params));
+        ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(CAMPO_DISTANCIA_RADAR, v, params));
         EXPECT_GE(v.valor, 0.0);
         EXPECT_LE(v.valor / 1000.0, km);
     }
@@ -724,8 +705,8 @@ private:
         ASSERT_TRUE(App()->ReadGlobalField(CAMPO_IMAGEN_BALIZA, v));
         const std::string fichero = std::string("/") + icono + ".png";
         const std::string texto = v.texto.c_str();
-        EXPECT_TRUE(texto.size() > fichero.size() && texto.compare(texto.size() - fichero.size(), fichero.size(),
-                                                                    fichero) == 0)
+        EXPECT_TRUE(texto.size() > fichero.size() &&
+                    texto.compare(texto.size() - fichero.size(), fichero.size(), fichero) == 0)
             << texto << " is not the picture " << fichero;
         ASSERT_NE(v.bitmap, nullptr) << "no picture of " << texto;
         EXPECT_EQ(v.bitmap, CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(texto.c_str()), false, false))

@@ -27,18 +27,15 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/workspace_files.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
 using e2e::Programa;
 namespace fs = std::filesystem;
 
-// The commands of the main menu's entries this run goes through.
-constexpr int kComandaDireccion = 272; // address search
-constexpr int kComandaArbol = 126;     // the data tree
-constexpr int kComandaAbrir = 554;     // open file
-constexpr int kComandaSalir = 506;     // quit
-constexpr int kSubmenu = -1;           // an entry that opens a submenu
+// The command of a main menu entry that opens a submenu.
+constexpr int kSubmenu = -1;
 
 struct Entrada {
     int comanda;
@@ -203,8 +200,8 @@ TEST(EndToEnd, TheMenuButtonOpensTheMainMenuAndItsExitEndsTheProgramInOrder) {
             ASSERT_TRUE(AbreMenu(p)) << "the map page shows no menu button";
             std::vector<Entrada> raiz = EsperaMenu(p);
             ASSERT_FALSE(raiz.empty()) << "the main menu shows no entries";
-            EXPECT_NE(Busca(raiz, kComandaDireccion, "Find address"), nullptr) << Lista(raiz);
-            EXPECT_NE(Busca(raiz, kComandaArbol, "Data"), nullptr) << Lista(raiz);
+            EXPECT_NE(Busca(raiz, COMANDA_BUSCAR_DIRECCION, "Find address"), nullptr) << Lista(raiz);
+            EXPECT_NE(Busca(raiz, COMANDA_ARBOL_DATOS, "Data"), nullptr) << Lista(raiz);
             const Entrada* fichero = Busca(raiz, kSubmenu, "File");
             ASSERT_NE(fichero, nullptr) << Lista(raiz);
             p.Dorada("e2e_3_main_menu");
@@ -212,10 +209,10 @@ TEST(EndToEnd, TheMenuButtonOpensTheMainMenuAndItsExitEndsTheProgramInOrder) {
             std::vector<Entrada> archivo;
             p.EsperaUI([&](TSarvikApp& app) {
                 archivo = EntradasMenu(app);
-                return Busca(archivo, kComandaSalir) != nullptr;
+                return Busca(archivo, COMANDA_SALIR) != nullptr;
             });
-            EXPECT_NE(Busca(archivo, kComandaAbrir, "Open file"), nullptr) << Lista(archivo);
-            const Entrada* salir = Busca(archivo, kComandaSalir, "Exit");
+            EXPECT_NE(Busca(archivo, COMANDA_ABRIR_FICHERO, "Open file"), nullptr) << Lista(archivo);
+            const Entrada* salir = Busca(archivo, COMANDA_SALIR, "Exit");
             ASSERT_NE(salir, nullptr) << Lista(archivo);
 
             // 7. The quit entry asks; "yes" leads through the save-files page (or past it, when nothing was
@@ -246,7 +243,6 @@ TEST(EndToEnd, TheMenuButtonOpensTheMainMenuAndItsExitEndsTheProgramInOrder) {
         EXPECT_EQ(hilos.size(), 1u) << "threads left: " << ::testing::PrintToString(hilos);
     });
 }
-
 
 TEST(EndToEnd, StartsOnMonacoFollowsTheDriveAndSavesTheLastViewAtTheEnd) {
     e2e::CasaDemo casa;
@@ -314,7 +310,8 @@ TEST(EndToEnd, StartsOnMonacoFollowsTheDriveAndSavesTheLastViewAtTheEnd) {
                 TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
                 motivos = v != nullptr ? v->MotivosMovimiento() : 0;
                 return v != nullptr && !v->Modo_CPU100();
-            })) << "the map view did not come to rest (what moved it last: " << motivos << ")";
+            })) << "the map view did not come to rest (what moved it last: "
+                << motivos << ")";
             p.Dorada("e2e_2_ten_fixes");
 
             // The view at the end, as the viewer would save it; nothing is saved before the end.
@@ -368,8 +365,8 @@ TEST(EndToEnd, TheSpanishProfileShowsTheMainMenuInSpanish) {
             ASSERT_TRUE(p.FrameEstable(inicio));
             ASSERT_TRUE(AbreMenu(p)) << "the map page shows no menu button";
             const std::vector<Entrada> raiz = EsperaMenu(p);
-            EXPECT_NE(Busca(raiz, kComandaDireccion, "Buscar dirección"), nullptr) << Lista(raiz);
-            EXPECT_NE(Busca(raiz, kComandaArbol, "Datos"), nullptr) << Lista(raiz);
+            EXPECT_NE(Busca(raiz, COMANDA_BUSCAR_DIRECCION, "Buscar dirección"), nullptr) << Lista(raiz);
+            EXPECT_NE(Busca(raiz, COMANDA_ARBOL_DATOS, "Datos"), nullptr) << Lista(raiz);
             EXPECT_NE(Busca(raiz, kSubmenu, "Archivo"), nullptr) << Lista(raiz);
             EXPECT_NE(Busca(raiz, kSubmenu, "Herramientas"), nullptr) << Lista(raiz);
             p.Dorada("e2e_3_main_menu_es");

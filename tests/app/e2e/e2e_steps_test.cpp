@@ -53,12 +53,9 @@ TEST(EndToEndSteps, TheLanguageIsAskedFirstThenTheAdviceAndTheListIsStoredAsAske
             ASSERT_GE(x, 0) << "the chooser lists no language: " << estado;
             p.Toca(x, y);
             ASSERT_TRUE(p.EsperaUI(&Encima<TPageAdvice>)) << "no advice page after the language";
-            // A tap that lands while the page is still being laid out (a loaded machine) does nothing: while the
-            // page stays on top a few seconds after it, "ok" is looked up and tapped again.
-            for (int intento = 0; intento < 4; ++intento) {
-                ASSERT_TRUE(p.TocaComando("ok"));
-                if (p.EsperaUI([](TSarvikApp& app) { return !Encima<TPageAdvice>(app); }, 6000)) break;
-            }
+            // Its "ok", tapped again while the page stays on top (a tap during its layout is lost).
+            ASSERT_TRUE(p.TocaHasta("ok", [](TSarvikApp& app) { return !Encima<TPageAdvice>(app); }))
+                << "the advice page's \"ok\" did not close it";
             std::string guardado;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 guardado = Config().UIPageInitialSteps6.d_str().c_str();

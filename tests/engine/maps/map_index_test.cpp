@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -82,6 +84,25 @@ bool LeeCabeceraPrueba(TDemIndex& e, const TStringNomFitx& fichero, DString&) {
     if (!(in >> e.filas >> e.columnas >> e.paso_x >> e.paso_y >> e.x1 >> e.y1 >> e.x2 >> e.y2)) return false;
     e.proyeccion = "metres";
     return true;
+}
+
+// An elevation header reader that holds the scan calling it until the test lets it go (bounded both ways).
+struct EsperaEscaneo {
+    std::mutex m;
+    std::condition_variable cv;
+    bool dentro = false;
+    bool sigue = false;
+};
+EsperaEscaneo g_espera;
+
+bool LeeCabeceraQueEspera(TDemIndex& e, const TStringNomFitx& fichero, DString& error) {
+    {
+        std::unique_lock<std::mutex> l(g_espera.m);
+        g_espera.dentro = true;
+        g_espera.cv.notify_all();
+        g_espera.cv.wait_for(l, std::chrono::seconds(60), [] { return g_espera.sigue; });
+    }
+    return LeeCabeceraPrueba(e, fichero, error);
 }
 
 class MapIndex : public test_support::TempFolderTest {
@@ -501,6 +522,82 @@ TEST_F(MapIndex, BestElevationFileTakesFinerCellsOrSmallerGridsOfAlikeCells) {
     EXPECT_STREQ(lista[0]->Nombre().nom_fitx_ext(), "d3.qdem") << "finest cells first";
 }
 
+// A rescan keeps the index's countries in view until its lists replace them: the address search asks for them
+// at any time and settles the "DefaultCountry" setting against them, so an empty list while a scan runs would
+// clear the user's country. So whether the index file reads or not (a file gone or of another language scans
+// from no entries); after the scan the countries are those of the maps it found (the map under a new name).
+TEST_F(MapIndex, TheCountriesStayWhileARescanRunsAndAreTheScansAfterIt) {
+    TConfig& c = Config();
+    const DString pais_antes = c.DefaultCountry.d_str();
+    const struct {
+        const char* que;
+        bool sin_fichero;
+    } casos[] = {{"the index file read", false}, {"the index file gone", true}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.que);
+        fs::remove_all(mapas);
+        fs::create_directories(mapas);
+        fs::copy_file(Monaco(), M("monaco.mpvf"));
+        TElementoRaiz raiz;
+        TDatosSinVista datos(&raiz);
+        auto* ix = dynamic_cast<TIndiceMapas*>(&datos.Indice());
+        ASSERT_NE(ix, nullptr);
+        ix->Carga(nullptr, true);
+        const std::vector<TPaisIndice> antes = ix->Paises();
+        ASSERT_FALSE(antes.empty());
+        std::vector<DString> lista;
+        int posicion = -1;
+        c.DefaultCountry = antes.back().nombre2.c_str();
+        ASSERT_TRUE(datos.GetCountryList(lista, posicion));
+        const std::string pais = c.DefaultCountry.d_str().c_str();
+        ASSERT_FALSE(pais.empty());
+
+        fs::rename(M("monaco.mpvf"), M("monaco2.mpvf"));
+        Spit(M("a.qdem"), "1201 1201 90 90 7 43 8 44");
+        if (k.sin_fichero) fs::remove(ix->FicheroIndice().c_str());
+        g_espera.dentro = g_espera.sigue = false;
+        SetLectorCabeceraDem(LeeCabeceraQueEspera);
+        std::thread escaner([ix] { ix->Carga(nullptr, true); });
+        bool dentro = false;
+        {
+            std::unique_lock<std::mutex> l(g_espera.m);
+            dentro = g_espera.cv.wait_for(l, std::chrono::seconds(30), [] { return g_espera.dentro; });
+        }
+        EXPECT_TRUE(dentro) << "the scan read no elevation header";
+        std::vector<TPaisIndice> durante = ix->Paises();
+        lista.clear();
+        const bool hay = datos.GetCountryList(lista, posicion);
+        const std::string pais_durante = c.DefaultCountry.d_str().c_str();
+        {
+            std::lock_guard<std::mutex> l(g_espera.m);
+            g_espera.sigue = true;
+            g_espera.cv.notify_all();
+        }
+        escaner.join();
+        SetLectorCabeceraDem(LeeCabeceraPrueba);
+
+        ASSERT_EQ(durante.size(), antes.size()) << "the countries went while the scan ran";
+        for (size_t i = 0; i < antes.size(); ++i) {
+            EXPECT_EQ(durante[i].nombre, antes[i].nombre);
+            EXPECT_EQ(durante[i].fichero, antes[i].fichero);
+        }
+        EXPECT_TRUE(hay);
+        EXPECT_EQ(pais_durante, pais) << "the country setting changed while the scan ran";
+
+        const std::vector<TPaisIndice> despues = ix->Paises();
+        ASSERT_EQ(despues.size(), antes.size());
+        for (size_t i = 0; i < despues.size(); ++i) {
+            EXPECT_EQ(despues[i].nombre, antes[i].nombre);
+            EXPECT_STREQ(despues[i].fichero.nom_fitx_ext(), "monaco2.mpvf");
+        }
+        EXPECT_EQ(ix->NumDems(), 1);
+        lista.clear();
+        EXPECT_TRUE(datos.GetCountryList(lista, posicion));
+        EXPECT_EQ(std::string(c.DefaultCountry.d_str().c_str()), pais);
+    }
+    c.DefaultCountry = pais_antes;
+}
+
 TEST_F(MapIndex, LookUpsWhileAnotherThreadScans) {
     for (int i = 0; i < 20; ++i)
         Spit(M("m" + std::to_string(i) + ".imp"), Imp("m" + std::to_string(i) + ".png"));
@@ -562,7 +659,8 @@ TEST_F(MapIndex, AMapOutlineWithinNinePixelsOfThePointIsPicked) {
     fs::create_directories(M("outlines"));
     // "rect" has the rectangle of its image as outline, "poly" an outline of its own.
     Spit(M("outlines/rect.imp"), ImpEn("rect.png", 0.0, 0.0, 0.5, 0.5));
-    Spit(M("outlines/poly.imp"), ImpEn("poly.png", 1.0, 0.0, 1.5, 0.5, {{1.0, 0.0}, {1.5, 0.1}, {1.5, 0.5}, {1.0, 0.5}}));
+    Spit(M("outlines/poly.imp"),
+         ImpEn("poly.png", 1.0, 0.0, 1.5, 0.5, {{1.0, 0.0}, {1.5, 0.1}, {1.5, 0.5}, {1.0, 0.5}}));
     Spit(M("other.imp"), ImpEn("other.png", 3.0, 0.0, 3.5, 0.5));
     indice.Carga(nullptr, true);
     ASSERT_EQ(indice.NumMapas(), 3);
@@ -632,7 +730,8 @@ TEST_F(MapIndex, AMapOutlineWithinNinePixelsOfThePointIsPicked) {
 TEST_F(MapIndex, TheDataSetPaintsTheOutlinesOfTheIndexedMapsInsideTheOutlineFolder) {
     fs::create_directories(M("outlines"));
     Spit(M("outlines/rect.imp"), ImpEn("rect.png", 0.0, 0.0, 0.5, 0.5));
-    Spit(M("outlines/poly.imp"), ImpEn("poly.png", 1.0, 0.0, 1.5, 0.5, {{1.0, 0.0}, {1.5, 0.1}, {1.5, 0.5}, {1.0, 0.5}}));
+    Spit(M("outlines/poly.imp"),
+         ImpEn("poly.png", 1.0, 0.0, 1.5, 0.5, {{1.0, 0.0}, {1.5, 0.1}, {1.5, 0.5}, {1.0, 0.5}}));
     Spit(M("other.imp"), ImpEn("other.png", 3.0, 0.0, 3.5, 0.5));
     TElementoRaiz raiz;
     TDatosSinVista datos(&raiz);
