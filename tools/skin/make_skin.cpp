@@ -993,7 +993,8 @@ constexpr Fragmento kFragmentos[] = {
      "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
      "  </sliderbox>\n</usercontrol>\n"},
     // The property grid: title, header, the rows' scrolling box (a finger dragged on the rows scrolls them, as
-    // on a touch screen) beside the command column, the bottom bar, and the hidden templates the grid clones.
+    // on a touch screen, and a slim indicator shows where they are: a light thumb on a dark track) beside the
+    // command column, the bottom bar, and the hidden templates the grid clones.
     {"usercontrolProperties",
      "<usercontrol layout=\"Vertical\" flex=\"1\">\n"
      "  <label id=\"lblTitle\" label=\"\" fontSize=\"14\" fontBold=\"true\" padding=\"3\" foreground=\"#F0F0F0\"/>\n"
@@ -1004,8 +1005,8 @@ constexpr Fragmento kFragmentos[] = {
      "  </box>\n"
      "  <box layout=\"Horizontal\" flex=\"1\">\n"
      "    <sliderbox id=\"sliderProperties\" sliderKind=\"Horizontal\" flex=\"1\">\n"
-     "      <box id=\"boxFields\" layout=\"VerticalScroll\" scrollmode=\"iscroll3\" flex=\"1\" paddingInner=\"2\"\n"
-     "           padding=\"2\"/>\n"
+     "      <box id=\"boxFields\" layout=\"VerticalScroll\" scrollmode=\"iscroll3\" scrollForeground=\"#B8D8C0\"\n"
+     "           scrollBackground=\"#2E4A3C\" flex=\"1\" paddingInner=\"2\" padding=\"2\"/>\n"
      "    </sliderbox>\n"
      "    <box id=\"boxButtons3\" layout=\"Vertical\" paddingInner=\"2\" padding=\"2\">\n"
      "      <box id=\"boxButtons3First\" minimumHeight=\"1\"/>\n"
