@@ -887,6 +887,9 @@ std::set<int> ComandasConIcono() {
     for (int i = 0; i < editor.Count(); ++i)
         if (*editor[i] > 0) comandas.insert(*editor[i]);
     comandas.erase(10); // the separator
+    // Commands the program's code puts in its menus (the map's context menu) have their rows in the table too.
+    for (const skin_icons::TIconoComanda& fila : skin_icons::kIconosComandas)
+        comandas.insert(fila.comanda);
     return comandas;
 }
 
