@@ -23,8 +23,9 @@ constexpr char kRespuesta[] = "toolsMenuItemClickedEnd";
 // A selection or clipboard text shorter than this many characters is not worth copying or pasting.
 constexpr int kMinimoCaracteres = 2;
 constexpr int kTeclaArriba = 38, kTeclaAbajo = 40;
-// The skin's icon of a command is this prefix and the command's number.
-constexpr char kPrefijoIconoComanda[] = "commonCommand";
+// The skin's small menu icon of a command: the prefix, the command's number and the suffix.
+constexpr char kPrefijoIconoComanda[] = "pageMenuIcon";
+constexpr char kSufijoIconoFila[] = "Small";
 constexpr char kLogSalida[] = "----> SHUTDOWN TPageContextMenu::OnLoad";
 
 // Characters (code points) of a UTF-8 text.
@@ -149,10 +150,10 @@ void TPageMenuFilas::FillList(TPDAUIEngineElement* list, TPDAUIEngineElement* so
 }
 
 TDibIG* TPageMenuFilas::IconoComanda(const TItemComanda& entry) {
-    // The menu items are made without images: a row shows the picture its entry names, else the skin's icon of
-    // its command (the one the tool bar's buttons show).
+    // The menu items are made without images: a row shows the picture its entry names, else the small menu icon
+    // of its command, as the main menu's list rows do.
     DString nombre(entry.icon);
-    if (nombre.IsEmpty()) nombre << kPrefijoIconoComanda << entry.command;
+    if (nombre.IsEmpty()) nombre << kPrefijoIconoComanda << entry.command << kSufijoIconoFila;
     return resources.GetBitmap(nombre.c_str());
 }
 

@@ -887,9 +887,6 @@ std::set<int> ComandasConIcono() {
     for (int i = 0; i < editor.Count(); ++i)
         if (*editor[i] > 0) comandas.insert(*editor[i]);
     comandas.erase(10); // the separator
-    // Commands the program's code puts in its menus (the map's context menu) have their rows in the table too.
-    for (const skin_icons::TIconoComanda& fila : skin_icons::kIconosComandas)
-        comandas.insert(fila.comanda);
     return comandas;
 }
 
@@ -1583,6 +1580,12 @@ bool MenuImages(const std::string& skin) {
     }
     for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
         ok = ok && IconosMenu(skin, s.imagen, s.icono);
+    // The rows of the list menus the program fills in code (the map's context menu, the tools menu) show the
+    // small icon of every command of the table.
+    for (const skin_icons::TIconoComanda& fila : skin_icons::kIconosComandas) {
+        const std::string n = "pageMenuIcon" + std::to_string(fila.comanda) + "Small";
+        ok = ok && SkinImage(skin, n.c_str(), SvgIcono(fila.icono, kLadoPequeno, kTintaIcono));
+    }
     for (int comanda : ComandasDeLista("SvTools_D.qxml")) {
         const std::string n = "tools/commonCommand" + std::to_string(comanda);
         ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoComanda, kTintaIcono)) &&
