@@ -17,7 +17,7 @@ namespace {
 using e2e::Programa;
 
 // The waypoint held: one of the demonstration's, in the middle of the town.
-constexpr char kBaliza[] = "Brasserie de Monaco";
+constexpr char kBalizaMenu[] = "Brasserie de Monaco";
 
 // The screen point of the element's centre; false when it has none.
 bool PantallaDeElemento(TSarvikApp& app, TElementoGPS* elemento, TPointIG& punto) {
@@ -43,8 +43,8 @@ TEST(E2eContextMenu, AFingerHeldOnAWaypointOpensItsMenuWithTheCommandsIcons) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             TPointIG punto(-1, -1);
             ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
-                TElementoGPS* baliza = e2e::BalizaDeNombre(app, kBaliza);
-                ASSERT_NE(baliza, nullptr) << kBaliza << " is not among the loaded waypoints";
+                TElementoGPS* baliza = e2e::BalizaDeNombre(app, kBalizaMenu);
+                ASSERT_NE(baliza, nullptr) << kBalizaMenu << " is not among the loaded waypoints";
                 ASSERT_TRUE(PantallaDeElemento(app, baliza, punto));
             }));
             ASSERT_GE(punto.x, 0);
@@ -62,7 +62,7 @@ TEST(E2eContextMenu, AFingerHeldOnAWaypointOpensItsMenuWithTheCommandsIcons) {
                 encima = app.engine->TopPage() ? app.engine->TopPage()->pageName.c_str() : "";
                 return MenuEncima(app) != nullptr;
             })) << "no menu for a finger held on "
-                << kBaliza << "; on top: " << encima;
+                << kBalizaMenu << "; on top: " << encima;
             // Every row shows an icon and a name for people (no placeholder of an unnamed command).
             TRectIG panel(0, 0, 0, 0);
             int filas = 0;

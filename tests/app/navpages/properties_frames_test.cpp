@@ -146,7 +146,7 @@ TEST_F(PropertyFrames, ASettingsGroup) {
 }
 
 // WCAG's relative luminance of an RGB565 pixel.
-double Luminancia(uint16_t c) {
+double LuminanciaIndicador(uint16_t c) {
     const auto canal = [](int v) {
         const double s = v / 255.0;
         return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
@@ -196,7 +196,7 @@ TEST_F(PropertyFrames, TheScrollIndicatorsThumbShowsWhereTheRowsAre) {
             const int x = r.right - 1;
             std::vector<double> columna;
             for (int y = r.top; y < r.bottom; ++y)
-                columna.push_back(Luminancia(canvas.at(x, y)));
+                columna.push_back(LuminanciaIndicador(canvas.at(x, y)));
             const auto [menor, mayor] = std::minmax_element(columna.begin(), columna.end());
             ASSERT_GE((*mayor + 0.05) / (*menor + 0.05), 3.0) << "the thumb does not stand out from its track";
             const double umbral = (*mayor + *menor) / 2;
