@@ -6,6 +6,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
 #include "base/known_folders.h"
+#include "base/program_log.h"
 #include "base/program_language.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
@@ -25,20 +26,24 @@ void LeeListasComandas() {
         if (lista) lista->Lee();
 }
 
-// The error box's text when the data root has no write permission; the folder follows it.
+// The notice's text when the data root has no write permission; the folder follows it.
 constexpr const char* kCarpetaDatosSoloLectura =
     "The data folder is read-only: settings, tracks and waypoints will not be saved. Folder: ";
 
 // Settings and data are saved in the data root: a root this user cannot write (no write bits, a folder of
 // another owner, a read-only mount) is told to the user once at start, and the program goes on with what it
-// can read.
+// can read. The splash is still up here: the text waits for the root page (StartupStage2), which shows it as
+// the program's own message page; the log has it at once.
 void AvisaCarpetaDatosSoloLectura(TSarvikApp& app) {
     const DString carpeta = TCarpetasConocidas::Ret_Path_AppData();
     if (carpeta.IsEmpty() || !orvan_platform::PathExists(carpeta.c_str())) return;
     if (!orvan_platform::IsReadOnly(carpeta.c_str()) && orvan_platform::CanWrite(carpeta.c_str())) return;
     DString texto(kCarpetaDatosSoloLectura);
     texto << carpeta;
-    app.ShowError(texto.c_str());
+    DString linea("Start-up notice: ");
+    linea << texto;
+    RegistraComun(linea.c_str(), true);
+    app.startupNotice = texto;
 }
 
 } // namespace

@@ -8,6 +8,15 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/gps_events.h"
 
+namespace {
+
+// Message box flags: an information pushed on the stack, not waited for.
+constexpr uint32_t kAvisoEmpujado = 0x1000;
+// The start-up notice's title: what the notice is about.
+constexpr char kTituloAvisoInicio[] = "Data folder";
+
+} // namespace
+
 bool TSarvikApp::PaintMapView(IDC& target, const TRectIG& rect, bool quick) {
     TVisor_OrvandalDuvari* visor = engineInterface.Visor();
     if (!visor) return false;
@@ -98,6 +107,13 @@ void TSarvikApp::StartupStage2() {
     // The viewer's start-up files and start-up work come with its start-up stages; until then the stage is
     // only logged, so that the end of the start-up shows in the log.
     RegistraComun("Start-up stage 2: the map page is ready", true);
+    if (!startupNotice.IsEmpty()) {
+        // Over the map and whatever start-up page the root page opened, like the program's other notices; the
+        // call returns at once.
+        const DString texto = startupNotice;
+        startupNotice = "";
+        ShowMessageBox(texto.c_str(), kTituloAvisoInicio, kAvisoEmpujado, 0, nullptr);
+    }
 }
 
 bool TSarvikApp::RunOnViewer(int command, const char* text) {

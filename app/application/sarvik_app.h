@@ -358,6 +358,9 @@ public:
     bool quickMapPaint = false;
     // The viewer's second start-up stage ran this many times.
     int startupStage2Runs = 0;
+    // A notice found while the engine started (the data folder is read-only), shown as a message page over the
+    // root page once it is up, then emptied.
+    DString startupNotice;
 
     // ---- Icons (app_icons.cpp)
     TDibIG* GetFieldIcon(int field);

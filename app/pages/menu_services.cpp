@@ -1,6 +1,6 @@
-// The engine's answers to the menu pages (see menu_services.h). Until the engine builds context menus and
-// filters tools itself, the map's menu is the selected element's own (none without a selection), a data
-// field has no menu of its own, and the tools are the whole tools command list.
+// The engine's answers to the menu pages (see menu_services.h). The map's menu is the viewer's popup menu for
+// the selected element or the map; until the engine filters tools itself, a data field has no menu of its own
+// and the tools are the whole tools command list.
 #include "app/pages/menu_services.h"
 
 #include "app/application/sarvik_app.h"
@@ -29,7 +29,7 @@ void QuitaSeleccionMotor(TSarvikApp& app) {
 }
 
 void MenuMapaMotor(TSarvikApp& app, TVectorComandas& list, uint32_t flags, TElementoGPS* selected) {
-    if (selected) app.GetMapContextMenu(list, flags, selected);
+    app.engineInterface.GetContextMenuMapa(list, EFlagsContextMenuElemGPS(flags), selected);
 }
 
 void MenuCampoMotor(TSarvikApp&, TVectorComandas&, int) {}

@@ -23,6 +23,9 @@ constexpr char kRespuesta[] = "toolsMenuItemClickedEnd";
 // A selection or clipboard text shorter than this many characters is not worth copying or pasting.
 constexpr int kMinimoCaracteres = 2;
 constexpr int kTeclaArriba = 38, kTeclaAbajo = 40;
+// The skin's small menu icon of a command: the prefix, the command's number and the suffix.
+constexpr char kPrefijoIconoComanda[] = "pageMenuIcon";
+constexpr char kSufijoIconoFila[] = "Small";
 constexpr char kLogSalida[] = "----> SHUTDOWN TPageContextMenu::OnLoad";
 
 // Characters (code points) of a UTF-8 text.
@@ -109,7 +112,7 @@ void TPageMenuFilas::FillList(TPDAUIEngineElement* list, TPDAUIEngineElement* so
             texto.Primera_Letra_Mayusculas();
             fila->label = texto;
             fila->userData = c;
-            fila->image = mi->imageBitmap;
+            fila->image = mi->imageBitmap ? mi->imageBitmap : IconoComanda(*e);
             const TEstadoComandaMenu estado = EstadoComandaMenu(app, *e, false);
             bool visible = estado.visible;
             fila->checked = estado.marcado;
@@ -144,6 +147,14 @@ void TPageMenuFilas::FillList(TPDAUIEngineElement* list, TPDAUIEngineElement* so
             break;
         }
     }
+}
+
+TDibIG* TPageMenuFilas::IconoComanda(const TItemComanda& entry) {
+    // The menu items are made without images: a row shows the picture its entry names, else the small menu icon
+    // of its command, as the main menu's list rows do.
+    DString nombre(entry.icon);
+    if (nombre.IsEmpty()) nombre << kPrefijoIconoComanda << entry.command << kSufijoIconoFila;
+    return resources.GetBitmap(nombre.c_str());
 }
 
 int TPageMenuFilas::Card() const {
@@ -279,7 +290,8 @@ bool TPageContextMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     } else {
         ServiciosMenus().contextMenuPolivData(app, *commands, field);
         for (int i = commands->Count() - 1; i >= 0; --i)
-            if ((*commands)[i].command == COMANDA_CAMPO_MENU_240 || (*commands)[i].command == COMANDA_EDITOR_PAGINAS_DATOS)
+            if ((*commands)[i].command == COMANDA_CAMPO_MENU_240 ||
+                (*commands)[i].command == COMANDA_EDITOR_PAGINAS_DATOS)
                 commands->Elimina(i);
         comanda = kComandaItems;
     }

@@ -13,6 +13,8 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 
+class TDibIG;
+class TItemComanda;
 class TPDAUIEngineElementListBox;
 class TPDAUIEngineElementMenu;
 class TPDAUIEngineElementSliderBox;
@@ -54,6 +56,8 @@ protected:
     // The rows of the list from the items of the source menu; rows the engine reports invisible are left
     // out unless every row counts as visible (an element's own menu).
     void FillList(TPDAUIEngineElement* list, TPDAUIEngineElement* source, bool allVisible);
+    // The skin's icon of a command entry's row, or null.
+    TDibIG* IconoComanda(const TItemComanda& entry);
     // Whether a menu item stands for an entry with a non-empty submenu.
     static bool HasSubmenu(TPDAUIEngineElement* item);
     // The menu item of the selected row of the list, or null.

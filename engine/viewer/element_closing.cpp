@@ -32,6 +32,8 @@ constexpr uint32_t kEstiloSistema = MENSAJE_MODAL_SISTEMA;
 constexpr uint32_t kEstiloSiNoCancelar = MENSAJE_MODAL_SISTEMA | MENSAJE_PREGUNTA | MENSAJE_SI_NO_CANCELAR;
 // The trip-log entries of SetMenuRaro: the option that asks for them, the label of "resume".
 constexpr const char* kOpcionTripLog = "+triplog";
+// The popup menu's submenu label: the window texts' "More".
+constexpr const char* kTextoSubmenuPopup = "{B29}";
 constexpr const char* kTextoReanudar = "RESUME";
 
 // The format's first "%s" replaced by the name.
@@ -134,8 +136,9 @@ void TVisor_Orvandal_Comun::BuildPopupMenu(TVectorComandas& lista, int flags, TE
     if (!restringido && (!elemento || ConMenuEdicion(tipo))) {
         const bool corto = (flags & MENU_CENTRADO) != 0;
         if (EstadoWinMapa() != kEstadoSinSubmenu) {
-            DString nombre;
-            NomComanda(COMANDA_SUBMENU_POPUP, nombre, nullptr);
+            // The catalogue names no text for the submenu's number: it is labelled with the language's "More".
+            DString nombre(kTextoSubmenuPopup);
+            IdiomaGPS().Sustituye_Id_Idioma(nombre);
             nombre << "..";
             auto sub = std::make_unique<TVectorComandas>();
             if (!corto) {

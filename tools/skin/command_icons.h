@@ -1,8 +1,9 @@
 // The default skin's command icons: for every command that a shipped command list (main menu, tool bar,
-// tools) or a tool bar editor offers, the Adwaita symbolic icon that stands for it. The skin generator
-// (make_skin.cpp) renders each at the skin's sizes; the test of the shipped skin fails for a command of those
-// lists that has no row here. Icons come from adwaita-icon-theme (scalable/*/NAME-symbolic.svg), whose
-// copyright file is copied beside the skin.
+// tools), a tool bar editor or the map's context menu offers, the Adwaita symbolic icon that stands for it. The
+// skin generator (make_skin.cpp) renders each at the skin's sizes; the test of the shipped skin fails for a
+// command of those lists that has no row here, and the context menu's end-to-end test for a row without its
+// icon. Icons come from adwaita-icon-theme (scalable/*/NAME-symbolic.svg), whose copyright file is copied beside
+// the skin.
 #pragma once
 
 namespace skin_icons {
@@ -25,6 +26,8 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {136, "edit-undo"},                   // back to the previous view
     {141, "system-search"},               // zoom tool
     {147, "applications-graphics"},       // skins
+    {154, "view-pin"},                    // centre on the element
+    {155, "find-location"},               // follow the GPS again
     {192, "object-rotate-right"},         // rotate the view
     {193, "view-paged"},                  // data pages
     {201, "location-services-active"},    // connect the GPS
@@ -45,7 +48,15 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {330, "emblem-synchronizing"},        // automatic map choice
     {331, "view-list-bullet"},            // all maps here
     {333, "go-bottom"},                   // send the map to the back
+    {351, "emblem-synchronizing"},        // the automatic map at the tapped point
+    {403, "window-close"},                // close the waypoint list
+    {406, "document-save"},               // save the waypoints
     {408, "go-home"},                     // new waypoint from an address
+    {450, "mark-location"},               // a new waypoint at the tapped point
+    {451, "document-properties"},         // properties
+    {452, "edit-delete"},                 // delete the waypoint
+    {453, "go-jump"},                     // navigate to the element
+    {461, "document-edit"},               // edit the points
     {501, "emblem-system"},               // options
     {502, "document-save"},               // save
     {506, "application-exit"},            // exit
@@ -58,6 +69,10 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {554, "document-open"},               // open a file
     {577, "help-about"},                  // UI engine status
     {600, "media-record"},                // track log
+    {805, "view-refresh"},                // recalculate the navigation
+    {868, "document-new"},                // a new route from the point
+    {1101, "starred"},                    // a new favourite
+    {2214, "insert-text"},                // name the element
     {2420, "emoji-travel"},               // route algorithm (a car)
     {2434, "preferences-desktop-locale"}, // language, skin, icons, light and sound
     {2435, "display-brightness"},         // display
@@ -68,6 +83,7 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {2480, "go-jump"},                    // navigate to
     {2512, "find-location"},              // centre on the GPS
     {3060, "edit-clear-all"},             // clear the recent files
+    {3063, "view-more"},                  // the map menu's "More" submenu
     {3068, "view-dual"},                  // switch the map view
 };
 

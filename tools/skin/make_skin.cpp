@@ -993,7 +993,8 @@ constexpr Fragmento kFragmentos[] = {
      "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
      "  </sliderbox>\n</usercontrol>\n"},
     // The property grid: title, header, the rows' scrolling box (a finger dragged on the rows scrolls them, as
-    // on a touch screen) beside the command column, the bottom bar, and the hidden templates the grid clones.
+    // on a touch screen, and a slim indicator shows where they are: a light thumb on a dark track) beside the
+    // command column, the bottom bar, and the hidden templates the grid clones.
     {"usercontrolProperties",
      "<usercontrol layout=\"Vertical\" flex=\"1\">\n"
      "  <label id=\"lblTitle\" label=\"\" fontSize=\"14\" fontBold=\"true\" padding=\"3\" foreground=\"#F0F0F0\"/>\n"
@@ -1004,8 +1005,8 @@ constexpr Fragmento kFragmentos[] = {
      "  </box>\n"
      "  <box layout=\"Horizontal\" flex=\"1\">\n"
      "    <sliderbox id=\"sliderProperties\" sliderKind=\"Horizontal\" flex=\"1\">\n"
-     "      <box id=\"boxFields\" layout=\"VerticalScroll\" scrollmode=\"iscroll3\" flex=\"1\" paddingInner=\"2\"\n"
-     "           padding=\"2\"/>\n"
+     "      <box id=\"boxFields\" layout=\"VerticalScroll\" scrollmode=\"iscroll3\" scrollForeground=\"#B8D8C0\"\n"
+     "           scrollBackground=\"#2E4A3C\" flex=\"1\" paddingInner=\"2\" padding=\"2\"/>\n"
      "    </sliderbox>\n"
      "    <box id=\"boxButtons3\" layout=\"Vertical\" paddingInner=\"2\" padding=\"2\">\n"
      "      <box id=\"boxButtons3First\" minimumHeight=\"1\"/>\n"
@@ -1579,6 +1580,12 @@ bool MenuImages(const std::string& skin) {
     }
     for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
         ok = ok && IconosMenu(skin, s.imagen, s.icono);
+    // The rows of the list menus the program fills in code (the map's context menu, the tools menu) show the
+    // small icon of every command of the table.
+    for (const skin_icons::TIconoComanda& fila : skin_icons::kIconosComandas) {
+        const std::string n = "pageMenuIcon" + std::to_string(fila.comanda) + "Small";
+        ok = ok && SkinImage(skin, n.c_str(), SvgIcono(fila.icono, kLadoPequeno, kTintaIcono));
+    }
     for (int comanda : ComandasDeLista("SvTools_D.qxml")) {
         const std::string n = "tools/commonCommand" + std::to_string(comanda);
         ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoComanda, kTintaIcono)) &&

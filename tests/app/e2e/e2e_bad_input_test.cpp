@@ -1,11 +1,12 @@
 // The program end to end on bad input: the receiver going away in the middle of the drive (the GPS status
 // shows the loss, the program goes on and ends in order), a start workspace naming a damaged file (one
 // message, the rest opened), the Monaco map missing from the program folder (an empty map and a message
-// naming it), and a read-only home (a clear message; the program runs on).
+// naming it), and a read-only home (a clear notice on the program's message page; the program runs on).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -155,25 +156,43 @@ TEST_P(EndToEndBadStart, OneMessageNamesWhatDidNotOpenAndTheRestOpens) {
 INSTANTIATE_TEST_SUITE_P(Starts, EndToEndBadStart, ::testing::ValuesIn(kIniciosDanyados),
                          [](const ::testing::TestParamInfo<InicioDanyado>& i) { return std::string(i.param.nombre); });
 
-TEST(EndToEndBadInput, AReadOnlyHomeIsToldAndTheProgramRunsOn) {
+// The notice is the program's own message page over the map (not a box of the window system's), in the
+// program's font and colours; its button closes it and the map is on top again.
+TEST(EndToEndBadInput, AReadOnlyHomeIsToldOnAMessagePageAndTheProgramRunsOn) {
     e2e::CasaDemo casa;
     ASSERT_EQ(::chmod(casa.inst.datos.c_str(), 0555), 0);
-    std::string error;
+    const std::string texto = "The data folder is read-only";
     app_test::EnHijo([&] {
+        // The receiver's device is there: its absence would put a message of its own over the map.
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea"));
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
-            ASSERT_TRUE(p.EsperaLog(e2e::kLineaRaiz, e2e::kArranqueMs) ||
-                        p.EsperaUI([](TSarvikApp& app) { return app.started; }, e2e::kArranqueMs));
+            ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << p.estadoArranque;
+            std::vector<std::string> m;
+            std::string encima;
+            ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                m = Mensajes(app);
+                auto* caja = dynamic_cast<TPageMessageBox*>(app.engine->TopPage());
+                encima = app.engine->TopPage() ? app.engine->TopPage()->pageName.c_str() : "";
+                return caja && std::string(caja->message.c_str()).find(texto) != std::string::npos;
+            })) << "on top: "
+                << encima << ", messages " << ::testing::PrintToString(m) << "\n"
+                << casa.Log();
+            EXPECT_EQ(std::count_if(m.begin(), m.end(),
+                                    [&](const std::string& t) { return t.find(texto) != std::string::npos; }),
+                      1)
+                << "told more than once: " << ::testing::PrintToString(m);
+            std::string error;
             p.EnUI([&](TSarvikApp& app) { error = app.lastError.c_str(); });
+            EXPECT_EQ(error.find(texto), std::string::npos) << "told as an error box: " << error;
+            // Its button closes it; the map is on top and the program goes on.
+            ASSERT_TRUE(p.TocaComando("yes")) << "the message page has no button";
+            EXPECT_TRUE(p.EsperaUI([](TSarvikApp& app) { return app.engine->TopPage() == app.rootPage; }))
+                << "the notice stays";
+            ASSERT_TRUE(p.TocaComando("showMenu") || p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_NUEVA_BALIZA_AQUI); }));
+            EXPECT_TRUE(p.EsperaUI(&MenuAbierto)) << "the program no longer answers after the notice";
             p.Cierra();
         });
-        // The box's text is in the log where the log can be written (the superuser writes anyway), and is the
-        // last error otherwise.
-        const std::string log = casa.Log();
-        const std::string texto = "The data folder is read-only";
-        EXPECT_TRUE(log.find(texto) != std::string::npos || error.find(texto) != std::string::npos)
-            << "log:\n"
-            << log << "\nlast error: " << error;
     });
     ::chmod(casa.inst.datos.c_str(), 0755);
 }

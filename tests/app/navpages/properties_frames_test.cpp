@@ -2,14 +2,17 @@
 // and 800 x 480, classic and third-layout: a waypoint of the demonstration's POI file, the demonstration's
 // Monaco track and the first group of the settings model (data/options.qxml). The objects' fields are laid
 // out by the program's definitions (data/properties.qxml), read afresh from the build's data folder for each
-// test, as the program reads them from its own folder. The object's commands are the program's default tools. The PNGs are in tests/data/raster (properties_*.png);
-// ORVAN_REGEN_GOLDEN=1 rewrites them.
+// test, as the program reads them from its own folder. The object's commands are the program's default tools. The PNGs
+// are in tests/data/raster (properties_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "app/application/page_properties.h"
+#include "app/elements/vscrollbar.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/properties_control.h"
 #include "base/known_folders.h"
@@ -140,6 +143,81 @@ TEST_F(PropertyFrames, ATrack) {
 
 TEST_F(PropertyFrames, ASettingsGroup) {
     Frame(opciones->Pagina(0), "settings");
+}
+
+// WCAG's relative luminance of an RGB565 pixel.
+double LuminanciaIndicador(uint16_t c) {
+    const auto canal = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const int r = (c >> 11) << 3, g = ((c >> 5) & 63) << 2, b = (c & 31) << 3;
+    return 0.2126 * canal(r) + 0.7152 * canal(g) + 0.0722 * canal(b);
+}
+
+// The slim indicator of a long settings page, as a user reads it: the part of its column that stands out (the
+// lighter pixels) is the thumb. At the first rows it touches the track's top, at the last rows its bottom, half
+// way it lies half way; and it stands out from the track (3:1, WCAG's figure for what is not text).
+TEST_F(PropertyFrames, TheScrollIndicatorsThumbShowsWhereTheRowsAre) {
+    for (const auto& [w, h] : {std::pair{480, 272}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine->OnResize(0, 0, w, h);
+        auto* base = new TPDAUIEngineElementPage("pageMain");
+        base->keep = 1;
+        App().rootPage = base;
+        engine->ShowPage(base, nullptr, false);
+        // The first group whose rows do not fit.
+        TPDAUIEngineElementVScrollBar* barra = nullptr;
+        TPDAUIEngineElementPage* page = nullptr;
+        for (int i = 0; i < opciones->NumPaginas() && !barra; ++i) {
+            App().ShowProperties(opciones->Pagina(i), 0, nullptr, "", nullptr);
+            page = engine->TopPage();
+            auto* p = dynamic_cast<TPageProperties3*>(page);
+            ASSERT_NE(p, nullptr);
+            page->Relayout();
+            auto* rejilla = dynamic_cast<TUserControlProperties*>(p->grid);
+            auto* b = rejilla && rejilla->boxFields
+                          ? dynamic_cast<TPDAUIEngineElementVScrollBar*>(rejilla->boxFields->scrollBar)
+                          : nullptr;
+            if (b && b->visible && b->Scrollable()) {
+                barra = b;
+            } else {
+                CloseAbove();
+            }
+        }
+        ASSERT_NE(barra, nullptr) << "no settings group is longer than the screen";
+        const float fin = float(barra->contentHeight - barra->viewHeight);
+        for (const float posicion : {0.0f, fin / 2, fin}) {
+            SCOPED_TRACE("position " + std::to_string(posicion) + " of " + std::to_string(fin));
+            barra->position = posicion;
+            widgettest::Canvas canvas(w, h);
+            page->Paint(canvas.device.dc, 0, 0);
+            const TRectIG r = barra->GetScreenRect();
+            const int x = r.right - 1;
+            std::vector<double> columna;
+            for (int y = r.top; y < r.bottom; ++y)
+                columna.push_back(LuminanciaIndicador(canvas.at(x, y)));
+            const auto [menor, mayor] = std::minmax_element(columna.begin(), columna.end());
+            ASSERT_GE((*mayor + 0.05) / (*menor + 0.05), 3.0) << "the thumb does not stand out from its track";
+            const double umbral = (*mayor + *menor) / 2;
+            int arriba = -1, abajo = -1;
+            for (int k = 0; k < int(columna.size()); ++k) {
+                if (columna[size_t(k)] < umbral) continue;
+                if (arriba < 0) arriba = k;
+                ASSERT_TRUE(abajo < 0 || abajo == k) << "the light part of the column is not one piece";
+                abajo = k + 1;
+            }
+            const int largo = int(columna.size());
+            const int pulgar = abajo - arriba;
+            ASSERT_LT(pulgar, largo) << "the whole column is light";
+            const int esperado = int(std::lround(double(largo - pulgar) * posicion / fin));
+            EXPECT_NEAR(arriba, esperado, 2) << "thumb [" << arriba << ", " << abajo << ") of a track of " << largo;
+        }
+        CloseAbove();
+        engine->pages.Elimina_Ptr(base);
+        delete base;
+        App().rootPage = nullptr;
+    }
 }
 
 } // namespace
