@@ -189,7 +189,8 @@ TEST(EndToEndBadInput, AReadOnlyHomeIsToldOnAMessagePageAndTheProgramRunsOn) {
             ASSERT_TRUE(p.TocaComando("yes")) << "the message page has no button";
             EXPECT_TRUE(p.EsperaUI([](TSarvikApp& app) { return app.engine->TopPage() == app.rootPage; }))
                 << "the notice stays";
-            ASSERT_TRUE(p.TocaComando("showMenu") || p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_NUEVA_BALIZA_AQUI); }));
+            ASSERT_TRUE(p.TocaComando("showMenu") ||
+                        p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_NUEVA_BALIZA_AQUI); }));
             EXPECT_TRUE(p.EsperaUI(&MenuAbierto)) << "the program no longer answers after the notice";
             p.Cierra();
         });
