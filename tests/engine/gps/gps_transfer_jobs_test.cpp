@@ -31,6 +31,7 @@
 #include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
+#include "virtual_receiver.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
@@ -302,6 +303,7 @@ TEST_F(GpsTransferJobs, ThePortSearchStoresWhatItFound) {
 }
 
 TEST_F(GpsTransferJobs, APortSearchWithoutReceiverGivesTheSearchText) {
+    test_support::ReceptorVirtual silencioso({}, 50); // the search's time-outs pass on the links' clock
     Config().GetComPort(0)->nombre_protocolo = "Garmin";
     DString mensaje;
     EXPECT_EQ(trabajos.DetectaPuerto(0, mensaje), 0);
