@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/time_values.h"
 #include "gps/protocols/serial_link.h"
 #include "settings/serial_port_table.h"
 
@@ -23,10 +24,18 @@ namespace test_support {
 class ReceptorVirtual final : public TProveedorDispositivos {
 public:
     // The receiver sends the lines, each `pausa_ms` after the one before, from the moment it is made.
-    ReceptorVirtual(std::vector<std::string> lineas, int pausa_ms) : lineas_(std::move(lineas)), pausa_(pausa_ms) {
+    ReceptorVirtual(const std::vector<std::string>& lineas, int pausa_ms) {
+        for (size_t i = 0; i < lineas.size(); ++i)
+            lineas_.push_back({int64_t(i + 1) * pausa_ms, lineas[i]});
         TRscombase::SetProveedor(this);
     }
-    ~ReceptorVirtual() override { TRscombase::SetProveedor(nullptr); }
+    ~ReceptorVirtual() override {
+        if (activo_ == this) {
+            GetTickCountAdv_SetSource(nullptr);
+            activo_ = nullptr;
+        }
+        TRscombase::SetProveedor(nullptr);
+    }
     ReceptorVirtual(const ReceptorVirtual&) = delete;
     ReceptorVirtual& operator=(const ReceptorVirtual&) = delete;
 
@@ -56,6 +65,17 @@ public:
         std::lock_guard<std::mutex> g(mutex_);
         return ahora_;
     }
+    // Sends text as the receiver, now (after what it is still sending).
+    void Envia(const std::string& texto) {
+        std::lock_guard<std::mutex> g(mutex_);
+        const int64_t llega = lineas_.empty() ? ahora_ : std::max(ahora_, lineas_.back().llega);
+        lineas_.push_back({llega, texto});
+    }
+    // The program's tick count (GetTickCountAdv) follows this clock too, while the receiver lives.
+    void MarcaLosTicks() {
+        activo_ = this;
+        GetTickCountAdv_SetSource([] { return uint32_t(activo_->Ahora()); });
+    }
 
     int aperturas = 0;
 
@@ -79,10 +99,16 @@ private:
         std::string ruta_;
     };
 
+    struct Linea {
+        int64_t llega; // ms
+        std::string texto;
+    };
     // Lines sent by the time t.
     size_t Enviadas(int64_t t) const {
-        if (pausa_ <= 0) return lineas_.size();
-        return std::min(lineas_.size(), size_t(t / pausa_));
+        size_t n = linea_;
+        while (n < lineas_.size() && lineas_[n].llega <= t)
+            ++n;
+        return n;
     }
     // The bytes sent by now and not read yet, up to tamanyo; when none, the clock moves on to the next line
     // within the time-out, or by the whole time-out (at least 1 ms: a look at the line takes time too).
@@ -92,8 +118,7 @@ private:
             const size_t n = Enviadas(ahora_);
             const int64_t limite = ahora_ + std::max(timeout_ms, 1);
             if (n < lineas_.size()) {
-                const int64_t llega = int64_t(n + 1) * pausa_;
-                ahora_ = std::min(limite, llega);
+                ahora_ = std::min(limite, std::max(ahora_, lineas_[n].llega));
             } else {
                 ahora_ = limite;
             }
@@ -101,7 +126,7 @@ private:
         long dados = 0;
         char* salida = static_cast<char*>(datos);
         while (size_t(dados) < tamanyo && Pendientes() > 0) {
-            const std::string& l = lineas_[linea_];
+            const std::string& l = lineas_[linea_].texto;
             const size_t n = std::min(tamanyo - size_t(dados), l.size() - byte_);
             std::memcpy(salida + dados, l.data() + byte_, n);
             dados += long(n);
@@ -122,8 +147,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::vector<std::string> lineas_;
-    int pausa_;
+    std::vector<Linea> lineas_; // in the order they come
+    static inline ReceptorVirtual* activo_ = nullptr;
     int64_t ahora_ = 0;
     size_t linea_ = 0; // the next line to read, and its next byte
     size_t byte_ = 0;
