@@ -31,6 +31,7 @@
 #include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
+#include "virtual_receiver.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
@@ -232,7 +233,7 @@ std::string TituloTransferencias() {
 
 TEST_F(GpsTransferJobs, TheLinkCheckConnectsAndAsksTheReceiverOnce) {
     // Without a receiver that talks the check fails; the receiver's answer itself does not count.
-    pty.Pasea(std::vector<std::string>(200, "noise without sentences\r\n"), std::chrono::milliseconds(20));
+    test_support::ReceptorVirtual receptor(std::vector<std::string>(200, "noise without sentences\r\n"), 20);
     EXPECT_EQ(trabajos.CompruebaGPS(0), 1) << trabajos.UltimoError().c_str();
     EXPECT_TRUE(cajas.empty());
 }
@@ -251,7 +252,7 @@ TEST_F(GpsTransferJobs, AFailedConnectionIsShownUnderTheTransferTitle) {
 TEST_F(GpsTransferJobs, TheClockIsSetOnlyFromAValidFix) {
     const double antes_reloj = orvan_platform::SystemUtcSeconds();
     // No fix: the job fails with text 49 and the clock stays.
-    pty.Pasea(std::vector<std::string>(300, Frase("GPRMC,123519,V,,,,,,,230309,,")), std::chrono::milliseconds(20));
+    test_support::ReceptorVirtual receptor(std::vector<std::string>(300, Frase("GPRMC,123519,V,,,,,,,230309,,")), 20);
     EXPECT_EQ(trabajos.PonHoraGPS(), 0);
     EXPECT_EQ(std::string(trabajos.UltimoError().c_str()), test_support::TextoComm(49));
     EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), antes_reloj, 30.0);
@@ -260,8 +261,8 @@ TEST_F(GpsTransferJobs, TheClockIsSetOnlyFromAValidFix) {
 }
 
 TEST_F(GpsTransferJobs, AValidFixSetsTheClockAndSaysSo) {
-    pty.Pasea(std::vector<std::string>(300, Frase("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,003.1,W")),
-              std::chrono::milliseconds(20));
+    test_support::ReceptorVirtual receptor(
+        std::vector<std::string>(300, Frase("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,003.1,W")), 20);
     ASSERT_EQ(trabajos.PonHoraGPS(), 1) << trabajos.UltimoError().c_str();
     EXPECT_EQ(std::string(trabajos.UltimoResultado().c_str()), test_support::TextoComm(48));
     EXPECT_TRUE(cajas.empty());
@@ -302,6 +303,7 @@ TEST_F(GpsTransferJobs, ThePortSearchStoresWhatItFound) {
 }
 
 TEST_F(GpsTransferJobs, APortSearchWithoutReceiverGivesTheSearchText) {
+    test_support::ReceptorVirtual silencioso({}, 50); // the search's time-outs pass on the links' clock
     Config().GetComPort(0)->nombre_protocolo = "Garmin";
     DString mensaje;
     EXPECT_EQ(trabajos.DetectaPuerto(0, mensaje), 0);

@@ -23,6 +23,7 @@
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 #include "tracks/route.h"
+#include "virtual_receiver.h"
 
 namespace {
 
@@ -114,6 +115,10 @@ TEST_F(NmeaProtocol, TransferCodesConnectWithoutReading) {
 }
 
 TEST_F(NmeaProtocol, SilenceWhileConnectingClearsTheReaderWordThenAStopEndsIt) {
+    // A silent receiver whose reads time out on the links' own clock.
+    test_support::ReceptorVirtual receptor({}, 0);
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
     SumideroPrueba sumidero;
     TProgresoComm progreso(&sumidero, nullptr);
     sumidero.progreso = &progreso;
@@ -127,7 +132,6 @@ TEST_F(NmeaProtocol, SilenceWhileConnectingClearsTheReaderWordThenAStopEndsIt) {
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(S(error.mensaje), Comm(kTextoParada));
     EXPECT_FALSE(Comm(kTextoParada).empty());
-    enlace.estadoConexion = nullptr;
 }
 
 TEST_F(NmeaProtocol, TheLastDollarBeforeTheLineEndStartsTheSentence) {
@@ -142,22 +146,27 @@ TEST_F(NmeaProtocol, TheLastDollarBeforeTheLineEndStartsTheSentence) {
 }
 
 TEST_F(NmeaProtocol, ReadingWithoutASentenceTellsSilenceFromAnotherProtocol) {
+    // The receiver's reads, and the reception time the protocol counts, on the links' own clock.
+    test_support::ReceptorVirtual receptor({}, 0);
+    receptor.MarcaLosTicks();
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
     TErrorPr error;
     DString frase;
     int32_t tiempo = 0;
     TProtocolo_Terminal::ReiniciaRegistrosSinMensaje();
-    pty.Envia("$GPGGA,12");
+    receptor.Envia("$GPGGA,12");
     EXPECT_EQ(nmea.Lee_Sentencia(&enlace, frase, true, tiempo, error), -1);
     EXPECT_EQ(S(error.mensaje), kErrorSinMensajeNmea);
     EXPECT_EQ(error.reintento, 1);
     EXPECT_GE(tiempo, 1900);
 
-    pty.Envia(std::string(300, 'z'));
+    receptor.Envia(std::string(300, 'z'));
     EXPECT_EQ(nmea.Lee_Sentencia(&enlace, frase, true, tiempo, error), -1);
     EXPECT_EQ(S(error.mensaje), kErrorNoNmea);
     EXPECT_EQ(error.reintento, 0);
     // The bytes were reported and do not come back on the next read.
-    pty.Envia(kGGA);
+    receptor.Envia(kGGA);
     ASSERT_GT(nmea.Lee_Sentencia(&enlace, frase, true, tiempo, error), 0);
     EXPECT_EQ(S(frase), kGGA);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -28,6 +27,7 @@
 #include "settings/typed_settings.h"
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
+#include "virtual_receiver.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ TEST_F(ProtocolListPort, PortSearchStoresThePortThatAnswered) {
     Config().Last_Autodetect_Protocol = 0;
     Config().GetComPort(3)->puerto_actual = 5; // not listed: the search starts at the first entry
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-    pty.Pasea(std::vector<std::string>(2000, gga), std::chrono::milliseconds(50));
+    test_support::ReceptorVirtual receptor_gps(std::vector<std::string>(2000, gga), 50);
     SumideroEstado sumidero;
     TProgresoComm progreso(&sumidero, nullptr);
     TPuertoCom enlace;
@@ -340,7 +340,7 @@ TEST_F(ProtocolListPort, DetectionTriesTheRememberedCandidateTwiceThenTheOthersU
     Config().Last_Autodetect_Protocol = 1;
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
     // The receiver talks until the test ends, however long the candidates before NMEA take.
-    pty.Pasea(std::vector<std::string>(20000, gga), std::chrono::milliseconds(50));
+    test_support::ReceptorVirtual receptor_gps(std::vector<std::string>(20000, gga), 50);
     TProtocoloGlobal detector;
     TPuertoCom enlace;
     ASSERT_TRUE(enlace.TRscombase::Abre(0, 9600, true));
@@ -360,7 +360,8 @@ TEST_F(ProtocolListPort, DetectionTriesTheRememberedCandidateTwiceThenTheOthersU
 }
 
 TEST_F(ProtocolListPort, DetectionWithoutKeepTryingMakesOnePassAndStoresTheFirstCandidate) {
-    Config().Last_Autodetect_Protocol = 7; // outside the set: starts at the first candidate
+    test_support::ReceptorVirtual silencioso({}, 50); // a receiver that says nothing
+    Config().Last_Autodetect_Protocol = 7;            // outside the set: starts at the first candidate
     TProtocoloGlobal detector;
     TPuertoCom enlace;
     ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
@@ -378,6 +379,7 @@ TEST_F(ProtocolListPort, DetectionWithoutKeepTryingMakesOnePassAndStoresTheFirst
 }
 
 TEST_F(ProtocolListPort, DetectionOnTheSecondPortTriesOnlyNmeaAndSirf) {
+    test_support::ReceptorVirtual silencioso({}, 50); // a receiver that says nothing
     // The receiver's device becomes COM2.
     const std::string dispositivo = TTablaPuertosSerie::Dispositivo(0);
     ASSERT_FALSE(dispositivo.empty());
@@ -396,6 +398,7 @@ TEST_F(ProtocolListPort, DetectionOnTheSecondPortTriesOnlyNmeaAndSirf) {
 }
 
 TEST_F(ProtocolListPort, DetectionEndsAtAStop) {
+    test_support::ReceptorVirtual silencioso({}, 50); // a receiver that says nothing
     Config().Last_Autodetect_Protocol = 1;
     TProtocoloGlobal detector;
     TPuertoCom enlace;
