@@ -438,7 +438,7 @@ TEST(E2eControls, TappingAProfileInTheChooserMakesItActiveAndAppliesItsSettings)
             int activo = -1;
             p.EnUI([&](TSarvikApp&) { activo = Config().Profile; });
             ASSERT_NE(activo, kNumeroPaseo);
-            ASSERT_TRUE(TocaHerramienta(p, kComandaPerfiles));
+            ASSERT_TRUE(TocaHerramienta(p, COMANDA_PERFILES));
             // The row once the chooser has painted it.
             TRectIG fila{0, 0, 0, 0};
             std::string filas;
