@@ -259,6 +259,7 @@ void TPolilineaCoords::TeModifique(TeModifiqueParam param) {
 }
 
 unsigned TPolilineaCoords::MemoriaUsada() {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     size_t n = sizeof(*this);
     n += puntos.capacity() * sizeof(TPuntoCoord);
     n += planos.capacity() * sizeof(vector2Df);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "geodesy/point.h"
@@ -255,6 +256,10 @@ public:
     std::vector<vector2Df> planos;
     std::unique_ptr<std::vector<float>> distancias;
     float longitud = 0.0f;
+    // The planar points and the distances above are caches made on demand by whoever reads the line: the
+    // interface thread's painting and the live position's search both hold only a read block, so the caches
+    // are made and read under this lock (taken again by the calls each makes of the others).
+    mutable std::recursive_mutex cache_;
 
 private:
     void Borra_Planos() { std::vector<vector2Df>().swap(planos); }

@@ -253,6 +253,7 @@ bool TPolilineaCoords::Visible_Escala(IDCcoord& dc) const {
 }
 
 int TPolilineaCoords::Pinta(IDCcoord& dc, int modo, const TEstiloPolilinea* respaldo, bool comprobar) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     const int n = int(puntos.size());
     if (n == 0 || !TieneFlag(kFlagVisible)) return 0;
     if (comprobar) {
@@ -375,6 +376,7 @@ int TPolilineaCoords::Pinta(IDCcoord& dc, int modo, const TEstiloPolilinea* resp
 }
 
 int TPolilineaCoords::Pinta_Area(IDCcoord& dc, const TEstiloPolilinea* respaldo, int modo) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     const int n = int(puntos.size());
     if (n < 3 || int(planos.size()) != n) return 0;
     Valores v = Propios(estilo.get());

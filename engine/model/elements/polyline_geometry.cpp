@@ -44,6 +44,7 @@ TPuntoCoord Mezcla(const TPuntoCoord& a, double wa, const TPuntoCoord& b, double
 // ---- Planar cache -------------------------------------------------------------------------------------
 
 bool TPolilineaCoords::Proyecta(uint16_t codigo, bool forzar) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     const int n = int(puntos.size());
     if (n == 0 || codigo == 0) return false;
     if (codigo == proyeccion_plana && proyeccion_fallida) return false;
@@ -101,6 +102,7 @@ bool TPolilineaCoords::Proyecta(uint16_t codigo, bool forzar) {
 }
 
 void TPolilineaCoords::Calcula_Distancias(uint16_t codigo) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     const int n = int(puntos.size());
     if (distancias && int(distancias->size()) != n) distancias.reset();
     if (distancias) return;
@@ -139,6 +141,7 @@ float TPolilineaCoords::Calcula_Longitud(bool altitud) {
 }
 
 double TPolilineaCoords::Distancia_Entre(int a, int b) const {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     if (!distancias) return 0.0;
     const int n = int(distancias->size());
     if (a < 0 || b < 0 || a >= n || b >= n) return 0.0;
@@ -148,6 +151,7 @@ double TPolilineaCoords::Distancia_Entre(int a, int b) const {
 // ---- Positions along the line -------------------------------------------------------------------------
 
 bool TPolilineaCoords::Punto_A_Fraccion(float f, TPuntoCoord& out) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     const int n = int(puntos.size());
     if (n == 0) return false;
     if (double(f) < kFraccionMinima || n == 1) {
@@ -178,6 +182,7 @@ bool TPolilineaCoords::Punto_A_Fraccion(float f, TPuntoCoord& out) {
 
 bool TPolilineaCoords::Punto_Rumbo_A_Distancia(float a, TPuntoCoord& out, float& rumbo, const TPuntoCoord& antes,
                                                const TPuntoCoord& despues) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     Calcula_Distancias(0);
     const int n = int(distancias->size());
     float b = 0.0f, c = 0.0f;
@@ -245,6 +250,7 @@ bool TPolilineaCoords::Punto_Rumbo_A_Distancia(float a, TPuntoCoord& out, float&
 }
 
 void TPolilineaCoords::Extrae_Tramo(TPolilineaCoords& destino, float desde, float hasta) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     Calcula_Distancias(0);
     const float a = desde - kMargenTramo;
     const float b = hasta + kMargenTramo;

@@ -33,6 +33,7 @@ void TBusquedaPosicion::Prepara_Radio() {
 }
 
 bool TPolilineaCoords::Localiza_Punto(const TPuntoCoord& p, TBusquedaPosicion& b) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     vector2D P;
     if (b.proyeccion != 0) {
         const TProyeccionStock proyeccion(b.proyeccion);
@@ -68,6 +69,7 @@ void TPolilineaCoords::ResultadosTramo(int inicio, const vector2D& pie, float al
 }
 
 bool TPolilineaCoords::Localiza_XY(const vector2D& P, TBusquedaPosicion& b) {
+    const std::lock_guard<std::recursive_mutex> cache(cache_);
     const bool proyectado = b.proyeccion != 0;
     if (proyectado && !Proyecta(b.proyeccion, false)) return false;
     const int n = int(puntos.size());

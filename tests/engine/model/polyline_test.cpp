@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -564,6 +566,35 @@ TEST_F(Localizacion, DegreesPlaneWithoutProjection) {
     ASSERT_TRUE(l.Localiza_Punto(M(100, 2), b));
     EXPECT_EQ(b.tramo, 0);
     EXPECT_NEAR(b.progreso, 100.0f, 0.5f);
+}
+
+// The painting (the interface thread) and the live position's search (the receiver's thread) read a route
+// under read blocks at once, and each makes the line's planar points and distances when it needs them: the
+// painting in the map's projection, the search by its own. Neither may free what the other is reading.
+TEST_F(Localizacion, APaintingAndASearchAtOnceShareTheLinesCaches) {
+    TPolilineaCoords largo;
+    std::vector<TPuntoCoord> puntos;
+    for (int i = 0; i < 2000; ++i)
+        puntos.push_back(M(5.0 * i, (i % 2) * 3.0));
+    largo.puntos = puntos;
+    largo.Calcula_Rect();
+    std::atomic<bool> fin{false};
+    std::thread pintura([&] {
+        while (!fin) {
+            largo.Proyecta(tm, true);
+            largo.Calcula_Distancias(tm);
+        }
+    });
+    int encontradas = 0;
+    for (int k = 0; k < 300; ++k) {
+        TBusquedaPosicion b = Busqueda(0x2 | TBusquedaPosicion::kPunto | TBusquedaPosicion::kProgreso, 20.0f);
+        b.proyeccion = 0;
+        if (largo.Localiza_Punto(M(5.0 * (k % 1999) + 2.5, 1.0), b)) ++encontradas;
+        (void)largo.Distancia_Entre(0, int(puntos.size()) - 1);
+    }
+    fin = true;
+    pintura.join();
+    EXPECT_EQ(encontradas, 300);
 }
 
 } // namespace
