@@ -7,11 +7,13 @@
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/gps_events.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
-// Message box flags: an information pushed on the stack, not waited for.
-constexpr uint32_t kAvisoEmpujado = 0x1000;
+// Message box flags: an information pushed on the stack, not waited for (the program's pages read the
+// table's "above every window" bit as a box that does not wait).
+constexpr uint32_t kAvisoEmpujado = MENSAJE_MODAL_SISTEMA;
 // The start-up notice's title: what the notice is about.
 constexpr char kTituloAvisoInicio[] = "Data folder";
 
