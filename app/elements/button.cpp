@@ -105,17 +105,26 @@ int TPDAUIEngineElementButton::GetPreferredHeight(int availableWidth) {
     int h = 0;
     if (back.kind == kBackgroundStretched && back.bitmap) {
         h = static_cast<int>(static_cast<float>(back.bitmap->AHeight()) * SkinScale());
-    } else if (imageBitmap) {
-        h = imageBitmap->es_Vect()
-                ? availableWidth
-                : static_cast<int>(static_cast<float>(imageBitmap->AHeight()) * EffectiveImageScale(imageScale));
     } else {
-        if (engine) {
-            h = engine->MeasureText(font, label, availableWidth, 0).cy;
-            if (description) h += engine->MeasureText(descriptionFont, descriptionLabel, availableWidth, 0).cy;
+        const auto textHeight = [&] {
+            int t = 0;
+            if (engine) {
+                t = engine->MeasureText(font, label, availableWidth, 0).cy;
+                if (description) t += engine->MeasureText(descriptionFont, descriptionLabel, availableWidth, 0).cy;
+            }
+            const TPDAUIEngineBorder& b = border[kStateNormal];
+            return t + b.TopWidth() + b.BottomWidth() + padding.topPixels + padding.bottomPixels;
+        };
+        if (imageBitmap) {
+            h = imageBitmap->es_Vect()
+                    ? availableWidth
+                    : static_cast<int>(static_cast<float>(imageBitmap->AHeight()) * EffectiveImageScale(imageScale));
+            // A row that shows its text beside a small picture (a colour swatch, a ticked box) is as tall as
+            // its text and description: measured by the picture alone their lines were cut at the bottom.
+            if (mix && !label.IsEmpty()) h = std::max(h, textHeight());
+        } else {
+            h = textHeight();
         }
-        const TPDAUIEngineBorder& b = border[kStateNormal];
-        h += b.TopWidth() + b.BottomWidth() + padding.topPixels + padding.bottomPixels;
     }
     const int result = LimitHeight(*this, h);
     RememberSize(*this, availableWidth, -1, result);

@@ -52,6 +52,32 @@ TEST_F(WidgetTest, AnImageOnlyButtonShowsNoTextAndDrawsItsImageScaledWithinTheCo
     }
 }
 
+// A properties row: a colour swatch beside the field's name and, below it, its value in a larger font.
+// The row must be as tall as both lines; a picture alone sizes only a button without text beside it.
+TEST_F(WidgetTest, AButtonWithTextBesideItsImageIsAsTallAsItsTextAndDescription) {
+    auto* b = Make<TPDAUIEngineElementButton>({{"image", "nine20"},
+                                               {"mix", "true"},
+                                               {"label", "Track colour"},
+                                               {"description", "true"},
+                                               {"descriptionLabel", "rgb=255,0,0"},
+                                               {"fontSize", "14"},
+                                               {"fontDescriptionSize", "18"},
+                                               {"paddingTop", "3"},
+                                               {"paddingBottom", "3"}},
+                                              0, 0, 300, 20);
+    ASSERT_NE(b->imageBitmap, nullptr);
+    b->RecomputeMarginsPaddings();
+    const int text = engine.MeasureText(b->font, b->label, 300, 0).cy +
+                     engine.MeasureText(b->descriptionFont, b->descriptionLabel, 300, 0).cy + 6;
+    ASSERT_GT(text, 20); // the case only shows something when the text is taller than the picture
+    EXPECT_EQ(b->GetPreferredHeight(300), text);
+
+    // Without mix the label is not drawn, and the picture alone sizes the button.
+    auto* imageOnly = Make<TPDAUIEngineElementButton>(
+        {{"image", "nine20"}, {"label", "Track colour"}, {"fontSize", "14"}}, 0, 0, 300, 20);
+    EXPECT_EQ(imageOnly->GetPreferredHeight(300), 20);
+}
+
 TEST_F(WidgetTest, APressDraggedOutShowsHoverOrNormalAndRaisesNothing) {
     for (const bool hoverFirst : {false, true}) {
         auto* b = Make<TPDAUIEngineElementButton>({{"background", "#0000ff"},
