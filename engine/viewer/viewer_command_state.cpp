@@ -12,6 +12,7 @@
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
+#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -386,9 +387,128 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Consulta_Estado(TConsultaEstado /*consulta*/) const {
+bool TVisor_Orvandal_Comun::Ejecuta_Consulta_Estado(TConsultaEstado consulta) const {
+    const TDatos_Orvandal* datos = Datos();
+    if (datos == nullptr) return false;
+    switch (consulta) {
+    case TConsultaEstado::kFlotaActiva:
+        return datos->Flota().EsActivo();
+    case TConsultaEstado::kHayTracks:
+        return datos->Tracks().Count() > 0;
+    case TConsultaEstado::kMapaReal:
+        return !datos->Mapas().SinMapas();
+    }
     return false;
 }
 
-void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& /*comanda*/, int& /*tipo*/, int& /*valor*/,
-                                                 bool& /*visible*/, bool& /*habilitado*/) {}
+namespace {
+
+// Element flags of a waypoint file: read only, and locked.
+constexpr uint32_t kFlagSoloLectura = 0x80;
+
+bool SinFlag(const TElementoGPS* e, uint32_t flag) {
+    return e != nullptr && (e->Flags() & flag) == 0;
+}
+
+} // namespace
+
+void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& r, int& tipo, int& valor, bool& visible,
+                                                 bool& habilitado) {
+    TDatos_Orvandal* datos = Datos();
+    if (datos == nullptr) return;
+    const TControlFlotaBase& flota = datos->Flota();
+    const bool reproduce = flota.AnimacionActiva();
+    const bool hay_tracks = datos->Tracks().Count() > 0;
+    // The current waypoint file, asked only of a collection that holds files (an empty one would make its
+    // default file for the question).
+    auto* balizas = dynamic_cast<TVecBalizas*>(&datos->Balizas());
+    const int ficheros = balizas != nullptr ? balizas->Count() : 0;
+    auto actual = [&]() -> const TElementoGPS* { return ficheros > 0 ? balizas->GetBalizasActual() : nullptr; };
+    switch (r.comanda) {
+    // The current mobile's navigation, and the mobile that simulates it.
+    case 235:
+    case 277:
+    case 2514:
+        habilitado = MovilActualNavega();
+        break;
+    case 2481:
+        visible = habilitado = flota.MovilSimulacion() != nullptr;
+        break;
+    // The map set.
+    case 302:
+    case 304:
+    case 354:
+    case 362:
+        habilitado = datos->Mapas().NumMapas() > 0;
+        break;
+    case 307:
+    case 317:
+        habilitado = !datos->Mapas().SinMapas();
+        break;
+    // The waypoint files.
+    case 403:
+    case 404:
+        habilitado = datos->Balizas().HayDatos();
+        break;
+    case 406:
+    case 407:
+        habilitado = datos->Balizas().HayDatos() && SinFlag(actual(), kFlagSoloLectura);
+        break;
+    case 412:
+        habilitado = datos->Balizas().HayDatos() && SinFlag(actual(), kFlagBloqueado);
+        break;
+    case 408:
+    case 416:
+    case 450:
+    case 452:
+    case 457:
+        habilitado = ficheros == 0 || SinFlag(actual(), kFlagBloqueado);
+        break;
+    case 417:
+        habilitado = ficheros == 0 || SinFlag(actual(), kFlagSoloLectura);
+        break;
+    case 414:
+        habilitado = ficheros > 0 && (*balizas)[0]->TieneHijos() > 0;
+        break;
+    // The track replay.
+    case 706:
+        Marca(tipo, valor, Estado_GPS() == 1);
+        habilitado = hay_tracks;
+        visible = reproduce;
+        break;
+    case 707:
+    case 714:
+    case 715:
+        Marca(tipo, valor, Estado_GPS() == (r.comanda == 707 ? 2 : r.comanda == 714 ? 4 : 5));
+        visible = habilitado = reproduce;
+        break;
+    case 708:
+        visible = reproduce;
+        habilitado = hay_tracks || MovilActualNavega();
+        break;
+    case 716:
+    case 717:
+        visible = habilitado = reproduce;
+        break;
+    // Routes, element sets and photos.
+    case 805:
+        visible = Navegando_Ruta_Vista();
+        break;
+    case 806:
+        habilitado = datos->Rutas().Count() > 0;
+        break;
+    case 904:
+        habilitado = datos->Conjuntos().TieneHijos() > 0;
+        break;
+    case 2302:
+        habilitado = datos->Fotos() != nullptr && datos->Fotos()->NumCarpetas() > 0;
+        break;
+    case 2304:
+    case 2306:
+    case 2351:
+        habilitado = datos->Fotos() != nullptr && datos->Fotos()->TieneHijos() > datos->Fotos()->NumCarpetas();
+        break;
+    default:
+        break;
+    }
+}

@@ -537,6 +537,57 @@ TEST_F(NavigationTargets, StopAndStepStatesFollowTheNavigation) {
     EXPECT_TRUE(pide(COMANDA_PUNTO_ANTERIOR).habilitado);
 }
 
+// The track log, the rings and the other live-position commands are offered while a mobile of the fleet is
+// active; the track commands once the data holds tracks; the map commands only with a real map loaded.
+TEST_F(NavigationTargets, LiveTrackAndMapCommandsAreOfferedOnceTheirDataIsThere) {
+    auto habilitado = [this](int c) {
+        int tipo = -1, valor = -1;
+        bool visible = false, habilitado = false;
+        TCommandOrvandaladv r(c, "", nullptr);
+        visor.GetCommandState(r, tipo, valor, visible, habilitado);
+        return habilitado;
+    };
+    const int vivos[] = {COMANDA_REGISTRO_TRACK, COMANDA_TRACKLOG_GRABAR, COMANDA_ANILLO_FIJO};
+    for (int c : vivos)
+        EXPECT_FALSE(habilitado(c)) << c << " without a mobile";
+    EXPECT_FALSE(habilitado(COMANDA_CERRAR_TODOS_TRACKS)) << "no track";
+    Movil();
+    ASSERT_TRUE(flota->EsActivo());
+    for (int c : vivos)
+        EXPECT_TRUE(habilitado(c)) << c << " with an active mobile";
+    Track(2);
+    EXPECT_TRUE(habilitado(COMANDA_CERRAR_TODOS_TRACKS)) << "a track is loaded";
+    EXPECT_FALSE(habilitado(COMANDA_INDICE_MAPAS)) << "no real map";
+}
+
+// The commands that act on waypoint files, routes and a running replay are offered once there is something
+// for them; the replay's own buttons and the route list of a route navigation show only while they apply.
+TEST_F(NavigationTargets, FileRouteAndReplayCommandsFollowWhatTheDataHolds) {
+    struct Estado {
+        bool visible, habilitado;
+    };
+    auto pide = [this](int c) {
+        int tipo = -1, valor = -1;
+        Estado s{};
+        TCommandOrvandaladv r(c, "", nullptr);
+        visor.GetCommandState(r, tipo, valor, s.visible, s.habilitado);
+        return s;
+    };
+    const int con_balizas = 403, con_rutas = 806, reproduccion = 716, lista_rutas = 805, navega = 235;
+    EXPECT_FALSE(pide(con_balizas).habilitado);
+    EXPECT_FALSE(pide(con_rutas).habilitado);
+    EXPECT_FALSE(pide(navega).habilitado);
+    Baliza("Casino", 7.428, 43.739);
+    Ruta("tour.rte", {"A", "B"});
+    EXPECT_TRUE(pide(con_balizas).habilitado) << "a waypoint file with a waypoint";
+    EXPECT_TRUE(pide(con_rutas).habilitado) << "a route";
+    EXPECT_FALSE(pide(reproduccion).visible) << "no replay runs";
+    EXPECT_FALSE(pide(lista_rutas).visible) << "the view navigates no route";
+    Movil();
+    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, Track(4)));
+    EXPECT_TRUE(pide(navega).habilitado) << "the mobile navigates";
+}
+
 // ---- Without what they need ----
 
 const int kNumerosDestinos[] = {202, 290, 291,  292, 293, 235, 224, 225,  453,  853,
