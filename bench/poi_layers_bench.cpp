@@ -4,13 +4,22 @@
 // nearest-neighbour query (GEOSSTRtree_nearest_generic) asked 50 times, each time with the cameras
 // already found put out of reach by its distance callback. Both must find the same nearest camera, and
 // the 50 found are compared. GEOS's single nearest (GEOSSTRtree_nearest) is paired with the same query
-// of ours, its label saying that GEOS finds one camera where we make 50 results. Layer files: writing
+// of ours, its label saying that GEOS finds one camera where we make 50 results. Like for like too, the same
+// query against Boost.Geometry's R-tree k-nearest (50 nearest, the same plane as GEOS's) and against the
+// linear scan our index replaced (every camera measured on the sphere, the 50 nearest made into the same
+// results), which must give our answer exactly. Layer files: writing
 // and reading a "qlayb" of 5,000 layers (no other library reads the format; the rows stand alone). The
 // datum table comes from the program's data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -119,6 +128,61 @@ Geos& G() {
     return g;
 }
 
+// Boost.Geometry's R-tree over the same plane as GEOS's, packed once.
+struct BoostRTree {
+    using Punto = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+    using Valor = std::pair<Punto, int>;
+    boost::geometry::index::rtree<Valor, boost::geometry::index::quadratic<16>> arbol;
+    std::vector<Punto> consultas;
+    const double escala = std::cos(kLat0 * 3.14159265358979323846 / 180.0);
+    static std::vector<Valor> Valores() {
+        Camaras& c = C();
+        std::vector<Valor> v;
+        const double e = std::cos(kLat0 * 3.14159265358979323846 / 180.0);
+        for (int i = 0; i < c.fichero.Count(); ++i) {
+            const TPuntoCoord& p = c.fichero.At(i)->punto;
+            v.push_back({Punto(p.Longitud() * e, p.Latitud()), i});
+        }
+        return v;
+    }
+    BoostRTree() : arbol(Valores()) {
+        for (const TPuntoCoord& q : C().consultas)
+            consultas.push_back(Punto(q.Longitud() * escala, q.Latitud()));
+    }
+    // The n nearest of query k (camera numbers), in no order.
+    void KNearest(int k, int n, std::vector<Valor>& r) const {
+        r.clear();
+        arbol.query(boost::geometry::index::nearest(consultas[size_t(k)], unsigned(n)), std::back_inserter(r));
+    }
+};
+BoostRTree& B() {
+    static BoostRTree b;
+    return b;
+}
+
+// The linear scan: every camera measured as ours does, the 50 nearest (ties in the file's order) made into
+// the same results.
+void ListaLineal(const TBalizasPOIs& f, const TPuntoCoord& p, VectorP<TGeoCode>& r) {
+    std::vector<std::pair<float, int>> todas;
+    todas.reserve(size_t(f.Count()));
+    for (int i = 0; i < f.Count(); ++i)
+        todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
+    const auto fin = todas.begin() + std::min<std::ptrdiff_t>(kVecinos, std::ptrdiff_t(todas.size()));
+    std::partial_sort(todas.begin(), fin, todas.end());
+    for (auto it = todas.begin(); it != fin; ++it) {
+        const TBaliza* b = f.At(it->second);
+        auto* g = new TGeoCode;
+        g->distancia = it->first;
+        g->coord = b->punto;
+        g->nombre = b->GetSubString(TBaliza::kNombre);
+        g->SetNombre(TStringNomFitx(g->nombre.c_str()));
+        g->icono = b->icono;
+        g->icono_buscado = true;
+        r.Inserta(g);
+    }
+    Ordena_Y_Corta_GeoCodes(r);
+}
+
 // GEOS measures in a plane scaled at one latitude, we measure on the sphere: the answers agree when
 // GEOS's nearest camera is among our 50 nearest; of the 50 found, the two sides may differ only at the
 // far edge, where the plane and the sphere rank two cameras of almost equal distance differently.
@@ -161,6 +225,66 @@ const bool kPairNearest =
     orvan_bench::Pair("Nearest of 15,000 speed cameras, per query (ours: 50 sorted results; GEOS: the nearest only)",
                       "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS", MismoMasCercano);
 
+// The linear scan must give our 50 exactly: the same distances and the same cameras, in the same order.
+orvan_bench::Verdict MismosQueLineal() {
+    Camaras& c = C();
+    int iguales = 0;
+    for (int k = 0; k < kConsultas; ++k) {
+        VectorP<TGeoCode> r, l;
+        c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
+        ListaLineal(c.fichero, c.consultas[size_t(k)], l);
+        bool igual = r.Count() == kVecinos && l.Count() == kVecinos;
+        for (int i = 0; igual && i < kVecinos; ++i)
+            igual = r[i]->distancia == l[i]->distancia && r[i]->coord.lat == l[i]->coord.lat &&
+                    r[i]->coord.lon == l[i]->coord.lon;
+        iguales += igual;
+    }
+    orvan_bench::Verdict v;
+    v.same = iguales == kConsultas;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) + " queries give the same 50 cameras";
+    return v;
+}
+
+// The R-tree's plane and our sphere may rank two cameras of almost equal distance differently at the far
+// edge; the nearest must agree.
+orvan_bench::Verdict MismosQueBoost() {
+    Camaras& c = C();
+    BoostRTree& b = B();
+    int iguales = 0;
+    long comunes = 0, total = 0;
+    std::vector<BoostRTree::Valor> n;
+    for (int k = 0; k < kConsultas; ++k) {
+        VectorP<TGeoCode> r;
+        c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
+        auto nuestro = [&](int i) {
+            const TPuntoCoord& p = c.fichero.At(i)->punto;
+            for (int j = 0; j < r.Count(); ++j)
+                if (r[j]->coord.lat == p.lat && r[j]->coord.lon == p.lon) return true;
+            return false;
+        };
+        b.KNearest(k, 1, n);
+        if (r.Count() == kVecinos && n.size() == 1 && nuestro(n[0].second)) ++iguales;
+        b.KNearest(k, kVecinos, n);
+        for (const BoostRTree::Valor& v : n) {
+            ++total;
+            comunes += nuestro(v.second);
+        }
+    }
+    orvan_bench::Verdict v;
+    v.same = iguales == kConsultas && comunes * 100 >= total * 99;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
+               " R-tree nearest cameras found among ours; of its 50 nearest, " + std::to_string(comunes) + " of " +
+               std::to_string(total) + " among ours";
+    return v;
+}
+
+const bool kPairLineal =
+    orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query: index against linear scan", "BM_Lista_Cercanos",
+                      "BM_Lista_Cercanos_Lineal", "linear scan", MismosQueLineal);
+const bool kPairBoost = orvan_bench::Pair(
+    "50 nearest of 15,000 speed cameras, per query (ours: sorted results; Boost R-tree: 50 values, in no order)",
+    "BM_Lista_Cercanos", "BM_Boost_RTree_50Nearest", "Boost.Geometry R-tree", MismosQueBoost);
+
 void BM_Lista_Cercanos(benchmark::State& state) {
     Camaras& c = C();
     int k = 0;
@@ -168,6 +292,29 @@ void BM_Lista_Cercanos(benchmark::State& state) {
         VectorP<TGeoCode> r;
         c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
         benchmark::DoNotOptimize(r.Count());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_Lista_Cercanos_Lineal(benchmark::State& state) {
+    Camaras& c = C();
+    int k = 0;
+    for (auto _ : state) {
+        VectorP<TGeoCode> r;
+        ListaLineal(c.fichero, c.consultas[size_t(k)], r);
+        benchmark::DoNotOptimize(r.Count());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_Boost_RTree_50Nearest(benchmark::State& state) {
+    BoostRTree& b = B();
+    std::vector<BoostRTree::Valor> r;
+    r.reserve(kVecinos);
+    int k = 0;
+    for (auto _ : state) {
+        b.KNearest(k, kVecinos, r);
+        benchmark::DoNotOptimize(r.data());
         k = (k + 1) % kConsultas;
     }
 }
@@ -229,6 +376,8 @@ void BM_Qlayb_Read5000(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Lista_Cercanos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lista_Cercanos_Lineal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Qlayb_Write5000)->Unit(benchmark::kMillisecond);

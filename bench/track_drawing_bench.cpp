@@ -7,8 +7,9 @@
 // differently, and the painter leaves out the arrows of slow stretches, so that cairo draws about three
 // times as many arrows on this track: a few hundredths of its frame). Also colouring the 100,000 points by altitude
 // (TTrack::Colorea_Puntos), which the viewer does when the colouring changes, not every frame; and a day parked
-// in one place (80,000 fixes) coloured by slope against the same track coloured by altitude (no peer: the aim is
-// within twice the altitude's time).
+// in one place (80,000 fixes) coloured by slope against the same track coloured by altitude, and its profile's
+// reads of every point's slope against those of every point's altitude (no peer: the aim is within twice the
+// altitude's time).
 //
 // Needs cairo (Debian libcairo2-dev); the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "bench_pairs.h"
+#include "charts/profile_graph.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
 #include "geodesy/projection.h"
@@ -335,11 +337,40 @@ void BM_ColourParkedByAltitude(benchmark::State& state) {
     ColoreaParado(state, kCampoAltitud);
 }
 
+// The profile's reads of that day, as its painter makes them for the curve: every point's slope (one pass over
+// the points, then read) and, for comparison, every point's altitude.
+void PerfilParado(benchmark::State& state, int campo) {
+    Escena& e = E();
+    (void)e;
+    Parado& p = P();
+    for (auto _ : state) {
+        TPendientesPerfil pasada;
+        pasada.Prepara(p.track, campo);
+        double suma = 0.0;
+        for (int i = 0; i < p.track.Num_Puntos_Perfil(); ++i) {
+            double v = 0.0;
+            if (ValorCampoPerfil(p.track, campo, i, v, &pasada)) suma += v;
+        }
+        benchmark::DoNotOptimize(suma);
+    }
+    state.SetItemsProcessed(state.iterations() * kPuntosParado);
+}
+
+void BM_ProfileParkedSlopes(benchmark::State& state) {
+    PerfilParado(state, CAMPO_PENDIENTE_PUNTO);
+}
+
+void BM_ProfileParkedAltitudes(benchmark::State& state) {
+    PerfilParado(state, kCampoAltitud);
+}
+
 BENCHMARK(BM_TrackFrame_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_EveryPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourParkedBySlope)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourParkedByAltitude)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileParkedSlopes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfileParkedAltitudes)->Unit(benchmark::kMillisecond);
 
 } // namespace

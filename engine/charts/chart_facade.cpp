@@ -12,6 +12,7 @@
 
 #include "base/busy_indicator.h"
 #include "base/time_values.h"
+#include "charts/profile_graph.h"
 #include "geodesy/units.h"
 #include "graphics/color.h"
 #include "graphics/idc.h"
@@ -20,6 +21,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
@@ -151,8 +153,17 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
 
     // A route answers per route point; its chart runs over the detailed positions of its profile.
     const bool ruta = elemento->EsRuta();
+    // A track's slopes come from one pass over its points (charted from the start, or most of it anew).
+    TPendientesPerfil pasada;
+    if (int64_t(n - primero) * 4 >= n) {
+        TThreadBlockElem bloque(elemento, false, "TGraficas_2011B::addVuelo pendientes");
+        pasada.Prepara(*elemento, campoY1 == CAMPO_PENDIENTE_PUNTO ? campoY1 : campoY2);
+    }
     auto pide = [&](TEnumCampo campo, int D, TValCampo& v) {
-        if (!ruta) return elemento->Retorna_Val_Campo_Punto(campo, D, v, kOpciones);
+        if (!ruta)
+            return campo == CAMPO_PENDIENTE_PUNTO && pasada.track != nullptr
+                       ? ValCampoPerfil(*elemento, campo, D, v, &pasada)
+                       : elemento->Retorna_Val_Campo_Punto(campo, D, v, kOpciones);
         if (campo == CAMPO_DISTANCIA_RECORRIDA) {
             v.SetDouble(elemento->Distancia_En_Perfil(D));
             return true;

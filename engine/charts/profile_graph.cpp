@@ -37,21 +37,31 @@ const TParamsRetValCampo kOpcionesProfileGraph(false, false, 0, 1, 0);
 
 } // namespace
 
-bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v) {
+void TPendientesPerfil::Prepara(TTrackRutaBase& e, int32_t campo) {
+    track = nullptr;
+    pendientes.clear();
+    if (campo != CAMPO_PENDIENTE_PUNTO || e.EsRuta()) return;
+    track = dynamic_cast<TTrack*>(&e);
+    if (track != nullptr) track->Pendientes_Puntos(pendientes);
+}
+
+bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v, const TPendientesPerfil* pasada) {
     if (campo == CAMPO_DISTANCIA_RECORRIDA) {
         v.SetDouble(e.Distancia_En_Perfil(i));
         return true;
     }
+    if (pasada != nullptr && pasada->track != nullptr && pasada->track == &e && campo == CAMPO_PENDIENTE_PUNTO)
+        return pasada->track->Val_Campo_Punto(TEnumCampo(campo), i, v, kOpcionesProfileGraph, &pasada->pendientes);
     if (!e.EsRuta()) return e.Retorna_Val_Campo_Punto(TEnumCampo(campo), i, v, kOpcionesProfileGraph);
     int posicion = 0, enGrupo = 0;
     return e.Perfil_A_Punto(i, posicion, enGrupo) &&
            e.Valor_Campo_Perfil(TEnumCampo(campo), posicion, enGrupo, v, kOpcionesProfileGraph);
 }
 
-bool ValorCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, double& valor) {
+bool ValorCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, double& valor, const TPendientesPerfil* pasada) {
     TValCampo v;
     // Track points answer their numbers without marking the kind: the answer itself is the test.
-    if (!ValCampoPerfil(e, campo, i, v)) return false;
+    if (!ValCampoPerfil(e, campo, i, v, pasada)) return false;
     valor = v.AsDouble();
     return std::isfinite(valor);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/time_values.h"
@@ -24,15 +25,28 @@
 
 class TCampos;
 class TElementoGPS;
+class TTrack;
 class TTrackRutaBase;
 class TValCampo;
 class TVectorElementosGPS;
 
+// The slopes of a track's points made in one pass (TTrack::Pendientes_Puntos), for whoever reads the slope
+// of every point of a profile: each point's own would walk the slope window again (quadratic over long
+// stops). Empty for a route or any other element, whose slopes are asked point by point.
+struct TPendientesPerfil {
+    TTrack* track = nullptr;
+    std::vector<float> pendientes;
+    // Made for e when it is a track and the field is the point's slope.
+    void Prepara(TTrackRutaBase& e, int32_t campo);
+};
+
 // The value of a field at profile index i of a track or route (a route answers per route point; field 14
-// is the distance from the start); false when the point has none or it is not a finite number.
-bool ValorCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, double& valor);
+// is the distance from the start); false when the point has none or it is not a finite number. The slope
+// of a track's point is read from pasada when it was made for that track.
+bool ValorCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, double& valor,
+                      const TPendientesPerfil* pasada = nullptr);
 // The same as a field value (names, icons).
-bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v);
+bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v, const TPendientesPerfil* pasada = nullptr);
 
 // What a graph shows: one element, or every present entry of a list. Not owned.
 struct TDatosGrafica {

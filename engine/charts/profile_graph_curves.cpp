@@ -118,12 +118,17 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
     double xPrevio = 0.0, yCaido = 0.0;
     bool caido = false;
     TColorIG colorSegmento = s.color;
+    // A track's slopes, drawn or colouring the curve over a good part of it, come from one pass over its
+    // points.
+    TPendientesPerfil pasada;
+    if (int64_t(ultimo - primero + 1) * 4 >= e.Num_Puntos_Perfil())
+        pasada.Prepara(e, s.campo == CAMPO_PENDIENTE_PUNTO || rampa == nullptr ? s.campo : colorear);
     for (int i = primero; i <= ultimo; ++i) {
         double xv = 0, valor = 0;
         if (!ejeX.Valor(e, i, xv)) continue;
         double x = std::max(xv + margen, xPrevio);
         xPrevio = x;
-        if (!ValorCampoPerfil(e, s.campo, i, valor)) continue;
+        if (!ValorCampoPerfil(e, s.campo, i, valor, &pasada)) continue;
         if (s.campo == CAMPO_ALTITUD && valor == kSinAltitud) continue;
         const double y = double(s.base) - (valor - s.minimo) * s.escala;
         if (!plano_) {
@@ -147,7 +152,7 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
         indices.push_back(i);
         if (rampa != nullptr) {
             double vc = 0;
-            if (ValorCampoPerfil(e, colorear, i, vc)) colorSegmento = rampa->ColorDeValor(vc);
+            if (ValorCampoPerfil(e, colorear, i, vc, &pasada)) colorSegmento = rampa->ColorDeValor(vc);
         }
     }
     if (pts.empty()) return;

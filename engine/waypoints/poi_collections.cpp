@@ -31,7 +31,6 @@ constexpr TCategoriaRadar kCategorias[] = {
     {"FC", "{G238}", 0}, {"BP", "{G243}", 5},  {"BT", "{G244}", 4},
 };
 constexpr int kPosicionSinCategoria = 255;
-constexpr double kGradosARadianes = M_PI / 180.0;
 // The plain speed-camera icon, and the speed limits whose signs may name a file's icon.
 constexpr const char* kIconoRadar = "radar1";
 constexpr int kLimiteMenor = 30;
@@ -181,8 +180,9 @@ bool ConPosicion(const TPuntoCoord& p) {
 } // namespace
 
 void TBalizasPOIs::TeModifique(TeModifiqueParam param) {
-    por_latitud_cuenta = -1;
-    por_latitud.clear();
+    cercania_cuenta = -1;
+    cercania.clear();
+    indice_cercania.Vacia();
     TBalizas::TeModifique(param);
 }
 
@@ -203,161 +203,80 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         for (int i = 0; i < Count(); ++i)
             if (At(i) != nullptr) c.push_back({float(punto.Distancia(At(i)->punto, 1)), i});
     } else {
-        // The positions sorted by latitude (ties in the file's order), copied once: the scan goes out
-        // from the point's latitude and stops once the latitude alone puts every further POI beyond the
-        // 50th nearest. The metres of a degree of latitude are taken a little short, so the bound never
-        // exceeds a real distance.
+        // The positions copied once into an index that answers them nearest first; the walk stops once
+        // the index's bound of the distance puts every further POI beyond the 50th nearest.
         const TBaliza* primero = At(0);
         const TBaliza* ultimo = At(Count() - 1);
-        if (por_latitud_cuenta != Count() || por_latitud_extremos[0] != primero || por_latitud_extremos[1] != ultimo) {
-            // Those without a valid position come first, outside the order: each is always measured.
-            por_latitud.clear();
-            por_latitud.reserve(size_t(Count()));
+        if (cercania_cuenta != Count() || cercania_extremos[0] != primero || cercania_extremos[1] != ultimo) {
+            // Those without a valid position come first, outside the index: each is always measured.
+            cercania.clear();
+            cercania.reserve(size_t(Count()));
             for (int i = 0; i < Count(); ++i)
-                if (const TBaliza* b = At(i); b != nullptr && !ConPosicion(b->punto))
-                    por_latitud.push_back({0.0, 0.0, b->punto, i});
-            por_latitud_sin_posicion = int(por_latitud.size());
+                if (const TBaliza* b = At(i); b != nullptr && !ConPosicion(b->punto)) cercania.push_back({b->punto, i});
+            cercania_sin_posicion = int(cercania.size());
+            std::vector<TIndiceCercania::TPosicion> posiciones;
+            posiciones.reserve(size_t(Count()));
             for (int i = 0; i < Count(); ++i)
-                if (const TBaliza* b = At(i); b != nullptr && ConPosicion(b->punto))
-                    por_latitud.push_back({b->punto.Latitud(), b->punto.Longitud(), b->punto, i});
-            // Strips of equal height in latitude, about 8 x strips POIs each on average, each sorted by
-            // longitude (ties in the file's order).
-            franjas.clear();
-            const auto ini = por_latitud.begin() + por_latitud_sin_posicion;
-            if (ini != por_latitud.end()) {
-                const auto [menor, mayor] =
-                    std::minmax_element(ini, por_latitud.end(), [](const TEntradaLatitud& x, const TEntradaLatitud& y) {
-                        return x.lat < y.lat;
-                    });
-                const int n = int(por_latitud.end() - ini);
-                const int num = std::max(1, int(std::sqrt(n / 8.0)));
-                franja_lat0 = menor->lat;
-                franja_alto = std::max((mayor->lat - menor->lat) / num, 1e-9);
-                auto franja = [&](double l) { return std::clamp(int((l - franja_lat0) / franja_alto), 0, num - 1); };
-                std::stable_sort(ini, por_latitud.end(), [&](const TEntradaLatitud& x, const TEntradaLatitud& y) {
-                    const int fx = franja(x.lat), fy = franja(y.lat);
-                    return fx < fy || (fx == fy && x.lon < y.lon);
-                });
-                franjas.assign(size_t(num) + 1, int(por_latitud.size()));
-                for (int k = int(por_latitud.size()); k-- > por_latitud_sin_posicion;)
-                    franjas[size_t(franja(por_latitud[size_t(k)].lat))] = k;
-                for (int f = num; f-- > 0;)
-                    franjas[size_t(f)] = std::min(franjas[size_t(f)], franjas[size_t(f) + 1]);
-            }
-            por_latitud_cuenta = Count();
-            por_latitud_extremos[0] = primero;
-            por_latitud_extremos[1] = ultimo;
+                if (const TBaliza* b = At(i); b != nullptr && ConPosicion(b->punto)) {
+                    cercania.push_back({b->punto, i});
+                    posiciones.push_back({b->punto.Latitud(), b->punto.Longitud()});
+                }
+            indice_cercania.Construye(posiciones);
+            cercania_cuenta = Count();
+            cercania_extremos[0] = primero;
+            cercania_extremos[1] = ultimo;
         }
-        auto punto_de = [&](int k) -> const TPuntoCoord& { return por_latitud[size_t(k)].punto; };
-        constexpr double kMetrosGradoMinimo = 111000.0;
-        const double lat = punto.Latitud();
         std::vector<TCandidato> mejores; // a max-heap of the best found so far
         mejores.reserve(maximo + 1);
         auto considera = [&](const TCandidato& cand) {
             if (mejores.size() < maximo) {
                 mejores.push_back(cand);
                 std::push_heap(mejores.begin(), mejores.end(), antes);
-                return true;
+                return;
             }
-            if (!antes(cand, mejores.front())) return false;
+            if (!antes(cand, mejores.front())) return;
             std::pop_heap(mejores.begin(), mejores.end(), antes);
             mejores.back() = cand;
             std::push_heap(mejores.begin(), mejores.end(), antes);
-            return true;
         };
-        for (int k = 0; k < por_latitud_sin_posicion; ++k)
-            considera({float(punto.Distancia(punto_de(k), 1)), por_latitud[size_t(k)].indice});
-        // Once the heap is full, a POI further in longitude than this cannot be nearer than its worst:
-        // by the haversine, sin^2(d/2R) >= cos(lat1) cos(lat2) sin^2(dlon/2), with cos(lat2) bounded below
-        // over the latitudes still in reach. The bound is widened by a margin, and left out at the short
-        // distances the great circle hands to another measure, so that no POI that the exact distance
-        // would keep is passed over.
-        constexpr double kRadioEsfera = 6371000.0;
-        constexpr double kHolgura = 1.0;      // m
-        constexpr double kMinimoPoda = 100.0; // m: under this the distance is not the great circle's
-        const double coseno_lat = std::cos(lat * kGradosARadianes);
-        double lon_maxima = 360.0; // degrees: no bound yet
-        auto acota_longitud = [&]() {
-            lon_maxima = 360.0;
-            if (mejores.size() < maximo) return;
-            const double d = double(mejores.front().distancia) * (1.0 + 1e-6) + kHolgura;
-            if (d < kMinimoPoda) return;
-            const double alcance = std::min(90.0, std::fabs(lat) + d / kMetrosGradoMinimo);
-            const double producto = coseno_lat * std::cos(alcance * kGradosARadianes);
-            if (!(producto > 0.0)) return;
-            const double s = std::sin(std::min(d / (2.0 * kRadioEsfera), M_PI / 2.0)) / std::sqrt(producto);
-            if (s < 1.0) lon_maxima = 2.0 * std::asin(s) / kGradosARadianes * (1.0 + 1e-9);
-        };
-        const double lon = std::remainder(punto.Longitud(), 360.0);
-        acota_longitud();
-        // The strips go out from the point's strip, nearest first, until the latitude alone puts a strip
-        // beyond the 50th nearest; within a strip the scan goes east and west from the point's longitude
-        // (round the strip's end across 180 degrees) until the longitude bound is passed both ways.
-        const int num = int(franjas.size()) - 1;
-        auto distancia_franja = [&](int f) {
-            const double bajo = franja_lat0 + f * franja_alto, alto = bajo + franja_alto;
-            // The first and last strips reach beyond their nominal edges (rounding): they are open there.
-            // A margin covers the rounding of the strip a POI was put in.
-            if ((f == 0 && lat <= alto) || (f == num - 1 && lat >= bajo)) return 0.0;
-            return std::max(0.0, std::max(bajo - lat, lat - alto) - 1e-9);
-        };
-        // One POI of a strip: the latitude alone (a cheap bound that never exceeds the distance) rules
-        // it out once the list is full and it is beyond the worst kept; the rest are measured.
-        auto mide = [&](const TEntradaLatitud& e) {
-            // (A margin keeps a POI whose distance could round to the worst's and win on its index.)
-            if (mejores.size() == maximo &&
-                std::fabs(e.lat - lat) * kMetrosGradoMinimo > double(mejores.front().distancia) * (1.0 + 1e-6) + kHolgura)
-                return;
-            if (considera({float(punto.Distancia(e.punto, 1)), e.indice})) acota_longitud();
-        };
-        auto recorre_franja = [&](int f) {
-            const int desde = franjas[size_t(f)], hasta = franjas[size_t(f) + 1];
-            const int n = hasta - desde;
-            if (n <= 0) return;
-            const int medio = int(std::lower_bound(por_latitud.begin() + desde, por_latitud.begin() + hasta, lon,
-                                                   [](const TEntradaLatitud& x, double l) { return x.lon < l; }) -
-                                  por_latitud.begin()) -
-                              desde;
-            int este = medio, oeste = medio - 1, vistos = 0;
-            bool sigue_este = true, sigue_oeste = true;
-            while (vistos < n && (sigue_este || sigue_oeste)) {
-                if (sigue_este) {
-                    const TEntradaLatitud& e = por_latitud[size_t(desde + ((este % n) + n) % n)];
-                    double al_este = e.lon - lon;
-                    if (al_este < 0.0) al_este += 360.0;
-                    if (lon_maxima < 360.0 && al_este > lon_maxima) {
-                        sigue_este = false;
-                    } else {
-                        ++este;
-                        ++vistos;
-                        mide(e);
-                    }
-                }
-                if (vistos >= n) break;
-                if (sigue_oeste) {
-                    const TEntradaLatitud& e = por_latitud[size_t(desde + ((oeste % n) + n) % n)];
-                    double al_oeste = lon - e.lon;
-                    if (al_oeste < 0.0) al_oeste += 360.0;
-                    if (lon_maxima < 360.0 && al_oeste > lon_maxima) {
-                        sigue_oeste = false;
-                    } else {
-                        --oeste;
-                        ++vistos;
-                        mide(e);
-                    }
-                }
+        auto mide = [&](const TEntradaCercania& e) { considera({float(punto.Distancia(e.punto, 1)), e.indice}); };
+        for (int k = 0; k < cercania_sin_posicion; ++k)
+            mide(cercania[size_t(k)]);
+        if (!ConPosicion(punto)) {
+            // A point without a position has no nearest: every POI is measured, as the distance answers.
+            for (size_t k = size_t(cercania_sin_posicion); k < cercania.size(); ++k)
+                mide(cercania[k]);
+        } else {
+            // The index's bound is the great circle's distance but for rounding; the distance itself hands
+            // short ones (under 10 m) to the flat measure, which may come out shorter. So once the nearest
+            // by the index are measured, every POI whose bound is within the worst kept is measured too,
+            // widened by a margin that also keeps a POI whose distance could round to the worst's and win
+            // on its index, and at least 10 m: the list is then what measuring every POI gives.
+            constexpr double kHolgura = 1.0;        // m
+            constexpr double kMinimoCirculo = 10.0; // m: under this the distance is not the great circle's
+            // A few more than are kept, so that the second look is seldom needed.
+            constexpr int kVecinosIndice = TGeoCode::kMaxResultados + 14;
+            const TEntradaCercania* indexados = cercania.data() + cercania_sin_posicion;
+            std::vector<TIndiceCercania::THallado> hallados;
+            indice_cercania.Cercanos(punto.Latitud(), punto.Longitud(), kVecinosIndice, hallados);
+            double alcance = 0.0; // every POI nearer than this by the bound was measured
+            for (const TIndiceCercania::THallado& h : hallados) {
+                mide(indexados[h.lugar]);
+                alcance = std::max(alcance, h.cota);
             }
-        };
-        if (num > 0) {
-            const int propia = std::clamp(int(std::floor((lat - franja_lat0) / franja_alto)), 0, num - 1);
-            int arriba = propia, abajo = propia - 1;
-            while (abajo >= 0 || arriba < num) {
-                const double da = arriba < num ? distancia_franja(arriba) : 1e300;
-                const double db = abajo >= 0 ? distancia_franja(abajo) : 1e300;
-                const bool sube = da <= db;
-                const double cota = (sube ? da : db) * kMetrosGradoMinimo;
-                if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
-                recorre_franja(sube ? arriba++ : abajo--);
+            if (int(hallados.size()) == kVecinosIndice && mejores.size() == maximo) {
+                const double limite =
+                    std::max(double(mejores.front().distancia) * (1.0 + 1e-6), kMinimoCirculo) + kHolgura;
+                if (limite >= alcance) {
+                    std::vector<int> medidos;
+                    medidos.reserve(hallados.size());
+                    for (const TIndiceCercania::THallado& h : hallados)
+                        medidos.push_back(h.lugar);
+                    std::sort(medidos.begin(), medidos.end());
+                    indice_cercania.En_Radio(punto.Latitud(), punto.Longitud(), limite, hallados);
+                    for (const TIndiceCercania::THallado& h : hallados)
+                        if (!std::binary_search(medidos.begin(), medidos.end(), h.lugar)) mide(indexados[h.lugar]);
+                }
             }
         }
         c.swap(mejores);

@@ -11,6 +11,7 @@
 
 #include "base/vectors.h"
 #include "layers/layer_set.h"
+#include "waypoints/nearest_index.h"
 #include "waypoints/waypoints.h"
 
 class IDCcoord;
@@ -32,9 +33,9 @@ public:
     // sound and pictures as attachments. False when the monitor asked to stop.
     bool Prepara_Radar(TMonitorProc* monitor);
     // Appends the file's POIs as search results around the point, then keeps the nearest 50 of the
-    // list, nearest first. A file of more than 50 is searched outward from the point's latitude over a
-    // copy of its positions sorted by latitude, made at the first search and kept until the file changes
-    // (a change marked through TeModifique, another count, another first or last waypoint).
+    // list, nearest first. A file of more than 50 is searched nearest first through an index of its
+    // positions (TIndiceCercania), made at the first search and kept until the file changes (a change
+    // marked through TeModifique, another count, another first or last waypoint).
     void Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const;
     void TeModifique(TeModifiqueParam param) override;
 
@@ -46,20 +47,17 @@ public:
     TDibIG* icono_recordado = nullptr;
 
 private:
-    struct TEntradaLatitud {
-        double lat, lon; // degrees, the point's
+    struct TEntradaCercania {
         TPuntoCoord punto;
-        int indice;
+        int indice; // in the file
     };
-    // Lista_Cercanos' copy of the positions by latitude, for the file of that count, first and last.
-    mutable std::vector<TEntradaLatitud> por_latitud;
-    mutable int por_latitud_cuenta = -1;
-    mutable int por_latitud_sin_posicion = 0; // the first entries, without a valid position, unsorted
-    // The rest in strips of latitude from franja_lat0, franja_alto degrees high: strip f holds the entries
-    // franjas[f] to franjas[f + 1], sorted by longitude.
-    mutable std::vector<int> franjas;
-    mutable double franja_lat0 = 0.0, franja_alto = 1.0;
-    mutable const TBaliza* por_latitud_extremos[2] = {nullptr, nullptr};
+    // Lista_Cercanos' copy of the positions, for the file of that count, first and last: those without a
+    // valid position first (always measured), then those of the index, in the index's numbering.
+    mutable std::vector<TEntradaCercania> cercania;
+    mutable int cercania_cuenta = -1;
+    mutable int cercania_sin_posicion = 0;
+    mutable TIndiceCercania indice_cercania;
+    mutable const TBaliza* cercania_extremos[2] = {nullptr, nullptr};
 };
 
 // The data set's POI and speed-camera collection ("POIs"); owns its files and its two layer trees

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "charts/graph_context.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "profile_fixtures.h"
 #include "test_support/temp_folder.h"
 
@@ -432,6 +434,49 @@ TEST_F(ProfileGraph, DegenerateDataDrawsNothingOrNoAxisButNeverFails) {
             EXPECT_TRUE(std::isfinite(g.margenIzqMundo)) << c.nombre << " mode " << modo;
             g.dc.EndPaint();
         }
+}
+
+// The profile reads a track's slopes from one pass over its points: every point's slope is the one the
+// point's own window gives, on a climb, across a long stop (fixes that do not advance) and with a point
+// whose distance is unset; other fields and a pass made for another track are asked point by point.
+TEST_F(ProfileGraph, SlopesOfOnePassAreEachPointsOwn) {
+    const float limite_antes = float(Config().Slope_Distance_To_Use);
+    Config().Slope_Distance_To_Use = 25.0f;
+    TTrack subida, parada, sin_distancia;
+    Genera(subida, 400, 3.0, [](int i) { return float(100.0 + 0.2 * i + 3.0 * std::sin(i * 0.1)); });
+    // 60 points of climb, 600 standing still, 60 of descent.
+    Genera(parada, 60, 2.0, [](int i) { return float(200.0 + 0.5 * i); });
+    for (int i = 60; i < 660; ++i)
+        parada.Anyade_Punto(P(118.0, 230.0f, kT0 + i), -1, true);
+    Genera(
+        parada, 60, 2.0, [](int i) { return float(230.0 - 0.3 * (i - 660)); }, 660);
+    Genera(sin_distancia, 200, 5.0, [](int i) { return float(50.0 + (i % 20)); });
+    sin_distancia.PuntoMod(100)->distancia = -1.0f;
+    struct Caso {
+        const char* nombre;
+        TTrack* t;
+    } casos[] = {{"a climb", &subida}, {"a long stop", &parada}, {"an unset distance", &sin_distancia}};
+    for (const Caso& c : casos) {
+        TPendientesPerfil pasada;
+        pasada.Prepara(*c.t, CAMPO_PENDIENTE_PUNTO);
+        ASSERT_EQ(pasada.track, c.t) << c.nombre;
+        TPendientesPerfil de_otro;
+        de_otro.Prepara(c.t == &subida ? parada : subida, CAMPO_PENDIENTE_PUNTO);
+        for (int i = 0; i < c.t->Num_Puntos_Perfil(); ++i) {
+            double propia = 0.0, leida = 0.0, otra = 0.0;
+            const bool hay = ValorCampoPerfil(*c.t, CAMPO_PENDIENTE_PUNTO, i, propia);
+            ASSERT_EQ(ValorCampoPerfil(*c.t, CAMPO_PENDIENTE_PUNTO, i, leida, &pasada), hay) << c.nombre << " " << i;
+            ASSERT_EQ(ValorCampoPerfil(*c.t, CAMPO_PENDIENTE_PUNTO, i, otra, &de_otro), hay) << c.nombre << " " << i;
+            ASSERT_EQ(leida, propia) << c.nombre << " point " << i;
+            ASSERT_EQ(otra, propia) << c.nombre << " point " << i;
+        }
+    }
+    // Made for another field, the pass holds nothing.
+    TPendientesPerfil altitud;
+    altitud.Prepara(subida, CAMPO_ALTITUD);
+    EXPECT_EQ(altitud.track, nullptr);
+    EXPECT_TRUE(altitud.pendientes.empty());
+    Config().Slope_Distance_To_Use = limite_antes;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <string>
@@ -523,6 +524,108 @@ TEST(PoiNearby, RandomQueriesGiveWhatAFullSearchGives) {
         ASSERT_EQ(r.Count(), 50);
         for (int k = 0; k < 50; ++k)
             ASSERT_EQ(r[k]->distancia, todas[size_t(k)]) << p.Longitud() << " " << p.Latitud() << " " << k;
+    }
+}
+
+// Where the index's order and the distance part ways (the flat measure of a few metres, the pole), or where
+// distances tie at the edge of what the index hands over first (a ring, one place shared by many): the 50
+// found are those of measuring every POI, equal distances in the file's order.
+TEST(PoiNearby, TheIndexAnswersAsMeasuringEveryPoi) {
+    uint32_t semilla = 2718;
+    auto aleatorio = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    struct Caso {
+        const char* nombre;
+        double lon, lat; // the point (NAN: none)
+        std::function<void(TBalizasPOIs&, const TPuntoCoord&)> llena;
+    };
+    auto anyade = [](TBalizasPOIs& f, const TPuntoCoord* p) {
+        auto* b = new TBaliza(&f);
+        if (p != nullptr) b->punto = *p;
+        b->SetSubString(TBaliza::kNombre, std::to_string(f.Count()).c_str());
+        f.Inserta(b, -1, false);
+    };
+    auto en = [&](TBalizasPOIs& f, double lon, double lat) {
+        TPuntoCoord p;
+        p.De_Doubles(lon, lat);
+        anyade(f, &p);
+    };
+    auto alrededor = [&](TBalizasPOIs& f, const TPuntoCoord& centro, double metros) {
+        TPuntoCoord p;
+        centro.Punto_Por_Rumbo_Distancia(p, aleatorio() * 2.0 * M_PI, aleatorio() * metros);
+        anyade(f, &p);
+    };
+    const Caso casos[] = {
+        {"within a few metres", 7.42, 43.73,
+         [&](TBalizasPOIs& f, const TPuntoCoord& q) {
+             for (int i = 0; i < 300; ++i)
+                 alrededor(f, q, i % 2 ? 8.0 : 2000.0);
+         }},
+        {"a few metres from the pole", 30.0, 89.99995,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 400; ++i)
+                 en(f, -180.0 + 360.0 * aleatorio(), i % 2 ? 89.9999 + 0.0001 * aleatorio() : 89.9 + 0.1 * aleatorio());
+         }},
+        {"at the pole", -45.0, 89.999,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 180; ++i)
+                 en(f, -180.0 + 2.0 * i, i % 3 ? 90.0 : 89.99 + 0.01 * aleatorio());
+         }},
+        {"a ring of equal distances", 2.35, 48.85,
+         [&](TBalizasPOIs& f, const TPuntoCoord& q) {
+             for (int i = 0; i < 320; ++i) {
+                 TPuntoCoord p;
+                 q.Punto_Por_Rumbo_Distancia(p, i * 2.0 * M_PI / 120.0,
+                                             i < 120 ? 500.0 : 1000.0 + 2000.0 * aleatorio());
+                 anyade(f, &p);
+             }
+         }},
+        {"one place shared by many", -3.7, 40.4,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 250; ++i)
+                 if (i % 5 == 4)
+                     en(f, -3.7 + 0.004 * aleatorio(), 40.4 + 0.004 * aleatorio());
+                 else
+                     en(f, -3.7, 40.403);
+         }},
+        {"across the antimeridian", 179.9999, -16.5,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 300; ++i)
+                 en(f, i % 2 ? 179.99 + 0.01 * aleatorio() : -180.0 + 0.01 * aleatorio(), -16.51 + 0.02 * aleatorio());
+         }},
+        {"POIs without a position", 2.0, 41.0,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 160; ++i)
+                 if (i % 3 == 0)
+                     anyade(f, nullptr);
+                 else
+                     en(f, 2.0 + aleatorio(), 41.0 + aleatorio());
+         }},
+        {"a point without a position", NAN, NAN,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 120; ++i)
+                 en(f, 2.0 + aleatorio(), 41.0 + aleatorio());
+         }},
+    };
+    for (const Caso& caso : casos) {
+        TBalizasPOIs f(nullptr);
+        TPuntoCoord q;
+        if (!std::isnan(caso.lat)) q.De_Doubles(caso.lon, caso.lat);
+        caso.llena(f, q);
+        std::vector<std::pair<float, int>> todas;
+        for (int i = 0; i < f.Count(); ++i)
+            todas.push_back({float(q.Distancia(f.At(i)->punto, 1)), i});
+        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        VectorP<TGeoCode> r;
+        f.Lista_Cercanos(q, r);
+        ASSERT_EQ(r.Count(), 50) << caso.nombre;
+        for (int k = 0; k < 50; ++k) {
+            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << caso.nombre << " " << k;
+            EXPECT_STREQ(r[k]->A_StrCurt().c_str(), std::to_string(todas[size_t(k)].second).c_str())
+                << caso.nombre << " " << k;
+        }
     }
 }
 
