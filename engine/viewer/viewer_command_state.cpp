@@ -426,86 +426,86 @@ void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& r, i
     auto actual = [&]() -> const TElementoGPS* { return ficheros > 0 ? balizas->GetBalizasActual() : nullptr; };
     switch (r.comanda) {
     // The current mobile's navigation, and the mobile that simulates it.
-    case 235:
-    case 277:
-    case 2514:
+    case COMANDA_PARAR_NAVEGACION:
+    case COMANDA_GEOCODIFICA_DESTINO:
+    case COMANDA_REPETIR_AVISO:
         habilitado = MovilActualNavega();
         break;
-    case 2481:
+    case COMANDA_SIMULACION_A_MOVIL:
         visible = habilitado = flota.MovilSimulacion() != nullptr;
         break;
     // The map set.
-    case 302:
-    case 304:
-    case 354:
-    case 362:
+    case COMANDA_CERRAR_MAPAS:
+    case COMANDA_PROPIEDADES_MAPA_ACTIVO:
+    case COMANDA_PROPIEDADES_MAPA:
+    case COMANDA_MAPAS_RECARGA_362:
         habilitado = datos->Mapas().NumMapas() > 0;
         break;
-    case 307:
-    case 317:
+    case COMANDA_MAPA_REAL_307:
+    case COMANDA_MAPA_REAL_317:
         habilitado = !datos->Mapas().SinMapas();
         break;
     // The waypoint files.
-    case 403:
-    case 404:
+    case COMANDA_CERRAR_LISTA_BALIZAS:
+    case COMANDA_BALIZAS_NUEVA_LISTA_404:
         habilitado = datos->Balizas().HayDatos();
         break;
-    case 406:
-    case 407:
+    case COMANDA_GUARDAR_BALIZAS:
+    case COMANDA_GUARDAR_BALIZAS_COMO:
         habilitado = datos->Balizas().HayDatos() && SinFlag(actual(), kFlagSoloLectura);
         break;
-    case 412:
+    case COMANDA_ALTITUDES_BALIZAS:
         habilitado = datos->Balizas().HayDatos() && SinFlag(actual(), kFlagBloqueado);
         break;
-    case 408:
-    case 416:
-    case 450:
-    case 452:
-    case 457:
+    case COMANDA_BALIZA_POR_DIRECCION:
+    case COMANDA_LISTA_BALIZAS:
+    case COMANDA_BALIZA_EN_PUNTO_PULSADO:
+    case COMANDA_BORRAR_BALIZA:
+    case COMANDA_COPIAR_BALIZA:
         habilitado = ficheros == 0 || SinFlag(actual(), kFlagBloqueado);
         break;
-    case 417:
+    case COMANDA_ORDENAR_BALIZAS:
         habilitado = ficheros == 0 || SinFlag(actual(), kFlagSoloLectura);
         break;
-    case 414:
+    case COMANDA_CERRAR_LISTAS_BALIZAS:
         habilitado = ficheros > 0 && (*balizas)[0]->TieneHijos() > 0;
         break;
     // The track replay.
-    case 706:
+    case COMANDA_REPRODUCIR:
         Marca(tipo, valor, Estado_GPS() == 1);
         habilitado = hay_tracks;
         visible = reproduce;
         break;
-    case 707:
-    case 714:
-    case 715:
-        Marca(tipo, valor, Estado_GPS() == (r.comanda == 707 ? 2 : r.comanda == 714 ? 4 : 5));
+    case COMANDA_REPRODUCIR_PAUSA:
+    case COMANDA_REPRODUCIR_A:
+    case COMANDA_REPRODUCIR_B:
+        Marca(tipo, valor, Estado_GPS() == (r.comanda == COMANDA_REPRODUCIR_PAUSA ? 2 : r.comanda == COMANDA_REPRODUCIR_A ? 4 : 5));
         visible = habilitado = reproduce;
         break;
-    case 708:
+    case COMANDA_PARAR_REPRODUCCION:
         visible = reproduce;
         habilitado = hay_tracks || MovilActualNavega();
         break;
-    case 716:
-    case 717:
+    case COMANDA_REPRODUCIR_AVANZA:
+    case COMANDA_REPRODUCIR_RETROCEDE:
         visible = habilitado = reproduce;
         break;
     // Routes, element sets and photos.
-    case 805:
+    case COMANDA_RECALCULAR_NAVEGACION:
         visible = Navegando_Ruta_Vista();
         break;
-    case 806:
+    case COMANDA_CERRAR_RUTAS:
         habilitado = datos->Rutas().Count() > 0;
         break;
-    case 904:
+    case COMANDA_CERRAR_CAPAS:
         habilitado = datos->Conjuntos().TieneHijos() > 0;
         break;
-    case 2302:
+    case COMANDA_ARBOL_FOTOS:
         habilitado = datos->Fotos() != nullptr && datos->Fotos()->NumCarpetas() > 0;
         break;
-    case 2304:
-    case 2306:
-    case 2351:
+    case COMANDA_FOTO_SIGUIENTE:
+    case COMANDA_FOTO_GALERIA:
+    case COMANDA_BORRAR_FOTO:
         habilitado = datos->Fotos() != nullptr && datos->Fotos()->TieneHijos() > datos->Fotos()->NumCarpetas();
         break;
     default:
