@@ -141,7 +141,12 @@ int TTransicionador3D::Avanza(TVistaTransicion3D& vista) {
         const TPuntoCoord anterior = coordActual;
         posActual = posDestino;
         vista.Desproyecta(posDestino, coordActual);
-        if (zoomCamino > 0) zoomActual = zoomCamino;
+        if (zoomCamino > 0) {
+            zoomActual = zoomCamino;
+        } else if (modoZoom != 0 && !(double(zoomDestino) >= kZoomMinimo)) {
+            // A flight that kept the scale but zoomed out on the way ends at the scale it kept.
+            zoomActual = vista.EscalaAZoom(escalaDestino);
+        }
         TPointIG a(0, 0), b(0, 0);
         double dx = 0.0, dy = 0.0;
         if (vista.GeoToScreen(coordDestino, a) && vista.GeoToScreen(anterior, b)) {

@@ -26,6 +26,8 @@ public:
     virtual bool GeoToScreen(const TPuntoCoord& p, TPointIG& out) const = 0;
     virtual void GetCentro(TPuntoCoord& out) const = 0;
     // The viewer's scale value of a zoom, the zoom of a scale value, and the zoom of a path's scale hint.
+    // A scale value is a length in projected units (what the view spans): the flight weighs it against the
+    // distance it flies and interpolates it; zooms are whatever the viewer's are.
     virtual float ZoomAEscala(float zoom) const = 0;
     virtual float EscalaAZoom(float escala) const = 0;
     virtual float ZoomDeEscala(float pista) const = 0;

@@ -1,6 +1,7 @@
 // The viewer's fits of the view to elements, rectangles and all the data, the camera flight they start,
 // the key cursor, the click information of a tapped point, and the view centre and zoom ratio
 // (viewer.h). User-interface thread only.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,9 +38,14 @@ constexpr double kFactorTecla3D = 0.0501;
 constexpr float kDivisorTecla = 1200.0f;
 constexpr int kTeclaIzquierda = 37, kTeclaArriba = 38, kTeclaDerecha = 39, kTeclaAbajo = 40;
 
-// The view a camera flight reads and moves: the map view context, scales in pixels per metre.
+// The view a camera flight reads and moves: the map view context. The flight's zooms are the context's
+// scale (pixels per metre); its scale values are lengths, the metres the view spans across its narrower
+// side, which the flight weighs against the distance it flies (a long flight zooms out to show half of it).
 class TVistaContexto : public TVistaTransicion3D {
 public:
+    // A view without a size counts as this many pixels across.
+    static constexpr float kPixelesSinTamanyo = 1.0f;
+
     explicit TVistaContexto(IDC_Orvandal& dc) : dc_(dc) {}
     bool TieneProyeccion() const override { return dc_.GetProyeccion() != nullptr; }
     bool Proyecta(const TPuntoCoord& p, vector3D& out) const override { return dc_.ProyectaPunto(p, out); }
@@ -49,19 +55,26 @@ public:
     }
     bool GeoToScreen(const TPuntoCoord& p, TPointIG& out) const override { return dc_.GeoToScreen(p, out); }
     void GetCentro(TPuntoCoord& out) const override { out = dc_.GetTargetGeo(); }
-    float ZoomAEscala(float zoom) const override { return zoom; }
-    float EscalaAZoom(float escala) const override { return escala; }
+    float ZoomAEscala(float zoom) const override { return zoom > 0.0f ? Pixeles() / zoom : 0.0f; }
+    float EscalaAZoom(float escala) const override { return escala > 0.0f ? Pixeles() / escala : 0.0f; }
     // A path's scale hint is its speed: the zoom the automatic scale gives at that speed (none when the
     // automatic scale is off).
     float ZoomDeEscala(float pista) const override {
         bool vuelo = false;
         return dc_.AutoZoomScale(pista, vuelo, -1.0f, -1.0f, -1.0f, -1.0f);
     }
-    float GetEscala() const override { return dc_.GetScale(); }
+    float GetEscala() const override { return ZoomAEscala(dc_.GetScale()); }
     float GetInclinacion() const override { return dc_.pitch; }
     void SetCambioVista(uint32_t) override {}
 
 private:
+    // The pixels across the view's narrower side.
+    float Pixeles() const {
+        const TRectIG r = dc_.GetDrawRect();
+        const int lado = std::min(r.right - r.left, r.bottom - r.top);
+        return lado > 0 ? float(lado) : kPixelesSinTamanyo;
+    }
+
     IDC_Orvandal& dc_;
 };
 

@@ -210,6 +210,11 @@ bool IDC_Orvandal::RecomputeView() {
 
     const TMatriz4 pv = Por(proyeccion, vista);
     TMatriz4 total = Por(viewport, pv);
+    // The whole transform is inverted before its normalisation: its determinant then depends on the
+    // rectangle and the frustum alone, while the normalised one shrinks with the fourth power of the scale
+    // and counted as singular once a plan view spanned some 100 km (the old transforms then stayed on).
+    TMatriz4 inversa;
+    if (!total.Inverse(inversa)) return false;
     const double wt = pv.m[3][0] * target.x + pv.m[3][1] * target.y + pv.m[3][2] * target.z + pv.m[3][3];
     normalisation = 1.0;
     if (wt > 1e-8) {
@@ -217,9 +222,10 @@ bool IDC_Orvandal::RecomputeView() {
         for (auto& fila : total.m)
             for (double& v : fila)
                 v *= normalisation;
+        for (auto& fila : inversa.m)
+            for (double& v : fila)
+                v *= wt;
     }
-    TMatriz4 inversa;
-    if (!total.Inverse(inversa)) return false;
     A = total;
     Ai = inversa;
     B = vista;

@@ -598,8 +598,8 @@ TEST(E2eControls, FitAllShowsFilesFarApartAndStaysWhileTheCarDrives) {
                 e = MiraEncuadre(app, kLatMonaco, kLonMonaco);
                 return !e.volando;
             }));
-            EXPECT_EQ(e.paris, 1) << "the follow took the view back to the car";
-            EXPECT_EQ(e.monaco, 1);
+            EXPECT_EQ(e.paris, 1) << "the follow took the view back to the car; " << e.vista;
+            EXPECT_EQ(e.monaco, 1) << e.vista;
             EXPECT_NEAR(e.escala / escala, 1.0, 0.05);
             p.Cierra();
         });

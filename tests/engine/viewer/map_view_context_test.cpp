@@ -483,3 +483,25 @@ TEST_F(MapView, AMapBelowATitleBarIsNotSquashed) {
     ASSERT_GT(across, 0.0);
     EXPECT_NEAR(up / across, 1.0, 0.005);
 }
+
+// A plan view centred anywhere from the closest zoom to the farthest shows its centre in the middle of the
+// rectangle and its scale across it. The view's transforms were once refused as singular below some
+// 0.0085 pixels a metre (a view some 100 km across): the view kept the transforms of the last view that
+// passed, so that a fit of two towns 600 km apart drew, tapped and measured the town the view had left.
+TEST_F(MapView, EveryScaleFromTheClosestToTheFarthestMovesTheViewOntoItsCentre) {
+    const float escalas[] = {40.0f, 1.0f, 0.01f, 0.005f, 0.001f, 0.00066f, 0.00002f};
+    const TPuntoCoord lejos = Punto(7.4246, 46.4); // 300 km north of Monaco, on the projection's meridian
+    for (float s : escalas) {
+        SCOPED_TRACE(s);
+        dc.CenterOn(kMonaco, 1.0f);
+        dc.CenterOn(lejos, s);
+        EXPECT_FLOAT_EQ(dc.GetScale(), s);
+        double x = 0.0, y = 0.0;
+        ASSERT_TRUE(dc.GeoToScreenReal(lejos, x, y));
+        EXPECT_NEAR(x, 400.0, 0.01);
+        EXPECT_NEAR(y, 240.0, 0.01);
+        EXPECT_LT(Metros(Bajo(400, 240), lejos), 0.01 / s);
+        // 100 pixels down the meridian are 100 / s metres (the ellipsoid against the sphere's measure: 2 %).
+        EXPECT_NEAR(Metros(Bajo(400, 240), Bajo(400, 340)) * s / 100.0, 1.0, 0.02);
+    }
+}

@@ -4,6 +4,7 @@
 // the click information, and bad numbers given to all of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -376,6 +377,58 @@ TEST_F(ViewFitting, FittingAllWithAnimationFliesToNineTenthsOfTheFitNorthUp) {
     EXPECT_NEAR(dc().GetScale(), 0.9f / mpp, 0.9f / mpp * 0.02f);
     EXPECT_NEAR(std::remainder(dc().heading, 2.0 * 3.14159265358979), 0.0, 1e-3);
     EXPECT_EQ(visor.ElementoFoco(), nullptr);
+}
+
+// A flight's zoom (pixels per metre) stays between its two ends, or, on a flight long against what the
+// view shows (the mean of the two ends' spans across the view's narrower side, 480 pixels, under half the
+// flight), between the ends and the middle scale that shows half the flight across that side; it ends at the
+// scale asked. The flight once took its metres for pixels per metre: the middle of every flight zoomed in to
+// thousands of pixels a metre.
+TEST_F(ViewFitting, AFlightsZoomStaysBetweenItsEndsOrTheMiddleThatShowsHalfOfIt) {
+    struct Caso {
+        const char* vuelo;
+        float desde, hasta; // pixels per metre
+        double latitudes;   // the target north (or south) of the start, degrees
+    } casos[] = {
+        {"a place 3 km away at the same scale", 1.0f, 1.0f, 0.027},
+        {"zooming in on a place 1 km away", 0.1f, 2.0f, 0.009},
+        {"zooming out to a place 1 km away", 2.0f, 0.1f, 0.009},
+        {"fitting two towns 700 km apart from the street", 1.0f, 0.001f, 6.3},
+        {"back to the street from 700 km", 0.001f, 1.0f, -6.3},
+        {"a town 150 km away at the street's scale", 2.0f, 2.0f, 1.35},
+    };
+    Track(7.40, 43.72, 7.44, 43.75);
+    visor.Actu_Rect_Datos(true, nullptr, 0);
+    ASSERT_FALSE(visor.SinPosicionVista());
+    constexpr double kLadoCorto = 480.0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.vuelo);
+        const TPuntoCoord desde = Punto(7.42, c.latitudes > 0 ? 43.73 : 43.73 - c.latitudes);
+        const TPuntoCoord hasta = Punto(7.42, desde.Latitud() + c.latitudes);
+        dc().CenterOn(desde, c.desde);
+        ASSERT_TRUE(visor.Vuela_A_Punto(hasta, c.hasta, 0.0f));
+        const double distancia = desde.Distancia(hasta, 1);
+        const bool largo = (kLadoCorto / c.desde + kLadoCorto / c.hasta) / 2.0 < distancia / 2.0;
+        const double media = kLadoCorto / (distancia / 2.0);
+        const double menor = std::min({double(c.desde), double(c.hasta), largo ? media : 1e30});
+        const double mayor = std::max(c.desde, c.hasta);
+        double minimo = 1e30, maximo = 0.0;
+        for (int i = 0; i < 1000 && visor.Paso_Transicion(); ++i) {
+            minimo = std::min(minimo, double(dc().GetScale()));
+            maximo = std::max(maximo, double(dc().GetScale()));
+            g_tick += 50;
+        }
+        g_tick += 10000;
+        visor.Paso_Transicion();
+        EXPECT_FALSE(visor.Transicion()->Activo());
+        EXPECT_GE(minimo, menor * 0.98);
+        EXPECT_LE(maximo, mayor * 1.02);
+        if (largo && media < std::min(c.desde, c.hasta)) {
+            EXPECT_NEAR(minimo, media, media * 0.05) << "the middle does not show half the flight";
+        }
+        EXPECT_NEAR(dc().GetScale(), c.hasta, c.hasta * 0.02);
+        EXPECT_LT(Centro().Distancia(hasta, 1), distancia * 1e-3);
+    }
 }
 
 TEST_F(ViewFitting, TheKeyCursorBouncesOffTheTopEdgeAndScrollsTheView) {
