@@ -28,7 +28,9 @@ cmake --build "$builddir" -j"$jobs" --target "${programs[@]}" orvan_tint_table >
 # after their program, so each program's tests are those of its own build folder.
 log="$builddir/tsan-ctest.log"
 : > "$log"
-export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
+# die_after_fork=0: the tests that fork a child which starts threads of its own (a download instance of the
+# child's) would otherwise end in the child at its first thread, a limit of ThreadSanitizer and no race.
+export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1 die_after_fork=0"
 status=0
 ran=0
 for program in "${programs[@]}"; do
