@@ -96,13 +96,12 @@ TEST(SecretStore, ATestsStoreStandsInAndTheDesktopsComesBack) {
     EXPECT_TRUE(orvan_platform::SecretStoreRemove("k"));
     EXPECT_FALSE(orvan_platform::SecretStoreRemove("other"));
     orvan_platform::SetSecretStore(nullptr);
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        // No session bus: no store, and the program goes on without one.
-        EXPECT_FALSE(orvan_platform::SecretStoreAvailable());
-        EXPECT_FALSE(orvan_platform::SecretStoreLookup("k", v));
-        EXPECT_FALSE(orvan_platform::SecretStoreSave("k", "label", "x"));
-        EXPECT_FALSE(orvan_platform::SecretStoreRemove("k"));
-    }
+    // The tests run without a session bus (test_main.cpp): no store, and the program goes on without one.
+    ASSERT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_FALSE(orvan_platform::SecretStoreAvailable());
+    EXPECT_FALSE(orvan_platform::SecretStoreLookup("k", v));
+    EXPECT_FALSE(orvan_platform::SecretStoreSave("k", "label", "x"));
+    EXPECT_FALSE(orvan_platform::SecretStoreRemove("k"));
 }
 
 } // namespace
