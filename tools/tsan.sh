@@ -28,9 +28,10 @@ cmake --build "$builddir" -j"$jobs" --target "${programs[@]}" orvan_tint_table >
 # after their program, so each program's tests are those of its own build folder.
 log="$builddir/tsan-ctest.log"
 : > "$log"
-# die_after_fork=0: the tests that fork a child which starts threads of its own (a download instance of the
-# child's) would otherwise end in the child at its first thread, a limit of ThreadSanitizer and no race.
-export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1 die_after_fork=0"
+# FileDownloadInstance.AForkedChildDownloadsThroughAnInstanceOfItsOwn fails here and nowhere else: its forked
+# child starts a thread, which ThreadSanitizer does not support after a fork of a process with threads (with
+# die_after_fork=0 it fails on its thread ids instead). A limit of the tool, not a race.
+export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
 status=0
 ran=0
 for program in "${programs[@]}"; do
