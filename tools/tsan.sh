@@ -8,6 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builddir=${1:-build/tsan}
+mkdir -p "$builddir"
+builddir=$(cd "$builddir" && pwd)
 regex=${2:-}
 jobs=${ORVAN_JOBS:-$(nproc)}
 programs=(test_online test_gps test_facade test_routing)
@@ -22,15 +24,30 @@ cmake --build "$builddir" -j"$jobs" --target "${programs[@]}" orvan_tint_table >
     { tail -n 60 "$builddir/tsan-build.log" >&2; exit 1; }
 
 # Through ctest, so that every test has the environment and the process of its own that the suite lists give it;
-# a ThreadSanitizer report fails its test (exit code 66).
+# a ThreadSanitizer report fails its test (exit code 66). ctest's entries are named after the suites they run, not
+# after their program, so each program's tests are those of its own build folder.
 log="$builddir/tsan-ctest.log"
+: > "$log"
+# FileDownloadInstance.AForkedChildDownloadsThroughAnInstanceOfItsOwn fails here and nowhere else: its forked
+# child starts a thread, which ThreadSanitizer does not support after a fork of a process with threads (with
+# die_after_fork=0 it fails on its thread ids instead). A limit of the tool, not a race.
 export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
-names=$(IFS='|'; echo "${programs[*]}")
-filter="^($names)[._]"
-[ -n "$regex" ] && filter="$filter.*$regex"
-(cd "$builddir" && ctest -R "$filter" -j"$jobs" --timeout 3600 --output-on-failure -O "$(basename "$log")") > /dev/null 2>&1 &&
-    status=0 || status=$?
+status=0
+ran=0
+for program in "${programs[@]}"; do
+    folder="$builddir/tests/engine/${program#test_}"
+    part="$builddir/tsan-ctest-$program.log"
+    (cd "$folder" && ctest ${regex:+-R "$regex"} -j"$jobs" --timeout 3600 --output-on-failure -O "$part") > /dev/null 2>&1 ||
+        status=1
+    count=$(grep -cE '^\s*[0-9]+/[0-9]+ Test +#' "$part" || true)
+    ran=$((ran + count))
+    echo "$program: $(grep -E 'tests passed|No tests were found' "$part" || echo 'no result')"
+    grep -E '^\s+[0-9]+ - ' "$part" || true
+    cat "$part" >> "$log"
+    rm -f "$part"
+done
 races=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
-grep -E 'tests passed|tests failed|^\s+[0-9]+ - ' "$log" || true
-echo "ThreadSanitizer reports: $races (full log: $log)"
+echo "Test entries run: $ran; ThreadSanitizer reports: $races (full log: $log)"
+# A run that found nothing to run proves nothing.
+[ "$ran" -gt 0 ] || status=1
 exit $status

@@ -29,6 +29,10 @@ constexpr const char* kCarpetaIconos = "providers";
 // ---- Common list behaviour ---------------------------------------------------------------------------------
 
 TRemoteListElement::~TRemoteListElement() {
+    CancelaDescargas();
+}
+
+void TRemoteListElement::CancelaDescargas() {
     if (TThreadFileDownload* hilo = TThreadFileDownload::GetInst()) hilo->Cancel(this);
 }
 
@@ -295,7 +299,9 @@ TRemoteData::TRemoteData(TVisor_Orvandal_Comun* visor) : TRemoteListElement(null
     SetBitExpanded(true);
 }
 
-TRemoteData::~TRemoteData() = default;
+TRemoteData::~TRemoteData() {
+    CancelaDescargas();
+}
 
 void TRemoteData::DownloadData(bool threaded, TMonitorProc* monitor) {
     if (threaded) {

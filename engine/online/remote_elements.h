@@ -22,7 +22,9 @@ class TDibIG;
 constexpr TTipoObjetoGPS kObjDatosRemotos = TTipoObjetoGPS(72);
 
 // Picture and icon downloads: queued on the download thread with the element as user pointer; an element
-// cancels them when it is destroyed, so that no completion reaches it afterwards.
+// cancels them when it is destroyed, so that no completion reaches it afterwards. The class that is destroyed
+// first (the most derived) cancels them before any of its parts go: a completion running meanwhile calls the
+// element's DescargaAcabada, which must not find the object half destroyed.
 class TRemoteListElement : public TListElement {
 public:
     explicit TRemoteListElement(TElementoGPS* padre) : TListElement(kObjDatosRemotos, padre) {}
@@ -40,6 +42,8 @@ protected:
     bool QueueDownload(const char* url, const char* tag, TStringNomFitx& temporal);
     // Runs on the download thread.
     virtual void DescargaAcabada(const char* /*tag*/, const TStringNomFitx& /*fichero*/, bool /*ok*/) {}
+    // Drops this element's queued downloads and waits for a completion of its that is running.
+    void CancelaDescargas();
 
 private:
     static void FinDescarga(void* user, TDownloadData& data, const char* error, bool ok);
@@ -89,6 +93,7 @@ protected:
 class TRemoteProvider : public TRemoteContainer {
 public:
     explicit TRemoteProvider(TElementoGPS* padre) : TRemoteContainer(padre) {}
+    ~TRemoteProvider() override { CancelaDescargas(); }
 
     bool LoadChildren(const char* options, TMonitorProc* monitor);
     void VaciaHijos() { children.Vacia(true); }
@@ -109,6 +114,7 @@ protected:
 class TRemoteGroup : public TRemoteContainer {
 public:
     explicit TRemoteGroup(TElementoGPS* padre) : TRemoteContainer(padre) {}
+    ~TRemoteGroup() override { CancelaDescargas(); }
 
     bool LoadChildren(TMonitorProc* monitor);
     bool CanDoObtenHijos_Adv_Delayed() override { return !loaded; }

@@ -62,6 +62,7 @@ TRemoteElement::TRemoteElement(TElementoGPS* padre) : TRemoteListElement(padre) 
 }
 
 TRemoteElement::~TRemoteElement() {
+    CancelaDescargas();
     TTablaLinksElemGPS::Deleted(this);
 }
 
@@ -163,7 +164,7 @@ bool TRemoteElement::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
             QueueDownload(direccion.c_str(),
                           c == CAMPO_IMAGEN    ? kTagImagen
                           : c == CAMPO_GRAFICO ? kTagGrafico
-                                          : kTagAutor,
+                                               : kTagAutor,
                           temporal);
         }
     }

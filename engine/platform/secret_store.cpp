@@ -44,14 +44,18 @@ struct GErrorAbi {
     char* message;
 };
 
-// Our schema: one attribute, the name of the secret.
+// Our schema: the name of the secret, and the program's name so that a keyring manager shows whose it is.
+// Lookups and removals go by the name alone: items kept before the program's name was added match too.
 constexpr const char* kSchemaName = "org.orvanduvari.Secret";
 constexpr const char* kAttribute = "name";
+constexpr const char* kProgramAttribute = "application";
+constexpr const char* kProgram = "OrvanDuvari";
 constexpr const char* kDefaultCollection = "default"; // SECRET_COLLECTION_DEFAULT
 constexpr const char* kLibrary = "libsecret-1.so.0";
 
 using StoreSync = int (*)(const SecretSchema*, const char*, const char*, const char*, void*, GErrorAbi**, ...);
 using LookupSync = char* (*)(const SecretSchema*, void*, GErrorAbi**, ...);
+using ClearSync = int (*)(const SecretSchema*, void*, GErrorAbi**, ...);
 using PasswordFree = void (*)(char*);
 using ErrorFree = void (*)(GErrorAbi*);
 
@@ -59,6 +63,7 @@ struct Libsecret {
     bool loaded = false;
     StoreSync store = nullptr;
     LookupSync lookup = nullptr;
+    ClearSync clear = nullptr;
     PasswordFree password_free = nullptr;
     ErrorFree error_free = nullptr;
     SecretSchema schema{};
@@ -74,12 +79,14 @@ const Libsecret& DesktopStore() {
         if (!h) return l;
         l.store = reinterpret_cast<StoreSync>(dlsym(h, "secret_password_store_sync"));
         l.lookup = reinterpret_cast<LookupSync>(dlsym(h, "secret_password_lookup_sync"));
+        l.clear = reinterpret_cast<ClearSync>(dlsym(h, "secret_password_clear_sync"));
         l.password_free = reinterpret_cast<PasswordFree>(dlsym(h, "secret_password_free"));
         l.error_free = reinterpret_cast<ErrorFree>(dlsym(h, "g_error_free"));
         l.schema.name = kSchemaName;
         l.schema.flags = kSchemaNone;
         l.schema.attributes[0] = {kAttribute, kAttributeString};
-        l.loaded = l.store && l.lookup && l.password_free && l.error_free;
+        l.schema.attributes[1] = {kProgramAttribute, kAttributeString};
+        l.loaded = l.store && l.lookup && l.clear && l.password_free && l.error_free;
         // The library stays loaded for the life of the process: glib's types cannot be unloaded.
         return l;
     }();
@@ -103,9 +110,21 @@ bool DesktopSave(const std::string& name, const std::string& label, const std::s
     if (!l.loaded) return false;
     GErrorAbi* error = nullptr;
     int ok = l.store(&l.schema, kDefaultCollection, label.c_str(), value.c_str(), nullptr, &error, kAttribute,
-                     name.c_str(), static_cast<char*>(nullptr));
+                     name.c_str(), kProgramAttribute, kProgram, static_cast<char*>(nullptr));
+    const bool failed = error != nullptr;
     if (error) l.error_free(error);
-    return ok != 0 && !error;
+    return ok != 0 && !failed;
+}
+
+bool DesktopRemove(const std::string& name) {
+    const Libsecret& l = DesktopStore();
+    if (!l.loaded) return false;
+    GErrorAbi* error = nullptr;
+    // False without an error only says that there was nothing to remove.
+    l.clear(&l.schema, nullptr, &error, kAttribute, name.c_str(), static_cast<char*>(nullptr));
+    const bool failed = error != nullptr;
+    if (error) l.error_free(error);
+    return !failed;
 }
 
 std::mutex g_store_lock;
@@ -131,8 +150,8 @@ int ReadKeyFile(const std::string& path, size_t max_bytes, std::string& key) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? 0 : -1;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-              st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= max_bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size > 0 &&
+              static_cast<uint64_t>(st.st_size) <= max_bytes;
     if (ok && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
     std::string text;
     if (ok) {
@@ -185,6 +204,12 @@ bool SecretStoreSave(const std::string& name, const std::string& label, const st
     std::lock_guard<std::mutex> g(g_store_lock);
     if (g_store) return g_store->save && g_store->save(name, label, value);
     return DesktopSave(name, label, value);
+}
+
+bool SecretStoreRemove(const std::string& name) {
+    std::lock_guard<std::mutex> g(g_store_lock);
+    if (g_store) return g_store->remove && g_store->remove(name);
+    return DesktopRemove(name);
 }
 
 void SetSecretStore(const SecretStoreOps* ops) {

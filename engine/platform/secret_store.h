@@ -8,8 +8,9 @@
 
 namespace orvan_platform {
 
-// What a secret store offers: looking one secret up by its name, and keeping one under its name. The
-// desktop's store answers through libsecret; tests put their own in its place.
+// What a secret store offers: looking one secret up by its name, keeping one under its name and removing
+// it. The desktop's store answers through libsecret (items of the program's schema, with the program's name
+// and the secret's name as attributes); tests put their own in its place.
 struct SecretStoreOps {
     // True when the store can be used at all (a session bus and libsecret are there).
     std::function<bool()> available;
@@ -17,6 +18,8 @@ struct SecretStoreOps {
     std::function<bool(const std::string& name, std::string& value)> lookup;
     // Keeps value under name (label: what the user's keyring manager shows); true when it was kept.
     std::function<bool(const std::string& name, const std::string& label, const std::string& value)> save;
+    // Removes what the store holds under name; true when nothing is left there.
+    std::function<bool(const std::string& name)> remove;
 };
 
 // The store in use: the desktop's unless SetSecretStore put another in its place. The desktop's is
@@ -25,6 +28,7 @@ struct SecretStoreOps {
 bool SecretStoreAvailable();
 bool SecretStoreLookup(const std::string& name, std::string& value);
 bool SecretStoreSave(const std::string& name, const std::string& label, const std::string& value);
+bool SecretStoreRemove(const std::string& name);
 // Puts ops in place of the desktop's store; null puts the desktop's back. For tests.
 void SetSecretStore(const SecretStoreOps* ops);
 

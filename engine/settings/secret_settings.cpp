@@ -1,5 +1,5 @@
-// Enciphered text settings: deciphering on first use, enciphering on assignment, migration of texts
-// stored in clear, and re-enciphering when the key changes.
+// Secret text settings: items of the desktop's secret store or enciphered texts, read on first use and
+// stored on assignment; migration of the older forms, and re-enciphering when the key changes.
 #include "settings/secret_settings.h"
 
 #include <algorithm>
@@ -11,13 +11,21 @@
 #include <vector>
 
 #include "base/ciphers.h"
+#include "base/program_log.h"
 #include "base/twofish.h"
+#include "platform/secret_store.h"
 #include "settings/settings_file.h"
 
 namespace {
 
 constexpr const char* kAlgoritmo = "TwoFish";
-constexpr size_t kBytesBloque = 16; // the vector and each enciphered block
+constexpr size_t kBytesBloque = 16;                       // the vector and each enciphered block
+constexpr const char* kEtiquetaAlmacen = "OrvanDuvari: "; // before the key, what a keyring manager shows
+
+// Names the setting only: its text never reaches the log.
+void RegistraSecreto(const char* que, const char* clave) {
+    if (TRegistra* log = TRegistra::GetProgramLog()) *log << (DString("Settings: ") + clave + ": " + que).c_str();
+}
 
 int ValorHex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -104,11 +112,47 @@ TCryptStringConfig::TCryptStringConfig(bool vincula, const char* seccion, const 
                                        TConfiguracion* propietario, const char* defecto, bool migra_texto_plano)
     : TstringConfig(vincula, seccion, clave, propietario, defecto, false), migra_(migra_texto_plano) {}
 
+std::string TCryptStringConfig::Item() const {
+    return propietario_ ? propietario_->NombreEnAlmacen(GetSeccion(), GetClau()) : std::string();
+}
+
+bool TCryptStringConfig::EnAlmacen() {
+    ReadVal();
+    std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+    return std::strcmp(Guardado(), kEnAlmacen) == 0;
+}
+
+bool TCryptStringConfig::GuardaEnAlmacen(const DString& plano) {
+    const std::string item = Item();
+    if (item.empty() || plano.IsEmpty() || !orvan_platform::SecretStoreAvailable()) return false;
+    if (!orvan_platform::SecretStoreSave(item, std::string(kEtiquetaAlmacen) + GetClau(), plano.c_str())) {
+        RegistraSecreto("the secret store refused it; it stays enciphered in the settings file", GetClau());
+        return false;
+    }
+    valor_ = kEnAlmacen;
+    defecto_actual_ = nullptr;
+    EscribeTexto(kEnAlmacen);
+    return true;
+}
+
 void TCryptStringConfig::DecryptVal() {
     if (descifrado_) return;
     descifrado_ = true;
     DString guardado(Guardado());
     if (guardado.IsEmpty()) {
+        plano_ = "";
+        return;
+    }
+    if (std::strcmp(guardado.c_str(), kEnAlmacen) == 0) {
+        const std::string item = Item();
+        std::string valor;
+        if (!item.empty() && orvan_platform::SecretStoreAvailable() && orvan_platform::SecretStoreLookup(item, valor)) {
+            plano_ = valor.c_str();
+            return;
+        }
+        // No store now (another session, a locked keyring, an item removed by hand): empty for this run, and
+        // the marker stays for a run where the store answers.
+        RegistraSecreto("kept in the desktop's secret store, which does not give it now", GetClau());
         plano_ = "";
         return;
     }
@@ -120,6 +164,7 @@ void TCryptStringConfig::DecryptVal() {
     const DString& clave = claves.front();
     for (size_t i = 0; i < claves.size(); ++i) {
         if (!Descifra(guardado, claves[i], plano_)) continue;
+        if (GuardaEnAlmacen(plano_)) return;
         // Stored with an older key (the program's own, before values got a key of the user's): from
         // now on it is stored with the current one.
         if (i > 0) {
@@ -134,9 +179,11 @@ void TCryptStringConfig::DecryptVal() {
     }
     if (migra_ && !FormaCifrada(guardado.c_str())) {
         // A value kept in clear by an older program: it is the plain text; from now on it is stored
-        // enciphered. Digits of the enciphered form are no such value: they were stored under a key
-        // this run does not have (a copied file, a secret store not running), and are kept as they are.
+        // in the store or enciphered. Digits of the enciphered form are no such value: they were stored
+        // under a key this run does not have (a copied file, a secret store not running), and are kept as
+        // they are.
         plano_ = guardado;
+        if (GuardaEnAlmacen(plano_)) return;
         DString cifrado;
         if (Cifra(plano_, clave, cifrado)) {
             valor_ = cifrado;
@@ -190,6 +237,11 @@ void TCryptStringConfig::SetValorStr(const char* texto, bool escribe) {
         return;
     }
     if (*texto == 0 && *Guardado() == 0) return;
+    if (std::strcmp(Guardado(), kEnAlmacen) == 0) {
+        // The store already holds this text: asking it to keep it again would only cost a wait.
+        DecryptVal();
+        if (*texto && plano_ == texto) return;
+    }
     Recifra(DString(texto));
 }
 
@@ -197,9 +249,18 @@ void TCryptStringConfig::Recifra(const DString& plano) {
     std::unique_lock<std::recursive_mutex> gf;
     if (propietario_) gf = std::unique_lock<std::recursive_mutex>(propietario_->Cerrojo());
     std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+    const bool en_almacen = std::strcmp(Guardado(), kEnAlmacen) == 0;
+    if (GuardaEnAlmacen(plano)) {
+        plano_ = plano;
+        descifrado_ = true;
+        return;
+    }
     const DString clave = propietario_ ? propietario_->ClaveCifrado() : DString(TConfiguracion::kClaveAjustes);
     DString cifrado;
     if (!Cifra(plano, clave, cifrado)) return; // the stored text stays as it was
+    // The file holds the value from now on: an item the store still keeps would only be a stale copy.
+    if (en_almacen && propietario_ && !orvan_platform::SecretStoreRemove(Item()))
+        RegistraSecreto("the secret store kept its older item", GetClau());
     valor_ = cifrado;
     defecto_actual_ = nullptr;
     plano_ = plano;
@@ -224,10 +285,15 @@ void TClaveConfig::SetValorStr(const char* texto, bool escribe) {
     }
     std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
     if (d_str() == (texto ? texto : "")) return;
-    // Every secret is read under the old key before the key changes, then written under the new one.
+    // Every secret is read under the old key before the key changes, then written under the new one. Those
+    // kept in the secret store do not depend on the key (and one the store does not give now reads empty).
     std::vector<std::pair<TCryptStringConfig*, DString>> secretos;
-    for (TvarConfig* v : propietario_->Vinculados())
-        if (auto* c = dynamic_cast<TCryptStringConfig*>(v)) secretos.emplace_back(c, c->d_str());
+    for (TvarConfig* v : propietario_->Vinculados()) {
+        auto* c = dynamic_cast<TCryptStringConfig*>(v);
+        if (!c) continue;
+        DString plano = c->d_str();
+        if (!c->EnAlmacen()) secretos.emplace_back(c, plano);
+    }
     TstringConfig::SetValorStr(texto, true);
     for (auto& [c, plano] : secretos)
         c->Recifra(plano);

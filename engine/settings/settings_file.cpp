@@ -140,6 +140,12 @@ DString TConfiguracion::ClaveAnterior() {
     return clave;
 }
 
+std::string TConfiguracion::NombreEnAlmacen(const char* seccion, const char* clave) const {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    if (solo_memoria_) return std::string();
+    return "setting:" + NombreAbsoluto() + ":" + (seccion ? seccion : "") + ":" + (clave ? clave : "");
+}
+
 void TConfiguracion::SetAjusteClave(TstringConfig* clave) {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
     ajuste_clave_ = clave;

@@ -103,6 +103,9 @@ public:
     // Every key a stored value may be enciphered with, ClaveCifrado first, each once.
     std::vector<DString> ClavesDescifrado();
     void SetAjusteClave(TstringConfig* clave);
+    // The name of a setting's item in the desktop's secret store: the file's absolute name, the section and
+    // the key, so that the data roots of one user keep apart. Empty for a memory-only file, which keeps none.
+    std::string NombreEnAlmacen(const char* seccion, const char* clave) const;
 
     const char* Nombre() const { return nombre_.c_str(); }
     bool SoloMemoria() const { return solo_memoria_ != 0; }

@@ -1,6 +1,7 @@
-// The per-user key of the enciphered settings: kept in the desktop's secret store where one runs, else in
-// an owner-only file of the data root's private folder, never in the settings files themselves, so that a
-// copy of a settings file alone gives no secret away. TConfiguracion::ClaveCifrado reads it.
+// The per-user key of the enciphered settings (the secrets the desktop's secret store does not keep as items
+// of their own): kept in that store where one runs, else in an owner-only file of the data root's private
+// folder, never in the settings files themselves, so that a copy of a settings file alone gives no secret
+// away. TConfiguracion::ClaveCifrado reads it.
 #pragma once
 
 #include <string>

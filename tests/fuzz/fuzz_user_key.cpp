@@ -25,7 +25,7 @@ std::string LlaveEsperada(std::string texto) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const orvan_platform::SecretStoreOps sin_almacen{[] { return false; }, nullptr, nullptr};
+    static const orvan_platform::SecretStoreOps sin_almacen{[] { return false; }, nullptr, nullptr, nullptr};
     orvan_platform::SetSecretStore(&sin_almacen);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string carpeta = fuzz::FreshFolder("user_key");

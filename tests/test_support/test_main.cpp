@@ -58,6 +58,9 @@ public:
         ::setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
         ::unsetenv("ORVAN_HOME");
+        // The desktop's secret store is the real user's too: without a named session bus the settings keep
+        // their secrets in the data root's files, and a test that wants a store puts its own in place.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         ::setenv(kVariableCarpetaPrivada, root_.c_str(), 1);
     }
     // After a failure the folder stays, with the frames and files the failed test left there.

@@ -26,12 +26,14 @@ protected:
 TEST_F(KeyFile, IsMadeOnceOwnerOnlyAndThenKept) {
     std::string key;
     int made = 0;
-    ASSERT_TRUE(orvan_platform::ReadOrMakeKeyFile(path, 256, [&] { return "first-" + std::to_string(++made); }, key));
+    ASSERT_TRUE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [&] { return "first-" + std::to_string(++made); }, key));
     EXPECT_EQ(key, "first-1");
     EXPECT_EQ(Mode(path), 0600);
     EXPECT_EQ(Mode(P("data/private")), 0700);
     std::string again;
-    ASSERT_TRUE(orvan_platform::ReadOrMakeKeyFile(path, 256, [&] { return "second-" + std::to_string(++made); }, again));
+    ASSERT_TRUE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [&] { return "second-" + std::to_string(++made); }, again));
     EXPECT_EQ(again, "first-1");
     EXPECT_EQ(made, 1);
     // No temporary copy stays beside it.
@@ -43,7 +45,8 @@ TEST_F(KeyFile, WhatOthersCouldReadIsNarrowedAndALinkIsRefused) {
     ::chmod(P("data/private").c_str(), 0755);
     ::chmod(path.c_str(), 0644);
     std::string key;
-    ASSERT_TRUE(orvan_platform::ReadOrMakeKeyFile(path, 256, [] { return std::string("new"); }, key));
+    ASSERT_TRUE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [] { return std::string("new"); }, key));
     EXPECT_EQ(key, "planted");
     EXPECT_EQ(Mode(path), 0600);
     EXPECT_EQ(Mode(P("data/private")), 0700);
@@ -52,18 +55,22 @@ TEST_F(KeyFile, WhatOthersCouldReadIsNarrowedAndALinkIsRefused) {
     ::unlink(path.c_str());
     Spit(P("elsewhere"), "attacker's key\n");
     ASSERT_EQ(::symlink(P("elsewhere").c_str(), path.c_str()), 0);
-    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(path, 256, [] { return std::string("new"); }, key));
+    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [] { return std::string("new"); }, key));
     EXPECT_EQ(Slurp(P("elsewhere")), "attacker's key\n");
 }
 
 TEST_F(KeyFile, EmptyOrOversizedFilesAndAMissingMakerGiveNoKey) {
     std::string key;
-    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(path, 256, [] { return std::string(); }, key));
+    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [] { return std::string(); }, key));
     EXPECT_FALSE(test_support::Exists(path));
     Spit(path, "");
-    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(path, 256, [] { return std::string("new"); }, key));
+    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [] { return std::string("new"); }, key));
     Spit(path, std::string(300, 'k'));
-    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(path, 256, [] { return std::string("new"); }, key));
+    EXPECT_FALSE(orvan_platform::ReadOrMakeKeyFile(
+        path, 256, [] { return std::string("new"); }, key));
     EXPECT_EQ(Slurp(path).size(), 300u);
 }
 
@@ -77,7 +84,8 @@ TEST(SecretStore, ATestsStoreStandsInAndTheDesktopsComesBack) {
                                        [&](const std::string&, const std::string&, const std::string&) {
                                            saved = true;
                                            return true;
-                                       }};
+                                       },
+                                       [](const std::string& name) { return name == "k"; }};
     orvan_platform::SetSecretStore(&ops);
     std::string v;
     EXPECT_TRUE(orvan_platform::SecretStoreAvailable());
@@ -85,13 +93,15 @@ TEST(SecretStore, ATestsStoreStandsInAndTheDesktopsComesBack) {
     EXPECT_EQ(v, "v:k");
     EXPECT_TRUE(orvan_platform::SecretStoreSave("k", "label", "x"));
     EXPECT_TRUE(saved);
+    EXPECT_TRUE(orvan_platform::SecretStoreRemove("k"));
+    EXPECT_FALSE(orvan_platform::SecretStoreRemove("other"));
     orvan_platform::SetSecretStore(nullptr);
-    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        // No session bus: no store, and the program goes on without one.
-        EXPECT_FALSE(orvan_platform::SecretStoreAvailable());
-        EXPECT_FALSE(orvan_platform::SecretStoreLookup("k", v));
-        EXPECT_FALSE(orvan_platform::SecretStoreSave("k", "label", "x"));
-    }
+    // The tests run without a session bus (test_main.cpp): no store, and the program goes on without one.
+    ASSERT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+    EXPECT_FALSE(orvan_platform::SecretStoreAvailable());
+    EXPECT_FALSE(orvan_platform::SecretStoreLookup("k", v));
+    EXPECT_FALSE(orvan_platform::SecretStoreSave("k", "label", "x"));
+    EXPECT_FALSE(orvan_platform::SecretStoreRemove("k"));
 }
 
 } // namespace

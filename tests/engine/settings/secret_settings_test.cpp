@@ -1,7 +1,8 @@
-// Enciphered text settings: the stored form, texts that do not decipher, migration of secrets stored in
+// Secret text settings: the enciphered form, texts that do not decipher, migration of secrets stored in
 // clear or under the program's key, the per-user key (secret store or owner-only file) that a copy of the
-// settings file does not carry, the program's key and re-enciphering when it changes, and secrets kept
-// out of the log.
+// settings file does not carry, the program's key and re-enciphering when it changes, each secret an item
+// of the desktop's secret store where one runs (a store that refuses, or goes away, loses nothing), and
+// secrets kept out of the log.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -47,7 +48,7 @@ protected:
     }
 
 private:
-    orvan_platform::SecretStoreOps sin_almacen_{[] { return false; }, nullptr, nullptr};
+    orvan_platform::SecretStoreOps sin_almacen_{[] { return false; }, nullptr, nullptr, nullptr};
 };
 
 std::string Encipher(const char* key, const char* plain) {
@@ -243,7 +244,8 @@ TEST_F(SecretSettings, ACopyOfTheSettingsFileAloneGivesNoSecretAway) {
     // them back as its own: the stored form stays as it was.
     EXPECT_STREQ(copy->DropBoxToken2.c_str(), "");
     ASSERT_TRUE(copy->Flush());
-    EXPECT_EQ(IniValue(Slurp(other + "/gps.ini"), "General", "DropBoxToken2"), IniValue(file, "General", "DropBoxToken2"));
+    EXPECT_EQ(IniValue(Slurp(other + "/gps.ini"), "General", "DropBoxToken2"),
+              IniValue(file, "General", "DropBoxToken2"));
 
     // The owner's next run reads them back.
     test_support::ScopedEnv home_again{"ORVAN_HOME", root};
@@ -255,60 +257,209 @@ TEST_F(SecretSettings, ACopyOfTheSettingsFileAloneGivesNoSecretAway) {
     EXPECT_STREQ(again->DropBoxToken2.c_str(), "token-1234");
 }
 
-// A secret store of the test's own: a map, and whether it runs.
+// A secret store of the test's own: a map, whether it runs, whether it takes new secrets, and how often
+// it was asked to keep one.
 struct FakeStore {
     std::map<std::string, std::string> secrets;
     bool runs = true;
-    orvan_platform::SecretStoreOps ops{
-        [this] { return runs; },
-        [this](const std::string& name, std::string& value) {
-            auto it = secrets.find(name);
-            if (!runs || it == secrets.end()) return false;
-            value = it->second;
-            return true;
-        },
-        [this](const std::string& name, const std::string&, const std::string& value) {
-            if (!runs) return false;
-            secrets[name] = value;
-            return true;
-        }};
+    bool takes = true;
+    int saves = 0;
+    orvan_platform::SecretStoreOps ops{[this] { return runs; },
+                                       [this](const std::string& name, std::string& value) {
+                                           auto it = secrets.find(name);
+                                           if (!runs || it == secrets.end()) return false;
+                                           value = it->second;
+                                           return true;
+                                       },
+                                       [this](const std::string& name, const std::string&, const std::string& value) {
+                                           if (!runs || !takes) return false;
+                                           ++saves;
+                                           secrets[name] = value;
+                                           return true;
+                                       },
+                                       [this](const std::string& name) {
+                                           if (!runs) return false;
+                                           secrets.erase(name);
+                                           return true;
+                                       }};
 };
 
-TEST_F(SecretSettings, WhereASecretStoreRunsTheKeyGoesThereAndNoKeyFileIsMade) {
-    FakeStore store;
-    orvan_platform::SetSecretStore(&store.ops);
-    auto c = std::make_unique<TConfig>();
-    c->Init();
-    c->MySarvikToken = "token-in-store";
-    ASSERT_EQ(store.secrets.size(), 1u);
-    const std::string key = store.secrets.begin()->second;
-    EXPECT_EQ(key.size(), 32u);
-    EXPECT_FALSE(test_support::Exists(Home("private/settings.key")));
-    EXPECT_EQ(Decipher(key.c_str(), Raw(*c, "General", "MySarvikToken")), "token-in-store");
-}
-
-TEST_F(SecretSettings, ValuesStoredUnderAKeyFileStillReadOnceTheStoreRuns) {
-    // Written while no store ran: the key went to the file.
-    {
+// The names a secret's item has in the store: the settings file, the section and the key.
+class SecretStoreItems : public SecretSettings {
+protected:
+    std::string Item(const char* seccion, const char* clave) const {
+        return "setting:" + Home("gps.ini") + ":" + seccion + ":" + clave;
+    }
+    // A new run of the program: keys and settings looked up afresh.
+    std::unique_ptr<TConfig> NewRun() {
+        OlvidaLlavesUsuario();
+        TCarpetasConocidas::DeleteGlobals();
+        TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
         auto c = std::make_unique<TConfig>();
         c->Init();
+        return c;
+    }
+    static constexpr const char* kMarker = TCryptStringConfig::kEnAlmacen;
+};
+
+TEST_F(SecretStoreItems, WhereAStoreRunsEachSecretIsAnItemOfItsOwnAndTheFileKeepsOnlyAMarker) {
+    FakeStore store;
+    orvan_platform::SetSecretStore(&store.ops);
+    {
+        auto c = NewRun();
+        c->MySarvikToken = "token-in-store";
+        c->GPRS_User_Password = "gprs-pass";
+        ASSERT_TRUE(c->Flush());
+    }
+    EXPECT_EQ(store.secrets[Item("General", "MySarvikToken")], "token-in-store");
+    EXPECT_EQ(store.secrets[Item("GPRS", "GPRS_User_Password")], "gprs-pass");
+    EXPECT_EQ(store.secrets.size(), 2u) << "neither a key nor anything else is kept";
+    EXPECT_FALSE(test_support::Exists(Home("private/settings.key")));
+    const std::string file = Slurp(Home("gps.ini"));
+    EXPECT_EQ(IniValue(file, "General", "MySarvikToken"), kMarker);
+    EXPECT_EQ(IniValue(file, "GPRS", "GPRS_User_Password"), kMarker);
+    EXPECT_EQ(file.find("token-in-store"), std::string::npos);
+
+    // The next run reads them from the store; the same text again asks the store nothing; an empty text
+    // removes the item.
+    auto c = NewRun();
+    EXPECT_STREQ(c->MySarvikToken.c_str(), "token-in-store");
+    EXPECT_STREQ(c->GPRS_User_Password.c_str(), "gprs-pass");
+    const int saves = store.saves;
+    c->MySarvikToken = "token-in-store";
+    EXPECT_EQ(store.saves, saves);
+    c->MySarvikToken = "a new token";
+    EXPECT_EQ(store.secrets[Item("General", "MySarvikToken")], "a new token");
+    c->GPRS_User_Password = "";
+    EXPECT_EQ(store.secrets.count(Item("GPRS", "GPRS_User_Password")), 0u);
+    EXPECT_EQ(Raw(*c, "GPRS", "GPRS_User_Password"), "");
+}
+
+TEST_F(SecretStoreItems, EveryEarlierFormMovesIntoTheStoreOnce) {
+    // A key file of the days without a store, and one secret stored under it.
+    {
+        auto c = NewRun();
         c->MySarvikPass = "from-file-days";
         ASSERT_TRUE(c->Flush());
     }
-    const std::string file_key = UserKey();
-    // The store runs from now on and already holds a key of this folder.
+    const std::string under_file_key = IniValue(Slurp(Home("gps.ini")), "General", "MySarvikPass");
+    ASSERT_NE(under_file_key, "");
+    struct Case {
+        const char* seccion;
+        const char* clave;
+        std::string stored;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {"General", "MySarvikPass", under_file_key, "from-file-days"},
+        {"General", "DropBoxToken2", "plain token", "plain token"}, // in clear, by an older program
+        {"General", "DropBoxSecretToken2", Encipher(TConfiguracion::kClaveAjustes, "program key"), "program key"},
+        {"GPRS", "GPRS_Sending_Email", "hiker@mail.example", "hiker@mail.example"},
+    };
+    std::string ini = "[General]\r\n";
+    for (const Case& k : cases)
+        if (std::string(k.seccion) == "General") ini += std::string(k.clave) + "=" + k.stored + "\r\n";
+    ini += "[GPRS]\r\nGPRS_Sending_Email=hiker@mail.example\r\n";
+    Spit(Home("gps.ini"), ini);
+
     FakeStore store;
-    store.secrets["settings:" + root] = "k0123456789abcdefghijklmnopqrst";
     orvan_platform::SetSecretStore(&store.ops);
-    OlvidaLlavesUsuario(); // as a new run would
-    TCarpetasConocidas::DeleteGlobals();
-    TCarpetasConocidas::Set_this_Path_Exe((program + "/program.bin").c_str());
-    auto c = std::make_unique<TConfig>();
-    c->Init();
-    EXPECT_STREQ(c->MySarvikPass.c_str(), "from-file-days");
-    // Written back under the store's key.
-    EXPECT_EQ(Decipher("k0123456789abcdefghijklmnopqrst", Raw(*c, "General", "MySarvikPass")), "from-file-days");
-    EXPECT_NE(Decipher(file_key.c_str(), Raw(*c, "General", "MySarvikPass")), "from-file-days");
+    {
+        auto c = NewRun();
+        EXPECT_STREQ(c->MySarvikPass.c_str(), "from-file-days");
+        EXPECT_STREQ(c->DropBoxToken2.c_str(), "plain token");
+        EXPECT_STREQ(c->DropBoxSecretToken2.c_str(), "program key");
+        EXPECT_STREQ(c->GPRS_Sending_Email.c_str(), "hiker@mail.example");
+        ASSERT_TRUE(c->Flush());
+    }
+    const std::string file = Slurp(Home("gps.ini"));
+    for (const Case& k : cases) {
+        EXPECT_EQ(store.secrets[Item(k.seccion, k.clave)], k.plain) << k.clave;
+        EXPECT_EQ(IniValue(file, k.seccion, k.clave), kMarker) << k.clave;
+    }
+    // Once: a second run reads the store and keeps nothing anew.
+    const int saves = store.saves;
+    auto c = NewRun();
+    for (const Case& k : cases) {
+        DString t;
+        ASSERT_TRUE(c->GetValorStr(k.seccion, k.clave, t));
+        EXPECT_STREQ(t.c_str(), k.plain) << k.clave;
+    }
+    EXPECT_EQ(store.saves, saves);
+}
+
+TEST_F(SecretStoreItems, AStoreThatRefusesLeavesTheSecretEncipheredInTheFile) {
+    FakeStore store;
+    store.takes = false;
+    orvan_platform::SetSecretStore(&store.ops);
+    Spit(Home("gps.ini"), "[General]\r\nMySarvikToken=clear-token\r\n");
+    {
+        auto c = NewRun();
+        EXPECT_STREQ(c->MySarvikToken.c_str(), "clear-token");
+        c->MySarvikPass = "refused-pass";
+        EXPECT_STREQ(c->MySarvikPass.c_str(), "refused-pass");
+        ASSERT_TRUE(c->Flush());
+    }
+    EXPECT_TRUE(store.secrets.empty());
+    const std::string file = Slurp(Home("gps.ini"));
+    EXPECT_EQ(file.find("clear-token"), std::string::npos);
+    EXPECT_NE(IniValue(file, "General", "MySarvikPass"), kMarker);
+    EXPECT_EQ(file.find("refused-pass"), std::string::npos);
+    // Once it takes them, they move in.
+    store.takes = true;
+    auto c = NewRun();
+    EXPECT_STREQ(c->MySarvikToken.c_str(), "clear-token");
+    EXPECT_STREQ(c->MySarvikPass.c_str(), "refused-pass");
+    EXPECT_EQ(store.secrets[Item("General", "MySarvikPass")], "refused-pass");
+    EXPECT_EQ(Raw(*c, "General", "MySarvikPass"), kMarker);
+}
+
+TEST_F(SecretStoreItems, ARunWithoutTheStoreLosesNothingKeptThere) {
+    FakeStore store;
+    orvan_platform::SetSecretStore(&store.ops);
+    {
+        auto c = NewRun();
+        c->MySarvikPass = "kept-pass";
+        c->DropBoxToken2 = "kept-token";
+        ASSERT_TRUE(c->Flush());
+    }
+    // A run where the store is away (another session, no bus): the secrets read empty, the markers stay,
+    // a change of the program's key passes them by, and a secret set now goes to the file.
+    store.runs = false;
+    {
+        auto c = NewRun();
+        EXPECT_STREQ(c->MySarvikPass.c_str(), "");
+        c->DropBoxToken2 = "a token set while away";
+        c->ClaveAjustes = "a new key of thirty-one letters";
+        EXPECT_EQ(Raw(*c, "General", "MySarvikPass"), kMarker);
+        ASSERT_TRUE(c->Flush());
+    }
+    EXPECT_EQ(IniValue(Slurp(Home("gps.ini")), "General", "MySarvikPass"), kMarker);
+    EXPECT_NE(IniValue(Slurp(Home("gps.ini")), "General", "DropBoxToken2"), kMarker);
+    // The store back: both come back, the newer one moved into the store over the stale item.
+    store.runs = true;
+    auto c = NewRun();
+    EXPECT_STREQ(c->MySarvikPass.c_str(), "kept-pass");
+    EXPECT_STREQ(c->DropBoxToken2.c_str(), "a token set while away");
+    EXPECT_EQ(store.secrets[Item("General", "DropBoxToken2")], "a token set while away");
+}
+
+TEST_F(SecretStoreItems, ACopyOfTheFileKeepsTheMarkerAndGivesNothingAway) {
+    FakeStore store;
+    orvan_platform::SetSecretStore(&store.ops);
+    {
+        auto c = NewRun();
+        c->DropBoxToken2 = "token-1234";
+        ASSERT_TRUE(c->Flush());
+    }
+    // Another data root with a copy of the file: its item would be another file's, so nothing is found.
+    const std::string other = folder.MakeFolder("other");
+    Spit(other + "/gps.ini", Slurp(Home("gps.ini")));
+    test_support::ScopedEnv home_other{"ORVAN_HOME", other};
+    auto copy = NewRun();
+    EXPECT_STREQ(copy->DropBoxToken2.c_str(), "");
+    ASSERT_TRUE(copy->Flush());
+    EXPECT_EQ(IniValue(Slurp(other + "/gps.ini"), "General", "DropBoxToken2"), kMarker);
 }
 
 } // namespace
