@@ -41,6 +41,7 @@
 
 #include "base/dstring.h"
 #include "osm_extract.h"
+#include "osm_geometry.h"
 #include "vectormaps/address_index.h"
 #include "vmap_index_writer.h"
 
@@ -345,58 +346,12 @@ inline void UneAnillos(std::vector<std::vector<int64_t>> trozos, std::vector<std
 }
 
 // The extract's box (degrees), along whose edges the boundaries it cuts are closed.
-struct CajaExtracto {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    // The nearest point of the box's edge to p (a point outside is brought onto the box first).
-    Punto Proyecta(const Punto& p) const {
-        const double x = std::clamp(p.first, x0, x1), y = std::clamp(p.second, y0, y1);
-        const double d[4] = {y - y0, x1 - x, y1 - y, x - x0}; // bottom, right, top, left
-        const int k = int(std::min_element(d, d + 4) - d);
-        switch (k) {
-        case 0:
-            return {x, y0};
-        case 1:
-            return {x1, y};
-        case 2:
-            return {x, y1};
-        default:
-            return {x0, y};
-        }
-    }
-    // The place of an edge point along the edge, counter-clockwise from the lower left corner: 0-1 the
-    // bottom, 1-2 the right side, 2-3 the top, 3-4 the left side.
-    double Lugar(const Punto& p) const {
-        const double w = std::max(x1 - x0, 1e-12), h = std::max(y1 - y0, 1e-12);
-        const double d[4] = {p.second - y0, x1 - p.first, y1 - p.second, p.first - x0};
-        const int k = int(std::min_element(d, d + 4, [](double a, double b) { return std::abs(a) < std::abs(b); }) - d);
-        switch (k) {
-        case 0:
-            return std::clamp((p.first - x0) / w, 0.0, 1.0);
-        case 1:
-            return 1 + std::clamp((p.second - y0) / h, 0.0, 1.0);
-        case 2:
-            return 2 + std::clamp((x1 - p.first) / w, 0.0, 1.0);
-        default:
-            return std::fmod(3 + std::clamp((y1 - p.second) / h, 0.0, 1.0), 4.0);
-        }
-    }
+struct CajaExtracto : BordeCaja {
     // Whether a chain's end lies where the box cut it: outside the box, or inside within a twentieth of
     // its smaller side from its edge. An end farther inside is a gap in the data, closed straight.
     bool AlBorde(const Punto& p) const {
         const double margen = std::min(x1 - x0, y1 - y0) / 20;
         return std::min({p.first - x0, x1 - p.first, p.second - y0, y1 - p.second}) <= margen;
-    }
-    Punto Esquina(int k) const {
-        switch (((k % 4) + 4) % 4) {
-        case 0:
-            return {x0, y0};
-        case 1:
-            return {x1, y0};
-        case 2:
-            return {x1, y1};
-        default:
-            return {x0, y1};
-        }
     }
 };
 
@@ -619,7 +574,11 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
     x.rect[3] = float(lat1);
 
     // ---- Areas.
-    CajaExtracto caja{lon0, lat0, lon1, lat1};
+    CajaExtracto caja;
+    caja.x0 = lon0;
+    caja.y0 = lat0;
+    caja.x1 = lon1;
+    caja.y1 = lat1;
     if (osm.con_limites) caja = {osm.lim_lon0, osm.lim_lat0, osm.lim_lon1, osm.lim_lat1};
     // Place nodes by name: where a municipality lies when its relation gives no centre and no ring.
     std::map<std::string, Punto> lugares;
