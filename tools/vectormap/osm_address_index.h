@@ -156,12 +156,15 @@ struct RangoCalle {
 // (they answer first) but no house that it does not place itself.
 //
 // Method: a greedy choice of ranges, each placing a block of houses that follow each other in number among
-// those not yet placed and face one way (at most kCasasPorBloque): the block whose best range lands its
-// houses land nearest their feet is taken first (of two within kMetrosEmpate, the larger). A range of a
-// block may reach over the numbers of the houses placed before and the numbers no house has, up to the next
-// unplaced house on either side; so every block taken widens the room of the blocks beside it, and a house
-// that no straight range of its neighbours fits (out of order, unevenly spaced) gets a range of its own
-// once they are placed. Taking the best block first gives the least worst error that any such order gives.
+// those not yet placed and face one way (at most kCasasPorBloque): the block whose best range places its
+// houses best (the most within kMetrosObjetivo of their feet, then the farthest of those nearest) is taken
+// first (of two within kMetrosEmpate, the larger). A range of a block may reach over the numbers of the
+// houses placed before and the numbers no house has, up to the next unplaced house on either side; so every
+// block taken widens the room of the blocks beside it, and a house that no straight range of its neighbours
+// fits (out of order, unevenly spaced) gets a range of its own once they are placed. When every house can
+// land within kMetrosObjetivo, taking the best block first can keep to an order that does so (a block's room only
+// grows); otherwise the houses that cannot are given up one by one. Fits of a block are remembered while its
+// houses and bounds stay, so a step fits only the blocks beside the one taken.
 // A block's range: for each first number f (at or below the block's numbers for numbers rising along the
 // way, at or above for numbers falling), the slope that makes the worst house's error smallest by a ternary
 // search (the worst error is convex in 1 / (l - f)), l rounded about it; each number held past the street's
