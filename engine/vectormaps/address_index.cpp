@@ -661,83 +661,76 @@ std::u16string TIndiceGeoCodesMPVF::GetTeclado() const {
     return kIdioma;
 }
 
-int Segmento_Numero(const uint8_t* r, int32_t tam, int32_t version, int x, float& fraccion) {
-    fraccion = 0.0f;
-    if (tam < kCabezaCalle || x < 1) return -1;
+void RecorreLados(const uint8_t* r, int32_t tam, int32_t version,
+                  const std::function<bool(const TLadoCalle&)>& visita) {
+    if (tam < kCabezaCalle) return;
     const int n = LoadLE16(r + 2);
     const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
     const int cabe = std::min(n, (tam - kCabezaCalle) / ts);
-    if (cabe <= 0) return -1;
-    auto seg = [&](int i) { return r + kCabezaCalle + i * ts; };
+    const int lados = version >= 4 ? 2 : 1;
+    TLadoCalle lado;
+    lado.paso = version >= 4 ? 2 : 1;
+    for (int i = 0; i < cabe; ++i) {
+        const uint8_t* s = r + kCabezaCalle + i * ts;
+        lado.segmento = i;
+        lado.clave = int32_t(LoadLE32(s));
+        for (int k = 0; k < lados; ++k) {
+            lado.lado = k;
+            lado.primero = int16_t(LoadLE16(s + 8 + 4 * k));
+            lado.ultimo = int16_t(LoadLE16(s + 10 + 4 * k));
+            lado.numerado = lado.primero >= 1 && lado.ultimo >= 1;
+            lado.bajo = std::min(lado.primero, lado.ultimo);
+            lado.alto = std::max(lado.primero, lado.ultimo);
+            if (lado.paso == 2 && (lado.bajo & 1) != (lado.primero & 1)) ++lado.bajo;
+            if (lado.paso == 2 && (lado.alto & 1) != (lado.primero & 1)) --lado.alto;
+            if (!visita(lado)) return;
+        }
+    }
+}
+
+int Segmento_Numero(const uint8_t* r, int32_t tam, int32_t version, int x, float& fraccion) {
+    fraccion = 0.0f;
+    int hallado = -1;
+    if (x < 1) return hallado;
     // Only a range that holds the number answers: a number outside every range has no house, and the
     // nearest range's end may lie kilometres away from where the user looks.
-    const int lados = version >= 4 ? 2 : 1;
-    for (int i = 0; i < cabe; ++i)
-        for (int lado = 0; lado < lados; ++lado) {
-            const int f = int16_t(LoadLE16(seg(i) + 8 + 4 * lado));
-            const int l = int16_t(LoadLE16(seg(i) + 10 + 4 * lado));
-            if (f < 1 || l < 1) continue;
-            // A side of the newer form holds one parity; the older form's single range holds both.
-            if (version >= 4 && (f & 1) != (x & 1)) continue;
-            if (x < std::min(f, l) || x > std::max(f, l)) continue;
-            fraccion = f == l ? 0.0f : float(x - f) / float(l - f);
-            return i;
-        }
-    return -1;
+    RecorreLados(r, tam, version, [&](const TLadoCalle& l) {
+        if (!l.Tiene(x)) return true;
+        fraccion = l.primero == l.ultimo ? 0.0f : float(x - l.primero) / float(l.ultimo - l.primero);
+        hallado = l.segmento;
+        return false;
+    });
+    return hallado;
 }
 
 void Numeros_Extremos(const uint8_t* r, int32_t tam, int32_t version, int& minimo, int& maximo) {
     minimo = maximo = 0;
-    if (tam < kCabezaCalle) return;
-    const int n = LoadLE16(r + 2);
-    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
-    const int cabe = std::min(n, (tam - kCabezaCalle) / ts);
-    const int lados = version >= 4 ? 2 : 1;
-    for (int i = 0; i < cabe; ++i)
-        for (int lado = 0; lado < lados; ++lado) {
-            const uint8_t* s = r + kCabezaCalle + i * ts;
-            const int f = int16_t(LoadLE16(s + 8 + 4 * lado));
-            const int l = int16_t(LoadLE16(s + 10 + 4 * lado));
-            if (f < 1 || l < 1) continue;
-            int bajo = std::min(f, l), alto = std::max(f, l);
-            if (version >= 4 && (bajo & 1) != (f & 1)) ++bajo;
-            if (version >= 4 && (alto & 1) != (f & 1)) --alto;
-            minimo = minimo == 0 ? bajo : std::min(minimo, bajo);
-            maximo = std::max(maximo, alto);
+    RecorreLados(r, tam, version, [&](const TLadoCalle& l) {
+        if (l.numerado && l.bajo <= l.alto) {
+            minimo = minimo == 0 ? l.bajo : std::min(minimo, l.bajo);
+            maximo = std::max(maximo, l.alto);
         }
+        return true;
+    });
 }
 
 void Numeros_Cercanos(const uint8_t* r, int32_t tam, int32_t version, int x, int& debajo, int& encima) {
     debajo = encima = 0;
-    if (tam < kCabezaCalle) return;
-    const int n = LoadLE16(r + 2);
-    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
-    const int cabe = std::min(n, (tam - kCabezaCalle) / ts);
-    const int lados = version >= 4 ? 2 : 1;
-    const int paso = version >= 4 ? 2 : 1;
-    for (int i = 0; i < cabe; ++i)
-        for (int lado = 0; lado < lados; ++lado) {
-            const uint8_t* s = r + kCabezaCalle + i * ts;
-            const int f = int16_t(LoadLE16(s + 8 + 4 * lado));
-            const int l = int16_t(LoadLE16(s + 10 + 4 * lado));
-            if (f < 1 || l < 1) continue;
-            // The side's numbers: those of its first number's parity (the newer form) between its two ends,
-            // whatever the last number's parity.
-            int bajo = std::min(f, l), alto = std::max(f, l);
-            if (paso == 2 && (bajo & 1) != (f & 1)) ++bajo;
-            if (paso == 2 && (alto & 1) != (f & 1)) --alto;
-            // The side's numbers next to x: bajo, bajo + paso ... up to alto.
-            int d = 0, e = 0;
-            if (x > alto) {
-                d = alto;
-            } else if (x < bajo) {
-                e = bajo;
-            } else {
-                if (x - 1 >= bajo) d = bajo + (x - 1 - bajo) / paso * paso;
-                e = bajo + ((x - bajo) / paso + 1) * paso;
-                if (e > alto) e = 0;
-            }
-            if (d > 0 && d < x && d > debajo) debajo = d;
-            if (e > x && (encima == 0 || e < encima)) encima = e;
+    RecorreLados(r, tam, version, [&](const TLadoCalle& l) {
+        if (!l.numerado || l.bajo > l.alto) return true;
+        // The side's numbers next to x: bajo, bajo + paso ... up to alto.
+        int d = 0, e = 0;
+        if (x > l.alto) {
+            d = l.alto;
+        } else if (x < l.bajo) {
+            e = l.bajo;
+        } else {
+            if (x - 1 >= l.bajo) d = l.bajo + (x - 1 - l.bajo) / l.paso * l.paso;
+            e = l.bajo + ((x - l.bajo) / l.paso + 1) * l.paso;
+            if (e > l.alto) e = 0;
         }
+        if (d > 0 && d < x && d > debajo) debajo = d;
+        if (e > x && (encima == 0 || e < encima)) encima = e;
+        return true;
+    });
 }

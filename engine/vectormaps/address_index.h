@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -207,6 +208,26 @@ DString ClaveDireccion(const DString& texto, int codepage);
 // Flag of TIndiceGeoCodesMPVF::Busca beside bits 0 and 1: with bit 0, a house number that the street does
 // not have is answered with the street's numbers next to it (each with its position) instead of nothing.
 constexpr int kBuscaNumerosCercanos = 4;
+
+// One side of a segment of a street record, as the searches walk them: the segment's place in the record
+// and its road object key, the side (0 the first, 1 the second; the older form has one), its two numbers as
+// stored, and whether it holds numbers (both 1 or more) with the lowest and highest it holds: a side of the
+// newer form holds its first number's parity only (paso 2), so a last number of the other parity only bounds
+// it; the older form's range holds every number between its ends (paso 1).
+struct TLadoCalle {
+    int segmento = 0;
+    int32_t clave = 0;
+    int lado = 0;
+    int primero = 0, ultimo = 0;
+    bool numerado = false;
+    int bajo = 0, alto = 0, paso = 1;
+    bool Tiene(int x) const { return numerado && x >= bajo && x <= alto && (x - bajo) % paso == 0; }
+};
+// Walks the sides of a street record's segments in the order the searches take them (segment by segment,
+// the first side before the second) until visita answers false; segments that do not fit in tamanyo are not
+// walked. version chooses the segment form.
+void RecorreLados(const uint8_t* registro, int32_t tamanyo, int32_t version,
+                  const std::function<bool(const TLadoCalle&)>& visita);
 
 // The house-number segment of a street record for number x (1 or more): the index of the first segment
 // one of whose ranges holds x, with the fraction along it; -1 when no range holds x (a number the street

@@ -727,7 +727,6 @@ bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, 
     Carga_Areas();
     int visto = -1;
     bool hallado = false;
-    const int ts = version >= 4 ? kSegmentoNuevoAddressSearch : kSegmentoAntiguoAddressSearch;
     for (int k = Zona_Siguiente(-1, punto, kNivelMunicipio, kNivelMunicipio); k >= 0 && !hallado;
          k = Zona_Siguiente(k, punto, kNivelMunicipio, kNivelMunicipio)) {
         visto = k;
@@ -743,20 +742,18 @@ bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, 
                 const int tr = LoadLE16(rec);
                 if (tr < kCabezaCalleAddressSearch || o + tr > tam) break;
                 o += tr;
-                const int ns = LoadLE16(rec + 2);
-                for (int s = 0; s < ns && kCabezaCalleAddressSearch + (s + 1) * ts <= tr; ++s) {
-                    const uint8_t* seg = rec + kCabezaCalleAddressSearch + s * ts;
-                    if (int32_t(LoadLE32(seg)) != clave) continue;
+                // The first side of the first segment of that road object.
+                RecorreLados(rec, tr, version, [&](const TLadoCalle& l) {
+                    if (l.clave != clave || l.lado != 0) return true;
                     const double f = std::clamp(fraccion, 0.0, 1.0);
-                    const int primero = int16_t(LoadLE16(seg + 8)), ultimo = int16_t(LoadLE16(seg + 10));
-                    g.numero = int32_t((1.0 - f) * primero + f * ultimo);
+                    g.numero = int32_t((1.0 - f) * l.primero + f * l.ultimo);
                     // A side of the newer form holds its first number's parity: a number of the other one (a
                     // last number only bounds the side) moves to its neighbour toward the first.
-                    if (version >= 4 && primero >= 1 && ultimo >= 1 && (g.numero & 1) != (primero & 1))
-                        g.numero += g.numero < primero ? 1 : -1;
+                    if (l.numerado && l.paso == 2 && (g.numero & 1) != (l.primero & 1))
+                        g.numero += g.numero < l.primero ? 1 : -1;
                     hallado = true;
-                    break;
-                }
+                    return false;
+                });
             }
         }
     }

@@ -21,10 +21,11 @@
 // municipality that holds one of the way's nodes. Addresses whose "addr:street" differs from every way's
 // name only in case, accents, "ß" or hyphens go to that way's street; another spelling becomes a street
 // of its own on the named ways near its houses, so both names are found. A leading street type ("Avenue", "Rue" ...)
-// goes to the prefix list. Each way of a street that the map draws as a road line gives a segment keyed by the line's
-// link id; its house numbers come from the "addr:housenumber" nodes and ways of the street, each given to the nearest
-// way of that name: odd numbers on the first side, even on the second, each side's range fitted (AjustaLado) so that
-// the fraction along the way of a house's foot point follows from its number. Postcodes come from the relation
+// goes to the prefix list. The ways of a street that the map draws as road lines give segments keyed by the line's
+// link id; the house numbers come from the "addr:housenumber" nodes and ways of the street, each given to the nearest
+// way of that name, and each house gets a range of its own on that way (AjustaCalle: odd numbers on the first side,
+// even on the second) that puts its number at the fraction along the way of its foot point; a way without houses
+// gets one segment without numbers. Postcodes come from the relation
 // ("addr:postcode", "postal_code"), else the most common "addr:postcode" inside the municipality. POIs are the named
 // nodes whose point layer has the key amenity, shop or tourism, keyed by the layer id as category.
 #pragma once
@@ -41,6 +42,7 @@
 
 #include "base/dstring.h"
 #include "osm_extract.h"
+#include "osm_geometry.h"
 #include "vectormaps/address_index.h"
 #include "vmap_index_writer.h"
 
@@ -116,201 +118,258 @@ inline double Largo(const Plano& pl, const std::vector<Punto>& linea) {
     return total;
 }
 
-// How far (numbers) a side's range may reach past its own houses' numbers when it is fitted, and what each
-// number it holds past them costs (metres of error): a range held wider than the houses places them more
-// finely but answers numbers that do not exist, so a few metres are given up before a range grows.
+// How far (numbers) a range may reach past the street's own numbers of its parity, and what each number it
+// holds past them costs (metres of error): a range held wider than the houses places them more finely but
+// answers numbers that do not exist, so a few metres are given up before a range grows.
 constexpr int kAlcanceLado = 400;
 constexpr double kMetrosPorNumeroDeMas = 0.25;
-// The farthest (m) a house may land from its foot before its side is cut into ranges of its own.
-constexpr double kMetrosLado = 3.0;
-constexpr size_t kCortesLado = 8; // places tried for each cut
+// The most houses one range is fitted to at once, and the metres within which two blocks' errors count as
+// equal (the larger block is then taken: fewer ranges).
+constexpr size_t kCasasPorBloque = 24;
+constexpr double kMetrosEmpate = 0.25;
 // A range is chosen first for how many of its houses land within kMetrosObjetivo of their feet (each house
-// farther counts as kMetrosPorLejana metres of error), then for the farthest; sides of more than
+// farther counts as kMetrosPorLejana metres of error), then for the farthest of those; blocks of more than
 // kCasasPorPendiente houses try the worst-case slope only.
-constexpr double kMetrosObjetivo = 8.0;
+constexpr double kMetrosObjetivo = 10.0;
 constexpr double kMetrosPorLejana = 1000.0;
-constexpr size_t kCasasPorPendiente = 24;
+constexpr double kPesoLejanas = 1e-3; // among equals, the houses beyond land nearer
+constexpr size_t kCasasPorPendiente = 8;
 
-using Casas = std::vector<std::pair<int, double>>; // house number, fraction along the way of its foot
+// One house of a street: its number, the way (any label of the caller's) that carries it, the fraction along
+// that way of its foot point and the way's length in metres.
+struct CasaCalle {
+    int numero = 0;
+    size_t via = 0;
+    double fraccion = 0;
+    double largo = 0;
+};
+// One range of house numbers on a way: the reader places number x at the fraction (x - f) / (l - f) along
+// the way (f and x of one parity, l of any).
+struct RangoCalle {
+    size_t via = 0;
+    int16_t f = 0, l = 0;
+};
 
-// The range (f, l) of one parity that places a group of houses of one side of a way of `largo` metres, and
-// the farthest (m) a house of the group lands from its foot; the range holds no number outside (abajo,
-// arriba). The index reader places number x at the fraction (x - f) / (l - f), f of the side's parity (x
-// too), l of any.
+// The ranges of one parity that place the houses of a street at their feet, in the order the segments take
+// them. The index reader answers a number with the first range that holds it, and a range holds every number
+// of its first number's parity between its two ends; so a range may hold the numbers of the ranges before it
+// (they answer first) but no house that it does not place itself.
 //
-// Method: f is the number at the way's start, so the houses' numbers all lie on one side of it; for each f
-// within kAlcanceLado of the houses (below the lowest for numbers rising along the way, above the highest for
-// numbers falling), the slope that makes the worst house's error smallest is found by a ternary search (the
-// worst error is convex in 1/(l - f)), and l is that slope's end rounded to the integers about it. The pair
-// kept has the least worst error in metres plus kMetrosPorNumeroDeMas for every number held past the houses';
-// a range that holds `ajenos` (numbers that other ways of the street hold: the first segment that holds a
-// number answers for it) is taken only when no other is left. Accuracy: a few houses are placed within the
-// rounding of f and l (about a number's share of the way); more as evenly as one straight range allows.
-inline double AjustaGrupo(const Casas& v, int paridad, const std::set<int>& ajenos, double largo, int abajo, int arriba,
-                          int16_t& f, int16_t& l) {
-    f = l = 0;
-    const int minimo = std::max(paridad ? 1 : 2, abajo + 1), maximo = std::min(32766, arriba - 1);
-    int nmin = v.front().first, nmax = nmin;
-    for (const auto& n : v) {
-        nmin = std::min(nmin, n.first);
-        nmax = std::max(nmax, n.first);
-    }
-    const double metros = std::max(largo, 1.0);
-    double mejor = 1e300, error_mejor = 1e300;
-    auto prueba = [&](int a, int b) {
-        if (a < minimo || b < minimo || a > maximo || b > maximo) return;
-        if (std::min(a, b) > nmin || std::max(a, b) < nmax) return;
-        if ((a & 1) != paridad) return; // the last number's parity is free: it only bounds the range
-        double error = 0;
-        int lejos = 0;
-        for (const auto& [n, t] : v) {
-            const double e = std::abs((a == b ? 0.0 : double(n - a) / double(b - a)) - t) * metros;
-            error = std::max(error, e);
-            lejos += e > kMetrosObjetivo;
-        }
-        error += kMetrosPorLejana * lejos;
-        const int bajo = std::min(a, b), alto = std::max(a, b);
-        double coste = error + kMetrosPorNumeroDeMas * ((alto - nmax) + (nmin - bajo)) / 2;
-        for (auto it = ajenos.lower_bound(bajo); it != ajenos.end() && *it <= alto; ++it)
-            if ((*it & 1) == paridad) coste += 1e6;
-        if (coste < mejor) {
-            mejor = coste;
-            error_mejor = error;
-            f = int16_t(a);
-            l = int16_t(b);
-        }
-    };
-    // The worst error (as a fraction) of the slope u = 1 / (l - f) for a start number a.
-    auto peor = [&](int a, double u) {
-        double e = 0;
-        for (const auto& [n, t] : v)
-            e = std::max(e, std::abs(double(n - a) * u - t));
-        return e;
-    };
-    auto prueba_u = [&](int a, double u) {
-        if (u == 0) return;
-        const long abajo_b = long(std::floor(a + 1.0 / u));
-        for (long c : {abajo_b - 2, abajo_b - 1, abajo_b, abajo_b + 1, abajo_b + 2, abajo_b + 3})
-            if (c >= minimo && c <= maximo) prueba(a, int(c));
-    };
-    auto mejor_l = [&](int a, double u0, double u1) {
-        const double desde = std::min(u0, u1), hasta = std::max(u0, u1);
-        for (int i = 0; i < 60; ++i) {
-            const double m0 = u0 + (u1 - u0) / 3, m1 = u1 - (u1 - u0) / 3;
-            if (peor(a, m0) <= peor(a, m1))
-                u1 = m1;
-            else
-                u0 = m0;
-        }
-        prueba_u(a, (u0 + u1) / 2);
-        // Houses out of line with the others: the slopes through each house, and through the middle of
-        // two, so that most houses land near their feet when all cannot.
-        if (v.size() > kCasasPorPendiente) return;
-        for (size_t i = 0; i < v.size(); ++i)
-            for (size_t j = i; j < v.size(); ++j) {
-                const double d = double(v[i].first - a) + double(v[j].first - a);
-                const double u = d == 0 ? 0.0 : (v[i].second + v[j].second) / d;
-                if (u >= desde && u <= hasta) prueba_u(a, u);
+// Method: a greedy choice of ranges, each placing a block of houses that follow each other in number among
+// those not yet placed and face one way (at most kCasasPorBloque): the block whose best range places its
+// houses best (the most within kMetrosObjetivo of their feet, then the farthest of those nearest) is taken
+// first (of two within kMetrosEmpate, the larger). A range of a block may reach over the numbers of the
+// houses placed before and the numbers no house has, up to the next unplaced house on either side; so every
+// block taken widens the room of the blocks beside it, and a house that no straight range of its neighbours
+// fits (out of order, unevenly spaced) gets a range of its own once they are placed. When every house can
+// land within kMetrosObjetivo, taking the best block first can keep to an order that does so (a block's room only
+// grows); otherwise the houses that cannot are given up one by one. Fits of a block are remembered while its
+// houses and bounds stay, so a step fits only the blocks beside the one taken.
+// A block's range: for each first number f (at or below the block's numbers for numbers rising along the
+// way, at or above for numbers falling), the slope that makes the worst house's error smallest by a ternary
+// search (the worst error is convex in 1 / (l - f)), l rounded about it; each number held past the street's
+// own lowest or highest of the parity costs kMetrosPorNumeroDeMas. Accuracy: a range of width w places
+// numbers in steps of 1 / w of its way, so a house whose neighbours are placed lands within a fraction of a
+// metre on a way of a few hundred metres. A number that several houses of the street bear (shops of one
+// building, each with its own node) is placed at whichever of them its range reaches best, on the way most of
+// them face.
+inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, int paridad) {
+    std::map<int, std::vector<const CasaCalle*>> por_numero;
+    for (const CasaCalle& c : casas)
+        if ((c.numero & 1) == paridad && c.numero >= 1 && c.numero <= 32766) por_numero[c.numero].push_back(&c);
+    std::vector<CasaCalle> v;
+    std::vector<std::vector<double>> fracciones; // of each number's houses on its way
+    for (const auto& [numero, copias] : por_numero) {
+        std::map<size_t, std::vector<double>> por_via;
+        for (const CasaCalle* c : copias)
+            por_via[c->via].push_back(c->fraccion);
+        auto mas = por_via.begin();
+        for (auto it = por_via.begin(); it != por_via.end(); ++it)
+            if (it->second.size() > mas->second.size()) mas = it;
+        for (const CasaCalle* c : copias)
+            if (c->via == mas->first) {
+                v.push_back(*c);
+                break;
             }
-    };
-    prueba(nmin, nmin); // one number only: every house at the way's start
-    // Numbers rising along the way: f at or below the lowest, l at or above the highest. A start farther
-    // out than the error so far costs more in numbers held than it can gain.
-    for (int a = nmin; a >= std::max(minimo, nmin - kAlcanceLado); a -= 2) {
-        if (kMetrosPorNumeroDeMas * (nmin - a) / 2 >= mejor) break;
-        if (nmax == a) {
-            prueba(a, a + 1);
-            prueba(a, a + 2);
-            continue;
-        }
-        if (maximo > nmax) mejor_l(a, 1.0 / double(maximo - a), 1.0 / double(nmax - a));
-        prueba(a, nmax);
+        fracciones.push_back(mas->second);
     }
-    // Numbers falling along the way: f at or above the highest, l at or below the lowest.
-    for (int a = nmax; a <= std::min(maximo, nmax + kAlcanceLado); a += 2) {
-        if (kMetrosPorNumeroDeMas * (a - nmax) / 2 >= mejor) break;
-        if (nmin == a) {
-            prueba(a, a - 1);
-            prueba(a, a - 2);
-            continue;
-        }
-        if (minimo < nmin) mejor_l(a, 1.0 / double(minimo - a), 1.0 / double(nmin - a));
-        prueba(a, nmin);
-    }
-    return error_mejor;
-}
+    std::vector<RangoCalle> rangos;
+    if (v.empty()) return rangos;
+    const int n = int(v.size());
+    const int bajo = v.front().numero, alto = v.back().numero;
+    const int minimo = std::max(paridad ? 1 : 2, bajo - kAlcanceLado), maximo = std::min(32766, alto + kAlcanceLado);
 
-// The ranges (first, last number) of one parity's side of a way, in the order the segments take them: one
-// straight range for all its houses, or, where that leaves a house farther than kMetrosLado from its foot,
-// ranges of their own for runs of houses split where a number is missing between them. The index reader
-// takes the first segment whose range holds a number, so a run's range may hold the numbers of the runs
-// before it but none of those after it: with the runs in rising order each range stays below the next run's
-// numbers, in falling order above the previous run's; both orders are tried and the closer kept. Houses whose
-// numbers follow each other without a gap share a range whatever their spacing: the index has no finer
-// layout. ajenos: numbers that other ways of the street hold, which no range takes while another is left.
-// coste: the worst house's error in metres, kMetrosPorLejana more for each house beyond kMetrosObjetivo.
-inline std::vector<std::pair<int16_t, int16_t>>
-AjustaLado(const Casas& numeros, int paridad, const std::set<int>& ajenos, double largo, double* coste = nullptr) {
-    Casas v;
-    for (const auto& n : numeros)
-        if ((n.first & 1) == paridad && n.first >= 1 && n.first <= 32766) v.push_back(n);
-    std::sort(v.begin(), v.end());
-    std::vector<std::pair<int16_t, int16_t>> elegidos;
-    if (coste) *coste = 0;
-    if (v.empty()) return elegidos;
-    double error_elegido = 1e300;
-    for (const bool subiendo : {true, false}) {
-        std::vector<std::pair<int16_t, int16_t>> rangos;
-        double peor = 0;
-        // Houses [i, j), their range holding no number at or below abajo nor at or above arriba.
-        auto parte = [&](auto&& self, size_t i, size_t j, int abajo, int arriba) -> void {
-            const Casas grupo(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(j));
-            int16_t f = 0, l = 0;
-            const double error = AjustaGrupo(grupo, paridad, ajenos, largo, abajo, arriba, f, l);
-            size_t corte = 0;
-            double mejor = error;
-            // Cuts where a number is missing between two houses, the widest gaps first, a few of them.
-            std::vector<size_t> cortes;
-            if (error > kMetrosLado)
-                for (size_t k = i + 1; k < j; ++k)
-                    if (v[k].first - v[k - 1].first >= 4) cortes.push_back(k);
-            std::stable_sort(cortes.begin(), cortes.end(), [&](size_t a, size_t b) {
-                return v[a].first - v[a - 1].first > v[b].first - v[b - 1].first;
-            });
-            if (cortes.size() > kCortesLado) cortes.resize(kCortesLado);
-            for (size_t k : cortes) {
-                int16_t a = 0, b = 0;
-                const Casas bajos(v.begin() + std::ptrdiff_t(i), v.begin() + std::ptrdiff_t(k));
-                const Casas altos(v.begin() + std::ptrdiff_t(k), v.begin() + std::ptrdiff_t(j));
-                const double e =
-                    subiendo ? std::max(AjustaGrupo(bajos, paridad, ajenos, largo, abajo, v[k].first, a, b),
-                                        AjustaGrupo(altos, paridad, ajenos, largo, abajo, arriba, a, b))
-                             : std::max(AjustaGrupo(bajos, paridad, ajenos, largo, abajo, arriba, a, b),
-                                        AjustaGrupo(altos, paridad, ajenos, largo, v[k - 1].first, arriba, a, b));
-                if (e < mejor - 0.5) {
-                    mejor = e;
-                    corte = k;
+    struct Ajuste {
+        double coste = 1e300;
+        int16_t f = 0, l = 0;
+    };
+    // The best range of the houses idx (rising numbers, one way) holding no number at or below a nor at or
+    // above b.
+    auto ajusta = [&](const std::vector<int>& idx, int a, int b) {
+        Ajuste e;
+        const double metros = std::max(v[size_t(idx.front())].largo, 1.0);
+        const int xmin = v[size_t(idx.front())].numero, xmax = v[size_t(idx.back())].numero;
+        const long abajo = std::max({a + 1, minimo - 1, 1}), arriba = std::min({b - 1, maximo + 1, 32767});
+        auto prueba = [&](int f, long l) {
+            const long menor = std::min(long(f), l), mayor = std::max(long(f), l);
+            if (menor < abajo || mayor > arriba || menor > xmin || mayor < xmax) return;
+            if (f < minimo || f > maximo) return;
+            double error = 0;
+            int lejanas = 0;
+            double lejos = 0;
+            for (int i : idx) {
+                const double t = l == f ? 0.0 : double(v[size_t(i)].numero - f) / double(l - f);
+                double m = 1e300;
+                for (double a : fracciones[size_t(i)])
+                    m = std::min(m, std::abs(t - a) * metros);
+                if (m > kMetrosObjetivo) {
+                    ++lejanas;
+                    lejos += m;
+                } else {
+                    error = std::max(error, m);
                 }
             }
-            if (corte == 0) {
-                rangos.push_back({f, l});
-                peor = std::max(peor, error);
-            } else if (subiendo) {
-                self(self, i, corte, abajo, v[corte].first);
-                self(self, corte, j, abajo, arriba);
-            } else {
-                self(self, corte, j, v[corte - 1].first, arriba);
-                self(self, i, corte, abajo, arriba);
+            const long de_mas = std::max(0L, (bajo - menor) / 2) + std::max(0L, (mayor - alto) / 2);
+            const double coste = kMetrosPorLejana * lejanas + kPesoLejanas * lejos + error +
+                                 kMetrosPorNumeroDeMas * double(de_mas);
+            if (coste < e.coste) {
+                e.coste = coste;
+                e.f = int16_t(f);
+                e.l = int16_t(l);
             }
         };
-        parte(parte, 0, v.size(), 0, 32767);
-        if (peor < error_elegido - 0.01 || (peor < error_elegido + 0.01 && rangos.size() < elegidos.size())) {
-            error_elegido = peor;
-            elegidos = std::move(rangos);
+        // The worst error (as a fraction) with the house at distance d of f in numbers at fraction d * w.
+        auto peor = [&](int f, double w) {
+            double r = 0;
+            for (int i : idx) {
+                const double t = std::abs(double(v[size_t(i)].numero - f)) * w;
+                double m = 1e300;
+                for (double a : fracciones[size_t(i)])
+                    m = std::min(m, std::abs(t - a));
+                r = std::max(r, m);
+            }
+            return r;
+        };
+        // The block's number farthest from f at distance d lands at d * w: w runs from 1 / |lejos - f| (l at the
+        // farthest end allowed) to 1 / d (l at that number).
+        auto con_f = [&](int f, long lejos) {
+            const int otro = f <= xmin ? xmax : xmin;
+            const long sentido = f <= xmin ? 1 : -1;
+            if (otro == f) { // one house, at f: at the way's start whatever l
+                prueba(f, f);
+                return;
+            }
+            if (std::abs(lejos - f) < std::abs(otro - f)) return;
+            const double desde = 1.0 / double(std::abs(lejos - f)), hasta = 1.0 / double(std::abs(otro - f));
+            double w0 = desde, w1 = hasta;
+            for (int k = 0; k < 50; ++k) {
+                const double m0 = w0 + (w1 - w0) / 3, m1 = w1 - (w1 - w0) / 3;
+                if (peor(f, m0) <= peor(f, m1))
+                    w1 = m1;
+                else
+                    w0 = m0;
+            }
+            auto con_w = [&](double w) {
+                const double l = double(f) + double(sentido) / w;
+                const long base = long(std::floor(l));
+                for (long k : {base - 1, base, base + 1, base + 2})
+                    prueba(f, k);
+            };
+            con_w((w0 + w1) / 2);
+            // Houses out of line with the others: the slopes through each house, and through the middle of
+            // two, so that most houses land near their feet when all cannot.
+            if (idx.size() > kCasasPorPendiente) return;
+            for (size_t i = 0; i < idx.size(); ++i)
+                for (size_t j = i; j < idx.size(); ++j) {
+                    const double d = std::abs(double(v[size_t(idx[i])].numero - f)) +
+                                     std::abs(double(v[size_t(idx[j])].numero - f));
+                    for (double ai : fracciones[size_t(idx[i])])
+                        for (double aj : fracciones[size_t(idx[j])]) {
+                            const double w = d == 0 ? 0.0 : (ai + aj) / d;
+                            if (w >= desde && w <= hasta) con_w(w);
+                        }
+                }
+        };
+        // Numbers rising along the way: f at or below the lowest of the block, outward while what it holds
+        // past the street's own can still cost less than the best so far.
+        for (int f = xmin; f >= std::max(long(minimo), abajo); f -= 2) {
+            if (kMetrosPorNumeroDeMas * double(std::max(0, bajo - f) / 2) >= e.coste) break;
+            con_f(f, arriba);
+        }
+        // Numbers falling along the way: f at or above the highest.
+        for (int f = xmax; f <= std::min(long(maximo), arriba); f += 2) {
+            if (kMetrosPorNumeroDeMas * double(std::max(0, f - alto) / 2) >= e.coste) break;
+            con_f(f, abajo);
+        }
+        return e;
+    };
+
+    // The houses not yet placed, as a list in number order.
+    std::vector<int> antes(static_cast<size_t>(n)), despues(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        antes[size_t(i)] = i - 1;
+        despues[size_t(i)] = i + 1 < n ? i + 1 : -1;
+    }
+    std::vector<bool> hecha(static_cast<size_t>(n), false);
+    // Blocks already fitted, by first and last house, size and bounds (what is left unplaced only shrinks).
+    std::map<std::tuple<int, int, int, int, int>, Ajuste> vistos;
+    for (int quedan = n; quedan > 0;) {
+        Ajuste mejor;
+        std::vector<int> elegido;
+        for (int i = 0; i < n; ++i) {
+            if (hecha[size_t(i)]) continue;
+            const int a = antes[size_t(i)] >= 0 ? v[size_t(antes[size_t(i)])].numero : 0;
+            std::vector<int> idx;
+            for (int j = i; j >= 0 && v[size_t(j)].via == v[size_t(i)].via && idx.size() < kCasasPorBloque;
+                 j = despues[size_t(j)]) {
+                idx.push_back(j);
+                const int b = despues[size_t(j)] >= 0 ? v[size_t(despues[size_t(j)])].numero : 32768;
+                const auto clave = std::make_tuple(i, j, int(idx.size()), a, b);
+                auto it = vistos.find(clave);
+                if (it == vistos.end()) it = vistos.emplace(clave, ajusta(idx, a, b)).first;
+                const Ajuste& e = it->second;
+                const bool empate = std::abs(e.coste - mejor.coste) <= kMetrosEmpate;
+                if ((!empate && e.coste < mejor.coste) || (empate && idx.size() > elegido.size())) {
+                    mejor = e;
+                    elegido = idx;
+                }
+            }
+        }
+        rangos.push_back({v[size_t(elegido.front())].via, mejor.f, mejor.l});
+        for (int i : elegido) {
+            hecha[size_t(i)] = true;
+            const int a = antes[size_t(i)], b = despues[size_t(i)];
+            if (a >= 0) despues[size_t(a)] = b;
+            if (b >= 0) antes[size_t(b)] = a;
+            --quedan;
         }
     }
-    if (coste) *coste = error_elegido;
-    return elegidos;
+    return rangos;
+}
+
+// The segments of a street from the ranges of its two parities (each in the order AjustaCalle gives): odd
+// ranges on the first side, even ones on the second, a range of each on one segment where the two lists
+// reach the same way together, else a segment with one side empty; each list keeps its order, which is all
+// the reader's first-range rule asks.
+inline std::vector<std::pair<RangoCalle, RangoCalle>> UneLados(const std::vector<RangoCalle>& impares,
+                                                               const std::vector<RangoCalle>& pares) {
+    std::vector<std::pair<RangoCalle, RangoCalle>> segmentos;
+    size_t i = 0, j = 0;
+    const RangoCalle vacio{};
+    while (i < impares.size() || j < pares.size()) {
+        if (i < impares.size() && j < pares.size() && impares[i].via == pares[j].via) {
+            segmentos.push_back({impares[i++], pares[j++]});
+        } else if (j >= pares.size() || (i < impares.size() && impares.size() - i >= pares.size() - j)) {
+            RangoCalle sin = vacio;
+            sin.via = impares[i].via;
+            segmentos.push_back({impares[i++], sin});
+        } else {
+            RangoCalle sin = vacio;
+            sin.via = pares[j].via;
+            segmentos.push_back({sin, pares[j++]});
+        }
+    }
+    return segmentos;
 }
 
 // Joins ways into rings by their shared end nodes; closed rings and the chains left open.
@@ -345,58 +404,12 @@ inline void UneAnillos(std::vector<std::vector<int64_t>> trozos, std::vector<std
 }
 
 // The extract's box (degrees), along whose edges the boundaries it cuts are closed.
-struct CajaExtracto {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    // The nearest point of the box's edge to p (a point outside is brought onto the box first).
-    Punto Proyecta(const Punto& p) const {
-        const double x = std::clamp(p.first, x0, x1), y = std::clamp(p.second, y0, y1);
-        const double d[4] = {y - y0, x1 - x, y1 - y, x - x0}; // bottom, right, top, left
-        const int k = int(std::min_element(d, d + 4) - d);
-        switch (k) {
-        case 0:
-            return {x, y0};
-        case 1:
-            return {x1, y};
-        case 2:
-            return {x, y1};
-        default:
-            return {x0, y};
-        }
-    }
-    // The place of an edge point along the edge, counter-clockwise from the lower left corner: 0-1 the
-    // bottom, 1-2 the right side, 2-3 the top, 3-4 the left side.
-    double Lugar(const Punto& p) const {
-        const double w = std::max(x1 - x0, 1e-12), h = std::max(y1 - y0, 1e-12);
-        const double d[4] = {p.second - y0, x1 - p.first, y1 - p.second, p.first - x0};
-        const int k = int(std::min_element(d, d + 4, [](double a, double b) { return std::abs(a) < std::abs(b); }) - d);
-        switch (k) {
-        case 0:
-            return std::clamp((p.first - x0) / w, 0.0, 1.0);
-        case 1:
-            return 1 + std::clamp((p.second - y0) / h, 0.0, 1.0);
-        case 2:
-            return 2 + std::clamp((x1 - p.first) / w, 0.0, 1.0);
-        default:
-            return std::fmod(3 + std::clamp((y1 - p.second) / h, 0.0, 1.0), 4.0);
-        }
-    }
+struct CajaExtracto : BordeCaja {
     // Whether a chain's end lies where the box cut it: outside the box, or inside within a twentieth of
     // its smaller side from its edge. An end farther inside is a gap in the data, closed straight.
     bool AlBorde(const Punto& p) const {
         const double margen = std::min(x1 - x0, y1 - y0) / 20;
         return std::min({p.first - x0, x1 - p.first, p.second - y0, y1 - p.second}) <= margen;
-    }
-    Punto Esquina(int k) const {
-        switch (((k % 4) + 4) % 4) {
-        case 0:
-            return {x0, y0};
-        case 1:
-            return {x1, y0};
-        case 2:
-            return {x1, y1};
-        default:
-            return {x0, y1};
-        }
     }
 };
 
@@ -619,7 +632,11 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
     x.rect[3] = float(lat1);
 
     // ---- Areas.
-    CajaExtracto caja{lon0, lat0, lon1, lat1};
+    CajaExtracto caja;
+    caja.x0 = lon0;
+    caja.y0 = lat0;
+    caja.x1 = lon1;
+    caja.y1 = lat1;
     if (osm.con_limites) caja = {osm.lim_lon0, osm.lim_lat0, osm.lim_lon1, osm.lim_lat1};
     // Place nodes by name: where a municipality lies when its relation gives no centre and no ring.
     std::map<std::string, Punto> lugares;
@@ -881,90 +898,66 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
     const std::vector<std::string>& tipos = TiposDeCalle();
     std::map<std::pair<size_t, std::string>, vmap_indice::Calle> calles; // (municipality, name)
     for (const auto& [nombre, lista] : tramos) {
-        // The ranges of the street's ways, in the order their segments take. A range may hold numbers of
-        // the ways before it (their segments answer first) but none of those after it: with the ways in
-        // rising order of their numbers each extends down over the lower ones, in falling order up over the
-        // higher ones; both orders are fitted and the one whose houses land closer kept.
-        using Rangos = std::vector<std::pair<int16_t, int16_t>>;
-        std::vector<const Tramo*> orden;
-        for (const Tramo& t : lista)
-            orden.push_back(&t);
-        auto mayor = [](const Tramo* t) {
-            int n = -1;
-            for (const auto& numero : t->numeros)
-                n = std::max(n, numero.first);
-            return n;
-        };
-        std::map<const Tramo*, std::pair<Rangos, Rangos>> rangos;
-        std::vector<const Tramo*> orden_elegido = orden;
-        double coste_elegido = 1e300;
-        for (const bool subiendo : {true, false}) {
-            std::stable_sort(orden.begin(), orden.end(), [&](const Tramo* a, const Tramo* b) {
-                return subiendo ? mayor(a) < mayor(b) : mayor(a) > mayor(b);
-            });
-            std::map<const Tramo*, std::pair<Rangos, Rangos>> estos;
-            double coste = 0;
-            for (size_t i = 0; i < orden.size(); ++i) {
-                const Tramo& t = *orden[i];
-                if (t.numeros.empty()) continue;
-                std::set<int> ajenos;
-                for (size_t j = i + 1; j < orden.size(); ++j)
-                    for (const auto& numero : orden[j]->numeros)
-                        ajenos.insert(numero.first);
-                for (const auto& numero : t.numeros)
-                    ajenos.erase(numero.first);
-                const double largo = Largo(plano, t.linea);
-                double c1 = 0, c2 = 0;
-                estos[&t] = {AjustaLado(t.numeros, 1, ajenos, largo, &c1),
-                             AjustaLado(t.numeros, 0, ajenos, largo, &c2)};
-                coste += c1 + c2;
-            }
-            if (coste < coste_elegido) {
-                coste_elegido = coste;
-                rangos = std::move(estos);
-                orden_elegido = orden;
-            }
-            if (orden.size() < 2) break;
-        }
-        for (const Tramo* pt : orden_elegido) {
-            const Tramo& t = *pt;
+        // The street's record in each municipality that one of its ways enters: the ways there, their houses'
+        // ranges fitted together (a number is asked in one municipality, so its record alone must place it).
+        std::map<size_t, std::vector<size_t>> vias_en; // municipality -> ways (indices into lista)
+        for (size_t k = 0; k < lista.size(); ++k) {
             std::set<size_t> municipios;
-            for (const Punto& p : t.linea) {
+            for (const Punto& p : lista[k].linea) {
                 const int m = municipio(p);
                 if (m >= 0) municipios.insert(size_t(m));
             }
-            for (size_t m : municipios) {
-                vmap_indice::Calle& c = calles[{m, nombre}];
-                if (c.nombre.empty()) {
-                    c.area = numero[m];
-                    c.nombre = nombre;
-                    const size_t blanco = nombre.find(' ');
-                    if (blanco != std::string::npos && blanco + 1 < nombre.size() &&
-                        std::find(tipos.begin(), tipos.end(), nombre.substr(0, blanco)) != tipos.end()) {
-                        x.prefijos.push_back(nombre.substr(0, blanco));
-                        c.nombre = nombre.substr(blanco + 1);
-                        c.prefijo = 0; // its place in the list is set once the list is sorted
-                    }
+            for (size_t m : municipios)
+                vias_en[m].push_back(k);
+        }
+        for (const auto& [m, suyas] : vias_en) {
+            vmap_indice::Calle& c = calles[{m, nombre}];
+            if (c.nombre.empty()) {
+                c.area = numero[m];
+                c.nombre = nombre;
+                const size_t blanco = nombre.find(' ');
+                if (blanco != std::string::npos && blanco + 1 < nombre.size() &&
+                    std::find(tipos.begin(), tipos.end(), nombre.substr(0, blanco)) != tipos.end()) {
+                    x.prefijos.push_back(nombre.substr(0, blanco));
+                    c.nombre = nombre.substr(blanco + 1);
+                    c.prefijo = 0; // its place in the list is set once the list is sorted
                 }
+            }
+            // A segment of way k: its road line's link id and the network node the way starts at.
+            auto segmento = [&](size_t k, vmap_indice::Segmento& s) {
+                const Tramo& t = lista[k];
                 auto link = link_de_via.find(t.via->id);
-                if (link == link_de_via.end()) continue;
-                vmap_indice::Segmento s;
+                if (link == link_de_via.end()) return false;
                 s.clave = link->second;
                 if (!t.via->nodos.empty()) {
                     auto n = nodo_red.find(t.via->nodos.front());
                     if (n != nodo_red.end()) s.nodo = n->second;
                 }
-                // One segment, or more where a side's houses need ranges of their own (same road line).
-                static const std::pair<Rangos, Rangos> kSinNumeros;
-                const auto it_rangos = rangos.find(&t);
-                const auto& [impares, pares] = it_rangos == rangos.end() ? kSinNumeros : it_rangos->second;
-                for (size_t k = 0; k < std::max<size_t>({1, impares.size(), pares.size()}); ++k) {
-                    vmap_indice::Segmento r = s;
-                    if (k < impares.size()) std::tie(r.a1, r.a2) = impares[k];
-                    if (k < pares.size()) std::tie(r.b1, r.b2) = pares[k];
-                    c.segmentos.push_back(r);
-                }
-                for (const Punto& p : t.linea)
+                return true;
+            };
+            std::vector<CasaCalle> casas_aqui;
+            for (size_t k : suyas) {
+                const double largo = Largo(plano, lista[k].linea);
+                for (const auto& [n, f] : lista[k].numeros)
+                    casas_aqui.push_back({n, k, f, largo});
+            }
+            std::set<size_t> con_numeros;
+            for (const auto& [impar, par] : UneLados(AjustaCalle(casas_aqui, 1), AjustaCalle(casas_aqui, 0))) {
+                vmap_indice::Segmento s;
+                const size_t k = impar.f != 0 ? impar.via : par.via;
+                if (!segmento(k, s)) continue;
+                s.a1 = impar.f;
+                s.a2 = impar.l;
+                s.b1 = par.f;
+                s.b2 = par.l;
+                c.segmentos.push_back(s);
+                con_numeros.insert(k);
+            }
+            // The ways without numbers: one segment each, so that the street still leads to them.
+            for (size_t k : suyas) {
+                vmap_indice::Segmento s;
+                if (!con_numeros.count(k) && segmento(k, s)) c.segmentos.push_back(s);
+                for (const Punto& p : lista[k].linea)
                     areas[m].Incluye(p);
             }
         }

@@ -50,58 +50,12 @@
 
 namespace orvan_osm {
 
-// The box (degrees) the sea is made in, and positions along its edge.
-struct CajaCosta {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    double k = 1; // metres of a degree of longitude over those of a degree of latitude
-
+// The box (degrees) the sea is made in, and positions along its edge (k: see BordeCaja).
+struct CajaCosta : BordeCaja {
     bool Dentro(const P& p) const { return p.first > x0 && p.first < x1 && p.second > y0 && p.second < y1; }
     // Distance to the edge of a point inside, in degrees of latitude.
     double AlBorde(const P& p) const {
         return std::min({(p.first - x0) * k, (x1 - p.first) * k, p.second - y0, y1 - p.second});
-    }
-    // The nearest point of the edge to a point inside.
-    P Proyecta(const P& p) const {
-        const double d[4] = {p.second - y0, (x1 - p.first) * k, y1 - p.second, (p.first - x0) * k};
-        switch (int(std::min_element(d, d + 4) - d)) {
-        case 0:
-            return {p.first, y0};
-        case 1:
-            return {x1, p.second};
-        case 2:
-            return {p.first, y1};
-        default:
-            return {x0, p.second};
-        }
-    }
-    // The place of an edge point, counter-clockwise from the lower left corner: 0-1 the bottom, 1-2 the
-    // right side, 2-3 the top, 3-4 the left side.
-    double Lugar(const P& p) const {
-        const double w = std::max(x1 - x0, 1e-12), h = std::max(y1 - y0, 1e-12);
-        const double d[4] = {std::fabs(p.second - y0), std::fabs(x1 - p.first) * k, std::fabs(y1 - p.second),
-                             std::fabs(p.first - x0) * k};
-        switch (int(std::min_element(d, d + 4) - d)) {
-        case 0:
-            return std::clamp((p.first - x0) / w, 0.0, 1.0);
-        case 1:
-            return 1 + std::clamp((p.second - y0) / h, 0.0, 1.0);
-        case 2:
-            return 2 + std::clamp((x1 - p.first) / w, 0.0, 1.0);
-        default:
-            return std::fmod(3 + std::clamp((y1 - p.second) / h, 0.0, 1.0), 4.0);
-        }
-    }
-    P Esquina(int c) const {
-        switch (((c % 4) + 4) % 4) {
-        case 0:
-            return {x0, y0};
-        case 1:
-            return {x1, y0};
-        case 2:
-            return {x1, y1};
-        default:
-            return {x0, y1};
-        }
     }
     Anillo Anillo4() const { return {Esquina(0), Esquina(1), Esquina(2), Esquina(3)}; }
 };

@@ -33,6 +33,60 @@ struct Caja {
     double Alto() const { return Vacia() ? 0.0 : y1 - y0; }
 };
 
+// A box in degrees and the places along its edge, where the writer closes what the extract's box cut (the
+// coast's chains, the boundaries of areas). k weighs longitude against latitude when the nearest side is
+// chosen (the metres of a degree of longitude over those of a degree of latitude; 1 compares degrees).
+struct BordeCaja {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double k = 1;
+
+    // The nearest point of the edge (a point outside is brought onto the box first).
+    P Proyecta(const P& p) const {
+        const double x = std::clamp(p.first, x0, x1), y = std::clamp(p.second, y0, y1);
+        const double d[4] = {y - y0, (x1 - x) * k, y1 - y, (x - x0) * k}; // bottom, right, top, left
+        switch (int(std::min_element(d, d + 4) - d)) {
+        case 0:
+            return {x, y0};
+        case 1:
+            return {x1, y};
+        case 2:
+            return {x, y1};
+        default:
+            return {x0, y};
+        }
+    }
+    // The place of an edge point, counter-clockwise from the lower left corner: 0-1 the bottom, 1-2 the
+    // right side, 2-3 the top, 3-4 the left side.
+    double Lugar(const P& p) const {
+        const double w = std::max(x1 - x0, 1e-12), h = std::max(y1 - y0, 1e-12);
+        const double d[4] = {std::fabs(p.second - y0), std::fabs(x1 - p.first) * k, std::fabs(y1 - p.second),
+                             std::fabs(p.first - x0) * k};
+        switch (int(std::min_element(d, d + 4) - d)) {
+        case 0:
+            return std::clamp((p.first - x0) / w, 0.0, 1.0);
+        case 1:
+            return 1 + std::clamp((p.second - y0) / h, 0.0, 1.0);
+        case 2:
+            return 2 + std::clamp((x1 - p.first) / w, 0.0, 1.0);
+        default:
+            return std::fmod(3 + std::clamp((y1 - p.second) / h, 0.0, 1.0), 4.0);
+        }
+    }
+    // The corners counter-clockwise from the lower left one (any c, taken modulo 4).
+    P Esquina(int c) const {
+        switch (((c % 4) + 4) % 4) {
+        case 0:
+            return {x0, y0};
+        case 1:
+            return {x1, y0};
+        case 2:
+            return {x1, y1};
+        default:
+            return {x0, y1};
+        }
+    }
+};
+
 inline Caja CajaDe(const std::vector<P>& puntos) {
     Caja c;
     for (const P& p : puntos)

@@ -507,7 +507,12 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
         std::vector<const std::vector<int64_t>*> costas;
         for (const Via& v : osm.vias)
             if (Etiqueta(v.tags, "natural") == "coastline") costas.push_back(&v.nodos);
-        CajaCosta caja{lon0, lat0, lon1, lat1, std::cos(lat_c * M_PI / 180.0)};
+        CajaCosta caja;
+        caja.x0 = lon0;
+        caja.y0 = lat0;
+        caja.x1 = lon1;
+        caja.y1 = lat1;
+        caja.k = std::cos(lat_c * M_PI / 180.0);
         auto grados = [&](int64_t id, P& p) {
             auto it = osm.nodos.find(id);
             if (it == osm.nodos.end()) return false;

@@ -217,6 +217,11 @@ inline std::string Mayusculas(std::string s) {
     return s;
 }
 
+// What parts the words of a name: a space, a hyphen ("Roquebrune-Cap-Martin"), an apostrophe ("Cap-d'Ail").
+inline bool EsSeparadorPalabras(char c) {
+    return c == ' ' || c == '-' || c == '\'';
+}
+
 inline std::string PaisDe(const Indice& x, int i) {
     for (int k = 0; i >= 0 && k < 64; ++k, i = x.areas[size_t(i)].padre)
         if (x.areas[size_t(i)].nivel == 0) return x.areas[size_t(i)].nombre;
@@ -366,7 +371,11 @@ inline std::string EscribeIndice(const Indice& x, int64_t base, int64_t& pos_poi
     if (v >= 5) {
         const size_t campo = o.size();
         U32(o, 0);
+        // Each area under its whole name, then under the rest of its name from each later word on, so that
+        // a name is found by any of its words (the search puts those matches after the names that begin with
+        // what was typed); the whole names come first in a key's items.
         std::map<std::string, std::vector<int32_t>> claves;
+        std::vector<std::pair<std::string, int32_t>> por_palabra;
         for (size_t i = 0; i < x.areas.size(); ++i) {
             if (x.areas[i].nivel < 0) continue; // the root is no place to search
             const std::string n = !nombres_normalizados ? x.areas[i].nombre
@@ -374,6 +383,13 @@ inline std::string EscribeIndice(const Indice& x, int64_t base, int64_t& pos_poi
                                                         : Mayusculas(x.areas[i].nombre);
             const std::string pais = x.normaliza ? x.normaliza(PaisDe(x, int(i))) : Mayusculas(PaisDe(x, int(i)));
             claves[pais + "#" + n].push_back(int32_t(i));
+            for (size_t k = 1; k < n.size(); ++k)
+                if (EsSeparadorPalabras(n[k - 1]) && !EsSeparadorPalabras(n[k]))
+                    por_palabra.push_back({pais + "#" + n.substr(k), int32_t(i)});
+        }
+        for (const auto& [clave, area] : por_palabra) {
+            std::vector<int32_t>& items = claves[clave];
+            if (std::find(items.begin(), items.end(), area) == items.end()) items.push_back(area);
         }
         ArbolTST arbol(claves, empaquetado, 16, 20);
         o += arbol.Escribe(base + int64_t(o.size()));

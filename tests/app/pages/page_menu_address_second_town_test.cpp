@@ -119,6 +119,8 @@ TEST_F(AddressInASecondTown, CountryTownStreetAndNumberLeadToTheHouse) {
         {"GROSS", "Gro\xC3\x9Fkirchen (8990)", "HAUPTSTR", "Hauptstra\303\237e", "17", 612, 500},
         {"GROSS", "Gro\xC3\x9Fkirchen (8990)", "MUHL", "M\xC3\xBChlweg", "2", 801.5, 507.7},
         {"SANKT", "Sankt \xC3\x84gid (8991)", "AGIDIUS", "\xC3\x84gidiusweg", "4", 252, 100},
+        // The town's second word, as a user who knows it by that word types it.
+        {"AGID", "Sankt \xC3\x84gid (8991)", "AGIDIUS", "\xC3\x84gidiusweg", "4", 252, 100},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.nombre) + " " + c.numero);

@@ -207,10 +207,7 @@ TEST_F(MonacoAddressIndex, AHouseNumberLandsOnItsStreetNearItsHouse) {
 
 // Every address of the extract (an "addr:street" and a leading "addr:housenumber" number on a node or a
 // way), asked in the municipality that holds it: how many are found, and how far the answer lies from
-// the house and from the house's foot on its street's line. The index keeps one straight range of numbers
-// per run of a side of a road line, so a house between unevenly spaced neighbours, out of order along its
-// street or numbered low far from its way's start lies off its foot; the figures are printed, and most
-// houses land within 10 m of their feet.
+// the house and from the house's foot on its street's line (the figures are printed).
 TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
     orvan_osm::Osm osm;
     ASSERT_TRUE(orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/routing/monaco.osm.gz", osm));
@@ -256,10 +253,28 @@ TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
         if (k > 0) anota(v.tags, punto(x / k, y / k));
     }
     ASSERT_GT(direcciones.size(), 20u);
+    // The foot of an address: the nearest point of its street's lines, or, for a street that only addresses
+    // name, of any named street's (the writer puts such a street on the ways near its houses).
+    auto pie = [&](const Direccion& d) {
+        auto l = lineas.find(orvan_osm::ClaveDeBusqueda(d.calle));
+        double cerca = 1e300;
+        TPuntoCoord mejor;
+        for (const auto& [nombre, suyas] : lineas) {
+            if (l != lineas.end() && nombre != l->first) continue;
+            for (const auto& linea : suyas) {
+                const TPuntoCoord c = Cercano(linea, d.casa);
+                if (Metros(c, d.casa) < cerca) {
+                    cerca = Metros(c, d.casa);
+                    mejor = c;
+                }
+            }
+        }
+        return mejor;
+    };
     ASSERT_TRUE(ix->Carga_Areas());
     int halladas = 0;
-    std::vector<double> a_casa, a_pie;
-    std::string perdidas;
+    std::vector<double> a_casa, a_pie, a_su_pie;
+    std::string perdidas, lejanas;
     for (const Direccion& d : direcciones) {
         TGeoCode zona;
         int k = -1;
@@ -284,19 +299,16 @@ TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
         }
         ++halladas;
         a_casa.push_back(Metros(g->coord, d.casa));
-        auto l = lineas.find(orvan_osm::ClaveDeBusqueda(d.calle));
-        if (l != lineas.end()) {
-            double pie = 1e300;
-            TPuntoCoord mejor;
-            for (const auto& linea : l->second) {
-                const TPuntoCoord c = Cercano(linea, d.casa);
-                if (Metros(c, d.casa) < pie) {
-                    pie = Metros(c, d.casa);
-                    mejor = c;
-                }
-            }
-            a_pie.push_back(Metros(g->coord, mejor));
-        }
+        a_su_pie.push_back(Metros(g->coord, pie(d)));
+        // A number that several objects of the street bear (the shops of one building) stands for all of
+        // them: the answer is measured from the nearest of their feet.
+        double metros = 1e300;
+        for (const Direccion& otra : direcciones)
+            if (otra.numero == d.numero &&
+                orvan_osm::ClaveDeBusqueda(otra.calle) == orvan_osm::ClaveDeBusqueda(d.calle))
+                metros = std::min(metros, Metros(g->coord, pie(otra)));
+        a_pie.push_back(metros);
+        if (metros > 10.0) lejanas += d.calle + " " + std::to_string(d.numero) + "; ";
     }
     auto cifras = [](std::vector<double> v) {
         if (v.empty()) return std::string("none");
@@ -307,12 +319,18 @@ TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
         return std::string(t);
     };
     const long cerca = std::count_if(a_pie.begin(), a_pie.end(), [](double m) { return m <= 10.0; });
-    std::printf("addresses found %d of %zu; from the house %s; from its foot on the street %s, %ld within 10 m\n"
-                "not found: %s\n",
-                halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), cerca, perdidas.c_str());
-    EXPECT_GE(cerca * 2, long(a_pie.size()));
-    // Every address whose street the map draws is found.
-    EXPECT_GE(halladas * 100, int(direcciones.size()) * 95) << perdidas;
+    std::printf("addresses found %d of %zu; from the house %s; from its foot on the street %s (from the nearest "
+                "foot of the objects bearing its number), %ld within 10 m; from each object's own foot %s\n"
+                "not found: %s\nfarther than 10 m: %s\n",
+                halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), cerca,
+                cifras(a_su_pie).c_str(), perdidas.c_str(), lejanas.c_str());
+    // Every address is found, and lands within 10 m of its foot but one: numbers 4 and 6 of Avenue des
+    // Papalins stand in reverse order along their way (6 first), two numbers apart, and a range of whole
+    // numbers places numbers in their order along its way: one of the two ranges that could place them
+    // would hold the other's number first. The index places 6 and 8 and gives up 4.
+    EXPECT_EQ(halladas, int(direcciones.size())) << perdidas;
+    EXPECT_EQ(lejanas, "Avenue des Papalins 4; ");
+    EXPECT_LT(*std::max_element(a_pie.begin(), a_pie.end()), 60.0);
 }
 
 // Rue du Gabian has odd numbers (7, 11): its first side. Past the end of the road the fraction stops

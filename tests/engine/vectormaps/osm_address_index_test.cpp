@@ -226,65 +226,121 @@ TEST(OsmAddressIndex, HouseNumbersAreFoundWhereTheirHousesStand) {
             << c.ciudad << " / " << c.calle << " " << c.numero;
 }
 
-// One side of a way fitted to its houses: each house's number lands at its own fraction along the way as
-// closely as its side's ranges allow (one straight range, or ranges of their own for runs of numbers with a
-// number missing between them), and no range holds a number that another way of the street holds (the first
-// segment holding a number answers for it).
-TEST(OsmAddressIndex, ASideIsFittedToItsHousesAndLeavesOtherWaysNumbersAlone) {
+// The ranges of a street fitted to its houses: as the index reader finds a number (the first range of its
+// parity that holds it), each house lands on its own way at its own fraction, as closely as ranges of whole
+// numbers allow, whatever the order or spacing of the numbers along the street; ranges reach only a few
+// numbers past the street's own.
+TEST(OsmAddressIndex, EveryHouseOfAStreetLandsAtItsFootWhateverTheOrderOfItsNumbers) {
+    using orvan_osm::indice_osm::CasaCalle;
     struct Caso {
         const char* que;
-        int paridad;
-        orvan_osm::indice_osm::Casas casas; // number, fraction of the house's foot along the way
-        std::set<int> ajenos;
-        double largo;  // of the way, metres
-        double metros; // the farthest a house may land from its foot
-        size_t rangos; // how many ranges the side takes
+        std::vector<CasaCalle> casas; // number, way, fraction of the house's foot along the way, the way's length
+        double metros;                // the farthest a house may land from its foot
+        int de_mas;                   // the most numbers of a parity a range may hold past the street's own
+        int cerca = -1;               // with metros 1e9: how many land within 10 m
     };
     const Caso casos[] = {
-        {"evenly spaced", 0, {{10, 0.1}, {12, 0.2}, {14, 0.3}, {16, 0.4}}, {}, 200, 0.5, 1},
-        {"falling along the way", 1, {{13, 0.25}, {9, 0.5}, {5, 0.75}}, {}, 200, 0.5, 1},
-        {"one house with a low number", 0, {{6, 0.37}}, {}, 300, 2.0, 1},
+        {"evenly spaced", {{10, 0, 0.1, 200}, {12, 0, 0.2, 200}, {14, 0, 0.3, 200}, {16, 0, 0.4, 200}}, 0.5, 10},
+        {"falling along the way", {{13, 0, 0.25, 200}, {9, 0, 0.5, 200}, {5, 0, 0.75, 200}}, 0.5, 10},
+        {"one house with a low number", {{6, 0, 0.37, 300}}, 2.0, 10},
         // A few metres are given up rather than a range holding numbers far past the house.
-        {"one house with a high number", 1, {{211, 0.81}}, {}, 300, 3.5, 1},
-        {"two houses far apart in numbers", 1, {{7, 0.2}, {31, 0.9}}, {}, 250, 0.5, 2},
+        {"one house with a high number", {{211, 0, 0.81, 300}}, 3.5, 10},
+        {"two houses far apart in numbers", {{7, 0, 0.2, 250}, {31, 0, 0.9, 250}}, 0.5, 10},
         {"runs spaced unlike their numbers",
-         1,
-         {{11, 0.1}, {13, 0.15}, {15, 0.2}, {41, 0.6}, {47, 0.9}},
-         {},
-         300,
+         {{11, 0, 0.1, 300}, {13, 0, 0.15, 300}, {15, 0, 0.2, 300}, {41, 0, 0.6, 300}, {47, 0, 0.9, 300}},
          0.5,
-         2},
-        // Held between 36 and 48, the range cannot reach the slope of the two houses.
-        {"beside another way's numbers", 0, {{40, 0.2}, {44, 0.6}}, {36, 48}, 100, 7.0, 1},
-        // Out of order along the way: the range places the two that agree.
-        {"one house out of order", 0, {{4, 0.290}, {6, 0.263}, {8, 0.366}}, {}, 178, 1e9, 1},
+         10},
+        // Each way's numbers between the other's: the ranges of one reach over the other's once placed.
+        {"beside another way's numbers",
+         {{40, 0, 0.2, 100}, {44, 0, 0.6, 100}, {36, 1, 0.5, 150}, {48, 1, 0.1, 150}},
+         1.0,
+         10},
+        // Out of order along the way: the two that agree are placed.
+        {"one house out of order", {{4, 0, 0.290, 178}, {6, 0, 0.263, 178}, {8, 0, 0.366, 178}}, 1e9, 10, 2},
+        // A number given to two houses of one way (two shops of a building) lands at one of them.
+        {"a number given twice",
+         {{11, 0, 0.1, 200}, {13, 0, 0.2, 200}, {15, 0, 0.28, 200}, {15, 0, 0.36, 200}, {17, 0, 0.4, 200}},
+         4.0,
+         10},
+        // A street over two ways, its numbers going on from one to the next: the first number of a range
+        // is a whole number of its parity, so houses 30 m apart land within a few metres.
+        {"numbers going on over two ways",
+         {{2, 0, 0.05, 100},
+          {4, 0, 0.35, 100},
+          {6, 0, 0.65, 100},
+          {8, 0, 0.95, 100},
+          {10, 1, 0.1, 100},
+          {12, 1, 0.4, 100},
+          {14, 1, 0.7, 100},
+          {1, 0, 0.05, 100},
+          {3, 0, 0.45, 100},
+          {5, 0, 0.85, 100},
+          {7, 1, 0.2, 100},
+          {9, 1, 0.6, 100}},
+         10.0,
+         10},
     };
     for (const Caso& c : casos) {
-        const auto rangos = orvan_osm::indice_osm::AjustaLado(c.casas, c.paridad, c.ajenos, c.largo);
-        EXPECT_EQ(rangos.size(), c.rangos) << c.que;
         int cerca = 0;
-        for (const auto& [n, t] : c.casas) {
-            // As the index reader finds it: the first range of the number's parity that holds it.
-            double fraccion = -1;
-            for (const auto& [f, l] : rangos)
-                if (f >= 1 && l >= 1 && (f & 1) == (n & 1) && n >= std::min(f, l) && n <= std::max(f, l)) {
-                    fraccion = f == l ? 0.0 : double(n - f) / double(l - f);
-                    break;
+        for (int paridad : {0, 1}) {
+            const auto rangos = orvan_osm::indice_osm::AjustaCalle(c.casas, paridad);
+            int bajo = 1 << 30, alto = 0;
+            for (const CasaCalle& h : c.casas)
+                if ((h.numero & 1) == paridad) {
+                    bajo = std::min(bajo, h.numero);
+                    alto = std::max(alto, h.numero);
                 }
-            ASSERT_GE(fraccion, 0.0) << c.que << ": " << n << " is in no range";
-            EXPECT_LE(std::abs(fraccion - t) * c.largo, c.metros) << c.que << ": " << n;
-            cerca += std::abs(fraccion - t) * c.largo <= 8.0;
+            for (const CasaCalle& h : c.casas) {
+                if ((h.numero & 1) != paridad) continue;
+                // As the index reader finds it.
+                const orvan_osm::indice_osm::RangoCalle* r = nullptr;
+                for (const auto& g : rangos)
+                    if (g.f >= 1 && g.l >= 1 && (g.f & 1) == (h.numero & 1) && h.numero >= std::min(g.f, g.l) &&
+                        h.numero <= std::max(g.f, g.l)) {
+                        r = &g;
+                        break;
+                    }
+                ASSERT_NE(r, nullptr) << c.que << ": " << h.numero << " is in no range";
+                const double fraccion = r->f == r->l ? 0.0 : double(h.numero - r->f) / double(r->l - r->f);
+                // A number given to several houses lands at one of them.
+                double metros = 1e300;
+                for (const CasaCalle& otra : c.casas)
+                    if (otra.numero == h.numero && otra.via == r->via)
+                        metros = std::min(metros, std::abs(fraccion - otra.fraccion) * otra.largo);
+                EXPECT_LE(metros, c.metros) << c.que << ": " << h.numero;
+                cerca += metros <= 10.0;
+            }
+            for (const auto& g : rangos) {
+                EXPECT_EQ(g.f & 1, paridad) << c.que;
+                const int menor = std::min(g.f, g.l), mayor = std::max(g.f, g.l);
+                EXPECT_LE((bajo - menor) / 2, c.de_mas) << c.que << ": " << g.f << "-" << g.l;
+                EXPECT_LE((mayor - alto) / 2, c.de_mas) << c.que << ": " << g.f << "-" << g.l;
+            }
         }
-        if (c.metros > 1e8) {
-            EXPECT_EQ(cerca, 2) << c.que;
-        }
-        for (const auto& [f, l] : rangos) {
-            EXPECT_EQ(f & 1, c.paridad) << c.que;
-            for (int a : c.ajenos)
-                EXPECT_FALSE(a >= std::min(f, l) && a <= std::max(f, l))
-                    << c.que << ": " << a << " in " << f << "-" << l;
+        if (c.cerca >= 0) {
+            EXPECT_EQ(cerca, c.cerca) << c.que;
         }
     }
+}
+
+// The two sides of a street's segments: the lists of ranges keep their order, and a range of each parity
+// shares a segment where both lists reach the same way together.
+TEST(OsmAddressIndex, OddAndEvenRangesShareSegmentsAndKeepTheirOrder) {
+    using orvan_osm::indice_osm::RangoCalle;
+    const std::vector<RangoCalle> impares = {{0, 1, 3}, {1, 5, 9}, {0, 7, 7}};
+    const std::vector<RangoCalle> pares = {{0, 2, 4}, {0, 6, 8}, {1, 10, 12}, {1, 14, 16}};
+    const auto segmentos = orvan_osm::indice_osm::UneLados(impares, pares);
+    std::vector<std::pair<int, int>> a, b;
+    for (const auto& [i, p] : segmentos) {
+        if (i.f != 0 && p.f != 0) {
+            EXPECT_EQ(i.via, p.via);
+        }
+        if (i.f != 0) a.push_back({i.f, i.l});
+        if (p.f != 0) b.push_back({p.f, p.l});
+    }
+    EXPECT_EQ(a, (std::vector<std::pair<int, int>>{{1, 3}, {5, 9}, {7, 7}}));
+    EXPECT_EQ(b, (std::vector<std::pair<int, int>>{{2, 4}, {6, 8}, {10, 12}, {14, 16}}));
+    EXPECT_LE(segmentos.size(), 5u);
 }
 
 // A country of parishes (admin level 7, no municipalities below them) beside a country of municipalities:

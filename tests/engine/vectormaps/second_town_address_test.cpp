@@ -91,8 +91,8 @@ protected:
 orvan_osm::Osm SecondTownAddresses::osm_;
 std::unique_ptr<TMapaVectorialFast> SecondTownAddresses::mapa_;
 
-// Cities by what a user types: the start of the name in any case, "ss" for "ß", an accented letter in
-// lower case; each with its postcode (the town's from its boundary, the village's from its houses).
+// Cities by what a user types: the start of the name or of a later word of it in any case, "ss" for "ß", an
+// accented letter in lower case; each with its postcode (the town's from its boundary, the village's from its houses).
 TEST_F(SecondTownAddresses, CitiesAreFoundAsAUserTypesThem) {
     struct Caso {
         const char* texto;
@@ -100,9 +100,14 @@ TEST_F(SecondTownAddresses, CitiesAreFoundAsAUserTypesThem) {
         const char* postal;   // of the first
     };
     const Caso casos[] = {
-        {"GROSS", "Gro\xC3\x9Fkirchen;", "8990"},         {"grosskirchen", "Gro\xC3\x9Fkirchen;", "8990"},
-        {"Gro\xC3\x9F", "Gro\xC3\x9Fkirchen;", "8990"},   {"SANKT", "Sankt \xC3\x84gid;", "8991"},
+        {"GROSS", "Gro\xC3\x9Fkirchen;", "8990"},
+        {"grosskirchen", "Gro\xC3\x9Fkirchen;", "8990"},
+        {"Gro\xC3\x9F", "Gro\xC3\x9Fkirchen;", "8990"},
+        {"SANKT", "Sankt \xC3\x84gid;", "8991"},
         {"sankt \xC3\xA4", "Sankt \xC3\x84gid;", "8991"},
+        // A later word of the name finds it too.
+        {"AGID", "Sankt \xC3\x84gid;", "8991"},
+        {"\xC3\xA4g", "Sankt \xC3\x84gid;", "8991"},
     };
     for (const Caso& c : casos) {
         const Hallado h = Busca(Consulta(kPais, c.texto), 0);
