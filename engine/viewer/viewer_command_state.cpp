@@ -357,6 +357,10 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case COMANDA_TRAMOS_797:
         habilitado = Numero("Tracks", "TrackLegMode2") == 0;
         break;
+    case COMANDA_RECALCULAR_NAVEGACION:
+        // The end of the point editing: offered only while a route's points are being edited.
+        visible = Navegando_Ruta_Vista();
+        break;
     case COMANDA_GUARDAR_FICHEROS:
     case COMANDA_CERRAR_TODO:
         habilitado = !DatosVacios(0);
@@ -386,7 +390,19 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Consulta_Estado(TConsultaEstado /*consulta*/) const {
+// The data set's answers: a mobile of the fleet is active, the track collection holds tracks, the map set
+// holds a real map. Without a data set, none.
+bool TVisor_Orvandal_Comun::Ejecuta_Consulta_Estado(TConsultaEstado consulta) const {
+    const TDatos_Orvandal* datos = Datos();
+    if (!datos) return false;
+    switch (consulta) {
+    case TConsultaEstado::kFlotaActiva:
+        return datos->Flota().EsActivo();
+    case TConsultaEstado::kHayTracks:
+        return datos->Tracks().Count() > 0;
+    case TConsultaEstado::kMapaReal:
+        return !datos->Mapas().SinMapas();
+    }
     return false;
 }
 
