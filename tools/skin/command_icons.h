@@ -43,6 +43,7 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {233, "utilities-terminal"},          // log NMEA sentences
     {269, "daytime-sunrise"},             // the 3D view: the terrain to the horizon
     {272, "edit-find"},                   // find an address
+    {288, "go-jump"},                     // navigate to the pressed point
     {289, "find-location"},               // navigate to the current position
     {292, "media-playback-pause"},        // pause or resume recording
     {330, "emblem-synchronizing"},        // automatic map choice
