@@ -55,6 +55,8 @@ bool TPageMenuFilas::LoadFrame(TPDAUIEngine* newEngine, TPDAUIEngineElement* new
     const bool loaded = LoadPage(newEngine, newParent, pageFile);
     menu->Load(newEngine, this, this);
     commands->Vacia();
+    // The list's name is the menu's title: a list filled for another element must not lend it its name.
+    commands->nombre = "";
     return loaded;
 }
 
@@ -298,6 +300,8 @@ bool TPageContextMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     // A rebuild (rotation, skin) asks the engine again: the items of the last load go.
     menu->RemoveAllChildren();
     app.FillMenuElement(menu.get(), nullptr, *commands, 0, comanda.c_str(), 0, field, 0, flags, false);
+    // The engine names the list after the element or the data field the menu is for; that is the title.
+    menu->label = commands->nombre.c_str();
     if (commands->Vacio()) Close(0);
     LookUp();
     Muestra(btnScrollUp, false);

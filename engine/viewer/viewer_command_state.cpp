@@ -358,6 +358,10 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case COMANDA_TRAMOS_797:
         habilitado = Numero("Tracks", "TrackLegMode2") == 0;
         break;
+    case COMANDA_RECALCULAR_NAVEGACION:
+        // The end of the point editing: offered only while a route's points are being edited.
+        visible = Navegando_Ruta_Vista();
+        break;
     case COMANDA_GUARDAR_FICHEROS:
     case COMANDA_CERRAR_TODO:
         habilitado = !DatosVacios(0);
@@ -491,9 +495,6 @@ void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& r, i
         visible = habilitado = reproduce;
         break;
     // Routes, element sets and photos.
-    case COMANDA_RECALCULAR_NAVEGACION:
-        visible = Navegando_Ruta_Vista();
-        break;
     case COMANDA_CERRAR_RUTAS:
         habilitado = datos->Rutas().Count() > 0;
         break;

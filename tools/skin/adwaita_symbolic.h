@@ -18,7 +18,7 @@ inline constexpr int kLado = 16;
 // The drawing of an icon (its root's children), or empty when it cannot be read.
 inline std::string Icono(const char* name) {
     static const char* const kCarpetas[] = {"actions", "status",     "places",  "mimetypes", "devices",
-                                            "apps",    "categories", "emblems", "legacy"};
+                                            "apps",    "categories", "emblems", "legacy",    "ui"};
     for (const char* carpeta : kCarpetas) {
         std::ifstream f(std::string(kCarpeta) + "/" + carpeta + "/" + name + "-symbolic.svg", std::ios::binary);
         if (!f) continue;

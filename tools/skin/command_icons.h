@@ -24,7 +24,7 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {120, "zoom-original"},               // zoom 100 %
     {126, "view-list"},                   // the data tree
     {136, "edit-undo"},                   // back to the previous view
-    {141, "system-search"},               // zoom tool
+    {141, "display-brightness"},          // the screen switched on
     {147, "applications-graphics"},       // skins
     {154, "view-pin"},                    // centre on the element
     {155, "find-location"},               // follow the GPS again
@@ -43,6 +43,7 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {233, "utilities-terminal"},          // log NMEA sentences
     {269, "daytime-sunrise"},             // the 3D view: the terrain to the horizon
     {272, "edit-find"},                   // find an address
+    {288, "go-jump"},                     // navigate to the pressed point
     {289, "find-location"},               // navigate to the current position
     {292, "media-playback-pause"},        // pause or resume recording
     {330, "emblem-synchronizing"},        // automatic map choice
@@ -69,10 +70,10 @@ inline constexpr TIconoComanda kIconosComandas[] = {
     {554, "document-open"},               // open a file
     {577, "help-about"},                  // UI engine status
     {600, "media-record"},                // track log
-    {805, "view-refresh"},                // recalculate the navigation
+    {805, "object-select"},               // the point editing finished
     {868, "document-new"},                // a new route from the point
     {1101, "starred"},                    // a new favourite
-    {2214, "insert-text"},                // name the element
+    {2214, "list-add"},                   // a new track at the point, named
     {2420, "emoji-travel"},               // route algorithm (a car)
     {2434, "preferences-desktop-locale"}, // language, skin, icons, light and sound
     {2435, "display-brightness"},         // display

@@ -738,12 +738,32 @@ std::string SimboloAdwaita(const char* name, const std::string& colour) {
     return adwaita::Simbolo(name, colour);
 }
 
+// Drawings of our own on the 16 x 16 grid of the symbolic icons, for what the theme has no icon of: a track
+// (a winding line from its start), a route (legs between its points), a map (a folded sheet) and a relief
+// (a mountain). Empty for any other name.
+std::string GlifoPropio(const std::string& name) {
+    constexpr char kTinta[] = "#26352D";
+    if (name == "orvan-track")
+        return Stroke("M 2.5 13 C 5 8 7 12.5 9 8.5 S 11.5 3.5 13.5 3", kTinta, 2) +
+               "<circle cx=\"2.5\" cy=\"13\" r=\"1.8\" fill=\"#26352D\"/>";
+    if (name == "orvan-route")
+        return Stroke("M 2.5 13 L 6.5 8 L 10 10 L 13.5 3", kTinta, 1) +
+               "<g fill=\"#26352D\"><circle cx=\"2.5\" cy=\"13\" r=\"2\"/><circle cx=\"6.5\" cy=\"8\" r=\"2\"/>"
+               "<circle cx=\"10\" cy=\"10\" r=\"2\"/><circle cx=\"13.5\" cy=\"3\" r=\"2\"/></g>";
+    if (name == "orvan-map")
+        return Stroke("M 1.5 3.5 L 5.5 2 L 10.5 3.5 L 14.5 2 L 14.5 12.5 L 10.5 14 L 5.5 12.5 L 1.5 14 Z", kTinta, 1) +
+               Stroke("M 5.5 2 L 5.5 12.5 M 10.5 3.5 L 10.5 14", kTinta, 1);
+    if (name == "orvan-relief") return Fill("M 0.5 14 L 6 4.5 L 8.5 8.5 L 10.5 6 L 15.5 14 Z", kTinta);
+    return {};
+}
+
 // One cell at x: a light tile with the icon, or with a generated glyph (a ring, numbered by its kind).
 std::string CeldaIcono(int x, int side, const char* icon, int kind) {
     std::ostringstream s;
     s << "<g transform=\"translate(" << x << " 0)\"><rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\""
       << side - 2 << "\" rx=\"3\" fill=\"#DDE8E0\"/>";
-    const std::string drawing = icon ? IconoAdwaita(icon) : std::string();
+    std::string drawing = icon ? GlifoPropio(icon) : std::string();
+    if (icon && drawing.empty()) drawing = IconoAdwaita(icon);
     const double scale = double(side - 6) / kLadoSimbolico;
     if (!drawing.empty()) {
         s << "<g transform=\"translate(3 3) scale(" << scale << ")\" fill=\"#26352D\">" << drawing << "</g>";
@@ -766,38 +786,53 @@ bool Tira(const std::string& skin, const char* name, int side, int cells, const 
     return SkinImage(skin, name, Svg(side * cells, side, body));
 }
 
-// The Adwaita icon of an object type's cell, null for a generated glyph.
-const char* IconoTipo(int tipo) {
-    switch (tipo) {
-    case 2:
-        return "mark-location"; // waypoint
-    case 3:
-        return "view-list"; // waypoint file
-    case 8:
-        return "image-x-generic"; // map
-    case 15:
-        return "text-x-generic"; // text or web page
-    case 19:
-        return "folder"; // workspace
-    case 24:
-        return "find-location"; // the map viewer
-    case 27:
-    case 28:
-        return "folder"; // waypoint and route files
-    case 34:
-    case 35:
-        return "folder-pictures";
-    case 36:
-        return "image-x-generic"; // photo
-    case 37:
-        return "video-x-generic";
-    case 65:
-        return "audio-x-generic";
-    case 73:
-        return "x-office-document"; // attached file
-    default:
-        return nullptr;
-    }
+// The icon of each cell of the object strip that the data elements name (their GetIcon index): the Adwaita
+// icon, or one of our own drawings ("orvan-"); null for a cell no element names (a generated glyph).
+struct TCeldaObjeto {
+    int celda;
+    const char* icono;
+};
+constexpr TCeldaObjeto kCeldasObjetos[] = {
+    {2, "view-grid"},               // a map's tile list
+    {3, "orvan-track"},             // a track
+    {4, "mark-location"},           // a waypoint file in a folder
+    {5, "orvan-route"},             // a route, a file of another kind in a folder
+    {6, "view-list-bullet"},        // a layer set, a polyline layer
+    {8, "image-x-generic"},         // an attached picture
+    {9, "folder"},                  // a closed folder or group
+    {10, "folder-pictures"},        // the photo set
+    {12, "object-select"},          // the current polyline layer
+    {13, "orvan-map"},              // a map on a server
+    {19, "mark-location"},          // a waypoint without an icon of its own
+    {20, "orvan-track"},            // a track segment
+    {21, "package-x-generic"},      // an attached 3D model
+    {22, "audio-x-generic"},        // an attached sound, a field alarm
+    {26, "media-record"},           // the track being recorded
+    {28, "orvan-track"},            // the tracks
+    {29, "mark-location"},          // the waypoints
+    {30, "orvan-route"},            // the routes
+    {32, "view-list"},              // the loaded elements
+    {35, "system-users"},           // a friend, another list item
+    {44, "folder"},                 // an element set's root
+    {45, "view-list"},              // an element set
+    {53, "video-x-generic"},        // an attached video
+    {54, "text-x-generic"},         // an attached file of another kind, a list item
+    {55, "text-x-generic"},         // a file on a server
+    {56, "orvan-track"},            // a track on a server
+    {57, "mark-location"},          // waypoints on a server
+    {58, "orvan-route"},            // a route on a server
+    {59, "folder-documents"},       // a workspace on a server
+    {60, "folder-remote"},          // the data on a server
+    {61, "orvan-relief"},           // a relief on a server
+    {62, "system-users"},           // the friends
+    {63, "folder-open"},            // an open folder or group
+    {64, "content-loading"},        // an element still loading
+};
+
+const char* IconoTipo(int celda) {
+    for (const TCeldaObjeto& c : kCeldasObjetos)
+        if (c.celda == celda) return c.icono;
+    return nullptr;
 }
 
 // The Adwaita icon of a field icon cell, null for a generated glyph.
@@ -1019,33 +1054,33 @@ constexpr Fragmento kFragmentos[] = {
      "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" background=\"#1E2A24\"/>\n"
      "  <box id=\"boxTemplates\" visible=\"false\">\n"
      "    <box id=\"boxFieldTemplate\" layout=\"Horizontal\" padding=\"2\" background=\"#26352D\" "
-     "backgroundFocus=\"#3A5C4A\" border=\"Solid 1 #5F7F6B\" minimumHeight=\"34\">\n"
+     "backgroundFocus=\"#3A5C4A\" border=\"Solid 1 #5F7F6B\" minimumHeight=\"40\">\n"
      "      <box id=\"boxFieldBody\" layout=\"Horizontal\" flex=\"1\">\n"
-     "        <box id=\"boxTitleDesc\" layout=\"Vertical\" pack=\"Center\" minimumWidth=\"140\" "
-     "maximumWidth=\"140\">\n"
-     "          <label id=\"lblFieldTitle\" label=\"\" fontSize=\"12\" foreground=\"#F0F0F0\" "
+     "        <box id=\"boxTitleDesc\" layout=\"Vertical\" pack=\"Center\" minimumWidth=\"150\" "
+     "maximumWidth=\"150\">\n"
+     "          <label id=\"lblFieldTitle\" label=\"\" fontSize=\"15\" foreground=\"#F0F0F0\" "
      "wordBreak=\"true\"/>\n"
-     "          <label id=\"lblDescription\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+     "          <label id=\"lblDescription\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\"/>\n"
      "        </box>\n"
      "        <box id=\"boxFieldValue\" layout=\"Horizontal\" flex=\"1\"/>\n"
-     "        <label id=\"lblFieldUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+     "        <label id=\"lblFieldUnits\" label=\"\" fontSize=\"14\" foreground=\"#B8D8C0\"/>\n"
      "      </box>\n"
      "      <button id=\"btnButton\" label=\"\" flex=\"1\" visible=\"false\" align=\"Start\" "
-     "foreground=\"#F0F0F0\" fontSize=\"13\"/>\n"
+     "foreground=\"#F0F0F0\" fontSize=\"16\" border=\"None\"/>\n"
      "      <button id=\"btnButtonNoEdit\" label=\"\" flex=\"1\" visible=\"false\" align=\"Start\" "
-     "foreground=\"#F0F0F0\" fontSize=\"13\"/>\n"
+     "foreground=\"#F0F0F0\" fontSize=\"16\" border=\"None\"/>\n"
      "      <button id=\"btnFieldRemove\" label=\"X\" visible=\"false\"/>\n"
      "    </box>\n"
      "    <button id=\"btnItemButtonTemplate\" label=\"\" minimumHeight=\"32\" background=\"#2E4A3C\" "
-     "backgroundPressed=\"#B8D8C0\" foreground=\"#F0F0F0\" fontSize=\"12\"/>\n"
-     "    <button id=\"btnTemplate\" label=\"\" align=\"Start\" foreground=\"#F0F0F0\" fontSize=\"13\"/>\n"
+     "backgroundPressed=\"#B8D8C0\" foreground=\"#F0F0F0\" fontSize=\"15\"/>\n"
+     "    <button id=\"btnTemplate\" label=\"\" align=\"Start\" foreground=\"#F0F0F0\" fontSize=\"15\"/>\n"
      "    <button id=\"btnGrey\" label=\"\" align=\"Start\" background=\"#3A4A42\" foreground=\"#F0F0F0\" "
-     "fontSize=\"13\"/>\n"
+     "fontSize=\"15\"/>\n"
      "    <combobox id=\"cbbTemplate\" mode=\"Window\"/>\n"
      "    <combobox id=\"cbbTemplateAutoPintable\" mode=\"Window\"/>\n"
      "    <combobox id=\"cbbTemplateIconized\" mode=\"Window\"/>\n"
-     "    <label id=\"lblTemplate\" label=\"\" fontSize=\"13\" foreground=\"#F0F0F0\"/>\n"
-     "    <textbox id=\"txtTemplate\" flex=\"1\" fontSize=\"13\"/>\n"
+     "    <label id=\"lblTemplate\" label=\"\" fontSize=\"15\" foreground=\"#F0F0F0\"/>\n"
+     "    <textbox id=\"txtTemplate\" flex=\"1\" fontSize=\"15\"/>\n"
      "    <checkbox id=\"chkTemplate\"/>\n"
      "    <button id=\"btnStringEncryptTemplate\" label=\"\" align=\"Start\" foreground=\"#F0F0F0\"/>\n"
      "    <imagebox id=\"imgTemplate\"/>\n"
@@ -1056,7 +1091,7 @@ constexpr Fragmento kFragmentos[] = {
      "    <box id=\"boxToolTemplate\" layout=\"Vertical\" minimumWidth=\"40\" minimumHeight=\"40\" "
      "background=\"#2E4A3C\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\">\n"
      "      <imagebox id=\"imgTool\"/>\n"
-     "      <label id=\"lblTool\" label=\"\" fontSize=\"11\"/>\n"
+     "      <label id=\"lblTool\" label=\"\" fontSize=\"14\"/>\n"
      "    </box>\n"
      "    <box id=\"boxImgLabelTemplate\" layout=\"Horizontal\" padding=\"2\">\n"
      "      <imagebox id=\"image\"/>\n"
@@ -1926,7 +1961,7 @@ constexpr Fragmento kFragmentosMapa[] = {
     {"usercontrolFriends", "<usercontrol layout=\"Stack\" minimumWidth=\"30\" minimumHeight=\"30\">\n"
                            "  <imagebox id=\"imlFriends\" visible=\"false\"/>\n</usercontrol>\n"},
     {"usercontrolFriendChat",
-     "<usercontrol layout=\"Vertical\" fontSize=\"12\" foreground=\"#1E1E1E\">\n"
+     "<usercontrol layout=\"Vertical\" fontSize=\"14\" foreground=\"#1E1E1E\">\n"
      "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
      "  <box layout=\"Vertical\" visible=\"false\">\n"
      "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Vertical\"/>\n"
@@ -2854,7 +2889,7 @@ constexpr Fragmento kFragmentosMapaElemento[] = {
     {"usercontrolSignpost", "<usercontrol layout=\"Vertical\" minimumHeight=\"24\" fontSize=\"14\" fontBold=\"true\" "
                             "foreground=\"#1E2A24\" background=\"#FFFFFF\"/>\n"},
     {"usercontrolRadarBar", "<usercontrol layout=\"Vertical\" minimumWidth=\"72\" minimumHeight=\"120\" "
-                            "fontSize=\"10\" foreground=\"#000000\"/>\n"},
+                            "fontSize=\"14\" foreground=\"#000000\"/>\n"},
     {"usercontrolTriplog", "<usercontrol layout=\"Vertical\">\n"
                            "  <imagebox id=\"imgTriplog\" align=\"Center\" maintainAspect=\"true\"/>\n"
                            "</usercontrol>\n"},

@@ -34,6 +34,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "tests/app/application/program_fixture.h"
 #include "tests/app/application/window_frames.h"
+#include "tools/skin/adwaita_symbolic.h"
 #include "tools/skin/command_icons.h"
 
 namespace {
@@ -89,6 +90,13 @@ TEST(DefaultSkinIcons, EveryCommandAShippedMenuOrToolBarShowsHasAnIconInTheTable
         EXPECT_TRUE(fs::exists(skin + s.imagen + ".png")) << s.imagen;
 }
 
+// Every icon the table names is drawn from the installed theme: a name the theme lacks (or keeps in a folder
+// the reader does not look in) would give its command a clear picture.
+TEST(DefaultSkinIcons, EveryIconOfTheTableIsInTheTheme) {
+    for (const skin_icons::TIconoComanda& fila : skin_icons::kIconosComandas)
+        EXPECT_FALSE(adwaita::Icono(fila.icono).empty()) << "command " << fila.comanda << ": " << fila.icono;
+}
+
 TEST(DefaultSkinIcons, TheTableHasOneRowPerCommandInOrder) {
     for (size_t i = 1; i < std::size(skin_icons::kIconosComandas); ++i)
         EXPECT_LT(skin_icons::kIconosComandas[i - 1].comanda, skin_icons::kIconosComandas[i].comanda) << "row " << i;
@@ -99,6 +107,30 @@ TEST(DefaultSkinIcons, ACommandOutsideTheTableHasNoIcon) {
     EXPECT_EQ(skin_icons::IconoDeComanda(COMANDA_SEPARADOR), nullptr);
     EXPECT_EQ(skin_icons::IconoDeComanda(987654), nullptr);
     EXPECT_STREQ(skin_icons::IconoDeComanda(101), "zoom-in");
+}
+
+// ---- Text sizes written in the skin's files
+
+// Every font size the built skin writes, in its page and user control descriptions and its style sheet, the
+// hidden templates that pages clone into rows included (the option rows, the tool labels): none is below
+// 14 pixels, the smallest text that reads at arm's length at 800 x 480.
+TEST(DefaultSkinText, NoFontSizeOfTheSkinsFilesIsBelow14Pixels) {
+    const std::string skin = std::string(ORVAN_DATA_DIR) + "/symbols/skins/default";
+    const std::regex tamano(R"(fontSize(?:=\"|:)([0-9]+))");
+    int vistos = 0;
+    for (const auto& e : fs::directory_iterator(skin)) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".xml" && ext != ".css") continue;
+        std::ifstream f(e.path(), std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        const std::string contenido = text.str();
+        for (std::sregex_iterator it(contenido.begin(), contenido.end(), tamano), end; it != end; ++it) {
+            ++vistos;
+            EXPECT_GE(std::stoi((*it)[1].str()), 14) << e.path().filename().string() << ": " << (*it)[0].str();
+        }
+    }
+    EXPECT_GT(vistos, 50) << "the skin's files name almost no font size: the pattern no longer matches";
 }
 
 // ---- Contrast: WCAG 2's relative luminance and contrast ratio

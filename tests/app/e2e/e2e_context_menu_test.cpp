@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/elements/list_box.h"
+#include "app/elements/menu.h"
 #include "app/pages/page_context_menu.h"
+#include "base/program_language.h"
 #include "e2e_program.h"
+#include "model/dataset/command_catalogue.h"
+#include "model/dataset/commands.h"
+#include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "viewer/map_view_context.h"
 #include "waypoints/waypoint_list.h"
 
@@ -26,6 +34,24 @@ bool PantallaDeElemento(TSarvikApp& app, TElementoGPS* elemento, TPointIG& punto
     TPuntoCoord c;
     if (!v || !elemento || !elemento->Incre_Extremos(r) || !r.Centro(c)) return false;
     return v->ContextoMapa()->GeoToScreen(c, punto);
+}
+
+// The rows the map adds to every element's menu, named as a user reads them (the profile is in English).
+constexpr std::pair<int, const char*> kFilasDelMapa[] = {
+    {COMANDA_SEGUIR_ELEMENTO, "Centre on element"},
+    {COMANDA_SEGUIR_MOVIL_ACTUAL, "Follow GPS"},
+    {COMANDA_MAPA_EN_PUNTO, "Automatic map here"},
+};
+
+// A command's name as its row shows it: its own label, else its text in the language table, with the
+// references resolved, the ampersands gone and a capital first letter.
+std::string TextoDeComanda(const TItemComanda& e) {
+    DString t(e.name);
+    if (t.IsEmpty()) NomComanda(e.command, t, nullptr);
+    IdiomaGPS().Sustituye_Id_Idioma(t);
+    t.Elimina_Umpersand();
+    t.Primera_Letra_Mayusculas();
+    return t.c_str();
 }
 
 TPageMenuFilas* MenuEncima(TSarvikApp& app) {
@@ -63,9 +89,11 @@ TEST(E2eContextMenu, AFingerHeldOnAWaypointOpensItsMenuWithTheCommandsIcons) {
                 return MenuEncima(app) != nullptr;
             })) << "no menu for a finger held on "
                 << kBalizaMenu << "; on top: " << encima;
-            // Every row shows an icon and a name for people (no placeholder of an unnamed command).
+            // Every row shows an icon and its command's name from the language table (no placeholder of an
+            // unnamed command, no other command's text); the menu is titled with the waypoint's name.
             TRectIG panel(0, 0, 0, 0);
             int filas = 0;
+            std::set<int> comandas;
             p.EnUI([&](TSarvikApp& app) {
                 TPageMenuFilas* m = MenuEncima(app);
                 auto* lista = m ? dynamic_cast<TPDAUIEngineElementListBox*>(m->lstItems) : nullptr;
@@ -75,9 +103,17 @@ TEST(E2eContextMenu, AFingerHeldOnAWaypointOpensItsMenuWithTheCommandsIcons) {
                     const std::string nombre = lista->items[i]->label.c_str();
                     EXPECT_NE(lista->items[i]->image, nullptr) << "row " << i << " (" << nombre << ") has no icon";
                     EXPECT_EQ(nombre.find('!'), std::string::npos) << "row " << i << " reads " << nombre;
+                    auto* item = static_cast<TPDAUIEngineElementMenuItem*>(lista->items[i]->userData);
+                    const TItemComanda* e = item ? item->GetCommandItem() : nullptr;
+                    ASSERT_NE(e, nullptr) << "row " << i << " (" << nombre << ") stands for no command";
+                    comandas.insert(e->command);
+                    EXPECT_EQ(nombre, TextoDeComanda(*e)) << "row " << i << ", command " << e->command;
                 }
-                // The menu's panel: its rows and its bottom bar.
-                for (TPDAUIEngineElement* e : {m->slbSliderBox, m->usercontrolBottomBar}) {
+                ASSERT_NE(m->lblElementTitle, nullptr);
+                EXPECT_STREQ(m->lblElementTitle->label.c_str(), kBalizaMenu) << "the menu's title";
+                EXPECT_TRUE(m->boxHead && m->boxHead->visible) << "the title's box is hidden";
+                // The menu's panel: its title, its rows and its bottom bar.
+                for (TPDAUIEngineElement* e : {m->boxHead, m->slbSliderBox, m->usercontrolBottomBar}) {
                     const TRectIG r = e->GetScreenRect();
                     panel = panel.right > panel.left
                                 ? TRectIG(std::min(panel.left, r.left), std::min(panel.top, r.top),
@@ -86,6 +122,16 @@ TEST(E2eContextMenu, AFingerHeldOnAWaypointOpensItsMenuWithTheCommandsIcons) {
                 }
             });
             EXPECT_GT(filas, 2) << "the waypoint's menu is nearly empty";
+            // The map's own rows name what they do; the end of a point editing is not offered outside one.
+            p.EnUI([&](TSarvikApp&) {
+                for (const auto& [comanda, texto] : kFilasDelMapa) {
+                    DString t;
+                    NomComanda(comanda, t, nullptr);
+                    EXPECT_STREQ(t.c_str(), texto) << "command " << comanda;
+                    EXPECT_TRUE(comandas.count(comanda)) << texto << " is not in the menu";
+                }
+            });
+            EXPECT_FALSE(comandas.count(COMANDA_RECALCULAR_NAVEGACION)) << "no points are being edited";
             // The menu's panel as a golden frame; the map around it (and its clock) is blanked.
             e2e::Captura c;
             ASSERT_TRUE(p.FrameEstable(c)) << "the frame did not settle";

@@ -87,6 +87,22 @@ TEST_F(CommandNames, NamesOfTheElementMenus) {
     });
 }
 
+// The map's context menu names what each row does: the navigation to and the automatic map at the pressed point
+// (288, 351), the end of a route's point editing (805) and the "More" submenu's new waypoint, route and track
+// at the point.
+TEST_F(CommandNames, TheMapsContextMenuNamesWhatItsRowsDo) {
+    CompruebaNombres({
+        {154, "Centre on element", "Centrar en el elemento"},
+        {288, "Navigate here", "Navegar hasta aquí"},
+        {351, "Automatic map here", "Mapa automático aquí"},
+        {805, "Finish editing", "Terminar la edición"},
+        {450, "New waypoint here", "Nueva baliza aquí"},
+        {868, "New route from here", "Nueva ruta desde aquí"},
+        {2214, "New track here", "Nuevo track aquí"},
+        {141, "Screen on", "Encender la pantalla"},
+    });
+}
+
 // The setting toggles of the moving map and the map set name the setting they switch (the command state
 // reads the same setting for the check mark).
 TEST_F(CommandNames, TheMovingMapTogglesNameTheirSetting) {

@@ -11,6 +11,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -147,6 +148,23 @@ TEST(DeviceViewerStates, RouteNavigationAndTheSpecialMapWindowFollowTheState) {
         EXPECT_EQ(v.visor.Navegando_Ruta_Vista(), c.navegando);
         for (int modo : {0, 1, 2})
             EXPECT_EQ(v.visor.Ventana_Mapa_Especial(modo), c.especial) << "mode " << modo;
+    }
+    v.visor.TVisor_Orvandal_Comun::SetEstado(0);
+}
+
+// The end of the point editing (805) is a row of the map's menu only while points are being edited: outside
+// that state it would end an editing that is not there.
+TEST(DeviceViewerStates, TheEndOfThePointEditingIsOfferedOnlyWhilePointsAreEdited) {
+    VisorConDatos v;
+    for (const int estado : {0, 19, 25, int(TVisor_Orvandal_Comun::kEstadoEdicionPuntos)}) {
+        v.visor.TVisor_Orvandal_Comun::SetEstado(estado);
+        TCommandOrvandaladv r(COMANDA_RECALCULAR_NAVEGACION, "", nullptr);
+        int tipo = -1, valor = -1;
+        bool visible = false, habilitado = false;
+        v.visor.GetCommandState(r, tipo, valor, visible, habilitado);
+        EXPECT_EQ(visible, estado == TVisor_Orvandal_Comun::kEstadoEdicionPuntos) << "state " << estado;
+        EXPECT_EQ(tipo, 0) << "no check mark";
+        EXPECT_TRUE(habilitado);
     }
     v.visor.TVisor_Orvandal_Comun::SetEstado(0);
 }

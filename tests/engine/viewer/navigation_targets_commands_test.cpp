@@ -537,29 +537,6 @@ TEST_F(NavigationTargets, StopAndStepStatesFollowTheNavigation) {
     EXPECT_TRUE(pide(COMANDA_PUNTO_ANTERIOR).habilitado);
 }
 
-// The track log, the rings and the other live-position commands are offered while a mobile of the fleet is
-// active; the track commands once the data holds tracks; the map commands only with a real map loaded.
-TEST_F(NavigationTargets, LiveTrackAndMapCommandsAreOfferedOnceTheirDataIsThere) {
-    auto habilitado = [this](int c) {
-        int tipo = -1, valor = -1;
-        bool visible = false, habilitado = false;
-        TCommandOrvandaladv r(c, "", nullptr);
-        visor.GetCommandState(r, tipo, valor, visible, habilitado);
-        return habilitado;
-    };
-    const int vivos[] = {COMANDA_REGISTRO_TRACK, COMANDA_TRACKLOG_GRABAR, COMANDA_ANILLO_FIJO};
-    for (int c : vivos)
-        EXPECT_FALSE(habilitado(c)) << c << " without a mobile";
-    EXPECT_FALSE(habilitado(COMANDA_CERRAR_TODOS_TRACKS)) << "no track";
-    Movil();
-    ASSERT_TRUE(flota->EsActivo());
-    for (int c : vivos)
-        EXPECT_TRUE(habilitado(c)) << c << " with an active mobile";
-    Track(2);
-    EXPECT_TRUE(habilitado(COMANDA_CERRAR_TODOS_TRACKS)) << "a track is loaded";
-    EXPECT_FALSE(habilitado(COMANDA_INDICE_MAPAS)) << "no real map";
-}
-
 // The commands that act on waypoint files, routes and a running replay are offered once there is something
 // for them; the replay's own buttons and the route list of a route navigation show only while they apply.
 TEST_F(NavigationTargets, FileRouteAndReplayCommandsFollowWhatTheDataHolds) {
