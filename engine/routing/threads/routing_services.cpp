@@ -23,11 +23,14 @@ bool TServiciosRoutingRed::Calcula_Itinerario(TElementoGPS*, const TPuntoCoord&,
     return false;
 }
 
-void TServiciosRoutingRed::Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) {
-    if (router_ == nullptr) return;
+bool TServiciosRoutingRed::Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) {
+    if (router_ == nullptr) return true;
+    TCriticalSectionZVKEntra entra(&router_->Bloqueo(), false);
+    if (!entra.TryEntra()) return false;
     TContextoRouting contexto(router_);
     Routing_CalculaRutaDetallada(contexto, ruta, limite, monitor);
     router_->Routing_RecogeRedes();
+    return true;
 }
 
 void TServiciosRoutingRed::Pon_En_Suelo(TRuta& ruta) {
@@ -49,15 +52,19 @@ bool TServiciosRoutingMapas::Calcula_Itinerario(TElementoGPS*, const TPuntoCoord
     return false;
 }
 
-void TServiciosRoutingMapas::Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) {
+bool TServiciosRoutingMapas::Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) {
     TCjtoCharts* mapas = mapas_ ? mapas_() : nullptr;
     TRouterMapas* rm = mapas != nullptr ? RouterDeMapas(*mapas) : nullptr;
-    if (rm == nullptr) return;
-    TCriticalSectionZVKEntra entra(&rm->Bloqueo());
+    if (rm == nullptr) return true;
+    // A road search holds the router for as long as it runs: waiting for it here would hold the route's
+    // block (and, from the user-interface thread, the pages) as long.
+    TCriticalSectionZVKEntra entra(&rm->Bloqueo(), false);
+    if (!entra.TryEntra()) return false;
     TContextoRouting contexto(&rm->router);
     Routing_CalculaRutaDetallada(contexto, ruta, limite, monitor);
     rm->router.Routing_RecogeRedes();
     rm->router.Routing_LiberaCeldas();
+    return true;
 }
 
 void TServiciosRoutingMapas::Pon_En_Suelo(TRuta&) {}
