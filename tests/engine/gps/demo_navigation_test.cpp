@@ -322,14 +322,15 @@ TEST_F(DemoNavigation, AHeldRouterHoldsBackNeitherTheFixesNorTheGuidanceFieldsAn
     fix();
     fix();
     ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
-    TDatosMovilMovingMap* movil = flota->MovilActual(false);
-    ASSERT_NE(movil, nullptr);
-    auto* ruta = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
-    ASSERT_NE(ruta, nullptr);
+    // A place named before the fixes were processed is navigated to from a later fix.
+    TDatosMovilMovingMap* movil = nullptr;
+    TRuta* ruta = nullptr;
     ASSERT_TRUE(test_support::WaitUntil(
         [&] {
             fix();
-            return ruta->Get_Tramos_OnRoad() != nullptr && movil->distancia_final > 0.0f;
+            movil = flota->MovilActual(false);
+            ruta = movil != nullptr ? dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo)) : nullptr;
+            return ruta != nullptr && ruta->Get_Tramos_OnRoad() != nullptr && movil->distancia_final > 0.0f;
         },
         std::chrono::seconds(90), std::chrono::milliseconds(20)))
         << "no road route came from the routing thread";
