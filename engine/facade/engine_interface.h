@@ -319,11 +319,12 @@ public:
     // false when none is found.
     bool Coords_a_Geocode(const TPuntoCoord& punto, float radio, TGeoCode& direccion, int flags, int reservado,
                           double escala, double rumbo);
-    // Without a category: the category roots of the maps (each map's "POIs" layer, or its whole layer set
-    // when it has none) into elementos. With one: the POIs of that layer around the centre (kind 0 the
+    // The viewer's POI search (TVisor_Orvandal_Comun::Busca_POIs), at once with kPOIsAlMomento, else as a slow
+    // process. Without a category: the category roots of the maps (each map's "POIs" layer, or its whole layer
+    // set when it has none) into elementos. With one: the POIs of that layer around the centre (kind 0 the
     // current position, 1 the navigation's destination, 2 the geocode's coordinate; unset falls back to the
-    // current position), nearest first, at most 50, into resultados. A map name limits the maps ("/routingmap"
-    // the routing map). Always true.
+    // current position, then the middle of the view), nearest first, at most 50, into resultados. A map name
+    // limits the maps ("/routingmap" the routing map). Always true.
     bool GetProximityPOIS(int flags, TElementoGPS* categoria, int centro, const TGeoCode& geocode, const char* mapa,
                           std::vector<TElementoGPS*>& elementos, VectorP<TGeoCode>& resultados);
     // The same with a category number, carried by a temporary layer.

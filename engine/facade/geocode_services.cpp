@@ -13,7 +13,7 @@
 #include "settings/config.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/vector_map_fast.h"
-#include "layers/layer_set.h"
+#include "viewer/device_viewer.h"
 #include "layers/polyline_layer.h"
 
 namespace {
@@ -32,15 +32,9 @@ std::vector<TMapa*> MapasVectoriales(TCjtoCharts& cjto) {
     return mapas;
 }
 
-// The maps a search by map name covers: the named one, or (empty name) every vector map in use.
-std::vector<TMapa*> MapasDeNombre(TCjtoCharts& cjto, const char* nombre) {
-    if (nombre && *nombre) {
-        TMapa* m = cjto.MapaPorNombre(nombre);
-        if (m && m->vectorial) return {m};
-        return {};
-    }
-    return MapasVectoriales(cjto);
-}
+// The interface's flags are the viewer's own.
+static_assert(TOrvandalEngineInterface::kPOIsAlMomento == TVisor_Orvandal_Comun::kBuscaPOIsAlMomento);
+static_assert(TOrvandalEngineInterface::kPOIsSoloRaiz == TVisor_Orvandal_Comun::kBuscaPOIsSoloRaiz);
 
 } // namespace
 
@@ -120,62 +114,9 @@ bool TOrvandalEngineInterface::GetProximityPOIS(int flags, TElementoGPS* categor
                                                 const TGeoCode& geocode, const char* mapa,
                                                 std::vector<TElementoGPS*>& elementos,
                                                 VectorP<TGeoCode>& resultados) {
-    TCjtoCharts* cjto = Cjto(datos_);
-    if (!cjto) return true;
-    const std::vector<TMapa*> mapas = MapasDeNombre(*cjto, mapa);
-    if (!categoria) {
-        // The category roots: each map's "POIs" layer; a map whose layer set has none offers its whole set.
-        for (TMapa* m : mapas) {
-            auto* vf = dynamic_cast<TMapaVectorialFast*>(m->vectorial.get());
-            if (!vf || !vf->capas) continue;
-            TVectorElementosGPS pois;
-            vf->capas->Obten_Capas_POIs(pois, true);
-            if (pois.Count() > 0) {
-                for (int i = 0; i < pois.Count(); ++i)
-                    elementos.push_back(pois[i]);
-            } else {
-                elementos.push_back(vf->capas);
-            }
-            if (flags & kPOIsSoloRaiz) break;
-        }
-        return true;
-    }
-    auto* capa = dynamic_cast<TCapaPolilineas*>(categoria);
-    if (!capa) return true;
-    TPuntoCoord punto;
-    TGeoCode g;
-    if (centro == 0 && GetGeocode(g, kGeoCodeMovil)) punto = g.coord;
-    if (centro == 1 && GetGeocode(g, kGeoCodeDestino)) punto = g.coord;
-    if (centro == 2) {
-        TGeoCode c(geocode);
-        if (!c.coord.Rellenado()) ReCalcula_Coord_Geocode(c);
-        punto = c.coord;
-    }
-    // An unset centre falls back to the current position.
-    if (!punto.Rellenado() && GetGeocode(g, kGeoCodeMovil)) punto = g.coord;
-    if (!punto.Rellenado()) return true;
-    const int antes = resultados.Count();
-    for (TMapa* m : mapas) {
-        if ((!mapa || !*mapa) && !m->Cubre_Punto(punto, 0)) continue;
-        VectorP<TGeoCode> halladas(10, 10, true);
-        m->vectorial->BuscaPOIsCerca(punto, capa->id, DString(""), halladas, &elementos, nullptr);
-        for (int i = 0; i < halladas.Count(); ++i)
-            resultados.Inserta(halladas[i]);
-        halladas.Vacia(false);
-    }
-    if (resultados.Count() - antes > 1) {
-        // Nearest first over every map searched, cut to the list's limit.
-        VectorP<TGeoCode> nuevos(10, 10, true);
-        for (int i = antes; i < resultados.Count(); ++i)
-            nuevos.Inserta(resultados[i]);
-        while (resultados.Count() > antes)
-            resultados.Extrae(resultados.Count() - 1);
-        Ordena_Y_Corta_GeoCodes(nuevos);
-        for (int i = 0; i < nuevos.Count(); ++i)
-            resultados.Inserta(nuevos[i]);
-        nuevos.Vacia(false);
-    }
-    return true;
+    // The viewer searches, at once or as a slow process; before the engine starts nothing is found.
+    if (!visor_) return true;
+    return visor_->Busca_POIs(flags, categoria, centro, geocode, mapa, elementos, resultados);
 }
 
 bool TOrvandalEngineInterface::GetProximityPOIS(int flags, int32_t categoria, int centro, const TGeoCode& geocode,

@@ -117,10 +117,6 @@ TMapa::~TMapa() {
     TTablaLinksElemGPS::Deleted(this);
 }
 
-void TMapa::Obten_Campos_Props(TCampos& campos) {
-    if (propiedades) propiedades->Obten_Campos(campos, TCamposXML::kTipoMapa, -1, "");
-}
-
 TMapa::THijos& TMapa::Hijos() {
     if (!hijos) hijos = std::make_unique<THijos>();
     return *hijos;

@@ -318,9 +318,20 @@ public:
     bool Es_Vacio() const override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+
+    // ---- Property page (map_fields.cpp)
     // A map with its own property definitions (the "<Properties>" section of its IMP text) answers with
-    // their fields; otherwise with none.
+    // their fields; otherwise name and description, the tile list when the image is tiled, the groups general,
+    // vector map (or image), display and, without a vector map, transparency, and whether it is the current
+    // map. Nothing for a blank map.
     void Obten_Campos_Props(TCampos& campos) override;
+    // The fields of the groups above and of the technical group; true for those.
+    bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo) override;
+    // The vector map decides for its own fields; the groups, opacity, level, visibility and the tile list are
+    // editable; nothing else.
+    int Campo_Global_Editable(TEnumCampo campo) const override;
+    // An image read from a web address (not a tiled set): its reload time is shown.
+    bool Es_Imagen_Web() const;
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
     bool TieneImagen() const;
@@ -450,6 +461,8 @@ private:
     // Lets the layer set go: released from the shared list, or deleted when the map owns it alone.
     void Suelta_Capas();
     THijos& Hijos();
+    // The values of the property page's fields that the general field answer leaves (map_fields.cpp).
+    bool Retorna_Val_Campo_Pagina(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
     bool Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DString& error, bool& proyeccion_usable,
                          bool solo_cabecera, const char* opciones, int& n);
     bool Lee_IMP_Plano(const TStringNomFitx& fichero, TFicheroZVK& f, const DString& primera, DString& error);

@@ -307,7 +307,7 @@ bool TMapa::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
         valor.SetInteger(TieneFlag(kFlagVisible) ? 1 : 0);
         break;
     default:
-        return false;
+        return Retorna_Val_Campo_Pagina(campo, valor, params);
     }
     if (formateado) Prepara_String_Campo(campo, valor, params);
     return true;
@@ -315,6 +315,11 @@ bool TMapa::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
 
 bool TMapa::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
     switch (campo) {
+    case CAMPO_MAPA_METROS_PIXEL:
+    case CAMPO_MAPA_VECT_TRANSPARENTE:
+    case CAMPO_MAPA_IMAGEN_VECTORIAL:
+        // The vector map's own fields.
+        return vectorial ? vectorial->Modifica_Campo_Global2(campo, valor, error) : true;
     case CAMPO_MAPA_OPACIDAD:
         opacidad = int32_t(std::clamp(valor.valor, 0.0, 255.0));
         Calcula_Transparencia();

@@ -157,6 +157,9 @@ public:
     // Reads a text style file into the map's layers; false with "Wrong QLAY file: ..." when a layer id
     // needs more than 14 bits (the map keeps its layers then).
     bool Carga_Estilos(const TStringNomFitx& estilos, DString& error) override;
+    // The fields the map's property page reads of it: code page, the has-image-data flag, two zeros, whether
+    // the road network is usable, the format version; any other: "Internal Error" and false.
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     // Chooses the language of the program among the map's and re-reads the region names when it
     // changed; true when the language was found.
     bool ActualizaIdioma();

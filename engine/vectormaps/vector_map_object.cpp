@@ -1,9 +1,12 @@
 // The fast vector map as a map object: its maximum zoom, identity, style files, language of the region
-// names and the info text of a selected object. Its levels drop their cells from the cell cache.
+// names, the info text of a selected object and the field values its map's property page shows. Its levels
+// drop their cells from the cell cache.
 #include <memory>
 
 #include "base/buffered_file.h"
 #include "base/program_language.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_values.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
 #include "layers/layer_files.h"
@@ -137,5 +140,34 @@ bool TMapaVectorialFast::ListaPaises(std::vector<DString>& nombres, std::vector<
     if (!segundos) nombres2.clear();
     claves[0] = id_mapa;
     claves[1] = tipo;
+    return true;
+}
+
+bool TMapaVectorialFast::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
+                                                   const TParamsRetValCampo& params) {
+    valor.texto = "";
+    valor.valor = 0.0;
+    switch (int(campo)) {
+    case CAMPO_MAPA_CODEPAGE:
+        valor.SetInteger(codepage);
+        break;
+    case CAMPO_MAPA_IMAGEN_VECTORIAL:
+        valor.SetInteger(tiene_imagen ? 1 : 0);
+        break;
+    case CAMPO_MAPA_VECTORIAL_A:
+    case CAMPO_MAPA_VECTORIAL_B:
+        valor.SetInteger(0);
+        break;
+    case CAMPO_MAPA_RED_UTILIZABLE:
+        valor.SetInteger(TieneRedUtilizable() ? 1 : 0);
+        break;
+    case CAMPO_MAPA_VERSION:
+        valor.SetInteger(version);
+        break;
+    default:
+        valor.SetString("Internal Error");
+        return false;
+    }
+    Prepara_String_Campo(campo, valor, params);
     return true;
 }

@@ -1332,6 +1332,28 @@ public:
     // destination. False without a mobile, a position or a destination.
     bool Casa_En_Posicion_Actual();
     bool Casa_En_Destino();
+
+    // ---- POI search (poi_search.cpp) ----
+    // Flags of the POI search: run at once on the calling thread; only the first map's category root.
+    static constexpr int kBuscaPOIsAlMomento = 4;
+    static constexpr int kBuscaPOIsSoloRaiz = 16;
+    // Centres of the POI search: the current mobile, its navigation's destination, the place given.
+    static constexpr int kCentroPOIsMovil = 0;
+    static constexpr int kCentroPOIsDestino = 1;
+    static constexpr int kCentroPOIsLugar = 2;
+    // With kBuscaPOIsAlMomento the search below runs at once; otherwise as a slow process ("Searching
+    // POIs....."). True.
+    bool Busca_POIs(int flags, TElementoGPS* capa, int centro, const TGeoCode& lugar, const char* texto,
+                    std::vector<TElementoGPS*>& elementos, VectorP<TGeoCode>& resultados);
+    // Without a layer: the category roots of the maps into elementos (each map's "POIs" layer, or its whole
+    // layer set when it has none). With a POI layer: its POIs around the centre (see Centro_Busca_POIs) into
+    // resultados, nearest first, at most TGeoCode::kMaxResultados. texto names a map (else every vector map
+    // in use that covers the centre). The number of entries added.
+    int Busca_POIs_Punto(int flags, TElementoGPS* capa, int centro, const TGeoCode& lugar, const char* texto,
+                         std::vector<TElementoGPS*>& elementos, VectorP<TGeoCode>& resultados);
+    // The centre of a POI search by its kind; a place without a position is looked up by its texts. Unset,
+    // it falls back to the current mobile's position, then to the middle of the view. False when none is set.
+    bool Centro_Busca_POIs(int centro, const TGeoCode& lugar, TPuntoCoord& punto);
     // Commands 2462 and 2538: clears the routing-options-changed flag and, when the current mobile navigates
     // with automatic routing on, calculates the route to the newest history destination anew
     // (Moving_Map_Goto_Waypoint's answer; 0 when nothing was done).

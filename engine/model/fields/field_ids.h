@@ -278,32 +278,56 @@
     X(CAMPO_RUMBO_RELATIVO, 743)           /* bearing relative to the current course */                             \
     X(CAMPO_MAPA_FICHERO, 801)             /* map: the map file */                                                  \
     X(CAMPO_MAPA_NOMBRE, 802)              /* map: title, else the file name without extension */                   \
+    X(CAMPO_MAPA_METROS_PIXEL, 805)        /* map: metres per pixel */                                              \
+    X(CAMPO_MAPA_ES_ACTUAL, 806)           /* map: 1 when it is its parent's current map */                         \
     X(CAMPO_MAPA_MEMORIA, 807)             /* map: memory used */                                                   \
+    X(CAMPO_MAPA_CODEPAGE, 808)            /* vector map: the map's code page */                                    \
     X(CAMPO_MAPA_BITMAP, 810)              /* map: bitmap file */                                                   \
+    X(CAMPO_MAPA_TIPO, 811)                /* map: "Vector Map", "Raster Map" or the empty map's name */            \
     X(CAMPO_MAPA_PROYECCION, 812)          /* map: projection */                                                    \
     X(CAMPO_MAPA_TAMANYO, 813)             /* map: width x height in pixels */                                      \
     X(CAMPO_MAPA_BITS, 814)                /* map: bits per pixel */                                                \
     X(CAMPO_MAPA_TAMANYO_TERRENO, 815)     /* map: size on the ground */                                            \
     X(CAMPO_MAPA_DATUM, 816)               /* map: datum */                                                         \
     X(CAMPO_MAPA_PUNTOS, 817)              /* map: number of calibration points */                                  \
+    X(CAMPO_MAPA_VECT_TRANSPARENTE, 818)   /* "VECT Transparente", the vector map's own field */                 \
+    X(CAMPO_MAPA_IMAGEN_VECTORIAL, 819)    /* vector map: the has-image-data flag */                                \
+    X(CAMPO_MAPA_VECTORIAL_A, 821)         /* vector map: a value the fast vector map answers 0 */                  \
+    X(CAMPO_MAPA_VECTORIAL_B, 822)         /* vector map: another such value */                                     \
     X(CAMPO_MEMORIA_RMAP_QDEM, 823)        /* "Memory used for RMAP and QDEM" */                                    \
     X(CAMPO_MEMORIA_CACHE_MAPAS, 824)      /* "Map's cache Memory" */                                               \
+    X(CAMPO_MAPA_EJE_Y, 825)               /* map: "Y down" or "Y up", the image's row order */                     \
+    X(CAMPO_MAPA_CARPETA, 826)             /* map: folder of the map file */                                        \
     X(CAMPO_TIEMPO_RECARGA, 828)           /* map: reload time */                                                   \
     X(CAMPO_MEMORIA_ECW, 829)              /* "Max Memory for ECW driver" */                                        \
     X(CAMPO_LIMITE_CACHE_MAPAS, 832)       /* map cache limit */                                                    \
     X(CAMPO_MAPA_ZOOM_MINIMO, 833)         /* map: minimum zoom */                                                  \
     X(CAMPO_MAPA_ZOOM_MAXIMO, 834)         /* map: maximum zoom */                                                  \
+    X(CAMPO_MAPA_RED_UTILIZABLE, 835)      /* vector map: 1 when its road network is usable */                      \
     X(CAMPO_MEMORIA_CACHE_MPVF, 838)       /* "MPVF Map's cache Memory" */                                          \
+    X(CAMPO_MAPA_PROYECCION_VISTA, 843)    /* map: the projection the map is shown in */                            \
     X(CAMPO_MAPA_COPYRIGHT, 844)           /* "CAMPOMAP_copyright_info" */                                          \
+    X(CAMPO_MAPA_ORIENTACION, 845)         /* map: orientation and its half range, radians */                       \
     X(CAMPO_MAPA_TESELA, 848)              /* "CAMPOMAP_tilesize" */                                                \
     X(CAMPO_PALABRA_STREAM, 839)           /* the word the binary element stream reader sets */                     \
     X(CAMPO_MAPA_DESCRIPCION, 849)         /* map or item: description */                                           \
     X(CAMPO_MEMORIA_REDES, 850)            /* "Network Memory" */                                                   \
+    X(CAMPO_MAPA_EXTENSION, 852)           /* map: the map's extent in degrees */                                   \
     X(CAMPO_TIEMPO_ULTIMA_CELDA, 853)      /* "TimeLastCell" */                                                     \
+    X(CAMPO_MAPA_VERSION, 854)             /* vector map: the format's version */                                   \
     X(CAMPO_MAPA_OPACIDAD, 855)            /* map: opacity */                                                       \
     X(CAMPO_MAPA_NIVEL, 856)               /* map: forced or automatic resolution level */                          \
+    X(CAMPO_GRUPO_MAPA_IMAGEN, 859)        /* group: the image of a map */                                          \
+    X(CAMPO_MAPA_AVISO, 860)               /* map: the last notice of its image source */                           \
     X(CAMPO_MAPA_ACTUAL, 863)              /* the current map */                                                    \
+    X(CAMPO_MAPA_NUMERO_TESELAS, 864)      /* map: tiles of the image source, columns x rows */                     \
+    X(CAMPO_MAPA_TESELA_GRANDE, 865)       /* map: big tile size of the image source */                             \
+    X(CAMPO_MAPA_NUMERO_TESELAS_GRANDES, 866) /* map: big tiles of the image source, columns x rows */              \
     X(CAMPO_ESTADO_CACHE_MAPAS, 867)       /* "Cache Maps Status" */                                                \
+    X(CAMPO_GRUPO_MAPA_GENERAL, 868)       /* group: a map's general data */                                        \
+    X(CAMPO_GRUPO_MAPA_PANTALLA, 869)      /* group: how a map shows */                                             \
+    X(CAMPO_GRUPO_MAPA_TRANSPARENCIA, 870) /* group: a map's transparency */                                        \
+    X(CAMPO_GRUPO_MAPA_VECTORIAL, 871)     /* group: a vector map */                                                \
     X(CAMPO_ICONO_MOVIL, 903)              /* the mobile's icon */                                                  \
     X(CAMPO_CAPA_ID, 1101)                 /* layer: identifier */                                                  \
     X(CAMPO_CAPA_NOMBRE, 1102)             /* layer: name */                                                        \
@@ -400,6 +424,7 @@
     X(CAMPO_FICHERO_PADRE, 2711)           /* the parent's file */                                                  \
     X(CAMPO_TAMANYO, 2713)                 /* size of a remote element's file */                                    \
     X(CAMPO_ENLACE_REMOTO, 2718)           /* remote link */                                                        \
+    X(CAMPO_GRUPO_TECNICO, 2719)           /* group: technical data */                                              \
     X(CAMPO_ADJUNTO_MARCA, 2801)           /* attachment: mark */                                                   \
     X(CAMPO_ADJUNTO_TIPO, 2802)            /* attachment: kind */                                                   \
     X(CAMPO_PRIMERA_ENTRADA, 2851)         /* 2851 to 2861: numbered entries 1 to 11 of a list */                   \
@@ -581,7 +606,7 @@
     X(CAMPO_VALOR_EXTERNO_1, 554)          /* 554 to 556: values set from outside the engine */                     \
     X(CAMPO_VALOR_EXTERNO_3, 556)                                                                                   \
     X(CAMPO_INFO_BALIZA_ACTUAL, 319)       /* the current proximity waypoint's own field 319 */                     \
-    X(CAMPO_VELOCIDAD_BALIZA_ACTUAL, 352)  /* the current proximity waypoint's speed (its field 728) */          \
+    X(CAMPO_VELOCIDAD_BALIZA_ACTUAL, 352)  /* the current proximity waypoint's speed (its field 728) */             \
     X(CAMPO_BLUETOOTH, 560)                /* the Bluetooth state ("Vistas" / "BluetoothEnabled") */                \
     X(CAMPO_PORCENTAJE_DESCARGA_MAPAS, 2103) /* the map set's download percentage, over a progress bar */           \
     X(CAMPO_ESTADO_VENTANA_MAPA, 2205)     /* the map window's state number */                                      \

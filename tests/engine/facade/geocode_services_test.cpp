@@ -16,6 +16,7 @@
 #include "engine_install.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/geocode_results.h"
+#include "model/dataset/shell_services.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
@@ -162,6 +163,85 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         EXPECT_EQ(direcciones.Count(), 0);
         motor->ClearGeocodeCache();
         motor->ClearRasterCache();
+
+        motor->Close();
+        delete motor;
+    });
+}
+
+// The facade's services for a slow process, standing in for the application's busy page: they note what the
+// page would show and run the work at once.
+class ProcesoLentoVisto : public TServiciosFachada {
+public:
+    bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* argumento, DString& error, const char* progreso,
+                               const char* titulo) override {
+        ++veces;
+        texto = progreso ? progreso : "";
+        titulo_visto = titulo ? titulo : "";
+        return TServiciosFachada::Ejecuta_Proceso_Lento(funcion, argumento, error, progreso, titulo);
+    }
+    int veces = 0;
+    std::string texto, titulo_visto;
+};
+
+std::vector<std::string> Nombres(const VectorP<TGeoCode>& r) {
+    std::vector<std::string> v;
+    for (int i = 0; i < r.Count(); ++i)
+        v.push_back(r[i]->lugar.c_str());
+    return v;
+}
+
+// The search is the viewer's: asked without the at-once flag it runs as a slow process that shows "Searching
+// POIs....." and finds what the search at once finds; centre kind 0 searches around the current mobile.
+TEST(GeocodeServices, TheViewersSearchRunsAsASlowProcessUnlessAskedAtOnce) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        DString error;
+        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
+        VectorS<DString> ficheros;
+        const DString mapa((std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf").c_str());
+        ficheros.Inserta(&mapa);
+        ASSERT_TRUE(motor->Abre_Archivos(ficheros, nullptr, 0));
+        ASSERT_NE(motor->Visor(), nullptr);
+
+        TGeoCode casino;
+        casino.tipo_geocode = 2;
+        casino.coord.De_Doubles(7.4275, 43.7399);
+        std::vector<TElementoGPS*> encontrados;
+        VectorP<TGeoCode> al_momento(10, 10, true);
+        ASSERT_TRUE(motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, casino, "",
+                                            encontrados, al_momento));
+        ASSERT_GT(al_momento.Count(), 1);
+
+        ProcesoLentoVisto servicios;
+        TServiciosFachada* antes = &ServiciosFachada();
+        SetServiciosFachada(&servicios);
+        VectorP<TGeoCode> lento(10, 10, true);
+        EXPECT_TRUE(motor->GetProximityPOIS(0, kRestaurantes, 2, casino, "", encontrados, lento));
+        EXPECT_EQ(servicios.veces, 1);
+        EXPECT_EQ(servicios.texto, "Searching POIs.....");
+        EXPECT_EQ(Nombres(lento), Nombres(al_momento));
+        // At once, no slow process.
+        VectorP<TGeoCode> otra(10, 10, true);
+        motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, casino, "", encontrados,
+                                otra);
+        EXPECT_EQ(servicios.veces, 1);
+        SetServiciosFachada(antes);
+
+        // Centre kind 0 is the current mobile's position (the home's last one here).
+        TGeoCode aqui;
+        ASSERT_TRUE(motor->GetGeocode(aqui, kGeoCodeMovil));
+        TGeoCode en_el_movil;
+        en_el_movil.tipo_geocode = 2;
+        en_el_movil.coord = aqui.coord;
+        VectorP<TGeoCode> por_lugar(10, 10, true), por_movil(10, 10, true);
+        motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, en_el_movil, "",
+                                encontrados, por_lugar);
+        motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 0, TGeoCode(), "", encontrados,
+                                por_movil);
+        EXPECT_EQ(Nombres(por_movil), Nombres(por_lugar));
 
         motor->Close();
         delete motor;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/memory_file.h"
 #include "base/program_language.h"
@@ -164,15 +165,122 @@ TEST_F(MapFiles, ThePropertiesSectionGivesTheMapItsOwnPropertyFields) {
     TMapa sin;
     ASSERT_TRUE(Abre(sin, "sin.imp", error)) << error.c_str();
     EXPECT_EQ(sin.propiedades, nullptr);
-    TCampos ninguno;
-    sin.Obten_Campos_Props(ninguno);
-    EXPECT_EQ(ninguno.Count(), 0);
+    TCampos defecto;
+    sin.Obten_Campos_Props(defecto);
+    EXPECT_EQ(defecto.Busca(TEnumCampo(11)), -1) << "a map without definitions shows the default fields";
+    EXPECT_EQ(defecto.Busca(CAMPO_MAPA_NOMBRE), 0);
 
     Spit(P("roto.imp"), Imp("", "<Properties>\r\n<Property field=\"11\"\r\n"));
     TMapa roto;
     error = "";
     EXPECT_FALSE(Abre(roto, "roto.imp", error));
     EXPECT_FALSE(error.IsEmpty());
+}
+
+// The fields and their groups' sub-fields in order, each group followed by its own in braces.
+std::vector<int> Aplana(const TCampos& campos) {
+    std::vector<int> v;
+    for (int i = 0; i < campos.Count(); ++i) {
+        const TDatosCampo& d = campos.Dato(i);
+        v.push_back(int(d.campo));
+        if (d.SubCampos() == nullptr) continue;
+        v.push_back('{');
+        for (int c : Aplana(*d.SubCampos()))
+            v.push_back(c);
+        v.push_back('}');
+    }
+    return v;
+}
+
+// A raster map without property definitions of its own shows the default page: name and description, the
+// general group, the image group (the reload time only for a web image, the source's notice only for a remote
+// map), display and transparency, and whether it is the current map; the user may edit the groups, opacity,
+// level and visibility, not the general values; a blank map shows nothing.
+TEST_F(MapFiles, AMapWithoutDefinitionsShowsTheDefaultFieldsInTheirGroups) {
+    Spit(P("sin.imp"), Imp());
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "sin.imp", error)) << error.c_str();
+    ASSERT_EQ(m.propiedades, nullptr);
+    const std::vector<int> general = {
+        CAMPO_MAPA_TIPO,      CAMPO_MAPA_METROS_PIXEL, CAMPO_MAPA_PROYECCION, CAMPO_MAPA_TAMANYO_TERRENO,
+        CAMPO_MAPA_EXTENSION, CAMPO_MAPA_DATUM,        CAMPO_MAPA_MEMORIA,    CAMPO_MAPA_PUNTOS};
+    auto esperado = [&](std::vector<int> imagen) {
+        std::vector<int> v = {CAMPO_MAPA_NOMBRE, CAMPO_MAPA_DESCRIPCION, CAMPO_GRUPO_MAPA_GENERAL, '{'};
+        v.insert(v.end(), general.begin(), general.end());
+        v.insert(v.end(), {'}', CAMPO_GRUPO_MAPA_IMAGEN, '{'});
+        v.insert(v.end(), imagen.begin(), imagen.end());
+        v.insert(v.end(),
+                 {'}', CAMPO_GRUPO_MAPA_PANTALLA, '{', CAMPO_MAPA_ZOOM_MINIMO, CAMPO_MAPA_ZOOM_MAXIMO, CAMPO_VISIBLE,
+                  '}', CAMPO_GRUPO_MAPA_TRANSPARENCIA, '{', CAMPO_MAPA_OPACIDAD, '}', CAMPO_MAPA_ES_ACTUAL});
+        return v;
+    };
+    const std::vector<int> teselas = {CAMPO_MAPA_ORIENTACION,   CAMPO_MAPA_EJE_Y,
+                                      CAMPO_MAPA_TESELA,        CAMPO_MAPA_NUMERO_TESELAS,
+                                      CAMPO_MAPA_TESELA_GRANDE, CAMPO_MAPA_NUMERO_TESELAS_GRANDES};
+    std::vector<int> imagen = {CAMPO_MAPA_BITMAP, CAMPO_MAPA_TAMANYO, CAMPO_MAPA_BITS};
+    imagen.insert(imagen.end(), teselas.begin(), teselas.end());
+    TCampos campos;
+    m.Obten_Campos_Props(campos);
+    EXPECT_EQ(Aplana(campos), esperado(imagen));
+
+    // A web image that is also remote adds its reload time and its source's notice.
+    m.fichero_bitmap = "https://tiles.example.org/coast.png";
+    m.remoto = 1;
+    std::vector<int> web = {CAMPO_MAPA_BITMAP, CAMPO_MAPA_TAMANYO, CAMPO_MAPA_BITS, CAMPO_TIEMPO_RECARGA,
+                            CAMPO_MAPA_AVISO};
+    web.insert(web.end(), teselas.begin(), teselas.end());
+    TCampos remotos;
+    m.Obten_Campos_Props(remotos);
+    EXPECT_EQ(Aplana(remotos), esperado(web));
+
+    struct Editable {
+        int campo;
+        int editable;
+    } editables[] = {{CAMPO_GRUPO_MAPA_GENERAL, 1},  {CAMPO_GRUPO_MAPA_IMAGEN, 1},
+                     {CAMPO_GRUPO_MAPA_PANTALLA, 1}, {CAMPO_GRUPO_MAPA_TRANSPARENCIA, 1},
+                     {CAMPO_GRUPO_TECNICO, 1},       {CAMPO_MAPA_OPACIDAD, 1},
+                     {CAMPO_MAPA_NIVEL, 1},          {CAMPO_VISIBLE, 1},
+                     {CAMPO_MAPA_METROS_PIXEL, 0},   {CAMPO_MAPA_PROYECCION, 0},
+                     {CAMPO_MAPA_NOMBRE, 0},         {CAMPO_MAPA_TIPO, 0}};
+    for (const auto& e : editables)
+        EXPECT_EQ(m.Campo_Global_Editable(TEnumCampo(e.campo)), e.editable) << e.campo;
+
+    TMapa blanco;
+    blanco.mapa_blanco = 1;
+    TCampos nada;
+    blanco.Obten_Campos_Props(nada);
+    EXPECT_EQ(nada.Count(), 0);
+}
+
+// The values of the default page: the kind, metres per pixel, the extent in degrees, the image's row order
+// without an image, the projection's name, and 0 for "current map" without a parent that names it.
+TEST_F(MapFiles, TheDefaultFieldsAnswerTheMapsOwnValues) {
+    Spit(P("v.imp"), Imp());
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "v.imp", error)) << error.c_str();
+    auto valor = [&](int campo, bool esperado_ok = true) {
+        TValCampo v;
+        EXPECT_EQ(m.Retorna_Val_Campo_Global2(TEnumCampo(campo), v, TParamsRetValCampo()), esperado_ok) << campo;
+        return v;
+    };
+    EXPECT_STREQ(valor(CAMPO_MAPA_TIPO).texto.c_str(), "Raster Map");
+    // 1 degree of longitude over 1000 pixels at 43.5 N: about 80.8 m a pixel.
+    EXPECT_NEAR(valor(CAMPO_MAPA_METROS_PIXEL).valor, double(m.MetrosPorPixel()), 1e-3);
+    EXPECT_GT(m.MetrosPorPixel(), 60.0f);
+    EXPECT_LT(m.MetrosPorPixel(), 120.0f);
+    EXPECT_STREQ(valor(CAMPO_MAPA_EXTENSION).texto.c_str(), "7.0, 43.0, 8.0, 44.0");
+    EXPECT_STREQ(valor(CAMPO_MAPA_EJE_Y).texto.c_str(), "--");
+    DString proyeccion;
+    m.proyeccion.Nombre_Completo(proyeccion);
+    const TValCampo p = valor(CAMPO_MAPA_PROYECCION);
+    EXPECT_STREQ(p.texto.c_str(), proyeccion.c_str());
+    EXPECT_EQ(p.objeto, &m.proyeccion);
+    EXPECT_EQ(valor(CAMPO_MAPA_ES_ACTUAL).valor, 0.0);
+    // The vector map's own fields need a vector map.
+    valor(CAMPO_MAPA_VERSION, false);
+    valor(CAMPO_MAPA_RED_UTILIZABLE, false);
 }
 
 TEST_F(MapFiles, KeysAndSectionsOfTheSectionedForm) {

@@ -1,6 +1,6 @@
-// The fast vector map as a map object: its maximum zoom, scale, identity, style files and language, and
-// the process-wide cell cache (eviction, growth while cells are held, levels dropping their cells, two
-// threads reading two maps at once).
+// The fast vector map as a map object: its maximum zoom, scale, identity, style files, language and the fields
+// its map's property page shows, and the process-wide cell cache (eviction, growth while cells are held, levels
+// dropping their cells, two threads reading two maps at once).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,10 @@
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "geodesy/datums.h"
+#include "maps/map.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "test_support/build_paths.h"
 #include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
@@ -267,6 +271,47 @@ TEST_F(VectorMapObject, InfoTextOfACachedObject) {
         mapa->Texto_Objeto(c.nivel, c.objeto, 0, 0, texto);
         EXPECT_STREQ(texto.c_str(), c.texto) << c.nivel << "," << c.objeto;
     }
+}
+
+// A map with a vector map shows the vector map group in place of the image and transparency groups, and the
+// view projection in its general group; the vector map answers its own fields (code page, the has-image-data
+// flag, two zeros, the road network, the format version, in the fields' common formatting) and "Internal Error"
+// to any other.
+TEST_F(VectorMapObject, AMapsPropertyPageShowsItsVectorMapsGroupAndValues) {
+    orvan_vmap::Mapa m = MapaCuadricula({{1, 1, 1}}, {{kCalleObject, 0, 0}});
+    TMapa mapa;
+    mapa.vectorial = Abre(m);
+    mapa.SetNombre(TStringNomFitx(tmp.Path("map.mpvf").c_str()));
+    TCampos campos;
+    mapa.Obten_Campos_Props(campos);
+    std::vector<int> grupos;
+    for (int i = 0; i < campos.Count(); ++i)
+        grupos.push_back(int(campos.Dato(i).campo));
+    EXPECT_EQ(grupos, (std::vector<int>{CAMPO_MAPA_NOMBRE, CAMPO_MAPA_DESCRIPCION, CAMPO_GRUPO_MAPA_GENERAL,
+                                        CAMPO_GRUPO_MAPA_VECTORIAL, CAMPO_GRUPO_MAPA_PANTALLA, CAMPO_MAPA_ES_ACTUAL}));
+    const TCampos* general = campos.Dato(2).SubCampos();
+    ASSERT_NE(general, nullptr);
+    EXPECT_GE(general->Busca(CAMPO_MAPA_PROYECCION_VISTA), 0);
+    const TCampos* vectorial = campos.Dato(3).SubCampos();
+    ASSERT_NE(vectorial, nullptr);
+    ASSERT_EQ(vectorial->Count(), 4);
+    struct Caso {
+        int campo;
+        bool ok;
+        const char* texto;
+    } casos[] = {{CAMPO_MAPA_TIPO, true, "Vector Map"},
+                 {CAMPO_MAPA_VERSION, true, "26.0"},
+                 {CAMPO_MAPA_RED_UTILIZABLE, true, "No"},
+                 {CAMPO_MAPA_VECTORIAL_A, true, "0"},
+                 {CAMPO_MAPA_IMAGEN_VECTORIAL, true, "No"}};
+    for (const auto& c : casos) {
+        TValCampo v;
+        EXPECT_EQ(mapa.Retorna_Val_Campo_Global2(TEnumCampo(c.campo), v, TParamsRetValCampo()), c.ok) << c.campo;
+        EXPECT_STREQ(v.AsString().c_str(), c.texto) << c.campo;
+    }
+    TValCampo otro;
+    EXPECT_FALSE(mapa.vectorial->Retorna_Val_Campo_Global2(CAMPO_MAPA_BITMAP, otro, TParamsRetValCampo()));
+    EXPECT_STREQ(otro.texto.c_str(), "Internal Error");
 }
 
 TEST_F(VectorMapObject, TwoThreadsReadingTwoMapsKeepTheCacheConsistent) {
