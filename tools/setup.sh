@@ -4,16 +4,10 @@
 # unless something fails: the configure and build output go to configure.log and build.log in the build
 # folder, and a failure shows the end of the log. On a terminal one line shows the build's progress.
 #   tools/setup.sh <build-dir> <build-type> [cmake options...]   (ORVAN_JOBS limits parallel compiles)
-#   tools/setup.sh --packages                                      (installs the packages only)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages_only=""
-if [ "${1:-}" = "--packages" ]; then
-    packages_only=yes
-else
-    builddir=$1; shift
-    buildtype=$1; shift
-fi
+builddir=$1; shift
+buildtype=$1; shift
 
 # The end of a log after a failure, and where the whole log is.
 show_failure() {
@@ -38,7 +32,6 @@ if [ ${#missing[@]} -gt 0 ]; then
         show_failure "Installing the packages" "$apt_log"
     fi
 fi
-[ -z "$packages_only" ] || exit 0
 
 mkdir -p "$builddir"
 # A build folder is configured again when the options asked differ from those it was configured with (an
