@@ -236,16 +236,13 @@ endfunction()
 
 # orvan_test_pch(<target> <sources...>): most of a test source's compile time goes to GoogleTest's header
 # and the standard library; a test executable of several sources reads them once, as a precompiled header.
-# The compiler cache keeps such objects only when told that the header's time stamps do not matter.
-function(orvan_test_pch target)
-    list(LENGTH ARGN count)
-    if(count LESS 6)
-        return()
-    endif()
-    # The test helpers' build_paths.h must come first in every test source; here it heads the header.
-    set_property(TARGET ${target} PROPERTY ORVAN_BUILD_PATHS_IN_PCH ON)
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_support/build_paths.h
-        <gtest/gtest.h> <string> <vector> <memory> <map> <functional> <cstdint> <cstring>)
+# The header is the same for every test executable, so it is compiled once (target OrvanTestPch, with the
+# test executables' flags: position-independent as an executable, GoogleTest's and the threads' options)
+# and every test executable reuses it. GCC refuses a precompiled header made with other code generation
+# options (-Winvalid-pch warns then); the macros a test executable defines on the command line do not
+# reach the header. The compiler cache keeps such objects only when told that the header's time stamps do
+# not matter.
+function(orvan_test_pch_flags target)
     # GCC 12 reports impossible memcpy bounds and offsets inside std::string's inlined copies when <string> comes
     # through a precompiled header at -O2 (the same library bug as the -Wno-restrict of the top level).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -255,6 +252,28 @@ function(orvan_test_pch target)
         set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
             CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
     endif()
+    # The test helpers' build_paths.h must come first in every test source; here it heads the header.
+    set_property(TARGET ${target} PROPERTY ORVAN_BUILD_PATHS_IN_PCH ON)
+endfunction()
+
+function(orvan_test_pch target)
+    list(LENGTH ARGN count)
+    if(count LESS 6)
+        return()
+    endif()
+    if(NOT TARGET OrvanTestPch)
+        set(anchor ${CMAKE_BINARY_DIR}/tests/orvan_test_pch.cpp)
+        file(CONFIGURE OUTPUT ${anchor} CONTENT "/* The test executables' shared precompiled header is made with this source's flags. */\n")
+        add_library(OrvanTestPch OBJECT ${anchor})
+        set_target_properties(OrvanTestPch PROPERTIES POSITION_INDEPENDENT_CODE OFF UNITY_BUILD OFF)
+        target_compile_options(OrvanTestPch PRIVATE -fPIE -pthread)
+        target_link_libraries(OrvanTestPch PRIVATE GTest::gtest Threads::Threads)
+        target_precompile_headers(OrvanTestPch PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_support/build_paths.h
+            <gtest/gtest.h> <string> <vector> <memory> <map> <functional> <cstdint> <cstring>)
+        orvan_test_pch_flags(OrvanTestPch)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM OrvanTestPch)
+    orvan_test_pch_flags(${target})
 endfunction()
 
 option(ORVAN_TEST_UNITY "Compile the test executables' sources as unity sources too" OFF)
