@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int kCampoGrafica = 66, kCampoGraficaPropia = 339;
-constexpr int kCampoEscala = 805;
 // The level form: the label's smallest font and side paddings, the bar's start value, height and margins.
 constexpr int kFuenteMinima = 12, kPadding = 2, kValorInicial = 50, kAltoBarra = 16, kMargenBarra = 5;
 constexpr int kFuenteCalle = 16;
@@ -146,7 +145,7 @@ void TUserControlPolivalentDataItem::BuildInner() {
         e = c;
         break;
     }
-    case kCampoEscala:
+    case CAMPO_MAPA_METROS_PIXEL:
     case CAMPO_ESCALA:
     case CAMPO_METROS_PIXEL: {
         auto* c = new TUserControlMapScale(app);
@@ -190,7 +189,7 @@ void TUserControlPolivalentDataItem::Refresh() {
     case CAMPO_INFO_BALIZA_ACTUAL:
     case kCampoGraficaPropia:
     case CAMPO_IMAGEN_SEGUNDO_PUNTO:
-    case kCampoEscala:
+    case CAMPO_MAPA_METROS_PIXEL:
     case CAMPO_ESCALA:
     case CAMPO_METROS_PIXEL:
         return;

@@ -240,7 +240,7 @@ void TGadgetPolivalentDataItem::BuildContent() {
         c->id = "usercontrolSatellites";
         return;
     }
-    case kCampoEscala:
+    case CAMPO_MAPA_METROS_PIXEL:
     case CAMPO_ESCALA:
     case CAMPO_METROS_PIXEL: {
         auto* c = new TUserControlMapScale(app);
@@ -335,7 +335,7 @@ void TGadgetPolivalentDataItem::Refresh() {
     case kCampoGraficaPropia:
     case CAMPO_DISTANCIA_RADAR:
     case CAMPO_IMAGEN_SEGUNDO_PUNTO:
-    case kCampoEscala:
+    case CAMPO_MAPA_METROS_PIXEL:
     case CAMPO_ESCALA:
     case CAMPO_METROS_PIXEL:
         return;

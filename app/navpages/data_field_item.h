@@ -24,7 +24,6 @@ public:
     static constexpr int kCampoGrafica = 66;
     static constexpr int kCampoGraficaPropia = 339;
     static constexpr int kCampoSatelites = 379;
-    static constexpr int kCampoEscala = 805;
     // The coordinate system whose position text is a grid reference shown in four groups.
     static constexpr int kSistemaRejilla = 32;
     // Below this height (pixels) a progress field shows no bar.

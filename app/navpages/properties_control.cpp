@@ -22,6 +22,7 @@
 #include "geodesy/units.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/forms/options_model.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -66,8 +67,6 @@ enum Magnitud : int {
 constexpr int kEstiloMasItems = 2;
 constexpr int kEstiloBoton = 3;
 constexpr int kEstiloMosaico = 4;
-// The check box whose button face stays disabled.
-constexpr int kCampoSinBoton = 806;
 // A parent of this name is never shown as the parent part of the title.
 constexpr char kNombreRaiz[] = "Orvandal Sarvik";
 // The mode whose title shows no parent part.
@@ -673,7 +672,7 @@ bool TUserControlProperties::Fila(int& i) {
             Ver(btnButton, true);
             Ver(boxFieldBody, false);
             Ver(boxTitleDesc, false);
-            if (f == kCampoSinBoton && btnButton) btnButton->enabled = 0;
+            if (f == CAMPO_MAPA_ES_ACTUAL && btnButton) btnButton->enabled = 0;
         }
     } else if (mag == kMagIcono) {
         auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplateIconized));

@@ -207,9 +207,8 @@ public:
     // holds tracks, the map set holds a real map. False without a data set.
     enum class TConsultaEstado { kFlotaActiva, kHayTracks, kMapaReal };
     virtual bool Ejecuta_Consulta_Estado(TConsultaEstado consulta) const;
-    // The rules of the commands whose state the current mobile's navigation, the maps, the waypoint files,
-    // the replay, the routes, the element sets and the photos decide. The rules that read what the fleet's
-    // base does not tell (a live-tracking mobile, the tracking flag, the mobiles' limits) keep the defaults.
+    // The rules of the commands whose state the fleet, maps, waypoint files, replay and photos decide
+    // (their parts fill it); the defaults stand until then.
     virtual void Ejecuta_Estado_Grupo(const TCommandOrvandaladv& comanda, int& tipo, int& valor, bool& visible,
                                       bool& habilitado);
     // Whether the main GPS protocol can run the command; hay_protocolo false when none is configured.

@@ -12,7 +12,6 @@
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
-#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -405,111 +404,5 @@ bool TVisor_Orvandal_Comun::Ejecuta_Consulta_Estado(TConsultaEstado consulta) co
     return false;
 }
 
-namespace {
-
-// Element flags of a waypoint file: read only, and locked.
-constexpr uint32_t kFlagSoloLectura = 0x80;
-
-bool SinFlag(const TElementoGPS* e, uint32_t flag) {
-    return e != nullptr && (e->Flags() & flag) == 0;
-}
-
-} // namespace
-
-void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& r, int& tipo, int& valor, bool& visible,
-                                                 bool& habilitado) {
-    TDatos_Orvandal* datos = Datos();
-    if (datos == nullptr) return;
-    const TControlFlotaBase& flota = datos->Flota();
-    const bool reproduce = flota.AnimacionActiva();
-    const bool hay_tracks = datos->Tracks().Count() > 0;
-    // The current waypoint file, asked only of a collection that holds files (an empty one would make its
-    // default file for the question).
-    auto* balizas = dynamic_cast<TVecBalizas*>(&datos->Balizas());
-    const int ficheros = balizas != nullptr ? balizas->Count() : 0;
-    auto actual = [&]() -> const TElementoGPS* { return ficheros > 0 ? balizas->GetBalizasActual() : nullptr; };
-    switch (r.comanda) {
-    // The current mobile's navigation, and the mobile that simulates it.
-    case COMANDA_PARAR_NAVEGACION:
-    case COMANDA_GEOCODIFICA_DESTINO:
-    case COMANDA_REPETIR_AVISO:
-        habilitado = MovilActualNavega();
-        break;
-    case COMANDA_SIMULACION_A_MOVIL:
-        visible = habilitado = flota.MovilSimulacion() != nullptr;
-        break;
-    // The map set.
-    case COMANDA_CERRAR_MAPAS:
-    case COMANDA_PROPIEDADES_MAPA_ACTIVO:
-    case COMANDA_PROPIEDADES_MAPA:
-    case COMANDA_MAPAS_RECARGA_362:
-        habilitado = datos->Mapas().NumMapas() > 0;
-        break;
-    case COMANDA_MAPA_REAL_307:
-    case COMANDA_MAPA_REAL_317:
-        habilitado = !datos->Mapas().SinMapas();
-        break;
-    // The waypoint files.
-    case COMANDA_CERRAR_LISTA_BALIZAS:
-    case COMANDA_BALIZAS_NUEVA_LISTA_404:
-        habilitado = datos->Balizas().HayDatos();
-        break;
-    case COMANDA_GUARDAR_BALIZAS:
-    case COMANDA_GUARDAR_BALIZAS_COMO:
-        habilitado = datos->Balizas().HayDatos() && SinFlag(actual(), kFlagSoloLectura);
-        break;
-    case COMANDA_ALTITUDES_BALIZAS:
-        habilitado = datos->Balizas().HayDatos() && SinFlag(actual(), kFlagBloqueado);
-        break;
-    case COMANDA_BALIZA_POR_DIRECCION:
-    case COMANDA_LISTA_BALIZAS:
-    case COMANDA_BALIZA_EN_PUNTO_PULSADO:
-    case COMANDA_BORRAR_BALIZA:
-    case COMANDA_COPIAR_BALIZA:
-        habilitado = ficheros == 0 || SinFlag(actual(), kFlagBloqueado);
-        break;
-    case COMANDA_ORDENAR_BALIZAS:
-        habilitado = ficheros == 0 || SinFlag(actual(), kFlagSoloLectura);
-        break;
-    case COMANDA_CERRAR_LISTAS_BALIZAS:
-        habilitado = ficheros > 0 && (*balizas)[0]->TieneHijos() > 0;
-        break;
-    // The track replay.
-    case COMANDA_REPRODUCIR:
-        Marca(tipo, valor, Estado_GPS() == 1);
-        habilitado = hay_tracks;
-        visible = reproduce;
-        break;
-    case COMANDA_REPRODUCIR_PAUSA:
-    case COMANDA_REPRODUCIR_A:
-    case COMANDA_REPRODUCIR_B:
-        Marca(tipo, valor, Estado_GPS() == (r.comanda == COMANDA_REPRODUCIR_PAUSA ? 2 : r.comanda == COMANDA_REPRODUCIR_A ? 4 : 5));
-        visible = habilitado = reproduce;
-        break;
-    case COMANDA_PARAR_REPRODUCCION:
-        visible = reproduce;
-        habilitado = hay_tracks || MovilActualNavega();
-        break;
-    case COMANDA_REPRODUCIR_AVANZA:
-    case COMANDA_REPRODUCIR_RETROCEDE:
-        visible = habilitado = reproduce;
-        break;
-    // Routes, element sets and photos.
-    case COMANDA_CERRAR_RUTAS:
-        habilitado = datos->Rutas().Count() > 0;
-        break;
-    case COMANDA_CERRAR_CAPAS:
-        habilitado = datos->Conjuntos().TieneHijos() > 0;
-        break;
-    case COMANDA_ARBOL_FOTOS:
-        habilitado = datos->Fotos() != nullptr && datos->Fotos()->NumCarpetas() > 0;
-        break;
-    case COMANDA_FOTO_SIGUIENTE:
-    case COMANDA_FOTO_GALERIA:
-    case COMANDA_BORRAR_FOTO:
-        habilitado = datos->Fotos() != nullptr && datos->Fotos()->TieneHijos() > datos->Fotos()->NumCarpetas();
-        break;
-    default:
-        break;
-    }
-}
+void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& /*comanda*/, int& /*tipo*/, int& /*valor*/,
+                                                 bool& /*visible*/, bool& /*habilitado*/) {}

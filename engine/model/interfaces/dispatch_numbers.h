@@ -234,15 +234,6 @@
     X(COMANDA_CERRAR_MAPAS, 302)                 /* close all maps */                                               \
     X(COMANDA_CERRAR_LISTAS_BALIZAS, 414)        /* close all waypoint lists */                                     \
     X(COMANDA_CERRAR_RUTAS, 806)                 /* close all routes */                                             \
-    X(COMANDA_MAPAS_RECARGA_362, 362)            /* reload the maps (with maps loaded) */                           \
-    X(COMANDA_MAPA_REAL_307, 307)                /* a command of a real map */                                      \
-    X(COMANDA_MAPA_REAL_317, 317)                /* a command of a real map */                                      \
-    X(COMANDA_BALIZAS_NUEVA_LISTA_404, 404)      /* a new waypoint list (with waypoints loaded) */                  \
-    X(COMANDA_COPIAR_BALIZA, 457)                /* copy the waypoint */                                            \
-    X(COMANDA_LISTA_BALIZAS, 416)                /* the waypoint list */                                            \
-    X(COMANDA_ORDENAR_BALIZAS, 417)              /* sort the waypoints */                                           \
-    X(COMANDA_FOTO_SIGUIENTE, 2304)              /* the next photo */                                               \
-    X(COMANDA_BORRAR_FOTO, 2351)                 /* delete the photo */                                             \
     /* the entries of the map's and the elements' popup menu */                                                     \
     X(COMANDA_SUBMENU_POPUP, 3063)               /* id of the popup menu's submenu */                               \
     X(COMANDA_BALIZA_EN_PUNTO_PULSADO, 450)      /* a new waypoint at the last tapped point */                      \

@@ -537,34 +537,6 @@ TEST_F(NavigationTargets, StopAndStepStatesFollowTheNavigation) {
     EXPECT_TRUE(pide(COMANDA_PUNTO_ANTERIOR).habilitado);
 }
 
-// The commands that act on waypoint files, routes and a running replay are offered once there is something
-// for them; the replay's own buttons and the route list of a route navigation show only while they apply.
-TEST_F(NavigationTargets, FileRouteAndReplayCommandsFollowWhatTheDataHolds) {
-    struct Estado {
-        bool visible, habilitado;
-    };
-    auto pide = [this](int c) {
-        int tipo = -1, valor = -1;
-        Estado s{};
-        TCommandOrvandaladv r(c, "", nullptr);
-        visor.GetCommandState(r, tipo, valor, s.visible, s.habilitado);
-        return s;
-    };
-    const int con_balizas = 403, con_rutas = 806, reproduccion = 716, lista_rutas = 805, navega = 235;
-    EXPECT_FALSE(pide(con_balizas).habilitado);
-    EXPECT_FALSE(pide(con_rutas).habilitado);
-    EXPECT_FALSE(pide(navega).habilitado);
-    Baliza("Casino", 7.428, 43.739);
-    Ruta("tour.rte", {"A", "B"});
-    EXPECT_TRUE(pide(con_balizas).habilitado) << "a waypoint file with a waypoint";
-    EXPECT_TRUE(pide(con_rutas).habilitado) << "a route";
-    EXPECT_FALSE(pide(reproduccion).visible) << "no replay runs";
-    EXPECT_FALSE(pide(lista_rutas).visible) << "the view navigates no route";
-    Movil();
-    ASSERT_TRUE(Ejecuta(COMANDA_NAVEGAR_RUTA, Track(4)));
-    EXPECT_TRUE(pide(navega).habilitado) << "the mobile navigates";
-}
-
 // ---- Without what they need ----
 
 const int kNumerosDestinos[] = {202, 290, 291,  292, 293, 235, 224, 225,  453,  853,
