@@ -40,6 +40,9 @@ mkdir -p "$home/SarvikData/Data" "$home/SarvikData/Maps" "$home/Radars"
 [ -f "$home/gps.ini" ] || cp "$build/data/demo/gps.ini" "$home/gps.ini"
 # The demonstration's start workspace: the automatic opening loads it (Monaco's map, relief, drive and waypoints).
 [ -f "$home/start.cjt" ] || cp "$build/data/demo/start.cjt" "$home/start.cjt"
+# Automatic road routing is a setting of the user profile (gps01.ini), which a first start would make with it
+# off: the demonstration's profile starts with it on, so that a destination chosen on the way is reached by road.
+[ -f "$home/gps01.ini" ] || printf '[TiempoReal]\r\nAutoRouting=1\r\n' > "$home/gps01.ini"
 # A data root the program does not make itself is not seeded from the installed defaults: the relief's colour
 # ramp, which the engine reads from the data root at its start, is put there as a first start would.
 [ -f "$home/default.hipcolrs" ] || cp "$build/data/defaults/default.hipcolrs" "$home/default.hipcolrs"
