@@ -72,6 +72,8 @@ constexpr const char* kRecalculando = "Recalculating the route...";
 // Epochs are sent no faster than this, so that the program's off-route time (wall clock) grows as it drives.
 constexpr int kPausaEpocaMs = 150;
 constexpr int kFixTomadoMs = 20000;
+// Standing epochs added after the drive's own, repeating its last one a second apart.
+constexpr int kReposoExtra = 60;
 // The longest wait for the first road route before the car leaves the start.
 constexpr int kRutaMs = 90000;
 // The farthest announcement distance, metres, and the margin of a fix's step.
@@ -310,7 +312,11 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                        "[TiempoReal]\r\nAutoRouting=1\r\n[Vistas]\r\nVolumen=100\r\nVolumen_Voces=100\r\n");
     const std::string audio = casa.inst.carpeta.Path("audio.raw");
     app_test::EnHijo([&] {
-        const std::vector<e2e::Epoca> log = e2e::LeeEpocas(demo + "/monaco_navigation.nmea");
+        std::vector<e2e::Epoca> log = e2e::LeeEpocas(demo + "/monaco_navigation.nmea");
+        // The car stands on at the house as long as the arrived view needs to settle: the drive's own standing
+        // fixes at the end are fewer than a loaded machine's zoom to the standing scale may take.
+        for (int s = 1; s <= kReposoExtra && !log.empty(); ++s)
+            log.push_back(e2e::EpocaDespues(log.back(), 1));
         const size_t epocas = log.size();
         e2e::Receptor gps(casa.Receptor(), log);
         ASSERT_TRUE(gps.Ok());

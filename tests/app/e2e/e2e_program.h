@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +159,40 @@ inline std::vector<Epoca> LeeEpocas(const std::string& ruta) {
     }
     if (!actual.bytes.empty()) epocas.push_back(actual);
     return epocas;
+}
+
+// The same epoch s seconds later: the time of its GGA and RMC sentences moved on (within the day: the date
+// stays) and their checksums made again. A receiver standing still repeats its last epoch this way.
+inline Epoca EpocaDespues(const Epoca& e, int s) {
+    Epoca r = e;
+    r.bytes.clear();
+    size_t desde = 0;
+    while (desde < e.bytes.size()) {
+        size_t fin = e.bytes.find("\r\n", desde);
+        if (fin == std::string::npos) fin = e.bytes.size();
+        std::string linea = e.bytes.substr(desde, fin - desde);
+        desde = fin + 2;
+        const std::vector<std::string> c = Campos(linea);
+        const size_t estrella = linea.find('*');
+        if (c.size() > 1 && c[0].size() == 6 && (c[0].substr(3) == "GGA" || c[0].substr(3) == "RMC") &&
+            c[1].size() >= 6 && estrella != std::string::npos) {
+            const int segundos = std::stoi(c[1].substr(0, 2)) * 3600 + std::stoi(c[1].substr(2, 2)) * 60 +
+                                 std::stoi(c[1].substr(4, 2)) + s;
+            const int t = ((segundos % 86400) + 86400) % 86400;
+            char hora[8];
+            std::snprintf(hora, sizeof hora, "%02d%02d%02d", t / 3600, t / 60 % 60, t % 60);
+            const size_t coma = linea.find(',');
+            linea.replace(coma + 1, 6, hora);
+            uint8_t suma = 0;
+            for (size_t i = 1; i < estrella; ++i)
+                suma ^= uint8_t(linea[i]);
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", suma);
+            linea = linea.substr(0, estrella + 1) + hex;
+        }
+        r.bytes += linea + "\r\n";
+    }
+    return r;
 }
 
 // ---- The receiver
