@@ -100,7 +100,8 @@ run_start=$(date +%s)
 echo "No display: running OrvanDuvari for $seconds seconds on a virtual screen..."
 # Inside the virtual screen: start, wait (bounded) for the root page's first frame, let the position move
 # until RUN_SECONDS have passed since the start (and a few seconds since that frame), hold the replayer's
-# position (SIGUSR1) and wait for the moving map to come to rest on it, save the screen, end the program in
+# position (SIGUSR1: the receiver stands there and goes on talking, so that the screen shows a live one) and
+# wait for the moving map to come to rest on it, save the screen, end the program in
 # order and keep its exit status. The view the program saves at that end is the one of the screenshot.
 RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds" RUN_REPLAY="$replay_pid" \
 RUN_SETTLE="$settle" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
@@ -194,8 +195,8 @@ else
         if ! in_free_part "$fx" "$fy"; then
             probe no "the last fix ($fix_lat, $fix_lon) is at $fx,$fy, outside the map's free part"
         else
-            # At least half the square around the fix: the marker is centred on it (a view 11 pixels off
-            # still catches a quarter of the no-signal circle's ring).
+            # At least half the square around the fix: the marker, the car's arrow of a live receiver (the
+            # held one stands there and goes on talking), is centred on it and fills most of the square.
             n=$(probe_pixels "$fx" "$fy" 4 | probe_count marker) || n=0
             if [ "$n" -ge 40 ]; then
                 probe yes "the position marker is at the last fix ($fix_lat, $fix_lon at $fx,$fy: $n marker pixels)"
@@ -227,7 +228,9 @@ fi
 # Checks of the run: the exit status, the fixes taken (15 in 20 s, in proportion for other lengths) and
 # the distance moved against the log's as gpsbabel reads it. The replayer starts before the program and
 # the first fix the program takes is not logged, so the log's distance is taken over every run of as many
-# consecutive fixes that starts within the run's seconds; the check holds when one is within 10 %. These
+# consecutive fixes that starts within the run's seconds, less those the held receiver sent standing before
+# the screenshot (one a second, so up to the settling seconds and one more); the check holds when one is
+# within 10 %. These
 # checks are reported; the exit status stays the program's (a slow machine takes fewer fixes). The pixel
 # probes above fail the run.
 check() { # check <yes|no> <text>
@@ -247,7 +250,7 @@ checks=$(
         check no "too few fixes to compare the distance moved with the log's"
     else
         verdict=$(gpsbabel -t -i nmea -f "$build/data/demo/monaco_drive.nmea" -o unicsv -F - | awk -F, \
-            -v n="$fixes" -v moved="$metres" -v starts="$seconds" '
+            -v n="$fixes" -v moved="$metres" -v starts="$seconds" -v standing="$((settle + 1))" '
             function rad(d) { return d * 3.14159265358979 / 180 }
             NR > 1 { lat[NR - 1] = $2; lon[NR - 1] = $3 }
             END {
@@ -257,21 +260,24 @@ checks=$(
                     leg[i] = 2 * 6371008.8 * atan2(sqrt(a), sqrt(1 - a))
                 }
                 best = -1
-                # The replayer loops: a run of fixes may go past the end of the log and on from its start.
-                for (k = 1; k <= starts + 1 && k <= total; k++) {
-                    d = 0
-                    for (j = 1; j < n; j++) {
-                        i = (k + j - 1) % total + 1
-                        if (i > 1) d += leg[i]
+                # The replayer loops: a run of fixes may go past the end of the log and on from its start. The
+                # last h fixes may have stood at the held place.
+                for (h = 0; h <= standing && h < n; h++)
+                    for (k = 1; k <= starts + 1 && k <= total; k++) {
+                        d = 0
+                        for (j = 1; j < n - h; j++) {
+                            i = (k + j - 1) % total + 1
+                            if (i > 1) d += leg[i]
+                        }
+                        if (best < 0 || (moved - d) ^ 2 < (moved - best) ^ 2) { best = d; held = h }
                     }
-                    if (best < 0 || (moved - d) ^ 2 < (moved - best) ^ 2) best = d
-                }
                 ok = best > 0 && (moved - best) ^ 2 <= (0.1 * best) ^ 2
-                printf "%s %.0f\n", ok ? "yes" : "no", best
+                printf "%s %.0f %d\n", ok ? "yes" : "no", best, held
             }')
+        read -r ok log_metres standing_fixes <<< "$verdict"
         within="within"
-        [ "${verdict%% *}" = "yes" ] || within="not within"
-        check "${verdict%% *}" "$metres m moved; the log over $fixes consecutive fixes: ${verdict#* } m (gpsbabel), $within 10 %"
+        [ "$ok" = "yes" ] || within="not within"
+        check "$ok" "$metres m moved; the log over $fixes consecutive fixes, the last $standing_fixes standing while held: $log_metres m (gpsbabel), $within 10 %"
     fi
 )
 cat <<SUMMARY

@@ -6,15 +6,19 @@ change of the UTC time of GGA or RMC), looping from the start at the end. What t
 "receiver" is read and dropped. When no one reads, old epochs are not left queued for the next reader: a
 queue longer than kStaleBytes is flushed before the next epoch goes out, so that a program opening the port
 starts from the current position. SIGTERM and SIGINT end it in order: the link is removed, exit status 0.
-SIGUSR1 holds the position: no epoch goes out after the one being written, what the program sends is still
-read and dropped, and one line tells the time and position of the last epoch written ("held after the
-epoch of HH:MM:SS.ss at LAT LON", degrees; "held before any epoch" when none was). SIGUSR2 ends a standing
+SIGUSR1 holds the position: no epoch of the log goes out after the one being written, and one line tells the
+time and position of the last epoch written ("held after the epoch of HH:MM:SS.ss at LAT LON", degrees; "held
+before any epoch" when none was, and then nothing is sent). The receiver then stands there and goes on talking,
+as a receiver does: that epoch is sent again at the log's pace with its times going on (the date too, past
+midnight) and a speed of 0, so that the program keeps a live receiver at the held position; what the program
+sends is still read and dropped. SIGUSR2 ends a standing
 start: a log whose first epochs stand at one place (a car waiting for its route) goes on at once with the
 first epoch that has moved ("started at the epoch of HH:MM:SS.ss").
 
 Usage: replay_nmea.py <log.nmea> <link path> [--speed FACTOR] [--once]
 """
 import argparse
+import datetime
 import fcntl
 import os
 import pty
@@ -91,6 +95,66 @@ def position(data):
     return None
 
 
+def checksum(body):
+    """The NMEA checksum of a sentence's body (the bytes between "$" and "*"), as two hex digits."""
+    total = 0
+    for c in body:
+        total ^= c
+    return b"%02X" % total
+
+
+def restamp_time(field, stamp):
+    """A sentence's hhmmss(.ss) field at the second of the day, with as many decimals as the field had."""
+    decimals = len(field) - field.index(b".") - 1 if b"." in field else 0
+    stamp %= 86400.0
+    whole = "%02d%02d" % (int(stamp // 3600), int(stamp % 3600 // 60))
+    seconds = stamp % 60
+    if decimals:
+        return (whole + "%0*.*f" % (decimals + 3, decimals, seconds)).encode()
+    return (whole + "%02d" % int(seconds)).encode()
+
+
+def restamp_date(field, days):
+    """An RMC ddmmyy date field moved on by whole days (left alone when it is not a date)."""
+    try:
+        d = datetime.datetime.strptime(field.decode(), "%d%m%y") + datetime.timedelta(days=days)
+    except ValueError:
+        return field
+    return d.strftime("%d%m%y").encode()
+
+
+# Where the time, date and speeds stand in the sentences a held receiver sends again (field indices after
+# the talker and kind): the time of day, the date, and the speed fields with the text that reads as standing.
+kTimeField = {b"GGA": 1, b"RMC": 1, b"GLL": 5, b"ZDA": 1}
+kDateField = {b"RMC": 9}
+kSpeedFields = {b"RMC": ((7, b"0.00"),), b"VTG": ((5, b"0.00"), (7, b"0.00"))}
+
+
+def held(data, stamp, days):
+    """An epoch sent again by a receiver standing where it was: its times at the second of the day stamp (days
+    past the epoch's own date; None leaves them), its speeds 0, the checksums made again; other sentences as
+    they were."""
+    out = []
+    for line in data.split(b"\r\n"):
+        if not line.startswith(b"$"):
+            continue
+        body = line[1:].split(b"*")[0]
+        fields = body.split(b",")
+        kind = fields[0][2:5] if len(fields[0]) >= 5 else b""
+        at = kTimeField.get(kind)
+        if at is not None and at < len(fields) and len(fields[at]) >= 6 and stamp is not None:
+            fields[at] = restamp_time(fields[at], stamp)
+        at = kDateField.get(kind)
+        if at is not None and at < len(fields) and days:
+            fields[at] = restamp_date(fields[at], days)
+        for at, standing in kSpeedFields.get(kind, ()):
+            if at < len(fields) and fields[at]:
+                fields[at] = standing
+        body = b",".join(fields)
+        out.append(b"$" + body + b"*" + checksum(body) + b"\r\n")
+    return b"".join(out)
+
+
 def clock(stamp):
     if stamp is None:
         return "unknown time"
@@ -151,9 +215,10 @@ def main():
     os.replace(tmp, args.link)
     print("replaying %s on %s (linked at %s)" % (args.log, device, args.link), flush=True)
 
-    def drop_until(moment, standing=False):
-        """Reads and drops what the program sends until the moment (None: for ever), a hold or, standing, a go."""
-        while not (hold and moment is not None) and not (standing and go):
+    def drop_until(moment, standing=False, holding=False):
+        """Reads and drops what the program sends until the moment (None: for ever), a hold (unless already
+        holding) or, standing, a go."""
+        while not (hold and moment is not None and not holding) and not (standing and go):
             wait = None if moment is None else moment - time.monotonic()
             if wait is not None and wait <= 0:
                 break
@@ -163,6 +228,12 @@ def main():
                     os.read(master, 4096)
                 except OSError:
                     pass
+
+    def send(data):
+        queued = struct.unpack("i", fcntl.ioctl(slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+        if queued > kStaleBytes:
+            termios.tcflush(slave, termios.TCIFLUSH)
+        os.write(master, data)
 
     last = None
     try:
@@ -187,17 +258,24 @@ def main():
                 if hold:
                     if last is None or position(last[1]) is None:
                         print("held before any epoch", flush=True)
-                    else:
-                        lat, lon = position(last[1])
-                        print("held after the epoch of %s at %.7f %.7f" % (clock(last[0]), lat, lon), flush=True)
-                    drop_until(None)
-                queued = struct.unpack("i", fcntl.ioctl(slave, termios.FIONREAD, b"\0\0\0\0"))[0]
-                if queued > kStaleBytes:
-                    termios.tcflush(slave, termios.TCIFLUSH)
-                os.write(master, data)
-                last = (stamp, data)
+                        drop_until(None)
+                    lat, lon = position(last[1])
+                    print("held after the epoch of %s at %.7f %.7f" % (clock(last[0]), lat, lon), flush=True)
+                    # The receiver stands at the last epoch's place and goes on talking at the log's pace: a
+                    # receiver gone silent would read as lost.
+                    stamp, data, pace = last
+                    days = 0
+                    while True:
+                        drop_until(start + due, holding=True)
+                        if stamp is not None:
+                            days += int((stamp + pace) // 86400.0)
+                            stamp = (stamp + pace) % 86400.0
+                        send(held(data, stamp, days))
+                        due += pace / args.speed
+                send(data)
                 nxt = log[i + 1][0] if i + 1 < len(log) else None
-                due += step(stamp, nxt) / args.speed
+                last = (stamp, data, step(stamp, nxt))
+                due += last[2] / args.speed
             started = True
             if args.once:
                 break

@@ -264,9 +264,10 @@ void TRoutingVivo::Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta) {
     if (fin > cuantos - 1) fin = cuantos - 1;
     const uint32_t t0 = GetTickCountAdv();
     {
+        // While a road search holds the router nothing is detailed: this runs on the user-interface thread,
+        // which must not wait for a search; the next fix asks again.
         TThreadBlockElem bloque(&ruta, true, "Actu_Thread_Routing-2");
-        servicios_->Detalla_Tramos(ruta, fin, nullptr);
-        ruta.Limpia_Tabla_Aux();
+        if (servicios_->Detalla_Tramos(ruta, fin, nullptr)) ruta.Limpia_Tabla_Aux();
     }
     const uint32_t dt = GetTickCountAdv() - t0;
     if (dt > kDetalleLentoMs) {

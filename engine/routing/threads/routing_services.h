@@ -24,7 +24,7 @@ public:
     // Itineraries are the engine interface's; without its own itinerary code nothing is computed.
     bool Calcula_Itinerario(TElementoGPS* itinerario, const TPuntoCoord& inicio, float distancia,
                             TMonitorProc* monitor) override;
-    void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override;
+    bool Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override;
     void Pon_En_Suelo(TRuta& ruta) override;
 
 private:
@@ -47,7 +47,7 @@ public:
     // Itineraries are the engine interface's; without its own itinerary code nothing is computed.
     bool Calcula_Itinerario(TElementoGPS* itinerario, const TPuntoCoord& inicio, float distancia,
                             TMonitorProc* monitor) override;
-    void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override;
+    bool Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override;
     // The route keeps its altitudes: the maps' altitude service is not reached from here.
     void Pon_En_Suelo(TRuta& ruta) override;
 

@@ -368,13 +368,15 @@ void TThreadDetallado::Detalla() {
             TThreadBlockElem bloque(ruta, true, "ThreadDetallado");
             if (!Ruta_Por_Detallar(*ruta)) break;
             const int antes = ruta->Get_Tramos_OnRoad()->detallados;
-            servicios_->Detalla_Tramos(*ruta, -1, monitor_.get());
-            servicios_->Pon_En_Suelo(*ruta);
-            ruta->Limpia_Tabla_Aux();
-            // A step that details nothing (the router busy) is tried again after the pause, a bounded number
-            // of times.
-            const TTramosOnRoad* tramos = ruta->Get_Tramos_OnRoad();
-            sin_avance = tramos != nullptr && tramos->detallados > antes ? 0 : sin_avance + 1;
+            // While a road search holds the router the step waits out the pause outside the route's block
+            // (the pages read the route) and comes back; however long the search, it is no failed step.
+            if (servicios_->Detalla_Tramos(*ruta, -1, monitor_.get())) {
+                servicios_->Pon_En_Suelo(*ruta);
+                ruta->Limpia_Tabla_Aux();
+                // A step that details nothing is tried again after the pause, a bounded number of times.
+                const TTramosOnRoad* tramos = ruta->Get_Tramos_OnRoad();
+                sin_avance = tramos != nullptr && tramos->detallados > antes ? 0 : sin_avance + 1;
+            }
         }
         monitor_->Sleep(kPausaTramoMs);
     }

@@ -37,8 +37,10 @@ public:
     virtual bool Calcula_Itinerario(TElementoGPS* itinerario, const TPuntoCoord& inicio, float distancia,
                                     TMonitorProc* monitor) = 0;
     // Details the route's legs up to limite (-1: ten more than are detailed; the caller holds its write
-    // block); then the networks are refreshed.
-    virtual void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) = 0;
+    // block); then the networks are refreshed. Never waits for a road search: while one holds the router the
+    // answer is false within a tenth of a second and nothing is detailed, so that the route's block is not held
+    // through the search (the pages read the route under it); the caller tries again later, outside the block.
+    virtual bool Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) = 0;
     // Puts the route's points on the ground (altitude service); nothing without one.
     virtual void Pon_En_Suelo(TRuta& ruta) = 0;
 };

@@ -8,14 +8,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/known_folders.h"
@@ -28,6 +33,10 @@
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/dataset/gps_events.h"
+#include "model/elements/element_block.h"
+#include "model/fields/field_ids.h"
+#include "routing/network/map_set_routing.h"
+#include "routing/threads/routing_threads.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
@@ -251,6 +260,133 @@ TEST_F(DemoNavigation, TheProgrammingInterfaceNavigatesAndTheNavigationRouteIsRe
         std::chrono::seconds(90), std::chrono::milliseconds(20)))
         << "no road route came from the routing thread";
     EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(albert, 1), 30.0);
+}
+
+// A road search that runs long: a thread of its own holds the router from its making until Suelta (or
+// kBusqueda at most).
+class BusquedaLarga {
+public:
+    static constexpr auto kBusqueda = std::chrono::seconds(30);
+    explicit BusquedaLarga(TCriticalSectionZVK& cierre)
+        : hilo_([this, &cierre] {
+              TCriticalSectionZVKEntra dentro(&cierre);
+              std::unique_lock<std::mutex> l(m_);
+              tomado_ = true;
+              cv_.notify_all();
+              cv_.wait_for(l, kBusqueda, [&] { return suelta_; });
+          }) {}
+    ~BusquedaLarga() { Suelta(); }
+    // Waits (bounded) until the router is held.
+    bool Tomado() {
+        std::unique_lock<std::mutex> l(m_);
+        return cv_.wait_for(l, std::chrono::seconds(10), [&] { return tomado_; });
+    }
+    void Suelta() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            suelta_ = true;
+        }
+        cv_.notify_all();
+        if (hilo_.joinable()) hilo_.join();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool tomado_ = false, suelta_ = false;
+    std::thread hilo_;
+};
+
+// A road search holds the router for as long as it runs (a long one for seconds). Meanwhile the pages go on:
+// the fixes are processed on the user-interface thread, which details the road ahead of the car, the
+// viewer's detail thread works down the route, and the guidance's fields (distance, time and arrival at the
+// end, the next manoeuvre and its picture) are read under the route's block. None of them waits for the
+// search: the detail is put off until the router is free, without the route's block held, and then done.
+TEST_F(DemoNavigation, AHeldRouterHoldsBackNeitherTheFixesNorTheGuidanceFieldsAndTheDetailFollowsLater) {
+    Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    auto* mapas = dynamic_cast<TCjtoCharts*>(&datos.Mapas());
+    ASSERT_NE(mapas, nullptr);
+    TRouterMapas* router = RouterDeMapas(*mapas);
+    ASSERT_NE(router, nullptr);
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    int segundos = 0;
+    auto fix = [&] {
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
+        flota->SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
+    };
+    fix();
+    fix();
+    ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
+    // A place named before the fixes were processed is navigated to from a later fix.
+    TDatosMovilMovingMap* movil = nullptr;
+    TRuta* ruta = nullptr;
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            fix();
+            movil = flota->MovilActual(false);
+            ruta = movil != nullptr ? dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo)) : nullptr;
+            return ruta != nullptr && ruta->Get_Tramos_OnRoad() != nullptr && movil->distancia_final > 0.0f;
+        },
+        std::chrono::seconds(90), std::chrono::milliseconds(20)))
+        << "no road route came from the routing thread";
+    ASSERT_GT(ruta->NumPuntos(), 10);
+
+    // The search: another thread holds the router until it is let go (or for kBusqueda at most).
+    BusquedaLarga busqueda(router->Bloqueo());
+    ASSERT_TRUE(busqueda.Tomado());
+    // The route as just taken over: detailed near its start only, the rest for the detail ahead of the car
+    // and for the detail thread.
+    {
+        TThreadBlockElem bloque(ruta, true, "test");
+        ruta->Get_Tramos_OnRoad()->detallados = 1;
+    }
+    ASSERT_TRUE(visor.Start_Thread_Detallado(ruta));
+
+    // For a while (the detail thread's pauses come and go): each fix and each read of the fields answers at
+    // once, with the navigation's values.
+    constexpr auto kPronto = std::chrono::seconds(3);
+    const int campos[] = {CAMPO_DISTANCIA_FINAL, CAMPO_TIEMPO_FINAL, CAMPO_HORA_FINAL, CAMPO_DISTANCIA_RADAR,
+                          CAMPO_IMAGEN_BALIZA};
+    std::chrono::steady_clock::duration mas_lento{};
+    const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int vueltas = 0;
+    while (std::chrono::steady_clock::now() < hasta) {
+        ++vueltas;
+        auto t0 = std::chrono::steady_clock::now();
+        fix();
+        mas_lento = std::max(mas_lento, std::chrono::steady_clock::now() - t0);
+        for (int campo : campos) {
+            TValCampo v;
+            t0 = std::chrono::steady_clock::now();
+            EXPECT_TRUE(visor.Retorna_Val_Campo_Global2(TEnumCampo(campo), v, TParamsRetValCampo())) << campo;
+            mas_lento = std::max(mas_lento, std::chrono::steady_clock::now() - t0);
+            if (campo == CAMPO_DISTANCIA_FINAL) {
+                EXPECT_GT(v.valor, 0.0);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool a_tiempo = mas_lento < kPronto;
+    const int detallados_retenido = ruta->Get_Tramos_OnRoad()->detallados;
+    busqueda.Suelta();
+    EXPECT_TRUE(a_tiempo) << "a fix or a field read waited "
+                          << std::chrono::duration_cast<std::chrono::milliseconds>(mas_lento).count()
+                          << " ms for the held router (" << vueltas << " rounds)";
+    EXPECT_EQ(detallados_retenido, 1) << "detailed while the router was held";
+    // The search over, the detail is done after all: the thread did not give up while it waited.
+    EXPECT_TRUE(test_support::WaitUntil(
+        [&] {
+            TThreadBlockElem bloque(ruta, false, "test");
+            return !Ruta_Por_Detallar(*ruta);
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20)))
+        << ruta->Get_Tramos_OnRoad()->detallados << " of " << ruta->NumPuntos() - 1 << " legs detailed";
+    visor.Stop_Thread_Detallado();
 }
 
 TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {

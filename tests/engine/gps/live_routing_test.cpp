@@ -64,7 +64,7 @@ struct Servicios : TServiciosRouting {
     std::vector<int> limites;
     bool detalle_bloquea = false;
     bool en_detalle = false;
-    void Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override {
+    bool Detalla_Tramos(TRuta& ruta, int limite, TMonitorProc* monitor) override {
         std::unique_lock<std::mutex> l(m);
         limites.push_back(limite);
         en_detalle = true;
@@ -72,6 +72,7 @@ struct Servicios : TServiciosRouting {
             cv.wait_for(l, std::chrono::milliseconds(5));
         en_detalle = false;
         if (TTramosOnRoad* t = ruta.Get_Tramos_OnRoad()) t->detallados = limite < 0 ? t->detallados + 1 : limite + 1;
+        return true;
     }
     bool EnDetalle() {
         std::lock_guard<std::mutex> l(m);

@@ -64,9 +64,10 @@ struct ServiciosFalsos : TServiciosRouting {
         return true;
     }
     bool Calcula_Itinerario(TElementoGPS*, const TPuntoCoord&, float, TMonitorProc*) override { return true; }
-    void Detalla_Tramos(TRuta& ruta, int, TMonitorProc*) override {
+    bool Detalla_Tramos(TRuta& ruta, int, TMonitorProc*) override {
         ++detalles;
         ruta.Get_Tramos_OnRoad()->detallados++;
+        return true;
     }
     void Pon_En_Suelo(TRuta&) override {}
     void EsperaEnCalculo() {
