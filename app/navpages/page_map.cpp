@@ -455,6 +455,13 @@ void TPageMap::HideToolBars() {
 }
 
 void TPageMap::Paint(IDC& dc, int x, int y) {
+    // A status message that comes while the tool bars are hidden brings the scale bar's box back at once (the
+    // timer hides it again once its control shows the scale).
+    if (!app.toolBarsShown && boxScalebar && !boxScalebar->visible && bool(Config().UIPageMapShowScalebar) &&
+        HasStatusMessage()) {
+        Visible(boxScalebar, true);
+        RequestRelayout();
+    }
     TPDAUIEngineElementPage::Paint(dc, x, y);
     auto* grafico = dynamic_cast<TUserControlGraficas_2011B*>(usercontrolGraficas_2011B);
     if (!grafico) return;

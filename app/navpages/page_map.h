@@ -128,6 +128,8 @@ private:
     // The parts of the refresh (page_map_refresh.cpp).
     void RefreshScreenLock();
     void RefreshPanels();
+    // Whether the scale bar's control has a status message to show (a route calculated again, a map loading).
+    bool HasStatusMessage() const;
     // The command table's rows that need more than a line (page_map_commands.cpp).
     void MenuItemClickedEnd(TPDAUIEngineCommand& command);
     void OpenRecentFile(const DString& name);

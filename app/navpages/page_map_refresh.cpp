@@ -5,6 +5,7 @@
 
 #include "app/application/sarvik_app.h"
 #include "app/elements/button.h"
+#include "app/elements/map_scale.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/toolbar.h"
 #include "app/navpages/gadget_visor2d.h"
@@ -47,6 +48,11 @@ void TPageMap::RefreshScreenLock() {
     }
 }
 
+bool TPageMap::HasStatusMessage() const {
+    auto* control = dynamic_cast<TUserControlMapScaleOrStatus*>(usercontrolMapScaleOrStatus);
+    return control != nullptr && control->usercontrolMapStatus != nullptr && control->usercontrolMapStatus->Update();
+}
+
 void TPageMap::RefreshPanels() {
     TConfig& c = Config();
     for (TPDAUIEngineElement* e :
@@ -65,7 +71,9 @@ void TPageMap::RefreshPanels() {
         Visible(btnZoomIn, true);
         Visible(btnZoomOut, true);
     }
-    if (bool(c.UIPageMapShowScalebar) && app.toolBarsShown) Visible(boxScalebar, true);
+    // The scale bar's box shows with the tool bars, and without them while its control has a status message:
+    // hidden, the user would not see that the route is being calculated again.
+    if (bool(c.UIPageMapShowScalebar) && (app.toolBarsShown || HasStatusMessage())) Visible(boxScalebar, true);
     if (bool(c.UIPageMapShowBottombar)) Visible(usercontrolBottomBar, true);
     if (bool(c.UIPageMapShowStatusbar)) Visible(boxStatusContainer, true);
     Visible(boxChangeView, IsVisible(boxDatabar) && !app.toolBarsShown);

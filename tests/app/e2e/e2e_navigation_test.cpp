@@ -130,6 +130,26 @@ TUserControlMapStatus* LineaEstado(TPDAUIEngineElement* e) {
 using e2e::PorId;
 using e2e::Textos;
 
+// The element of that id when it and every box it lies in are shown; else nothing.
+TPDAUIEngineElement* PorIdVisible(TPDAUIEngineElement* e, const char* id) {
+    if (e == nullptr || !e->visible) return nullptr;
+    if (std::strcmp(e->id.c_str(), id) == 0) return e;
+    if (auto* b = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < b->GetChildCount(); ++i)
+            if (TPDAUIEngineElement* h = PorIdVisible(b->ChildAt(i), id)) return h;
+    return nullptr;
+}
+
+// The map's status line is on the screen: the scale bar's control shown (whether the tool bars are or not)
+// and slid to its status card.
+bool LineaEstadoEnPantalla(TPDAUIEngineElement* pagina) {
+    auto* control =
+        dynamic_cast<TUserControlMapScaleOrStatus*>(PorIdVisible(pagina, "usercontrolMapScaleOrStatus"));
+    if (control == nullptr || control->IsShowingScale()) return false;
+    const TRectIG r = control->GetScreenRect();
+    return r.Width() > 0 && r.Height() > 0;
+}
+
 // The metres a distance text reads ("250 m", "1.2 km"); -1 without a number.
 double Metros(const std::string& t) {
     const size_t i = t.find_first_of("0123456789");
@@ -576,7 +596,8 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                             TUserControlMapStatus* estado = LineaEstado(app.mapPage);
                             TStringNomFitx simbolo;
                             return estado != nullptr && estado->Update() && estado->lblValue != nullptr &&
-                                   std::strcmp(estado->lblValue->label.c_str(), kRecalculando) == 0 && g.gadget &&
+                                   std::strcmp(estado->lblValue->label.c_str(), kRecalculando) == 0 &&
+                                   LineaEstadoEnPantalla(app.mapPage) && g.gadget &&
                                    (g.flecha || !SimboloManiobra(g.codigo, simbolo));
                         },
                         [](const Guia& g) {
