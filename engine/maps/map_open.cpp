@@ -23,6 +23,7 @@
 #include "maps/raster_format.h"
 #include "maps/raster_source.h"
 #include "model/dataset/file_kinds.h"
+#include "model/fields/field_properties.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "platform/file_system.h"
 
