@@ -716,9 +716,11 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             // The arrived frame, whole. The car stands at the house while the drive's standing fixes keep coming:
             // a receiver gone silent would turn the car into the lost-fix mark and empty the speed box, and the
             // speed zoom settles at its standing scale only after some standing fixes. After each fix a frame of
-            // the view at rest; the frame is the one that two fixes in a row leave the same. The clock is blanked.
+            // the view at rest; the frame is the one that three fixes in a row leave the same (a frame left the
+            // same by two was seen, rarely, a little off the one the view settles at). The clock is blanked.
             e2e::Captura llegada_frame, anterior;
             bool asentado = false;
+            int iguales = 0;
             while (!asentado && gps.Enviadas() < epocas) {
                 ASSERT_TRUE(EnviaYToma()) << "fix " << gps.Enviadas() << " was not taken\n" << casa.Log();
                 bool en_reposo = false;
@@ -731,6 +733,7 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 }));
                 if (!en_reposo) {
                     anterior = e2e::Captura();
+                    iguales = 0;
                     continue;
                 }
                 e2e::Captura c;
@@ -738,7 +741,8 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 for (int y = std::max(0, int(reloj.top)); y < std::min(c.h, int(reloj.bottom)); ++y)
                     for (int x = std::max(0, int(reloj.left)); x < std::min(c.w, int(reloj.right)); ++x)
                         c.px[size_t(y) * size_t(c.w) + size_t(x)] = 0;
-                asentado = c == anterior;
+                iguales = c == anterior ? iguales + 1 : 0;
+                asentado = iguales >= 2;
                 anterior = c;
                 llegada_frame = c;
             }
