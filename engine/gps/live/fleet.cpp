@@ -153,8 +153,17 @@ TDatosMovilMovingMap* TControlFlota::MovilActual(bool con_propio) const {
     if (moviles_.size() == 1) indice_actual_ = 0;
     if (Movil(indice_actual_) == nullptr) indice_actual_ = EligeMovil(true);
     if (TDatosMovilMovingMap* m = Movil(indice_actual_)) {
-        if (m->track_grabacion != nullptr && datos != nullptr && !datos->ContainsElement(m->track_grabacion))
-            m->track_grabacion = nullptr;
+        // The reader's thread sets the recording track (Reinicia) under the mobile's block; the data set is
+        // asked outside it, and a track gone from the data set is let go only while it is still the mobile's.
+        TTrack* track = nullptr;
+        {
+            TThreadBlockElem bloqueo(m, false, "TControlFlota::MovilActual");
+            track = m->track_grabacion;
+        }
+        if (track != nullptr && datos != nullptr && !datos->ContainsElement(track)) {
+            TThreadBlockElem bloqueo(m, true, "TControlFlota::MovilActual-2");
+            if (m->track_grabacion == track) m->track_grabacion = nullptr;
+        }
         return m;
     }
     return con_propio ? MovilPropio() : nullptr;
@@ -286,6 +295,8 @@ bool TControlFlota::FixMovil(TElementoGPS* movil, TPuntoCoord& punto, float& rum
     const int i = IndiceDe(movil);
     if (i < 0) return false;
     TDatosMovilMovingMap* m = moviles_[size_t(i)].get();
+    // Position and heading of the same fix: the intake changes both under the mobile's block.
+    TThreadBlockElem bloqueo(m, false, "TControlFlota::FixMovil");
     m->Ultima_Posicion(punto, 3, false, false);
     rumbo = m->Rumbo_Mostrado();
     fuente = m->tipo == TDatosMovilMovingMap::kReplay ? kFuenteReplay : m->fuente;
@@ -296,9 +307,7 @@ bool TControlFlota::MarcaFixProcesado(TElementoGPS* movil) {
     const int i = IndiceDe(movil);
     if (i < 0) return false;
     TDatosMovilMovingMap* m = moviles_[size_t(i)].get();
-    const bool primero = !m->procesado;
-    m->procesado = true;
-    return primero;
+    return !m->procesado.exchange(true);
 }
 
 void TControlFlota::DesmarcaFixProcesado(TElementoGPS* movil) {

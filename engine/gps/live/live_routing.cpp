@@ -35,6 +35,13 @@ TRuta* ComoRuta(TElementoGPS* e) {
     return e != nullptr && e->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(e) : nullptr;
 }
 
+// The off-route count and its time are the navigation step's, which the intake runs on the reader's thread
+// under the mobile's block: they are read and set here under it too, and never across a wait.
+int FueraRuta(TDatosMovilMovingMap& movil) {
+    TThreadBlockElem bloque(&movil, false, "TRoutingVivo::FueraRuta");
+    return movil.fuera_ruta;
+}
+
 } // namespace
 
 TRoutingVivo::TRoutingVivo(TVisor_Orvandal_Comun* visor, TServiciosRouting* servicios)
@@ -51,6 +58,7 @@ bool TRoutingVivo::Calculando(float& porcentaje) const {
 }
 
 void TRoutingVivo::Pide_Recalculo(TDatosMovilMovingMap& movil) {
+    TThreadBlockElem bloque(&movil, true, "TRoutingVivo::Pide_Recalculo");
     movil.fuera_ruta = -1;
 }
 
@@ -104,6 +112,7 @@ void TRoutingVivo::Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool 
 }
 
 bool TRoutingVivo::Toca_Recalcular(TDatosMovilMovingMap& movil) {
+    TThreadBlockElem bloque(&movil, true, "TRoutingVivo::Toca_Recalcular");
     if (movil.fuera_ruta < 0) {
         movil.fuera_ruta = 0;
         return true;
@@ -159,7 +168,7 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
         }
         if (nueva != nullptr) aviso_fallo_ = false;
         // A search still to be asked for (the thread was taken when it was wanted) has not failed yet.
-        if (nueva == nullptr && aviso_fallo_ && movil->fuera_ruta >= 0 && !hilo_->Ocupado() &&
+        if (nueva == nullptr && aviso_fallo_ && FueraRuta(*movil) >= 0 && !hilo_->Ocupado() &&
             hilo_->RutaPendiente() == nullptr && !hilo_->ResultadoListo()) {
             // The search a navigation start asked for failed: the user is told why, once.
             aviso_fallo_ = false;
@@ -172,7 +181,10 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
         }
         if (nueva != nullptr) {
             RegistraComun(kLogActivando, true);
-            movil->tiempo_fuera_ruta.Set_Ahora();
+            {
+                TThreadBlockElem bloque(movil, true, "Actu_Thread_Routing-4");
+                movil->tiempo_fuera_ruta.Set_Ahora();
+            }
             Visor()->SetElementoFoco(nullptr);
             {
                 TThreadBlockElem bloque(nueva, false, "Actu_Thread_Routing");
@@ -234,6 +246,7 @@ bool TRoutingVivo::Calcula_Ruta_Movil(TElementoGPS* elemento, TElementoGPS* dest
     // The search of this start tells its failure, whether it is asked for now or at a later fix.
     aviso_fallo_ = true;
     if (Hilo().Recalcula(ruta, posicion, 0)) {
+        TThreadBlockElem bloque(movil, true, "Calcula_Ruta_Movil");
         movil->fuera_ruta = 0;
         movil->tiempo_fuera_ruta.Set_Ahora();
     } else {
@@ -244,24 +257,34 @@ bool TRoutingVivo::Calcula_Ruta_Movil(TElementoGPS* elemento, TElementoGPS* dest
 
 void TRoutingVivo::Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta) {
     if (servicios_ == nullptr) return;
-    const int cuantos = ruta.NumPuntos();
-    const float i = std::max(movil.parametro_posicion, 0.0f);
-    const int detallados = ruta.Get_Tramos_OnRoad()->detallados;
-    // Besides a few points, the detail reaches past every point whose farthest notice may come due by the
-    // next fix, and past the point said after "then" in it: a point gets its manoeuvre only when its
-    // leaving leg is detailed, so the reach is the first point beyond that distance plus two. The mobile
-    // may pass several short legs between two fixes (a roundabout), which a count of points alone misses.
-    const float adelanto = std::max(movil.velocidad, 0.0f) *
-                           (std::max(float(Config().Avanzar_Avisos_Maniobras), 0.0f) + kFixesAvisoDetalle);
-    const float hasta =
-        std::max(movil.distancia_recorrida, 0.0f) + kAvisoMasLejano + kDistanciaEntoncesDetalle + adelanto;
-    int lejano = std::min(int(i) + 1, cuantos - 1);
-    while (lejano < cuantos - 1 && ruta.Distancia_Desde_Inicio(lejano) <= hasta)
-        ++lejano;
-    const int alcance = std::max(int(i + float(kAlcanceDetalle)), lejano + 2);
-    if (detallados >= cuantos || detallados >= alcance) return;
-    int fin = std::max(int(i + float(kExtensionDetalle)), lejano + 1);
-    if (fin > cuantos - 1) fin = cuantos - 1;
+    // The mobile's place and speed are the navigation step's and the intake's (the reader's thread, under the
+    // mobile's block); the legs and their count are the detailing thread's (under the route's block).
+    float i = 0.0f, velocidad = 0.0f, recorrida = 0.0f;
+    {
+        TThreadBlockElem bloque(&movil, false, "Actu_Thread_Routing-5");
+        i = std::max(movil.parametro_posicion, 0.0f);
+        velocidad = movil.velocidad;
+        recorrida = movil.distancia_recorrida;
+    }
+    int fin = 0;
+    {
+        TThreadBlockElem bloque(&ruta, false, "Actu_Thread_Routing-6");
+        const int cuantos = ruta.NumPuntos();
+        const int detallados = ruta.Get_Tramos_OnRoad()->detallados;
+        // Besides a few points, the detail reaches past every point whose farthest notice may come due by the
+        // next fix, and past the point said after "then" in it: a point gets its manoeuvre only when its
+        // leaving leg is detailed, so the reach is the first point beyond that distance plus two. The mobile
+        // may pass several short legs between two fixes (a roundabout), which a count of points alone misses.
+        const float adelanto =
+            std::max(velocidad, 0.0f) * (std::max(float(Config().Avanzar_Avisos_Maniobras), 0.0f) + kFixesAvisoDetalle);
+        const float hasta = std::max(recorrida, 0.0f) + kAvisoMasLejano + kDistanciaEntoncesDetalle + adelanto;
+        int lejano = std::min(int(i) + 1, cuantos - 1);
+        while (lejano < cuantos - 1 && ruta.Distancia_Desde_Inicio(lejano) <= hasta)
+            ++lejano;
+        const int alcance = std::max(int(i + float(kAlcanceDetalle)), lejano + 2);
+        if (detallados >= cuantos || detallados >= alcance) return;
+        fin = std::min(std::max(int(i + float(kExtensionDetalle)), lejano + 1), cuantos - 1);
+    }
     const uint32_t t0 = GetTickCountAdv();
     {
         // While a road search holds the router nothing is detailed: this runs on the user-interface thread,

@@ -273,6 +273,8 @@ void TDatosMovilMovingMap::Posicion_Mostrada(TPuntoCoord& punto) {
 }
 
 float TDatosMovilMovingMap::Rumbo_Mostrado() const {
+    // The heading, the navigated line's and the street's are the intake's and the navigation step's.
+    TThreadBlockElem bloqueo(const_cast<TDatosMovilMovingMap*>(this), false, "MMap:Rumbo_Mostrado");
     float r = rumbo_compas >= -0.1f ? rumbo_compas : rumbo;
     if (int(Config().OnRoadMagnet_Bearing) == 0) return r;
     const int ruta = Config().OnRoadMagnet_RouteDist;
@@ -340,6 +342,9 @@ void TDatosMovilMovingMap::Desactiva() {
 }
 
 void TDatosMovilMovingMap::Reinicia(int fuente_nueva, TTrack* track) {
+    // The reader restarts the mobile while the user-interface thread reads it (the fleet's current mobile
+    // checks the recording track).
+    TThreadBlockElem bloqueo(this, true, "MMap:Reinicia");
     rumbo_compas = -1.0f;
     track_grabacion = nullptr;
     fuente = fuente_nueva;

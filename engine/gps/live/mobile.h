@@ -38,6 +38,10 @@ class TListaAlarmas;
 // One mobile. Owned by the fleet. The intake runs on the real-time thread of its source (and on the UI
 // thread for the viewer's own records) under the mobile's write block "MMap:Anyade"; painting and data
 // fields read it on the UI thread. Its recent-fixes track and the recording tracks have blocks of their own.
+// The state the intake and the navigation step change together is changed and read under the mobile's own
+// block: the navigation step, its reset and its start, the restart of a source (Reinicia), the shown
+// position and heading, and the recording track as the fleet checks it. Activo and Tiene_Posicion are
+// single flags, read without a block.
 class TDatosMovilMovingMap : public TElementoGPS, public TPropietarioTrackLog, public TMovilNavegacion {
 public:
     // The element type code of a mobile.
@@ -298,9 +302,12 @@ public:
     TTempsUTC ultimo_guardado;         // when the recording track was last written
     double tiempo_guardado = 0.0;      // the fix time of the newest point at that save (0: none yet)
 
-    bool activo = false;
-    bool tiene_posicion = false;
-    bool procesado = false; // the live position path has processed the latest fix
+    // Set by the intake on the reader's thread, read everywhere (IsVisible, the fleet's choice of mobile).
+    std::atomic<bool> activo{false};
+    std::atomic<bool> tiene_posicion{false};
+    // The live position path has processed the latest fix: cleared by the intake, set by the user-interface
+    // thread (TControlFlota::MarcaFixProcesado).
+    std::atomic<bool> procesado{false};
     bool parado = false;
     float velocidad = 0.0f;
     float rumbo = 0.0f;

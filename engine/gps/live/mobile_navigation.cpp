@@ -116,6 +116,7 @@ void TDatosMovilMovingMap::ReiniciaNavegacionProceso() {
 // ---- Starting ----------------------------------------------------------------------------------------
 
 void TDatosMovilMovingMap::Ini_Navegacion(TBaliza* baliza) {
+    TThreadBlockElem bloqueo(this, true, "MMap:Ini_Navegacion");
     DString nombre;
     if (baliza != nullptr) baliza->Nom__Elemento(nombre);
     char linea[300];
@@ -142,6 +143,7 @@ void TDatosMovilMovingMap::Ini_Navegacion(TBaliza* baliza) {
 }
 
 void TDatosMovilMovingMap::Ini_Navegacion(TTrackRutaBase* elemento, int indice) {
+    TThreadBlockElem bloqueo(this, true, "MMap:Ini_Navegacion-2");
     DString nombre;
     if (elemento != nullptr) elemento->Nom__Elemento(nombre);
     char linea[300];
@@ -191,6 +193,9 @@ void TDatosMovilMovingMap::Avanza_Fuera_Ruta() {
 }
 
 bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
+    // The intake runs the step under this block already; the user-interface thread's steps (a new target, a
+    // skip, new detail ahead) take it here, so that a step never meets a half-taken fix or a reset.
+    TThreadBlockElem bloqueo_movil(this, true, "MMap:CalculaN");
     bool libre = false;
     if (!navegacion_ocupada_.compare_exchange_strong(libre, true)) return false;
     TOcupado ocupado(navegacion_ocupada_);
@@ -208,7 +213,7 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
     float rumbo_linea = -1.0f;
     bool reinicia = false; // a route run to its end: reset once its block is released
 
-    // The route or track is read once: the interface thread may set another (or none) while this runs.
+    // The route or track is read once: the step itself may let go of it below.
     TTrackRutaBase* ruta = objetivo;
     if (ruta != nullptr) {
         etapa = 2;
@@ -497,6 +502,7 @@ bool TDatosMovilMovingMap::TimerPlay() {
 // ---- Skips, queries, home and reset ------------------------------------------------------------------
 
 void TDatosMovilMovingMap::Salta_Destino(int paso) {
+    TThreadBlockElem bloqueo(this, true, "MMap:Salta_Destino");
     if (itinerario != nullptr) {
         indice_itinerario += paso;
         destino_alcanzado = false;
@@ -553,6 +559,7 @@ void TDatosMovilMovingMap::Repite_Aviso(bool inmediato) {
 }
 
 void TDatosMovilMovingMap::Marca_Casa() {
+    TThreadBlockElem bloqueo(this, true, "MMap:Marca_Casa");
     if (!casa) {
         casa = std::make_unique<TBaliza>();
         Ultima_Posicion(casa->punto, 0, false, false);
@@ -567,6 +574,8 @@ void TDatosMovilMovingMap::Marca_Casa() {
 }
 
 void TDatosMovilMovingMap::Reinicia_Navegacion() {
+    // The user-interface thread stops a navigation while the intake's step may run on the reader's thread.
+    TThreadBlockElem bloqueo(this, true, "MMap:Reinicia_Navegacion");
     indice_itinerario = -1;
     std::fill(std::begin(llegada), std::end(llegada), -10.0f);
     itinerario = nullptr;

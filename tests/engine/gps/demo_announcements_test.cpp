@@ -309,6 +309,8 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
     };
     std::vector<Anuncio> anuncios;
     auto muestra = [&] {
+        // The navigation step runs on the reader's thread under the mobile's block.
+        TThreadBlockElem bloqueo(movil, false, "test: the navigation state");
         Estado e;
         e.en_ruta = static_cast<TElementoGPS*>(movil->objetivo) == ruta;
         if (e.en_ruta) {

@@ -1,24 +1,29 @@
 // The fleet of mobiles and the mobile's own queries: the current mobile, mobiles made from records, sources
-// and their readers, the GPS state code, clearing, the shared state copied between threads, and a mobile's
-// position, heading, names, properties and context menu.
+// and their readers, the GPS state code, clearing, the shared state copied between threads (a fix taken
+// half-way meets the user interface's questions), and a mobile's position, heading, names, properties and
+// context menu.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "geodesy/idc_coord.h"
 #include "gps/live/fleet.h"
+#include "gps/live/live_routing.h"
 #include "gps/real_time_thread.h"
 #include "live_fixtures.h"
 #include "model/dataset/commands.h"
+#include "model/elements/element_block.h"
 #include "model/elements/element_root.h"
 #include "model/fields/field_values.h"
 #include "test_support/data_set_double.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -242,6 +247,89 @@ TEST_F(LiveFleet, DatedRecordsAreCountedAcrossReaderThreads) {
     for (std::thread& h : hilos)
         h.join();
     EXPECT_EQ(TDatosMovilMovingMap::RegistrosConFecha(), 4000);
+}
+
+// ---- A fix taken on the reader's thread against the user-interface thread ----
+
+// The reader's thread takes a fix under the mobile's write block (Anyade); it is held here as by a fix
+// taken half-way. The question asked meanwhile on another thread (the user-interface thread's) must wait for
+// the block, and what it answers is the whole fix, never half of it.
+struct PreguntaDuranteUnFix {
+    const char* nombre;
+    // The first half of the fix, made under the block before the question is asked.
+    std::function<void(TDatosMovilMovingMap&)> primera_mitad;
+    // The question, on the other thread.
+    std::function<void(TControlFlota&, TDatosMovilMovingMap&)> pregunta;
+    // The second half, made once the question waits.
+    std::function<void(TDatosMovilMovingMap&)> segunda_mitad;
+    // What the question found, checked once both threads are done.
+    std::function<void(TDatosMovilMovingMap&)> comprueba;
+};
+
+TEST_F(LiveFleet, WhatTheUserInterfaceAsksWhileAFixIsTakenWaitsForTheWholeFix) {
+    static TPuntoCoord fix;
+    static float rumbo = 0.0f;
+    static bool recalcula = false;
+    Ajuste<TintConfig, int> espera(Config().Time_To_Recalc_OnRoad2, 3);
+    static const auto kNorte = [](double metros) {
+        TPuntoCoord p;
+        p.De_Doubles(kLon0, kLat0 + metros * kGradosPorMetro);
+        return p;
+    };
+    const PreguntaDuranteUnFix casos[] = {
+        {"the shown position and heading are those of one fix",
+         [](TDatosMovilMovingMap& m) {
+             TThreadBlockElem b(&m.recientes, true, "test");
+             m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->punto = kNorte(100.0);
+         },
+         [](TControlFlota& f, TDatosMovilMovingMap& m) {
+             int fuente = 0;
+             f.FixMovil(&m, fix, rumbo, fuente);
+         },
+         [](TDatosMovilMovingMap& m) { m.rumbo = 1.5f; },
+         [](TDatosMovilMovingMap&) {
+             EXPECT_EQ(fix, kNorte(100.0));
+             EXPECT_FLOAT_EQ(rumbo, 1.5f);
+         }},
+        {"a navigation stopped meanwhile stays stopped after the step",
+         [](TDatosMovilMovingMap& m) { m.parametro_posicion = 2.5f; },
+         [](TControlFlota& f, TDatosMovilMovingMap&) { f.ParaNavegacion(); },
+         [](TDatosMovilMovingMap& m) { m.distancia_recorrida = 300.0f; },
+         [](TDatosMovilMovingMap& m) {
+             EXPECT_FLOAT_EQ(m.parametro_posicion, -1.0f);
+             EXPECT_FLOAT_EQ(m.distancia_recorrida, -1.0f);
+         }},
+        {"the off-route count is read once the step has counted",
+         // The step off the line since a minute: its time is set, its count not yet.
+         [](TDatosMovilMovingMap& m) {
+             m.fuera_ruta = 0;
+             m.tiempo_fuera_ruta.Set_Ahora();
+             m.tiempo_fuera_ruta.SetSegs1970(m.tiempo_fuera_ruta.Segs1970() - 60.0);
+         },
+         [](TControlFlota&, TDatosMovilMovingMap& m) { recalcula = TRoutingVivo::Toca_Recalcular(m); },
+         [](TDatosMovilMovingMap& m) { m.fuera_ruta = 1; }, [](TDatosMovilMovingMap&) { EXPECT_TRUE(recalcula); }},
+    };
+    TDatosMovilMovingMap* m = flota->Movil(0);
+    ASSERT_NE(m, nullptr);
+    m->Anyade(true, FixNorte(0.0, kT0), true);
+    for (const PreguntaDuranteUnFix& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::atomic<bool> respondida{false};
+        std::thread interfaz;
+        {
+            TThreadBlockElem bloqueo(m, true, "test: a fix taken half-way");
+            c.primera_mitad(*m);
+            interfaz = std::thread([&] {
+                c.pregunta(*flota, *m);
+                respondida = true;
+            });
+            EXPECT_TRUE(test_support::WaitUntil([&] { return TThreadBlockElem::HilosEsperando() > 0 || respondida; }));
+            EXPECT_FALSE(respondida) << "the question did not wait for the fix";
+            c.segunda_mitad(*m);
+        }
+        interfaz.join();
+        c.comprueba(*m);
+    }
 }
 
 // ---- One mobile ----

@@ -18,6 +18,7 @@
 #include "gps/live/live_routing.h"
 #include "live_fixtures.h"
 #include "model/dataset/device_data_set.h"
+#include "model/elements/element_block.h"
 #include "routing/search/route_request.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -35,6 +36,13 @@
 namespace {
 
 using live_test::Ajuste;
+
+// The detailed legs' count, read as the program reads it: under the route's block, which the detailing
+// thread's steps hold.
+int Detallados(TRuta& ruta) {
+    TThreadBlockElem bloque(&ruta, false, "test: detallados");
+    return ruta.Get_Tramos_OnRoad()->detallados;
+}
 
 // Answers a two-point route from the start to the target; blocks while asked to (deaf: even to a cancel).
 struct Servicios : TServiciosRouting {
@@ -386,7 +394,7 @@ TEST_F(RoutingVivo, TheViewersDetailedRouteThreadDetailsEveryLegOfTheRoute) {
     EXPECT_FALSE(visor.Start_Thread_Detallado(ruta)) << "a route without on-road legs";
     ruta->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
     ASSERT_TRUE(visor.Start_Thread_Detallado(ruta));
-    EXPECT_TRUE(test_support::WaitUntil([&] { return ruta->Get_Tramos_OnRoad()->detallados == 2 && !servicios.EnDetalle(); }));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return Detallados(*ruta) == 2 && !servicios.EnDetalle(); }));
     visor.Stop_Thread_Detallado();
     EXPECT_FALSE(visor.Start_Thread_Detallado(ruta)) << "nothing is left to detail";
     EXPECT_FALSE(visor.Start_Thread_Detallado(nullptr));
@@ -416,7 +424,7 @@ TEST_F(RoutingVivo, ARouteDeletedWhileDetailedIsLetGoFirst) {
         servicios.detalle_bloquea = false;
     }
     ASSERT_TRUE(visor.Start_Thread_Detallado(otra.get()));
-    EXPECT_TRUE(test_support::WaitUntil([&] { return otra->Get_Tramos_OnRoad()->detallados == 1 && !servicios.EnDetalle(); }));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return Detallados(*otra) == 1 && !servicios.EnDetalle(); }));
     visor.Stop_Thread_Detallado();
     TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/elements/element_block.h"
 #include "osm_road_network.h"
 #include "routing/search/route_request.h"
 #include "routing/threads/routing_services.h"
@@ -275,7 +276,11 @@ TEST(ThreadDetallado, DetailsLegByLegUntilDone) {
     LlenaRuta(ruta, 4);
     ruta.SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
     ASSERT_TRUE(hilo.Inicia(&ruta));
-    ASSERT_TRUE(Espera([&] { return !hilo.Ocupado() && ruta.Get_Tramos_OnRoad()->detallados == 3; }));
+    // The count is read as the program reads it: under the route's block, which the thread's steps hold.
+    ASSERT_TRUE(Espera([&] {
+        TThreadBlockElem bloque(&ruta, false, "test: detallados");
+        return !hilo.Ocupado() && ruta.Get_Tramos_OnRoad()->detallados == 3;
+    }));
     EXPECT_EQ(s.detalles, 3);
     EXPECT_FALSE(hilo.Inicia(&ruta));
 }
