@@ -557,22 +557,9 @@ void IDCOpenGL::PolygonTriangulated(const TPointIG* pts, int n, const void* texC
         }
         alReves = area2 > 0;
     }
-    std::vector<int16_t> tcHechas;
     GLenum tipo = texType == GL_FLOAT ? GL_FLOAT : GL_SHORT;
-    if (brushPatternActive && !texCoords) {
-        int minx = pts[0].x, miny = pts[0].y;
-        for (int i = 1; i < n; ++i) {
-            minx = std::min(minx, pts[i].x);
-            miny = std::min(miny, pts[i].y);
-        }
-        tcHechas.resize(size_t(n) * 2);
-        for (int i = 0; i < n; ++i) {
-            tcHechas[size_t(i) * 2] = int16_t(pts[i].x - minx);
-            tcHechas[size_t(i) * 2 + 1] = int16_t(pts[i].y - miny);
-        }
-        texCoords = tcHechas.data();
-        tipo = GL_SHORT;
-    }
+    // A brush pattern without texture coordinates of the caller's is laid from the outline's top-left corner.
+    const bool patron = brushPatternActive && !texCoords;
     // The vertices in drawing order with their texture coordinates, cut to the 16-bit range when they leave it
     // (a ground area of the 3D view reaches far below the screen under the camera).
     std::vector<TVerticeCorte> vertices(static_cast<size_t>(n));
@@ -591,6 +578,19 @@ void IDCOpenGL::PolygonTriangulated(const TPointIG* pts, int n, const void* texC
         fuera = fuera || std::fabs(w.x) > kLado16 || std::fabs(w.y) > kLado16;
     }
     if (fuera) vertices = CortaAlRango16(std::move(vertices));
+    if (patron && !vertices.empty()) {
+        double minx = vertices[0].x, miny = vertices[0].y;
+        for (const TVerticeCorte& w : vertices) {
+            minx = std::min(minx, w.x);
+            miny = std::min(miny, w.y);
+        }
+        for (TVerticeCorte& w : vertices) {
+            w.u = w.x - minx;
+            w.v = w.y - miny;
+        }
+        tipo = GL_SHORT;
+    }
+    const bool con_tc = texCoords || patron;
     std::vector<int16_t> v;
     std::vector<float> tf;
     std::vector<int16_t> ts;
@@ -602,7 +602,7 @@ void IDCOpenGL::PolygonTriangulated(const TPointIG* pts, int n, const void* texC
         v.push_back(x);
         v.push_back(y);
         v.push_back(0);
-        if (texCoords) {
+        if (con_tc) {
             if (tipo == GL_FLOAT) {
                 tf.push_back(float(w.u));
                 tf.push_back(float(w.v));
@@ -614,7 +614,7 @@ void IDCOpenGL::PolygonTriangulated(const TPointIG* pts, int n, const void* texC
         ++m;
     }
     if (m < 1) return;
-    const void* tc = !texCoords ? nullptr : (tipo == GL_FLOAT ? static_cast<const void*>(tf.data()) : ts.data());
+    const void* tc = !con_tc ? nullptr : (tipo == GL_FLOAT ? static_cast<const void*>(tf.data()) : ts.data());
     gl->glDisableClientState(GL_COLOR_ARRAY);
     if ((f & 3) == 1) {
         DrawTexturedArray(v.data(), GL_SHORT, tc, tipo, GL_TRIANGLE_FAN, m);
