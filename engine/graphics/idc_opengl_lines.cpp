@@ -30,6 +30,48 @@ constexpr double kSenoInglete = 0.86;
 // Side of a hatch bitmap.
 constexpr int kLadoTrama = 32;
 
+// Polygon vertices go to the driver as 16-bit integers; a polygon reaching beyond this is first cut to the
+// square of this half side, which lies far outside any screen, so what shows is drawn as it is.
+constexpr double kLado16 = 32000.0;
+
+// One vertex of a polygon being cut: its point and its texture coordinate.
+struct TVerticeCorte {
+    double x, y, u, v;
+};
+
+// Sutherland-Hodgman against the square of half side kLado16: each side in turn keeps the vertices inside it
+// and adds where an edge crosses it, with the texture coordinate taken along the edge.
+std::vector<TVerticeCorte> CortaAlRango16(std::vector<TVerticeCorte> p) {
+    for (int lado = 0; lado < 4 && !p.empty(); ++lado) {
+        auto distancia = [lado](const TVerticeCorte& a) {
+            switch (lado) {
+            case 0:
+                return a.x + kLado16;
+            case 1:
+                return kLado16 - a.x;
+            case 2:
+                return a.y + kLado16;
+            default:
+                return kLado16 - a.y;
+            }
+        };
+        std::vector<TVerticeCorte> q;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const TVerticeCorte& a = p[i];
+            const TVerticeCorte& b = p[(i + 1) % p.size()];
+            const double da = distancia(a), db = distancia(b);
+            if (da >= 0) q.push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                q.push_back(
+                    {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.u + t * (b.u - a.u), a.v + t * (b.v - a.v)});
+            }
+        }
+        p = std::move(q);
+    }
+    return p;
+}
+
 bool IzquierdaGira(const int16_t* p, int a, int b, int c) {
     int64_t ax = p[a * 3], ay = p[a * 3 + 1], bx = p[b * 3], by = p[b * 3 + 1], cx = p[c * 3], cy = p[c * 3 + 1];
     return (bx - ax) * (cy - by) - (by - ay) * (cx - bx) > 0;
@@ -515,48 +557,64 @@ void IDCOpenGL::PolygonTriangulated(const TPointIG* pts, int n, const void* texC
         }
         alReves = area2 > 0;
     }
-    std::vector<int16_t> tcHechas;
     GLenum tipo = texType == GL_FLOAT ? GL_FLOAT : GL_SHORT;
-    if (brushPatternActive && !texCoords) {
-        int minx = pts[0].x, miny = pts[0].y;
-        for (int i = 1; i < n; ++i) {
-            minx = std::min(minx, pts[i].x);
-            miny = std::min(miny, pts[i].y);
+    // A brush pattern without texture coordinates of the caller's is laid from the outline's top-left corner.
+    const bool patron = brushPatternActive && !texCoords;
+    // The vertices in drawing order with their texture coordinates, cut to the 16-bit range when they leave it
+    // (a ground area of the 3D view reaches far below the screen under the camera).
+    std::vector<TVerticeCorte> vertices(static_cast<size_t>(n));
+    bool fuera = false;
+    for (int k = 0; k < n; ++k) {
+        const int i = alReves ? n - 1 - k : k;
+        TVerticeCorte& w = vertices[size_t(k)];
+        w = {double(pts[i].x), double(pts[i].y), 0.0, 0.0};
+        if (texCoords && tipo == GL_FLOAT) {
+            w.u = static_cast<const float*>(texCoords)[i * 2];
+            w.v = static_cast<const float*>(texCoords)[i * 2 + 1];
+        } else if (texCoords) {
+            w.u = static_cast<const int16_t*>(texCoords)[i * 2];
+            w.v = static_cast<const int16_t*>(texCoords)[i * 2 + 1];
         }
-        tcHechas.resize(size_t(n) * 2);
-        for (int i = 0; i < n; ++i) {
-            tcHechas[size_t(i) * 2] = int16_t(pts[i].x - minx);
-            tcHechas[size_t(i) * 2 + 1] = int16_t(pts[i].y - miny);
+        fuera = fuera || std::fabs(w.x) > kLado16 || std::fabs(w.y) > kLado16;
+    }
+    if (fuera) vertices = CortaAlRango16(std::move(vertices));
+    if (patron && !vertices.empty()) {
+        double minx = vertices[0].x, miny = vertices[0].y;
+        for (const TVerticeCorte& w : vertices) {
+            minx = std::min(minx, w.x);
+            miny = std::min(miny, w.y);
         }
-        texCoords = tcHechas.data();
+        for (TVerticeCorte& w : vertices) {
+            w.u = w.x - minx;
+            w.v = w.y - miny;
+        }
         tipo = GL_SHORT;
     }
+    const bool con_tc = texCoords || patron;
     std::vector<int16_t> v;
     std::vector<float> tf;
     std::vector<int16_t> ts;
-    v.reserve(size_t(n) * 3);
+    v.reserve(vertices.size() * 3);
     int m = 0;
-    for (int k = 0; k < n; ++k) {
-        int i = alReves ? n - 1 - k : k;
-        const int16_t x = int16_t(pts[i].x), y = int16_t(pts[i].y);
+    for (const TVerticeCorte& w : vertices) {
+        const int16_t x = int16_t(std::lround(w.x)), y = int16_t(std::lround(w.y));
         if (m > 0 && v[size_t(m - 1) * 3] == x && v[size_t(m - 1) * 3 + 1] == y) continue;
         v.push_back(x);
         v.push_back(y);
         v.push_back(0);
-        if (texCoords) {
+        if (con_tc) {
             if (tipo == GL_FLOAT) {
-                const float* t = static_cast<const float*>(texCoords);
-                tf.push_back(t[i * 2]);
-                tf.push_back(t[i * 2 + 1]);
+                tf.push_back(float(w.u));
+                tf.push_back(float(w.v));
             } else {
-                const int16_t* t = static_cast<const int16_t*>(texCoords);
-                ts.push_back(t[i * 2]);
-                ts.push_back(t[i * 2 + 1]);
+                ts.push_back(int16_t(std::lround(w.u)));
+                ts.push_back(int16_t(std::lround(w.v)));
             }
         }
         ++m;
     }
-    const void* tc = !texCoords ? nullptr : (tipo == GL_FLOAT ? static_cast<const void*>(tf.data()) : ts.data());
+    if (m < 1) return;
+    const void* tc = !con_tc ? nullptr : (tipo == GL_FLOAT ? static_cast<const void*>(tf.data()) : ts.data());
     gl->glDisableClientState(GL_COLOR_ARRAY);
     if ((f & 3) == 1) {
         DrawTexturedArray(v.data(), GL_SHORT, tc, tipo, GL_TRIANGLE_FAN, m);

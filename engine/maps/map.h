@@ -130,6 +130,9 @@ public:
     int32_t cuenta_busqueda = 0;
     // The road network's attribute of the road at a point; false when there is no such road or link.
     virtual bool DatosRedEnPunto(const TPuntoCoord& /*punto*/, int32_t& /*atributo*/) { return false; }
+    // Bytes the map holds besides its cells (which the cell cache counts): its road networks, its address
+    // index, its levels and itself.
+    virtual int64_t MemoriaUsadaMapa() { return 0; }
 };
 // Makes the vector map for a map whose vector map file is "mpvf" or "vmap"; null when it cannot.
 using TCreadorMapaVectorial = TMapaVectorialBase* (*)(TMapa* mapa);
@@ -332,6 +335,13 @@ public:
     int Campo_Global_Editable(TEnumCampo campo) const override;
     // An image read from a web address (not a tiled set): its reload time is shown.
     bool Es_Imagen_Web() const;
+    // Bytes the whole image takes when loaded: 0 for an empty map; the memory-use value when it is set;
+    // else width x height x bits / 8, nothing for images read by cells (their cells live in the cell cache).
+    int64_t Memoria_Imagen() const;
+    // Bytes the map holds: the object with its calibration and borders, the image (and the image in use when
+    // it is another), and the vector map. entero: a map without an image counts the image it would load, or
+    // its vector map alone.
+    int64_t Memoria_Usada(bool entero);
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
     bool TieneImagen() const;

@@ -1,6 +1,9 @@
 // The map's property page when the map has no property definitions of its own: its fields and groups (general,
 // vector map or image, display, transparency, technical), which of them the user may edit, and the values of
-// those fields that map_geometry.cpp does not answer. User-interface thread.
+// those fields that map_geometry.cpp does not answer; the memory a map holds, which two of them show.
+// User-interface thread.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
@@ -9,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "graphics/image_format.h"
 #include "maps/map.h"
+#include "maps/raster_source.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
@@ -36,12 +40,60 @@ void Anyade(TCampos& campos, std::initializer_list<int> lista) {
         campos.Anyade(TEnumCampo(c));
 }
 
+// Images read by cells: their cells live in the cell cache, so the whole image counts for nothing.
+constexpr const char* kExtensionesPorCeldas[] = {"ECW", "SID", "JP2", "RMAP", "RTMAP", "TIF"};
+// Bits per pixel counted for an image whose depth is not known.
+constexpr int64_t kBitsPorDefecto = 24;
+// An estimate with this bit set is taken for a size read wrong and counts as nothing.
+constexpr int64_t kBitEstimacionErronea = 0x10000000;
+// Field 807 shows megabytes of a million bytes, as the set of loaded maps shows its own.
+constexpr double kBytesMega = 1e6;
+
 // A bitmap file named by a web address.
 bool EsDireccionWeb(const TStringNomFitx& f) {
     return strncasecmp(f.c_str(), "http://", 7) == 0 || strncasecmp(f.c_str(), "https://", 8) == 0;
 }
 
+// The cell source behind an image, through the cell cache when it wraps one; null for an image loaded whole.
+TVisorOrvandalFormat_BASE* FuenteCeldas(const TDibIGformat* imagen) {
+    return imagen ? dynamic_cast<TVisorOrvandalFormat_BASE*>(imagen->Visor()) : nullptr;
+}
+
+// "width x height" of a tile size or grid; with solo_si_hay nothing when the source gives none.
+void TextoTeselas(TValCampo& valor, const TPointIG& t, bool solo_si_hay) {
+    DString texto;
+    if (!solo_si_hay || t.x > 0 || t.y > 0) texto << t.x << " x " << t.y;
+    valor.SetString(texto.c_str());
+}
+
 } // namespace
+
+int64_t TMapa::Memoria_Imagen() const {
+    if (Es_Vacio()) return 0;
+    if (memoria_uso >= 0) return memoria_uso;
+    const TStringNomFitx& f = fichero_bitmap.strlen() > 0 ? fichero_bitmap : Nombre();
+    int64_t bits = bits_por_pixel != 0 ? bits_por_pixel : kBitsPorDefecto;
+    for (const char* e : kExtensionesPorCeldas)
+        if (f.es_extension(e)) bits = 0;
+    const int64_t m = int64_t(std::max(0, ancho)) * int64_t(std::max(0, alto)) * bits / 8;
+    return (m & kBitEstimacionErronea) ? 0 : m;
+}
+
+int64_t TMapa::Memoria_Usada(bool entero) {
+    // The border is held inside the object: only what it holds beyond itself is added.
+    int64_t m = int64_t(sizeof(*this)) + int64_t(puntos.capacity() * sizeof(TPuntoCalibracion)) +
+                int64_t(borde_pixels.capacity() * sizeof(vector2D)) + int64_t(borde_coords.MemoriaUsada()) -
+                int64_t(sizeof(borde_coords));
+    if (imagen) {
+        m += imagen->MemoriaUsada();
+        if (imagen_uso && imagen_uso != imagen.get()) m += imagen_uso->MemoriaUsada();
+    } else if (entero) {
+        if (vectorial) return m + vectorial->MemoriaUsadaMapa();
+        m += Memoria_Imagen();
+    }
+    if (vectorial) m += vectorial->MemoriaUsadaMapa();
+    return m;
+}
 
 bool TMapa::Es_Imagen_Web() const {
     return EsDireccionWeb(fichero_bitmap) && Fuente_Tiles() == nullptr;
@@ -205,6 +257,32 @@ bool TMapa::Retorna_Val_Campo_Pagina(TEnumCampo campo, TValCampo& valor, const T
     case CAMPO_MAPA_AVISO:
         valor.SetString(texto_aviso.c_str());
         return true;
+    case CAMPO_MAPA_MEMORIA: {
+        char mb[32];
+        std::snprintf(mb, sizeof mb, "%.1f Mb", double(Memoria_Usada(false)) / kBytesMega);
+        valor.SetString(mb);
+        break;
+    }
+    case CAMPO_MEMORIA: {
+        const int64_t bytes = Memoria_Usada(true);
+        valor.SetDouble(double(bytes));
+        t << bytes;
+        valor.texto = t;
+        break;
+    }
+    case CAMPO_MAPA_TESELA:
+    case CAMPO_MAPA_TESELA_GRANDE: {
+        TVisorOrvandalFormat_BASE* fuente = FuenteCeldas(imagen.get());
+        TextoTeselas(valor, fuente ? fuente->GetCellSize(campo == CAMPO_MAPA_TESELA_GRANDE) : TPointIG(0, 0), true);
+        return true;
+    }
+    case CAMPO_MAPA_NUMERO_TESELAS:
+    case CAMPO_MAPA_NUMERO_TESELAS_GRANDES: {
+        TVisorOrvandalFormat_BASE* fuente = FuenteCeldas(imagen.get());
+        if (!fuente) return true;
+        TextoTeselas(valor, fuente->GetCellGrid(campo == CAMPO_MAPA_NUMERO_TESELAS_GRANDES), false);
+        return true;
+    }
     case CAMPO_MAPA_CODEPAGE:
     case CAMPO_MAPA_IMAGEN_VECTORIAL:
     case CAMPO_MAPA_VECTORIAL_A:

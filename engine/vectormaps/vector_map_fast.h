@@ -160,6 +160,8 @@ public:
     // The fields the map's property page reads of it: code page, the has-image-data flag, two zeros, whether
     // the road network is usable, the format version; any other: "Internal Error" and false.
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    // The map itself, its level headers, its road networks and its address index (the cells are the cache's).
+    int64_t MemoriaUsadaMapa() override;
     // Chooses the language of the program among the map's and re-reads the region names when it
     // changed; true when the language was found.
     bool ActualizaIdioma();

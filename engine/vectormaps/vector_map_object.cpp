@@ -1,12 +1,13 @@
 // The fast vector map as a map object: its maximum zoom, identity, style files, language of the region
-// names, the info text of a selected object and the field values its map's property page shows. Its levels
-// drop their cells from the cell cache.
+// names, the info text of a selected object, the field values its map's property page shows and the memory it
+// holds. Its levels drop their cells from the cell cache.
 #include <memory>
 
 #include "base/buffered_file.h"
 #include "base/program_language.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "vectormaps/address_index.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
 #include "layers/layer_files.h"
@@ -141,6 +142,13 @@ bool TMapaVectorialFast::ListaPaises(std::vector<DString>& nombres, std::vector<
     claves[0] = id_mapa;
     claves[1] = tipo;
     return true;
+}
+
+int64_t TMapaVectorialFast::MemoriaUsadaMapa() {
+    int64_t m = int64_t(sizeof(*this)) + int64_t(niveles.size() * sizeof(TLevelVectorialFast));
+    if (redes) m += redes->MemoriaUsada();
+    if (indice) m += indice->MemoriaUsada();
+    return m;
 }
 
 bool TMapaVectorialFast::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,

@@ -350,6 +350,8 @@ public:
     TRedMapa* Red(int eleccion);
     void FijaIdRed(int32_t id, int32_t segundo);
     int64_t Memoria() const;
+    // The same for whoever sees the networks as an element (the vector map that holds them).
+    unsigned MemoriaUsada() override { return unsigned(Memoria()); }
 
     std::unique_ptr<TRedMapa> principal;
     std::unique_ptr<TRedMapa> segunda;

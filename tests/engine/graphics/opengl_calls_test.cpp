@@ -91,6 +91,24 @@ TEST_F(OpenGLCalls, FogWithoutDepthChangesNothing) {
     EXPECT_EQ(G().llamadas.back(), "glEnable");
 }
 
+// The fog and the clear of one colour give the driver the same channels (bytes over 256, as every colour of
+// this context), so that far ground fogged into the ground colour meets the cleared ground without a seam.
+TEST_F(OpenGLCalls, TheFogClearsToTheColourAClearOfItGives) {
+    for (const TColorIG c : {TColorIG(255, 255, 255), TColorIG(236, 232, 224), TColorIG(0, 128, 1)}) {
+        G().Limpia();
+        ctx.Clear(&c);
+        const std::string borrado = G().llamadas.front();
+        TFogIG fog;
+        fog.color = c;
+        fog.start = 10;
+        fog.end = 50;
+        G().Limpia();
+        ctx.SetFog(true, fog);
+        ASSERT_FALSE(G().llamadas.empty());
+        EXPECT_EQ(G().llamadas.front(), borrado) << std::hex << c.col;
+    }
+}
+
 TEST_F(OpenGLCalls, SphereQuadCountsByDivisions) {
     const struct { int d, quads; } casos[] = {{2, 8 * 4}, {3, 13 * 7}};
     for (auto c : casos) {

@@ -2,6 +2,8 @@
 // generations, and pixels read back after drawing. Skipped where no context can be made.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/matrix.h"
@@ -141,6 +143,41 @@ TEST_F(OpenGLContext, DrawnPixelsReadBackTopDown) {
     EXPECT_TRUE(Cerca(Pixel(out, 45, 25), TColorIG(255, 0, 0)));
     EXPECT_TRUE(Cerca(Pixel(out, 55, 25), blanco));
     EXPECT_TRUE(Cerca(Pixel(out, 5, 44), TColorIG(127, 127, 255), 10)) << std::hex << Pixel(out, 5, 44).col;
+}
+
+// A polygon reaching far beyond the 16-bit range its vertices are drawn in (a ground area of the 3D view under
+// the camera) fills what it covers on the screen and nothing above it: cut, not wrapped round.
+TEST_F(OpenGLContext, APolygonFarBeyondTheScreenIsCutNotWrapped) {
+    IDCOpenGL ctx;
+    ORVAN_CONTEXTO_GL(ctx, 64, 48);
+    const TColorIG blanco(255, 255, 255), rojo(255, 0, 0);
+    struct Muestra {
+        int x, y;
+        bool dentro;
+    };
+    struct Caso {
+        std::vector<TPointIG> p;
+        std::vector<Muestra> muestras;
+    } casos[] = {
+        // Far below (y 40000 wrapped to -25536 filled the rows above the polygon).
+        {{{0, 10}, {64, 10}, {64, 40000}, {0, 40000}}, {{32, 5, false}, {32, 30, true}, {32, 47, true}}},
+        // An L whose leg runs far below: concave, ear-clipped.
+        {{{0, 10}, {64, 10}, {64, 90000}, {48, 90000}, {48, 20}, {0, 20}},
+         {{32, 5, false}, {32, 15, true}, {32, 30, false}, {56, 30, true}, {56, 47, true}}},
+        // A triangle whose base lies far out on both sides and below.
+        {{{32, 10}, {70000, 90000}, {-70000, 90000}}, {{32, 5, false}, {32, 30, true}, {10, 47, true}, {1, 47, false}}},
+    };
+    for (const Caso& c : casos) {
+        ctx.Clear(&blanco);
+        ctx.SetColor(&rojo);
+        ctx.PolygonTriangulated(c.p.data(), int(c.p.size()), nullptr, 0, nullptr);
+        ctx.Flush();
+        TDibIG out;
+        ASSERT_TRUE(ctx.ReadPixels(out));
+        for (const Muestra& m : c.muestras)
+            EXPECT_TRUE(Cerca(Pixel(out, m.x, m.y), m.dentro ? rojo : blanco))
+                << c.p.size() << " points, pixel " << m.x << "," << m.y;
+    }
 }
 
 TEST_F(OpenGLContext, WideLineCoversHalfAWidthEachSide) {

@@ -1,21 +1,27 @@
 // Tests of opening map files by their kind and of IMP files: the dispatch by extension, the sectioned
 // form read and written back, its keys and sections, sub-maps and HiperMap layers (also ones that name
 // the map itself), the plain form, the binary map record with its versions and damaged records, and the
-// field values and saving rules of a map.
+// field values (the memory held and the image source's tiles among them) and saving rules of a map.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/memory_file.h"
+#include "engine/maps/raster_file_writer.h"
 #include "base/program_language.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/datums.h"
 #include "maps/map.h"
+#include "graphics/image_format.h"
 #include "maps/map_plugins.h"
+#include "maps/raster_cache.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_properties.h"
@@ -281,6 +287,122 @@ TEST_F(MapFiles, TheDefaultFieldsAnswerTheMapsOwnValues) {
     // The vector map's own fields need a vector map.
     valor(CAMPO_MAPA_VERSION, false);
     valor(CAMPO_MAPA_RED_UTILIZABLE, false);
+}
+
+// A vector map that holds a fixed number of bytes.
+class VectorialDeMemoriaFija : public TMapaVectorialBase {
+public:
+    static constexpr int64_t kBytes = 123457;
+    using TMapaVectorialBase::TMapaVectorialBase;
+    bool Abre(const TStringNomFitx&, DString&, TMonitorProc*, TPolilineaCoords&, const TProyeccion*) override {
+        return true;
+    }
+    float MetrosPorPixel() const override { return 1.0f; }
+    int32_t Tipo() const override { return 1; }
+    int32_t Datum() const override { return 0; }
+    int64_t MemoriaUsadaMapa() override { return kBytes; }
+};
+
+TValCampo ValorDelMapa(TMapa& m, int campo) {
+    TValCampo v;
+    EXPECT_TRUE(m.Retorna_Val_Campo_Global2(TEnumCampo(campo), v, TParamsRetValCampo())) << campo;
+    return v;
+}
+
+// The image a map would load counts by its size and depth, nothing for images read by cells (and for an
+// estimate read wrong), the memory-use value when the map has one; field 807 shows the memory held in
+// megabytes, field 2706 in bytes with the image the map would load; an image held and a vector map count.
+TEST_F(MapFiles, TheMemoryFieldsCountWhatTheMapHolds) {
+    Spit(P("mem.imp"), Imp());
+    struct CasoImagen {
+        const char* bitmap;
+        int32_t ancho, alto, bits, memoria_uso;
+        int64_t esperado;
+    } casos[] = {
+        {"m.png", 1000, 800, 0, -1, 1000 * 800 * 3},
+        {"m.png", 1000, 800, 8, -1, 1000 * 800},
+        {"m.RMAP", 1000, 800, 24, -1, 0},
+        {"m.ecw", 1000, 800, 24, -1, 0},
+        {"m.png", 1000, 800, 24, 5000, 5000},
+        {"m.png", -1, 800, 24, -1, 0},
+        {"m.png", 16384, 16384, 8, -1, 0}, // 0x10000000 bytes: taken for a size read wrong
+    };
+    for (const CasoImagen& c : casos) {
+        TMapa m;
+        m.SetNombre(TStringNomFitx(P("mem.imp").c_str()));
+        m.fichero_bitmap = c.bitmap;
+        m.ancho = c.ancho;
+        m.alto = c.alto;
+        m.bits_por_pixel = c.bits;
+        m.memoria_uso = c.memoria_uso;
+        EXPECT_EQ(m.Memoria_Imagen(), c.esperado) << c.bitmap << " " << c.ancho << " " << c.bits;
+    }
+    EXPECT_EQ(TMapa().Memoria_Imagen(), 0) << "an empty map";
+
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "mem.imp", error)) << error.c_str();
+    const int64_t propia = m.Memoria_Usada(false);
+    EXPECT_GE(propia, int64_t(sizeof(TMapa) + 3 * sizeof(TPuntoCalibracion)));
+    EXPECT_LT(propia, 100000) << "no image is held";
+    EXPECT_EQ(m.Memoria_Usada(true), propia + 1000 * 800 * 3);
+    TValCampo bytes = ValorDelMapa(m, CAMPO_MEMORIA);
+    EXPECT_EQ(bytes.valor, double(propia + 1000 * 800 * 3));
+    EXPECT_STREQ(bytes.texto.c_str(), std::to_string(propia + 1000 * 800 * 3).c_str());
+    EXPECT_STREQ(ValorDelMapa(m, CAMPO_MAPA_MEMORIA).texto.c_str(), "0.0 Mb");
+
+    // An image held whole: its pixels count in both fields.
+    m.imagen = std::make_unique<TDibIGformat>();
+    ASSERT_TRUE(m.imagen->Crea(1000, 800, 24));
+    const int64_t con_imagen = m.Memoria_Usada(false);
+    EXPECT_GE(con_imagen - propia, 1000 * 800 * 2);
+    EXPECT_EQ(m.Memoria_Usada(true), con_imagen);
+    char mb[32];
+    std::snprintf(mb, sizeof mb, "%.1f Mb", double(con_imagen) / 1e6);
+    EXPECT_STREQ(ValorDelMapa(m, CAMPO_MAPA_MEMORIA).texto.c_str(), mb);
+    EXPECT_GT(std::atof(mb), 1.5);
+    m.Suelta_Imagen();
+
+    // A vector map counts once, in place of the image an unloaded map would read.
+    m.vectorial = std::make_unique<VectorialDeMemoriaFija>(&m);
+    EXPECT_EQ(m.Memoria_Usada(false), propia + VectorialDeMemoriaFija::kBytes);
+    EXPECT_EQ(m.Memoria_Usada(true), propia + VectorialDeMemoriaFija::kBytes);
+}
+
+// The tile fields of the image group: the cell size and the tile file size of the image's source, and the
+// number of each over the full image; nothing without a source that serves cells.
+TEST_F(MapFiles, TheTileFieldsShowTheSourcesCellsAndTileFiles) {
+    CierraCacheRaster();
+    Spit(P("set.rmapt"), "<?xml version=\"1.0\"?>\n<OrvandalRasterTiled pixelstotx=\"1536\" pixelstoty=\"768\">"
+                         "<level nlevel=\"0\" filetilex=\"512\" filetiley=\"256\" tilex=\"128\" tiley=\"128\" "
+                         "filename=\"t%03d_%03d.png\" dtx=\"1\" dty=\"1\"/></OrvandalRasterTiled>\n");
+    rasterfile::Fichero piramide = rasterfile::Piramide();
+    Spit(P("p.rmap"), piramide.Escribe());
+    struct Caso {
+        const char* fichero;
+        const char *tesela, *teselas, *tesela_grande, *teselas_grandes;
+    } casos[] = {
+        // Tile files of 512 x 256 in cells of 128: 3 x 3 files, 12 x 6 cells.
+        {"set.rmapt", "128 x 128", "12 x 6", "512 x 256", "3 x 3"},
+        // One file of 16 x 16 pixels in cells of 8: no tile files.
+        {"p.rmap", "8 x 8", "2 x 2", "", "0 x 0"},
+        // No image: nothing.
+        {nullptr, "", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        TMapa m;
+        if (c.fichero) {
+            m.imagen = std::make_unique<TDibIGformat>();
+            DString error;
+            ASSERT_TRUE(m.imagen->Lee(TStringNomFitx(P(c.fichero).c_str()), error)) << error.c_str();
+        }
+        const std::string que = c.fichero ? c.fichero : "none";
+        EXPECT_STREQ(ValorDelMapa(m, CAMPO_MAPA_TESELA).texto.c_str(), c.tesela) << que;
+        EXPECT_STREQ(ValorDelMapa(m, CAMPO_MAPA_NUMERO_TESELAS).texto.c_str(), c.teselas) << que;
+        EXPECT_STREQ(ValorDelMapa(m, CAMPO_MAPA_TESELA_GRANDE).texto.c_str(), c.tesela_grande) << que;
+        EXPECT_STREQ(ValorDelMapa(m, CAMPO_MAPA_NUMERO_TESELAS_GRANDES).texto.c_str(), c.teselas_grandes) << que;
+    }
+    CierraCacheRaster();
 }
 
 TEST_F(MapFiles, KeysAndSectionsOfTheSectionedForm) {
