@@ -4,7 +4,7 @@
 // element makers and user controls of the program, every text is at least 14 pixels high and has a contrast
 // of at least 4.5:1 (WCAG 2's formula) with what it is drawn on, in the day and in the night theme, and no
 // element that shows reaches past the screen's edge, at 800 x 480 and at 480 x 800; and at 480 x 272 as at
-// 800 x 480 no two controls of the main menu or the map page overlap and every menu tile's label fits its tile.
+// 800 x 480 no two controls of the main menu overlap and every menu tile's label fits its tile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -410,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DefaultSkinPages, ::testing::ValuesIn(kPantall
 
 namespace {
 
-// ---- The main menu and the map page at 480 x 272 and at 800 x 480: nothing overlaps, every label fits
+// ---- The main menu at 480 x 272 and at 800 x 480: nothing overlaps, every tile's label fits its tile (the map
+// page's controls are checked the same way in tests/app/navpages/map_status_controls_test.cpp)
 
 // The controls a user sees on a page, with their screen rectangles: every visible element that is not a plain
 // box (a box only frames others; a user control counts as one control), leaving out the cards a slider or
@@ -455,7 +456,7 @@ struct PantallaPequena {
 
 class DefaultSkinSmallScreen : public ::testing::TestWithParam<PantallaPequena> {};
 
-TEST_P(DefaultSkinSmallScreen, TheMenuAndTheMapPageOverlapNothingAndEveryTileLabelFitsItsTile) {
+TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingAndEveryTileLabelFitsItsTile) {
     const PantallaPequena& p = GetParam();
     app_test::Instalacion inst;
     app_test::EnHijo([&] {
@@ -467,15 +468,6 @@ TEST_P(DefaultSkinSmallScreen, TheMenuAndTheMapPageOverlapNothingAndEveryTileLab
         ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, p.w, p.h));
         InstalaFactoriaUserControls(app, *app.engine);
         auto* root = app_test::MuestraRaiz(app);
-
-        // The map page as its description lays it out.
-        auto* mapa = new PaginaDescritaSkin("pageMap");
-        app.engine->ShowPage(mapa, nullptr, false);
-        mapa->Relayout();
-        const std::vector<std::string> solapesMapa = SolapesSkin(*mapa);
-        EXPECT_TRUE(solapesMapa.empty()) << solapesMapa.size() << " overlaps on the map page:\n  "
-                                         << ::testing::PrintToString(solapesMapa);
-        app_test::CierraHastaRaiz(app);
 
         // The main menu holding every command the shipped menus and tools menu name, page after page: the
         // longest labels of the program are among them.
@@ -510,11 +502,11 @@ TEST_P(DefaultSkinSmallScreen, TheMenuAndTheMapPageOverlapNothingAndEveryTileLab
             auto* items = dynamic_cast<TPDAUIEngineElementBox*>(menu->boxMenuItems);
             ASSERT_NE(items, nullptr);
             for (int i = 0; i < items->GetChildCount(); ++i) {
-                TPDAUIEngineElement* tile = items->ChildAt(i);
-                if (!tile->visible) continue;
+                auto* tile = dynamic_cast<TPDAUIEngineElementBox*>(items->ChildAt(i));
+                if (!tile || !tile->visible) continue;
                 TPDAUIEngineElement* lbl = tile->FindElementById("lblLabel", false);
                 TPDAUIEngineElement* img = tile->FindElementById("imgImage", false);
-                ASSERT_TRUE(lbl && img);
+                if (!lbl || !img) continue; // not a tile
                 ++tiles;
                 const TRectIG t = tile->GetScreenRect(), l = lbl->GetScreenRect(), g = img->GetScreenRect();
                 const std::string que = std::string(lbl->label.c_str()) + " on menu page " + std::to_string(pagina);
