@@ -440,9 +440,15 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
         if (modo == 1) PonImagen(*this, img, variante << "Checked");
         if (modo == 2) PonImagen(*this, img, variante << "Checked2");
     }
-    // A command that cannot run now reads as greyed: its label takes its disabled colour with the tile, and
-    // its icon the skin's "Disabled" variant where the skin draws one.
-    if (TPDAUIEngineElement* lbl = busca("lblLabel")) lbl->enabled = box->enabled;
+    ShowItemEnabled(box);
+}
+
+void TPageMenu::ShowItemEnabled(TPDAUIEngineElement* box) {
+    auto* b = CajaPageMainMenu(box);
+    if (!b) return;
+    TPDAUIEngineElement* lbl = b->FindElementById("lblLabel", false);
+    TPDAUIEngineElement* img = b->FindElementById("imgImage", false);
+    if (lbl) lbl->enabled = box->enabled;
     if (img) img->enabled = box->enabled;
     if (!box->enabled && img && !img->image.IsEmpty()) {
         DString apagada(img->image);

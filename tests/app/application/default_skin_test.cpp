@@ -456,7 +456,7 @@ struct PantallaPequena {
 
 class DefaultSkinSmallScreen : public ::testing::TestWithParam<PantallaPequena> {};
 
-TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingAndEveryTileLabelFitsItsTile) {
+TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingEveryTileLabelFitsItsTileAndAGreyedTileIsGreyedWhole) {
     const PantallaPequena& p = GetParam();
     app_test::Instalacion inst;
     app_test::EnHijo([&] {
@@ -518,6 +518,33 @@ TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingAndEveryTileLabelFitsItsTil
             }
         }
         EXPECT_GT(tiles, 16);
+
+        // A tile whose command cannot run now is greyed whole: its label takes the skin's disabled colour and its
+        // icon the dimmed variant.
+        auto* items = dynamic_cast<TPDAUIEngineElementBox*>(menu->boxMenuItems);
+        ASSERT_NE(items, nullptr);
+        TPDAUIEngineElementBox* tile = nullptr;
+        for (int i = 0; i < items->GetChildCount() && !tile; ++i) {
+            auto* t = dynamic_cast<TPDAUIEngineElementBox*>(items->ChildAt(i));
+            if (t && t->visible && menu->EntryOf(t) && t->FindElementById("lblLabel", false)) tile = t;
+        }
+        ASSERT_NE(tile, nullptr);
+        TPDAUIEngineElement* lbl = tile->FindElementById("lblLabel", false);
+        TPDAUIEngineElement* img = tile->FindElementById("imgImage", false);
+        ASSERT_TRUE(lbl && img);
+        const DString icono(img->image);
+        EXPECT_EQ(lbl->ChooseState(false), kStateNormal);
+        tile->enabled = 0;
+        menu->ShowItemEnabled(tile);
+        EXPECT_EQ(lbl->ChooseState(false), kStateDisabled) << lbl->label.c_str();
+        EXPECT_EQ(ColorTextoSkin(lbl->foreground[kStateDisabled]), "#9AA89F");
+        EXPECT_LT(ContrasteSkin(lbl->foreground[kStateDisabled], TColorIG(0x1E, 0x2A, 0x24)),
+                  ContrasteSkin(lbl->foreground[kStateNormal], TColorIG(0x1E, 0x2A, 0x24)));
+        EXPECT_EQ(std::string(img->image.c_str()), std::string(icono.c_str()) + "Disabled");
+        ASSERT_NE(img->imageBitmap, nullptr) << img->image.c_str();
+        tile->enabled = 1;
+        menu->ShowItemEnabled(tile);
+        EXPECT_EQ(lbl->ChooseState(false), kStateNormal);
         app_test::CierraHastaRaiz(app);
         SetServiciosMenus(nullptr);
         listaMenuSkin = nullptr;
