@@ -992,8 +992,15 @@ void TUserControlProperties::Titulo(int field) {
     // One title: the page's title bar says it, so the grid's own label shows only what the bar does not.
     if (lblTitle) lblTitle->visible = host->lblTitle && host->lblTitle->label == lblTitle->label ? 0 : 1;
     host->ShowCurrentElement(lblElementTitle ? lblElementTitle->label : DString());
-    if (!TercerDiseno() && host->btnTitleOk)
-        host->btnTitleOk->label = keptAside.empty() ? backCaption : DString(("< " + keptAside).c_str());
+    if (!TercerDiseno() && host->btnTitleOk) {
+        std::string caption = keptAside.empty() ? S(backCaption) : "< " + keptAside;
+        // A skin that draws the back arrow as the button's picture keeps the "<" mark out of its text.
+        if (!host->btnTitleOk->image.IsEmpty()) {
+            const size_t inicio = caption.find_first_not_of("< ");
+            caption = inicio == std::string::npos ? std::string() : caption.substr(inicio);
+        }
+        host->btnTitleOk->label = caption.c_str();
+    }
     // The title bar's back caption goes back as the bottom bar's Back does, and only where that one shows.
     if (host->btnTitleOk) host->btnTitleOk->visible = btnBack && btnBack->visible ? 1 : 0;
 }

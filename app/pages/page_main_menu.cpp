@@ -440,6 +440,21 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
         if (modo == 1) PonImagen(*this, img, variante << "Checked");
         if (modo == 2) PonImagen(*this, img, variante << "Checked2");
     }
+    ShowItemEnabled(box);
+}
+
+void TPageMenu::ShowItemEnabled(TPDAUIEngineElement* box) {
+    auto* b = CajaPageMainMenu(box);
+    if (!b) return;
+    TPDAUIEngineElement* lbl = b->FindElementById("lblLabel", false);
+    TPDAUIEngineElement* img = b->FindElementById("imgImage", false);
+    if (lbl) lbl->enabled = box->enabled;
+    if (img) img->enabled = box->enabled;
+    if (!box->enabled && img && !img->image.IsEmpty()) {
+        DString apagada(img->image);
+        apagada << "Disabled";
+        if (resources.GetBitmap(apagada.c_str())) PonImagen(*this, img, apagada);
+    }
 }
 
 TEstadoComandaMenu TPageMenu::MuestraEntrada(const char* commandName, const TItemComanda* entry,

@@ -38,6 +38,9 @@ public:
     // next-page icon).
     virtual void FillItem(const DString& label, const DString& image, const DString& checkedImage,
                           const char* commandName, const TItemComanda* entry, TPDAUIEngineElement* box);
+    // Shows an item box's enabled state on its label and icon: a command that cannot run now reads as greyed,
+    // its label in its disabled colour and its icon the skin's "Disabled" variant where the skin draws one.
+    void ShowItemEnabled(TPDAUIEngineElement* box);
     // The entry an item box stands for; null for other elements.
     const TItemComanda* EntryOf(const TPDAUIEngineElement* box) const;
     // The current level's title as shown.

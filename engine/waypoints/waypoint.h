@@ -275,9 +275,10 @@ public:
     void Pinta(IDCcoord& dc, bool nombre, bool descripcion, int estado, bool completo);
     // Draws the waypoint at p, or with hit a hit test (or, at (kPuntoHint, kPuntoHint), the hint position).
     // With despejar the label is drawn only where it overlaps no label already placed on the context
-    // (IDC::ReservaEtiqueta); the icon is drawn either way.
+    // (IDC::ReservaEtiqueta); without it, only where it overlaps none of the first `previas` labels placed (an
+    // earlier painter's, such as the map's own names: -1 for none). The icon is drawn either way.
     bool Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
-                bool modo_punto, TPointIG* hit, bool despejar = false);
+                bool modo_punto, TPointIG* hit, bool despejar = false, int previas = -1);
     // True (distance 0) when p hits the icon or the label, else false with |dx| + |dy| to the waypoint.
     bool Distancia_Click(IDCcoord& dc, const TPointIG& p, float& distancia);
     // The direction in radians, -1 without one.

@@ -74,6 +74,16 @@ bool Toca(const TRectIG& area, const TPointIG& p, float r) {
              float(p.x) - r > float(area.right) || float(p.y) - r > float(area.bottom));
 }
 
+// Whether rect overlaps one of the first `primeras` labels placed on the context (an earlier painter's).
+bool SolapaEtiquetasPrevias(const IDC& dc, const TRectIG& rect, int primeras) {
+    const int n = std::min(primeras, dc.labels.Count());
+    for (int i = 0; i < n; ++i) {
+        TRectIG comun;
+        if (Interseccion_Rect(*dc.labels[i], rect, comun)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- Shared helpers ----
@@ -266,7 +276,7 @@ void TBaliza::Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, cons
 // ---- One waypoint ----
 
 bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
-                     bool modo_punto, TPointIG* hit, bool despejar) {
+                     bool modo_punto, TPointIG* hit, bool despejar, int previas) {
     const float factor = dc.GetResolutionFactor();
     TPointIG icono_p = p, marco_p = p;
     TDibIG* marco = nullptr;
@@ -322,6 +332,7 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
     TRectIG rect(0, 0, 0, 0);
     if (hay_texto) Rect_Etiqueta(modo_icono ? PosicionEtiqueta() : 5, rect, p, tam_texto, medio + int(factor));
     if (hay_texto && !hit && despejar && !dc.ReservaEtiqueta(rect)) hay_texto = false;
+    if (hay_texto && !hit && !despejar && previas > 0 && SolapaEtiquetasPrevias(dc, rect, previas)) hay_texto = false;
 
     if (hit) {
         const TRectIG rect_icono(icono_p.x - medio, icono_p.y - medio, icono_p.x + medio, icono_p.y + medio);
@@ -508,6 +519,9 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
     // placed before it, in the file's order. What survives depends only on where the waypoints lie relative
     // to each other, so it stays the same while the view pans at one scale.
     const bool despejar = etiquetas && contadas > kMaxEtiquetas;
+    // A few waypoints' labels may lie over one another, but never over a name the map placed before them:
+    // a waypoint file of a town's places names what the map already names, at the same spot.
+    const int previas = dc.labels.Count();
     if (despejar) {
         const int medio = int(kMedioIconoReservado * dc.GetResolutionFactor());
         for (int i = 0; i < n; ++i)
@@ -522,7 +536,7 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         if (solo_nombradas && !*b->GetSubString(TBaliza::kSimbolo).c_str() &&
             !*b->GetSubString(TBaliza::kNombre).c_str())
             continue;
-        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar);
+        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar, previas);
     }
     if (tres_d) dc.Termina_Pasada3D();
 }

@@ -185,8 +185,8 @@ std::string StylesCss() {
            ".dialogText {fontSize:16;foreground:#F0F0F0;}\n"
            ".dialogSeconds {fontSize:15;foreground:#C4DCCB;}\n"
            ".dialogBar {background:#16201B;padding:4;}\n"
-           ".menuLabel {fontSize:20;foreground:#F0F0F0;}\n"
-           ".menuRowLabel {fontSize:17;foreground:#F0F0F0;}\n"
+           ".menuLabel {fontSize:20;foreground:#F0F0F0;foregroundDisabled:#9AA89F;}\n"
+           ".menuRowLabel {fontSize:17;foreground:#F0F0F0;foregroundDisabled:#9AA89F;}\n"
            "button.segment {background:#26352D;backgroundPressed:#3F6B55;foregroundPressed:#F0F0F0;"
            "minimumHeight:44;}\n";
 }
@@ -214,13 +214,14 @@ std::string PageHelpAbout() {
            "</page>\n";
 }
 
-// The properties page: a title bar (the title and the back caption, which goes back as the grid's Back
-// does) over the property grid, which the page appends as its last child.
+// The properties page: a title bar (the back button, which goes back as the grid's Back does, shows the back
+// arrow and, once the page is deeper, the name of the level it goes back to; then the title) over the
+// property grid, which the page appends as its last child.
 std::string PageProperties3() {
     return "<page id=\"pageProperties3\" background=\"#1E2A24\" layout=\"Vertical\">\n"
-           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\" paddingInner=\"8\" align=\"Center\">\n"
+           "    <button id=\"btnTitleOk\" image=\"commonGoBack\" label=\"\" onCommand=\"cancel\"/>\n"
            "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
-           "    <button id=\"btnTitleOk\" label=\"&lt;\" onCommand=\"cancel\"/>\n"
            "  </box>\n"
            "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
            "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"
@@ -352,17 +353,18 @@ std::string Fill(const char* d, const char* colour) {
 }
 
 // The list, combo box and keyboard images: the combo box's drop-down arrow (16x16), the list's more-items
-// chevrons (12x16: right, down when expanded, left for right-to-left lists), the tree expander (two 16x16
-// frames side by side: closed "+", open "-"), the keyboard's capital arrow and back key (24x24), each with
+// chevrons (12x16: right, down when expanded, left for right-to-left lists), the tree expander (two 9x9
+// frames side by side: closed, open), the keyboard's capital arrow and back key (24x24), each with
 // its pressed variant in the highlight colour.
 bool ListAndKeyboardImages(const std::string& skin) {
     const char* light = "#F0F0F0";
     const char* highlight = "#F2C14E";
-    const char* frame = "<rect x=\"1.5\" y=\"1.5\" width=\"13\" height=\"13\" rx=\"2\" fill=\"#26352D\" "
-                        "stroke=\"#B8D8C0\" stroke-width=\"1\"/>";
-    const std::string expander = std::string("<g>") + frame + Stroke("M 5 8 L 11 8 M 8 5 L 8 11", light, 2) + "</g>" +
-                                 "<g transform=\"translate(16 0)\">" + frame + Stroke("M 5 8 L 11 8", light, 2) +
-                                 "</g>";
+    // The tree's expander is drawn over the bottom-left corner of a row's icon: two 9-pixel frames (closed,
+    // open), each a small corner mark in the accent colour that leaves the icon readable, not a box over it.
+    auto marca = [&](const char* d) {
+        return std::string("<path d=\"") + d + "\" fill=\"" + highlight + "\" stroke=\"#1E2A24\" stroke-width=\"1\"/>";
+    };
+    const std::string expander = marca("M 1 1 L 8 4.5 L 1 8 Z") + marca("M 10 1 L 17 1 L 13.5 8 Z");
     const char* capital = "M 12 3 L 21 12 L 16 12 L 16 20 L 8 20 L 8 12 L 3 12 Z";
     const char* back = "M 8 5 L 21 5 L 21 19 L 8 19 L 2 12 Z";
     const char* cross = "M 11 9 L 17 15 M 17 9 L 11 15";
@@ -371,7 +373,7 @@ bool ListAndKeyboardImages(const std::string& skin) {
            SkinImage(skin, "commonMoreItems", Svg(12, 16, Stroke("M 4 3 L 9 8 L 4 13", light, 2))) &&
            SkinImage(skin, "commonMoreItemsExpanded", Svg(12, 16, Stroke("M 2 5 L 6 10 L 10 5", light, 2))) &&
            SkinImage(skin, "commonMoreItemsInverse", Svg(12, 16, Stroke("M 8 3 L 3 8 L 8 13", light, 2))) &&
-           SkinImage(skin, "tree_Expander_zq", Svg(32, 16, expander)) &&
+           SkinImage(skin, "tree_Expander_zq", Svg(18, 9, expander)) &&
            SkinImage(skin, "commonCapital", Svg(24, 24, Stroke(capital, light, 2))) &&
            SkinImage(skin, "commonCapitalPressed", Svg(24, 24, Fill(capital, highlight))) &&
            SkinImage(skin, "commonBackspace", Svg(24, 24, Stroke(back, light, 2) + Stroke(cross, light, 2))) &&
@@ -491,8 +493,9 @@ std::string MapPageStatusControls(const std::string& sitio) {
                "minimumHeight=\"32\"/>\n"
                "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"32\" "
                "minimumHeight=\"32\"/>\n";
+    // The banner's height is a share of the screen's mean side: 48 pixels at 800 x 480, 28 at 480 x 272.
     if (sitio == "banner")
-        return "  <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"48\" "
+        return "  <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"7.5%\" "
                "background=\"#1E2A24\"/>\n";
     return std::string();
 }
@@ -604,18 +607,16 @@ std::string PageMap(bool landscape) {
       << "          </box>\n"
       << "        </box>\n"
       << "      </box>\n"
+      // The map's controls between the bars: at the left the speed first, then the speed-limit sign and the
+      // lanes; at the right the view and track buttons beside a column of the compass over the zoom buttons
+      // (side by side), so that the whole fits the height a 480 x 272 screen leaves between the bars.
       << "      <box layout=\"Horizontal\" flex=\"1\">\n"
       << "        <box layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
-      << "          <usercontrol type=\"usercontrolLanes\" id=\"usercontrolLanes\"/>\n"
-      << "          <usercontrol type=\"usercontrolMaxVelocity\" id=\"usercontrolMaxVelocity\"/>\n"
       << MapPageStatusControls("izquierda")
+      << "          <usercontrol type=\"usercontrolMaxVelocity\" id=\"usercontrolMaxVelocity\"/>\n"
+      << "          <usercontrol type=\"usercontrolLanes\" id=\"usercontrolLanes\"/>\n"
       << "        </box>\n"
-      << "        <box layout=\"Vertical\" padding=\"4\">\n"
-      << "          <usercontrol type=\"usercontrolCompass\" id=\"usercontrolCompassMap\"/>\n"
-      << "          <box id=\"boxContainerZooms\" layout=\"Vertical\">\n"
-      << "            <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
-      << "            <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
-      << "          </box>\n"
+      << "        <box layout=\"Horizontal\" padding=\"4\" paddingInner=\"4\" align=\"Start\">\n"
       << "          <sliderbox id=\"sliderBoxButtons\" sliderKind=\"Vertical\">\n"
       << "            <box layout=\"Vertical\">\n"
       << "              <button id=\"btn2D\" label=\"2D\" onCommand=\"change3Dmode\"/>\n"
@@ -630,7 +631,14 @@ std::string PageMap(bool landscape) {
       << "              <button id=\"btnTrackStop\" image=\"pageStatusTrackStop\" onCommand=\"trackStop\"/>\n"
       << "            </box>\n"
       << "          </sliderbox>\n"
-      << "          <usercontrol type=\"usercontrolFriends\" id=\"usercontrolFriends\"/>\n"
+      << "          <box layout=\"Vertical\" align=\"End\">\n"
+      << "            <usercontrol type=\"usercontrolCompass\" id=\"usercontrolCompassMap\"/>\n"
+      << "            <box id=\"boxContainerZooms\" layout=\"Horizontal\">\n"
+      << "              <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
+      << "              <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
+      << "            </box>\n"
+      << "            <usercontrol type=\"usercontrolFriends\" id=\"usercontrolFriends\"/>\n"
+      << "          </box>\n"
       << "        </box>\n"
       << "      </box>\n"
       << "      <box id=\"boxInfocurrent\" layout=\"Horizontal\" padding=\"2\">\n"
@@ -846,8 +854,12 @@ bool IconStrips(const std::string& skin) {
     int celdas = 1;
     for (int campo = 0; campo < kCamposMaximos; ++campo)
         celdas = std::max(celdas, IDicon_Campo(TEnumCampo(campo)) + 1);
+    // Elements that name no icon of their own (the data tree's root, its maps and its reliefs) take the type
+    // icon -1, which no strip cell holds: the skin's own bitmap of that type is a group's folder.
+    std::filesystem::create_directories(skin + "/elements_zq");
     bool ok = Tira(skin, "buttonsCampos24", 24, celdas, &IconoCampo) &&
-              Tira(skin, "elements32_zq", 32, kTiposMaximos, &IconoTipo);
+              Tira(skin, "elements32_zq", 32, kTiposMaximos, &IconoTipo) &&
+              SkinImage(skin, "elements_zq/elements_-01", Svg(32, 32, CeldaIcono(0, 32, "folder", 0)));
     // The theme's licence goes with the icons drawn from it.
     std::ifstream copyright(kAdwaitaCopyright, std::ios::binary);
     if (ok && copyright) {
@@ -1418,7 +1430,7 @@ bool FileDialogPages(const std::string& skin) {
 
 // ---- The menu pages: the main menu (pages of icons, and the third layout's scrolling page), the context and
 // tools menus, the bottom-button menu and the plain list menu; their icons "pageMenuIcon" and the command
-// number (with the "Checked", "Checked2", "Small", "SmallPressed" and "OffRoad" variants), the third layout's
+// number (with the "Checked", "Checked2", "Disabled", "Small", "SmallPressed" and "OffRoad" variants), the third layout's
 // "MainMenu/pageMenuIcon" and the number, the submenus' own images, the next-page icon "pageMenuIcon-2" and
 // the tools' icons "tools/commonCommand" and the number, drawn from the command icon table (command_icons.h).
 
@@ -1428,25 +1440,33 @@ constexpr int kColumnasMenuApaisado = 4, kFilasMenuApaisado = 2;
 constexpr int kColumnasMenuVertical = 2, kFilasMenuVertical = 4;
 // Icon sides: the main menu's tiles, its list rows and small icons, the third layout's big icons.
 constexpr int kLadoMenu = 56, kLadoPequeno = 24, kLadoGrande = 64;
+// The tiles' label size, a share of the mean of the screen's sides: 20 pixels at 800 x 480 and 480 x 800, 12 at
+// 480 x 272, where four tiles share 480 pixels.
+constexpr const char* kLetraMenu = "3.2%";
 
 // An item box of the icon tables: the icon over its label, with the two check marks; the page clones it.
-// The tile lightens while pressed or focused; its label is the menu label class (see StylesCss).
+// The tile lightens while pressed or focused; its label is the menu label class (see StylesCss). The tile
+// fits any screen: its label spans the tile and is cut with an ellipsis rather than run into the next
+// tile, its font follows the screen's size (kLetraMenu), and the icon takes the height the label leaves, at
+// most its drawn side (a 480 x 272 screen shows it smaller).
 std::string PlantillaMenu(const char* id, int side, const char* extra) {
     std::ostringstream s;
-    s << "  <box id=\"" << id << "\" layout=\"Vertical\" align=\"Center\" pack=\"Center\" padding=\"6\" "
-      << "paddingInner=\"6\" margin=\"3\" background=\"#26352D\" backgroundPressed=\"#3F6B55\" "
+    s << "  <box id=\"" << id << "\" layout=\"Vertical\" align=\"Stretch\" pack=\"Center\" padding=\"6\" "
+      << "paddingInner=\"4\" margin=\"3\" background=\"#26352D\" backgroundPressed=\"#3F6B55\" "
       << "backgroundFocus=\"#3A5C4A\" backgroundHover=\"#2E4A3C\" backgroundDisabled=\"#1E2A24\" "
          "visible=\"false\""
       << extra << ">\n"
-      << "    <box layout=\"Horizontal\" pack=\"Center\" isClickable=\"false\">\n"
-      << "      <imagebox id=\"imgImage\" width=\"" << side << "\" height=\"" << side << "\" isClickable=\"false\"/>\n"
+      << "    <box layout=\"Horizontal\" pack=\"Center\" align=\"Stretch\" flex=\"1\" isClickable=\"false\">\n"
+      << "      <imagebox id=\"imgImage\" maximumWidth=\"" << side << "\" maximumHeight=\"" << side
+      << "\" maximizeImageSize=\"true\" pack=\"Center\" isClickable=\"false\"/>\n"
       << "      <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"20\" height=\"20\" visible=\"false\" "
          "isClickable=\"false\"/>\n"
       << "      <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"20\" height=\"20\" "
          "visible=\"false\" isClickable=\"false\"/>\n"
       << "    </box>\n"
       << "    <label id=\"lblLabel\" class=\"menuLabel\" label=\"\" align=\"Center\" wordEllipsis=\"true\" "
-         "isClickable=\"false\"/>\n"
+         "fontSize=\""
+      << kLetraMenu << "\" isClickable=\"false\"/>\n"
       << "  </box>\n";
     return s.str();
 }
@@ -1599,6 +1619,7 @@ bool IconosMenu(const std::string& skin, const std::string& n, const char* icon)
     return SkinImage(skin, n.c_str(), SvgIcono(icon, kLadoMenu, kTintaIcono)) &&
            SkinImage(skin, (n + "Checked").c_str(), SvgIcono(icon, kLadoMenu, kTintaMarcado)) &&
            SkinImage(skin, (n + "Checked2").c_str(), SvgIcono(icon, kLadoMenu, kTintaMarcado2)) &&
+           SkinImage(skin, (n + "Disabled").c_str(), SvgIcono(icon, kLadoMenu, kTintaDesactivado)) &&
            SkinImage(skin, (n + "Small").c_str(), SvgIcono(icon, kLadoPequeno, kTintaIcono)) &&
            SkinImage(skin, (n + "SmallPressed").c_str(), SvgIcono(icon, kLadoPequeno, kTintaPulsado)) &&
            SkinImage(skin, (n + "OffRoad").c_str(), SvgIcono(icon, kLadoMenu, kTintaMarcado)) &&
@@ -2888,12 +2909,14 @@ constexpr Fragmento kFragmentosMapaElemento[] = {
                              "</usercontrol>\n"},
     {"usercontrolSignpost", "<usercontrol layout=\"Vertical\" minimumHeight=\"24\" fontSize=\"14\" fontBold=\"true\" "
                             "foreground=\"#1E2A24\" background=\"#FFFFFF\"/>\n"},
-    {"usercontrolRadarBar", "<usercontrol layout=\"Vertical\" minimumWidth=\"72\" minimumHeight=\"120\" "
+    // The speed-camera bar and the banner are as tall as a share of the screen's mean side (120 and 48 pixels
+    // at 800 x 480), so that a 480 x 272 screen keeps room for the map's controls beside and below them.
+    {"usercontrolRadarBar", "<usercontrol layout=\"Vertical\" minimumWidth=\"72\" minimumHeight=\"18.75%\" "
                             "fontSize=\"14\" foreground=\"#000000\"/>\n"},
     {"usercontrolTriplog", "<usercontrol layout=\"Vertical\">\n"
                            "  <imagebox id=\"imgTriplog\" align=\"Center\" maintainAspect=\"true\"/>\n"
                            "</usercontrol>\n"},
-    {"usercontrolSarvikAds", "<usercontrol layout=\"Vertical\" minimumHeight=\"48\">\n"
+    {"usercontrolSarvikAds", "<usercontrol layout=\"Vertical\" minimumHeight=\"7.5%\">\n"
                              "  <imagebox id=\"imgbTemplate\" visible=\"false\"/>\n"
                              "  <sliderbox id=\"sliderBoxContainer\" flex=\"1\"/>\n"
                              "</usercontrol>\n"},

@@ -3,7 +3,8 @@
 // skin; and over every page description of the skin, loaded by the program's window engine with the
 // element makers and user controls of the program, every text is at least 14 pixels high and has a contrast
 // of at least 4.5:1 (WCAG 2's formula) with what it is drawn on, in the day and in the night theme, and no
-// element that shows reaches past the screen's edge, at 800 x 480 and at 480 x 800.
+// element that shows reaches past the screen's edge, at 800 x 480 and at 480 x 800; and at 480 x 272 as at
+// 800 x 480 no two controls of the main menu overlap and every menu tile's label fits its tile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
 #include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
 #include "app/elements/list_box.h"
 #include "app/navpages/navpages_registration.h"
+#include "app/pages/menu_services.h"
+#include "app/pages/page_main_menu.h"
 #include "app/pages/pages_registration.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
@@ -31,6 +35,7 @@
 #include "base/vectors.h"
 #include "graphics/dib.h"
 #include "model/dataset/command_catalogue.h"
+#include "model/dataset/commands.h"
 #include "model/interfaces/system_numbers.h"
 #include "tests/app/application/program_fixture.h"
 #include "tests/app/application/window_frames.h"
@@ -113,10 +118,18 @@ TEST(DefaultSkinIcons, ACommandOutsideTheTableHasNoIcon) {
 
 // Every font size the built skin writes, in its page and user control descriptions and its style sheet, the
 // hidden templates that pages clone into rows included (the option rows, the tool labels): none is below
-// 14 pixels, the smallest text that reads at arm's length at 800 x 480.
+// 14 pixels, the smallest text that reads at arm's length at 800 x 480. A size given as a share of the screen
+// ("%" of the mean of its sides, "%w" of its width, "%h" of its height) is taken at 800 x 480.
 TEST(DefaultSkinText, NoFontSizeOfTheSkinsFilesIsBelow14Pixels) {
     const std::string skin = std::string(ORVAN_DATA_DIR) + "/symbols/skins/default";
-    const std::regex tamano(R"(fontSize(?:=\"|:)([0-9]+))");
+    const std::regex tamano(R"(fontSize(?:=\"|:)([0-9]+(?:\.[0-9]+)?)(%[wh]?)?)");
+    auto pixeles = [](const std::string& valor, const std::string& unidad) {
+        const double v = std::stod(valor);
+        if (unidad == "%") return int(v * 0.01 * (800 + 480) / 2);
+        if (unidad == "%w") return int(v * 0.01 * 800);
+        if (unidad == "%h") return int(v * 0.01 * 480);
+        return int(v);
+    };
     int vistos = 0;
     for (const auto& e : fs::directory_iterator(skin)) {
         const std::string ext = e.path().extension().string();
@@ -127,7 +140,8 @@ TEST(DefaultSkinText, NoFontSizeOfTheSkinsFilesIsBelow14Pixels) {
         const std::string contenido = text.str();
         for (std::sregex_iterator it(contenido.begin(), contenido.end(), tamano), end; it != end; ++it) {
             ++vistos;
-            EXPECT_GE(std::stoi((*it)[1].str()), 14) << e.path().filename().string() << ": " << (*it)[0].str();
+            EXPECT_GE(pixeles((*it)[1].str(), (*it)[2].str()), 14) << e.path().filename().string() << ": "
+                                                                   << (*it)[0].str();
         }
     }
     EXPECT_GT(vistos, 50) << "the skin's files name almost no font size: the pattern no longer matches";
@@ -391,5 +405,156 @@ const PantallaSkin kPantallasSkin[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultSkinPages, ::testing::ValuesIn(kPantallasSkin), NombrePantallaSkin);
+
+} // namespace
+
+namespace {
+
+// ---- The main menu at 480 x 272 and at 800 x 480: nothing overlaps, every tile's label fits its tile (the map
+// page's controls are checked the same way in tests/app/navpages/map_status_controls_test.cpp)
+
+// The controls a user sees on a page, with their screen rectangles: every visible element that is not a plain
+// box (a box only frames others; a user control counts as one control), leaving out the cards a slider or
+// card box does not show.
+void ControlesVistosSkin(TPDAUIEngineElement& e, std::vector<std::pair<std::string, TRectIG>>& controles) {
+    if (!e.visible || e.width <= 0 || e.height <= 0) return;
+    auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(&e);
+    const bool control = !caja || e.typeName != "box";
+    if (control && !(e.typeName == "sliderbox" || e.typeName == "page")) {
+        controles.push_back({DescribeSkin("", e), e.GetScreenRect()});
+        return;
+    }
+    if (!caja) return;
+    const bool tarjetas =
+        e.typeName == "sliderbox" || caja->layout == kLayoutCardHorizontal || caja->layout == kLayoutCardVertical;
+    for (int i = 0; i < caja->GetChildCount(); ++i)
+        if (!tarjetas || i == caja->layoutCardIndex) ControlesVistosSkin(*caja->ChildAt(i), controles);
+}
+
+// The pairs of controls whose rectangles share pixels.
+std::vector<std::string> SolapesSkin(TPDAUIEngineElement& page) {
+    std::vector<std::pair<std::string, TRectIG>> c;
+    ControlesVistosSkin(page, c);
+    std::vector<std::string> solapes;
+    for (size_t i = 0; i < c.size(); ++i)
+        for (size_t j = i + 1; j < c.size(); ++j) {
+            const TRectIG& a = c[i].second;
+            const TRectIG& b = c[j].second;
+            if (std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+                solapes.push_back(c[i].first + " and " + c[j].first);
+        }
+    return solapes;
+}
+
+TVectorComandas* listaMenuSkin = nullptr;
+
+struct PantallaPequena {
+    const char* nombre;
+    int w, h;
+};
+
+class DefaultSkinSmallScreen : public ::testing::TestWithParam<PantallaPequena> {};
+
+TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingEveryTileLabelFitsItsTileAndAGreyedTileIsGreyedWhole) {
+    const PantallaPequena& p = GetParam();
+    app_test::Instalacion inst;
+    app_test::EnHijo([&] {
+        inst.Usa();
+        RegisterElementMakers();
+        RegisterNavPages();
+        RegisterDialogPages();
+        TSarvikApp app;
+        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, p.w, p.h));
+        InstalaFactoriaUserControls(app, *app.engine);
+        auto* root = app_test::MuestraRaiz(app);
+
+        // The main menu holding every command the shipped menus and tools menu name, page after page: the
+        // longest labels of the program are among them.
+        TVectorComandas lista;
+        for (const char* fichero : {"SvMenuMAIN_D.qxml", "SvTools_D.qxml"})
+            for (int c : ComandasListaSkin(std::string(ORVAN_DATA_DIR) + "/" + fichero))
+                if (c > 0 && c != 10) lista.Anyade_Comanda(c);
+        ASSERT_GT(lista.Count(), 16);
+        listaMenuSkin = &lista;
+        static const TServiciosMenus servicios{
+            [](TSarvikApp&) { return listaMenuSkin; },
+            [](TSarvikApp&) { return true; },
+            [](TSarvikApp&) -> TElementoGPS* { return nullptr; },
+            [](TSarvikApp&) {},
+            [](TSarvikApp&, TVectorComandas&, uint32_t, TElementoGPS*) {},
+            [](TSarvikApp&, TVectorComandas&, int) {},
+            [](TSarvikApp&, TVectorComandas&, TElementoGPS*, uint32_t) {}};
+        SetServiciosMenus(&servicios);
+        auto* menu = dynamic_cast<TPageMenu*>(CreaPagina(app, "TPageMenu", {int64_t(-1)}));
+        ASSERT_NE(menu, nullptr);
+        app.MuestraPagina(menu, nullptr, nullptr, false, false);
+        int tiles = 0;
+        for (int pagina = 0; pagina < menu->pageCount; ++pagina) {
+            if (pagina > 0) {
+                TPDAUIEngineCommand siguiente(nullptr, "showNextPage");
+                menu->OnCommand(siguiente);
+            }
+            menu->Relayout();
+            const std::vector<std::string> solapes = SolapesSkin(*menu);
+            EXPECT_TRUE(solapes.empty()) << "menu page " << pagina << ": " << solapes.size() << " overlaps:\n  "
+                                         << ::testing::PrintToString(solapes);
+            auto* items = dynamic_cast<TPDAUIEngineElementBox*>(menu->boxMenuItems);
+            ASSERT_NE(items, nullptr);
+            for (int i = 0; i < items->GetChildCount(); ++i) {
+                auto* tile = dynamic_cast<TPDAUIEngineElementBox*>(items->ChildAt(i));
+                if (!tile || !tile->visible) continue;
+                TPDAUIEngineElement* lbl = tile->FindElementById("lblLabel", false);
+                TPDAUIEngineElement* img = tile->FindElementById("imgImage", false);
+                if (!lbl || !img) continue; // not a tile
+                ++tiles;
+                const TRectIG t = tile->GetScreenRect(), l = lbl->GetScreenRect(), g = img->GetScreenRect();
+                const std::string que = std::string(lbl->label.c_str()) + " on menu page " + std::to_string(pagina);
+                EXPECT_TRUE(l.left >= t.left && l.right <= t.right && l.top >= t.top && l.bottom <= t.bottom) << que;
+                EXPECT_TRUE(g.top >= t.top && g.bottom <= l.top) << que << ": the icon runs into its label";
+                EXPECT_GE(g.bottom - g.top, 24) << que << ": the icon is too small to read";
+                const int texto = app.engine->MeasureText(lbl->font, lbl->label, -1, 0).cx;
+                EXPECT_LE(texto, l.right - l.left) << que << ": the label does not fit its tile";
+            }
+        }
+        EXPECT_GT(tiles, 16);
+
+        // A tile whose command cannot run now is greyed whole: its label takes the skin's disabled colour and its
+        // icon the dimmed variant.
+        auto* items = dynamic_cast<TPDAUIEngineElementBox*>(menu->boxMenuItems);
+        ASSERT_NE(items, nullptr);
+        TPDAUIEngineElementBox* tile = nullptr;
+        for (int i = 0; i < items->GetChildCount() && !tile; ++i) {
+            auto* t = dynamic_cast<TPDAUIEngineElementBox*>(items->ChildAt(i));
+            if (t && t->visible && menu->EntryOf(t) && t->FindElementById("lblLabel", false)) tile = t;
+        }
+        ASSERT_NE(tile, nullptr);
+        TPDAUIEngineElement* lbl = tile->FindElementById("lblLabel", false);
+        TPDAUIEngineElement* img = tile->FindElementById("imgImage", false);
+        ASSERT_TRUE(lbl && img);
+        const DString icono(img->image);
+        EXPECT_EQ(lbl->ChooseState(false), kStateNormal);
+        tile->enabled = 0;
+        menu->ShowItemEnabled(tile);
+        EXPECT_EQ(lbl->ChooseState(false), kStateDisabled) << lbl->label.c_str();
+        EXPECT_EQ(ColorTextoSkin(lbl->foreground[kStateDisabled]), "#9AA89F");
+        EXPECT_LT(ContrasteSkin(lbl->foreground[kStateDisabled], TColorIG(0x1E, 0x2A, 0x24)),
+                  ContrasteSkin(lbl->foreground[kStateNormal], TColorIG(0x1E, 0x2A, 0x24)));
+        EXPECT_EQ(std::string(img->image.c_str()), std::string(icono.c_str()) + "Disabled");
+        ASSERT_NE(img->imageBitmap, nullptr) << img->image.c_str();
+        tile->enabled = 1;
+        menu->ShowItemEnabled(tile);
+        EXPECT_EQ(lbl->ChooseState(false), kStateNormal);
+        app_test::CierraHastaRaiz(app);
+        SetServiciosMenus(nullptr);
+        listaMenuSkin = nullptr;
+        app_test::QuitaRaiz(app, root);
+    });
+}
+
+const PantallaPequena kPantallasPequenas[] = {{"Small480x272", 480, 272}, {"Usual800x480", 800, 480}};
+
+INSTANTIATE_TEST_SUITE_P(Screens, DefaultSkinSmallScreen, ::testing::ValuesIn(kPantallasPequenas),
+                         [](const ::testing::TestParamInfo<PantallaPequena>& i) { return std::string(i.param.nombre); });
 
 } // namespace

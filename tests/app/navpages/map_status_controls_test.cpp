@@ -3,11 +3,14 @@
 // the reception level and track-log images, the banner's hour, and the show-in-map control's viewer state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/elements/auto_fit_label.h"
 #include "app/elements/image_box.h"
@@ -427,6 +430,61 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
             EXPECT_GT(e->width, 0) << tam << " " << e->id.c_str();
             EXPECT_GT(e->height, 0) << tam << " " << e->id.c_str();
         }
+    }
+    c.UIPageMapShowStatusbar = estado;
+}
+
+// The controls a user sees on a page, with their screen rectangles: every visible element that is not a plain
+// box (a box only frames others; a user control counts as one control), leaving out the cards a slider or card
+// box does not show.
+void ControlesVistos(TPDAUIEngineElement& e, std::vector<std::pair<std::string, TRectIG>>& controles) {
+    if (!e.visible || e.width <= 0 || e.height <= 0) return;
+    auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(&e);
+    if (!caja || (e.typeName != "box" && e.typeName != "sliderbox" && e.typeName != "page")) {
+        controles.push_back({std::string(e.typeName.c_str()) + " #" + e.id.c_str(), e.GetScreenRect()});
+        return;
+    }
+    const bool tarjetas =
+        e.typeName == "sliderbox" || caja->layout == kLayoutCardHorizontal || caja->layout == kLayoutCardVertical;
+    for (int i = 0; i < caja->GetChildCount(); ++i)
+        if (!tarjetas || i == caja->layoutCardIndex) ControlesVistos(*caja->ChildAt(i), controles);
+}
+
+// On a 480 x 272 screen as on an 800 x 480 one, the map page's controls (the speed, the clock, the status icons,
+// the compass, the zoom and view buttons, the bars) each keep a place of their own: no two overlap.
+TEST_F(ElementMap, MapPageControlsOverlapNothingOnASmallScreen) {
+    TConfig& c = Config();
+    const bool estado = bool(c.UIPageMapShowStatusbar);
+    c.UIPageMapShowStatusbar = true;
+    struct Caso {
+        int w, h;
+    } tamanyos[] = {{480, 272}, {800, 480}};
+    for (const Caso& t : tamanyos) {
+        if (root) {
+            engine->pages.Elimina_Ptr(root);
+            delete root;
+            root = nullptr;
+            App().rootPage = nullptr;
+            App().mapPage = nullptr;
+        }
+        Start(t.w, t.h);
+        ASSERT_NE(Map(), nullptr);
+        Map()->RefreshPage();
+        root->Relayout();
+        const std::string tam = std::to_string(t.w) + "x" + std::to_string(t.h);
+        std::vector<std::pair<std::string, TRectIG>> v;
+        ControlesVistos(*Map(), v);
+        EXPECT_GT(v.size(), 8u) << tam;
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; j < v.size(); ++j) {
+                const TRectIG& a = v[i].second;
+                const TRectIG& b = v[j].second;
+                EXPECT_FALSE(std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                             std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+                    << tam << ": " << v[i].first << " (" << a.left << "," << a.top << "-" << a.right << ","
+                    << a.bottom << ") overlaps " << v[j].first << " (" << b.left << "," << b.top << "-" << b.right
+                    << "," << b.bottom << ")";
+            }
     }
     c.UIPageMapShowStatusbar = estado;
 }

@@ -279,6 +279,33 @@ TEST_F(WaypointDrawing, BeyondTenWaypointsOnScreenALabelThatWouldCoverAnEarlierO
     }
 }
 
+TEST_F(WaypointDrawing, AFewWaypointsLeaveOutALabelThatWouldCoverANameTheMapPlacedBefore) {
+    // The map's own name of a place, placed on the context before a waypoint file of the same places: the
+    // waypoint's label gives way to it (its place is not drawn twice); a name elsewhere changes nothing.
+    auto lugar = [](int) { return M(100, -20); };
+    Mapa solo(300, 40, 1.0f, 0, 0);
+    FicheroEtiquetas(1, lugar)->Pinta(solo.dc, false, nullptr);
+    const TRectIG caja = solo.Caja();
+    ASSERT_GT(caja.right, caja.left);
+    struct Caso {
+        const char* que;
+        TRectIG nombreDelMapa;
+        bool dibujada;
+    } casos[] = {
+        {"over the label", TRectIG(caja.left + 2, caja.top + 2, caja.left + 12, caja.bottom), false},
+        {"elsewhere", TRectIG(caja.right + 20, caja.top, caja.right + 40, caja.bottom), true},
+    };
+    for (const Caso& c : casos) {
+        for (int n : {1, 3}) {
+            Mapa m(300, 40, 1.0f, 0, 0);
+            ASSERT_TRUE(m.dc.ReservaEtiqueta(c.nombreDelMapa));
+            FicheroEtiquetas(n, lugar)->Pinta(m.dc, false, nullptr);
+            EXPECT_EQ(m.Pintados() > 0, c.dibujada) << c.que << ", " << n << " waypoints";
+            if (c.dibujada && n == 1) EXPECT_EQ(m.Pintados(), solo.Pintados()) << c.que;
+        }
+    }
+}
+
 TEST_F(WaypointDrawing, DeclutteredLabelsStayTheSameWhileTheViewPans) {
     // Twenty waypoints in a tight cluster whose labels collide: the labels that survive are the same whether
     // the view is panned or not, so the picture only moves.
