@@ -401,7 +401,11 @@ void TPDAUIEngineElementTextBox::InsertTyped(const std::string& s) {
     const int n = static_cast<int>(v.size());
     const int len = static_cast<int>(s.size());
     int lo = 0, hi = 0;
-    if (SelectionRange(lo, hi)) {
+    const bool selection = SelectionRange(lo, hi);
+    // An anchor at the caret selects nothing; kept, it would select what is typed now, and the next key
+    // would replace it (an empty box the text input page opens selected whole took one letter at a time).
+    if (!selection) ClearSelection();
+    if (selection) {
         if (Mirrored()) {
             v.erase(static_cast<size_t>(n - hi), static_cast<size_t>(hi - lo));
             v.insert(static_cast<size_t>(n - hi), s);

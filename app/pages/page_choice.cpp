@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "app/application/sarvik_app.h"
+#include "app/elements/button.h"
 #include "app/elements/combo_box.h"
+#include "app/elements/label.h"
 #include "app/elements/list_box.h"
 #include "app/elements/radio_button.h"
 #include "app/elements/value_combo.h"
@@ -25,6 +27,26 @@ void PonTexto(TPDAUIEngineElement* e, const DString& text) {
     if (!e) return;
     e->label = text;
     e->RequestRelayout();
+}
+
+// The first label or button under e that is "for" the element of that id and shows a text.
+DString TextoPara(TPDAUIEngineElement* e, const DString& id) {
+    if (!e) return DString();
+    DString para, texto;
+    if (auto* label = dynamic_cast<TPDAUIEngineElementLabel*>(e)) {
+        para = label->forId;
+        texto = label->label;
+    } else if (auto* button = dynamic_cast<TPDAUIEngineElementButton*>(e)) {
+        para = button->forId;
+        texto = button->label;
+    }
+    if (!para.IsEmpty() && para == id && !texto.IsEmpty()) return texto;
+    if (auto* box = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < box->GetChildCount(); ++i) {
+            DString t = TextoPara(box->ChildAt(i), id);
+            if (!t.IsEmpty()) return t;
+        }
+    return DString();
 }
 
 // The combo's own list painting, for the window list of a combo that draws its items.
@@ -166,6 +188,15 @@ bool TPageInputComboBox::Varias() const {
     return combo && combo->multipleChoice;
 }
 
+DString TPageInputComboBox::NombreDelCampo(const TPDAUIEngineElementComboBox& combo) {
+    if (combo.id.IsEmpty()) return DString();
+    // The row's title may sit in another box of the page than the combo: look from the top.
+    TPDAUIEngineElement* raiz = combo.parent;
+    while (raiz && raiz->parent)
+        raiz = raiz->parent;
+    return TextoPara(raiz, combo.id);
+}
+
 std::vector<int> TPageInputComboBox::NumerosElegidos(const DString& choice, int count) {
     std::vector<int> numeros;
     const char* s = choice.c_str();
@@ -197,7 +228,9 @@ bool TPageInputComboBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
     btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
     btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
     btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
-    if (!title.IsEmpty()) PonTexto(lblTitle, title);
+    // The list is titled with what it chooses: the field's name when the opener gave no title.
+    const DString titulo = !title.IsEmpty() ? title : combo ? NombreDelCampo(*combo) : DString();
+    if (!titulo.IsEmpty()) PonTexto(lblTitle, titulo);
     if (rebuilt) {
         // The combo's page lays itself out again for the new orientation; the list does not stay.
         closeCommand.name = "comboBoxOrientationChanged";

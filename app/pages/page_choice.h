@@ -3,7 +3,8 @@
 //     button per option; "ok" answers EndAskRadio with the ticked index, "cancel" with (0, 0).
 //   TPageInputComboBox: the full-screen list of a combo box in "Window" mode (ShowComboChooser): it copies
 //     the combo's items, lets the user pick one (or tick several when the combo allows several), writes the
-//     choice back into the combo and closes; the combo's own command then reaches the combo's page.
+//     choice back into the combo and closes; the combo's own command then reaches the combo's page. Its
+//     title is the one given, else the name of the field the combo edits, else the page file's.
 // Owned by the page stack; UI thread only.
 #pragma once
 
@@ -76,6 +77,9 @@ public:
     // The item numbers (1-based) a choice text names that exist in a list of count items, in the text's
     // order; anything else in the text is skipped.
     static std::vector<int> NumerosElegidos(const DString& choice, int count);
+    // The name of the field a combo edits: the text of the label or button of the combo's page whose
+    // attribute "for" names the combo (a properties row's title); empty when the page names it nowhere.
+    static DString NombreDelCampo(const TPDAUIEngineElementComboBox& combo);
 
     TSarvikApp& app;
     DString title;

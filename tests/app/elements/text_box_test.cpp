@@ -175,6 +175,32 @@ TEST_F(TextBoxTest, TypingOverASelectionIsJudgedAsIfTheSelectionWereGone) {
     }
 }
 
+// An anchor at the caret (an empty box opened selected whole, a selection shrunk to nothing) selects
+// nothing: the characters typed there follow one another and none of them ends up selected.
+TEST_F(TextBoxTest, TypingAtAnAnchorThatSelectsNothingKeepsEveryCharacter) {
+    struct Caso {
+        const char* name;
+        const char* value;
+        int anchor, caret;
+        std::u16string typed;
+        const char* expected;
+    } const casos[] = {
+        {"an empty box opened selected", "", 0, 0, u"Ana 7", "Ana 7"},
+        {"the anchor at the end of the text", "ab", 2, 2, u"cd", "abcd"},
+        {"the anchor in the middle", "ad", 1, 1, u"bc", "abcd"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.name);
+        auto* box = Make({});
+        box->value = c.value;
+        box->anchor = c.anchor;
+        box->caret = c.caret;
+        Type(*box, c.typed);
+        EXPECT_EQ(std::string(box->value.c_str()), c.expected);
+        EXPECT_FALSE(box->HasSelection());
+    }
+}
+
 TEST_F(TextBoxTest, ExcludedMinusIsRefusedAndRefusedCharactersAreStillConsumed) {
     auto* box = Make({{"onlyAcceptKeyCharNumbers", "true"}});
     box->SetExcludedCharacters("-");

@@ -1,13 +1,15 @@
 // What the program's dialogs are titled, opener by opener: the engine's message boxes and questions, the text,
 // choice and list inputs, the text viewer, the quit question and the wait box. A dialog whose opener names it
-// shows that name; one opened without a name shows the program's name, never an empty title or another
-// dialog's title left over.
+// shows that name; a combo box's list shows the name of the field it chooses; one opened without a name shows
+// the program's name, never an empty title or another dialog's title left over.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "app/elements/button.h"
 #include "app/elements/combo_box.h"
+#include "app/elements/label.h"
 #include "base/program_language.h"
 #include "dialog_fixture.h"
 
@@ -51,6 +53,30 @@ TEST_F(DialogTitles, EachDialogShowsTheNameItsOpenerGivesElseTheProgramsName) {
     auto* combo = new TPDAUIEngineElementComboBox;
     combo->onCommand = "picked";
     root->AddChild(combo);
+    // Combos that a label or a button of their page names (its "for" is the combo's id), as a properties
+    // row's title names its choice; the names sit in another box than the combos.
+    auto* fila = new TPDAUIEngineElementBox;
+    root->AddChild(fila);
+    auto Nombrado = [&](TPDAUIEngineElement* nombre, DString& para) {
+        auto* c = new TPDAUIEngineElementComboBox;
+        c->onCommand = "picked";
+        root->AddChild(c);
+        c->EnsureId();
+        para = c->id;
+        fila->AddChild(nombre);
+        return c;
+    };
+    auto* etiqueta = new TPDAUIEngineElementLabel;
+    etiqueta->label = "Route algorithm";
+    TPDAUIEngineElementComboBox* porEtiqueta = Nombrado(etiqueta, etiqueta->forId);
+    auto* boton = new TPDAUIEngineElementButton;
+    boton->label = "Vehicle";
+    TPDAUIEngineElementComboBox* porBoton = Nombrado(boton, boton->forId);
+    // A label for another element names nothing here.
+    auto* otra = new TPDAUIEngineElementLabel;
+    otra->label = "Something else";
+    otra->forId = "elsewhere";
+    fila->AddChild(otra);
     struct Caso {
         const char* dialogo;
         std::function<void(TSarvikApp&)> abre;
@@ -77,8 +103,13 @@ TEST_F(DialogTitles, EachDialogShowsTheNameItsOpenerGivesElseTheProgramsName) {
          "Notes"},
         {"text viewer without a title", [](TSarvikApp& a) { a.ShowTextView(DString("Some text"), DString(""), 1); },
          programa},
-        // A combo box's list page is opened without a name: its page file's title, the program's name.
-        {"a combo box's list", [&](TSarvikApp& a) { a.ShowComboChooser("", combo); }, programa},
+        // A combo box's list page is opened without a name: the name of the field the combo edits, which a
+        // label or button of its page gives; for a combo named nowhere, the page file's title, the program's.
+        {"a combo box's list named by a label", [&](TSarvikApp& a) { a.ShowComboChooser("", porEtiqueta); },
+         "Route algorithm"},
+        {"a combo box's list named by a button", [&](TSarvikApp& a) { a.ShowComboChooser("", porBoton); }, "Vehicle"},
+        {"a combo box's list with a title", [&](TSarvikApp& a) { a.ShowComboChooser("Units", porBoton); }, "Units"},
+        {"a combo box's list named nowhere", [&](TSarvikApp& a) { a.ShowComboChooser("", combo); }, programa},
         // The quit question has no title of its own.
         {"quit question", [](TSarvikApp& a) { a.ExecuteCommandById(506); }, programa},
     };

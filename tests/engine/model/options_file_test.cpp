@@ -1,10 +1,12 @@
 // The shipped options file data/options.qxml: well-formed for xmllint, every general option bound to a
 // setting of the settings table of a class its type can show (never an enciphered one), every special
-// kind known and each used, every language reference present in both languages, the sections other
+// kind known and each used, every language reference present in both languages, every option text the
+// option's own (no text that the rest of the program names with another meaning), the sections other
 // parts of the program ask for present, and a walk over every page that reads every value and choice.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -87,6 +89,39 @@ bool ClaseValida(int tipo, TvarConfig* v) {
     }
 }
 
+// The language source's texts: section title -> number -> the texts of each language.
+using TTextos = std::map<std::string, std::map<int, std::vector<std::string>>>;
+
+TTextos LeeTextos() {
+    TTextos textos;
+    std::ifstream f(kTextos);
+    EXPECT_TRUE(f.good()) << kTextos;
+    std::string linea, seccion;
+    const std::regex entrada(R"(^\s*(\d+)\s*=(.*)$)");
+    while (std::getline(f, linea)) {
+        if (!linea.empty() && linea[0] == '[') {
+            seccion = linea.substr(1, linea.find(']') - 1);
+            continue;
+        }
+        std::smatch m;
+        if (!std::regex_match(linea, m, entrada)) continue;
+        std::string resto = std::regex_replace(m[2].str(), std::regex(R"(\\\|)"), "\x01");
+        std::vector<std::string> partes;
+        size_t a = 0;
+        while (true) {
+            size_t b = resto.find('|', a);
+            std::string t = resto.substr(a, b == std::string::npos ? std::string::npos : b - a);
+            t.erase(0, t.find_first_not_of(' '));
+            t.erase(t.find_last_not_of(' ') + 1);
+            partes.push_back(t);
+            if (b == std::string::npos) break;
+            a = b + 1;
+        }
+        textos[seccion][std::stoi(m[1].str())] = partes;
+    }
+    return textos;
+}
+
 class ShippedOptions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,33 +174,7 @@ TEST_F(ShippedOptions, SpecialKindsAreKnownAndEachIsUsed) {
 }
 
 TEST_F(ShippedOptions, LanguageReferencesExistInBothLanguages) {
-    // section title -> number -> texts
-    std::map<std::string, std::map<int, std::vector<std::string>>> textos;
-    std::ifstream f(kTextos);
-    ASSERT_TRUE(f.good());
-    std::string linea, seccion;
-    const std::regex entrada(R"(^\s*(\d+)\s*=(.*)$)");
-    while (std::getline(f, linea)) {
-        if (!linea.empty() && linea[0] == '[') {
-            seccion = linea.substr(1, linea.find(']') - 1);
-            continue;
-        }
-        std::smatch m;
-        if (!std::regex_match(linea, m, entrada)) continue;
-        std::string resto = std::regex_replace(m[2].str(), std::regex(R"(\\\|)"), "\x01");
-        std::vector<std::string> partes;
-        size_t a = 0;
-        while (true) {
-            size_t b = resto.find('|', a);
-            std::string t = resto.substr(a, b == std::string::npos ? std::string::npos : b - a);
-            t.erase(0, t.find_first_not_of(' '));
-            t.erase(t.find_last_not_of(' ') + 1);
-            partes.push_back(t);
-            if (b == std::string::npos) break;
-            a = b + 1;
-        }
-        textos[seccion][std::stoi(m[1].str())] = partes;
-    }
+    const TTextos textos = LeeTextos();
     std::ifstream x(kFichero);
     const std::string contenido((std::istreambuf_iterator<char>(x)), std::istreambuf_iterator<char>());
     const std::regex referencia(R"(\{([A-Z])(\d+)\})");
@@ -183,6 +192,175 @@ TEST_F(ShippedOptions, LanguageReferencesExistInBothLanguages) {
         EXPECT_FALSE(t->second[1].empty()) << it->str();
     }
     EXPECT_GT(n, 100);
+}
+
+// Every text of section G that the program names outside the options file, with where it is named: the
+// references in braces and the lookups by letter and number in the sources and the other shipped data,
+// and the constants a source reads the section by (IdiomaGPS().opciones[k]). Plain searches: expressions
+// over every source take long under the sanitizers.
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+bool Letra(char c) {
+    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || Digito(c);
+}
+
+// The number that starts at i (after blanks), -1 when none.
+int NumeroEn(const std::string& t, size_t i) {
+    while (i < t.size() && t[i] == ' ')
+        ++i;
+    size_t j = i;
+    while (j < t.size() && Digito(t[j]))
+        ++j;
+    return j > i && j - i < 6 ? std::stoi(t.substr(i, j - i)) : -1;
+}
+
+std::map<int, std::string> TextosGDelPrograma() {
+    namespace fs = std::filesystem;
+    std::map<int, std::string> nombrados;
+    for (const char* carpeta : {"engine", "app", "data", "tools"}) {
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(ORVAN_SOURCE_DIR) / carpeta)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || e.path() == fs::path(kFichero)) continue;
+            if (ext != ".cpp" && ext != ".h" && ext != ".qxml" && ext != ".xml") continue;
+            std::ifstream f(e.path());
+            const std::string t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            const std::string donde = fs::relative(e.path(), ORVAN_SOURCE_DIR).string();
+            auto anota = [&](int n) {
+                if (n >= 0) nombrados.emplace(n, donde);
+            };
+            // "{G156}"
+            for (size_t i = t.find("{G"); i != std::string::npos; i = t.find("{G", i + 2)) {
+                const int n = NumeroEn(t, i + 2);
+                size_t fin = i + 2;
+                while (fin < t.size() && Digito(t[fin]))
+                    ++fin;
+                if (fin < t.size() && t[fin] == '}') anota(n);
+            }
+            // TextoIdioma('G', 33), {1803, "TXT", 'G', 274, ...}
+            for (size_t i = t.find("'G',"); i != std::string::npos; i = t.find("'G',", i + 4))
+                anota(NumeroEn(t, i + 4));
+            // IdiomaGPS().opciones[sexo != 0 ? kTextoSexo1 : kTextoSexo0], with "constexpr int kTextoSexo1 = 235;"
+            for (size_t i = t.find(".opciones["); i != std::string::npos; i = t.find(".opciones[", i + 10)) {
+                const size_t fin = t.find(']', i);
+                if (fin == std::string::npos) break;
+                const std::string dentro = t.substr(i + 10, fin - i - 10);
+                for (size_t a = 0; a < dentro.size();) {
+                    if (!Letra(dentro[a]) || Digito(dentro[a])) {
+                        ++a;
+                        continue;
+                    }
+                    size_t b = a;
+                    while (b < dentro.size() && Letra(dentro[b]))
+                        ++b;
+                    const std::string nombre = dentro.substr(a, b - a);
+                    const size_t def = t.find(" " + nombre + " = ");
+                    if (def != std::string::npos) anota(NumeroEn(t, def + nombre.size() + 4));
+                    a = b;
+                }
+            }
+        }
+    }
+    return nombrados;
+}
+
+// What a text of the options file labels: the element, its binding and which attribute.
+std::string Etiquetado(const TItemXML& e, const char* atributo) {
+    std::string s = std::string(e.nom.c_str()) + " " + atributo;
+    for (const char* a : {"id", "c1", "c2", "extype", "aux", "mag"})
+        if (!e.Atributo(a).IsEmpty()) s += std::string(" ") + a + "=" + e.Atributo(a).c_str();
+    return s;
+}
+
+void TextosDeOpciones(const TItemXML& nodo, const std::string& padre, std::multimap<int, std::string>& out) {
+    const std::regex referencia(R"(^\{G(\d+)\}$)");
+    for (const char* atributo : {"name", "description", "Text"}) {
+        const std::string v = nodo.Atributo(atributo).c_str();
+        std::smatch m;
+        if (std::regex_match(v, m, referencia))
+            out.emplace(std::stoi(m[1].str()),
+                        Etiquetado(nodo, atributo) + (nodo.nom == "Value" ? " of " + padre : ""));
+        else
+            EXPECT_TRUE(v.find('{') == std::string::npos) << "a text other than one reference of section G: " << v;
+    }
+    for (int i = 0; i < nodo.Numero_Items(); ++i) {
+        const TItemXML& h = nodo.Item(i);
+        if (h.nom == "TConfigManager" || h.nom == "Property" || h.nom == "Value")
+            TextosDeOpciones(h, Etiquetado(nodo, "name"), out);
+    }
+}
+
+// Each page, option and choice reads a text of its own: no two labels of the file share a number, and no
+// number is one the rest of the program names (a command, a page title, a message), whose wording follows
+// that meaning; the root's title is the options command's own "Options", the one text both mean alike.
+TEST_F(ShippedOptions, EveryOptionReadsATextOfItsOwn) {
+    std::multimap<int, std::string> usados;
+    TextosDeOpciones(raiz, "", usados);
+    ASSERT_GT(usados.size(), 200u);
+    const std::map<int, std::string> programa = TextosGDelPrograma();
+    ASSERT_GT(programa.size(), 40u) << "the walk over the sources found too few texts";
+    const TTextos textos = LeeTextos();
+    const auto& g = textos.at("Opciones");
+    for (const auto& [numero, etiqueta] : usados) {
+        EXPECT_EQ(usados.count(numero), 1u) << "{G" << numero << "} labels two things, one is " << etiqueta;
+        auto p = programa.find(numero);
+        const bool raiz_opciones = numero == 0 && etiqueta == "TConfigManager name";
+        if (p != programa.end() && !raiz_opciones)
+            ADD_FAILURE() << "{G" << numero << "} (" << etiqueta << ") is named with its own meaning by " << p->second;
+        auto t = g.find(numero);
+        ASSERT_NE(t, g.end()) << "{G" << numero << "} missing for " << etiqueta;
+        ASSERT_EQ(t->second.size(), 2u) << numero;
+        EXPECT_FALSE(t->second[0].empty() || t->second[1].empty()) << numero;
+    }
+    // The program's own texts of the section are there in both languages too.
+    for (const auto& [numero, donde] : programa) {
+        auto t = g.find(numero);
+        ASSERT_NE(t, g.end()) << "{G" << numero << "} named by " << donde << " has no text";
+        EXPECT_EQ(t->second.size(), 2u) << numero;
+    }
+}
+
+// The rows of the settings a user changes most read their own words in both languages.
+TEST_F(ShippedOptions, RowsReadTheirOwnWords) {
+    struct Caso {
+        const char* clave; // c2, or the page's id
+        const char* ingles;
+        const char* espanyol;
+    } const casos[] = {
+        {"Algorithm_Shortest_Route", "Route algorithm", "Algoritmo de ruta"},
+        {"Vehicle_Type", "Vehicle", "Vehículo"},
+        {"AutoRouting", "Automatic routing", "Ruta automática"},
+        {"End_Navigation_Dist", "End of navigation distance", "Distancia de fin de navegación"},
+        {"Volumen_Mute", "Mute", "Silencio"},
+        {"Volumen", "Volume", "Volumen"},
+        {"Advanced_Level", "Options level", "Nivel de opciones"},
+        {"BatteryManagementON", "Battery management", "Gestión de batería"},
+        {"DisconectGPSwhenStop", "Disconnect GPS when stopped", "Desconectar el GPS parado"},
+        {"Modo_Grados_Min_Seg", "Degrees format", "Formato de grados"},
+        {"Espesor__Track_Movingmap", "Track width", "Grosor del track"},
+        {"audio", "Sound", "Sonido"},
+        {"brightness", "Brightness", "Brillo"},
+    };
+    std::multimap<int, std::string> usados;
+    TextosDeOpciones(raiz, "", usados);
+    const TTextos textos = LeeTextos();
+    const auto& g = textos.at("Opciones");
+    for (const Caso& c : casos) {
+        const std::string busca = std::string("=") + c.clave;
+        int hallados = 0;
+        for (const auto& [numero, etiqueta] : usados) {
+            const std::string palabras = etiqueta + " ";
+            const bool fila = etiqueta.rfind("Property name", 0) == 0 || etiqueta.rfind("TConfigManager name", 0) == 0;
+            if (!fila || (palabras.find(" c2" + busca + " ") == std::string::npos &&
+                          palabras.find(" id" + busca + " ") == std::string::npos))
+                continue;
+            ++hallados;
+            const auto& t = g.at(numero);
+            EXPECT_EQ(t[0], c.ingles) << c.clave;
+            EXPECT_EQ(t[1], c.espanyol) << c.clave;
+        }
+        EXPECT_EQ(hallados, 1) << c.clave;
+    }
 }
 
 // The viewer's value of the fields kind 50 shows.
