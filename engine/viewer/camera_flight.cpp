@@ -125,15 +125,19 @@ int TTransicionador3D::Avanza(TVistaTransicion3D& vista) {
 
     float rumboCamino = -1.0f, zoomCamino = -1.0f;
     if (recorrido && !terminando) {
+        // A path that cannot tell where it is for a moment (a receiver silent between two fixes) is flown on
+        // to where it last was: the flight neither stops half-way nor waits for the path.
         TPuntoCoord p;
         bool bandera = false;
-        float segundo = -1.0f;
+        float segundo = -1.0f, rumbo = -1.0f, zoom = -1.0f;
         EPreferedPosView pv = EPreferedPosView(2);
-        if (!recorrido->GetCoordsView(2, p, rumboCamino, bandera, segundo, pv, queda, zoomCamino)) return 0;
         vector3D v;
-        if (!vista.Proyecta(p, v)) return 0;
-        coordDestino = p;
-        posDestino = v;
+        if (recorrido->GetCoordsView(2, p, rumbo, bandera, segundo, pv, queda, zoom) && vista.Proyecta(p, v)) {
+            coordDestino = p;
+            posDestino = v;
+            rumboCamino = rumbo;
+            zoomCamino = zoom;
+        }
     }
 
     if (terminando) {

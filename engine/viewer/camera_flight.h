@@ -62,7 +62,9 @@ public:
                 float zoom, float rumbo);
     // Starts a flight to where the path is at the given time (1500 ms for durations below 100).
     bool IniciaRecorrido(TVistaTransicion3D& vista, TElementoGPS* recorrido, int32_t duracion);
-    // 0 not flying (or the path failed), 1 still flying, 2 arrived.
+    // 0 not flying (or the view has no projection), 1 still flying, 2 arrived. A path that cannot give its
+    // position at a step is flown on to where it last was. Whatever the time between steps, the step at or
+    // after the end puts the view on the target.
     int Avanza(TVistaTransicion3D& vista);
     bool GetCoordsView(int modo, TPuntoCoord& centro, float& rumbo, bool& bandera, float& segundo,
                        EPreferedPosView& vista, int tiempo, float& zoom) override;

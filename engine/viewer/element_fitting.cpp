@@ -182,6 +182,8 @@ bool TVisor_Orvandal_Comun::Paso_Transicion() {
     TVistaContexto vista(*dc);
     const int estado = transicion_->Avanza(vista);
     if (estado == 0) {
+        // A flight that cannot step ends here: left on, it would hold the view with nothing moving it.
+        transicion_->Para();
         if (foco_ == transicion_.get()) foco_ = nullptr;
         foco_antes_transicion_ = transicion_destino_ = nullptr;
         return false;

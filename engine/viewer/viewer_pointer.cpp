@@ -6,6 +6,7 @@
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
+#include "viewer/camera_flight.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
 
@@ -145,6 +146,11 @@ void TVisor_Orvandal_Comun::Pon_Anclas_Movil(const TPointIG& normal, const TPoin
     anclas_movil[1] = adelantado;
     IDC_Orvandal* dc = ContextoMapa();
     if (!dc) return;
+    // A view that a flight moves, or that the user or a fit holds away from the followed position, keeps
+    // showing what it shows (a page's new layout after Fit all once carried the fitted view a fifth of its
+    // height north); the follow takes the new anchor when it places the view again.
+    const bool vuela = transicion_ && transicion_->Activo();
+    if (vuela || (dc->userChanges & 1) != 0) return;
     // The anchor the follow places the followed position at.
     dc->SetProjectionCentre(Sigue_Adelantado(0) ? adelantado : normal);
     dc->DistanceFromScale();

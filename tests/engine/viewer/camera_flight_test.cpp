@@ -212,9 +212,16 @@ TEST_F(Vuelo, PathFlightAsksTheDefaultTimeAndKeepsItsDuration) {
     gTick = 1020;
     EXPECT_EQ(t.Avanza(vista), 1);
     EXPECT_EQ(camino.tiempos.back(), 30); // the path is asked at the time still to go
+    // A path silent for a moment (a receiver between fixes) does not stop the flight: it flies on to where
+    // the path last was and arrives there.
+    camino.punto = Este(3500);
     camino.responde = false;
     gTick = 1030;
-    EXPECT_EQ(t.Avanza(vista), 0);
+    EXPECT_EQ(t.Avanza(vista), 1);
+    EXPECT_TRUE(t.Activo());
+    gTick = 1060;
+    EXPECT_EQ(t.Avanza(vista), 2);
+    EXPECT_NEAR(t.CoordActual().Longitud(), Este(3000).Longitud(), 1e-9);
 }
 
 TEST_F(Vuelo, OffTargetArrivalsWarnTenTimesAndAlwaysSnap) {

@@ -275,6 +275,37 @@ TEST_F(CameraFollow, AFlightsArrivalHandsTheFollowBack) {
     }
 }
 
+// A flight to the followed element keeps the view's full-processor mode on until it arrives, also while the
+// element cannot give its position for longer than the mode's off delay (a receiver silent between fixes): the
+// flight flies on to where the element last was. It once stopped stepping there, let the mode go off and stood
+// still until the next fix repainted the view.
+TEST_F(CameraFollow, AFlightKeepsTheFullProcessorModeOnUntilItArrives) {
+    Config().CenterMode_MovingMap = 2;
+    seguido->posicion = Desplazado(300, 100);
+    visor.EnfocaElemento(seguido, true, 3000);
+    ASSERT_EQ(visor.ElementoFoco(), visor.Transicion());
+    ASSERT_TRUE(visor.Modo_CPU100());
+    const uint32_t inicio = g_tick;
+    for (int i = 0; i < 200 && visor.Transicion()->Activo(); ++i) {
+        const uint32_t t = g_tick - inicio;
+        seguido->muestra = t < 500 || t > 2000;
+        g_tick += 40;
+        bool repinta = false;
+        visor.PasoVivo(repinta);
+        ASSERT_TRUE(visor.Modo_CPU100()) << "off while flying, " << t << " ms in";
+    }
+    EXPECT_FALSE(visor.Transicion()->Activo());
+    EXPECT_EQ(visor.ElementoFoco(), seguido) << "the follow handed back";
+    EXPECT_LT(Metros(visor.Contexto().GetTargetGeo(), seguido->posicion), 1.0) << "arrived on it";
+    // At rest the mode goes off after its delay.
+    for (int i = 0; i < 40 && visor.Modo_CPU100(); ++i) {
+        g_tick += 100;
+        bool repinta = false;
+        visor.PasoVivo(repinta);
+    }
+    EXPECT_FALSE(visor.Modo_CPU100());
+}
+
 TEST_F(CameraFollow, TheRecentreCommandFliesBackOrWarnsWithoutAFollowedElement) {
     IDC_RazudiRAZ& dc = visor.Contexto();
     Config().CenterMode_MovingMap = 0;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
@@ -377,6 +378,74 @@ TEST_F(ViewFitting, FittingAllWithAnimationFliesToNineTenthsOfTheFitNorthUp) {
     EXPECT_NEAR(dc().GetScale(), 0.9f / mpp, 0.9f / mpp * 0.02f);
     EXPECT_NEAR(std::remainder(dc().heading, 2.0 * 3.14159265358979), 0.0, 1e-3);
     EXPECT_EQ(visor.ElementoFoco(), nullptr);
+}
+
+// A mobile the view follows: always at the same place.
+class MovilQuieto : public TElementoGPS {
+public:
+    MovilQuieto() : TElementoGPS(OBJ_SINGLETON, nullptr) {}
+    bool GetCoordsView(int, TPuntoCoord& centro, float& rumbo, bool& mantiene, float& velocidad, EPreferedPosView&,
+                       int, float&) override {
+        centro = kMonaco;
+        rumbo = 0.0f;
+        mantiene = false;
+        velocidad = -1.0f;
+        return true;
+    }
+};
+
+// Fit all flies to the middle of the data and leaves it there, whatever the time between the frames that step
+// the flight (a loaded machine paints a wide view in seconds) and when the page lays itself out again on the
+// way or after the arrival (the mobile's anchors are given anew, below the middle when following ahead). The
+// fitted view of a followed car once arrived a fifth of its height north of the data: the new layout after the
+// flight moved it to the car's anchor.
+TEST_F(ViewFitting, FitAllEndsOnTheDataWhateverTheFrameTimesAndLayouts) {
+    struct Caso {
+        const char* frames;
+        std::vector<uint32_t> pasos; // ms before each frame
+    } casos[] = {
+        {"steady 16 ms frames", std::vector<uint32_t>(600, 16)},
+        {"one frame of 20 s", {20000}},
+        {"frames of 3 s", {3000, 3000, 3000}},
+        {"two quick frames, then one of 19.5 s", {16, 16, 19500}},
+    };
+    Config().CenterMode_MovingMap = 2;
+    Config().TrackUp_MovingMap = 1;
+    Track(7.40, 43.72, 7.44, 43.75);
+    Track(2.29, 48.85, 2.30, 48.86); // Paris, 570 km north
+    visor.Actu_Rect_Datos(true, nullptr, 0);
+    auto* movil = new MovilQuieto;
+    datos.Elementos().Inserta(movil);
+    const TPointIG normal(400, 300), adelante(400, 336);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.frames);
+        visor.EnfocaElemento(movil, false, -1);
+        dc().userChanges = 0;
+        dc().CenterOn(kMonaco, 1.0f);
+        visor.Pon_Anclas_Movil(normal, adelante);
+        visor.Ajusta_Vista_Datos(true, true);
+        ASSERT_TRUE(visor.Transicion() && visor.Transicion()->Activo());
+        TRectCoord datos_rect;
+        for (const TPuntoCoord& p : {Punto(7.40, 43.72), Punto(7.44, 43.75), Punto(2.29, 48.85), Punto(2.30, 48.86)})
+            datos_rect.Incrementa(p);
+        size_t i = 0;
+        for (; i < c.pasos.size() && visor.Transicion()->Activo(); ++i) {
+            g_tick += c.pasos[i];
+            visor.Paso_Transicion();
+            visor.Pon_Anclas_Movil(normal, adelante);
+        }
+        EXPECT_FALSE(visor.Transicion()->Activo()) << "still flying after " << i << " frames";
+        visor.Pon_Anclas_Movil(normal, adelante);
+        // The middle of the screen shows the middle of the data: within 2 pixels.
+        TPuntoCoord medio, esperado;
+        ASSERT_TRUE(dc().ScreenToGeo(TPointIG(400, 240), medio));
+        ASSERT_TRUE(datos_rect.Centro(esperado));
+        const double mpp = 1.0 / dc().GetScale();
+        EXPECT_LT(medio.Distancia(esperado, 1), 2.0 * mpp)
+            << "the middle is " << medio.Distancia(esperado, 1) / 1000.0 << " km from the data's, "
+            << (medio.Latitud() > esperado.Latitud() ? "north" : "south");
+        EXPECT_TRUE(Visible(Punto(7.44, 43.72), Punto(2.29, 48.86)));
+    }
 }
 
 // A flight's zoom (pixels per metre) stays between its two ends, or, on a flight long against what the
