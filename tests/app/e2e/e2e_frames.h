@@ -19,12 +19,7 @@
 
 namespace e2e {
 
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px; // RGB565
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-    bool operator==(const Captura& o) const { return w == o.w && h == o.h && px == o.px; }
-};
+using Captura = goldenimage::Marco565;
 
 // A part of a frame left out of the comparison: x0 <= x < x1, y0 <= y < y1.
 struct ZonaExcluida {

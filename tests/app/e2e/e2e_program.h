@@ -616,7 +616,7 @@ public:
         ASSERT_EQ(c.h, kAlto) << nombre;
         Margen margen;
         margen.log = [this] { return casa.Log(); };
-        CompruebaDorada(nombre, c, margen);
+        e2e::CompruebaDorada(nombre, c, margen);
     }
 
     // The first visible and enabled element under root whose onCommand is comando; UI thread.
