@@ -183,6 +183,17 @@ void ListaLineal(const TBalizasPOIs& f, const TPuntoCoord& p, VectorP<TGeoCode>&
     Ordena_Y_Corta_GeoCodes(r);
 }
 
+// A peer's spatial index against ours: the same when the peer's nearest camera is among our 50 nearest for
+// every query and 99 % of the peer's 50 nearest are among ours (the far edge may rank differently).
+orvan_bench::Verdict VeredictoVecinos(const char* par, const char* suyos, int iguales, long comunes, long total) {
+    orvan_bench::Verdict v;
+    v.same = iguales == kConsultas && comunes * 100 >= total * 99;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) + " " + par +
+               " nearest cameras found among ours; of " + suyos + " 50 nearest, " + std::to_string(comunes) + " of " +
+               std::to_string(total) + " among ours";
+    return v;
+}
+
 // GEOS measures in a plane scaled at one latitude, we measure on the sphere: the answers agree when
 // GEOS's nearest camera is among our 50 nearest; of the 50 found, the two sides may differ only at the
 // far edge, where the plane and the sphere rank two cameras of almost equal distance differently.
@@ -210,12 +221,7 @@ orvan_bench::Verdict MismoMasCercano() {
             if (nuestro(n)) ++comunes;
         }
     }
-    orvan_bench::Verdict v;
-    v.same = iguales == kConsultas && comunes * 100 >= total * 99;
-    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
-               " GEOS nearest cameras found among ours; of GEOS's 50 nearest, " + std::to_string(comunes) + " of " +
-               std::to_string(total) + " among ours";
-    return v;
+    return VeredictoVecinos("GEOS", "GEOS's", iguales, comunes, total);
 }
 
 const bool kPair = orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query (ours: sorted results)",
@@ -270,12 +276,7 @@ orvan_bench::Verdict MismosQueBoost() {
             comunes += nuestro(v.second);
         }
     }
-    orvan_bench::Verdict v;
-    v.same = iguales == kConsultas && comunes * 100 >= total * 99;
-    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
-               " R-tree nearest cameras found among ours; of its 50 nearest, " + std::to_string(comunes) + " of " +
-               std::to_string(total) + " among ours";
-    return v;
+    return VeredictoVecinos("R-tree", "its", iguales, comunes, total);
 }
 
 const bool kPairLineal =

@@ -15,6 +15,14 @@
 
 namespace goldenimage {
 
+// A frame as RGB565 pixels, row after row: a screenshot's PNG read back, or an OpenGL frame.
+struct Marco565 {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    bool operator==(const Marco565&) const = default;
+};
+
 // The golden-image helpers take any surface with w, h and at(x, y) giving RGB565 pixels.
 template <class Superficie> inline bool EscribePNG(const std::string& ruta, const Superficie& l) {
     FILE* f = std::fopen(ruta.c_str(), "wb");
@@ -82,8 +90,7 @@ inline bool LeePNG(const std::string& ruta, int& w, int& h, std::vector<uint16_t
 // The golden image of a frame: with ORVAN_REGEN_GOLDEN=1 the frame is written as it and nothing is compared
 // (comparar false); else the image is read into esperado, its size checked against the frame's.
 template <class Superficie>
-inline void LeeDorada(const std::string& nombre, const Superficie& l, std::vector<uint16_t>& esperado,
-                      bool& comparar) {
+inline void LeeDorada(const std::string& nombre, const Superficie& l, std::vector<uint16_t>& esperado, bool& comparar) {
     comparar = false;
     const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/" + nombre + ".png";
     const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
@@ -121,11 +128,7 @@ template <class Superficie> inline void CompruebaDorada(const std::string& nombr
 
 // A frame read back from an OpenGL context (any bitmap with GetPixel(x, y) giving a colour with Red,
 // Green and Blue) as RGB565 pixels.
-struct MarcoGL {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
+using MarcoGL = Marco565;
 template <class Mapa> inline MarcoGL LeeMarcoGL(const Mapa& leido, int w, int h) {
     MarcoGL m;
     m.w = w;

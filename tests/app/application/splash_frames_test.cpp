@@ -15,19 +15,13 @@
 #include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/element_base/box.h"
 #include "program_fixture.h"
-#include "test_support/golden_image.h"
+#include "window_frames.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app_test::EnHijo;
 using app_test::Instalacion;
-
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
 
 TPDAUIEngineElement* MakeImageBox() {
     return new TPDAUIEngineElementBox;
@@ -70,11 +64,7 @@ TEST_P(Frames, MatchTheGoldenImage) {
         ASSERT_NE(caja, nullptr);
         EXPECT_EQ(caja->width, c.caja_ancho);
         EXPECT_EQ(caja->height, c.h);
-        const std::string png = inst.carpeta.Path("frame.png");
-        ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0));
-        Captura captura;
-        ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
-        goldenimage::CompruebaDorada(std::string("app_") + c.nombre, captura);
+        ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, std::string("app_") + c.nombre));
         app.engine->pages.Elimina_Ptr(page);
         delete page;
     });

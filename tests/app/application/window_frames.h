@@ -20,11 +20,7 @@
 
 namespace app_test {
 
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
+using Captura = goldenimage::Marco565;
 
 // A screen size of a parameterised frame suite; its name ends the golden's name.
 struct Tamanyo {

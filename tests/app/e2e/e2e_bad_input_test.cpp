@@ -25,8 +25,7 @@ using e2e::Programa;
 namespace fs = std::filesystem;
 
 int EstadoGps(TSarvikApp& app) {
-    TDatos_Orvandal* d = app.engineInterface.Datos();
-    auto* flota = d ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
+    TControlFlota* flota = e2e::Flota(app);
     return flota ? flota->EstadoGPS() : TControlFlota::kSinFuente;
 }
 

@@ -36,7 +36,13 @@
 
 namespace {
 
+using e2e::BuscaEntrada;
+using e2e::Entrada;
+using e2e::EntradasMenu;
+using e2e::kSubmenu;
+using e2e::ListaEntradas;
 using e2e::Programa;
+using e2e::TocaEntrada;
 namespace fs = std::filesystem;
 
 // One zoom step grows or shrinks the scale by this factor.
@@ -45,7 +51,6 @@ constexpr double kPasoZoom = 1.25;
 constexpr int kComandaSkins = 147, kComandaTeclas = 546;
 // Page Up's key code in the key table.
 constexpr int kTeclaRePag = 33;
-constexpr int kSubmenu = -1;
 // The window, and the scale bar's width in the skin.
 constexpr int kAnchoMapa = 800, kAltoMapa = 480;
 constexpr int kAnchoEscala = 140;
@@ -93,49 +98,6 @@ bool TocaEnMapa(Programa& p, const char* comando) {
 
 // ---- The main menu
 
-struct Entrada {
-    int comanda;
-    std::string etiqueta;
-    TRectIG rect;
-    bool habilitada;
-};
-
-std::vector<Entrada> EntradasMenu(TSarvikApp& app) {
-    std::vector<Entrada> out;
-    auto* menu = dynamic_cast<TPageMenu*>(app.engine->TopPage());
-    if (!menu) return out;
-    for (TPDAUIEngineElement* contenedor : {menu->boxMenuItems, menu->boxSubMenuItems}) {
-        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(contenedor);
-        if (!caja || !caja->visible) continue;
-        for (int i = 0; i < caja->GetChildCount(); ++i) {
-            TPDAUIEngineElement* b = caja->ChildAt(i);
-            const TItemComanda* e = menu->EntryOf(b);
-            auto* bb = dynamic_cast<TPDAUIEngineElementBox*>(b);
-            if (!e || !bb || !b->visible) continue;
-            TPDAUIEngineElement* l = bb->FindElementById("lblLabel", false);
-            out.push_back({e->command, l ? l->label.c_str() : "", b->GetScreenRect(), b->enabled != 0});
-        }
-    }
-    return out;
-}
-
-const Entrada* Busca(const std::vector<Entrada>& es, int comanda, const std::string& etiqueta = "") {
-    for (const Entrada& e : es)
-        if (e.comanda == comanda && (etiqueta.empty() || e.etiqueta == etiqueta)) return &e;
-    return nullptr;
-}
-
-std::string Lista(const std::vector<Entrada>& es) {
-    std::string s;
-    for (const Entrada& e : es)
-        s += std::to_string(e.comanda) + " \"" + e.etiqueta + "\"" + (e.habilitada ? "" : " (disabled)") + "; ";
-    return s;
-}
-
-void TocaEntrada(Programa& p, const Entrada& e) {
-    p.Toca((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
-}
-
 // Opens the main menu with the map page's menu button and then its submenu of that label; the submenu's
 // entries once the one of command comanda shows, or none when either did not come.
 std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int comanda) {
@@ -143,13 +105,13 @@ std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int comanda) 
     if (!TocaEnMapa(p, "showMenu")) return es;
     if (!p.EsperaUI([&](TSarvikApp& app) {
             es = EntradasMenu(app);
-            return Busca(es, kSubmenu, submenu) != nullptr;
+            return BuscaEntrada(es, kSubmenu, submenu) != nullptr;
         }))
         return {};
-    TocaEntrada(p, *Busca(es, kSubmenu, submenu));
+    TocaEntrada(p, *BuscaEntrada(es, kSubmenu, submenu));
     p.EsperaUI([&](TSarvikApp& app) {
         es = EntradasMenu(app);
-        return Busca(es, comanda) != nullptr;
+        return BuscaEntrada(es, comanda) != nullptr;
     });
     return es;
 }
@@ -161,8 +123,8 @@ std::vector<Entrada> AbreMenuVer(Programa& p) {
 // Taps the Tools submenu's entry of the command; false when it is not there or not enabled.
 bool TocaHerramienta(Programa& p, int comanda) {
     const std::vector<Entrada> es = AbreSubmenu(p, "Tools", comanda);
-    const Entrada* e = Busca(es, comanda);
-    EXPECT_TRUE(e && e->habilitada) << Lista(es);
+    const Entrada* e = BuscaEntrada(es, comanda);
+    EXPECT_TRUE(e && e->habilitada) << ListaEntradas(es);
     if (!e || !e->habilitada) return false;
     TocaEntrada(p, *e);
     return true;
@@ -236,8 +198,8 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 {"View > Zoom in",
                  [](Programa& q) {
                      const std::vector<Entrada> es = AbreMenuVer(q);
-                     const Entrada* e = Busca(es, COMANDA_ACERCAR);
-                     EXPECT_TRUE(e && e->habilitada) << Lista(es);
+                     const Entrada* e = BuscaEntrada(es, COMANDA_ACERCAR);
+                     EXPECT_TRUE(e && e->habilitada) << ListaEntradas(es);
                      if (!e) return false;
                      TocaEntrada(q, *e);
                      return true;
@@ -246,8 +208,8 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 {"View > Zoom out",
                  [](Programa& q) {
                      const std::vector<Entrada> es = AbreMenuVer(q);
-                     const Entrada* e = Busca(es, COMANDA_ALEJAR);
-                     EXPECT_TRUE(e && e->habilitada) << Lista(es);
+                     const Entrada* e = BuscaEntrada(es, COMANDA_ALEJAR);
+                     EXPECT_TRUE(e && e->habilitada) << ListaEntradas(es);
                      if (!e) return false;
                      TocaEntrada(q, *e);
                      return true;
@@ -574,8 +536,8 @@ TEST(E2eControls, FitAllShowsFilesFarApartAndStaysWhileTheCarDrives) {
 
             VuelveAlMapa(p);
             const std::vector<Entrada> es = AbreMenuVer(p);
-            const Entrada* todo = Busca(es, COMANDA_VER_TODO);
-            ASSERT_TRUE(todo && todo->habilitada) << Lista(es);
+            const Entrada* todo = BuscaEntrada(es, COMANDA_VER_TODO);
+            ASSERT_TRUE(todo && todo->habilitada) << ListaEntradas(es);
             TocaEntrada(p, *todo);
             Encuadre e;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {

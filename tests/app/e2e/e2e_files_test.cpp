@@ -40,6 +40,7 @@
 #include "test_support/golden_image.h"
 #include "test_support/sdl_events.h"
 #include "test_support/ui_window_engine.h"
+#include "e2e_frames.h"
 #include "viewer/data_tree.h"
 #include "viewer/device_viewer.h"
 
@@ -81,18 +82,8 @@ void CasaDemo(const Instalacion& inst) {
     fs::create_directories(fs::path(inst.datos) / "Radars");
 }
 
-// A frame as RGB565 pixels, read back from the PNG the engine wrote.
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-// A part of a frame left out of the comparison: x0 <= x < x1, y0 <= y < y1.
-struct ZonaExcluida {
-    int x0, y0, x1, y1;
-    bool Contiene(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
+using e2e::Captura;
+using e2e::ZonaExcluida;
 
 // A frame against its golden in tests/data/e2e: each RGB565 field within 2 steps, and at most 0.5 % of the
 // pixels beyond that (text antialiasing of the fonts the machine has). fuera: pixels that show what differs
@@ -103,38 +94,12 @@ void CompruebaFrame(TPDAUIEngine& engine, const Instalacion& inst, const std::st
     ASSERT_TRUE(engine.SaveScreenshot(png.c_str(), 0));
     Captura captura;
     ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
-    const std::string dorada = std::string(ORVAN_TEST_DATA) + "/e2e/" + nombre + ".png";
-    for (const char* v : {"ORVAN_REGEN_GOLDEN", "ORVAN_UPDATE_GOLDEN"})
-        if (const char* s = std::getenv(v); s && std::string(s) == "1") {
-            ASSERT_TRUE(goldenimage::EscribePNG(dorada, captura)) << dorada;
-            return;
-        }
-    Captura esperada;
-    ASSERT_TRUE(goldenimage::LeePNG(dorada, esperada.w, esperada.h, esperada.px)) << "missing golden " << dorada;
-    ASSERT_EQ(esperada.w, captura.w);
-    ASSERT_EQ(esperada.h, captura.h);
-    auto campo = [](uint16_t p, int i) { return i == 0 ? p >> 11 : i == 1 ? (p >> 5) & 63 : p & 31; };
-    size_t distintos = 0;
-    // Where they differ (for the message: CI shows no picture).
-    int x0 = captura.w, y0 = captura.h, x1 = -1, y1 = -1;
-    for (size_t i = 0; i < captura.px.size(); ++i) {
-        const int x = int(i % size_t(captura.w)), y = int(i / size_t(captura.w));
-        if (fuera && fuera->Contiene(x, y)) continue;
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(campo(captura.px[i], c) - campo(esperada.px[i], c)) > 2) {
-                ++distintos;
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-                break;
-            }
-    }
-    if (distintos > captura.px.size() / 200)
-        if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES")) {
-            goldenimage::EscribePNG(std::string(carpeta) + "/" + nombre + ".png", captura);
-            std::ofstream(std::string(carpeta) + "/" + nombre + ".log") << inst.Log();
-        }
-    EXPECT_LE(distintos, captura.px.size() / 200) << nombre << ": " << distintos << " pixels differ (within " << x0
-                                                  << "," << y0 << " - " << x1 << "," << y1 << "; frame in " << png
-                                                  << ")";
+    e2e::Margen margen;
+    margen.pasos[0] = margen.pasos[1] = margen.pasos[2] = 2;
+    margen.por_mil = 5;
+    margen.fuera = fuera;
+    margen.log = [&] { return inst.Log(); };
+    e2e::CompruebaDorada(nombre, captura, margen);
 }
 
 // The program as main() runs it, but with the test on its UI thread: the start behind the splash page runs

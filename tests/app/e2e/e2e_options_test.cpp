@@ -666,15 +666,6 @@ bool OpcEnGrados(const std::string& t) {
     return t.find("\xC2\xBA") != std::string::npos || t.find("\xC2\xB0") != std::string::npos;
 }
 
-// The route the own mobile follows; null when it follows none. UI thread.
-TRuta* OpcRutaSeguida(TSarvikApp& app) {
-    TDatos_Orvandal* d = app.engineInterface.Datos();
-    auto* flota = d ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
-    TDatosMovilMovingMap* movil = flota ? flota->MovilActual(false) : nullptr;
-    auto* objetivo = movil ? static_cast<TElementoGPS*>(movil->objetivo) : nullptr;
-    return objetivo && objetivo->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(objetivo) : nullptr;
-}
-
 TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
     e2e::CasaDemo casa;
     const std::string nmea = std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea";
@@ -766,7 +757,7 @@ TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
             while (!(porCarretera && puntos > 2) && std::chrono::steady_clock::now() < hasta) {
                 gps.Envia(1);
                 p.EnUI([&](TSarvikApp& app) {
-                    TRuta* r = OpcRutaSeguida(app);
+                    TRuta* r = e2e::RutaSeguida(app);
                     puntos = r ? r->NumPuntos() : -1;
                     porCarretera = r && r->Get_Tramos_OnRoad() != nullptr;
                 });

@@ -16,7 +16,7 @@
 //       e2e::Programa p(casa);
 //       p.Corre([&](e2e::Programa& p) {     // on the driver thread
 //           ASSERT_TRUE(p.EsperaMapa());
-//           p.CompruebaDorada("start");
+//           p.Dorada("start");
 //           p.Cierra();
 //       });
 //   });
@@ -57,6 +57,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"
+#include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "app/pages/pages_registration.h"
 #include "app/startup/program_hooks.h"
@@ -65,16 +66,20 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
+#include "e2e_frames.h"
 #include "base/deferred_calls.h"
 #include "base/threads.h"
 #include "base/vectors.h"
 #include "facade/program_log_gps.h"
 #include "facade/single_instance.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
 #include "test_support/golden_image.h"
 #include "test_support/sdl_events.h"
 #include "test_support/temp_folder.h"
 #include "test_support/ui_window_engine.h"
 #include "tests/app/application/program_fixture.h"
+#include "tracks/route.h"
 #include "viewer/device_viewer.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -349,61 +354,6 @@ public:
     app_test::Instalacion inst;
 };
 
-// ---- Frames
-
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px; // RGB565
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-    bool operator==(const Captura& o) const { return w == o.w && h == o.h && px == o.px; }
-};
-
-// Per channel, in the 8-bit scale of the PNG, a pixel may differ by this much and count as equal.
-constexpr int kToleranciaCanal = 24;
-// At most this share (per mille) of a frame's pixels may differ beyond the tolerance.
-constexpr int kMaxDistintosPorMil = 3;
-
-// Compares the frame with tests/data/e2e/<nombre>.png, or writes it there under ORVAN_REGEN_GOLDEN=1 or
-// ORVAN_UPDATE_GOLDEN=1. A failing frame is also written to $ORVAN_E2E_FRAMES/<nombre>.png when that is set
-// (and by Programa::Dorada the program's log beside it).
-inline void CompruebaDorada(const std::string& nombre, const Captura& c) {
-    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/e2e/" + nombre + ".png";
-    auto activo = [](const char* v) { return std::getenv(v) && std::string(std::getenv(v)) == "1"; };
-    if (activo("ORVAN_REGEN_GOLDEN") || activo("ORVAN_UPDATE_GOLDEN")) {
-        fs::create_directories(fs::path(ruta).parent_path());
-        ASSERT_TRUE(goldenimage::EscribePNG(ruta, c)) << ruta;
-        return;
-    }
-    Captura d;
-    ASSERT_TRUE(goldenimage::LeePNG(ruta, d.w, d.h, d.px)) << "missing or unreadable golden frame " << ruta;
-    ASSERT_EQ(d.w, c.w) << nombre;
-    ASSERT_EQ(d.h, c.h) << nombre;
-    auto canal = [](uint16_t p, int i) {
-        const int v[3] = {(p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3};
-        return v[i];
-    };
-    int distintos = 0;
-    // Where they differ (for the message: CI shows no picture).
-    int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            const uint16_t a = c.at(x, y), b = d.at(x, y);
-            for (int i = 0; i < 3; ++i)
-                if (std::abs(canal(a, i) - canal(b, i)) > kToleranciaCanal) {
-                    ++distintos;
-                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-                    break;
-                }
-        }
-    const int tope = c.w * c.h * kMaxDistintosPorMil / 1000;
-    if (distintos > tope) {
-        if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
-            goldenimage::EscribePNG(std::string(carpeta) + "/" + nombre + ".png", c);
-    }
-    EXPECT_LE(distintos, tope) << nombre << ": " << distintos << " pixels differ from " << ruta << " (within " << x0
-                               << "," << y0 << " - " << x1 << "," << y1 << ")";
-}
-
 // ---- What the pages show, and taps that may land too early
 
 // The element of that id under e, shown or not; null when there is none. UI thread.
@@ -448,6 +398,27 @@ inline bool TocaHasta(const std::function<bool()>& toca, const std::function<boo
         }
     }
     return false;
+}
+
+// ---- The live position
+
+// The program's fleet; null before the engine has a data set. UI thread.
+inline TControlFlota* Flota(TSarvikApp& app) {
+    TDatos_Orvandal* d = app.engineInterface.Datos();
+    return d != nullptr ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
+}
+
+// The own mobile; null before there is a fleet. UI thread.
+inline TDatosMovilMovingMap* Movil(TSarvikApp& app) {
+    TControlFlota* f = Flota(app);
+    return f != nullptr ? f->MovilActual(false) : nullptr;
+}
+
+// The route the own mobile follows; null when it follows none. UI thread.
+inline TRuta* RutaSeguida(TSarvikApp& app) {
+    TDatosMovilMovingMap* movil = Movil(app);
+    auto* objetivo = movil != nullptr ? static_cast<TElementoGPS*>(movil->objetivo) : nullptr;
+    return objetivo != nullptr && objetivo->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(objetivo) : nullptr;
 }
 
 // ---- The program
@@ -637,18 +608,15 @@ public:
         }
         return false;
     }
-    // A settled frame compared with its golden.
+    // A settled frame compared with its golden; beside a failing frame, the program's log up to it.
     void Dorada(const std::string& nombre) {
         Captura c;
         ASSERT_TRUE(FrameEstable(c)) << nombre << ": the frame did not settle";
         ASSERT_EQ(c.w, kAncho) << nombre;
         ASSERT_EQ(c.h, kAlto) << nombre;
-        const bool antes = ::testing::Test::HasFailure();
-        CompruebaDorada(nombre, c);
-        // Beside a failing frame, the program's log up to it.
-        if (!antes && ::testing::Test::HasFailure())
-            if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
-                test_support::Spit(std::string(carpeta) + "/" + nombre + ".log", casa.Log());
+        Margen margen;
+        margen.log = [this] { return casa.Log(); };
+        e2e::CompruebaDorada(nombre, c, margen);
     }
 
     // The first visible and enabled element under root whose onCommand is comando; UI thread.
@@ -709,6 +677,58 @@ inline TBaliza* BalizaDeNombre(TSarvikApp& app, const char* nombre) {
         }
     }
     return nullptr;
+}
+
+// ---- The main menu
+
+// The command of a main menu entry that opens a submenu.
+constexpr int kSubmenu = -1;
+
+// An entry the main menu shows: its command (a submenu's is kSubmenu), label, place and whether it answers.
+struct Entrada {
+    int comanda;
+    std::string etiqueta;
+    TRectIG rect;
+    bool habilitada;
+};
+
+// The entries the main menu on top shows now, in order; empty when the top page is no main menu. UI thread.
+inline std::vector<Entrada> EntradasMenu(TSarvikApp& app) {
+    std::vector<Entrada> out;
+    auto* menu = dynamic_cast<TPageMenu*>(app.engine->TopPage());
+    if (!menu) return out;
+    for (TPDAUIEngineElement* contenedor : {menu->boxMenuItems, menu->boxSubMenuItems}) {
+        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(contenedor);
+        if (!caja || !caja->visible) continue;
+        for (int i = 0; i < caja->GetChildCount(); ++i) {
+            TPDAUIEngineElement* b = caja->ChildAt(i);
+            const TItemComanda* e = menu->EntryOf(b);
+            auto* bb = dynamic_cast<TPDAUIEngineElementBox*>(b);
+            if (!e || !bb || !b->visible) continue;
+            TPDAUIEngineElement* l = bb->FindElementById("lblLabel", false);
+            out.push_back({e->command, l ? l->label.c_str() : "", b->GetScreenRect(), b->enabled != 0});
+        }
+    }
+    return out;
+}
+
+// The entry of the command (and of that label, when one is given); null when the menu shows none.
+inline const Entrada* BuscaEntrada(const std::vector<Entrada>& es, int comanda, const std::string& etiqueta = "") {
+    for (const Entrada& e : es)
+        if (e.comanda == comanda && (etiqueta.empty() || e.etiqueta == etiqueta)) return &e;
+    return nullptr;
+}
+
+// The entries as one line, for a failure's message.
+inline std::string ListaEntradas(const std::vector<Entrada>& es) {
+    std::string s;
+    for (const Entrada& e : es)
+        s += std::to_string(e.comanda) + " \"" + e.etiqueta + "\"" + (e.habilitada ? "" : " (disabled)") + "; ";
+    return s;
+}
+
+inline void TocaEntrada(Programa& p, const Entrada& e) {
+    p.Toca((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
 }
 
 // ---- What the driver hears

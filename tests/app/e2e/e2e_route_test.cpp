@@ -98,10 +98,9 @@ constexpr int kEpocas = 600;
 constexpr double kEnElCruce = 2.0;
 // The house of the address (the node that carries its number) lies 40 m off the street's line.
 constexpr double kCercaDeLaCasa = 100.0;
-// The frame: a pixel differs when a channel of it is off by more than this (of 255); at most this share of
-// the pixels may differ (the clock and the live fields change between runs).
-constexpr int kToleranciaCanal = 24;
-constexpr double kMaxDistintos = 0.02;
+// The frame: at most this share (per mille) of the pixels may differ beyond the usual margin (the clock and
+// the live fields change between runs).
+constexpr int kMaxDistintosPorMil = 20;
 constexpr const char* kRaiz = "Root page first frame:";
 
 // routino's answer (tests/data/e2e/route_routino.txt): the receiver's junction, the junction by the house,
@@ -174,9 +173,7 @@ TSarvikApp* App() {
 
 TControlFlota* Flota() {
     TSarvikApp* app = App();
-    TVisor_OrvandalDuvari* visor = app != nullptr ? app->engineInterface.Visor() : nullptr;
-    TDatos_Orvandal* datos = visor != nullptr ? visor->Datos() : nullptr;
-    return datos != nullptr ? dynamic_cast<TControlFlota*>(&datos->Flota()) : nullptr;
+    return app != nullptr ? e2e::Flota(*app) : nullptr;
 }
 
 TPageMenuAddress* PaginaDireccion() {
@@ -186,10 +183,8 @@ TPageMenuAddress* PaginaDireccion() {
 
 // The route the own mobile follows; null when it follows none.
 TRuta* RutaSeguida() {
-    TControlFlota* flota = Flota();
-    TDatosMovilMovingMap* movil = flota != nullptr ? flota->MovilActual(false) : nullptr;
-    TElementoGPS* objetivo = movil != nullptr ? static_cast<TElementoGPS*>(movil->objetivo) : nullptr;
-    return objetivo != nullptr && objetivo->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(objetivo) : nullptr;
+    TSarvikApp* app = App();
+    return app != nullptr ? e2e::RutaSeguida(*app) : nullptr;
 }
 
 // The shown element under e (e itself included) whose command is the given one; null when none.
@@ -219,43 +214,10 @@ void Toca(int x, int y) {
     orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonUp, 0, intptr_t(donde));
 }
 
-struct Frame {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-// The channels of an RGB565 pixel widened to 8 bits.
-void Canales(uint16_t p, int c[3]) {
-    c[0] = ((p >> 11) & 31) * 255 / 31;
-    c[1] = ((p >> 5) & 63) * 255 / 63;
-    c[2] = (p & 31) * 255 / 31;
-}
-
-void CompruebaFrame(const Frame& f, const std::string& nombre) {
-    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/e2e/" + nombre + ".png";
-    for (const char* variable : {"ORVAN_REGEN_GOLDEN", "ORVAN_UPDATE_GOLDEN"})
-        if (const char* v = std::getenv(variable); v != nullptr && std::string(v) == "1") {
-            ASSERT_TRUE(goldenimage::EscribePNG(ruta, f)) << ruta;
-            return;
-        }
-    Frame dorado;
-    ASSERT_TRUE(goldenimage::LeePNG(ruta, dorado.w, dorado.h, dorado.px)) << "missing golden frame " << ruta;
-    ASSERT_EQ(dorado.w, f.w);
-    ASSERT_EQ(dorado.h, f.h);
-    long distintos = 0;
-    for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) {
-            int a[3], b[3];
-            Canales(f.at(x, y), a);
-            Canales(dorado.at(x, y), b);
-            for (int k = 0; k < 3; ++k)
-                if (std::abs(a[k] - b[k]) > kToleranciaCanal) {
-                    ++distintos;
-                    break;
-                }
-        }
-    EXPECT_LE(double(distintos), kMaxDistintos * f.w * f.h) << nombre << ": " << distintos << " pixels differ";
+void CompruebaFrame(const e2e::Captura& f, const std::string& nombre) {
+    e2e::Margen margen;
+    margen.por_mil = kMaxDistintosPorMil;
+    e2e::CompruebaDorada(nombre, f, margen);
 }
 
 using e2e::PorId;
@@ -480,7 +442,7 @@ private:
                 llegada = e->GetScreenRect();
         });
         ASSERT_TRUE(guardado);
-        Frame f;
+        e2e::Captura f;
         ASSERT_TRUE(goldenimage::LeePNG(png, f.w, f.h, f.px));
         ASSERT_EQ(f.w, kAncho);
         ASSERT_EQ(f.h, kAlto);

@@ -31,50 +31,14 @@
 
 namespace {
 
+using e2e::BuscaEntrada;
+using e2e::Entrada;
+using e2e::EntradasMenu;
+using e2e::kSubmenu;
+using e2e::ListaEntradas;
 using e2e::Programa;
+using e2e::TocaEntrada;
 namespace fs = std::filesystem;
-
-// The command of a main menu entry that opens a submenu.
-constexpr int kSubmenu = -1;
-
-struct Entrada {
-    int comanda;
-    std::string etiqueta;
-    TRectIG rect;
-};
-
-// The entries the main menu on top shows now, in order; empty when the top page is no main menu. UI thread.
-std::vector<Entrada> EntradasMenu(TSarvikApp& app) {
-    std::vector<Entrada> out;
-    auto* menu = dynamic_cast<TPageMenu*>(app.engine->TopPage());
-    if (!menu) return out;
-    for (TPDAUIEngineElement* contenedor : {menu->boxMenuItems, menu->boxSubMenuItems}) {
-        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(contenedor);
-        if (!caja || !caja->visible) continue;
-        for (int i = 0; i < caja->GetChildCount(); ++i) {
-            TPDAUIEngineElement* b = caja->ChildAt(i);
-            const TItemComanda* e = menu->EntryOf(b);
-            auto* bb = dynamic_cast<TPDAUIEngineElementBox*>(b);
-            if (!e || !bb || !b->visible) continue;
-            TPDAUIEngineElement* l = bb->FindElementById("lblLabel", false);
-            out.push_back({e->command, l ? l->label.c_str() : "", b->GetScreenRect()});
-        }
-    }
-    return out;
-}
-
-const Entrada* Busca(const std::vector<Entrada>& es, int comanda, const std::string& etiqueta = "") {
-    for (const Entrada& e : es)
-        if (e.comanda == comanda && (etiqueta.empty() || e.etiqueta == etiqueta)) return &e;
-    return nullptr;
-}
-
-std::string Lista(const std::vector<Entrada>& es) {
-    std::string s;
-    for (const Entrada& e : es)
-        s += std::to_string(e.comanda) + " \"" + e.etiqueta + "\"; ";
-    return s;
-}
 
 // Waits for the main menu on top with at least one entry and answers its entries.
 std::vector<Entrada> EsperaMenu(Programa& p) {
@@ -84,10 +48,6 @@ std::vector<Entrada> EsperaMenu(Programa& p) {
         return !es.empty();
     });
     return es;
-}
-
-void TocaEntrada(Programa& p, const Entrada& e) {
-    p.Toca((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
 }
 
 // The map page's menu button, tapped until the main menu is on top (a tap while the start-up still works
@@ -113,8 +73,7 @@ bool AbreMenu(Programa& p) {
 }
 
 TDatosMovilMovingMap* MovilPropio(TSarvikApp& app) {
-    TDatos_Orvandal* d = app.engineInterface.Datos();
-    auto* flota = d ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
+    TControlFlota* flota = e2e::Flota(app);
     return flota ? flota->MovilPropio() : nullptr;
 }
 
@@ -200,20 +159,20 @@ TEST(EndToEnd, TheMenuButtonOpensTheMainMenuAndItsExitEndsTheProgramInOrder) {
             ASSERT_TRUE(AbreMenu(p)) << "the map page shows no menu button";
             std::vector<Entrada> raiz = EsperaMenu(p);
             ASSERT_FALSE(raiz.empty()) << "the main menu shows no entries";
-            EXPECT_NE(Busca(raiz, COMANDA_BUSCAR_DIRECCION, "Find address"), nullptr) << Lista(raiz);
-            EXPECT_NE(Busca(raiz, COMANDA_ARBOL_DATOS, "Data"), nullptr) << Lista(raiz);
-            const Entrada* fichero = Busca(raiz, kSubmenu, "File");
-            ASSERT_NE(fichero, nullptr) << Lista(raiz);
+            EXPECT_NE(BuscaEntrada(raiz, COMANDA_BUSCAR_DIRECCION, "Find address"), nullptr) << ListaEntradas(raiz);
+            EXPECT_NE(BuscaEntrada(raiz, COMANDA_ARBOL_DATOS, "Data"), nullptr) << ListaEntradas(raiz);
+            const Entrada* fichero = BuscaEntrada(raiz, kSubmenu, "File");
+            ASSERT_NE(fichero, nullptr) << ListaEntradas(raiz);
             p.Dorada("e2e_3_main_menu");
             TocaEntrada(p, *fichero);
             std::vector<Entrada> archivo;
             p.EsperaUI([&](TSarvikApp& app) {
                 archivo = EntradasMenu(app);
-                return Busca(archivo, COMANDA_SALIR) != nullptr;
+                return BuscaEntrada(archivo, COMANDA_SALIR) != nullptr;
             });
-            EXPECT_NE(Busca(archivo, COMANDA_ABRIR_FICHERO, "Open file"), nullptr) << Lista(archivo);
-            const Entrada* salir = Busca(archivo, COMANDA_SALIR, "Exit");
-            ASSERT_NE(salir, nullptr) << Lista(archivo);
+            EXPECT_NE(BuscaEntrada(archivo, COMANDA_ABRIR_FICHERO, "Open file"), nullptr) << ListaEntradas(archivo);
+            const Entrada* salir = BuscaEntrada(archivo, COMANDA_SALIR, "Exit");
+            ASSERT_NE(salir, nullptr) << ListaEntradas(archivo);
 
             // 7. The quit entry asks; "yes" leads through the save-files page (or past it, when nothing was
             // modified) to the end.
@@ -365,10 +324,10 @@ TEST(EndToEnd, TheSpanishProfileShowsTheMainMenuInSpanish) {
             ASSERT_TRUE(p.FrameEstable(inicio));
             ASSERT_TRUE(AbreMenu(p)) << "the map page shows no menu button";
             const std::vector<Entrada> raiz = EsperaMenu(p);
-            EXPECT_NE(Busca(raiz, COMANDA_BUSCAR_DIRECCION, "Buscar dirección"), nullptr) << Lista(raiz);
-            EXPECT_NE(Busca(raiz, COMANDA_ARBOL_DATOS, "Datos"), nullptr) << Lista(raiz);
-            EXPECT_NE(Busca(raiz, kSubmenu, "Archivo"), nullptr) << Lista(raiz);
-            EXPECT_NE(Busca(raiz, kSubmenu, "Herramientas"), nullptr) << Lista(raiz);
+            EXPECT_NE(BuscaEntrada(raiz, COMANDA_BUSCAR_DIRECCION, "Buscar dirección"), nullptr) << ListaEntradas(raiz);
+            EXPECT_NE(BuscaEntrada(raiz, COMANDA_ARBOL_DATOS, "Datos"), nullptr) << ListaEntradas(raiz);
+            EXPECT_NE(BuscaEntrada(raiz, kSubmenu, "Archivo"), nullptr) << ListaEntradas(raiz);
+            EXPECT_NE(BuscaEntrada(raiz, kSubmenu, "Herramientas"), nullptr) << ListaEntradas(raiz);
             p.Dorada("e2e_3_main_menu_es");
             p.Cierra();
         });

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "geodesy/datums.h"
-#include "search_fixture.h"
+#include "address_map_fixture.h"
 #include "test_support/build_paths.h"
 #include "test_support/datum_table.h"
 #include "vectormaps/vector_map_fast.h"
@@ -32,48 +32,19 @@ TMapaVectorialFast* MapaDemo() {
     return mapa;
 }
 
-// What the engine does with a query for its vector maps: the default country when none is given.
-int BuscaEnMapa(TSarvikApp&, TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& next) {
-    I().llamadas.push_back({flags, n, q});
-    TMapaVectorialFast* m = MapaDemo();
-    if (!m) return 0;
-    TGeoCode copia(q);
-    if (copia.pais.IsEmpty() && copia.lugar.IsEmpty() && copia.categoria < 0) copia.pais = "Monaco";
-    if (!m->BuscaGeoCodes(copia, r, flags, n, next, TPuntoCoord())) return 0;
-    return m->cuenta_busqueda > 0 ? m->cuenta_busqueda : r.Count();
-}
-
-bool RecalculaEnMapa(TSarvikApp& app, TGeoCode& g) {
-    VectorP<TGeoCode> r(5, 5, true);
-    DString next;
-    TGeoCode q(g);
-    if (BuscaEnMapa(app, q, r, 1, 1, next) <= 0 || r.Count() == 0 || !r[0]->coord.Rellenado()) return false;
-    g.coord = r[0]->coord;
-    return true;
-}
-
-class AddressOnTheDemoMap : public Search {
+class AddressOnTheDemoMap : public AddressOnAVectorMap {
 protected:
     void SetUp() override {
-        Search::SetUp();
+        AddressOnAVectorMap::SetUp();
         ASSERT_NE(MapaDemo(), nullptr);
         ASSERT_NE(MapaDemo()->indice, nullptr) << "the demonstration map carries its address index";
-        servicios = Servicios();
-        servicios.geocodeACoords = &BuscaEnMapa;
-        servicios.reCalculaCoord = &RecalculaEnMapa;
-        SetServiciosBusqueda(&servicios);
+        UsaMapa(MapaDemo(), "Monaco");
     }
     TPageMenuAddress* Pagina() {
         TPageMenuAddress* p = Abre<TPageMenuAddress>("TPageMenuAddress", {std::string(), int64_t(0)});
         EXPECT_NE(p, nullptr);
         return p;
     }
-    static void Teclea(TPageMenuAddress* p, const std::string& s) {
-        for (char c : s)
-            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
-    }
-    static std::string Texto(TPageMenuAddress* p) { return p->txtValue->value.c_str(); }
-    TServiciosBusqueda servicios;
 };
 
 } // namespace

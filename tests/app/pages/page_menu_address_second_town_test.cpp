@@ -10,7 +10,7 @@
 
 #include "geodesy/datums.h"
 #include "osm_vector_map.h"
-#include "search_fixture.h"
+#include "address_map_fixture.h"
 #include "test_support/build_paths.h"
 #include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
@@ -44,25 +44,6 @@ TMapaVectorialFast* MapaPueblo() {
     return mapa;
 }
 
-// What the engine does with a query for its vector maps.
-int BuscaEnPueblo(TSarvikApp&, TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& next) {
-    I().llamadas.push_back({flags, n, q});
-    TMapaVectorialFast* m = MapaPueblo();
-    if (!m) return 0;
-    TGeoCode copia(q);
-    if (!m->BuscaGeoCodes(copia, r, flags, n, next, TPuntoCoord())) return 0;
-    return m->cuenta_busqueda > 0 ? m->cuenta_busqueda : r.Count();
-}
-
-bool RecalculaEnPueblo(TSarvikApp& app, TGeoCode& g) {
-    VectorP<TGeoCode> r(5, 5, true);
-    DString next;
-    TGeoCode q(g);
-    if (BuscaEnPueblo(app, q, r, 1, 1, next) <= 0 || r.Count() == 0 || !r[0]->coord.Rellenado()) return false;
-    g.coord = r[0]->coord;
-    return true;
-}
-
 // A point of the town's plan (metres east and north of the extract's south-west corner), as
 // make_second_town.py places it.
 TPuntoCoord Plano(double x, double y) {
@@ -72,23 +53,15 @@ TPuntoCoord Plano(double x, double y) {
     return p;
 }
 
-class AddressInASecondTown : public Search {
+class AddressInASecondTown : public AddressOnAVectorMap {
 protected:
     void SetUp() override {
-        Search::SetUp();
+        AddressOnAVectorMap::SetUp();
         ASSERT_NE(MapaPueblo(), nullptr) << "the second town's map is written and opens";
         ASSERT_NE(MapaPueblo()->indice, nullptr);
-        servicios = Servicios();
-        servicios.geocodeACoords = &BuscaEnPueblo;
-        servicios.reCalculaCoord = &RecalculaEnPueblo;
-        SetServiciosBusqueda(&servicios);
+        UsaMapa(MapaPueblo(), nullptr);
         I().paises = {"Monaco", kAustria};
     }
-    static void Teclea(TPageMenuAddress* p, const std::string& s) {
-        for (char c : s)
-            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
-    }
-    static std::string Texto(TPageMenuAddress* p) { return p->txtValue->value.c_str(); }
     // The page with the town's country chosen through its country chooser.
     TPageMenuAddress* PaginaEnAustria() {
         TPageMenuAddress* p = Abre<TPageMenuAddress>("TPageMenuAddress", {std::string(), int64_t(0)});
@@ -101,7 +74,6 @@ protected:
         Cierra();
         return p;
     }
-    TServiciosBusqueda servicios;
 };
 
 } // namespace

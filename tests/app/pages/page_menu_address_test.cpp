@@ -26,11 +26,6 @@ protected:
         EXPECT_NE(p, nullptr);
         return p;
     }
-    static void Teclea(TPageMenuAddress* p, const std::string& s) {
-        for (char c : s)
-            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
-    }
-    static std::string Texto(TPageMenuAddress* p) { return p->txtValue->value.c_str(); }
     // To the street step of Monaco.
     void ACalle(TPageMenuAddress* p) {
         Teclea(p, "MONACO");
@@ -204,8 +199,8 @@ struct CasoModo {
 };
 
 TEST_F(Address, ModesActOnTheChosenAddress) {
-    const CasoModo casos[] = {{0, "navigate", true}, {1, "home", true}, {2, "answer 1", true},
-                              {3, "", true},         {5, "select", true}};
+    const CasoModo casos[] = {
+        {0, "navigate", true}, {1, "home", true}, {2, "answer 1", true}, {3, "", true}, {5, "select", true}};
     for (const CasoModo& c : casos) {
         SCOPED_TRACE(c.mode);
         I().acciones.clear();

@@ -142,10 +142,6 @@ protected:
         EXPECT_NE(p, nullptr);
         return p;
     }
-    static void Teclea(TPageMenuPOISByName* p, const std::string& s) {
-        for (char c : s)
-            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
-    }
 };
 
 TEST_F(ByName, TypingEnablesOnlyTheNextLetters) {

@@ -332,6 +332,13 @@ protected:
     static bool Hizo(const std::string& accion) {
         return std::find(I().acciones.begin(), I().acciones.end(), accion) != I().acciones.end();
     }
+    // Types the text on a search page's keys.
+    static void Teclea(TPDAUIEngineElementPage* p, const std::string& s) {
+        for (char c : s)
+            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
+    }
+    // What the address page's text box reads.
+    static std::string Texto(TPageMenuAddress* p) { return p->txtValue->value.c_str(); }
     // The characters the keyboard was last told to enable ("*" all).
     static std::string Teclas(TPDAUIEngineElementKeyboardBox* k) { return k ? k->enabledKeys.c_str() : ""; }
 };

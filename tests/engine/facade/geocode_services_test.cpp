@@ -25,8 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using facade_test::Arranca;
+using facade_test::AbreMapaMonaco;
 using facade_test::EnHijo;
+using facade_test::EnHijoConMotor;
 using facade_test::Instalacion;
 
 // The restaurants layer of the Monaco map.
@@ -74,22 +75,15 @@ TEST(GeocodeServices, NothingIsFoundBeforeTheDataSet) {
 
 TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
     Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        auto* motor = new TOrvandalEngineInterface;
-        DString error;
-        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
-        VectorS<DString> ficheros;
-        const DString mapa((std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf").c_str());
-        ficheros.Inserta(&mapa);
-        ASSERT_TRUE(motor->Abre_Archivos(ficheros, nullptr, 0));
+    EnHijoConMotor(inst, [&](TOrvandalEngineInterface& motor) {
+        ASSERT_TRUE(AbreMapaMonaco(motor));
 
         TGeoCode casino;
         casino.tipo_geocode = 2;
         casino.coord.De_Doubles(7.4275, 43.7399);
         std::vector<TElementoGPS*> encontrados;
         VectorP<TGeoCode> r(10, 10, true);
-        ASSERT_TRUE(motor->GetProximityPOIS(4, kRestaurantes, 2, casino, "", encontrados, r));
+        ASSERT_TRUE(motor.GetProximityPOIS(4, kRestaurantes, 2, casino, "", encontrados, r));
         ASSERT_GT(r.Count(), 0);
         EXPECT_LE(r.Count(), TGeoCode::kMaxResultados);
         for (int i = 1; i < r.Count(); ++i)
@@ -111,17 +105,17 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
 
         // The same search by the map's name; another map's name finds nothing.
         VectorP<TGeoCode> por_nombre(10, 10, true);
-        motor->GetProximityPOIS(4, kRestaurantes, 2, casino, "MONACO.MPVF", encontrados, por_nombre);
+        motor.GetProximityPOIS(4, kRestaurantes, 2, casino, "MONACO.MPVF", encontrados, por_nombre);
         EXPECT_EQ(por_nombre.Count(), r.Count());
         VectorP<TGeoCode> otro(10, 10, true);
-        motor->GetProximityPOIS(4, kRestaurantes, 2, casino, "other.mpvf", encontrados, otro);
+        motor.GetProximityPOIS(4, kRestaurantes, 2, casino, "other.mpvf", encontrados, otro);
         EXPECT_EQ(otro.Count(), 0);
 
         // The category root: the map's layers (it has no "POIs" node of its own).
         std::vector<TElementoGPS*> raices;
         VectorP<TGeoCode> nada(10, 10, true);
         TGeoCode vacio;
-        motor->GetProximityPOIS(20, nullptr, 0, vacio, "", raices, nada);
+        motor.GetProximityPOIS(20, nullptr, 0, vacio, "", raices, nada);
         ASSERT_EQ(raices.size(), 1u);
         EXPECT_NE(raices[0], nullptr);
 
@@ -133,7 +127,7 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         q.ciudad = "MON";
         VectorP<TGeoCode> ciudades(5, 5, true);
         DString next;
-        EXPECT_EQ(motor->Geocode_a_Coords(q, ciudades, 0, 10, next), 2);
+        EXPECT_EQ(motor.Geocode_a_Coords(q, ciudades, 0, 10, next), 2);
         ASSERT_EQ(ciudades.Count(), 2);
         EXPECT_STREQ(ciudades[0]->ciudad.c_str(), "Monaco");
         EXPECT_STREQ(ciudades[1]->distrito.c_str(), "Monaco-Ville");
@@ -146,7 +140,7 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         calle.calle = "PAPALINS";
         calle.numero = 6;
         VectorP<TGeoCode> calles(5, 5, true);
-        EXPECT_GE(motor->Geocode_a_Coords(calle, calles, 1, 10, next), 1);
+        EXPECT_GE(motor.Geocode_a_Coords(calle, calles, 1, 10, next), 1);
         ASSERT_GE(calles.Count(), 1);
         EXPECT_STREQ(calles[0]->calle.c_str(), "Avenue des Papalins");
         TPuntoCoord casa; // the node that carries number 6, 40 m off the street's line
@@ -158,14 +152,11 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         fuera.pais = "Spain";
         fuera.ciudad = "MON";
         VectorP<TGeoCode> direcciones(5, 5, true);
-        EXPECT_EQ(motor->Geocode_a_Coords(fuera, direcciones, 0, 10, next), 0);
+        EXPECT_EQ(motor.Geocode_a_Coords(fuera, direcciones, 0, 10, next), 0);
         EXPECT_STREQ(next.c_str(), "*");
         EXPECT_EQ(direcciones.Count(), 0);
-        motor->ClearGeocodeCache();
-        motor->ClearRasterCache();
-
-        motor->Close();
-        delete motor;
+        motor.ClearGeocodeCache();
+        motor.ClearRasterCache();
     });
 }
 
@@ -195,56 +186,46 @@ std::vector<std::string> Nombres(const VectorP<TGeoCode>& r) {
 // POIs....." and finds what the search at once finds; centre kind 0 searches around the current mobile.
 TEST(GeocodeServices, TheViewersSearchRunsAsASlowProcessUnlessAskedAtOnce) {
     Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        auto* motor = new TOrvandalEngineInterface;
-        DString error;
-        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
-        VectorS<DString> ficheros;
-        const DString mapa((std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf").c_str());
-        ficheros.Inserta(&mapa);
-        ASSERT_TRUE(motor->Abre_Archivos(ficheros, nullptr, 0));
-        ASSERT_NE(motor->Visor(), nullptr);
+    EnHijoConMotor(inst, [&](TOrvandalEngineInterface& motor) {
+        ASSERT_TRUE(AbreMapaMonaco(motor));
+        ASSERT_NE(motor.Visor(), nullptr);
 
         TGeoCode casino;
         casino.tipo_geocode = 2;
         casino.coord.De_Doubles(7.4275, 43.7399);
         std::vector<TElementoGPS*> encontrados;
         VectorP<TGeoCode> al_momento(10, 10, true);
-        ASSERT_TRUE(motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, casino, "",
-                                            encontrados, al_momento));
+        ASSERT_TRUE(motor.GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, casino, "",
+                                           encontrados, al_momento));
         ASSERT_GT(al_momento.Count(), 1);
 
         ProcesoLentoVisto servicios;
         TServiciosFachada* antes = &ServiciosFachada();
         SetServiciosFachada(&servicios);
         VectorP<TGeoCode> lento(10, 10, true);
-        EXPECT_TRUE(motor->GetProximityPOIS(0, kRestaurantes, 2, casino, "", encontrados, lento));
+        EXPECT_TRUE(motor.GetProximityPOIS(0, kRestaurantes, 2, casino, "", encontrados, lento));
         EXPECT_EQ(servicios.veces, 1);
         EXPECT_EQ(servicios.texto, "Searching POIs.....");
         EXPECT_EQ(Nombres(lento), Nombres(al_momento));
         // At once, no slow process.
         VectorP<TGeoCode> otra(10, 10, true);
-        motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, casino, "", encontrados,
-                                otra);
+        motor.GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, casino, "", encontrados,
+                               otra);
         EXPECT_EQ(servicios.veces, 1);
         SetServiciosFachada(antes);
 
         // Centre kind 0 is the current mobile's position (the home's last one here).
         TGeoCode aqui;
-        ASSERT_TRUE(motor->GetGeocode(aqui, kGeoCodeMovil));
+        ASSERT_TRUE(motor.GetGeocode(aqui, kGeoCodeMovil));
         TGeoCode en_el_movil;
         en_el_movil.tipo_geocode = 2;
         en_el_movil.coord = aqui.coord;
         VectorP<TGeoCode> por_lugar(10, 10, true), por_movil(10, 10, true);
-        motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, en_el_movil, "",
-                                encontrados, por_lugar);
-        motor->GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 0, TGeoCode(), "", encontrados,
-                                por_movil);
+        motor.GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 2, en_el_movil, "", encontrados,
+                               por_lugar);
+        motor.GetProximityPOIS(TOrvandalEngineInterface::kPOIsAlMomento, kRestaurantes, 0, TGeoCode(), "", encontrados,
+                               por_movil);
         EXPECT_EQ(Nombres(por_movil), Nombres(por_lugar));
-
-        motor->Close();
-        delete motor;
     });
 }
 

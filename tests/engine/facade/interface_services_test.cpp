@@ -25,8 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using facade_test::Arranca;
 using facade_test::EnHijo;
+using facade_test::EnHijoConMotor;
 using facade_test::Instalacion;
 
 // A tools-list item: its element-type code, kind, label and commands.
@@ -153,15 +153,10 @@ TEST(InterfaceServices, PageServicesReachTheViewerTheDataSetAndTheFleet) {
                        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
                        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
                        "<wpt lat=\"43.731\" lon=\"7.421\"><name>Alpha</name></wpt>\n</gpx>\n");
-    EnHijo([&] {
-        inst.Usa();
-        auto* motor = new TOrvandalEngineInterface;
-        DString error;
-        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
-
+    EnHijoConMotor(inst, [&](TOrvandalEngineInterface& motor) {
         // The context menu of a data field is named after the field.
         TVectorComandas menu;
-        motor->GetContextMenuPolivData(menu, TEnumCampo(99));
+        motor.GetContextMenuPolivData(menu, TEnumCampo(99));
         DString nombre;
         Nombre_Campo(TEnumCampo(99), nombre);
         EXPECT_FALSE(nombre.IsEmpty());
@@ -170,7 +165,7 @@ TEST(InterfaceServices, PageServicesReachTheViewerTheDataSetAndTheFleet) {
 
         // The on-screen keyboard's layouts: the language's own, else the built-in ones; never none, or the
         // keyboard has no keys.
-        const std::u16string teclado = motor->GetCountryKeyboard();
+        const std::u16string teclado = motor.GetCountryKeyboard();
         EXPECT_EQ(teclado, std::u16string(IdiomaGPS().GetKeyboard()));
         for (const char16_t* parte : {u"@QWERTYUIOP", u"#789", u"!0123456789"})
             EXPECT_NE(teclado.find(parte), std::u16string::npos) << "no layout with its first keys as in the table";
@@ -179,44 +174,41 @@ TEST(InterfaceServices, PageServicesReachTheViewerTheDataSetAndTheFleet) {
         VectorS<DString> ficheros;
         const DString ruta((inst.datos + "/route.gpx").c_str());
         ficheros.Inserta(&ruta);
-        EXPECT_TRUE(motor->Abre_Archivos(ficheros, nullptr, 0));
-        EXPECT_NE(motor->Datos()->Busca_Por_Fichero(TStringNomFitx((inst.datos + "/route.gpx").c_str())), nullptr);
+        EXPECT_TRUE(motor.Abre_Archivos(ficheros, nullptr, 0));
+        EXPECT_NE(motor.Datos()->Busca_Por_Fichero(TStringNomFitx((inst.datos + "/route.gpx").c_str())), nullptr);
         VectorS<DString> ninguno;
         const DString falta((inst.datos + "/missing.gpx").c_str());
         ninguno.Inserta(&falta);
-        EXPECT_FALSE(motor->Abre_Archivos(ninguno, nullptr, 0));
+        EXPECT_FALSE(motor.Abre_Archivos(ninguno, nullptr, 0));
 
         // Destinations: a place navigated to enters the history; home is kept.
         TGeoCode lugar;
-        EXPECT_FALSE(motor->GetGeocode(lugar, kGeoCodeHistorico));
+        EXPECT_FALSE(motor.GetGeocode(lugar, kGeoCodeHistorico));
         lugar.nombre = "Harbour";
         lugar.coord.De_Doubles(7.4246, 43.7384);
-        motor->Moving_Map_Goto_Geocode(lugar);
-        ASSERT_NE(motor->GetListaBalizasHistorics(), nullptr);
-        EXPECT_EQ(motor->GetListaBalizasHistorics()->lista.Count(), 1);
+        motor.Moving_Map_Goto_Geocode(lugar);
+        ASSERT_NE(motor.GetListaBalizasHistorics(), nullptr);
+        EXPECT_EQ(motor.GetListaBalizasHistorics()->lista.Count(), 1);
         TGeoCode ultimo;
-        ASSERT_TRUE(motor->GetGeocode(ultimo, kGeoCodeHistorico));
+        ASSERT_TRUE(motor.GetGeocode(ultimo, kGeoCodeHistorico));
         EXPECT_STREQ(ultimo.nombre.c_str(), "Harbour");
         EXPECT_EQ(ultimo.tipo_geocode, kGeoCodeHistorico);
         TGeoCode sin_lugar;
-        motor->SetHomePosition(sin_lugar, false);
-        EXPECT_EQ(motor->GetHomeGeocode(), nullptr) << "a place without a position is no home";
-        motor->SetHomePosition(lugar, false);
-        ASSERT_NE(motor->GetHomeGeocode(), nullptr);
-        EXPECT_TRUE(motor->GetGeocode(ultimo, kGeoCodeCasa));
-        EXPECT_FALSE(motor->GetGeocode(ultimo, TGeoCodeKind(3)));
-        EXPECT_NE(motor->GetMyDestinations(0), nullptr);
+        motor.SetHomePosition(sin_lugar, false);
+        EXPECT_EQ(motor.GetHomeGeocode(), nullptr) << "a place without a position is no home";
+        motor.SetHomePosition(lugar, false);
+        ASSERT_NE(motor.GetHomeGeocode(), nullptr);
+        EXPECT_TRUE(motor.GetGeocode(ultimo, kGeoCodeCasa));
+        EXPECT_FALSE(motor.GetGeocode(ultimo, TGeoCodeKind(3)));
+        EXPECT_NE(motor.GetMyDestinations(0), nullptr);
         DString guardado;
-        EXPECT_TRUE(motor->SaveMyDestinations(0, guardado)) << guardado.c_str();
+        EXPECT_TRUE(motor.SaveMyDestinations(0, guardado)) << guardado.c_str();
 
         // The own mobile trains nothing: the free mode's field list.
-        EXPECT_EQ(motor->GetTrainingConfig(), &Config().Campos_Training_Free);
+        EXPECT_EQ(motor.GetTrainingConfig(), &Config().Campos_Training_Free);
         // The 3D mode goes through command 269.
-        motor->Set3DMode(0);
-        EXPECT_EQ(motor->Get3DMode(), 0);
-
-        motor->Close();
-        delete motor;
+        motor.Set3DMode(0);
+        EXPECT_EQ(motor.Get3DMode(), 0);
     });
 }
 

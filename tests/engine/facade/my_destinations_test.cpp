@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using facade_test::Arranca;
 using facade_test::EnHijo;
+using facade_test::EnHijoConMotor;
 using facade_test::Instalacion;
 
 TGeoCode* Lugar(const char* nombre, double lon, double lat) {
@@ -39,14 +39,9 @@ std::string Nombres(const std::string& fichero) {
 
 TEST(MyDestinations, EachKindIsKeptInMemoryAndSavedToItsOwnFile) {
     Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        auto* motor = new TOrvandalEngineInterface;
-        DString error;
-        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
-
-        TListaGeoCodes* itinerario = motor->GetMyDestinations(TOrvandalEngineInterface::kListaItinerario);
-        TListaGeoCodes* favoritos = motor->GetMyDestinations(TOrvandalEngineInterface::kListaMisDestinos);
+    EnHijoConMotor(inst, [&](TOrvandalEngineInterface& motor) {
+        TListaGeoCodes* itinerario = motor.GetMyDestinations(TOrvandalEngineInterface::kListaItinerario);
+        TListaGeoCodes* favoritos = motor.GetMyDestinations(TOrvandalEngineInterface::kListaMisDestinos);
         ASSERT_NE(itinerario, nullptr);
         ASSERT_NE(favoritos, nullptr);
         ASSERT_NE(itinerario, favoritos);
@@ -54,38 +49,31 @@ TEST(MyDestinations, EachKindIsKeptInMemoryAndSavedToItsOwnFile) {
         itinerario->lista.Inserta(Lugar("Stop B", 7.4200, 43.7310));
         favoritos->lista.Inserta(Lugar("Casino", 7.4276, 43.7396));
         // Unsaved edits are what the next call answers.
-        EXPECT_EQ(motor->GetMyDestinations(1), itinerario);
-        EXPECT_EQ(motor->GetMyDestinations(1)->lista.Count(), 2);
+        EXPECT_EQ(motor.GetMyDestinations(1), itinerario);
+        EXPECT_EQ(motor.GetMyDestinations(1)->lista.Count(), 2);
 
         const std::string f_itinerario = inst.datos + "/Itinerary.gwpt";
         const std::string f_favoritos = inst.datos + "/MyDestinations.gwpt";
         DString guardado;
-        ASSERT_TRUE(motor->SaveMyDestinations(1, guardado)) << guardado.c_str();
+        ASSERT_TRUE(motor.SaveMyDestinations(1, guardado)) << guardado.c_str();
         EXPECT_TRUE(guardado.IsEmpty());
         EXPECT_EQ(Nombres(f_itinerario), "Stop A,Stop B");
         EXPECT_FALSE(fs::exists(f_favoritos)) << "saving the itinerary leaves the favourites alone";
 
-        ASSERT_TRUE(motor->SaveMyDestinations(0, guardado)) << guardado.c_str();
+        ASSERT_TRUE(motor.SaveMyDestinations(0, guardado)) << guardado.c_str();
         EXPECT_EQ(Nombres(f_favoritos), "Casino");
         EXPECT_EQ(Nombres(f_itinerario), "Stop A,Stop B");
-
-        motor->Close();
-        delete motor;
     });
 }
 
 TEST(MyDestinations, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        auto* motor = new TOrvandalEngineInterface;
-        DString error;
-        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
-        TListaGeoCodes* itinerario = motor->GetMyDestinations(1);
+    EnHijoConMotor(inst, [&](TOrvandalEngineInterface& motor) {
+        TListaGeoCodes* itinerario = motor.GetMyDestinations(1);
         ASSERT_NE(itinerario, nullptr);
         itinerario->lista.Inserta(Lugar("Kept", 7.4246, 43.7384));
         DString guardado;
-        ASSERT_TRUE(motor->SaveMyDestinations(1, guardado)) << guardado.c_str();
+        ASSERT_TRUE(motor.SaveMyDestinations(1, guardado)) << guardado.c_str();
         const std::string fichero = inst.datos + "/Itinerary.gwpt";
         ASSERT_EQ(Nombres(fichero), "Kept");
 
@@ -93,17 +81,14 @@ TEST(MyDestinations, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         itinerario->lista.Inserta(Lugar("Lost", 7.4200, 43.7310));
         {
             test_support::ScopedFileSizeLimit full(0);
-            EXPECT_FALSE(motor->SaveMyDestinations(1, guardado));
+            EXPECT_FALSE(motor.SaveMyDestinations(1, guardado));
         }
         EXPECT_FALSE(guardado.IsEmpty()) << "a failed save says why";
         EXPECT_EQ(Nombres(fichero), "Kept") << "the old list stays whole";
-        EXPECT_EQ(motor->GetMyDestinations(1)->lista.Count(), 2) << "the edit stays in memory";
+        EXPECT_EQ(motor.GetMyDestinations(1)->lista.Count(), 2) << "the edit stays in memory";
 
-        EXPECT_TRUE(motor->SaveMyDestinations(1, guardado)) << guardado.c_str();
+        EXPECT_TRUE(motor.SaveMyDestinations(1, guardado)) << guardado.c_str();
         EXPECT_EQ(Nombres(fichero), "Kept,Lost");
-
-        motor->Close();
-        delete motor;
     });
 }
 
@@ -122,33 +107,26 @@ TEST(MyDestinations, WithoutAnEngineNothingIsSavedAndTheErrorSaysSo) {
 
 TEST(MyDestinations, SimulationRefusesAnEndWithoutPositionAndKeepsThePairItTried) {
     Instalacion inst;
-    EnHijo([&] {
-        inst.Usa();
-        auto* motor = new TOrvandalEngineInterface;
-        DString error;
-        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
+    EnHijoConMotor(inst, [&](TOrvandalEngineInterface& motor) {
         TGeoCode desde, hasta, a, b;
         desde.tipo_geocode = 2;
         desde.coord.De_Doubles(7.4160, 43.7310);
         hasta.tipo_geocode = 3; // a place without a position
-        EXPECT_FALSE(motor->Simulate(desde, hasta));
-        EXPECT_FALSE(motor->GetLastSimulateGeocodes(a, b));
+        EXPECT_FALSE(motor.Simulate(desde, hasta));
+        EXPECT_FALSE(motor.GetLastSimulateGeocodes(a, b));
 
         // No map with roads is loaded: the calculation fails, no simulated route stays and nothing is
         // replayed, but the pair tried is kept for the next attempt.
         hasta.nombre = "Casino";
         hasta.coord.De_Doubles(7.4276, 43.7396);
-        EXPECT_FALSE(motor->Simulate(desde, hasta));
-        ASSERT_TRUE(motor->GetLastSimulateGeocodes(a, b));
+        EXPECT_FALSE(motor.Simulate(desde, hasta));
+        ASSERT_TRUE(motor.GetLastSimulateGeocodes(a, b));
         EXPECT_EQ(a.tipo_geocode, 2);
         EXPECT_STREQ(b.nombre.c_str(), "Casino");
         EXPECT_LT(b.coord.Distancia(hasta.coord, 2), 1.0);
-        EXPECT_EQ(motor->Datos()->replay.elemento, nullptr);
-        for (int i = 0; i < motor->Datos()->Rutas().Count(); ++i)
-            EXPECT_STRNE(motor->Datos()->Rutas()[i]->Nombre().c_str(), TVisor_Orvandal_Comun::kRutaSimulador);
-
-        motor->Close();
-        delete motor;
+        EXPECT_EQ(motor.Datos()->replay.elemento, nullptr);
+        for (int i = 0; i < motor.Datos()->Rutas().Count(); ++i)
+            EXPECT_STRNE(motor.Datos()->Rutas()[i]->Nombre().c_str(), TVisor_Orvandal_Comun::kRutaSimulador);
     });
 }
 

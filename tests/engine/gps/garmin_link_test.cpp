@@ -13,6 +13,7 @@
 #include "gps/protocols/serial_link.h"
 #include "settings/config.h"
 #include "test_support/pseudo_terminal.h"
+#include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 
@@ -21,17 +22,13 @@ namespace {
 using test_support::ReceptorGarminFalso;
 using test_support::TramaGarmin;
 
+// The language file once for the process; the protocols' texts come from it.
 void CargaIdioma() {
-    static const bool cargado = [] {
-        DString error;
-        return IdiomaGPS().Init2(0, error);
-    }();
-    ASSERT_TRUE(cargado);
+    ASSERT_TRUE(test_support::CargaIdiomaGPS());
 }
 
 std::string Comm(int n) {
-    const char* t = Texto_Idioma_Seccion("Comunicaciones", n);
-    return t != nullptr ? t : "";
+    return test_support::TextoComm(n);
 }
 
 std::string Bytes(const std::vector<uint8_t>& v) {

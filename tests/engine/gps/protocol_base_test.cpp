@@ -18,6 +18,7 @@
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/protocol.h"
 #include "model/dataset/gps_transfers.h"
+#include "test_support/receiver_link.h"
 #include "test_support/wait_until.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"
@@ -64,16 +65,11 @@ public:
 
 // The language file once for the process; the protocols' texts come from it.
 void CargaIdioma() {
-    static const bool cargado = [] {
-        DString error;
-        return IdiomaGPS().Init2(0, error);
-    }();
-    ASSERT_TRUE(cargado);
+    ASSERT_TRUE(test_support::CargaIdiomaGPS());
 }
 
 std::string Comm(int n) {
-    const char* t = Texto_Idioma_Seccion("Comunicaciones", n);
-    return t != nullptr ? t : "";
+    return test_support::TextoComm(n);
 }
 
 TEST(ProtocolBase, ConnectGivesUpAfterFiveFailuresInARowOrAtAFinalOne) {

@@ -26,22 +26,19 @@
 #include "settings/serial_port_table.h"
 #include "settings/typed_settings.h"
 #include "test_support/pseudo_terminal.h"
+#include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "virtual_receiver.h"
 
 namespace {
 
+// The language file once for the process; the protocols' texts come from it.
 void CargaIdioma() {
-    static const bool cargado = [] {
-        DString error;
-        return IdiomaGPS().Init2(0, error);
-    }();
-    ASSERT_TRUE(cargado);
+    ASSERT_TRUE(test_support::CargaIdiomaGPS());
 }
 
 std::string Comm(int n) {
-    const char* t = Texto_Idioma_Seccion("Comunicaciones", n);
-    return t != nullptr ? t : "";
+    return test_support::TextoComm(n);
 }
 
 // Puts a record at a slot of the settings' port list.

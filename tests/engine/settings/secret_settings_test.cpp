@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -284,7 +285,7 @@ struct FakeStore {
                                        }};
 };
 
-// The names a secret's item has in the store: the settings file, the section and the key.
+// The names a secret's item has in the store (the settings file, the section and the key), and the test's store.
 class SecretStoreItems : public SecretSettings {
 protected:
     std::string Item(const char* seccion, const char* clave) const {
@@ -299,18 +300,24 @@ protected:
         c->Init();
         return c;
     }
+    // A run that sets what the body sets and saves; false when the save fails.
+    bool SavedByANewRun(const std::function<void(TConfig&)>& body) {
+        auto c = NewRun();
+        body(*c);
+        return c->Flush();
+    }
+    // The test's own store in place of none.
+    void UseStore() { orvan_platform::SetSecretStore(&store.ops); }
+    FakeStore store;
     static constexpr const char* kMarker = TCryptStringConfig::kEnAlmacen;
 };
 
 TEST_F(SecretStoreItems, WhereAStoreRunsEachSecretIsAnItemOfItsOwnAndTheFileKeepsOnlyAMarker) {
-    FakeStore store;
-    orvan_platform::SetSecretStore(&store.ops);
-    {
-        auto c = NewRun();
-        c->MySarvikToken = "token-in-store";
-        c->GPRS_User_Password = "gprs-pass";
-        ASSERT_TRUE(c->Flush());
-    }
+    UseStore();
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) {
+        c.MySarvikToken = "token-in-store";
+        c.GPRS_User_Password = "gprs-pass";
+    }));
     EXPECT_EQ(store.secrets[Item("General", "MySarvikToken")], "token-in-store");
     EXPECT_EQ(store.secrets[Item("GPRS", "GPRS_User_Password")], "gprs-pass");
     EXPECT_EQ(store.secrets.size(), 2u) << "neither a key nor anything else is kept";
@@ -337,11 +344,7 @@ TEST_F(SecretStoreItems, WhereAStoreRunsEachSecretIsAnItemOfItsOwnAndTheFileKeep
 
 TEST_F(SecretStoreItems, EveryEarlierFormMovesIntoTheStoreOnce) {
     // A key file of the days without a store, and one secret stored under it.
-    {
-        auto c = NewRun();
-        c->MySarvikPass = "from-file-days";
-        ASSERT_TRUE(c->Flush());
-    }
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) { c.MySarvikPass = "from-file-days"; }));
     const std::string under_file_key = IniValue(Slurp(Home("gps.ini")), "General", "MySarvikPass");
     ASSERT_NE(under_file_key, "");
     struct Case {
@@ -362,16 +365,13 @@ TEST_F(SecretStoreItems, EveryEarlierFormMovesIntoTheStoreOnce) {
     ini += "[GPRS]\r\nGPRS_Sending_Email=hiker@mail.example\r\n";
     Spit(Home("gps.ini"), ini);
 
-    FakeStore store;
-    orvan_platform::SetSecretStore(&store.ops);
-    {
-        auto c = NewRun();
-        EXPECT_STREQ(c->MySarvikPass.c_str(), "from-file-days");
-        EXPECT_STREQ(c->DropBoxToken2.c_str(), "plain token");
-        EXPECT_STREQ(c->DropBoxSecretToken2.c_str(), "program key");
-        EXPECT_STREQ(c->GPRS_Sending_Email.c_str(), "hiker@mail.example");
-        ASSERT_TRUE(c->Flush());
-    }
+    UseStore();
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) {
+        EXPECT_STREQ(c.MySarvikPass.c_str(), "from-file-days");
+        EXPECT_STREQ(c.DropBoxToken2.c_str(), "plain token");
+        EXPECT_STREQ(c.DropBoxSecretToken2.c_str(), "program key");
+        EXPECT_STREQ(c.GPRS_Sending_Email.c_str(), "hiker@mail.example");
+    }));
     const std::string file = Slurp(Home("gps.ini"));
     for (const Case& k : cases) {
         EXPECT_EQ(store.secrets[Item(k.seccion, k.clave)], k.plain) << k.clave;
@@ -389,17 +389,14 @@ TEST_F(SecretStoreItems, EveryEarlierFormMovesIntoTheStoreOnce) {
 }
 
 TEST_F(SecretStoreItems, AStoreThatRefusesLeavesTheSecretEncipheredInTheFile) {
-    FakeStore store;
     store.takes = false;
-    orvan_platform::SetSecretStore(&store.ops);
+    UseStore();
     Spit(Home("gps.ini"), "[General]\r\nMySarvikToken=clear-token\r\n");
-    {
-        auto c = NewRun();
-        EXPECT_STREQ(c->MySarvikToken.c_str(), "clear-token");
-        c->MySarvikPass = "refused-pass";
-        EXPECT_STREQ(c->MySarvikPass.c_str(), "refused-pass");
-        ASSERT_TRUE(c->Flush());
-    }
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) {
+        EXPECT_STREQ(c.MySarvikToken.c_str(), "clear-token");
+        c.MySarvikPass = "refused-pass";
+        EXPECT_STREQ(c.MySarvikPass.c_str(), "refused-pass");
+    }));
     EXPECT_TRUE(store.secrets.empty());
     const std::string file = Slurp(Home("gps.ini"));
     EXPECT_EQ(file.find("clear-token"), std::string::npos);
@@ -415,25 +412,20 @@ TEST_F(SecretStoreItems, AStoreThatRefusesLeavesTheSecretEncipheredInTheFile) {
 }
 
 TEST_F(SecretStoreItems, ARunWithoutTheStoreLosesNothingKeptThere) {
-    FakeStore store;
-    orvan_platform::SetSecretStore(&store.ops);
-    {
-        auto c = NewRun();
-        c->MySarvikPass = "kept-pass";
-        c->DropBoxToken2 = "kept-token";
-        ASSERT_TRUE(c->Flush());
-    }
+    UseStore();
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) {
+        c.MySarvikPass = "kept-pass";
+        c.DropBoxToken2 = "kept-token";
+    }));
     // A run where the store is away (another session, no bus): the secrets read empty, the markers stay,
     // a change of the program's key passes them by, and a secret set now goes to the file.
     store.runs = false;
-    {
-        auto c = NewRun();
-        EXPECT_STREQ(c->MySarvikPass.c_str(), "");
-        c->DropBoxToken2 = "a token set while away";
-        c->ClaveAjustes = "a new key of thirty-one letters";
-        EXPECT_EQ(Raw(*c, "General", "MySarvikPass"), kMarker);
-        ASSERT_TRUE(c->Flush());
-    }
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) {
+        EXPECT_STREQ(c.MySarvikPass.c_str(), "");
+        c.DropBoxToken2 = "a token set while away";
+        c.ClaveAjustes = "a new key of thirty-one letters";
+        EXPECT_EQ(Raw(c, "General", "MySarvikPass"), kMarker);
+    }));
     EXPECT_EQ(IniValue(Slurp(Home("gps.ini")), "General", "MySarvikPass"), kMarker);
     EXPECT_NE(IniValue(Slurp(Home("gps.ini")), "General", "DropBoxToken2"), kMarker);
     // The store back: both come back, the newer one moved into the store over the stale item.
@@ -445,13 +437,8 @@ TEST_F(SecretStoreItems, ARunWithoutTheStoreLosesNothingKeptThere) {
 }
 
 TEST_F(SecretStoreItems, ACopyOfTheFileKeepsTheMarkerAndGivesNothingAway) {
-    FakeStore store;
-    orvan_platform::SetSecretStore(&store.ops);
-    {
-        auto c = NewRun();
-        c->DropBoxToken2 = "token-1234";
-        ASSERT_TRUE(c->Flush());
-    }
+    UseStore();
+    ASSERT_TRUE(SavedByANewRun([&](TConfig& c) { c.DropBoxToken2 = "token-1234"; }));
     // Another data root with a copy of the file: its item would be another file's, so nothing is found.
     const std::string other = folder.MakeFolder("other");
     Spit(other + "/gps.ini", Slurp(Home("gps.ini")));

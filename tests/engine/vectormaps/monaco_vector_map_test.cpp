@@ -14,6 +14,7 @@
 
 #include "base/program_language.h"
 #include "geodesy/datums.h"
+#include "map_objects.h"
 #include "test_support/datum_table.h"
 #include "vectormaps/vector_map_fast.h"
 
@@ -325,13 +326,7 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
 // border dry (north, the nearest side, flooded them).
 TEST_F(MonacoVectorMap, SeaIsTheExtractsAsShapelyMakesIt) {
     constexpr int32_t kMar = 0x0319;
-    double esperada = 0;
-    {
-        std::ifstream in(Datos("monaco_shapely_sea.txt"));
-        std::string clave;
-        while (in >> clave)
-            if (clave == "sea_m2") in >> esperada;
-    }
+    const double esperada = vmaptest::ValorFixture(Datos("monaco_shapely_sea.txt"), "sea_m2");
     ASSERT_GT(esperada, 1e8);
     struct Sonda {
         double lon, lat;
@@ -339,42 +334,20 @@ TEST_F(MonacoVectorMap, SeaIsTheExtractsAsShapelyMakesIt) {
     } sondas[] = {{7.4300, 43.7200, true},  {7.4700, 43.7400, true},  {7.4000, 43.6000, true},
                   {7.4245, 43.7345, true},  {7.4230, 43.7310, false}, {7.4200, 43.7380, false},
                   {7.4100, 43.7450, false}, {7.4450, 43.7520, false}, {7.4800, 43.7530, false}};
-    std::vector<std::vector<std::pair<double, double>>> mares;
+    const std::vector<vmaptest::Anillo> mares = vmaptest::ObjetosDeCapa(mapa, kMar);
     double area = 0;
-    const TLevelVectorialFast& nivel = *mapa.niveles[0];
-    for (int32_t f = 0; f < nivel.filas; ++f)
-        for (int32_t c = 0; c < nivel.columnas; ++c) {
-            TDibVect celda;
-            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
-            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
-                const TObjetoCelda& o = celda.Objeto(i);
-                if (o.Tipo() != kMar) continue;
-                std::vector<std::pair<double, double>> r;
-                for (int32_t j = 0; j < o.NumPuntos(); ++j) {
-                    double x = 0, y = 0;
-                    celda.GetPuntoMapa(o.primer_punto + j, x, y);
-                    r.push_back({x, y});
-                }
-                for (size_t k = 0; k < r.size(); ++k) {
-                    const auto& a = r[k];
-                    const auto& b = r[(k + 1) % r.size()];
-                    area += (a.first * b.second - b.first * a.second) / 2;
-                }
-                mares.push_back(std::move(r));
-            }
-        }
+    for (const vmaptest::Anillo& r : mares)
+        area += vmaptest::AreaPlana(r);
     EXPECT_NEAR(area / esperada, 1.0, 0.001) << area << " m2 on the map, " << esperada << " by shapely";
     for (const Sonda& s : sondas) {
         TPuntoCoord g;
         g.De_Doubles(s.lon, s.lat);
         vector3D v;
         ASSERT_TRUE(mapa.proyeccion.Proyecta(g, v, mapa.datum));
+        // Even-odd over all the rings: an island joined to its sea's ring is dry.
         bool en_mar = false;
-        for (const auto& r : mares)
-            for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
-                if ((r[i].second > v.y) != (r[j].second > v.y) &&
-                    v.x < (r[j].first - r[i].first) * (v.y - r[i].second) / (r[j].second - r[i].second) + r[i].first)
-                    en_mar = !en_mar;
+        for (const vmaptest::Anillo& r : mares)
+            en_mar = en_mar != vmaptest::DentroDeAnillo(r, v.x, v.y);
         EXPECT_EQ(en_mar, s.mar) << s.lon << ", " << s.lat;
     }
 }

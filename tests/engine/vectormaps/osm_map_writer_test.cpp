@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "geodesy/projection.h"
+#include "layers/layer_set.h"
+#include "map_objects.h"
 #include "osm_vector_map.h"
 #include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
@@ -24,6 +26,11 @@
 #include "vectormaps/vector_map_fast.h"
 
 namespace {
+
+using vmaptest::AreaPlana;
+using vmaptest::DentroDeAnillo;
+using vmaptest::ObjetosDeCapa;
+using vmaptest::ValorFixture;
 
 constexpr int32_t kBosque = 0x0420, kAgua = 0x0310, kAparcamiento = 0x0440;
 constexpr int32_t kPuntoAparcamiento = 0x2F0B, kCumbre = 0x3C16, kPueblo = 0x2CEF, kFronteraPais = 0x0601;
@@ -183,41 +190,6 @@ protected:
         ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(op.salida.c_str()), e, nullptr, borde, false)) << e.c_str();
     }
 
-    // The objects of a layer on level 0: their points in map units, one list per object.
-    static std::vector<std::vector<std::pair<double, double>>> Objetos(TMapaVectorialFast& mapa, int32_t capa,
-                                                                       std::vector<std::string>* nombres = nullptr) {
-        std::vector<std::vector<std::pair<double, double>>> r;
-        const TLevelVectorialFast& n = *mapa.niveles[0];
-        for (int32_t f = 0; f < n.filas; ++f)
-            for (int32_t c = 0; c < n.columnas; ++c) {
-                TDibVect celda;
-                EXPECT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, f, c));
-                for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
-                    const TObjetoCelda& o = celda.Objeto(i);
-                    if (o.Tipo() != capa) continue;
-                    std::vector<std::pair<double, double>> p;
-                    for (int32_t j = 0; j < o.NumPuntos(); ++j) {
-                        double x = 0, y = 0;
-                        celda.GetPuntoMapa(o.primer_punto + j, x, y);
-                        p.push_back({x, y});
-                    }
-                    r.push_back(std::move(p));
-                    if (nombres) nombres->push_back(celda.GetNombre(i) ? celda.GetNombre(i) : "");
-                }
-            }
-        return r;
-    }
-
-    static double AreaPlana(const std::vector<std::pair<double, double>>& p) {
-        double s = 0;
-        for (size_t i = 0; i < p.size(); ++i) {
-            const auto& a = p[i];
-            const auto& b = p[(i + 1) % p.size()];
-            s += a.first * b.second - b.first * a.second;
-        }
-        return s / 2; // signed: the even-odd ring of an area with holes sums its holes negatively
-    }
-
     test_support::TempFolder tmp;
 };
 
@@ -249,7 +221,7 @@ TEST_P(OsmMapWriter, NameCountriesZoneExtentAndTrueAreasComeFromTheExtract) {
     // clearing (the cells' grid of 12 cm would take more than 0.1 % of a building's few thousand m2).
     const double geodesica = osm.AreaBosque();
     double plana = 0;
-    for (const auto& pieza : Objetos(mapa, kBosque))
+    for (const auto& pieza : ObjetosDeCapa(mapa, kBosque))
         plana += AreaPlana(pieza);
     ASSERT_GT(geodesica, 500000.0);
     EXPECT_NEAR(std::fabs(plana) / geodesica, 1.0, 0.001) << plana << " m2 on the map, " << geodesica;
@@ -276,17 +248,17 @@ TEST_F(OsmMapWriter, MultipolygonsHolesCutRelationsAndAreaSymbols) {
     EXPECT_EQ(inf.multipoligonos, 1u);
     EXPECT_EQ(inf.multipoligonos_sin_area, 1u) << "the cut lake";
     EXPECT_EQ(inf.cadenas_abiertas, 1u);
-    EXPECT_TRUE(Objetos(mapa, kAgua).empty());
+    EXPECT_TRUE(ObjetosDeCapa(mapa, kAgua).empty());
 
     // The forest less its clearing.
     double bosque = 0;
-    for (const auto& pieza : Objetos(mapa, kBosque))
+    for (const auto& pieza : ObjetosDeCapa(mapa, kBosque))
         bosque += AreaPlana(pieza);
     EXPECT_NEAR(bosque / osm.AreaBosque(), 1.0, 0.001) << bosque << " m2";
 
     std::vector<std::string> nombres;
-    const auto aparcamientos = Objetos(mapa, kAparcamiento);
-    const auto simbolos = Objetos(mapa, kPuntoAparcamiento, &nombres);
+    const auto aparcamientos = ObjetosDeCapa(mapa, kAparcamiento);
+    const auto simbolos = ObjetosDeCapa(mapa, kPuntoAparcamiento, &nombres);
     ASSERT_EQ(aparcamientos.size(), 1u);
     ASSERT_EQ(simbolos.size(), 1u);
     ASSERT_EQ(simbolos[0].size(), 1u);
@@ -301,15 +273,15 @@ TEST_F(OsmMapWriter, MultipolygonsHolesCutRelationsAndAreaSymbols) {
     EXPECT_EQ(nombres[0], "Car Park");
 
     nombres.clear();
-    ASSERT_EQ(Objetos(mapa, kCumbre, &nombres).size(), 1u);
+    ASSERT_EQ(ObjetosDeCapa(mapa, kCumbre, &nombres).size(), 1u);
     EXPECT_EQ(nombres[0], "Test Peak 1148 m");
     nombres.clear();
-    ASSERT_EQ(Objetos(mapa, kPueblo, &nombres).size(), 1u);
+    ASSERT_EQ(ObjetosDeCapa(mapa, kPueblo, &nombres).size(), 1u);
     EXPECT_EQ(nombres[0], "Testville");
     ASSERT_NE(mapa.capas->Busca_Capa(kPueblo), nullptr);
     ASSERT_NE(mapa.capas->Busca_Capa(kPueblo)->Capa_Padre(), nullptr);
     EXPECT_EQ(mapa.capas->Busca_Capa(kPueblo)->Capa_Padre()->id, 0x2CEC) << "places search as named places";
-    EXPECT_FALSE(Objetos(mapa, kFronteraPais).empty());
+    EXPECT_FALSE(ObjetosDeCapa(mapa, kFronteraPais).empty());
 }
 
 // Every level is four times coarser than the one before, and the last holds the whole map in at most
@@ -610,40 +582,17 @@ TEST(CoastCutByABorder, TheTownBeyondTheBorderStaysDryAndTheSeaIsAsShapelyMakesI
     EXPECT_EQ(inf.huecos_costa, 1u);
     EXPECT_EQ(inf.costas_rotas, 1u);
     EXPECT_EQ(inf.mares, 1u);
-    double esperada = 0;
-    {
-        std::ifstream in(datos + "cut_coast_town_shapely_sea.txt");
-        std::string clave;
-        while (in >> clave)
-            if (clave == "sea_m2") in >> esperada;
-    }
+    const double esperada = ValorFixture(datos + "cut_coast_town_shapely_sea.txt", "sea_m2");
     ASSERT_GT(esperada, 1e6);
 
     TMapaVectorialFast mapa;
     DString e;
     TPolilineaCoords borde;
     ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(op.salida.c_str()), e, nullptr, borde, false)) << e.c_str();
-    std::vector<std::vector<std::pair<double, double>>> mares;
+    const std::vector<vmaptest::Anillo> mares = ObjetosDeCapa(mapa, kMar);
     double area = 0;
-    const TLevelVectorialFast& nivel = *mapa.niveles[0];
-    for (int32_t f = 0; f < nivel.filas; ++f)
-        for (int32_t col = 0; col < nivel.columnas; ++col) {
-            TDibVect celda;
-            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, col));
-            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
-                const TObjetoCelda& o = celda.Objeto(i);
-                if (o.Tipo() != kMar) continue;
-                std::vector<std::pair<double, double>> r;
-                for (int32_t j = 0; j < o.NumPuntos(); ++j) {
-                    double x = 0, y = 0;
-                    celda.GetPuntoMapa(o.primer_punto + j, x, y);
-                    r.push_back({x, y});
-                }
-                for (size_t k = 0; k < r.size(); ++k)
-                    area += (r[k].first * r[(k + 1) % r.size()].second - r[(k + 1) % r.size()].first * r[k].second) / 2;
-                mares.push_back(std::move(r));
-            }
-        }
+    for (const vmaptest::Anillo& r : mares)
+        area += AreaPlana(r);
     EXPECT_NEAR(area / esperada, 1.0, 0.001) << area << " m2 on the map, " << esperada << " by shapely";
     // Relative to the extract's centre (25.6 E, 34 S).
     const Sonda sondas[] = {{-0.019, -0.0165, false}, {-0.025, -0.018, false}, {0.0, -0.01, false},
@@ -655,14 +604,8 @@ TEST(CoastCutByABorder, TheTownBeyondTheBorderStaysDryAndTheSeaIsAsShapelyMakesI
         vector3D v;
         ASSERT_TRUE(mapa.proyeccion.Proyecta(g, v, mapa.datum));
         bool en_mar = false;
-        for (const auto& r : mares) {
-            bool dentro = false;
-            for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
-                if ((r[i].second > v.y) != (r[j].second > v.y) &&
-                    v.x < (r[j].first - r[i].first) * (v.y - r[i].second) / (r[j].second - r[i].second) + r[i].first)
-                    dentro = !dentro;
-            en_mar = en_mar || dentro;
-        }
+        for (const vmaptest::Anillo& r : mares)
+            en_mar = en_mar || DentroDeAnillo(r, v.x, v.y);
         EXPECT_EQ(en_mar, s.mar) << s.dlon << ", " << s.dlat;
     }
     CacheCeldasMPVF::Vacia();

@@ -323,6 +323,33 @@ TEST_F(PoiCollection, DrawingGivesEachLayerItsFilesIcon) {
     EXPECT_EQ(c.recargar_iconos, 0);
 }
 
+// A repeatable stream of numbers in [0, 1): a linear congruential generator, so that every run places the
+// same POIs.
+struct Aleatorio {
+    uint32_t semilla;
+    double operator()() {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    }
+};
+
+// The 50 nearest the file lists for the point are those of measuring every POI: the same distances and, equal
+// distances in the file's order, the same POIs. donde: what a failure names.
+void CompruebaComoBusquedaCompleta(TBalizasPOIs& f, const TPuntoCoord& p, const std::string& donde) {
+    std::vector<std::pair<float, int>> todas;
+    for (int i = 0; i < f.Count(); ++i)
+        todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
+    std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    VectorP<TGeoCode> r;
+    f.Lista_Cercanos(p, r);
+    ASSERT_EQ(r.Count(), 50) << donde;
+    for (int k = 0; k < 50; ++k) {
+        EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << donde << " " << k;
+        EXPECT_STREQ(r[k]->A_StrCurt().c_str(), f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str())
+            << donde << " " << k;
+    }
+}
+
 TEST(PoiNearby, ResultsAreSortedByDistanceAndCutTo50) {
     TBalizasPOIs f(nullptr);
     // 120 POIs: pairs at the same place, farther and farther from the point, in shuffled order.
@@ -358,11 +385,7 @@ TEST(PoiNearby, ResultsAreSortedByDistanceAndCutTo50) {
 // search of every POI gives.
 TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGives) {
     TBalizasPOIs f(nullptr);
-    uint32_t semilla = 99;
-    auto aleatorio = [&semilla] {
-        semilla = semilla * 1103515245u + 12345u;
-        return (semilla >> 8) / 16777216.0;
-    };
+    Aleatorio aleatorio{99u};
     for (int i = 0; i < 3000; ++i) {
         auto* b = new TBaliza(&f);
         // Coarse positions, so that equal distances occur.
@@ -376,18 +399,7 @@ TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGives) {
     for (const auto& q : consultas) {
         TPuntoCoord p;
         p.De_Doubles(q[0], q[1]);
-        std::vector<std::pair<float, int>> todas;
-        for (int i = 0; i < f.Count(); ++i)
-            todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
-        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        VectorP<TGeoCode> r;
-        f.Lista_Cercanos(p, r);
-        ASSERT_EQ(r.Count(), 50);
-        for (int k = 0; k < 50; ++k) {
-            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << q[0] << " " << q[1] << " " << k;
-            EXPECT_STREQ(r[k]->A_StrCurt().c_str(),
-                         f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str());
-        }
+        ASSERT_NO_FATAL_FAILURE(CompruebaComoBusquedaCompleta(f, p, std::to_string(q[0]) + " " + std::to_string(q[1])));
     }
 }
 
@@ -395,11 +407,7 @@ TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGives) {
 // bound of the search passes over none that a full search keeps.
 TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGivesAcrossTheGlobe) {
     TBalizasPOIs f(nullptr);
-    uint32_t semilla = 7;
-    auto aleatorio = [&semilla] {
-        semilla = semilla * 1103515245u + 12345u;
-        return (semilla >> 8) / 16777216.0;
-    };
+    Aleatorio aleatorio{7u};
     for (int i = 0; i < 6000; ++i) {
         auto* b = new TBaliza(&f);
         if (i % 3 == 0)
@@ -415,18 +423,7 @@ TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGivesAcrossTheGlobe) {
     for (const auto& q : consultas) {
         TPuntoCoord p;
         p.De_Doubles(q[0], q[1]);
-        std::vector<std::pair<float, int>> todas;
-        for (int i = 0; i < f.Count(); ++i)
-            todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
-        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        VectorP<TGeoCode> r;
-        f.Lista_Cercanos(p, r);
-        ASSERT_EQ(r.Count(), 50);
-        for (int k = 0; k < 50; ++k) {
-            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << q[0] << " " << q[1] << " " << k;
-            EXPECT_STREQ(r[k]->A_StrCurt().c_str(),
-                         f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str());
-        }
+        ASSERT_NO_FATAL_FAILURE(CompruebaComoBusquedaCompleta(f, p, std::to_string(q[0]) + " " + std::to_string(q[1])));
     }
 }
 
@@ -434,11 +431,7 @@ TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGivesAcrossTheGlobe) {
 // new one and a removed one still give what a search of every POI gives.
 TEST(PoiNearby, TheNearestFollowTheFileAsItChanges) {
     TBalizasPOIs f(nullptr);
-    uint32_t semilla = 4242;
-    auto aleatorio = [&semilla] {
-        semilla = semilla * 1103515245u + 12345u;
-        return (semilla >> 8) / 16777216.0;
-    };
+    Aleatorio aleatorio{4242u};
     for (int i = 0; i < 400; ++i) {
         auto* b = new TBaliza(&f);
         if (i != 7) b->punto.De_Doubles(2.0 + aleatorio(), 41.0 + aleatorio());
@@ -447,21 +440,7 @@ TEST(PoiNearby, TheNearestFollowTheFileAsItChanges) {
     }
     TPuntoCoord p;
     p.De_Doubles(2.5, 41.5);
-    auto comprueba = [&](const char* paso) {
-        std::vector<std::pair<float, int>> todas;
-        for (int i = 0; i < f.Count(); ++i)
-            todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
-        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        VectorP<TGeoCode> r;
-        f.Lista_Cercanos(p, r);
-        ASSERT_EQ(r.Count(), 50) << paso;
-        for (int k = 0; k < 50; ++k) {
-            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << paso << " " << k;
-            EXPECT_STREQ(r[k]->A_StrCurt().c_str(),
-                         f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str())
-                << paso << " " << k;
-        }
-    };
+    auto comprueba = [&](const char* paso) { CompruebaComoBusquedaCompleta(f, p, paso); };
     comprueba("unsorted, one without a position");
     TBaliza* lejana = f.At(300);
     lejana->punto.De_Doubles(2.5001, 41.5001);
@@ -482,11 +461,7 @@ TEST(PoiNearby, TheNearestFollowTheFileAsItChanges) {
 // distances of the 50 found are those of a search of every POI.
 TEST(PoiNearby, RandomQueriesGiveWhatAFullSearchGives) {
     TBalizasPOIs f(nullptr);
-    uint32_t semilla = 31337;
-    auto aleatorio = [&semilla] {
-        semilla = semilla * 1103515245u + 12345u;
-        return (semilla >> 8) / 16777216.0;
-    };
+    Aleatorio aleatorio{31337u};
     for (int i = 0; i < 2000; ++i) {
         auto* b = new TBaliza(&f);
         switch (i % 4) {
@@ -531,11 +506,7 @@ TEST(PoiNearby, RandomQueriesGiveWhatAFullSearchGives) {
 // distances tie at the edge of what the index hands over first (a ring, one place shared by many): the 50
 // found are those of measuring every POI, equal distances in the file's order.
 TEST(PoiNearby, TheIndexAnswersAsMeasuringEveryPoi) {
-    uint32_t semilla = 2718;
-    auto aleatorio = [&semilla] {
-        semilla = semilla * 1103515245u + 12345u;
-        return (semilla >> 8) / 16777216.0;
-    };
+    Aleatorio aleatorio{2718u};
     struct Caso {
         const char* nombre;
         double lon, lat; // the point (NAN: none)
@@ -614,18 +585,7 @@ TEST(PoiNearby, TheIndexAnswersAsMeasuringEveryPoi) {
         TPuntoCoord q;
         if (!std::isnan(caso.lat)) q.De_Doubles(caso.lon, caso.lat);
         caso.llena(f, q);
-        std::vector<std::pair<float, int>> todas;
-        for (int i = 0; i < f.Count(); ++i)
-            todas.push_back({float(q.Distancia(f.At(i)->punto, 1)), i});
-        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        VectorP<TGeoCode> r;
-        f.Lista_Cercanos(q, r);
-        ASSERT_EQ(r.Count(), 50) << caso.nombre;
-        for (int k = 0; k < 50; ++k) {
-            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << caso.nombre << " " << k;
-            EXPECT_STREQ(r[k]->A_StrCurt().c_str(), std::to_string(todas[size_t(k)].second).c_str())
-                << caso.nombre << " " << k;
-        }
+        ASSERT_NO_FATAL_FAILURE(CompruebaComoBusquedaCompleta(f, q, caso.nombre));
     }
 }
 
