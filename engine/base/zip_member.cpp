@@ -8,6 +8,7 @@
 #include "base/zip_member.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -270,6 +271,10 @@ bool TFicheroZVK_zip::Open(const char* path, uint32_t& modo, DString* error, TMo
     probado = false;
     pos_directa = 0;
     offset_datos = 0;
+    crc_esperado = static_cast<uint32_t>(info.crc);
+    crc_leido = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+    pos_crc = 0;
+    crc_seguido = true;
     return true;
 }
 
@@ -286,6 +291,31 @@ bool TFicheroZVK_zip::Read(void* buffer, int32_t n, int32_t* count) {
     if (count) *count = 0;
     if (!lector || n < 0) return false;
     if (n == 0) return true;
+    const int64_t desde = Tell64();
+    int32_t leidos = 0;
+    const bool ok = LeeMiembro(buffer, n, &leidos);
+    if (count) *count = leidos;
+    // A member read through from its start is checked against the archive's checksum once its last byte
+    // came (a damaged member then fails as its extraction does); reads out of order are not checked.
+    if (desde == 0) {
+        crc_leido = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+        pos_crc = 0;
+        crc_seguido = true;
+    }
+    if (!crc_seguido || desde != pos_crc) {
+        crc_seguido = false;
+        return ok;
+    }
+    crc_leido = static_cast<uint32_t>(crc32(crc_leido, static_cast<const Bytef*>(buffer), static_cast<uInt>(leidos)));
+    pos_crc += leidos;
+    if (pos_crc == tamano && crc_leido != crc_esperado) {
+        if (count) *count = 0;
+        return false;
+    }
+    return ok;
+}
+
+bool TFicheroZVK_zip::LeeMiembro(void* buffer, int32_t n, int32_t* count) {
     if (directo.IsOpen()) {
         int64_t queda = std::max<int64_t>(0, tamano - pos_directa);
         int64_t pedir = std::min<int64_t>(n, queda);

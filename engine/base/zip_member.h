@@ -34,6 +34,8 @@ public:
 
 private:
     bool Reabre();
+    // The member's next n bytes, without the checksum.
+    bool LeeMiembro(void* buffer, int32_t n, int32_t* count);
     bool SaltaHasta(int64_t pos);
 
     TLectorZip lector;                  // the minizip unzip handle
@@ -42,6 +44,11 @@ private:
     int64_t pos_directa = 0;            // position in the member while reading directly
     int64_t tamano = 0;                 // uncompressed size, checked against the archive at opening
     bool probado = false;               // the test for direct access was made
+    // The member read from its start on, in order: its checksum so far, compared with the archive's at the end.
+    uint32_t crc_esperado = 0;
+    uint32_t crc_leido = 0;
+    int64_t pos_crc = 0;    // bytes the running checksum holds
+    bool crc_seguido = true; // every read so far followed on from those bytes
     DString archivo;                    // the archive as found on disk
 };
 

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/buffered_file.h"
 #include "base/vectors.h"
 #include "base/zip_member.h"
+#include "base/zip_utils.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -271,6 +274,56 @@ TEST_F(ZipMember, LyingSizesAreRefusedBeforeAnyBufferIsSized) {
         DString error;
         EXPECT_FALSE(f.Abre((zip + "!/" + m).c_str(), TFicheroZVK::kLee | TFicheroZVK::kSistema, &error)) << m;
         EXPECT_GT(error.strlen(), 0);
+    }
+}
+
+TEST_F(ZipMember, AMemberReadThroughFailsWhenItsBytesDoNotMatchItsChecksum) {
+    // Each member's checksum changed in the archive's headers after it was written: the sizes still hold, the
+    // bytes no longer match. Read from the start to the end, the last read fails, as the extraction does.
+    const std::string stored = Pattern(3000, 4), deflated = Pattern(5000, 5);
+    struct Case {
+        const char* name;
+        bool stored;
+        const std::string& data;
+    } cases[] = {{"s.bin", true, stored}, {"d.txt", false, deflated}};
+    for (const Case& c : cases) {
+        const std::string good = P(std::string("good_") + c.name + ".zip"), bad = P(std::string("bad_") + c.name + ".zip");
+        MakeZip(good, {{c.name, c.data, c.stored}});
+        std::string damaged = Slurp(good);
+        for (size_t p = 0; p + 4 <= damaged.size(); ++p) {
+            if (damaged.compare(p, 4, "PK\x03\x04") == 0) damaged[p + 14] = static_cast<char>(damaged[p + 14] ^ 0x5A);
+            if (damaged.compare(p, 4, "PK\x01\x02") == 0) damaged[p + 16] = static_cast<char>(damaged[p + 16] ^ 0x5A);
+        }
+        Spit(bad, damaged);
+        for (const auto& [zip, ok] : {std::pair{good, true}, std::pair{bad, false}}) {
+            TFicheroZVK_zip back;
+            uint32_t modo = TFicheroZVK::kLee;
+            ASSERT_TRUE(back.Open((zip + "!/" + c.name).c_str(), modo, nullptr, nullptr)) << zip;
+            std::string leido(c.data.size(), 0);
+            int32_t n = 0;
+            bool todo = true;
+            for (size_t p = 0; p < leido.size() && todo; p += 500) {
+                const int32_t pide = static_cast<int32_t>(std::min<size_t>(500, leido.size() - p));
+                todo = back.Read(&leido[p], pide, &n);
+            }
+            EXPECT_EQ(todo, ok) << zip;
+            // A buffered reader asks for more than is left: the short last read is checked as well.
+            TFicheroZVK_zip otra;
+            ASSERT_TRUE(otra.Open((zip + "!/" + c.name).c_str(), modo, nullptr, nullptr)) << zip;
+            std::string bloque(c.data.size() + 100, 0);
+            EXPECT_FALSE(otra.Read(bloque.data(), static_cast<int32_t>(bloque.size()), &n)) << zip;
+            EXPECT_EQ(n, ok ? static_cast<int32_t>(c.data.size()) : 0) << zip;
+            EXPECT_EQ(Extrae_Fichero_Zip(TStringNomFitx(zip.c_str()), c.name, TStringNomFitx(P("out.bin").c_str()), false), ok)
+                << zip;
+        }
+        // Read out of order (a seek to the end first), the member is not checked: its bytes are served.
+        TFicheroZVK_zip back;
+        uint32_t modo = TFicheroZVK::kLee;
+        ASSERT_TRUE(back.Open((bad + "!/" + c.name).c_str(), modo, nullptr, nullptr));
+        char b[8];
+        int32_t n = 0;
+        ASSERT_TRUE(back.Seek64(static_cast<int64_t>(c.data.size()) - 8));
+        EXPECT_TRUE(back.Read(b, 8, &n)) << c.name;
     }
 }
 
