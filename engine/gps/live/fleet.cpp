@@ -153,15 +153,18 @@ TDatosMovilMovingMap* TControlFlota::MovilActual(bool con_propio) const {
     if (moviles_.size() == 1) indice_actual_ = 0;
     if (Movil(indice_actual_) == nullptr) indice_actual_ = EligeMovil(true);
     if (TDatosMovilMovingMap* m = Movil(indice_actual_)) {
-        // The reader's thread sets the recording track (Reinicia) under the mobile's block; the data set is
-        // asked outside it, and a track gone from the data set is let go only while it is still the mobile's.
+        // A reader's thread restarts a mobile with its recording track under the fleet's block (IniciaMovil),
+        // never the mobile's, which a fix being taken holds: the current mobile is chosen without waiting for
+        // one. The data set is asked outside the block; a track gone from it is let go only while it is still
+        // the mobile's.
+        auto* flota = const_cast<TControlFlota*>(this);
         TTrack* track = nullptr;
         {
-            TThreadBlockElem bloqueo(m, false, "TControlFlota::MovilActual");
+            TThreadBlockElem bloqueo(flota, false, "TControlFlota::MovilActual");
             track = m->track_grabacion;
         }
         if (track != nullptr && datos != nullptr && !datos->ContainsElement(track)) {
-            TThreadBlockElem bloqueo(m, true, "TControlFlota::MovilActual-2");
+            TThreadBlockElem bloqueo(flota, true, "TControlFlota::MovilActual-2");
             if (m->track_grabacion == track) m->track_grabacion = nullptr;
         }
         return m;
@@ -559,6 +562,7 @@ void TControlFlota::IniciaMovil(int puerto, TDatosMovilMovingMap* m, const TTemp
             }
         }
     }
+    TThreadBlockElem bloqueo(this, true, "TControlFlota::IniciaMovil");
     m->Reinicia(puerto, track);
 }
 

@@ -342,8 +342,8 @@ void TDatosMovilMovingMap::Desactiva() {
 }
 
 void TDatosMovilMovingMap::Reinicia(int fuente_nueva, TTrack* track) {
-    // The reader restarts the mobile while the user-interface thread reads it (the fleet's current mobile
-    // checks the recording track).
+    // The reader restarts the mobile while the user-interface thread reads its heading (the fleet's caller
+    // holds the fleet's block for the recording track the current mobile's choice checks).
     TThreadBlockElem bloqueo(this, true, "MMap:Reinicia");
     rumbo_compas = -1.0f;
     track_grabacion = nullptr;

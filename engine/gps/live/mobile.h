@@ -40,8 +40,8 @@ class TListaAlarmas;
 // fields read it on the UI thread. Its recent-fixes track and the recording tracks have blocks of their own.
 // The state the intake and the navigation step change together is changed and read under the mobile's own
 // block: the navigation step, its reset and its start, the restart of a source (Reinicia), the shown
-// position and heading, and the recording track as the fleet checks it. Activo and Tiene_Posicion are
-// single flags, read without a block.
+// position and heading. The recording track a restart sets is read by the fleet under the fleet's block
+// (TControlFlota::IniciaMovil, MovilActual). Activo, Tiene_Posicion and procesado are single flags.
 class TDatosMovilMovingMap : public TElementoGPS, public TPropietarioTrackLog, public TMovilNavegacion {
 public:
     // The element type code of a mobile.
