@@ -607,14 +607,16 @@ std::string PageMap(bool landscape) {
       << "          </box>\n"
       << "        </box>\n"
       << "      </box>\n"
-      // The map's controls between the bars: at the left the speed first, then the speed-limit sign and the
+      // The map's controls between the bars: at the left the speed first, then the speed-limit sign beside the
       // lanes; at the right the view and track buttons beside a column of the compass over the zoom buttons
       // (side by side), so that the whole fits the height a 480 x 272 screen leaves between the bars.
       << "      <box layout=\"Horizontal\" flex=\"1\">\n"
       << "        <box layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
       << MapPageStatusControls("izquierda")
-      << "          <usercontrol type=\"usercontrolMaxVelocity\" id=\"usercontrolMaxVelocity\"/>\n"
-      << "          <usercontrol type=\"usercontrolLanes\" id=\"usercontrolLanes\"/>\n"
+      << "          <box layout=\"Horizontal\" align=\"Start\" paddingInner=\"4\">\n"
+      << "            <usercontrol type=\"usercontrolMaxVelocity\" id=\"usercontrolMaxVelocity\"/>\n"
+      << "            <usercontrol type=\"usercontrolLanes\" id=\"usercontrolLanes\" flex=\"1\"/>\n"
+      << "          </box>\n"
       << "        </box>\n"
       << "        <box layout=\"Horizontal\" padding=\"4\" paddingInner=\"4\" align=\"Start\">\n"
       << "          <sliderbox id=\"sliderBoxButtons\" sliderKind=\"Vertical\">\n"

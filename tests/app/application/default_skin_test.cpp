@@ -373,6 +373,9 @@ TEST_P(DefaultSkinPages, EveryTextIsLargeAndClearAndNothingPassesTheScreenEdge) 
                 EXPECT_EQ(ColorTextoSkin(fondo), p.fondoMenu);
             }
             RecorreSkin(*page, [&](TPDAUIEngineElement& e, bool desplazado) {
+                // A hidden template is never laid out: its sizes given as a share of the screen are converted
+                // here as a clone's are when it is laid out.
+                e.RecomputeMarginsPaddings();
                 CompruebaContrasteSkin(nombre, e, contraste);
                 if (EsTextoSkin(e) && e.font.size < kAlturaTextoMinimaSkin)
                     pequenos.push_back(DescribeSkin(nombre, e) + ": " + std::to_string(e.font.size) + " px");

@@ -80,15 +80,19 @@ TEST_F(Properties, TheSelectedElementCommandsNeedOne) {
 
 TEST_F(Properties, IconsPreferTheirOwnBitmapAndElseTheStripCell) {
     AppPrueba& app = App();
-    // The default skin has no bitmaps of single icons: the strips' cells answer, of their cell sizes.
+    // The default skin's strips' cells answer, of their cell sizes.
     TDibIG* field = app.GetFieldIcon(98);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Width(), 24);
     TDibIG* type = app.GetElementTypeIcon(2);
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->Width(), 32);
-    // An object that sets neither an icon nor an index gets type -1: none.
-    EXPECT_EQ(app.GetItemIcon(nullptr), nullptr);
+    // An object that sets neither an icon nor an index (the data tree's root, maps and reliefs) gets type -1,
+    // which no strip cell holds: the skin's own bitmap of that type answers, a group's folder.
+    TDibIG* ninguno = app.GetItemIcon(nullptr);
+    ASSERT_NE(ninguno, nullptr);
+    EXPECT_EQ(ninguno, app.GetElementTypeIcon(-1));
+    EXPECT_EQ(ninguno->Width(), 32);
 }
 
 } // namespace

@@ -438,7 +438,8 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
 // box (a box only frames others; a user control counts as one control), leaving out the cards a slider or card
 // box does not show.
 void ControlesVistos(TPDAUIEngineElement& e, std::vector<std::pair<std::string, TRectIG>>& controles) {
-    if (!e.visible || e.width <= 0 || e.height <= 0) return;
+    // The map view lies under everything: it is the ground the controls stand on, not one of them.
+    if (!e.visible || e.width <= 0 || e.height <= 0 || e.id == "gadgetVisor2D") return;
     auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(&e);
     if (!caja || (e.typeName != "box" && e.typeName != "sliderbox" && e.typeName != "page")) {
         controles.push_back({std::string(e.typeName.c_str()) + " #" + e.id.c_str(), e.GetScreenRect()});
