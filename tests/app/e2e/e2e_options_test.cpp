@@ -383,7 +383,9 @@ public:
             kPasoMs))
             << "the choice opened nothing";
         // The list says what it chooses: the field's name, not the program's.
-        if (!titulo.empty()) EXPECT_EQ(titulo, f.nombre) << "the list's title";
+        if (!titulo.empty()) {
+            EXPECT_EQ(titulo, f.nombre) << "the list's title";
+        }
         if (!lista.empty() && lista != "<none>") {
             std::string valor = f.valor;
             valor.erase(0, valor.find_first_not_of(' '));
@@ -982,11 +984,34 @@ TEST(E2eOptions, ASpanishNameWithAnAccentAndADigitIsTypedByTapsAlone) {
             bool enye = false;
             p.EnUI([&](TSarvikApp& app) { enye = Programa::BuscaComando(app.engine->TopPage(), "key209") != nullptr; });
             EXPECT_TRUE(enye) << "no key for the capital N with tilde";
+            // The caret blinks every half second, so a frame of the page settles only by chance on a loaded
+            // machine: once the text box has the focus, its blink is held for the frame (typing restarts it).
+            ASSERT_TRUE(p.EsperaUI(
+                [](TSarvikApp& app) {
+                    auto* pagina = dynamic_cast<TPageInputBox*>(app.engine->TopPage());
+                    TPDAUIEngineElementTextBox* t = pagina ? pagina->txtValue : nullptr;
+                    if (!t || !t->IsFocused()) return false;
+                    t->StopTimer();
+                    t->caretVisible = 1;
+                    t->RequestRepaint();
+                    return true;
+                },
+                kPasoMs))
+                << "the name's text box never took the focus";
             ASSERT_NO_FATAL_FAILURE(p.Dorada("options_keyboard_es_800x480"));
             // The name typed over the one selected: a capital, the shift, small letters, the accented e of the
             // symbols page, the space bar and a digit.
             ASSERT_NO_FATAL_FAILURE(o.Teclea("Jos\xC3\xA9 7"));
-            ASSERT_TRUE(o.TocaBoton("ok"));
+            // OK tapped again while the keyboard page stays (a tap on a loaded machine may land too early).
+            ASSERT_TRUE(e2e::TocaHasta([&] { return o.TocaBoton("ok"); },
+                                       [&] {
+                                           bool cerrada = false;
+                                           p.EnUI([&](TSarvikApp& app) {
+                                               cerrada = !dynamic_cast<TPageInputBox*>(app.engine->TopPage());
+                                           });
+                                           return cerrada;
+                                       }))
+                << "the keyboard page did not take OK";
             std::string visto;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(OpcEditor(app, "textbox", kCampoNombre));
