@@ -50,6 +50,7 @@ TPageInputBox::TPageInputBox(TSarvikApp& app, const DString& title, const DStrin
     if (source) {
         sourcePage = source->page ? source->GetPage() : nullptr;
         sourceId = source->id;
+        sourceName = source->name;
     }
 }
 
@@ -58,8 +59,14 @@ TPageInputBox::~TPageInputBox() = default;
 TPDAUIEngineElementTextBox* TPageInputBox::Fuente() {
     if (!source || !sourcePage || !engine || engine->pages.Busca(sourcePage) < 0) return nullptr;
     bool vivo = false;
-    Recorre(sourcePage, [&](TPDAUIEngineElement* e) { vivo = vivo || e == source; });
-    return vivo ? dynamic_cast<TPDAUIEngineElementTextBox*>(source) : nullptr;
+    TPDAUIEngineElementTextBox* sucesor = nullptr;
+    Recorre(sourcePage, [&](TPDAUIEngineElement* e) {
+        vivo = vivo || e == source;
+        if (!sucesor && !sourceName.IsEmpty() && e->name == sourceName)
+            sucesor = dynamic_cast<TPDAUIEngineElementTextBox*>(e);
+    });
+    // Text typed for a row the page has rebuilt goes to the row's new text box rather than nowhere.
+    return vivo ? dynamic_cast<TPDAUIEngineElementTextBox*>(source) : sucesor;
 }
 
 DString TPageInputBox::TeclasPermitidas(int mode, const DString& text, int caret) {

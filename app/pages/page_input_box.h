@@ -66,7 +66,9 @@ public:
                         *btnScrollUp = nullptr, *btnScrollDown = nullptr;
 
 private:
-    // The source text box while it still is in its page on the engine's stack; null once it is gone.
+    // The source text box while it still is in its page on the engine's stack; when the page has rebuilt
+    // its rows meanwhile (a properties page refreshed by a new fix), the text box of the same name that
+    // took its place; null once the page is gone or holds no such box.
     TPDAUIEngineElementTextBox* Fuente();
     void RefrescaTeclas();
     void Recuerda();
@@ -81,4 +83,5 @@ private:
     TPDAUIEngineElement* source = nullptr; // not owned
     TPDAUIEngineElementPage* sourcePage = nullptr;
     DString sourceId;
+    DString sourceName; // the name a rebuilt page gives the source's successor ("textbox:701")
 };

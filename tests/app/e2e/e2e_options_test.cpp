@@ -7,8 +7,9 @@
 // on the routing page, the coordinate system in the coordinates of a waypoint, and automatic routing giving a
 // road route to a place. The general keyboard types a Spanish name with an accented letter and a digit by
 // taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a
-// waypoint's properties and the keyboard page. The walk takes most of a minute under the sanitizers: it works
-// about a hundred and fifty rows one tap at a time, each waited for on the program's 100 ms tick.
+// choice's list, a waypoint's properties and the keyboard page. The walk takes most of a minute under the
+// sanitizers: it works about a hundred and fifty rows one tap at a time, each waited for on the program's
+// 100 ms tick.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -365,7 +366,7 @@ public:
                 valores = v.Count();
         });
         ASSERT_TRUE(TocaFila(f));
-        std::string lista;
+        std::string lista, titulo;
         ASSERT_TRUE(p.EsperaUI(
             [&](TSarvikApp& app) {
                 TPDAUIEngineElementPage* arriba = app.engine->TopPage();
@@ -375,16 +376,37 @@ public:
                     if (!c->lstItems || c->lstItems->items.Count() != valores) return false;
                     const TPDAUIEngineElementListBox::TListBoxItem* sel = c->lstItems->SelectedItem();
                     lista = sel ? OpcTexto(sel->label) : std::string("<none>");
+                    titulo = c->lblTitle ? OpcTexto(c->lblTitle->label) : std::string("<none>");
                 }
                 return true;
             },
             kPasoMs))
             << "the choice opened nothing";
+        // The list says what it chooses: the field's name, not the program's.
+        if (!titulo.empty()) {
+            EXPECT_EQ(titulo, f.nombre) << "the list's title";
+        }
         if (!lista.empty() && lista != "<none>") {
             std::string valor = f.valor;
             valor.erase(0, valor.find_first_not_of(' '));
             EXPECT_EQ(lista, valor) << "the list does not select the value shown";
         }
+        Cierra();
+    }
+    // A choice's list as the user sees it once its items are painted, as a golden frame; Back closes it.
+    void ListaDorada(const OpcFila& f, const std::string& dorada) {
+        SCOPED_TRACE("the list of " + f.nombre);
+        ASSERT_TRUE(TocaFila(f));
+        ASSERT_TRUE(p.EsperaUI(
+            [&](TSarvikApp& app) {
+                auto* c = dynamic_cast<TPageInputComboBox*>(app.engine->TopPage());
+                if (!c || !c->lstItems || c->lstItems->items.Count() == 0) return false;
+                const TRectIG& r = c->lstItems->items[0]->itemRect;
+                return r.Width() > 0 && r.Height() > 0;
+            },
+            kPasoMs))
+            << "the list did not open: " << Lista();
+        ASSERT_NO_FATAL_FAILURE(p.Dorada(dorada));
         Cierra();
     }
     // A choice made: a tap on the row opens its list, a tap on the item whose label starts with the text
@@ -791,6 +813,8 @@ TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
                 // The page of units as the user left it: its golden frame.
                 if (c.campo == std::string("Speed")) {
                     ASSERT_NO_FATAL_FAILURE(p.Dorada("options_units_800x480"));
+                    // The speed's list, titled with the field's name.
+                    ASSERT_NO_FATAL_FAILURE(o.ListaDorada(f, "options_speed_list_800x480"));
                 }
             }
             p.Cierra();
@@ -951,11 +975,34 @@ TEST(E2eOptions, ASpanishNameWithAnAccentAndADigitIsTypedByTapsAlone) {
             bool enye = false;
             p.EnUI([&](TSarvikApp& app) { enye = Programa::BuscaComando(app.engine->TopPage(), "key209") != nullptr; });
             EXPECT_TRUE(enye) << "no key for the capital N with tilde";
+            // The caret blinks every half second, so a frame of the page settles only by chance on a loaded
+            // machine: once the text box has the focus, its blink is held for the frame (typing restarts it).
+            ASSERT_TRUE(p.EsperaUI(
+                [](TSarvikApp& app) {
+                    auto* pagina = dynamic_cast<TPageInputBox*>(app.engine->TopPage());
+                    TPDAUIEngineElementTextBox* t = pagina ? pagina->txtValue : nullptr;
+                    if (!t || !t->IsFocused()) return false;
+                    t->StopTimer();
+                    t->caretVisible = 1;
+                    t->RequestRepaint();
+                    return true;
+                },
+                kPasoMs))
+                << "the name's text box never took the focus";
             ASSERT_NO_FATAL_FAILURE(p.Dorada("options_keyboard_es_800x480"));
             // The name typed over the one selected: a capital, the shift, small letters, the accented e of the
             // symbols page, the space bar and a digit.
             ASSERT_NO_FATAL_FAILURE(o.Teclea("Jos\xC3\xA9 7"));
-            ASSERT_TRUE(o.TocaBoton("ok"));
+            // OK tapped again while the keyboard page stays (a tap on a loaded machine may land too early).
+            ASSERT_TRUE(e2e::TocaHasta([&] { return o.TocaBoton("ok"); },
+                                       [&] {
+                                           bool cerrada = false;
+                                           p.EnUI([&](TSarvikApp& app) {
+                                               cerrada = !dynamic_cast<TPageInputBox*>(app.engine->TopPage());
+                                           });
+                                           return cerrada;
+                                       }))
+                << "the keyboard page did not take OK";
             std::string visto;
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(OpcEditor(app, "textbox", kCampoNombre));

@@ -252,6 +252,41 @@ TEST_F(InputBox, ASourceTextBoxGetsTheTextTheCaretAndItsCommand) {
     delete fuentePagina;
 }
 
+// A properties page rebuilds its rows when its element changes (a new fix, say) while the keyboard page is
+// open: what the user typed goes to the row's new text box, known by its name, and not nowhere.
+TEST_F(InputBox, TheTextGoesToTheTextBoxThatTookTheSourcesPlace) {
+    auto* fuentePagina = new Abridor();
+    engine->ShowPage(fuentePagina, nullptr, false);
+    auto Caja = [&](const char* name, const char* value) {
+        auto* t = new TPDAUIEngineElementTextBox();
+        t->name = name;
+        t->onCommand = "nameChanged";
+        t->value = value;
+        fuentePagina->AddChild(t);
+        return t;
+    };
+    TPDAUIEngineElementTextBox* vieja = Caja("textbox:701", "Pharmacie");
+    Caja("textbox:702", "other");
+    TPageInputBox* p = Pagina("Pharmacie", 0, true, false, vieja);
+    ASSERT_NE(p, nullptr);
+    // The rows rebuilt: the old box is gone, a new one of the same name holds the old value.
+    fuentePagina->RemoveChild(vieja); // deletes it
+    TPDAUIEngineElementTextBox* nueva = Caja("textbox:701", "Pharmacie");
+    for (const char* k : {"key74", "key111", "key115", "key101"})
+        Envia(p, k);
+    Envia(p, "ok");
+    EXPECT_STREQ(nueva->value.c_str(), "Jose");
+    EXPECT_NE(std::find(fuentePagina->received.begin(), fuentePagina->received.end(), "nameChanged"),
+              fuentePagina->received.end());
+    Tick();
+    // A rebuilt page without a box of that name takes nothing.
+    TPageInputBox* q = Pagina("x", 0, false, false, nueva);
+    fuentePagina->RemoveChild(nueva);
+    Envia(q, "key33");
+    Envia(q, "ok");
+    Tick();
+}
+
 TEST_F(InputBox, AReplyCommandReachesItsOpenerWithThePageAsSender) {
     TPDAUIEngineCommand reply(root, "nameEnd");
     App().ShowInputBox("Title", "", "abc", "", 0, false, reply);
