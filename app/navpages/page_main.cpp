@@ -93,6 +93,14 @@ int TPageMain::RequiresOpenGL() {
     return mapPage ? mapPage->RequiresOpenGL() : 0;
 }
 
+bool TPageMain::IsAnimating() {
+    return TPDAUIEngineElementPage::IsAnimating() || (mapPage && mapPage->IsAnimating());
+}
+
+void TPageMain::SetCPU100Mode(bool on) {
+    if (mapPage) mapPage->SetCPU100Mode(on);
+}
+
 int TPageMain::OnMouseWheel(int x, int y, int amount) {
     return mapPage ? mapPage->OnMouseWheel(x, y, amount) : TPDAUIEngineElementPage::OnMouseWheel(x, y, amount);
 }

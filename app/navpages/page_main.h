@@ -23,6 +23,11 @@ public:
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
     int RequiresOpenGL() override;
+    // The hosted map page lies in a frame, not among the engine's pages: its full-processor mode (the viewer
+    // moves the view by itself: a flight, a turn, a replay) reaches it through this page, and its frames
+    // count as this page's.
+    bool IsAnimating() override;
+    void SetCPU100Mode(bool on) override;
     int OnMouseWheel(int x, int y, int amount) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     // Rebuilds the page without its "load" command (the start-up chain runs once) and hands the old map

@@ -3,6 +3,7 @@
 #include "maps/relief.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "graphics/image_format.h"
 #include "graphics/matrix.h"
 #include "maps/map_plugins.h"
+#include "maps/raster_source.h"
 #include "maps/relief_picture.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
@@ -47,6 +49,15 @@ constexpr int kLadoMaximoPintura = 4096;
 constexpr double kAumentoMinimo = 1.5;
 // The largest picture kept for the next repaint (16-bit pixels: 8 MB).
 constexpr int64_t kPixelesGuardados = int64_t(2048) * 2048;
+// A picture of at most this many cells is read at once; a larger one (a wide view: tens of cells to decode and
+// shade, seconds on a loaded device) is read by the cell cache's thread while the view shows the map alone.
+constexpr int64_t kCeldasLecturaInmediata = 4;
+// The cell side assumed of a reader that does not give its own.
+constexpr int kLadoCeldaDefecto = 256;
+// Relief paints that left their picture out while their cells are being read (any thread).
+std::atomic<int> gPinturasPendientes{0};
+// A TRelieve::TLecturaEnFondo is held on this thread.
+thread_local bool tLecturaEnFondo = false;
 
 bool ExtensionAceptada(const TStringNomFitx& fichero) {
     for (const char* e : kExtensionesRelieve)
@@ -61,6 +72,7 @@ TRelieve::TRelieve(TElementoGPS* padre) : TMapa(padre, OBJ_RELIEVE) {}
 
 TRelieve::~TRelieve() {
     TThreadBlockElem bloqueo(this, true, "TRelieve::~TRelieve");
+    OlvidaPinturas();
     dem_.reset();
 }
 
@@ -134,6 +146,17 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
     clave.rampa = ColoresHipsometricos().Cambios();
     // A read that reports its level, draws for a 3D view or reads nothing new is not kept.
     const bool guardable = params.nivel == nullptr && params.modo3d == 0 && !params.sin_lectura;
+    // The cells a read takes: the reader reads at most twice the screen's resolution each way, never finer than
+    // the samples. The live view (TLecturaEnFondo held, and its caller not asking for a complete paint) has a
+    // large picture read in the background.
+    int64_t lado_celda = kLadoCeldaDefecto;
+    if (auto* base = dynamic_cast<TVisorOrvandalFormat_BASE*>(visor)) {
+        const TPointIG t = base->GetCellSize(false);
+        if (t.x > 0 && t.y > 0) lado_celda = std::max(t.x, t.y);
+    }
+    const int64_t muestras = std::min(int64_t(c1 - c0) * (f1 - f0), int64_t(4) * tw * th);
+    const bool en_fondo =
+        tLecturaEnFondo && params.multithread && muestras > kCeldasLecturaInmediata * lado_celda * lado_celda;
 
     std::lock_guard<std::mutex> bloqueo(bloqueo_pinturas_);
     TPinturaGuardada& guardada = pinturas_[params.opcion_bitmap == kFiltroPeticionColor ? 0 : 1];
@@ -142,6 +165,10 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
         params.pintado = guardada.pintado;
         params.completitud = 1.0;
         params.valor_informado = guardada.valor_informado;
+        if (pendiente_) {
+            pendiente_ = false;
+            gPinturasPendientes.fetch_sub(1);
+        }
     }
     TDibIGformat imagen;
     TDibIG ampliada;
@@ -149,15 +176,23 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
     if (!reutiliza) {
         guardada.valida = false;
         TDibIG* destino_previo = params.dib;
-        const bool multihilo = params.multithread;
+        const bool multihilo = params.multithread, sustitutas = params.sustitutas;
         params.dib = &imagen;
-        // Elevation cells decode in a few milliseconds: the ones missing are read now rather than painted
-        // blank and repainted.
-        params.multithread = false;
+        // A few elevation cells decode in milliseconds: the ones missing are read now rather than painted blank
+        // and repainted. Many are queued to the cache's thread; until they are all there the picture is left
+        // out (a picture with holes would show black squares) and the viewer paints again (PinturasPendientes).
+        params.multithread = en_fondo;
+        if (en_fondo) params.sustitutas = false;
         const bool leido = visor->Lee_Zona_Ex(TRectIG(c0, f0, c1, f1), TRectIG(0, 0, tw, th), params);
         params.dib = destino_previo;
         params.multithread = multihilo;
-        if (!leido || !imagen.GetBits()) return;
+        params.sustitutas = sustitutas;
+        const bool incompleta = en_fondo && (!leido || params.completitud < 1.0);
+        if (incompleta != pendiente_) {
+            pendiente_ = incompleta;
+            gPinturasPendientes.fetch_add(incompleta ? 1 : -1);
+        }
+        if (incompleta || !leido || !imagen.GetBits()) return;
         ++pinturas_hechas_;
 
         dibujo = &imagen;
@@ -221,8 +256,24 @@ void TRelieve::PonModelo(std::unique_ptr<Tdem> modelo) {
     }
 }
 
+int TRelieve::PinturasPendientes() {
+    return gPinturasPendientes.load();
+}
+
+TRelieve::TLecturaEnFondo::TLecturaEnFondo() : antes_(tLecturaEnFondo) {
+    tLecturaEnFondo = true;
+}
+
+TRelieve::TLecturaEnFondo::~TLecturaEnFondo() {
+    tLecturaEnFondo = antes_;
+}
+
 void TRelieve::OlvidaPinturas() {
     std::lock_guard<std::mutex> bloqueo(bloqueo_pinturas_);
+    if (pendiente_) {
+        pendiente_ = false;
+        gPinturasPendientes.fetch_sub(1);
+    }
     for (TPinturaGuardada& p : pinturas_) {
         p.valida = false;
         TDibIG vacio;

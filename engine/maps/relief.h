@@ -49,6 +49,22 @@ public:
     void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
     // How many pictures Pinta_Elemento made from the cells (the kept ones not counted).
     int64_t PinturasHechas() const { return pinturas_hechas_; }
+    // How many reliefs left their picture out at their last paint while the cell cache's thread reads the many
+    // cells of a wide view: the live view paints again until none does (any thread).
+    static int PinturasPendientes();
+    // Held by the live view around its paint (on the painting thread): while one is held, a relief's picture of
+    // more than a few cells is read by the cell cache's thread instead of at once. Any other paint (a picture
+    // for a file, a print, a test) reads every cell at once.
+    class TLecturaEnFondo {
+    public:
+        TLecturaEnFondo();
+        ~TLecturaEnFondo();
+        TLecturaEnFondo(const TLecturaEnFondo&) = delete;
+        TLecturaEnFondo& operator=(const TLecturaEnFondo&) = delete;
+
+    private:
+        bool antes_;
+    };
 
     // Property fields: the file name (1601, 2707), then the model's fields, then the map's; a field
     // none answers is "Internal Error".
@@ -105,4 +121,6 @@ private:
     std::mutex bloqueo_pinturas_;
     TPinturaGuardada pinturas_[2];
     int64_t pinturas_hechas_ = 0;
+    // Its last paint left the picture out (counted in PinturasPendientes); under bloqueo_pinturas_.
+    bool pendiente_ = false;
 };

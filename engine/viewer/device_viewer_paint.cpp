@@ -10,6 +10,7 @@
 #include "base/time_values.h"
 #include "graphics/rasterizer16.h"
 #include "graphics/vector_math.h"
+#include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/system_numbers.h"
@@ -230,6 +231,8 @@ int TVisor_OrvandalDuvari::Pinta_Contenido() {
     IDC_RazudiRAZ& dc = *contexto_;
     const uint32_t inicio = GetTickCountAdv();
     dc.altServer = this;
+    // The live view shows the map at once and a wide view's relief when its cells are read.
+    TRelieve::TLecturaEnFondo relieve_en_fondo;
     try {
         if (DatosDevice()) Pinta_Capas();
         if (DatosDevice() && pintado && EstadoWinMapa() != kEstadoGeocode) DatosDevice()->Flota().PintaMoviles(dc);
@@ -346,6 +349,8 @@ int TVisor_OrvandalDuvari::MsgTiempoReal(int tipo, intptr_t parametro) {
 
 void TVisor_OrvandalDuvari::Msg_Timer_Play() {
     Ciclo_Ahorro_GPS();
+    // A relief whose cells the cache's thread reads shows once they are there.
+    if (TRelieve::PinturasPendientes() > 0) contexto_->RepaintView(kRepaintOptionsDefecto.Bytes());
     if (!cpu100_) return;
     if (GetTickCountAdv() - tick_ultimo_pintado > kPausaTimerPlayMs) {
         bool repinta = false;

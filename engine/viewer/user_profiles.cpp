@@ -18,8 +18,11 @@
 #include "base/vectors.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/fleet_trip_operations.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -329,13 +332,29 @@ void TVisor_Orvandal_Comun::Selecciona_Perfil(const char* argumento) {
     const int activo = c.Profile;
     const int destino = n < 1 ? activo : n;
     if (destino != activo || n < 1) {
+        TOperacionesViajeFlota* flota = Datos() ? dynamic_cast<TOperacionesViajeFlota*>(&Datos()->Flota()) : nullptr;
         const bool auto_routing = c.AutoRouting;
+        // The counters the profile keeps are stored in it before it is left; the new one's are read after.
+        if (flota) flota->GuardaContadoresPerfil();
         c.Profile = destino;
+        if (flota) flota->AplicaPerfilNuevo();
+        ActualizaParamsRuta();
         DString modo;
         modo << int(c.Preferred_3Dmode);
         Aplica_Modo_3D(modo.c_str(), false);
-        if (auto_routing || c.AutoRouting)
-            RegistraComun("Selecciona_Perfil: the followed route is not recomputed", true);
+        TPuntoCoord posicion;
+        TElementoGPS* propio = flota ? flota->MovilPropioPerfil(posicion) : nullptr;
+        if (bool(c.AutomapasON) && propio && n >= 1) {
+            if (posicion.Rellenado()) Automapas_Posicion(posicion, propio, true);
+            if (Datos()->Mapas().SinMapas()) Click_Command_MovingMap_CenterGPS_Recenter();
+        }
+        if (auto_routing || bool(c.AutoRouting)) Recalcula_Ruta();
+        if (n >= 1 && propio && int(c.GravarTrack_MovingMap) != 0) {
+            TNavegacionMoviles* nav = NavegacionMoviles();
+            const bool navegando = nav && nav->Navegando(propio);
+            if (!navegando || !bool(c.AutoRouting)) Nuevo_Track_Log(false);
+        }
+        if (Datos()) Datos()->Flota().ReiniciaAlarmasEntrenamiento();
     }
     if (coma != std::string::npos) {
         const std::string modo = texto.substr(coma + 1);

@@ -595,6 +595,33 @@ void TControlFlota::GuardaTotales() {
     Config().Append_Cronometro = TDifTemps(double(GetTickCountAdv() - crono_inicio_) / 1000.0);
 }
 
+// ---- A change of user profile ----
+
+namespace {
+// The counters whose values a profile's settings keep.
+constexpr int kContadoresDePerfil[] = {TContadorViaje::kOdometroTotal, TContadorViaje::kOdometroB, TContadorViaje::kCO2,
+                                       TContadorViaje::kOdometroPerfil};
+} // namespace
+
+TElementoGPS* TControlFlota::MovilPropioPerfil(TPuntoCoord& posicion) const {
+    TDatosMovilMovingMap* m = MovilPropio();
+    if (m != nullptr && m->Tiene_Posicion()) m->Ultima_Posicion(posicion, 3, false, false);
+    return m;
+}
+
+void TControlFlota::GuardaContadoresPerfil() {
+    TDatosMovilMovingMap* m = MovilPropio();
+    if (m == nullptr) return;
+    for (int n : kContadoresDePerfil)
+        m->Guarda_Contador(m->contadores[n]);
+}
+
+void TControlFlota::AplicaPerfilNuevo() {
+    CargaAlarmas();
+    if (TDatosMovilMovingMap* m = MovilPropio())
+        m->Inicializa_Contador(m->contadores[TContadorViaje::kOdometroPerfil], TContadorViaje::kOdometroPerfil, true);
+}
+
 // ---- Hooks ----
 
 TElementoGPS* TControlFlota::MovilDeElemento(const TElementoGPS* elemento) const {

@@ -198,6 +198,9 @@ public:
     void RefrescaItinerario(int tipo, DString& texto) override;
     bool ModoEntrenamiento(int& modo) const override;
     void ReiniciaAlarmasEntrenamiento() override;
+    TElementoGPS* MovilPropioPerfil(TPuntoCoord& posicion) const override;
+    void GuardaContadoresPerfil() override;
+    void AplicaPerfilNuevo() override;
 
     // ---- Field alarms (fleet_alarms.cpp) ----
     TListaAlarmas* Alarmas();

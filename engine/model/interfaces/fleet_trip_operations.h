@@ -1,10 +1,11 @@
-// What the viewer's trip-counter, live-track and training commands ask of the fleet of mobiles. The fleet
+// What the viewer's trip-counter, live-track, training and profile commands ask of the fleet of mobiles. The fleet
 // control of the live position (engine/gps/live, TControlFlota) implements it beside its data-set base
 // (TControlFlotaBase); the viewer reaches it through the data set's fleet with a cross cast, which finds
 // nothing while no live position subsystem registered its fleet. All use is on the user-interface thread.
 #pragma once
 
 class TElementoGPS;
+class TPuntoCoord;
 
 class TOperacionesViajeFlota {
 public:
@@ -48,6 +49,17 @@ public:
     virtual void EntrenamientoRitmo(int valor) = 0;
     virtual void ParaEntrenamiento() = 0;
     virtual bool HayEntrenamiento() const = 0;
+
+    // ---- A change of the active user profile (the viewer's profile selection) ----
+    // The own mobile (the first without identifier: the receiver's) with its last position (left unset when it
+    // has none); null without one.
+    virtual TElementoGPS* MovilPropioPerfil(TPuntoCoord& posicion) const = 0;
+    // Before the change: the own mobile's counters that the settings keep (the two odometers, the CO2 counter
+    // and the profile odometer) are stored into the profile being left.
+    virtual void GuardaContadoresPerfil() = 0;
+    // After it: the predefined field alarms are made again from the new profile's settings, and the own
+    // mobile's profile odometer goes on from the new profile's value.
+    virtual void AplicaPerfilNuevo() = 0;
 
 protected:
     TOperacionesViajeFlota() = default;

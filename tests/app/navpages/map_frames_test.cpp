@@ -86,6 +86,44 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
     });
 }
 
+// The viewer's full-processor mode (a camera flight, a turn, a replay: the view moves by itself) reaches the map
+// page, which the root page hosts in a frame, and the window then paints frames while it lasts. The mode once
+// went only to the engine's own pages: a flight moved only when something else repainted the map.
+TEST(MapPageHosting, TheFullProcessorModeReachesTheHostedMapPage) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        RegisterElementMakers();
+        RegisterNavPages();
+        TSarvikApp app;
+        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, 800, 480, -1, -1, 2, "", "");
+        app.engine->OnResize(0, 0, 800, 480);
+        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
+        app.engine->application = &app;
+        app.engine->hookContext = &app;
+        InstalaFactoriaUserControls(app, *app.engine);
+        app.engine->skin.screenPageTransitionsEnabled = 0;
+        Config().UIPageInitialSteps6 = "";
+        auto* root = new TPageMain(app);
+        root->keep = 1;
+        app.rootPage = root;
+        app.engine->ShowPage(root, nullptr, false);
+        auto* mapa = dynamic_cast<TPageMap*>(root->mapPage);
+        ASSERT_NE(mapa, nullptr);
+        const bool antes = app.engine->IsAnimatingFrames();
+        app.engine->SetCPU100Mode(true);
+        EXPECT_EQ(mapa->fullCpu, 1);
+        EXPECT_TRUE(app.engine->IsAnimatingFrames());
+        app.engine->SetCPU100Mode(false);
+        EXPECT_EQ(mapa->fullCpu, 0);
+        EXPECT_EQ(app.engine->IsAnimatingFrames(), antes);
+        app.engine->pages.Elimina_Ptr(root);
+        app.rootPage = nullptr;
+        app.mapPage = nullptr;
+        delete root;
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MapScreen,
                          ::testing::Values(CasoPantalla{"800x480_hidden", 800, 480, false},
                                            CasoPantalla{"800x480_shown", 800, 480, true},

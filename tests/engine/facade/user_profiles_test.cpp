@@ -11,11 +11,14 @@
 #include "child_process.h"
 #include "facade/engine_interface.h"
 #include "facade/program_log_gps.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
+#include "test_support/engine_hooks.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
 
@@ -294,6 +297,56 @@ TEST(UserProfiles, SelectingAProfileLoadsItAndActsOnTheMode) {
         EXPECT_EQ(v.programa.comandas[0], "2359 editprofiles");
         v.visor.Selecciona_Perfil("abc,1");
         EXPECT_EQ(int(Config().Profile), 1) << "not a number: nothing switches";
+    });
+}
+
+// Switching profiles carries across what belongs to a profile: the own mobile's profile odometer is stored in the
+// profile left and goes on from the value of the one chosen, the chosen profile's activity sets or clears the
+// routing bits (8 and 0x20 of the route parameters: activities 4 to 9 and 25 set them), and with the track log on
+// a new log begins (its trip counters start again). Choosing the active profile again changes no profile.
+TEST(UserProfiles, SelectingAProfileCarriesItsOdometerRoutingAndTrackLog) {
+    constexpr int kBitsRuta = 0x08 | 0x20;
+    constexpr int kOdometroPerfil = 16, kOdometroParcial = 0;
+    Carpetas c;
+    Spit(c.Dato("gps01.default"), Perfil("Walking", 4) + "Total_Odometer_Profile=100\r\n");
+    Spit(c.Dato("gps02.default"), Perfil("Car", 1) + "Total_Odometer_Profile=7\r\n");
+    Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
+    EnHijo([&] {
+        c.Usa();
+        ::RegistraHooksMotor();
+        Config().Init();
+        Config().LoadProfile(1);
+        VisorPerfiles v;
+        v.visor.Recarga_Perfiles();
+        auto* flota = dynamic_cast<TControlFlota*>(&v.datos.Flota());
+        ASSERT_NE(flota, nullptr);
+        flota->CreaMovilPropio();
+        TDatosMovilMovingMap* propio = flota->MovilPropio();
+        ASSERT_NE(propio, nullptr);
+        ASSERT_TRUE(propio->Set_Contador(kOdometroPerfil, 150.0f, false));
+        ASSERT_TRUE(propio->Set_Contador(kOdometroParcial, 30.0f, false));
+        Config().GravarTrack_MovingMap = 1;
+
+        v.visor.Selecciona_Perfil("2");
+        EXPECT_EQ(int(Config().Profile), 2);
+        EXPECT_FLOAT_EQ(propio->Valor_Contador(kOdometroPerfil), 7.0f) << "the chosen profile's odometer";
+        EXPECT_EQ(Config().Params_Shortest_Route.GetValor() & kBitsRuta, 0) << "activity 1 clears the bits";
+        EXPECT_FLOAT_EQ(propio->Valor_Contador(kOdometroParcial), 0.0f) << "a new track log begins";
+
+        ASSERT_TRUE(propio->Set_Contador(kOdometroPerfil, 9.0f, false));
+        v.visor.Selecciona_Perfil("1");
+        EXPECT_EQ(int(Config().Profile), 1);
+        EXPECT_FLOAT_EQ(propio->Valor_Contador(kOdometroPerfil), 150.0f) << "what the profile left held";
+        EXPECT_EQ(Config().Params_Shortest_Route.GetValor() & kBitsRuta, kBitsRuta) << "activity 4 sets the bits";
+        v.visor.Selecciona_Perfil("2");
+        EXPECT_FLOAT_EQ(propio->Valor_Contador(kOdometroPerfil), 9.0f) << "stored when it was left";
+
+        // The active one again: nothing changes.
+        ASSERT_TRUE(propio->Set_Contador(kOdometroParcial, 12.0f, false));
+        Config().GravarTrack_MovingMap = 0;
+        v.visor.Selecciona_Perfil("2");
+        EXPECT_EQ(int(Config().Profile), 2);
+        EXPECT_FLOAT_EQ(propio->Valor_Contador(kOdometroParcial), 12.0f);
     });
 }
 

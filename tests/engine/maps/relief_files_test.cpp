@@ -513,6 +513,50 @@ std::vector<uint16_t> PintaDeNuevo(TRelieve& relieve, VistaMonaco& vista, TParam
     return pixeles;
 }
 
+// The live view (a TLecturaEnFondo held) does not read a wide view's many cells before its frame shows: the
+// relief is left out (what lies below shows) and counts as pending while the cell cache's thread reads them, and
+// a paint once they are there shows the picture a paint that read them at once shows. A view of a few cells is
+// read at once, live or not. A wide view once read and shaded tens of cells on the spot: seconds of frozen
+// screen on a loaded device.
+TEST_F(ElevationFiles, TheLiveViewReadsAWideViewsReliefInTheBackground) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    VistaMonaco vista(TColorIG(255, 255, 255)); // the whole model: 4 x 3 cells
+    TParamsSubTDib color;
+    const auto completa = PintaDeNuevo(relieve, vista, color);
+    ASSERT_EQ(relieve.PinturasHechas(), 1);
+    const uint16_t blanco = TColorIG(255, 255, 255).Col16bits_565();
+    ASSERT_NE(std::count(completa.begin(), completa.end(), blanco), std::ptrdiff_t(completa.size()));
+
+    VaciaCacheRasterTodo();
+    relieve.RefrescaRelieve(); // the kept picture goes too
+    {
+        TRelieve::TLecturaEnFondo en_vivo;
+        const auto primera = PintaDeNuevo(relieve, vista, color);
+        EXPECT_EQ(std::count(primera.begin(), primera.end(), blanco), std::ptrdiff_t(primera.size()))
+            << "the relief is left out while its cells are read";
+        EXPECT_EQ(TRelieve::PinturasPendientes(), 1);
+        EXPECT_EQ(relieve.PinturasHechas(), 1);
+        std::vector<uint16_t> luego;
+        ASSERT_TRUE(test_support::WaitUntil([&] {
+            luego = PintaDeNuevo(relieve, vista, color);
+            return TRelieve::PinturasPendientes() == 0;
+        })) << "the cells never came";
+        EXPECT_EQ(luego, completa);
+        EXPECT_EQ(relieve.PinturasHechas(), 2);
+
+        // A few cells (a view of the harbour) are read at once.
+        VaciaCacheRasterTodo();
+        ASSERT_TRUE(test_support::VistaTM(vista.dc, Grados(7.42, 43.735), 0.2f, VistaMonaco::kLado / 2.0f,
+                                          VistaMonaco::kLado / 2.0f));
+        const auto cerca = PintaDeNuevo(relieve, vista, color);
+        EXPECT_EQ(relieve.PinturasHechas(), 3);
+        EXPECT_EQ(TRelieve::PinturasPendientes(), 0);
+        EXPECT_NE(std::count(cerca.begin(), cerca.end(), blanco), std::ptrdiff_t(cerca.size()));
+    }
+}
+
 // A repaint of the same view (only the position or an overlay moved) draws the picture it kept, pixel for
 // pixel what a fresh one gives; whatever changes the picture (the view, a setting the filters read, the
 // light, the ramp, a refresh of the model's pictures) has it made again.
