@@ -261,38 +261,7 @@ TEST_F(ViewPaint, TheThreeDViewOnOpenGLMatchesItsGoldenImage) {
     ASSERT_TRUE(ventana.SavePaintDBuffer(leido, false, 0));
     ASSERT_EQ(leido.Width(), 800);
     const goldenimage::MarcoGL marco = goldenimage::LeeMarcoGL(leido, 800, 480);
-    // The background: the commonest colour.
-    std::map<uint16_t, int> cuenta;
-    for (uint16_t c : marco.px)
-        ++cuenta[c];
-    uint16_t fondo = 0;
-    for (const auto& [c, n] : cuenta)
-        if (n > cuenta[fondo]) fondo = c;
-    // The frame is mostly background with thin lines and crosses: every drawn pixel of the golden image has
-    // a drawn pixel within one pixel in the frame and the other way round, for all but a few (rasterizers of
-    // other driver versions may place a line's pixel one step aside).
-    std::vector<uint16_t> esperado;
-    bool comparar = false;
-    goldenimage::LeeDorada("view_paint_3d", marco, esperado, comparar);
-    if (!comparar) return;
-    auto dibujado = [&](const uint16_t* px, int x, int y) { return px[size_t(y) * 800 + size_t(x)] != fondo; };
-    auto cerca = [&](const uint16_t* px, int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (x + dx >= 0 && x + dx < 800 && y + dy >= 0 && y + dy < 480 && dibujado(px, x + dx, y + dy))
-                    return true;
-        return false;
-    };
-    int en_dorada = 0, halladas = 0, en_marco = 0, esperadas = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 800; ++x) {
-            if (dibujado(esperado.data(), x, y)) ++en_dorada, halladas += cerca(marco.px.data(), x, y);
-            if (dibujado(marco.px.data(), x, y)) ++en_marco, esperadas += cerca(esperado.data(), x, y);
-        }
-    // The track, the route and the waypoints (a few thousand pixels), not a blank frame.
-    EXPECT_GT(en_dorada, 3000);
-    EXPECT_GE(halladas, en_dorada * 98 / 100);
-    EXPECT_GE(esperadas, en_marco * 98 / 100);
+    CompruebaLineasGL("view_paint_3d", marco, Fondo(marco));
 }
 
 } // namespace
