@@ -77,6 +77,8 @@ constexpr int kPausaEpocaMs = 150;
 constexpr int kFixTomadoMs = 20000;
 // Standing epochs added after the drive's own, repeating its last one a second apart.
 constexpr int kReposoExtra = 60;
+// The side of the square round the standing car that the arrived frame compares, pixels.
+constexpr int kLadoMarca = 64;
 // The longest wait for the first road route before the car leaves the start.
 constexpr int kRutaMs = 90000;
 // The farthest announcement distance, metres, and the margin of a fix's step.
@@ -721,6 +723,8 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             e2e::Captura llegada_frame, anterior;
             bool asentado = false;
             int iguales = 0;
+            TRectIG caja_velocidad;
+            TPointIG en_pantalla_coche(-1000, -1000);
             while (!asentado && gps.Enviadas() < epocas) {
                 ASSERT_TRUE(EnviaYToma()) << "fix " << gps.Enviadas() << " was not taken\n" << casa.Log();
                 bool en_reposo = false;
@@ -730,6 +734,15 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     en_reposo = v != nullptr && !v->Modo_CPU100();
                     if (TPDAUIEngineElement* r = PorId(app.mapPage, "lblTime"); r != nullptr && r->visible)
                         reloj = r->GetScreenRect();
+                    if (TPDAUIEngineElement* r = PorId(app.mapPage, "boxVelocity"); r != nullptr && r->visible)
+                        caja_velocidad = r->GetScreenRect();
+                    TPointIG coche;
+                    TPuntoCoord donde;
+                    if (TControlFlota* f = Flota(app); f != nullptr && f->HayMovilConPosicion()) {
+                        f->PosicionMovilActual(donde);
+                        if (v != nullptr && v->ContextoMapa() != nullptr && v->ContextoMapa()->GeoToScreen(donde, coche))
+                            en_pantalla_coche = coche;
+                    }
                 }));
                 if (!en_reposo) {
                     anterior = e2e::Captura();
@@ -747,6 +760,17 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                 llegada_frame = c;
             }
             ASSERT_TRUE(asentado) << "the view of the car at the house did not settle in the drive's standing fixes";
+            // The map turns with the car's heading only while the heading strays more than its tolerance (a
+            // degree) from the view's, so the standing car's map lies within a degree of where the drive's last
+            // fixes left it, which the machine's speed decides: the frame compared is the speed box and the car's
+            // mark with the map right round it (the guidance's absence is checked above).
+            ASSERT_GT(caja_velocidad.Width(), 0) << "no speed box after the arrival";
+            const TRectIG marca(en_pantalla_coche.x - kLadoMarca / 2, en_pantalla_coche.y - kLadoMarca / 2,
+                                en_pantalla_coche.x + kLadoMarca / 2, en_pantalla_coche.y + kLadoMarca / 2);
+            for (int y = 0; y < llegada_frame.h; ++y)
+                for (int x = 0; x < llegada_frame.w; ++x)
+                    if (!caja_velocidad.Contains(TPointIG(x, y)) && !marca.Contains(TPointIG(x, y)))
+                        llegada_frame.px[size_t(y) * size_t(llegada_frame.w) + size_t(x)] = 0;
             e2e::CompruebaDorada("navigation_arrived", llegada_frame);
 
             // Heard: the first instruction's words reach the audio output in the list's order.
