@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,21 +98,10 @@ constexpr int kMargenDistancia = 3;
 constexpr double kVelocidadRutaMinima = 3.0;
 constexpr double kVelocidadRutaMaxima = 40.0;
 
-TControlFlota* Flota(TSarvikApp& app) {
-    TDatos_Orvandal* d = app.engineInterface.Datos();
-    return d != nullptr ? dynamic_cast<TControlFlota*>(&d->Flota()) : nullptr;
-}
-
-TDatosMovilMovingMap* Movil(TSarvikApp& app) {
-    TControlFlota* f = Flota(app);
-    return f != nullptr ? f->MovilActual(false) : nullptr;
-}
-
-TRuta* RutaSeguida(TSarvikApp& app) {
-    TDatosMovilMovingMap* m = Movil(app);
-    auto* e = m != nullptr ? static_cast<TElementoGPS*>(m->objetivo) : nullptr;
-    return e != nullptr && e->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(e) : nullptr;
-}
+using e2e::Flota;
+using e2e::Movil;
+using e2e::RutaSeguida;
+namespace fs = std::filesystem;
 
 TPuntoCoord Punto(double lon, double lat) {
     TPuntoCoord p;
