@@ -153,6 +153,8 @@ bool TDibIGformat::Lee(const TStringNomFitx& name, DString& error, TMonitorProc*
     bool ok = Lee2(trabajo, error, monitor, options);
     if (ok && (trabajo.es_extension("jpg") || trabajo.es_extension("jpeg"))) LeeOrientacion_Exif(trabajo);
     if (!ok && !http && !trabajo.es_extension("qbmp")) ok = Lee_Desde_Zip(trabajo, error, monitor, options);
+    // A reader that failed part-way (a damaged member's last read) may have made pixels: a refusal keeps none.
+    if (!ok) Deletea();
     if (!ok && error.strlen() > 0 && !Contiene(error, name.nom_fitx_ext())) error << " " << name.nom_fitx_ext();
     return ok;
 }
