@@ -147,11 +147,11 @@ fi
 # of its home, written after the screenshot with nothing moving in between) puts them: the streets at the
 # screen points of known street nodes (tools/demo/street_probes.txt) and the position marker at the last
 # fix the replayer sent before it held. tools/view_probe rebuilds that view on the map's projection and
-# the map page's frame (the window below the 48-pixel title bar) and prints the pixels. Street pixels are
-# the browns of the roads in the night palette (the drive runs at night, 22:13 UTC), which neither the
-# relief's greens, the sea nor the town's greys match; the marker's reds are darker than the waypoints'
-# pure red crosses. Probes under the title bar, the side buttons and the data bar, or under the marker and
-# its label, are left out.
+# the map page's frame (the window below the skin's 44-pixel banner at 800 x 480) and prints the pixels.
+# Street pixels are the browns of the roads in the night palette (the drive runs at night, 22:13 UTC), which
+# neither the relief's greens, the sea nor the town's greys match; the marker's reds are darker than the
+# waypoints' pure red crosses. Probes under the banner, the side buttons and the data bar, or under the marker
+# and its label, are left out.
 probe_tool="$build/tools/view_probe/orvan_view_probe"
 workspace="$home/default.cjt"
 probe_checks=""
@@ -185,7 +185,7 @@ else
     fix_lon=$(echo "$held" | awk '{ print $NF }')
     fix_lat=$(echo "$held" | awk '{ print $(NF - 1) }')
     if ! points=$({ grep -Ev '^\s*(#|$)' "$root/tools/demo/street_probes.txt"; echo "last_fix $fix_lon $fix_lat"; } |
-        "$probe_tool" "$workspace" 0 48 800 480 2>&1); then
+        "$probe_tool" "$workspace" 0 44 800 480 2>&1); then
         probe no "the view probe failed: $points"
     else
         read -r _ fx fy < <(echo "$points" | grep "^last_fix ")
