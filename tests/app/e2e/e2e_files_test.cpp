@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "app/application/app_window.h"
@@ -253,8 +254,19 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackHidesItUntilTick
         ASSERT_TRUE(prog.Arrancado()) << inst.Log();
         const Captura conTrack = Pantalla(prog.Motor(), inst, "map_with_track");
 
-        prog.app->ExecuteCommand(COMANDA_ARBOL_DATOS, "");
-        ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
+        // The data tree from the menu's command; a command the starting program did not take (seen once on a
+        // loaded CI machine, the page never came in 30 s) is asked again, as a user taps again, and said.
+        bool abierto = false;
+        for (int vez = 0; vez < 3 && !abierto; ++vez) {
+            if (vez > 0) {
+                TPDAUIEngineElementPage* arriba = prog.Motor().TopPage();
+                std::printf("the data tree did not open (the page on top: %s): asked again\n",
+                            arriba != nullptr ? typeid(*arriba).name() : "none");
+            }
+            prog.app->ExecuteCommand(COMANDA_ARBOL_DATOS, "");
+            abierto = prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }, kPasoMs / 3);
+        }
+        ASSERT_TRUE(abierto) << "the data tree did not open";
         TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
         for (auto* es : {&EsTrack, &EsListaPois, &EsMapa})
             AbreHasta(prog, arbol, es);
