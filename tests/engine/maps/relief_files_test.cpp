@@ -529,29 +529,38 @@ TEST_F(ElevationFiles, TheLiveViewReadsAWideViewsReliefInTheBackground) {
     const uint16_t blanco = TColorIG(255, 255, 255).Col16bits_565();
     ASSERT_NE(std::count(completa.begin(), completa.end(), blanco), std::ptrdiff_t(completa.size()));
 
-    VaciaCacheRasterTodo();
-    relieve.RefrescaRelieve(); // the kept picture goes too
     {
         TRelieve::TLecturaEnFondo en_vivo;
-        const auto primera = PintaDeNuevo(relieve, vista, color);
+        // The cells emptied from the cache: a read the cache's thread still finishes (a neighbour read ahead
+        // by the paint before) may put some back, and then the cells are there: emptied again once it is done.
+        std::vector<uint16_t> primera;
+        int hechas = relieve.PinturasHechas();
+        for (int vez = 0; vez < 5; ++vez) {
+            ASSERT_TRUE(test_support::WaitUntil([] { return TRelieve::PinturasPendientes() == 0; }));
+            VaciaCacheRasterTodo();
+            relieve.RefrescaRelieve(); // the kept picture goes too
+            hechas = relieve.PinturasHechas();
+            primera = PintaDeNuevo(relieve, vista, color);
+            if (TRelieve::PinturasPendientes() == 1) break;
+        }
         EXPECT_EQ(std::count(primera.begin(), primera.end(), blanco), std::ptrdiff_t(primera.size()))
             << "the relief is left out while its cells are read";
         EXPECT_EQ(TRelieve::PinturasPendientes(), 1);
-        EXPECT_EQ(relieve.PinturasHechas(), 1);
+        EXPECT_EQ(relieve.PinturasHechas(), hechas);
         std::vector<uint16_t> luego;
         ASSERT_TRUE(test_support::WaitUntil([&] {
             luego = PintaDeNuevo(relieve, vista, color);
             return TRelieve::PinturasPendientes() == 0;
         })) << "the cells never came";
         EXPECT_EQ(luego, completa);
-        EXPECT_EQ(relieve.PinturasHechas(), 2);
+        EXPECT_EQ(relieve.PinturasHechas(), hechas + 1);
 
         // A few cells (a view of the harbour) are read at once.
         VaciaCacheRasterTodo();
         ASSERT_TRUE(test_support::VistaTM(vista.dc, Grados(7.42, 43.735), 0.2f, VistaMonaco::kLado / 2.0f,
                                           VistaMonaco::kLado / 2.0f));
         const auto cerca = PintaDeNuevo(relieve, vista, color);
-        EXPECT_EQ(relieve.PinturasHechas(), 3);
+        EXPECT_EQ(relieve.PinturasHechas(), hechas + 2);
         EXPECT_EQ(TRelieve::PinturasPendientes(), 0);
         EXPECT_NE(std::count(cerca.begin(), cerca.end(), blanco), std::ptrdiff_t(cerca.size()));
     }
