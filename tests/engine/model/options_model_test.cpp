@@ -387,6 +387,40 @@ TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
     TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
 }
 
+// The skin is chosen among the skins the program ships as it loads them: its skin folders and packs, a folder
+// that a pack of its name stands for left out; each by the title its skin.xml gives, stored by its name. Only
+// packs were looked for, so the program's own skin folders left a blank text box where the choice belongs.
+TEST_F(OptionSpecial, TheSkinIsChosenAmongTheShippedSkinsByTitleAndStoredByName) {
+    const std::string skins = folder.MakeFolder("symbols/skins");
+    for (const char* carpeta : {"alpine", "default", "packed", "plain", "notaskin"})
+        folder.MakeFolder((std::string("symbols/skins/") + carpeta).c_str());
+    Spit(skins + "/alpine/skin.xml", R"(<skin version="3" title="Alpine"/>)");
+    Spit(skins + "/default/skin.xml", R"(<skin title="Standard"/>)");
+    Spit(skins + "/packed/skin.xml", R"(<skin title="Unpacked"/>)");
+    Spit(skins + "/plain/skin.xml", "<skin/>");
+    Spit(skins + "/packed.qskin", "a pack");
+    Spit(skins + "/readme.txt", "not a skin");
+    const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
+    TCarpetasConocidas::Set_this_Path_Exe(P("program").c_str());
+    const std::string guardado = Config().UISkin_Name2.c_str();
+    Config().UISkin_Name2 = "";
+    auto p = Pagina(R"(<TConfigManager><Property name="skin" extype="116"/></TConfigManager>)");
+    VectorP<TValCampo> lista(10, 10, true);
+    ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
+    std::vector<std::string> textos;
+    for (int i = 0; i < lista.Count(); ++i)
+        textos.push_back(lista[i]->texto.c_str());
+    EXPECT_EQ(textos, (std::vector<std::string>{"Alpine", "Standard", "packed.qskin", "plain"}));
+    EXPECT_STREQ(Valor(*p, 0).texto.c_str(), "Standard") << "no skin set: the one the program falls back to";
+    ASSERT_TRUE(Cambia(*p, 0, 0, "Alpine"));
+    EXPECT_STREQ(Config().UISkin_Name2.c_str(), "alpine");
+    const TValCampo v = Valor(*p, 0);
+    EXPECT_STREQ(v.texto.c_str(), "Alpine");
+    EXPECT_EQ(v.valor, 0);
+    Config().UISkin_Name2 = guardado.c_str();
+    TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
+}
+
 TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     int maestro = -1, esclavo = -1;
     char nombre[256] = {};
