@@ -342,6 +342,15 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
                     new TPDAUIEngineElementListBox::TListBoxItem(v->texto.c_str(), image, nullptr));
                 if (v->texto == combo->value) combo->list->selectedIndex = combo->list->items.Count() - 1;
             }
+            // A drawn value whose text no entry shares (a colour is shown by its components, its entries by
+            // their names) is found by its number.
+            TValCampo actual;
+            if (combo->list->selectedIndex < 0 && current->Retorna_Val_Campo_Global1(campo, actual, false, false))
+                for (int i = 0; i < gadget->values.Count(); ++i)
+                    if (gadget->values[i + gadget->values.Base()]->valor == actual.valor) {
+                        combo->list->selectedIndex = i;
+                        break;
+                    }
         }
         command.result = gadget->values.Count() > 0 ? 1 : 0;
         return;

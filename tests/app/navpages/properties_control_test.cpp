@@ -634,6 +634,15 @@ TEST_F(PropertyGrid, ASelfDrawnListDrawsEachValueAndNamesTheValuesItCannotDraw) 
     const TRectIG item(0, 0, 200, 40);
     EXPECT_EQ(gadget->PaintItem(canvas.device.dc, item, 1, false, false), 1);
     EXPECT_EQ(canvas.BoundsOf(widgettest::kGreen565, item), gadget->EntryRect(item)) << "the entry is its colour";
+    // A value shown in other words than its entry's (a colour by its components) is found by its number.
+    e.campos[colour].text = "rgb=0,0,255";
+    e.campos[colour].number = 0xFF0000;
+    g->BuildRows(-1);
+    auto* rebuilt = dynamic_cast<TGadgetElementoGPSAutoPintable*>(Editor("combobox", colour));
+    ASSERT_NE(rebuilt, nullptr);
+    TPDAUIEngineCommand again(rebuilt, "fillElementFieldOptionsComboAutoPintable");
+    g->OnCommand(again);
+    EXPECT_EQ(rebuilt->list->selectedIndex, 0) << "the blue entry";
 
     auto* model3d = dynamic_cast<TGadgetElementoGPSAutoPintable*>(Editor("combobox", model));
     ASSERT_NE(model3d, nullptr);
