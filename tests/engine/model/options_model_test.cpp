@@ -341,7 +341,18 @@ TEST(OptionFields, UnboundSettingReadsEmptyAndChangesNothing) {
 
 // ---- Special kinds ----
 
-class OptionSpecial : public test_support::TempFolderTest {};
+class OptionSpecial : public test_support::TempFolderTest {
+protected:
+    // The test's folder stands for the program's folder until the guard goes.
+    struct CarpetaDelPrograma {
+        explicit CarpetaDelPrograma(const std::string& programa) : antes(TCarpetasConocidas::Ret_Path_Exe().c_str()) {
+            TCarpetasConocidas::Set_this_Path_Exe(programa.c_str());
+        }
+        // The setter takes a program's path and keeps its folder: the folder read before is given a name.
+        ~CarpetaDelPrograma() { TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str()); }
+        std::string antes;
+    };
+};
 
 TEST_F(OptionSpecial, FolderListRefusesMissingFoldersAndShowsOneMore) {
     Config().Maps2.texto = "";
@@ -372,8 +383,7 @@ TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
     test_support::Spit(P("TrianguloNav_3.3di"), "model");
     test_support::Spit(P("Arrow.3DI"), "model");
     test_support::Spit(P("notes.txt"), "not a model");
-    const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
-    TCarpetasConocidas::Set_this_Path_Exe(P("program").c_str());
+    const CarpetaDelPrograma programa(P("program"));
     auto p = Pagina(R"(<TConfigManager><Property name="model" extype="59"/></TConfigManager>)");
     VectorP<TValCampo> lista(10, 10, true);
     ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
@@ -384,7 +394,6 @@ TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
     EXPECT_EQ(textos, (std::vector<std::string>{"Arrow.3DI", "TrianguloNav_3.3di"}));
     ASSERT_TRUE(Cambia(*p, 0, 0, (dir + "/Arrow.3DI").c_str()));
     EXPECT_STREQ(Config().Nom_3DIcon_MovingMap_Anim.c_str(), "Arrow.3DI") << "stored without its folder";
-    TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
 }
 
 // The skin is chosen among the skins the program ships as it loads them: its skin folders and packs, a folder
@@ -400,8 +409,7 @@ TEST_F(OptionSpecial, TheSkinIsChosenAmongTheShippedSkinsByTitleAndStoredByName)
     Spit(skins + "/plain/skin.xml", "<skin/>");
     Spit(skins + "/packed.qskin", "a pack");
     Spit(skins + "/readme.txt", "not a skin");
-    const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
-    TCarpetasConocidas::Set_this_Path_Exe(P("program").c_str());
+    const CarpetaDelPrograma programa(P("program"));
     const std::string guardado = Config().UISkin_Name2.c_str();
     Config().UISkin_Name2 = "";
     auto p = Pagina(R"(<TConfigManager><Property name="skin" extype="116"/></TConfigManager>)");
@@ -418,7 +426,6 @@ TEST_F(OptionSpecial, TheSkinIsChosenAmongTheShippedSkinsByTitleAndStoredByName)
     EXPECT_STREQ(v.texto.c_str(), "Alpine");
     EXPECT_EQ(v.valor, 0);
     Config().UISkin_Name2 = guardado.c_str();
-    TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
 }
 
 TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {

@@ -78,6 +78,12 @@ protected:
         Config().TextPos = text_pos_;
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
     }
+    // A 5 x 5 picture written into the test's folder under that file name.
+    void EscribeIcono(const char* fichero) {
+        TDibIG icono;
+        ASSERT_TRUE(icono.Crea(5, -5, 24));
+        ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P(fichero).c_str()), nullptr));
+    }
     static std::unique_ptr<TBaliza> Baliza(const TPuntoCoord& p, const char* nombre, uint32_t atributos) {
         auto b = std::make_unique<TBaliza>();
         b->punto = p;
@@ -449,9 +455,7 @@ TEST_F(WaypointDrawing, ComposedIconIsMadeOnceAndKeptInTheCache) {
 }
 
 TEST_F(WaypointDrawing, IconBesideTheParentFileIsFoundWithoutExtension) {
-    TDibIG icono;
-    ASSERT_TRUE(icono.Crea(5, -5, 24));
-    ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P("local_sym.bmp").c_str()), nullptr));
+    ASSERT_NO_FATAL_FAILURE(EscribeIcono("local_sym.bmp"));
     TBalizas f;
     f.SetNombre(TStringNomFitx(P("list.wpt").c_str()));
     auto* b = new TBaliza();
@@ -474,9 +478,7 @@ TEST_F(WaypointDrawing, IconBesideTheParentFileIsFoundWithoutExtension) {
 // its name alone, no symbol as the icon choice meaning none; choosing that choice leaves no symbol (the icon row
 // of every waypoint showed nothing, as the field had no answer).
 TEST_F(WaypointDrawing, TheIconFieldGivesTheIconsNameAndPictureOrTheChoiceOfNone) {
-    TDibIG icono;
-    ASSERT_TRUE(icono.Crea(5, -5, 24));
-    ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P("flag_sym.bmp").c_str()), nullptr));
+    ASSERT_NO_FATAL_FAILURE(EscribeIcono("flag_sym.bmp"));
     TBalizas f;
     f.SetNombre(TStringNomFitx(P("icons.wpt").c_str()));
     const std::string ninguno = IdiomaGPS().balizas[TListasSimbolos::kTextoSinIcono].c_str();
