@@ -589,20 +589,30 @@ TEST_F(PropertyGrid, TappingARowsFaceOrPressingItsKeysWorksTheEditor) {
         ASSERT_EQ(e.writes.size(), 1u);
         EXPECT_EQ(Marcada(), e.writes[0].number);
     }
-    for (int field : {lista, icono}) {
-        SCOPED_TRACE(field);
-        RegistroPaginasProvisionales().clear();
-        Toca(field);
-        EXPECT_EQ(Ultima().clase, "TPageInputComboBox") << "the choice opens its list";
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", field));
-        ASSERT_NE(combo, nullptr);
-        EXPECT_EQ(combo->list->items.Count(), 2) << "filled before it opened";
-        while (engine->TopPage() && engine->TopPage() != page) {
-            TPDAUIEngineElementPage* top = engine->TopPage();
-            engine->pages.Elimina_Ptr(top);
-            delete top;
+    // A choice opens its list by a tap on its face, and by Return on the face as a keyboard user opens it.
+    for (int field : {lista, icono})
+        for (bool tecla : {false, true}) {
+            SCOPED_TRACE(std::to_string(field) + (tecla ? " by Return" : " by a tap"));
+            RegistroPaginasProvisionales().clear();
+            if (tecla) {
+                TPDAUIEngineElement* face = EnFila(g, field, "btnButton");
+                bool handled = false, suppressed = false;
+                face->OnKeyDown(13, handled, suppressed);
+                face->OnKeyUp(13, handled, suppressed);
+            } else {
+                Toca(field);
+            }
+            ASSERT_FALSE(RegistroPaginasProvisionales().empty()) << "nothing opened";
+            EXPECT_EQ(Ultima().clase, "TPageInputComboBox") << "the choice opens its list";
+            auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", field));
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->list->items.Count(), 2) << "filled before it opened";
+            while (engine->TopPage() && engine->TopPage() != page) {
+                TPDAUIEngineElementPage* top = engine->TopPage();
+                engine->pages.Elimina_Ptr(top);
+                delete top;
+            }
         }
-    }
 }
 
 // A field whose values draw themselves (a colour) opens a list of those drawings: the gadget keeps a copy of
