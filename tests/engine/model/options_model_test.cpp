@@ -89,6 +89,16 @@ TValCampo Valor(TConfigManager& p, int i) {
     return v;
 }
 
+// The texts of the choices field i offers, in their order.
+std::vector<std::string> TextosDeLista(TConfigManager& p, int i) {
+    VectorP<TValCampo> lista(10, 10, true);
+    EXPECT_TRUE(p.Get_Lista_Campo(nullptr, p.Campo(i)->campo, lista));
+    std::vector<std::string> textos;
+    for (int k = 0; k < lista.Count(); ++k)
+        textos.push_back(lista[k]->texto.c_str());
+    return textos;
+}
+
 bool Cambia(TConfigManager& p, int i, double numero, const char* texto, DString* error = nullptr) {
     TValCampo v(numero, texto, nullptr);
     DString e;
@@ -385,11 +395,7 @@ TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
     test_support::Spit(P("notes.txt"), "not a model");
     const CarpetaDelPrograma programa(P("program"));
     auto p = Pagina(R"(<TConfigManager><Property name="model" extype="59"/></TConfigManager>)");
-    VectorP<TValCampo> lista(10, 10, true);
-    ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
-    std::vector<std::string> textos;
-    for (int i = 0; i < lista.Count(); ++i)
-        textos.push_back(lista[i]->texto.c_str());
+    std::vector<std::string> textos = TextosDeLista(*p, 0);
     std::sort(textos.begin(), textos.end());
     EXPECT_EQ(textos, (std::vector<std::string>{"Arrow.3DI", "TrianguloNav_3.3di"}));
     ASSERT_TRUE(Cambia(*p, 0, 0, (dir + "/Arrow.3DI").c_str()));
@@ -413,12 +419,7 @@ TEST_F(OptionSpecial, TheSkinIsChosenAmongTheShippedSkinsByTitleAndStoredByName)
     const std::string guardado = Config().UISkin_Name2.c_str();
     Config().UISkin_Name2 = "";
     auto p = Pagina(R"(<TConfigManager><Property name="skin" extype="116"/></TConfigManager>)");
-    VectorP<TValCampo> lista(10, 10, true);
-    ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
-    std::vector<std::string> textos;
-    for (int i = 0; i < lista.Count(); ++i)
-        textos.push_back(lista[i]->texto.c_str());
-    EXPECT_EQ(textos, (std::vector<std::string>{"Alpine", "Standard", "packed.qskin", "plain"}));
+    EXPECT_EQ(TextosDeLista(*p, 0), (std::vector<std::string>{"Alpine", "Standard", "packed.qskin", "plain"}));
     EXPECT_STREQ(Valor(*p, 0).texto.c_str(), "Standard") << "no skin set: the one the program falls back to";
     ASSERT_TRUE(Cambia(*p, 0, 0, "Alpine"));
     EXPECT_STREQ(Config().UISkin_Name2.c_str(), "alpine");
