@@ -1,15 +1,16 @@
 // The option pages in the whole program, driven through its window as a user would (e2e_program.h): the
 // options opened as the Tools page opens them, then every page and every page inside one walked row by row:
-// each choice opens its list (or its chooser page) and goes back, each check box ticks and unticks by a tap
-// and by the Space key, each number field takes its digits from the on-screen keyboard. A table of (page,
-// field, value) then changes the settings a user changes first; after a restart of the program on the same
-// home the values are in the profile and in effect: the speed unit on the map's data bar, the distance unit
-// on the routing page, the coordinate system in the coordinates of a waypoint, and automatic routing giving a
-// road route to a place. The general keyboard types a Spanish name with an accented letter and a digit by
-// taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a
-// choice's list, a waypoint's properties and the keyboard page. The walk takes most of a minute under the
-// sanitizers: it works about a hundred and fifty rows one tap at a time, each waited for on the program's
-// 100 ms tick.
+// each row is named once on its page, each choice opens its list (or its chooser page), titled with the row's
+// name, on the value shown (a list of colours draws every colour) and goes back, each check box ticks and
+// unticks by a tap and by the Space key, each number field takes its digits from the on-screen keyboard. A
+// table of (page, field, value) then changes the settings a user changes first; after a restart of the
+// program on the same home the values are in the profile and in effect: the speed unit on the map's data
+// bar, the distance unit on the routing page, the coordinate system in the coordinates of a waypoint, and
+// automatic routing giving a road route to a place. A waypoint's properties read once each, and its icon row shows the
+// icon and opens the icon chooser on it. The general keyboard types a Spanish name with an accented letter and a digit
+// by taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a choice's list, a
+// waypoint's properties and the keyboard page. The walk takes most of a minute under the sanitizers: it works about a
+// hundred and fifty rows one tap at a time, each waited for on the program's 100 ms tick.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
