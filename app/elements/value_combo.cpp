@@ -3,6 +3,7 @@
 
 #include "app/elements/gadget_drawing.h"
 #include "app/uiengine/core/engine.h"
+#include "geodesy/units.h"
 #include "graphics/idc.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
@@ -69,7 +70,15 @@ void TGadgetElementoGPSAutoPintable::Paint(IDC& dc, int x, int y) {
                            true);
 }
 
+bool TGadgetElementoGPSAutoPintable::DrawsSamples() const {
+    const int m = Magnitude();
+    return m != MAG_ICONO_3D && m != MAG_HIPSOMETRICO;
+}
+
 int TGadgetElementoGPSAutoPintable::PaintItem(IDC& dc, const TRectIG& rect, int index, bool selected, bool extra) {
+    // A 3D model or a colour ramp has no sample the object draws: the list writes the entry's name instead of
+    // leaving it blank.
+    if (!DrawsSamples()) return 0;
     if (!object || index < 0 || index >= values.Count()) return 1;
     const TValCampo* v = values[index];
     if (!v) return 1;

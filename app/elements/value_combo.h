@@ -26,8 +26,12 @@ public:
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     // The combo box without its text, then the object's current value drawn in the content (or "{E54}").
     void Paint(IDC& dc, int x, int y) override;
-    // Draws entry index of the value list into the item's rectangle; answers 1.
+    // Draws entry index of the value list into the item's rectangle; answers 1. Answers 0, drawing nothing, for
+    // a field whose values the object draws no sample of (a 3D model, a colour ramp): the list then shows the
+    // entry's label.
     int PaintItem(IDC& dc, const TRectIG& rect, int index, bool selected, bool extra);
+    // Whether the object draws a sample of this field's values.
+    bool DrawsSamples() const;
     // The rectangle an entry is drawn in: 40 pixels narrower on each side (5 lower) for magnitude 14, else
     // 1 pixel on each side.
     TRectIG EntryRect(const TRectIG& item) const;

@@ -428,6 +428,19 @@ void TUserControlProperties::BuildRows(int field) {
     RequestRepaint();
 }
 
+int TUserControlProperties::RowsScroll() const {
+    return boxFields && boxFields->scrollBar ? int(boxFields->scrollBar->position + 0.5f) : 0;
+}
+
+void TUserControlProperties::ScrollRowsTo(int position) {
+    if (!boxFields || !boxFields->scrollBar) return;
+    UpdateLayout();
+    boxFields->scrollBar->position = float(position);
+    boxFields->scrollBar->Clamp();
+    if (TPDAUIEngineElementPage* p = GetPage()) p->Relayout();
+    RequestRepaint();
+}
+
 bool TUserControlProperties::Fila(int& i) {
     TDatosCampo* entryPtr = fields[i + fields.Base()];
     if (!entryPtr) return false;

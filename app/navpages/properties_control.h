@@ -85,6 +85,9 @@ public:
     TDatosCampo startField{TEnumCampo(-1)};
     std::vector<TDatosCampo> history;
     bool historyFlag = false;
+    // How far the rows were scrolled on each page the user went into a group or a linked object from,
+    // innermost last: going back shows that page where the user left it.
+    std::vector<int> placesLeft;
     int32_t languageAtLoad = 0;
     TPDAUIEngineElement* firstFocus = nullptr;
     bool scrollStopSent = false;
@@ -157,6 +160,10 @@ protected:
     bool EscribeValor(int field, const TValCampo& value, DString& error);
     void CajaError(const DString& text);
     void Navega(const TDatosCampo& entry);
+    // The rows' scroll position, in pixels from the top; ScrollRowsTo lays the rows out and moves there
+    // (within the rows).
+    int RowsScroll() const;
+    void ScrollRowsTo(int position);
     void OkCancel(bool ok);
     void DatosModificados();
     void ComandoTerminado(TPDAUIEngineCommand& command);

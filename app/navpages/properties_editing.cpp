@@ -304,7 +304,10 @@ void TUserControlProperties::Navega(const TDatosCampo& entry) {
             slider->SetAttribute("sliderKind", "Horizontal");
             slider->SetSelectedIndex(0);
         }
+        placesLeft.push_back(RowsScroll());
         BuildRows(entry.SubCampos() ? int(entry.campo) : -1);
+        // The page gone into starts at its top, whatever the page left was scrolled to.
+        ScrollRowsTo(0);
     }
     if (TPDAUIEngineElementPage* p = GetPage(); p && boxFields) {
         p->SetFocus(boxFields, false);
@@ -321,12 +324,17 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
     TPDAUIEngineResourceCache* cache = combo->ResourceContext();
     if (autoPintable) {
         auto* gadget = dynamic_cast<TGadgetElementoGPSAutoPintable*>(combo);
-        if (gadget && gadget->list->items.Count() == 0) {
+        if (!gadget) return;
+        // The gadget draws each entry from its own copy of the values, filled once: without them its list
+        // showed as many blank entries.
+        if (gadget->values.Count() == 0) {
+            gadget->list->items.Vacia();
             VectorP<TValCampo> values(10, 10, true);
             current->Get_Lista_Campo(nullptr, campo, values);
             for (int i = 0; i < values.Count(); ++i) {
                 const TValCampo* v = values[i + values.Base()];
                 if (!v) continue;
+                gadget->values.Inserta(new TValCampo(*v));
                 TDibIG* image = int(campo) == kCampoIdioma && cache
                                     ? cache->GetBitmapCell(kBanderas, int(v->valor), kCeldaBandera, kCeldaBandera)
                                     : nullptr;
@@ -334,8 +342,17 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
                     new TPDAUIEngineElementListBox::TListBoxItem(v->texto.c_str(), image, nullptr));
                 if (v->texto == combo->value) combo->list->selectedIndex = combo->list->items.Count() - 1;
             }
+            // A drawn value whose text no entry shares (a colour is shown by its components, its entries by
+            // their names) is found by its number.
+            TValCampo actual;
+            if (combo->list->selectedIndex < 0 && current->Retorna_Val_Campo_Global1(campo, actual, false, false))
+                for (int i = 0; i < gadget->values.Count(); ++i)
+                    if (gadget->values[i + gadget->values.Base()]->valor == actual.valor) {
+                        combo->list->selectedIndex = i;
+                        break;
+                    }
         }
-        command.result = combo->list->items.Count() > 0 ? 1 : 0;
+        command.result = gadget->values.Count() > 0 ? 1 : 0;
         return;
     }
     const int mag = int(current->Magnitud_Campo(campo));
@@ -575,7 +592,15 @@ void TUserControlProperties::OkCancel(bool ok) {
         else
             history.pop_back();
         if (p) p->textInputElement = nullptr;
+        // Back where the user left the page (its top when it was reached otherwise, as after a rebuild of
+        // the host page): the rebuild alone kept the scroll of the page left.
+        int place = 0;
+        if (!placesLeft.empty()) {
+            place = placesLeft.back();
+            placesLeft.pop_back();
+        }
         BuildRows(-1);
+        ScrollRowsTo(place);
         if (p && p->focusToFirstVisibleElementOnLoad && boxFields) {
             p->SetFocus(boxFields, false);
             p->FocusDown();

@@ -9,6 +9,7 @@
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/time_values.h"
 #include "graphics/color_ramp.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
@@ -19,6 +20,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/track_categories.h"
+#include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "viewer/viewer_services.h"
 #include "viewer/options_pages.h"
@@ -133,12 +135,26 @@ void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Ejecuta_Comanda(TElementoGP
 }
 
 void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Texto_Opcion_Visor(TElementoGPS* /*visor*/, int /*tipo*/,
-                                                                         TValCampo& valor) {
+                                                                        TValCampo& valor) {
     valor.texto = IdiomaGPS().gps[kTextoNoDisponible].c_str();
 }
 
-bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Nombre_Valor_Campo(TEnumCampo campo, int valor,
-                                                                        DString& texto) {
+bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Nombre_IGC_Ejemplo(DString& nombre) {
+    // The file a flight logged on 23 March 2002 at 12:45:32 UTC gets: its short IGC name where the recordings
+    // are named so ("Default_Naming_Track" 2), else its long one; the first flight of the day.
+    constexpr int kNombradoIGCCorto = 2;
+    constexpr int kPrimerVuelo = 1;
+    TTrack vuelo;
+    TPuntVol punto;
+    punto.tiempo = TTempsUTC(2002, 3, 23, 12, 45, 32).Segs1970();
+    vuelo.Anyade_Punto(punto, -1, true);
+    nombre = int(Config().Default_Naming_Track) == kNombradoIGCCorto ? vuelo.Nombre_IGC_Corto(kPrimerVuelo)
+                                                                     : vuelo.Nombre_IGC_Largo(kPrimerVuelo);
+    nombre << ".IGC";
+    return true;
+}
+
+bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Nombre_Valor_Campo(TEnumCampo campo, int valor, DString& texto) {
     const int c = int(campo);
     if (c < kPrimeraCategoria || c > kUltimaCategoria) return false;
     TCategoriaTrack categoria;
@@ -276,8 +292,7 @@ void TVisor_OrvandalDuvari::Cambia_Idioma(int idioma) {
     // The process replaces the language's texts while its progress page shows the titles: copies of them.
     const DString titulo(IdiomaGPS().menu[kTextoCambioIdioma]);
     const DString subtitulo(IdiomaGPS().gps[kTextoTituloOptionsPages]);
-    ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Cambio_Idioma, &cambio, error, titulo.c_str(),
-                                             subtitulo.c_str());
+    ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Cambio_Idioma, &cambio, error, titulo.c_str(), subtitulo.c_str());
     SetObjetoSeleccionado(nullptr, -1, false);
     // The options model holds the old texts: it is read again at its next use.
     opciones_.reset();
@@ -307,8 +322,8 @@ void TVisor_OrvandalDuvari::Reset_Configuracion() {
         DString fichero(carpeta);
         fichero << kFicheroDefectos;
         if (TFitxUtils::Existe_Fichero(TStringNomFitx(fichero.c_str())) && Datos() &&
-            Datos()->MessageBox(IdiomaGPS().menu[kTextoDefectos].c_str(), IdiomaGPS().gps[kTextoTituloOptionsPages].c_str(),
-                                MENSAJE_SI_NO) == RESPUESTA_SI)
+            Datos()->MessageBox(IdiomaGPS().menu[kTextoDefectos].c_str(),
+                                IdiomaGPS().gps[kTextoTituloOptionsPages].c_str(), MENSAJE_SI_NO) == RESPUESTA_SI)
             defectos = fichero;
     }
     c.ResetToDefaults(defectos);

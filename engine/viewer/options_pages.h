@@ -16,6 +16,8 @@ public:
     void Ejecuta_Comanda(TElementoGPS* visor, int comanda, const char* argumento) override;
     // The viewer options of kinds 104 and 106 read "Not available"; their changes do nothing.
     void Texto_Opcion_Visor(TElementoGPS* visor, int tipo, TValCampo& valor) override;
+    // The file name the IGC naming gives a flight of 23 March 2002, 12:45:32, for the options' example.
+    bool Nombre_IGC_Ejemplo(DString& nombre) override;
     // The track categories' value names and lists (fields 401-407); false for any other field.
     bool Nombre_Valor_Campo(TEnumCampo campo, int valor, DString& texto) override;
     bool Valores_Campo(TEnumCampo campo, VectorP<TValCampo>& lista) override;

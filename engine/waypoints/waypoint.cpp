@@ -21,6 +21,7 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_properties.h"
 #include "model/fields/field_values.h"
+#include "model/forms/symbol_lists.h"
 #include "model/elements/polyline.h"
 #include "settings/config.h"
 #include "waypoints/geocache_visits.h"
@@ -676,6 +677,19 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         case CAMPO_SIMBOLO_BALIZA:
             valor.SetString(GetSubString(kSimbolo).c_str());
             return true;
+        case CAMPO_ICONO_BALIZA:
+        case CAMPO_ICONO_PUNTO: {
+            // The icon by its name and its picture; a symbol whose picture is found nowhere by its name alone;
+            // no symbol at all as the icon choice that means none.
+            const DString simbolo = GetSubString(kSimbolo);
+            if (*simbolo.c_str())
+                valor.SetString(simbolo.c_str());
+            else
+                valor.SetString(IdiomaGPS().balizas[TListasSimbolos::kTextoSinIcono].c_str());
+            if (*simbolo.c_str() && Carga_Icono()) valor.bitmap = icono;
+            valor.tipo = TValCampo::kTextoBitmap;
+            return true;
+        }
         case CAMPO_PUNTO_BALIZA: {
             DString t;
             punto.Coord_a_String(t);
@@ -863,6 +877,8 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
     case CAMPO_SIMBOLO_BALIZA:
     case CAMPO_ICONO_PUNTO: {
         DString t = valor.texto;
+        // The icon choice that means none leaves the waypoint without a symbol.
+        if (c != CAMPO_SIMBOLO_BALIZA && t == IdiomaGPS().balizas[TListasSimbolos::kTextoSinIcono].c_str()) t.Vacia();
         if (valor.AsInteger() != -2) {
             TStringNomFitx f(t.c_str());
             t = f.nom_fitx_sinext();

@@ -41,9 +41,18 @@ bool IsVerticalScrollBox(TPDAUIEngineElement* e) {
     return box && box->layout == kLayoutVerticalScroll;
 }
 
+// A box that does nothing with the pointer: a container (a row of a scrolling list, say, between its face and
+// its edge) that takes no focus and raises no command. A finger put down on it drags the scrolling box around
+// it as one put down on the scrolling box itself: the walk starts from it.
+bool PlainBox(TPDAUIEngineElement* e) {
+    return dynamic_cast<TPDAUIEngineElementBox*>(e) && !IsVerticalScrollBox(e) && !e->isFocusable &&
+           e->onCommand.IsEmpty();
+}
+
 // The element the walk to the scrolling box starts from, for the mouse target of an event.
 TPDAUIEngineElement* ScrollStart(TPDAUIEngineElement* target, ScrollEvent event) {
     if (!target) return nullptr;
+    if (event != ScrollEvent::kPopupPress && !target->pressed && PlainBox(target)) return target;
     switch (event) {
     case ScrollEvent::kPopupPress:
         return target->pressed || !target->enabled ? target : nullptr;

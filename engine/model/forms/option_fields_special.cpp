@@ -5,11 +5,14 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/file_utils.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/time_zones.h"
+#include "base/xml.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection_list.h"
 #include "model/elements/element.h"
@@ -115,6 +118,64 @@ std::string CarpetaPrograma(const char* sub) {
     std::string c = TCarpetasConocidas::Ret_Path_Exe().c_str();
     if (!c.empty() && c.back() != '/') c += '/';
     return c + sub;
+}
+
+// The skins the program can load from its skins folder, as the skin chooser offers them: every pack
+// ("*.qskin") and every folder holding a "skin.xml", a folder left out where a pack of its name stands for
+// it, by name. The setting holds the pack's or folder's name; a user knows the skin by the title its
+// "skin.xml" gives (the name when it gives none).
+struct TSkinOpcion {
+    std::string nombre;
+    std::string titulo;
+};
+
+constexpr char kCarpetaSkins[] = "symbols/skins";
+constexpr char kExtensionSkin[] = ".qskin";
+constexpr char kDescripcionSkin[] = "skin.xml";
+// The skin the program loads when the setting names none it finds.
+constexpr char kSkinPorDefecto[] = "default";
+// skin.xml is small; a larger one is not read for its title.
+constexpr int64_t kMaxBytesDescripcionSkin = 1024 * 1024;
+
+std::string TituloSkin(const std::string& descripcion, const std::string& nombre) {
+    if (orvan_platform::FileSizeOf(descripcion.c_str()) > kMaxBytesDescripcionSkin) return nombre;
+    TParserXML parser;
+    TItemXML raiz;
+    DString error;
+    if (!parser.Lee_Fichero(TStringNomFitx(descripcion.c_str()), raiz, &error)) return nombre;
+    const TItemXML* skin = &raiz;
+    if (skin->Atributo("title").IsEmpty() && raiz.Numero_Items() > 0) skin = &raiz.Item(0);
+    const std::string titulo = skin->Atributo("title").c_str();
+    return titulo.empty() ? nombre : titulo;
+}
+
+std::vector<TSkinOpcion> Skins() {
+    const std::string carpeta = CarpetaPrograma(kCarpetaSkins);
+    std::vector<std::pair<std::string, bool>> entradas; // name, is a folder
+    orvan_platform::ListFolder(carpeta.c_str(), [&](const char* nombre, bool carpetaSkin, int64_t) {
+        const std::string n = nombre;
+        if (n == "." || n == "..") return;
+        if (carpetaSkin ? orvan_platform::IsRegularFile((carpeta + "/" + n + "/" + kDescripcionSkin).c_str())
+                        : TerminaEn(nombre, kExtensionSkin))
+            entradas.emplace_back(n, carpetaSkin);
+    });
+    std::sort(entradas.begin(), entradas.end());
+    auto minusculas = [](std::string t) {
+        for (char& ch : t)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    std::vector<TSkinOpcion> skins;
+    for (const auto& [nombre, esCarpeta] : entradas) {
+        if (esCarpeta &&
+            std::any_of(entradas.begin(), entradas.end(), [&, n = nombre](const std::pair<std::string, bool>& e) {
+                return !e.second && minusculas(e.first) == minusculas(n) + kExtensionSkin;
+            }))
+            continue;
+        const std::string descripcion = carpeta + "/" + nombre + (esCarpeta ? "/" : "!/") + kDescripcionSkin;
+        skins.push_back({nombre, TituloSkin(descripcion, nombre)});
+    }
+    return skins;
 }
 
 // The text and position of the choice whose text is the setting's text.
@@ -477,9 +538,21 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
             valor.texto = TextoIdiomaOptionFieldsSpecial("H980");
         return true;
     }
-    case 116:
-        ValorFicheros(Ficheros(CarpetaPrograma("symbols/skins"), ".qskin"), c.UISkin_Name2.d_str(), valor);
+    case 116: {
+        // The skin by its title; the one the program falls back to while the setting names none of them.
+        const std::vector<TSkinOpcion> skins = Skins();
+        std::string nombre = c.UISkin_Name2.d_str().c_str();
+        auto es = [&](const TSkinOpcion& o) { return o.nombre == nombre; };
+        if (std::none_of(skins.begin(), skins.end(), es)) nombre = kSkinPorDefecto;
+        valor.texto = c.UISkin_Name2.d_str();
+        valor.valor = -1;
+        for (size_t i = 0; i < skins.size(); ++i)
+            if (skins[i].nombre == nombre) {
+                valor.texto = skins[i].titulo.c_str();
+                valor.valor = double(i);
+            }
         return true;
+    }
     case 281:
     case 282:
     case 283:
@@ -641,9 +714,16 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
             ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_CERRAR_SESION, servicio);
         return true;
     }
-    case 116:
-        c.UISkin_Name2 = valor.texto;
+    case 116: {
+        // A skin chosen from the list is stored by its name, not by the title the list shows.
+        const std::vector<TSkinOpcion> skins = Skins();
+        const int i = int(valor.valor);
+        if (i >= 0 && size_t(i) < skins.size() && valor.texto == skins[size_t(i)].titulo.c_str())
+            c.UISkin_Name2 = skins[size_t(i)].nombre.c_str();
+        else
+            c.UISkin_Name2 = valor.texto;
         return true;
+    }
     case 281:
     case 282:
     case 283:
@@ -744,9 +824,12 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
     case 57:
         ListaFicheros(Ficheros(TCarpetasConocidas::Ret_Path_AppData().c_str(), ".hipcolrs"), lista);
         return lista.Count() > 0;
-    case 116:
-        ListaFicheros(Ficheros(CarpetaPrograma("symbols/skins"), ".qskin"), lista);
+    case 116: {
+        const std::vector<TSkinOpcion> skins = Skins();
+        for (size_t i = 0; i < skins.size(); ++i)
+            lista.Inserta(new TValCampo(double(i), skins[i].titulo.c_str(), nullptr));
         return lista.Count() > 0;
+    }
     case 100:
         lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("I253").c_str(), nullptr));
         for (int i = 0; i < IdiomaGPS().Numero_Idiomas(); ++i)

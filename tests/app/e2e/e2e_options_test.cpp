@@ -1,15 +1,16 @@
 // The option pages in the whole program, driven through its window as a user would (e2e_program.h): the
 // options opened as the Tools page opens them, then every page and every page inside one walked row by row:
-// each choice opens its list (or its chooser page) and goes back, each check box ticks and unticks by a tap
-// and by the Space key, each number field takes its digits from the on-screen keyboard. A table of (page,
-// field, value) then changes the settings a user changes first; after a restart of the program on the same
-// home the values are in the profile and in effect: the speed unit on the map's data bar, the distance unit
-// on the routing page, the coordinate system in the coordinates of a waypoint, and automatic routing giving a
-// road route to a place. The general keyboard types a Spanish name with an accented letter and a digit by
-// taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a
-// choice's list, a waypoint's properties and the keyboard page. The walk takes most of a minute under the
-// sanitizers: it works about a hundred and fifty rows one tap at a time, each waited for on the program's
-// 100 ms tick.
+// each row is named once on its page, each choice opens its list (or its chooser page), titled with the row's
+// name, on the value shown (a list of colours draws every colour) and goes back, each check box ticks and
+// unticks by a tap and by the Space key, each number field takes its digits from the on-screen keyboard. A
+// table of (page, field, value) then changes the settings a user changes first; after a restart of the
+// program on the same home the values are in the profile and in effect: the speed unit on the map's data
+// bar, the distance unit on the routing page, the coordinate system in the coordinates of a waypoint, and
+// automatic routing giving a road route to a place. A waypoint's properties read once each, and its icon row shows the
+// icon and opens the icon chooser on it. The general keyboard types a Spanish name with an accented letter and a digit
+// by taps alone. Golden frames (tests/data/e2e, ORVAN_REGEN_GOLDEN=1 rewrites them): an option page, a choice's list, a
+// waypoint's properties and the keyboard page. The walk takes most of a minute under the sanitizers: it works about a
+// hundred and fifty rows one tap at a time, each waited for on the program's 100 ms tick.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -30,6 +32,7 @@
 #include "app/elements/keyboard_box.h"
 #include "app/elements/list_box.h"
 #include "app/elements/text_box.h"
+#include "app/elements/value_combo.h"
 #include "app/navpages/properties_control.h"
 #include "app/pages/page_choice.h"
 #include "app/pages/page_input_box.h"
@@ -41,6 +44,7 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
@@ -367,6 +371,7 @@ public:
         });
         ASSERT_TRUE(TocaFila(f));
         std::string lista, titulo;
+        int dibujados = -1; // the values a self-drawn list draws its entries from; -1 for a list of names
         ASSERT_TRUE(p.EsperaUI(
             [&](TSarvikApp& app) {
                 TPDAUIEngineElementPage* arriba = app.engine->TopPage();
@@ -377,11 +382,17 @@ public:
                     const TPDAUIEngineElementListBox::TListBoxItem* sel = c->lstItems->SelectedItem();
                     lista = sel ? OpcTexto(sel->label) : std::string("<none>");
                     titulo = c->lblTitle ? OpcTexto(c->lblTitle->label) : std::string("<none>");
+                    if (auto* g = dynamic_cast<TGadgetElementoGPSAutoPintable*>(c->combo))
+                        dibujados = g->DrawsSamples() ? g->values.Count() : -1;
                 }
                 return true;
             },
             kPasoMs))
             << "the choice opened nothing";
+        // A list whose entries draw themselves (colours) draws every value it lists, not blank entries.
+        if (dibujados >= 0) {
+            EXPECT_EQ(dibujados, valores) << "entries without a value to draw";
+        }
         // The list says what it chooses: the field's name, not the program's.
         if (!titulo.empty()) {
             EXPECT_EQ(titulo, f.nombre) << "the list's title";
@@ -582,12 +593,24 @@ struct OpcCuenta {
     std::vector<std::string> paginas;
 };
 
+// Each row says what it is, once: a name of its own on its page, never a placeholder.
+void OpcCadaFilaSeNombraUnaVez(const std::vector<OpcFila>& filas) {
+    std::set<std::string> nombres;
+    for (const OpcFila& f : filas) {
+        if (f.editor.empty()) continue;
+        EXPECT_FALSE(f.nombre.empty() || f.nombre == "-") << "row " << f.campo << " has no name";
+        EXPECT_TRUE(nombres.insert(f.nombre).second) << "two rows read " << f.nombre;
+    }
+}
+
 // Walks the rows of the page on top; pages inside it (link rows) are walked too, down to the given depth.
 void OpcRecorre(Opciones& o, int profundidad, OpcCuenta& cuenta) {
     const std::string pagina = o.Titulo();
     SCOPED_TRACE("page " + pagina);
     cuenta.paginas.push_back(pagina);
-    for (const OpcFila& f : o.Filas()) {
+    const std::vector<OpcFila> filas = o.Filas();
+    OpcCadaFilaSeNombraUnaVez(filas);
+    for (const OpcFila& f : filas) {
         if (f.editor == "checkbox") {
             ASSERT_NO_FATAL_FAILURE(o.CasillaPorToqueYTecla(f));
             ++cuenta.casillas;
@@ -951,8 +974,9 @@ TEST(E2eOptions, ALongPageScrollsByADragAndATapAfterItTicksTheBoxUnderTheFinger)
 
 // ---- The general keyboard
 
-// The waypoint's name field (its field number: the rows are named in the user's language).
-constexpr int kCampoNombre = 701;
+// The waypoint's name and icon fields (by number: the rows are named in the user's language).
+constexpr int kCampoNombre = CAMPO_NOMBRE_BALIZA;
+constexpr int kCampoIcono = CAMPO_ICONO_BALIZA;
 
 TEST(E2eOptions, ASpanishNameWithAnAccentAndADigitIsTypedByTapsAlone) {
     e2e::CasaDemo casa;
@@ -965,6 +989,43 @@ TEST(E2eOptions, ASpanishNameWithAnAccentAndADigitIsTypedByTapsAlone) {
             Opciones o(p);
             ASSERT_NO_FATAL_FAILURE(o.AbreBaliza(kBaliza));
             ASSERT_NO_FATAL_FAILURE(p.Dorada("options_waypoint_es_800x480"));
+            // The page reads well: each row named once, no line of the element's name under the title that
+            // already says it.
+            OpcCadaFilaSeNombraUnaVez(o.Filas());
+            bool lineaElemento = true;
+            p.EnUI([&](TSarvikApp& app) {
+                TPageProperties3* pp = OpcPaginaPropiedades(app);
+                lineaElemento = pp && pp->lblCurrentElement && pp->lblCurrentElement->visible;
+            });
+            EXPECT_FALSE(lineaElemento) << "a stray line names the waypoint again";
+            // The icon row shows the waypoint's icon; a tap opens the icon chooser on it, in pictures.
+            OpcFila icono;
+            ASSERT_TRUE(o.FilaDeCampo(kCampoIcono, icono)) << o.Resumen();
+            const TDibIG* cara = nullptr;
+            p.EnUI([&](TSarvikApp& app) {
+                TPDAUIEngineElement* b = OpcEnFila(OpcCajaFila(OpcRejilla(app), kCampoIcono), "btnButton");
+                cara = b && b->visible ? b->imageBitmap : nullptr;
+            });
+            EXPECT_NE(cara, nullptr) << "the icon row shows no picture";
+            ASSERT_TRUE(o.TocaFila(icono));
+            int imagenes = 0;
+            bool elegida = false;
+            ASSERT_TRUE(p.EsperaUI(
+                [&](TSarvikApp& app) {
+                    auto* c = dynamic_cast<TPageInputComboBox*>(app.engine->TopPage());
+                    if (!c || !c->lstItems || c->lstItems->items.Count() == 0) return false;
+                    imagenes = 0;
+                    for (int i = 0; i < c->lstItems->items.Count(); ++i)
+                        imagenes += c->lstItems->items[i]->image ? 1 : 0;
+                    const TPDAUIEngineElementListBox::TListBoxItem* sel = c->lstItems->SelectedItem();
+                    elegida = sel && sel->image;
+                    return true;
+                },
+                kPasoMs))
+                << "the icon row opened no chooser";
+            EXPECT_GT(imagenes, 10) << "the chooser shows no pictures";
+            EXPECT_TRUE(elegida) << "the chooser does not select the waypoint's icon";
+            ASSERT_NO_FATAL_FAILURE(o.Cierra());
             OpcFila nombre;
             ASSERT_TRUE(o.FilaDeCampo(kCampoNombre, nombre)) << o.Resumen();
             ASSERT_TRUE(o.TocaFila(nombre));

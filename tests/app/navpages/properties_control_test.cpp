@@ -17,8 +17,10 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/elements_registration.h"
 #include "app/elements/text_box.h"
+#include "app/elements/value_combo.h"
 #include "app/navpages/properties_control.h"
 #include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/time_values.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
@@ -30,6 +32,7 @@
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
+#include "tests/app/elements/widget_fixture.h"
 #include "tests/app/navpages/map_fixture.h"
 
 namespace {
@@ -586,20 +589,80 @@ TEST_F(PropertyGrid, TappingARowsFaceOrPressingItsKeysWorksTheEditor) {
         ASSERT_EQ(e.writes.size(), 1u);
         EXPECT_EQ(Marcada(), e.writes[0].number);
     }
-    for (int field : {lista, icono}) {
-        SCOPED_TRACE(field);
-        RegistroPaginasProvisionales().clear();
-        Toca(field);
-        EXPECT_EQ(Ultima().clase, "TPageInputComboBox") << "the choice opens its list";
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", field));
-        ASSERT_NE(combo, nullptr);
-        EXPECT_EQ(combo->list->items.Count(), 2) << "filled before it opened";
-        while (engine->TopPage() && engine->TopPage() != page) {
-            TPDAUIEngineElementPage* top = engine->TopPage();
-            engine->pages.Elimina_Ptr(top);
-            delete top;
+    // A choice opens its list by a tap on its face, and by Return on the face as a keyboard user opens it.
+    for (int field : {lista, icono})
+        for (bool tecla : {false, true}) {
+            SCOPED_TRACE(std::to_string(field) + (tecla ? " by Return" : " by a tap"));
+            RegistroPaginasProvisionales().clear();
+            if (tecla) {
+                TPDAUIEngineElement* face = EnFila(g, field, "btnButton");
+                bool handled = false, suppressed = false;
+                face->OnKeyDown(13, handled, suppressed);
+                face->OnKeyUp(13, handled, suppressed);
+            } else {
+                Toca(field);
+            }
+            ASSERT_FALSE(RegistroPaginasProvisionales().empty()) << "nothing opened";
+            EXPECT_EQ(Ultima().clase, "TPageInputComboBox") << "the choice opens its list";
+            auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", field));
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->list->items.Count(), 2) << "filled before it opened";
+            while (engine->TopPage() && engine->TopPage() != page) {
+                TPDAUIEngineElementPage* top = engine->TopPage();
+                engine->pages.Elimina_Ptr(top);
+                delete top;
+            }
         }
+}
+
+// A field whose values draw themselves (a colour) opens a list of those drawings: the gadget keeps a copy of
+// every value to draw its entries from, once however often the list opens (without them every entry was
+// blank). A field the object draws no sample of (a 3D model) lists the values' names.
+TEST_F(PropertyGrid, ASelfDrawnListDrawsEachValueAndNamesTheValuesItCannotDraw) {
+    Elemento e;
+    const int colour = Registra("selfColour", 14), model = Registra("selfModel", 45);
+    e.campos[colour] = C(14, 0x00FF00, "Green", true, true);
+    e.campos[colour].choices = {{0xFF0000, "Blue"}, {0x00FF00, "Green"}, {0x0000FF, "Red"}};
+    e.campos[model] = C(45, 0, "arrow.3di", true, true);
+    e.campos[model].choices = {{0, "arrow.3di"}, {1, "arrow_green.3di"}};
+    e.order = {colour, model};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    auto* gadget = dynamic_cast<TGadgetElementoGPSAutoPintable*>(Editor("combobox", colour));
+    ASSERT_NE(gadget, nullptr) << "a colour row is a self-drawn list";
+    for (int opening : {1, 2}) {
+        SCOPED_TRACE(opening);
+        TPDAUIEngineCommand fill(gadget, "fillElementFieldOptionsComboAutoPintable");
+        g->OnCommand(fill);
+        EXPECT_EQ(fill.result, 1) << "the list opens";
+        ASSERT_EQ(gadget->values.Count(), 3);
+        ASSERT_EQ(gadget->list->items.Count(), 3);
+        EXPECT_EQ(gadget->list->selectedIndex, 1) << "the value shown is selected";
     }
+    EXPECT_EQ(gadget->values[1]->valor, 0x00FF00);
+    widgettest::Canvas canvas(200, 40);
+    const TRectIG item(0, 0, 200, 40);
+    EXPECT_EQ(gadget->PaintItem(canvas.device.dc, item, 1, false, false), 1);
+    EXPECT_EQ(canvas.BoundsOf(widgettest::kGreen565, item), gadget->EntryRect(item)) << "the entry is its colour";
+    // A value shown in other words than its entry's (a colour by its components) is found by its number.
+    e.campos[colour].text = "rgb=0,0,255";
+    e.campos[colour].number = 0xFF0000;
+    g->BuildRows(-1);
+    auto* rebuilt = dynamic_cast<TGadgetElementoGPSAutoPintable*>(Editor("combobox", colour));
+    ASSERT_NE(rebuilt, nullptr);
+    TPDAUIEngineCommand again(rebuilt, "fillElementFieldOptionsComboAutoPintable");
+    g->OnCommand(again);
+    EXPECT_EQ(rebuilt->list->selectedIndex, 0) << "the blue entry";
+
+    auto* model3d = dynamic_cast<TGadgetElementoGPSAutoPintable*>(Editor("combobox", model));
+    ASSERT_NE(model3d, nullptr);
+    TPDAUIEngineCommand fill(model3d, "fillElementFieldOptionsComboAutoPintable");
+    g->OnCommand(fill);
+    ASSERT_EQ(model3d->list->items.Count(), 2);
+    EXPECT_EQ(std::string(model3d->list->items[1]->label.c_str()), "arrow_green.3di");
+    widgettest::Canvas blank(200, 40);
+    EXPECT_EQ(model3d->PaintItem(blank.device.dc, item, 1, false, false), 0) << "the list writes the name";
+    EXPECT_EQ(blank.InkOutside(TRectIG(0, 0, 0, 0)), 0) << "the gadget drew nothing over it";
 }
 
 // An icon of a pack is known by its picture: the row's face shows the picture of the choice its value names
@@ -819,6 +882,49 @@ TEST_F(PropertyGrid, OkAndCancelEachLeaveOneGroupBeforeEndingTheEditing) {
     EXPECT_EQ(g_motor.ended[0].second, 1);
     EXPECT_EQ(page->closing, 1);
     EXPECT_EQ(page->result, 1);
+}
+
+// Going into a group shows it from its top; going back shows the page left where the user had scrolled it, not
+// where the group was scrolled (the rebuild kept the scroll position of the page being left, so a tap after
+// Back landed on another row).
+TEST_F(PropertyGrid, BackShowsThePageWhereTheUserLeftItAndAGroupStartsAtItsTop) {
+    Elemento e;
+    const int group = Registra("longGroup", 27);
+    e.campos[group] = C(27, 0, "", true, true);
+    for (int i = 0; i < 14; ++i) {
+        const int outside = Registra("outside" + std::to_string(i), 22),
+                  inside = Registra("inside" + std::to_string(i), 22);
+        e.campos[outside] = C(22, 0, "", true, true);
+        e.campos[inside] = C(22, 0, "", true, true);
+        e.order.push_back(outside);
+        e.campos[group].group.push_back(inside);
+    }
+    e.order.push_back(group);
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    page->Relayout();
+    TPDAUIEngineScrollBarBase* bar = g->boxFields->scrollBar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->contentHeight, bar->viewHeight + 100) << "the page is long enough to scroll";
+    // The user scrolls down to the group's row and goes in.
+    Editor("button", group)->EnsureVisible(0, 0);
+    g->UpdateLayout();
+    const int left = int(bar->position + 0.5f);
+    ASSERT_GT(left, 50);
+    page->SetFocus(Editor("button", group), false);
+    Envia(g, Editor("button", group), "showElement");
+    ASSERT_EQ(g->history.size(), 1u);
+    EXPECT_EQ(int(g->boxFields->scrollBar->position), 0) << "the group starts at its top";
+    // Scrolled down inside the group, then Back by the bottom bar's button, which keeps the focus.
+    bar = g->boxFields->scrollBar;
+    bar->position = float(bar->contentHeight);
+    bar->Clamp();
+    ASSERT_NE(int(bar->position + 0.5f), left);
+    ASSERT_NE(g->btnBack, nullptr);
+    page->SetFocus(g->btnBack, false);
+    Envia(g, g->btnBack, "cancel");
+    ASSERT_TRUE(g->history.empty());
+    EXPECT_EQ(int(g->boxFields->scrollBar->position + 0.5f), left) << "the page left is back where it was";
 }
 
 TEST_F(PropertyGrid, ARebuiltPageReopensTheGridInsideTheGroup) {

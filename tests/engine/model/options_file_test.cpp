@@ -320,6 +320,76 @@ TEST_F(ShippedOptions, EveryOptionReadsATextOfItsOwn) {
     }
 }
 
+// The name a row shows in a language (0 English, 1 Spanish): its section G text, or the name as it stands.
+std::string NombreFila(const TItemXML& e, const std::map<int, std::vector<std::string>>& g, size_t idioma) {
+    const std::string v = e.Atributo("name").c_str();
+    std::smatch m;
+    static const std::regex referencia(R"(^\{G(\d+)\}$)");
+    if (!std::regex_match(v, m, referencia)) return v;
+    auto t = g.find(std::stoi(m[1].str()));
+    return t != g.end() && idioma < t->second.size() ? t->second[idioma] : v;
+}
+
+void FilasRepetidas(const TItemXML& pagina, const std::map<int, std::vector<std::string>>& g) {
+    for (size_t idioma : {0u, 1u}) {
+        std::map<std::string, std::string> vistas; // the name shown -> the row that showed it first
+        for (int i = 0; i < pagina.Numero_Items(); ++i) {
+            const TItemXML& h = pagina.Item(i);
+            if (h.nom != "Property" && h.nom != "TConfigManager") continue;
+            if (h.Atributo("visible") == "0") continue;
+            const std::string nombre = NombreFila(h, g, idioma);
+            if (nombre.empty()) continue;
+            const auto [donde, nueva] = vistas.emplace(nombre, Etiquetado(h, "name"));
+            EXPECT_TRUE(nueva) << "\"" << nombre << "\" names two rows of the page " << NombreFila(pagina, g, 0) << ": "
+                               << donde->second << " and " << Etiquetado(h, "name");
+        }
+    }
+    for (int i = 0; i < pagina.Numero_Items(); ++i)
+        if (pagina.Item(i).nom == "TConfigManager") FilasRepetidas(pagina.Item(i), g);
+}
+
+// No two rows of a page read the same name, in either language: a page that showed "Data folder" twice, for
+// the same folder, left the user guessing which row did what.
+TEST_F(ShippedOptions, NoTwoRowsOfAPageReadTheSameName) {
+    const TTextos textos = LeeTextos();
+    FilasRepetidas(raiz, textos.at("Opciones"));
+}
+
+// A condition names a row of its page by position ("i4": the fourth row, "I1": the row before): every such row
+// is another row of the page, and one tested alone ("i4", shown while it is on) is a check box. A row taken out
+// or put in moves the rows after it; the conditions that named them then decide on another row.
+void CondicionesDePagina(const TItemXML& pagina) {
+    std::vector<const TItemXML*> filas;
+    for (int i = 0; i < pagina.Numero_Items(); ++i)
+        if (pagina.Item(i).nom == "Property" && pagina.Item(i).Atributo("proto").atoi() == 0)
+            filas.push_back(&pagina.Item(i));
+    static const std::regex termino(R"(([iIsS])(\d+)(==|!=)?)");
+    for (size_t fila = 0; fila < filas.size(); ++fila) {
+        const std::string condicion = filas[fila]->Atributo("visible").c_str();
+        for (auto it = std::sregex_iterator(condicion.begin(), condicion.end(), termino); it != std::sregex_iterator();
+             ++it) {
+            const char letra = (*it)[1].str()[0];
+            const int n = std::stoi((*it)[2].str());
+            const int objetivo = letra == 'i' || letra == 's' ? n - 1 : int(fila) - n;
+            const std::string donde = Etiquetado(*filas[fila], "name") + " visible=" + condicion;
+            if (objetivo < 0 || objetivo >= int(filas.size()) || objetivo == int(fila)) {
+                ADD_FAILURE() << donde << " names no other row of its page";
+                continue;
+            }
+            if (letra == 'i' && (*it)[3].str().empty()) {
+                EXPECT_EQ(filas[size_t(objetivo)]->Atributo("type").atoi(), 6)
+                    << donde << " tests " << Etiquetado(*filas[size_t(objetivo)], "name") << ", which is no check box";
+            }
+        }
+    }
+    for (int i = 0; i < pagina.Numero_Items(); ++i)
+        if (pagina.Item(i).nom == "TConfigManager") CondicionesDePagina(pagina.Item(i));
+}
+
+TEST_F(ShippedOptions, EveryConditionNamesAnotherRowOfItsKind) {
+    CondicionesDePagina(raiz);
+}
+
 // The rows of the settings a user changes most read their own words in both languages.
 TEST_F(ShippedOptions, RowsReadTheirOwnWords) {
     struct Caso {

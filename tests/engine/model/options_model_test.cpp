@@ -89,6 +89,16 @@ TValCampo Valor(TConfigManager& p, int i) {
     return v;
 }
 
+// The texts of the choices field i offers, in their order.
+std::vector<std::string> TextosDeLista(TConfigManager& p, int i) {
+    VectorP<TValCampo> lista(10, 10, true);
+    EXPECT_TRUE(p.Get_Lista_Campo(nullptr, p.Campo(i)->campo, lista));
+    std::vector<std::string> textos;
+    for (int k = 0; k < lista.Count(); ++k)
+        textos.push_back(lista[k]->texto.c_str());
+    return textos;
+}
+
 bool Cambia(TConfigManager& p, int i, double numero, const char* texto, DString* error = nullptr) {
     TValCampo v(numero, texto, nullptr);
     DString e;
@@ -341,7 +351,18 @@ TEST(OptionFields, UnboundSettingReadsEmptyAndChangesNothing) {
 
 // ---- Special kinds ----
 
-class OptionSpecial : public test_support::TempFolderTest {};
+class OptionSpecial : public test_support::TempFolderTest {
+protected:
+    // The test's folder stands for the program's folder until the guard goes.
+    struct CarpetaDelPrograma {
+        explicit CarpetaDelPrograma(const std::string& programa) : antes(TCarpetasConocidas::Ret_Path_Exe().c_str()) {
+            TCarpetasConocidas::Set_this_Path_Exe(programa.c_str());
+        }
+        // The setter takes a program's path and keeps its folder: the folder read before is given a name.
+        ~CarpetaDelPrograma() { TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str()); }
+        std::string antes;
+    };
+};
 
 TEST_F(OptionSpecial, FolderListRefusesMissingFoldersAndShowsOneMore) {
     Config().Maps2.texto = "";
@@ -372,19 +393,40 @@ TEST_F(OptionSpecial, TheReplaysThreeDModelIsChosenAmongTheProgramsModels) {
     test_support::Spit(P("TrianguloNav_3.3di"), "model");
     test_support::Spit(P("Arrow.3DI"), "model");
     test_support::Spit(P("notes.txt"), "not a model");
-    const std::string antes = TCarpetasConocidas::Ret_Path_Exe().c_str();
-    TCarpetasConocidas::Set_this_Path_Exe(P("program").c_str());
+    const CarpetaDelPrograma programa(P("program"));
     auto p = Pagina(R"(<TConfigManager><Property name="model" extype="59"/></TConfigManager>)");
-    VectorP<TValCampo> lista(10, 10, true);
-    ASSERT_TRUE(p->Get_Lista_Campo(nullptr, p->Campo(0)->campo, lista));
-    std::vector<std::string> textos;
-    for (int i = 0; i < lista.Count(); ++i)
-        textos.push_back(lista[i]->texto.c_str());
+    std::vector<std::string> textos = TextosDeLista(*p, 0);
     std::sort(textos.begin(), textos.end());
     EXPECT_EQ(textos, (std::vector<std::string>{"Arrow.3DI", "TrianguloNav_3.3di"}));
     ASSERT_TRUE(Cambia(*p, 0, 0, (dir + "/Arrow.3DI").c_str()));
     EXPECT_STREQ(Config().Nom_3DIcon_MovingMap_Anim.c_str(), "Arrow.3DI") << "stored without its folder";
-    TCarpetasConocidas::Set_this_Path_Exe((antes + "/program").c_str());
+}
+
+// The skin is chosen among the skins the program ships as it loads them: its skin folders and packs, a folder
+// that a pack of its name stands for left out; each by the title its skin.xml gives, stored by its name. Only
+// packs were looked for, so the program's own skin folders left a blank text box where the choice belongs.
+TEST_F(OptionSpecial, TheSkinIsChosenAmongTheShippedSkinsByTitleAndStoredByName) {
+    const std::string skins = folder.MakeFolder("symbols/skins");
+    for (const char* carpeta : {"alpine", "default", "packed", "plain", "notaskin"})
+        folder.MakeFolder((std::string("symbols/skins/") + carpeta).c_str());
+    Spit(skins + "/alpine/skin.xml", R"(<skin version="3" title="Alpine"/>)");
+    Spit(skins + "/default/skin.xml", R"(<skin title="Standard"/>)");
+    Spit(skins + "/packed/skin.xml", R"(<skin title="Unpacked"/>)");
+    Spit(skins + "/plain/skin.xml", "<skin/>");
+    Spit(skins + "/packed.qskin", "a pack");
+    Spit(skins + "/readme.txt", "not a skin");
+    const CarpetaDelPrograma programa(P("program"));
+    const std::string guardado = Config().UISkin_Name2.c_str();
+    Config().UISkin_Name2 = "";
+    auto p = Pagina(R"(<TConfigManager><Property name="skin" extype="116"/></TConfigManager>)");
+    EXPECT_EQ(TextosDeLista(*p, 0), (std::vector<std::string>{"Alpine", "Standard", "packed.qskin", "plain"}));
+    EXPECT_STREQ(Valor(*p, 0).texto.c_str(), "Standard") << "no skin set: the one the program falls back to";
+    ASSERT_TRUE(Cambia(*p, 0, 0, "Alpine"));
+    EXPECT_STREQ(Config().UISkin_Name2.c_str(), "alpine");
+    const TValCampo v = Valor(*p, 0);
+    EXPECT_STREQ(v.texto.c_str(), "Alpine");
+    EXPECT_EQ(v.valor, 0);
+    Config().UISkin_Name2 = guardado.c_str();
 }
 
 TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {

@@ -12,6 +12,7 @@
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/units.h"
 #include "gps/live/fleet.h"
@@ -362,7 +363,8 @@ TEST_F(ViewerAnswers, TheContinueQuestionFollowsItsSettingInTheStartUpSteps) {
         const char* pasos;
         std::string esperado;
     } casos[] = {
-        {false, true, "stepShowPageAdvice,stepNavigateTo:previous", paso + ",stepShowPageAdvice,stepNavigateTo:previous"},
+        {false, true, "stepShowPageAdvice,stepNavigateTo:previous",
+         paso + ",stepShowPageAdvice,stepNavigateTo:previous"},
         {false, true, "stepShowPageAdvice,stepShowContinueOrNewNavigation", "stepShowPageAdvice," + paso},
         {true, false, "stepShowContinueOrNewNavigation,stepShowPageAdvice,stepShowContinueOrNewNavigation",
          "stepShowPageAdvice,"},
@@ -409,7 +411,8 @@ TEST_F(ViewerAnswers, ALapSettingChangeResetsTheCurrentMobilesTrainingAlarms) {
         EXPECT_EQ(movil->Hay_Entrenamiento(), k == "none");
     }
     movil->alarma_entrenamiento = nullptr;
-    for (const char* clave : {"TrackLegTimeInterval", "TrackLegChangeAlarm"}) Config().SetValorDefault("Tracks", clave);
+    for (const char* clave : {"TrackLegTimeInterval", "TrackLegChangeAlarm"})
+        Config().SetValorDefault("Tracks", clave);
 }
 
 // ---- Errors ----------------------------------------------------------------------------------------
@@ -655,7 +658,7 @@ protected:
   <TConfigManager name="GPS"><Property name="Port" type="1" c1="Com" c2="Puerto"/></TConfigManager>
   <TConfigManager name="Maps"><TConfigManager name="Detail"/></TConfigManager>
   <TConfigManager name="Tracks"><Property name="Cyclable" extype="101" campo="405"/>
-    <Property name="Viewer" extype="104"/></TConfigManager>
+    <Property name="Viewer" extype="104"/><Property name="IGC name example" extype="56"/></TConfigManager>
 </TConfigManager>)");
     }
     void TearDown() override {
@@ -726,6 +729,32 @@ TEST_F(OptionsPages, CategoryFiltersListAndNameTheirValues) {
     ASSERT_TRUE(pagina->Campo(1)->GetValor(v, false));
     EXPECT_EQ(int(v.valor), -1);
     EXPECT_STREQ(v.texto.c_str(), IdiomaGPS().gps[245].c_str());
+}
+
+// The IGC name example shows the name a recorded flight would get, by the naming the recordings use (it showed
+// nothing: no viewer answered it).
+TEST_F(OptionsPages, TheIgcExampleIsTheNameAFlightGetsByTheRecordingsNaming) {
+    DString error;
+    auto* pagina = dynamic_cast<TConfigManager*>(visor.GetConfigManager(error, 1, "Tracks"));
+    ASSERT_NE(pagina, nullptr) << error.c_str();
+    const DString nombre = Config().Default_IGC_Name.d_str();
+    const int nombrado = Config().Default_Naming_Track;
+    const TDifTemps programa = Get_Diferencia_Horaria();
+    Set_Diferencia_Horaria(TDifTemps(0.0));
+    Config().Default_IGC_Name = "xYYY";
+    struct Caso {
+        int nombrado;
+        const char* ejemplo;
+    } const casos[] = {{2, "23NxYYY1.IGC"}, {5, "2002-03-23-OVP-xYYY-01.IGC"}, {1, "2002-03-23-OVP-xYYY-01.IGC"}};
+    for (const Caso& c : casos) {
+        Config().Default_Naming_Track = c.nombrado;
+        TValCampo v;
+        ASSERT_TRUE(pagina->Campo(2)->GetValor(v, false));
+        EXPECT_STREQ(v.texto.c_str(), c.ejemplo) << "naming " << c.nombrado;
+    }
+    Config().Default_Naming_Track = nombrado;
+    Config().Default_IGC_Name = nombre.c_str();
+    Set_Diferencia_Horaria(programa);
 }
 
 // A new hypsometric colour file chosen in the options is read when the page closes.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/byte_order.h"
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
@@ -19,6 +20,9 @@
 #include "geodesy/projection.h"
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_values.h"
+#include "model/forms/symbol_lists.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
@@ -73,6 +77,12 @@ protected:
         Config().Draw_Circle = draw_circle_;
         Config().TextPos = text_pos_;
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
+    }
+    // A 5 x 5 picture written into the test's folder under that file name.
+    void EscribeIcono(const char* fichero) {
+        TDibIG icono;
+        ASSERT_TRUE(icono.Crea(5, -5, 24));
+        ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P(fichero).c_str()), nullptr));
     }
     static std::unique_ptr<TBaliza> Baliza(const TPuntoCoord& p, const char* nombre, uint32_t atributos) {
         auto b = std::make_unique<TBaliza>();
@@ -445,9 +455,7 @@ TEST_F(WaypointDrawing, ComposedIconIsMadeOnceAndKeptInTheCache) {
 }
 
 TEST_F(WaypointDrawing, IconBesideTheParentFileIsFoundWithoutExtension) {
-    TDibIG icono;
-    ASSERT_TRUE(icono.Crea(5, -5, 24));
-    ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P("local_sym.bmp").c_str()), nullptr));
+    ASSERT_NO_FATAL_FAILURE(EscribeIcono("local_sym.bmp"));
     TBalizas f;
     f.SetNombre(TStringNomFitx(P("list.wpt").c_str()));
     auto* b = new TBaliza();
@@ -464,6 +472,43 @@ TEST_F(WaypointDrawing, IconBesideTheParentFileIsFoundWithoutExtension) {
     c->SetSubString(TBaliza::kSimbolo, "missing_symbol");
     EXPECT_FALSE(c->Carga_Icono());
     EXPECT_TRUE(c->TieneBit(TBaliza::kAtrIconoFallido));
+}
+
+// The icon field a properties page shows and chooses with: the icon's name and picture, a symbol found nowhere by
+// its name alone, no symbol as the icon choice meaning none; choosing that choice leaves no symbol (the icon row
+// of every waypoint showed nothing, as the field had no answer).
+TEST_F(WaypointDrawing, TheIconFieldGivesTheIconsNameAndPictureOrTheChoiceOfNone) {
+    ASSERT_NO_FATAL_FAILURE(EscribeIcono("flag_sym.bmp"));
+    TBalizas f;
+    f.SetNombre(TStringNomFitx(P("icons.wpt").c_str()));
+    const std::string ninguno = IdiomaGPS().balizas[TListasSimbolos::kTextoSinIcono].c_str();
+    struct Caso {
+        const char* simbolo;
+        std::string texto;
+        bool imagen;
+    } const casos[] = {{"flag_sym", "flag_sym", true}, {"lost_sym", "lost_sym", false}, {"", ninguno, false}};
+    TBaliza* primera = nullptr;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.simbolo);
+        auto* b = new TBaliza();
+        b->SetSubString(TBaliza::kSimbolo, c.simbolo);
+        f.Inserta(b, -1, false);
+        if (!primera) primera = b;
+        for (int campo : {CAMPO_ICONO_BALIZA, CAMPO_ICONO_PUNTO}) {
+            TValCampo v;
+            ASSERT_TRUE(b->Retorna_Val_Campo_Global1(TEnumCampo(campo), v, false, false)) << campo;
+            EXPECT_EQ(std::string(v.texto.c_str()), c.texto) << campo;
+            EXPECT_EQ(v.bitmap != nullptr, c.imagen) << campo;
+            if (c.imagen) {
+                EXPECT_EQ(v.bitmap, b->icono);
+            }
+        }
+    }
+    TBaliza* b = primera;
+    DString error;
+    ASSERT_TRUE(
+        b->Modifica_Campo_Global2(TEnumCampo(CAMPO_ICONO_BALIZA), TValCampo(0, ninguno.c_str(), nullptr), error));
+    EXPECT_STREQ(b->GetSubString(TBaliza::kSimbolo).c_str(), "") << "none chosen leaves no symbol";
 }
 
 TEST_F(WaypointDrawing, FileWithFramesPinsLabelsAndCirclesMatchesItsGoldenImage) {

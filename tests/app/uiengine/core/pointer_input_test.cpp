@@ -347,6 +347,29 @@ TEST_F(ScrollListTest, ADragInAKineticListScrollsItAndTheItemRaisesNothing) {
     EXPECT_EQ(engine.pointerY, -99999);
 }
 
+// A finger put down on a row's own box, between the row's button and its edge, drags the list as well: the row
+// takes no press, and the list did not scroll at all.
+TEST_F(ScrollListTest, ADragFromARowsEdgeBetweenItsButtonAndItsBorderScrollsTheList) {
+    bar->mode = kScrollModeIScroll3;
+    auto* row = new TPDAUIEngineElementBox;
+    list->AddChild(row);
+    row->left = 0;
+    row->top = 70;
+    row->width = 180;
+    row->height = 50;
+    // Its frame's fill, as a row has, makes the row itself hit beside its button.
+    row->background[kStateNormal].kind = kBackgroundColour;
+    AddElement(*row, 0, 4, 180, 42);
+    engine.OnMouseDown(50, 50 + 70 + 1, 0, 0, 0);
+    ASSERT_EQ(page.mouseTarget, row) << "the press lands on the row's edge";
+    EXPECT_EQ(bar->events, std::vector<std::string>{"down 50,71"});
+    engine.OnMouseMove(50, 180, 0, 0, 0);
+    engine.now += 100;
+    engine.OnMouseUp(50, 180, 0);
+    EXPECT_EQ(bar->events, (std::vector<std::string>{"down 50,71", "move 50,130", "up"}));
+    EXPECT_FALSE(page.Received("tap"));
+}
+
 TEST_F(ScrollListTest, InOtherModesThePressIsNotForwardedButTheMovesAndTheReleaseAre) {
     bar->mode = kScrollModeDefault;
     engine.OnMouseDown(50, 80, 0, 0, 0);
