@@ -1,7 +1,7 @@
 // Tests of waypoint drawing on the software drawing context: the cross of a missing icon, label placement,
-// the scale limit, circle point counts, the culling and decluttering of whole files, hit tests, the
-// composed overlay icon, and a golden image of a small file (tests/data/raster/waypoints_file.png,
-// rewritten with ORVAN_REGEN_GOLDEN=1).
+// the scale limit, circle point counts, the culling and decluttering of whole files (and the icons taken
+// before the map's names), hit tests, the composed overlay icon, and a golden image of a small file
+// (tests/data/raster/waypoints_file.png, rewritten with ORVAN_REGEN_GOLDEN=1).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -301,7 +301,9 @@ TEST_F(WaypointDrawing, AFewWaypointsLeaveOutALabelThatWouldCoverANameTheMapPlac
             ASSERT_TRUE(m.dc.ReservaEtiqueta(c.nombreDelMapa));
             FicheroEtiquetas(n, lugar)->Pinta(m.dc, false, nullptr);
             EXPECT_EQ(m.Pintados() > 0, c.dibujada) << c.que << ", " << n << " waypoints";
-            if (c.dibujada && n == 1) EXPECT_EQ(m.Pintados(), solo.Pintados()) << c.que;
+            if (c.dibujada && n == 1) {
+                EXPECT_EQ(m.Pintados(), solo.Pintados()) << c.que;
+            }
         }
     }
 }
@@ -329,6 +331,53 @@ TEST_F(WaypointDrawing, DeclutteredLabelsStayTheSameWhileTheViewPans) {
         for (int x = caja.left; x <= caja.right; ++x)
             ASSERT_EQ(a.at(x, y), b.at(x + dx, y + dy)) << x << "," << y;
     EXPECT_EQ(a.Pintados(), b.Pintados());
+}
+
+TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLabelsOffThem) {
+    // Two waypoints shown by their cross (no such symbol), labels on the right: the second stands 30
+    // pixels right of the first, where the first's label runs.
+    auto fichero = [&] {
+        auto f = std::make_unique<TBalizas>();
+        f->PonFlag(TElementoGPS::kFlagVisible, true);
+        for (int x : {0, 30}) {
+            auto b = Baliza(M(x, 0), x == 0 ? "First" : "Second", kNombreIcono | (4u << TBaliza::kShiftPosicion));
+            b->SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+            f->Inserta(b.release(), -1, false);
+        }
+        return f;
+    };
+    // Ink between the crosses (the first's label) and right of the second (the second's label).
+    auto tinta = [](const Mapa& m, int x0, int x1) {
+        int n = 0;
+        for (int y = 30; y < 50; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += m.at(x, y) != kFondo;
+        return n;
+    };
+    Mapa solo(300, 80, 1.0f, 100, 40);
+    auto f = fichero();
+    f->Pinta(solo.dc, false, nullptr);
+    ASSERT_GT(tinta(solo, 114, 126), 0) << "drawn alone, the first label runs under the second cross";
+
+    Mapa m(300, 80, 1.0f, 100, 40);
+    f->Reserva_Iconos(m.dc);
+    ASSERT_EQ(m.dc.labels.Count(), 2);
+    EXPECT_EQ(m.Pintados(), 0) << "taking places draws nothing";
+    // The map's names then: one over the second cross is refused, one beside it taken.
+    EXPECT_FALSE(m.dc.ReservaEtiqueta(TRectIG(125, 44, 175, 58)));
+    EXPECT_TRUE(m.dc.ReservaEtiqueta(TRectIG(200, 60, 240, 70)));
+    f->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(f->UltimasContadas(), 2);
+    EXPECT_EQ(tinta(m, 114, 126), 0) << "the first label gives way to the second icon";
+    EXPECT_GT(tinta(m, 142, 200), 0) << "the second label is drawn beside its own icon";
+    EXPECT_NE(m.at(100, 40), kFondo) << "icons are drawn either way";
+    EXPECT_NE(m.at(130, 40), kFondo);
+
+    // A hidden file takes nothing.
+    Mapa vacio(300, 80, 1.0f, 100, 40);
+    f->PonFlag(TElementoGPS::kFlagVisible, false);
+    f->Reserva_Iconos(vacio.dc);
+    EXPECT_EQ(vacio.dc.labels.Count(), 0);
 }
 
 TEST_F(WaypointDrawing, BeyondFiveThousandWaypointsEachIsOnePixel) {
