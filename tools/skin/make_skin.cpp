@@ -218,13 +218,13 @@ std::string PageHelpAbout() {
 }
 
 // The properties page: a title bar (the back button, which goes back as the grid's Back does, shows the back
-// arrow and, once the page is deeper, the name of the level it goes back to; then the title) over the
-// property grid, which the page appends as its last child.
+// arrow and, once the page is deeper, the name of the level it goes back to; then the title, in the titles'
+// style of the other pages) over the property grid, which the page appends as its last child.
 std::string PageProperties3() {
     return "<page id=\"pageProperties3\" background=\"#1E2A24\" layout=\"Vertical\">\n"
            "  <box layout=\"Horizontal\" padding=\"4\" paddingInner=\"8\" align=\"Center\">\n"
            "    <button id=\"btnTitleOk\" image=\"commonGoBack\" label=\"\" onCommand=\"cancel\"/>\n"
-           "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{H1459}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "  </box>\n"
            "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
            "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"
