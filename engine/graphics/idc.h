@@ -346,6 +346,9 @@ public:
     // nothing taken, when one of the n overlaps a label placed before or the list would pass its bound;
     // the pieces may overlap one another.
     bool ReservaEtiquetas(const TRectIG* rects, int n);
+    // Takes the place of a label drawn whatever it overlaps, so that the labels placed after it keep off
+    // it; nothing once the list is full.
+    void TomaEtiqueta(const TRectIG& rect);
     static constexpr int kMaxEtiquetas = 5000;
     // Sizes of characters 0-254 in "arial" of 14 and 28 pixels (times the first caller's factor).
     static constexpr int kTamTablaCaracteres = 255;

@@ -471,6 +471,12 @@ bool IDC::ReservaEtiqueta(const TRectIG& rect, const TRectIG* salvo) {
     return true;
 }
 
+void IDC::TomaEtiqueta(const TRectIG& rect) {
+    if (labels.Count() > kMaxEtiquetas) return;
+    TRectIG copia = rect;
+    labels.Inserta(&copia);
+}
+
 bool IDC::ReservaEtiquetas(const TRectIG* rects, int n) {
     if (n <= 0) return true;
     if (!rects || labels.Count() + n > kMaxEtiquetas + 1) return false;

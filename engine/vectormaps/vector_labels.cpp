@@ -228,7 +228,8 @@ bool TTiraNombre::Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage) {
             for (double uu : u)
                 for (double vv : v) {
                     const double X = l.x + uu * l.c - vv * l.s, Y = l.y + uu * l.s + vv * l.c;
-                    xmin = std::min(xmin, X), xmax = std::max(xmax, X), ymin = std::min(ymin, Y), ymax = std::max(ymax, Y);
+                    xmin = std::min(xmin, X), xmax = std::max(xmax, X);
+                    ymin = std::min(ymin, Y), ymax = std::max(ymax, Y);
                 }
             cajas.emplace_back(Suelo(xmin), Suelo(ymin), Suelo(xmax) + 1, Suelo(ymax) + 1);
         }

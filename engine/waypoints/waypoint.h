@@ -277,7 +277,8 @@ public:
     // With despejar the label is drawn only where it overlaps no label already placed on the context
     // (IDC::ReservaEtiqueta); without it, only where it overlaps none of the first `previas` labels placed (an
     // earlier painter's, such as the map's own names or the icons the waypoint files took before the map was
-    // drawn: -1 for none). The place of its own icon never counts. The icon is drawn either way.
+    // drawn: -1 for none), and takes its place. The place of its own icon never counts. The icon is drawn
+    // either way.
     bool Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
                 bool modo_punto, TPointIG* hit, bool despejar = false, int previas = -1);
     // True (distance 0) when p hits the icon or the label, else false with |dx| + |dy| to the waypoint.

@@ -353,6 +353,9 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
     if (hay_texto && !hit && despejar && !dc.ReservaEtiqueta(rect, propio)) hay_texto = false;
     if (hay_texto && !hit && !despejar && previas > 0 && SolapaEtiquetasPrevias(dc, rect, previas, propio))
         hay_texto = false;
+    // A label drawn among a few takes its place too, so that what is drawn after it (another file's labels,
+    // a route's points before the waypoint files) keeps off it.
+    if (hay_texto && !hit && !despejar) dc.TomaEtiqueta(rect);
 
     if (hit) {
         if (hit->x == kPuntoHint && hit->y == kPuntoHint) {

@@ -380,6 +380,29 @@ TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLa
     EXPECT_EQ(vacio.dc.labels.Count(), 0);
 }
 
+TEST_F(WaypointDrawing, AFewWaypointsLabelsGiveWayToTheLabelsOfAFileDrawnBeforeThem) {
+    // A route's points or another file drawn first: its label takes its place, and the next file's label at
+    // the same spot is left out while its label elsewhere is drawn.
+    auto aqui = [](int) { return M(100, -20); };
+    Mapa solo(300, 40, 1.0f, 0, 0);
+    FicheroEtiquetas(1, aqui)->Pinta(solo.dc, false, nullptr);
+    const TRectIG caja = solo.Caja();
+    ASSERT_GT(caja.right, caja.left);
+    Mapa m(300, 40, 1.0f, 0, 0);
+    FicheroEtiquetas(1, aqui)->Pinta(m.dc, false, nullptr);
+    auto segundo = FicheroEtiquetas(2, [](int i) { return i == 0 ? M(250, -20) : M(100, -20); });
+    segundo->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(segundo->UltimasContadas(), 2);
+    for (int y = caja.top; y <= caja.bottom; ++y)
+        for (int x = caja.left; x <= caja.right; ++x)
+            ASSERT_EQ(m.at(x, y), solo.at(x, y)) << "the second file's Wpt1 over the first's Wpt0 at " << x << "," << y;
+    int lejos = 0;
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 200; x < m.w; ++x)
+            lejos += m.at(x, y) != kFondo;
+    EXPECT_GT(lejos, 0) << "the second file's label elsewhere is drawn";
+}
+
 TEST_F(WaypointDrawing, BeyondFiveThousandWaypointsEachIsOnePixel) {
     for (int n : {5000, 5001}) {
         auto f = Fichero(n, 100, TBaliza::kAtrIcono);
