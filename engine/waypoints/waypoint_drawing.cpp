@@ -557,15 +557,12 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
     // Waypoints are put on the ground of a 3D view by the viewer, which holds the altitude source.
     const bool tres_d = dc.Tipo() == IDCcoord::kTipo3D;
     const bool modo_punto = contadas > kMaxIconos;
-    // Beyond a few waypoints labels are decluttered rather than all dropped: the icons (of waypoints shown
-    // by icon) take their places first, then each label is drawn only where it covers no label or icon
-    // placed before it, in the file's order. What survives depends only on where the waypoints lie relative
-    // to each other, so it stays the same while the view pans at one scale.
-    const bool despejar = etiquetas && contadas > kMaxEtiquetas;
-    // A few waypoints' labels may lie over one another, but never over a name the map placed before them
-    // (a waypoint file of a town's places names what the map already names, at the same spot) nor over an
-    // icon the files took before the map was drawn (Reserva_Iconos).
-    const int previas = dc.labels.Count();
+    // Labels are decluttered, however few or many waypoints show: the icons (of waypoints shown by icon)
+    // take their places first, then each label is drawn only where it covers no label or icon placed before
+    // it (the map's names, another file's labels, this file's earlier ones), in the file's order. What
+    // survives depends only on where the waypoints lie relative to each other, so it stays the same while
+    // the view pans at one scale, and no label comes or goes as the number on the screen passes a bound.
+    const bool despejar = etiquetas;
     if (despejar) {
         for (int i = 0; i < n; ++i) {
             TRectIG r;
@@ -580,7 +577,7 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         if (solo_nombradas && !*b->GetSubString(TBaliza::kSimbolo).c_str() &&
             !*b->GetSubString(TBaliza::kNombre).c_str())
             continue;
-        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar, previas);
+        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar);
     }
     if (tres_d) dc.Termina_Pasada3D();
 }

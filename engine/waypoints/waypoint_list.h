@@ -253,11 +253,10 @@ public:
 
     // ---- Drawing (waypoint_drawing.cpp) ----
     // Files of more waypoints than these are not drawn while panning, lose their labels while panning,
-    // are not drawn in quick mode, have their labels decluttered on screen, and become points on screen.
+    // are not drawn in quick mode, and become points on screen. Labels are always decluttered.
     static constexpr int kMaxPanning = 500;
     static constexpr int kMaxEtiquetasPanning = 100;
     static constexpr int kMaxRapido = 20;
-    static constexpr int kMaxEtiquetas = 10;
     static constexpr int kMaxIconos = 5000;
     void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
     void Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* sels);

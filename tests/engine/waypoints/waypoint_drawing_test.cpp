@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <memory>
@@ -259,14 +260,14 @@ std::unique_ptr<TBalizas> FicheroEtiquetas(int n, const std::function<TPuntoCoor
     return f;
 }
 
-TEST_F(WaypointDrawing, BeyondTenWaypointsOnScreenALabelThatWouldCoverAnEarlierOneIsLeftOut) {
-    // All at one place: up to ten, every label is drawn (one over the other); beyond ten, only the file's
-    // first label, as if it were alone.
+TEST_F(WaypointDrawing, ALabelThatWouldCoverAnEarlierOneIsLeftOutHoweverFewWaypointsShow) {
+    // All at one place: two, ten or twelve waypoints show only the file's first label, as if it were alone,
+    // so that no label comes or goes as the number on the screen passes ten.
     auto lugar = [](int) { return M(100, -20); };
     Mapa solo(300, 40, 1.0f, 0, 0);
     FicheroEtiquetas(1, lugar)->Pinta(solo.dc, false, nullptr);
     ASSERT_GT(solo.Pintados(), 0);
-    for (int n : {10, 11, 12}) {
+    for (int n : {2, 10, 11, 12}) {
         auto f = FicheroEtiquetas(n, lugar);
         Mapa m(300, 40, 1.0f, 0, 0);
         f->Pinta(m.dc, false, nullptr);
@@ -275,11 +276,11 @@ TEST_F(WaypointDrawing, BeyondTenWaypointsOnScreenALabelThatWouldCoverAnEarlierO
         for (int y = 0; y < m.h; ++y)
             for (int x = 0; x < m.w; ++x)
                 distintos += m.at(x, y) != solo.at(x, y);
-        EXPECT_EQ(distintos == 0, n > 10) << n;
+        EXPECT_EQ(distintos, 0) << n;
     }
 }
 
-TEST_F(WaypointDrawing, AFewWaypointsLeaveOutALabelThatWouldCoverANameTheMapPlacedBefore) {
+TEST_F(WaypointDrawing, WaypointsLeaveOutALabelThatWouldCoverANameTheMapPlacedBefore) {
     // The map's own name of a place, placed on the context before a waypoint file of the same places: the
     // waypoint's label gives way to it (its place is not drawn twice); a name elsewhere changes nothing.
     auto lugar = [](int) { return M(100, -20); };
@@ -336,10 +337,10 @@ TEST_F(WaypointDrawing, DeclutteredLabelsStayTheSameWhileTheViewPans) {
 TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLabelsOffThem) {
     // Two waypoints shown by their cross (no such symbol), labels on the right: the second stands 30
     // pixels right of the first, where the first's label runs.
-    auto fichero = [&] {
+    auto fichero = [&](std::initializer_list<int> xs) {
         auto f = std::make_unique<TBalizas>();
         f->PonFlag(TElementoGPS::kFlagVisible, true);
-        for (int x : {0, 30}) {
+        for (int x : xs) {
             auto b = Baliza(M(x, 0), x == 0 ? "First" : "Second", kNombreIcono | (4u << TBaliza::kShiftPosicion));
             b->SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
             f->Inserta(b.release(), -1, false);
@@ -355,9 +356,9 @@ TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLa
         return n;
     };
     Mapa solo(300, 80, 1.0f, 100, 40);
-    auto f = fichero();
-    f->Pinta(solo.dc, false, nullptr);
-    ASSERT_GT(tinta(solo, 114, 126), 0) << "drawn alone, the first label runs under the second cross";
+    fichero({0})->Pinta(solo.dc, false, nullptr);
+    ASSERT_GT(tinta(solo, 114, 126), 0) << "drawn alone, the first label runs where the second cross stands";
+    auto f = fichero({0, 30});
 
     Mapa m(300, 80, 1.0f, 100, 40);
     f->Reserva_Iconos(m.dc);
@@ -380,7 +381,7 @@ TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLa
     EXPECT_EQ(vacio.dc.labels.Count(), 0);
 }
 
-TEST_F(WaypointDrawing, AFewWaypointsLabelsGiveWayToTheLabelsOfAFileDrawnBeforeThem) {
+TEST_F(WaypointDrawing, WaypointLabelsGiveWayToTheLabelsOfAFileDrawnBeforeThem) {
     // A route's points or another file drawn first: its label takes its place, and the next file's label at
     // the same spot is left out while its label elsewhere is drawn.
     auto aqui = [](int) { return M(100, -20); };
