@@ -340,7 +340,15 @@ public:
     // Takes a label's place: false, and nothing taken, when rect overlaps a label placed since the list was
     // last emptied (by TextOutA or here) or the list is full. Labels drawn by other means use it so that
     // the map's names and theirs never cover each other.
-    bool ReservaEtiqueta(const TRectIG& rect);
+    // A placed rectangle equal to *salvo does not count (a waypoint's label beside its own icon).
+    bool ReservaEtiqueta(const TRectIG& rect, const TRectIG* salvo = nullptr);
+    // Takes the places of one label drawn in pieces (the letters of a street's name) together: false, and
+    // nothing taken, when one of the n overlaps a label placed before or the list would pass its bound;
+    // the pieces may overlap one another.
+    bool ReservaEtiquetas(const TRectIG* rects, int n);
+    // Takes the place of a label drawn whatever it overlaps, so that the labels placed after it keep off
+    // it; nothing once the list is full.
+    void TomaEtiqueta(const TRectIG& rect);
     static constexpr int kMaxEtiquetas = 5000;
     // Sizes of characters 0-254 in "arial" of 14 and 28 pixels (times the first caller's factor).
     static constexpr int kTamTablaCaracteres = 255;

@@ -459,14 +459,36 @@ void IDC::TextOut(TRectIG& rect, const DUString& text, int flags) {
     if (uint32_t(flags) & orvan_platform::kDtCalcRect) rect = TRectIG(r.left, r.top, r.right, r.bottom);
 }
 
-bool IDC::ReservaEtiqueta(const TRectIG& rect) {
+bool IDC::ReservaEtiqueta(const TRectIG& rect, const TRectIG* salvo) {
     if (labels.Count() > kMaxEtiquetas) return false;
     for (int i = 0; i < labels.Count(); ++i) {
+        if (salvo && *labels[i] == *salvo) continue;
         TRectIG comun;
         if (Interseccion_Rect(*labels[i], rect, comun)) return false;
     }
     TRectIG copia = rect;
     labels.Inserta(&copia);
+    return true;
+}
+
+void IDC::TomaEtiqueta(const TRectIG& rect) {
+    if (labels.Count() > kMaxEtiquetas) return;
+    TRectIG copia = rect;
+    labels.Inserta(&copia);
+}
+
+bool IDC::ReservaEtiquetas(const TRectIG* rects, int n) {
+    if (n <= 0) return true;
+    if (!rects || labels.Count() + n > kMaxEtiquetas + 1) return false;
+    for (int k = 0; k < n; ++k)
+        for (int i = 0; i < labels.Count(); ++i) {
+            TRectIG comun;
+            if (Interseccion_Rect(*labels[i], rects[k], comun)) return false;
+        }
+    for (int k = 0; k < n; ++k) {
+        TRectIG copia = rects[k];
+        labels.Inserta(&copia);
+    }
     return true;
 }
 

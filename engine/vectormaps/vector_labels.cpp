@@ -116,6 +116,7 @@ bool TTiraNombre::Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage) {
     if (texto && texto != ultimo_escrito)
         for (const char* c = texto; *c && *c != '|'; ++c)
             t << *c;
+    const bool con_nombre = !t.IsEmpty();
     if (dir == 1 || dir == -1) {
         if (!t.IsEmpty()) t << "  ";
         t << (dir > 0 ? ">" : "<");
@@ -184,6 +185,14 @@ bool TTiraNombre::Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage) {
     const orvan_platform::FontMetrics m =
         fuente ? orvan_platform::GetFontMetrics(fuente) : orvan_platform::FontMetrics{};
     const int base = fuente ? m.ascent - m.height / 2 : altura / 2;
+    // Each letter's place along the path first (its start, and the direction of its segment), then its box
+    // on the screen: a name is written only where it covers no label placed before it (the names of places
+    // and POIs, the waypoints' icons), the rule of the map's other names. An arrow alone always goes.
+    struct Letra {
+        char16_t ch;
+        double x, y, c, s;
+    };
+    std::vector<Letra> colocadas;
     size_t s = a;
     for (size_t k = 0; k < letras.size() && s < b; ++k) {
         while (s < b && largo[s] < kSegmentoMinimo) {
@@ -196,7 +205,7 @@ bool TTiraNombre::Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage) {
         const double d = double(largo[s]);
         const double c = (p1.x - p0.x) / d, sn = (p1.y - p0.y) / d;
         const double x = p0.x + c * desplazamiento, y = p0.y + sn * desplazamiento;
-        PintaCaracter(dc, letras[k], x, y, c, sn, altura, base);
+        colocadas.push_back({letras[k], x, y, c, sn});
         desplazamiento += avances[k];
         // Beyond the segment's box grown by a pixel: go on along the next segment.
         const double nx = p0.x + c * desplazamiento, ny = p0.y + sn * desplazamiento;
@@ -207,6 +216,27 @@ bool TTiraNombre::Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage) {
             ++s;
         }
     }
+    if (con_nombre) {
+        std::vector<TRectIG> cajas;
+        cajas.reserve(colocadas.size());
+        for (size_t k = 0; k < colocadas.size(); ++k) {
+            const Letra& l = colocadas[k];
+            // The letter's cell: its advance along the path, the font's height across it, centred on it.
+            const double u[2] = {0.0, double(std::max(1, avances[k]))};
+            const double v[2] = {-altura / 2.0, altura / 2.0};
+            double xmin = 1e18, xmax = -1e18, ymin = 1e18, ymax = -1e18;
+            for (double uu : u)
+                for (double vv : v) {
+                    const double X = l.x + uu * l.c - vv * l.s, Y = l.y + uu * l.s + vv * l.c;
+                    xmin = std::min(xmin, X), xmax = std::max(xmax, X);
+                    ymin = std::min(ymin, Y), ymax = std::max(ymax, Y);
+                }
+            cajas.emplace_back(Suelo(xmin), Suelo(ymin), Suelo(xmax) + 1, Suelo(ymax) + 1);
+        }
+        if (!dc.ReservaEtiquetas(cajas.data(), int(cajas.size()))) return false;
+    }
+    for (const Letra& l : colocadas)
+        PintaCaracter(dc, l.ch, l.x, l.y, l.c, l.s, altura, base);
     escritos.push_back(letras);
     return true;
 }

@@ -32,7 +32,9 @@ public:
     // null), its pen width and its one-way direction (-1 against the points, +1 along them, 0 none).
     void Anyade(IDC& dc, const TPointIG* puntos, int n, const char* nombre, int ancho, const TRectIG& cliente,
                 int direccion, int32_t codepage);
-    // Writes the strip now; true when text was written.
+    // Writes the strip now; true when text was written. A name is written only where none of its letters
+    // covers a label placed on the context before it (IDC::ReservaEtiquetas; its letters then take their
+    // places); an arrow without a name always.
     bool Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage);
 
     int NumPuntos() const { return int(camino.size()); }

@@ -18,6 +18,7 @@
 #include "tracks/tracks.h"
 #include "viewer/camera_flight.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
@@ -266,11 +267,16 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     params.flags3[1] = !dc.IsPanning();
     if (int(Config().Modo_Proto) != 0) params.numero4 = kNumeroProto;
     dc.antialias_lineas = bool(Config().AntiAliasing);
+    const bool muestra_balizas =
+        !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
+    // The user's waypoints come before the map's names: their icons take their places first, and a name of
+    // the map that would run under one is left out, as a name that would cover another name is.
+    if (muestra_balizas)
+        for (int i = 0; i < datos.Balizas().Count(); ++i)
+            if (auto* f = dynamic_cast<TBalizas*>(datos.Balizas()[i])) f->Reserva_Iconos(dc);
     datos.Mapas().Pinta_Mapas(dc, params);
     datos.Pinta_Marcos_Mapas(dc);
     Marca_Etapa(2);
-    const bool muestra_balizas =
-        !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
     // The data elements: the loaded tracks (each skips itself when out of view; a mobile's track only
     // when it is the current mobile's, if so chosen), the routes, then whatever else the data set lists
     // for drawing.

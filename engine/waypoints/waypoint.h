@@ -276,7 +276,9 @@ public:
     // Draws the waypoint at p, or with hit a hit test (or, at (kPuntoHint, kPuntoHint), the hint position).
     // With despejar the label is drawn only where it overlaps no label already placed on the context
     // (IDC::ReservaEtiqueta); without it, only where it overlaps none of the first `previas` labels placed (an
-    // earlier painter's, such as the map's own names: -1 for none). The icon is drawn either way.
+    // earlier painter's, such as the map's own names or the icons the waypoint files took before the map was
+    // drawn: -1 for none), and takes its place. The place of its own icon never counts. The icon is drawn
+    // either way.
     bool Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
                 bool modo_punto, TPointIG* hit, bool despejar = false, int previas = -1);
     // True (distance 0) when p hits the icon or the label, else false with |dx| + |dy| to the waypoint.
@@ -295,6 +297,10 @@ public:
     // The frame picture for the state (null none); moves the icon and frame points for a pin and
     // answers the icon size (at most 32).
     TDibIG* Marco(IDCcoord& dc, int estado, TPointIG& icono_p, TPointIG& marco_p, int& tam);
+    // The place the icon (or the cross of an icon that cannot be loaded) takes on the screen for the
+    // waypoint drawn at p in a state, the head of its pin for a pin: the rectangle its hit test uses. False
+    // when the waypoint is not shown by icon.
+    bool Rect_Icono(IDCcoord& dc, const TPointIG& p, int estado, TRectIG& rect);
     // The label rectangle of a text size at a position (0: the setting) beside the point.
     static void Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, const TSizeIG& tam, int offset);
 

@@ -45,8 +45,6 @@ constexpr float kEscalaNula = 1e-7f;
 constexpr int kIconoMarcaSinIcono = 19;
 // Screen row given to the waypoints that do not count in a file's drawing.
 constexpr int kFilaFuera = -10000;
-// Half the side of the place an icon takes when a file's labels are decluttered (icons are 24 pixels).
-constexpr int kMedioIconoReservado = 12;
 
 int FactorPixels(IDCcoord& dc, double v) {
     return int(v * dc.GetResolutionFactor());
@@ -74,14 +72,21 @@ bool Toca(const TRectIG& area, const TPointIG& p, float r) {
              float(p.x) - r > float(area.right) || float(p.y) - r > float(area.bottom));
 }
 
-// Whether rect overlaps one of the first `primeras` labels placed on the context (an earlier painter's).
-bool SolapaEtiquetasPrevias(const IDC& dc, const TRectIG& rect, int primeras) {
+// Whether rect overlaps one of the first `primeras` labels placed on the context (an earlier painter's),
+// leaving out a placed rectangle equal to *salvo (the waypoint's own icon).
+bool SolapaEtiquetasPrevias(const IDC& dc, const TRectIG& rect, int primeras, const TRectIG* salvo) {
     const int n = std::min(primeras, dc.labels.Count());
     for (int i = 0; i < n; ++i) {
+        if (salvo && *dc.labels[i] == *salvo) continue;
         TRectIG comun;
         if (Interseccion_Rect(*dc.labels[i], rect, comun)) return true;
     }
     return false;
+}
+
+// The rectangle an icon of size tam takes around its point: the hit test's and the label placement's.
+TRectIG RectIconoEn(const TPointIG& icono_p, int medio) {
+    return TRectIG(icono_p.x - medio, icono_p.y - medio, icono_p.x + medio, icono_p.y + medio);
 }
 
 } // namespace
@@ -245,6 +250,18 @@ TDibIG* TBaliza::Marco(IDCcoord& dc, int estado, TPointIG& icono_p, TPointIG& ma
     return marco;
 }
 
+bool TBaliza::Rect_Icono(IDCcoord& dc, const TPointIG& p, int estado, TRectIG& rect) {
+    if (!TieneBit(kAtrIcono)) return false;
+    TPointIG icono_p = p, marco_p = p;
+    int tam = 0;
+    const bool cruz = !Carga_Icono();
+    if (cruz) tam = kTamCruz;
+    Marco(dc, estado, icono_p, marco_p, tam);
+    if (cruz) tam = std::max(tam, kTamCruz);
+    rect = RectIconoEn(icono_p, int((tam + 4) * dc.GetResolutionFactor() * 0.5f));
+    return true;
+}
+
 void TBaliza::Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, const TSizeIG& tam, int offset) {
     if (posicion == 0) posicion = int(Config().TextPos);
     switch (posicion) {
@@ -331,11 +348,16 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
     bool hay_texto = etiqueta && *texto.c_str() != '\0';
     TRectIG rect(0, 0, 0, 0);
     if (hay_texto) Rect_Etiqueta(modo_icono ? PosicionEtiqueta() : 5, rect, p, tam_texto, medio + int(factor));
-    if (hay_texto && !hit && despejar && !dc.ReservaEtiqueta(rect)) hay_texto = false;
-    if (hay_texto && !hit && !despejar && previas > 0 && SolapaEtiquetasPrevias(dc, rect, previas)) hay_texto = false;
+    const TRectIG rect_icono = RectIconoEn(icono_p, medio);
+    const TRectIG* propio = modo_icono ? &rect_icono : nullptr;
+    if (hay_texto && !hit && despejar && !dc.ReservaEtiqueta(rect, propio)) hay_texto = false;
+    if (hay_texto && !hit && !despejar && previas > 0 && SolapaEtiquetasPrevias(dc, rect, previas, propio))
+        hay_texto = false;
+    // A label drawn among a few takes its place too, so that what is drawn after it (another file's labels,
+    // a route's points before the waypoint files) keeps off it.
+    if (hay_texto && !hit && !despejar) dc.TomaEtiqueta(rect);
 
     if (hit) {
-        const TRectIG rect_icono(icono_p.x - medio, icono_p.y - medio, icono_p.x + medio, icono_p.y + medio);
         if (hit->x == kPuntoHint && hit->y == kPuntoHint) {
             if (!hay_texto) return false;
             const bool arriba = (PosicionEtiqueta() == 0 ? int(Config().TextPos) : PosicionEtiqueta()) == 1;
@@ -481,22 +503,20 @@ void TBalizas::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* /*sub*/, TTElementoG
     Pinta(dc, false, sels);
 }
 
-void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*sels*/) {
-    ultimas_contadas_ = -1;
-    if (!TieneFlag(kFlagVisible)) return;
+int TBalizas::Puntos_Contados(IDCcoord& dc, TPointIG*& pts, bool& etiquetas) {
+    pts = nullptr;
+    etiquetas = false;
+    if (!TieneFlag(kFlagVisible)) return -1;
     const int n = Count();
     const bool panning = dc.IsPanning();
-    if (panning && n > kMaxPanning) return;
-    bool etiquetas = !dc.ModoRapido();
+    if (panning && n > kMaxPanning) return -1;
+    etiquetas = !dc.ModoRapido();
     if (panning && n > kMaxEtiquetasPanning) etiquetas = false;
-    if (dc.ModoRapido() && n > kMaxRapido) return;
+    if (dc.ModoRapido() && n > kMaxRapido) return -1;
     const TRectIG area = dc.GetClientRect();
-    if (!Visible_Escala(dc.GetScaleAt(area.Width() / 2, dc.FilaReferencia()))) return;
-    // Waypoints are put on the ground of a 3D view by the viewer, which holds the altitude source.
-    const bool tres_d = dc.Tipo() == IDCcoord::kTipo3D;
-
-    TPointIG* pts = dc.SetBufferPoints(n);
-    if (n > 0 && !pts) return;
+    if (!Visible_Escala(dc.GetScaleAt(area.Width() / 2, dc.FilaReferencia()))) return -1;
+    pts = dc.SetBufferPoints(n);
+    if (n > 0 && !pts) return -1;
     const bool ocultar_encontrados = bool(Config().Hide_Found_Geocaches) && EsGeocaches();
     int contadas = 0;
     for (int i = 0; i < n; ++i) {
@@ -512,21 +532,42 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         pts[i] = q;
         ++contadas;
     }
+    return contadas;
+}
+
+void TBalizas::Reserva_Iconos(IDCcoord& dc) {
+    if (dc.Tipo() == IDCcoord::kTipo3D) return;
+    TPointIG* pts = nullptr;
+    bool etiquetas = false;
+    const int contadas = Puntos_Contados(dc, pts, etiquetas);
+    if (contadas <= 0 || contadas > kMaxIconos) return;
+    for (int i = 0; i < Count(); ++i) {
+        TRectIG r;
+        if (pts[i].y != kFilaFuera && puntos_[i]->Rect_Icono(dc, pts[i], 0, r)) dc.ReservaEtiqueta(r);
+    }
+}
+
+void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*sels*/) {
+    TPointIG* pts = nullptr;
+    bool etiquetas = false;
+    const int contadas = Puntos_Contados(dc, pts, etiquetas);
     ultimas_contadas_ = contadas;
+    if (contadas < 0) return;
+    const int n = Count();
+    // Waypoints are put on the ground of a 3D view by the viewer, which holds the altitude source.
+    const bool tres_d = dc.Tipo() == IDCcoord::kTipo3D;
     const bool modo_punto = contadas > kMaxIconos;
-    // Beyond a few waypoints labels are decluttered rather than all dropped: the icons (of waypoints shown
-    // by icon) take their places first, then each label is drawn only where it covers no label or icon
-    // placed before it, in the file's order. What survives depends only on where the waypoints lie relative
-    // to each other, so it stays the same while the view pans at one scale.
-    const bool despejar = etiquetas && contadas > kMaxEtiquetas;
-    // A few waypoints' labels may lie over one another, but never over a name the map placed before them:
-    // a waypoint file of a town's places names what the map already names, at the same spot.
-    const int previas = dc.labels.Count();
+    // Labels are decluttered, however few or many waypoints show: the icons (of waypoints shown by icon)
+    // take their places first, then each label is drawn only where it covers no label or icon placed before
+    // it (the map's names, another file's labels, this file's earlier ones), in the file's order. What
+    // survives depends only on where the waypoints lie relative to each other, so it stays the same while
+    // the view pans at one scale, and no label comes or goes as the number on the screen passes a bound.
+    const bool despejar = etiquetas;
     if (despejar) {
-        const int medio = int(kMedioIconoReservado * dc.GetResolutionFactor());
-        for (int i = 0; i < n; ++i)
-            if (pts[i].y != kFilaFuera && puntos_[i]->TieneBit(TBaliza::kAtrIcono))
-                dc.ReservaEtiqueta(TRectIG(pts[i].x - medio, pts[i].y - medio, pts[i].x + medio, pts[i].y + medio));
+        for (int i = 0; i < n; ++i) {
+            TRectIG r;
+            if (pts[i].y != kFilaFuera && puntos_[i]->Rect_Icono(dc, pts[i], 0, r)) dc.ReservaEtiqueta(r);
+        }
     }
 
     if (tres_d) dc.Inicia_Pasada3D();
@@ -536,7 +577,7 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         if (solo_nombradas && !*b->GetSubString(TBaliza::kSimbolo).c_str() &&
             !*b->GetSubString(TBaliza::kNombre).c_str())
             continue;
-        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar, previas);
+        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr, despejar);
     }
     if (tres_d) dc.Termina_Pasada3D();
 }

@@ -253,14 +253,17 @@ public:
 
     // ---- Drawing (waypoint_drawing.cpp) ----
     // Files of more waypoints than these are not drawn while panning, lose their labels while panning,
-    // are not drawn in quick mode, have their labels decluttered on screen, and become points on screen.
+    // are not drawn in quick mode, and become points on screen. Labels are always decluttered.
     static constexpr int kMaxPanning = 500;
     static constexpr int kMaxEtiquetasPanning = 100;
     static constexpr int kMaxRapido = 20;
-    static constexpr int kMaxEtiquetas = 10;
     static constexpr int kMaxIconos = 5000;
     void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
     void Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* sels);
+    // Takes on the context (IDC::ReservaEtiqueta) the places of the icons that Pinta would draw now, so that
+    // the labels placed before the file is drawn keep off them: the viewer calls it before it draws the
+    // maps, whose names then give way to the user's waypoints. Nothing in point mode or in 3D.
+    void Reserva_Iconos(IDCcoord& dc);
     bool Visible_Escala(float escala) const;
     // What the last Pinta decided (for the tests and the viewer's statistics).
     int UltimasContadas() const { return ultimas_contadas_; }
@@ -275,6 +278,10 @@ protected:
     void AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
 
 private:
+    // The culling of Pinta: the screen points of the waypoints that count now in the context's point
+    // buffer (pts; the others at a row far off the screen), their number, and whether labels are drawn.
+    // -1 when the file draws nothing now.
+    int Puntos_Contados(IDCcoord& dc, TPointIG*& pts, bool& etiquetas);
     // The one search behind BuscaProximidad and BuscaProximidades (resultado may be null).
     TBaliza* Proximidad(const TPuntoCoord& punto, float rumbo, float& distancia, VectorP<TBaliza>* resultado);
 

@@ -134,7 +134,9 @@ std::string SkinXml() {
 // The default skin's look: dark green-grey pages with light text. Every text is at least 14 pixels high
 // (the sizes below are font pixel heights) and every text colour has a contrast of at least 4.5:1 with the
 // background it is drawn on, in each state (the skin's test measures both over every page). Scroll bars are
-// the classic kind (square arrow buttons over a track with a thumb), so their arrows keep their shape.
+// the classic kind (square arrow buttons over a track with a thumb), so their arrows keep their shape: every
+// element that scrolls says so (lists, menus, repeaters, boxes), since the auto mode would stretch the arrows
+// over half the bar wherever a mouse is.
 std::string StylesCss() {
     return "/* The default skin's look: dark pages, light text. */\n"
            "page {background:#1E2A24;foreground:#F0F0F0;fontName:arial;fontSize:16;}\n"
@@ -155,12 +157,13 @@ std::string StylesCss() {
            "backgroundItemPressedH:#F2C14E;backgroundItemDisabledH:#1E2A24;paddingItem:6;marginItemBottom:1;"
            "minimumItemHeight:44;scrollmode:default;}\n"
            "box {scrollmode:default;}\n"
+           "repeater {scrollmode:default;}\n"
            "combobox {fontSize:16;foreground:#F0F0F0;foregroundDisabled:#9AA89F;background:#2E4A3C;"
            "backgroundFocus:#3A5C4A;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:6;minimumHeight:36;}\n"
            "keyboardbox {fontSize:18;foreground:#F0F0F0;foregroundPressed:#10160F;foregroundDisabled:#8A9A90;"
            "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundFocus:#3A5C4A;backgroundDisabled:#26352D;"
            "border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:2;}\n"
-           "menu {background:#26352D;border:Solid 1 #5F7F6B;}\n"
+           "menu {background:#26352D;border:Solid 1 #5F7F6B;scrollmode:default;}\n"
            "menuitem {fontSize:16;foreground:#F0F0F0;foregroundPressed:#10160F;foregroundDisabled:#9AA89F;"
            "background:#26352D;backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;backgroundFocus:#3A5C4A;"
            "backgroundDisabled:#26352D;minimumHeight:40;padding:4;paddingInner:6;}\n"
@@ -215,13 +218,13 @@ std::string PageHelpAbout() {
 }
 
 // The properties page: a title bar (the back button, which goes back as the grid's Back does, shows the back
-// arrow and, once the page is deeper, the name of the level it goes back to; then the title) over the
-// property grid, which the page appends as its last child.
+// arrow and, once the page is deeper, the name of the level it goes back to; then the title, in the titles'
+// style of the other pages) over the property grid, which the page appends as its last child.
 std::string PageProperties3() {
     return "<page id=\"pageProperties3\" background=\"#1E2A24\" layout=\"Vertical\">\n"
            "  <box layout=\"Horizontal\" padding=\"4\" paddingInner=\"8\" align=\"Center\">\n"
            "    <button id=\"btnTitleOk\" image=\"commonGoBack\" label=\"\" onCommand=\"cancel\"/>\n"
-           "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{H1459}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "  </box>\n"
            "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
            "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"

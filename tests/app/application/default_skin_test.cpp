@@ -2,9 +2,10 @@
 // offers has a row in the skin's one icon table (tools/skin/command_icons.h) and its pictures in the built
 // skin; and over every page description of the skin, loaded by the program's window engine with the
 // element makers and user controls of the program, every text is at least 14 pixels high and has a contrast
-// of at least 4.5:1 (WCAG 2's formula) with what it is drawn on, in the day and in the night theme, and no
-// element that shows reaches past the screen's edge, at 800 x 480 and at 480 x 800; and at 480 x 272 as at
-// 800 x 480 no two controls of the main menu overlap and every menu tile's label fits its tile.
+// of at least 4.5:1 (WCAG 2's formula) with what it is drawn on, in the day and in the night theme, no
+// element that shows reaches past the screen's edge and no scroll bar stretches its arrows, at 800 x 480 and
+// at 480 x 800; and at 480 x 272 as at 800 x 480 no two controls of the main menu overlap and every menu
+// tile's label fits its tile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/vectors.h"
 #include "graphics/dib.h"
 #include "model/dataset/command_catalogue.h"
@@ -309,6 +311,23 @@ void CompruebaContrasteSkin(const std::string& pagina, TPDAUIEngineElement& e, s
     }
 }
 
+// A scroll bar's arrows keep their shape in every mode but simpleupdown, which stretches each arrow over half
+// the bar (a thin arrow picture becomes an ellipse as tall as the list), and which the auto mode takes
+// wherever a mouse is. Answers whether e has a scroll bar.
+bool CompruebaFlechasSkin(const std::string& pagina, TPDAUIEngineElement& e, std::vector<std::string>& malos) {
+    const TPDAUIEngineScrollBarBase* barra = nullptr;
+    if (auto* lista = dynamic_cast<TPDAUIEngineElementListBox*>(&e))
+        barra = &lista->scrollBar;
+    else if (auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(&e); caja && caja->layout == kLayoutVerticalScroll)
+        barra = caja->scrollBar;
+    if (!barra) return false;
+    if (barra->effectiveMode == kScrollModeSimpleUpDown || barra->mode == kScrollModeSimpleUpDown)
+        malos.push_back(DescribeSkin(pagina, e) + ": scroll mode simpleupdown");
+    else if (barra->mode == kScrollModeAuto)
+        malos.push_back(DescribeSkin(pagina, e) + ": scroll mode auto (simpleupdown where a mouse is)");
+    return barra != nullptr;
+}
+
 // The element and those below it, with whether each lies off the screen by design: in a scrolling box's content
 // or in a card that its slider or card box does not show.
 void RecorreSkin(TPDAUIEngineElement& e, const std::function<void(TPDAUIEngineElement&, bool)>& f,
@@ -358,7 +377,8 @@ TEST_P(DefaultSkinPages, EveryTextIsLargeAndClearAndNothingPassesTheScreenEdge) 
         ASSERT_TRUE(app.engine->LoadSkin("default", p.tema, p.tema, "green", error)) << error.c_str();
         InstalaFactoriaUserControls(app, *app.engine);
         auto* root = app_test::MuestraRaiz(app);
-        std::vector<std::string> contraste, pequenos, fuera;
+        std::vector<std::string> contraste, pequenos, fuera, flechas;
+        int barras = 0;
         const std::vector<std::string> paginas = PaginasSkin(inst.programa + "/symbols/skins/default");
         ASSERT_GT(paginas.size(), 50u);
         for (const std::string& nombre : paginas) {
@@ -377,6 +397,7 @@ TEST_P(DefaultSkinPages, EveryTextIsLargeAndClearAndNothingPassesTheScreenEdge) 
                 // here as a clone's are when it is laid out.
                 e.RecomputeMarginsPaddings();
                 CompruebaContrasteSkin(nombre, e, contraste);
+                barras += CompruebaFlechasSkin(nombre, e, flechas);
                 if (EsTextoSkin(e) && e.font.size < kAlturaTextoMinimaSkin)
                     pequenos.push_back(DescribeSkin(nombre, e) + ": " + std::to_string(e.font.size) + " px");
                 if (desplazado || !SeVeSkin(e) || e.width <= 0 || e.height <= 0) return;
@@ -397,6 +418,8 @@ TEST_P(DefaultSkinPages, EveryTextIsLargeAndClearAndNothingPassesTheScreenEdge) 
         EXPECT_TRUE(contraste.empty()) << contraste.size() << " texts below 4.5:1:" << lista(contraste);
         EXPECT_TRUE(pequenos.empty()) << pequenos.size() << " texts below 14 px:" << lista(pequenos);
         EXPECT_TRUE(fuera.empty()) << fuera.size() << " elements past the screen's edge:" << lista(fuera);
+        EXPECT_GT(barras, 10) << "the pages' lists and scrolling boxes";
+        EXPECT_TRUE(flechas.empty()) << flechas.size() << " scroll bars stretching their arrows:" << lista(flechas);
         app_test::QuitaRaiz(app, root);
     });
 }
@@ -405,6 +428,7 @@ const PantallaSkin kPantallasSkin[] = {
     {"Day800x480", 800, 480, "green", "#1E2A24"},
     {"Night800x480", 800, 480, "greendark", "#0E1411"},
     {"Day480x800", 480, 800, "green", "#1E2A24"},
+    {"Night480x800", 480, 800, "greendark", "#0E1411"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultSkinPages, ::testing::ValuesIn(kPantallasSkin), NombrePantallaSkin);

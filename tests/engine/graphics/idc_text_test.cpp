@@ -1,7 +1,7 @@
 // Tests of the drawing context's pens, brushes, colours, fonts, stock fonts, the program's font renderer
 // and text: caching of device objects, the colour moved off the transparent colour, hatch patterns,
-// minimum widths, font heights by screen scale, the label list, DrawTextA's flags and the fast extent
-// tables.
+// minimum widths, font heights by screen scale, the label list (whole labels and labels in pieces),
+// DrawTextA's flags and the fast extent tables.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -510,6 +510,48 @@ TEST(IDCText, SameLabelAtTheSamePointDrawsOnceUntilTheListIsCleared) {
     d.dc.ClearLabels();
     d.dc.TextOutA(2, 2, "Hg");
     EXPECT_GT(rojos(), 0);
+}
+
+TEST(IDCText, PlacesOfALabelInPiecesAreTakenTogetherOrNotAtAll) {
+    // A label placed before; then the pieces of another (letters overlapping one another, as a street's
+    // turned letters do), taken all or none.
+    const TRectIG antes(100, 100, 140, 120);
+    struct Caso {
+        const char* que;
+        std::vector<TRectIG> piezas;
+        bool tomadas;
+    } casos[] = {
+        {"beside it, overlapping one another", {{10, 10, 22, 30}, {18, 12, 30, 32}, {26, 14, 38, 34}}, true},
+        {"the last over it", {{60, 100, 72, 120}, {70, 100, 82, 120}, {96, 100, 108, 120}}, false},
+        {"the first over it", {{130, 110, 150, 130}, {150, 110, 170, 130}}, false},
+        {"a pixel off its edge", {{141, 100, 150, 120}}, true},
+        {"on its edge (edges count)", {{140, 100, 150, 120}}, false},
+        {"none", {}, true},
+    };
+    for (const Caso& c : casos) {
+        IDC dc;
+        ASSERT_TRUE(dc.ReservaEtiqueta(antes));
+        EXPECT_EQ(dc.ReservaEtiquetas(c.piezas.data(), int(c.piezas.size())), c.tomadas) << c.que;
+        EXPECT_EQ(dc.labels.Count(), 1 + (c.tomadas ? int(c.piezas.size()) : 0)) << c.que;
+    }
+    // The bound of the list holds for pieces too.
+    IDC lleno;
+    for (int i = 0; i <= IDC::kMaxEtiquetas; ++i)
+        ASSERT_TRUE(lleno.ReservaEtiqueta(TRectIG(i * 4, 0, i * 4 + 2, 2)));
+    const TRectIG lejos(0, 100, 4, 104);
+    EXPECT_FALSE(lleno.ReservaEtiquetas(&lejos, 1));
+}
+
+TEST(IDCText, AReservedPlaceCanLeaveOutTheOneRectangleItIsBeside) {
+    // A waypoint's label beside its own icon: the icon's place does not refuse it, any other place does.
+    IDC dc;
+    const TRectIG icono(0, 0, 20, 20), otro(40, 0, 60, 20);
+    ASSERT_TRUE(dc.ReservaEtiqueta(icono));
+    ASSERT_TRUE(dc.ReservaEtiqueta(otro));
+    EXPECT_FALSE(dc.ReservaEtiqueta(TRectIG(10, 5, 30, 15)));
+    EXPECT_TRUE(dc.ReservaEtiqueta(TRectIG(10, 5, 30, 15), &icono));
+    EXPECT_FALSE(dc.ReservaEtiqueta(TRectIG(25, 10, 35, 18), &icono)) << "overlaps the label just taken";
+    EXPECT_FALSE(dc.ReservaEtiqueta(TRectIG(50, 5, 70, 15), &icono)) << "overlaps the other icon";
 }
 
 TEST(IDCText, DrawTextFlagsBottomAndCalcRect) {

@@ -1,6 +1,6 @@
 // The street-name strip: pieces of one street joined and written once, arrows only for unnamed one-way
 // streets (turned to read left to right), a second strip of the same street without its name, and the
-// strips too short or too long to write.
+// strips too short or too long to write; a name gives way to a label placed before it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -133,6 +133,41 @@ TEST_F(StreetLabels, PieceWithoutNameOrDirectionIsIgnored) {
     Anyade(Recta(50, 200, 380, 200, 3), nullptr, 0);
     EXPECT_EQ(tira.NumPuntos(), 0);
     EXPECT_FALSE(tira.Pinta(l.dc, kCliente, 65001));
+}
+
+TEST_F(StreetLabels, ANameGivesWayToALabelPlacedBeforeItButAnArrowAloneDoesNot) {
+    // A label (a place's name, a waypoint's icon) placed on the line first: the street's name is not
+    // written there, and nothing of it is drawn; placed elsewhere it changes nothing. An unnamed one-way
+    // street's arrow is written over it all the same. A name written takes its letters' places.
+    struct Caso {
+        const char* que;
+        bool nombre;
+        TRectIG antes;
+        bool escrito;
+    } casos[] = {
+        {"a name under a label", true, TRectIG(250, 190, 290, 210), false},
+        {"a name beside a label", true, TRectIG(250, 300, 290, 320), true},
+        {"an arrow under a label", false, TRectIG(195, 190, 240, 210), true},
+    };
+    for (const Caso& c : casos) {
+        Lienzo lienzo;
+        ASSERT_TRUE(lienzo.dc.ReservaEtiqueta(c.antes));
+        TTiraNombre t;
+        t.Reinicia();
+        const std::vector<TPointIG> p = Recta(200, 200, 500, 200, 4);
+        t.Anyade(lienzo.dc, p.data(), int(p.size()), c.nombre ? grimaldi : nullptr, 9, kCliente, c.nombre ? 0 : 1,
+                 65001);
+        EXPECT_EQ(t.Pinta(lienzo.dc, kCliente, 65001), c.escrito) << c.que;
+        // (The arrow's picture is the symbol pack's, which this test does not load.)
+        if (c.nombre) {
+            EXPECT_EQ(lienzo.Distintos(kBlanco565) > 0, c.escrito) << c.que;
+        }
+        EXPECT_EQ(t.escritos.size(), c.escrito ? 1u : 0u) << c.que;
+        if (c.escrito && c.nombre) {
+            EXPECT_GT(lienzo.dc.labels.Count(), 1) << c.que;
+            EXPECT_FALSE(lienzo.dc.ReservaEtiqueta(TRectIG(260, 195, 280, 205))) << "the name's place is taken";
+        }
+    }
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Tests of waypoint drawing on the software drawing context: the cross of a missing icon, label placement,
-// the scale limit, circle point counts, the culling and decluttering of whole files, hit tests, the
-// composed overlay icon, and a golden image of a small file (tests/data/raster/waypoints_file.png,
-// rewritten with ORVAN_REGEN_GOLDEN=1).
+// the scale limit, circle point counts, the culling and decluttering of whole files (and the icons taken
+// before the map's names), hit tests, the composed overlay icon, and a golden image of a small file
+// (tests/data/raster/waypoints_file.png, rewritten with ORVAN_REGEN_GOLDEN=1).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <memory>
@@ -269,14 +270,14 @@ std::unique_ptr<TBalizas> FicheroEtiquetas(int n, const std::function<TPuntoCoor
     return f;
 }
 
-TEST_F(WaypointDrawing, BeyondTenWaypointsOnScreenALabelThatWouldCoverAnEarlierOneIsLeftOut) {
-    // All at one place: up to ten, every label is drawn (one over the other); beyond ten, only the file's
-    // first label, as if it were alone.
+TEST_F(WaypointDrawing, ALabelThatWouldCoverAnEarlierOneIsLeftOutHoweverFewWaypointsShow) {
+    // All at one place: two, ten or twelve waypoints show only the file's first label, as if it were alone,
+    // so that no label comes or goes as the number on the screen passes ten.
     auto lugar = [](int) { return M(100, -20); };
     Mapa solo(300, 40, 1.0f, 0, 0);
     FicheroEtiquetas(1, lugar)->Pinta(solo.dc, false, nullptr);
     ASSERT_GT(solo.Pintados(), 0);
-    for (int n : {10, 11, 12}) {
+    for (int n : {2, 10, 11, 12}) {
         auto f = FicheroEtiquetas(n, lugar);
         Mapa m(300, 40, 1.0f, 0, 0);
         f->Pinta(m.dc, false, nullptr);
@@ -285,11 +286,11 @@ TEST_F(WaypointDrawing, BeyondTenWaypointsOnScreenALabelThatWouldCoverAnEarlierO
         for (int y = 0; y < m.h; ++y)
             for (int x = 0; x < m.w; ++x)
                 distintos += m.at(x, y) != solo.at(x, y);
-        EXPECT_EQ(distintos == 0, n > 10) << n;
+        EXPECT_EQ(distintos, 0) << n;
     }
 }
 
-TEST_F(WaypointDrawing, AFewWaypointsLeaveOutALabelThatWouldCoverANameTheMapPlacedBefore) {
+TEST_F(WaypointDrawing, WaypointsLeaveOutALabelThatWouldCoverANameTheMapPlacedBefore) {
     // The map's own name of a place, placed on the context before a waypoint file of the same places: the
     // waypoint's label gives way to it (its place is not drawn twice); a name elsewhere changes nothing.
     auto lugar = [](int) { return M(100, -20); };
@@ -341,6 +342,76 @@ TEST_F(WaypointDrawing, DeclutteredLabelsStayTheSameWhileTheViewPans) {
         for (int x = caja.left; x <= caja.right; ++x)
             ASSERT_EQ(a.at(x, y), b.at(x + dx, y + dy)) << x << "," << y;
     EXPECT_EQ(a.Pintados(), b.Pintados());
+}
+
+TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLabelsOffThem) {
+    // Two waypoints shown by their cross (no such symbol), labels on the right: the second stands 30
+    // pixels right of the first, where the first's label runs.
+    auto fichero = [&](std::initializer_list<int> xs) {
+        auto f = std::make_unique<TBalizas>();
+        f->PonFlag(TElementoGPS::kFlagVisible, true);
+        for (int x : xs) {
+            auto b = Baliza(M(x, 0), x == 0 ? "First" : "Second", kNombreIcono | (4u << TBaliza::kShiftPosicion));
+            b->SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+            f->Inserta(b.release(), -1, false);
+        }
+        return f;
+    };
+    // Ink between the crosses (the first's label) and right of the second (the second's label).
+    auto tinta = [](const Mapa& m, int x0, int x1) {
+        int n = 0;
+        for (int y = 30; y < 50; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += m.at(x, y) != kFondo;
+        return n;
+    };
+    Mapa solo(300, 80, 1.0f, 100, 40);
+    fichero({0})->Pinta(solo.dc, false, nullptr);
+    ASSERT_GT(tinta(solo, 114, 126), 0) << "drawn alone, the first label runs where the second cross stands";
+    auto f = fichero({0, 30});
+
+    Mapa m(300, 80, 1.0f, 100, 40);
+    f->Reserva_Iconos(m.dc);
+    ASSERT_EQ(m.dc.labels.Count(), 2);
+    EXPECT_EQ(m.Pintados(), 0) << "taking places draws nothing";
+    // The map's names then: one over the second cross is refused, one beside it taken.
+    EXPECT_FALSE(m.dc.ReservaEtiqueta(TRectIG(125, 44, 175, 58)));
+    EXPECT_TRUE(m.dc.ReservaEtiqueta(TRectIG(200, 60, 240, 70)));
+    f->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(f->UltimasContadas(), 2);
+    EXPECT_EQ(tinta(m, 114, 126), 0) << "the first label gives way to the second icon";
+    EXPECT_GT(tinta(m, 142, 200), 0) << "the second label is drawn beside its own icon";
+    EXPECT_NE(m.at(100, 40), kFondo) << "icons are drawn either way";
+    EXPECT_NE(m.at(130, 40), kFondo);
+
+    // A hidden file takes nothing.
+    Mapa vacio(300, 80, 1.0f, 100, 40);
+    f->PonFlag(TElementoGPS::kFlagVisible, false);
+    f->Reserva_Iconos(vacio.dc);
+    EXPECT_EQ(vacio.dc.labels.Count(), 0);
+}
+
+TEST_F(WaypointDrawing, WaypointLabelsGiveWayToTheLabelsOfAFileDrawnBeforeThem) {
+    // A route's points or another file drawn first: its label takes its place, and the next file's label at
+    // the same spot is left out while its label elsewhere is drawn.
+    auto aqui = [](int) { return M(100, -20); };
+    Mapa solo(300, 40, 1.0f, 0, 0);
+    FicheroEtiquetas(1, aqui)->Pinta(solo.dc, false, nullptr);
+    const TRectIG caja = solo.Caja();
+    ASSERT_GT(caja.right, caja.left);
+    Mapa m(300, 40, 1.0f, 0, 0);
+    FicheroEtiquetas(1, aqui)->Pinta(m.dc, false, nullptr);
+    auto segundo = FicheroEtiquetas(2, [](int i) { return i == 0 ? M(250, -20) : M(100, -20); });
+    segundo->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(segundo->UltimasContadas(), 2);
+    for (int y = caja.top; y <= caja.bottom; ++y)
+        for (int x = caja.left; x <= caja.right; ++x)
+            ASSERT_EQ(m.at(x, y), solo.at(x, y)) << "the second file's Wpt1 over the first's Wpt0 at " << x << "," << y;
+    int lejos = 0;
+    for (int y = 0; y < m.h; ++y)
+        for (int x = 200; x < m.w; ++x)
+            lejos += m.at(x, y) != kFondo;
+    EXPECT_GT(lejos, 0) << "the second file's label elsewhere is drawn";
 }
 
 TEST_F(WaypointDrawing, BeyondFiveThousandWaypointsEachIsOnePixel) {
