@@ -213,6 +213,36 @@ int NivelFrontera(const Etiquetas& tags) {
     return n >= 1 && n <= 11 ? n : 0;
 }
 
+// The road lines' cuts (CortaEnCasas) made again in the road network's ways: the new node between the leg's two
+// nodes, the way's second part from it (with the way's rules), and the turn restrictions through the way's
+// last node moved to the second part, which now holds that node.
+void CortaRed(orvan_roadnet::DatosOsm& red, const std::vector<CorteVia>& cortes) {
+    for (const CorteVia& c : cortes) {
+        auto via = std::find_if(red.vias.begin(), red.vias.end(), [&](const auto& v) { return v.id == c.via; });
+        if (via == red.vias.end()) continue;
+        std::vector<int64_t>& n = via->nodos;
+        size_t i = 0;
+        while (i + 1 < n.size() && !(n[i] == c.antes && n[i + 1] == c.despues))
+            ++i;
+        if (i + 1 >= n.size()) continue;
+        orvan_roadnet::ViaOsm resto = *via;
+        resto.id = c.nueva;
+        resto.nodos.assign(n.begin() + std::ptrdiff_t(i) + 1, n.end());
+        resto.nodos.insert(resto.nodos.begin(), c.nodo);
+        const int64_t ultimo = n.back();
+        n.erase(n.begin() + std::ptrdiff_t(i) + 1, n.end());
+        n.push_back(c.nodo);
+        // New nodes take ids above every node of the extract: the list stays sorted.
+        red.nodos.push_back({c.nodo, c.lon, c.lat});
+        for (orvan_roadnet::RestriccionOsm& r : red.restricciones)
+            if (r.via == ultimo)
+                for (std::vector<int64_t>* vias : {&r.desde, &r.hasta})
+                    for (int64_t& w : *vias)
+                        if (w == c.via) w = c.nueva;
+        red.vias.insert(via + 1, std::move(resto));
+    }
+}
+
 } // namespace
 
 std::string NombreDeFichero(const std::string& fichero) {
@@ -275,6 +305,25 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
     if (!LeeOsm(op.osm, osm)) {
         error = "cannot read the extract " + op.osm;
         return false;
+    }
+    // ---- Road lines cut before the houses whose numbers the address index cannot place otherwise, before
+    // anything reads the ways. via_original: the extract's way of each second part.
+    std::vector<CorteVia> cortes;
+    std::unordered_map<int64_t, int64_t> via_original;
+    if (op.version_indice > 0) {
+        std::unordered_map<int64_t, int32_t> lineas;
+        for (const Via& v : osm.vias) {
+            const bool cerrada = v.nodos.size() >= 4 && v.nodos.front() == v.nodos.back();
+            const Capa* c = Clasifica(capas, v.tags, cerrada ? 3 : 1);
+            // As the ways below take them: a road line, or a closed way of an area layer of the key.
+            if (c && c->clave == "highway" && (c->tipo != 3 || cerrada)) lineas.emplace(v.id, 0);
+        }
+        cortes = CortaEnCasas(osm, capas, lineas, op.version_indice);
+        for (const CorteVia& c : cortes) {
+            auto it = via_original.find(c.via);
+            via_original[c.nueva] = it == via_original.end() ? c.via : it->second;
+        }
+        informe.cortes_casas = cortes.size();
     }
     DString error_datums;
     if (!ListaDatums().Lee(error_datums, op.datos.empty() ? nullptr : op.datos.c_str())) {
@@ -723,6 +772,7 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
             error = error_red;
             return false;
         }
+        CortaRed(red_osm, cortes);
         orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(red_osm, orvan_roadnet::OpcionesRed{});
         size_t tramo = 0;
         for (orvan_roadnet::Celda& c : red.red.celdas)
@@ -936,7 +986,10 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
     {
         std::ofstream lista(op.salida + ".ways");
         for (size_t k = 0; k < vias_link.size(); ++k)
-            lista << k << " " << vias_link[k] << "\n";
+        {
+            auto o = via_original.find(vias_link[k]);
+            lista << k << " " << (o == via_original.end() ? vias_link[k] : o->second) << "\n";
+        }
     }
     if (!op.bordes.empty()) {
         Bytes b;

@@ -244,7 +244,7 @@ TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
 // What the map keeps of each layer of the table against what osmium-tool finds in the extract
 // (monaco_osmium_classes.txt, make_fixtures.sh: osmium's points, lines and assembled areas, each given the
 // first matching line of the table as the writer does). On the detailed level a point is one object, a
-// road line one link; another line or an area is counted once, by the piece that holds its own first
+// road line one way (the road line list names the way of each link); another line or an area is counted once, by the piece that holds its own first
 // point (the other pieces start where a cell border cut it; a whole one whose first point lies within a
 // grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss one in
 // 500). Left out of the comparison, with the reason:
@@ -256,7 +256,7 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
     constexpr int32_t kBorde0 = 2, kBorde1 = 2 + 4091; // the grid values of a cell's borders
     const std::set<int32_t> fuera_de_comparacion{0x0600, 0x0601, 0x0602, 0x2E80, 0x0319};
     std::map<int32_t, int> osmium, mapa_capas;
-    std::map<int32_t, std::set<uint32_t>> links;
+    std::map<int32_t, std::set<int64_t>> links; // the ways of a layer's road lines (a way cut in two is one)
     std::set<int32_t> por_primer_punto;
     {
         std::ifstream in(Datos("monaco_osmium_classes.txt"));
@@ -288,10 +288,13 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
                     cortada = en_bordes >= 2;
                 }
                 if (o.Clase() != TObjetoCelda::kPunto) por_primer_punto.insert(o.Tipo());
-                if (o.LinkId() != TObjetoCelda::kSinLink)
-                    links[o.Tipo()].insert(o.LinkId());
-                else if (o.Clase() == TObjetoCelda::kPunto || !cortada)
+                if (o.LinkId() != TObjetoCelda::kSinLink) {
+                    // A link the road line list does not name counts on its own.
+                    const auto v = via_de_link.find(int32_t(o.LinkId()));
+                    links[o.Tipo()].insert(v != via_de_link.end() ? v->second : -int64_t(o.LinkId()) - 1);
+                } else if (o.Clase() == TObjetoCelda::kPunto || !cortada) {
                     ++mapa_capas[o.Tipo()];
+                }
             }
         }
     for (const auto& [id, l] : links)
