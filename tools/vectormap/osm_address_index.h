@@ -566,6 +566,8 @@ struct AreaOsm {
         y2 = std::max(y2, p.second);
     }
     bool Contiene(const Punto& p) const {
+        // Once set, the rectangle holds the rings (it only grows), so a point outside it is outside them.
+        if (x1 <= x2 && (p.first < x1 || p.first > x2 || p.second < y1 || p.second > y2)) return false;
         int dentro = 0;
         for (const auto& r : anillos)
             if (r.size() >= 4 && DentroAnillo(r, p)) ++dentro;

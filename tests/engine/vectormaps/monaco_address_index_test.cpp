@@ -394,8 +394,9 @@ TEST_F(MonacoAddressIndex, AStreetIsFoundWhileItsTypeIsTypedLetterByLetter) {
             hallada = hallada || std::string(r.lista[i]->calle.c_str()) == "Avenue des Papalins";
         EXPECT_TRUE(hallada) << q.calle.c_str();
         const std::string siguientes = r.siguientes.c_str() ? r.siguientes.c_str() : "";
-        if (k < nombre.size() && nombre[k] != ' ')
+        if (k < nombre.size() && nombre[k] != ' ') {
             EXPECT_NE(siguientes.find(nombre[k]), std::string::npos) << q.calle.c_str() << ": " << siguientes;
+        }
     }
 }
 
