@@ -985,8 +985,7 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
     EscribeEstilos(capas, estilos + ".qlay");
     {
         std::ofstream lista(op.salida + ".ways");
-        for (size_t k = 0; k < vias_link.size(); ++k)
-        {
+        for (size_t k = 0; k < vias_link.size(); ++k) {
             auto o = via_original.find(vias_link[k]);
             lista << k << " " << (o == via_original.end() ? vias_link[k] : o->second) << "\n";
         }

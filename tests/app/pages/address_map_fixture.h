@@ -18,6 +18,7 @@
 
 #include "osm_address_index.h"
 #include "search_fixture.h"
+#include "test_support/build_paths.h"
 #include "vectormaps/vector_map_fast.h"
 
 namespace searchtest {
@@ -26,8 +27,8 @@ namespace searchtest {
 // mean of its nodes), with the foot of the house on its street.
 struct DireccionExtracto {
     std::string calle, numero;
-    double lon = 0, lat = 0;          // the house
-    double pie_lon = 0, pie_lat = 0;  // the nearest point of its street's ways
+    double lon = 0, lat = 0;         // the house
+    double pie_lon = 0, pie_lat = 0; // the nearest point of its street's ways
 };
 
 // The named highway ways of an extract by their searched name, as lists of (longitude, latitude).
@@ -56,8 +57,7 @@ inline std::pair<double, double> PieEnLineas(const std::vector<std::vector<std::
         for (size_t i = 0; i + 1 < l.size(); ++i) {
             const double ax = l[i].first * kx, ay = l[i].second, bx = l[i + 1].first * kx, by = l[i + 1].second;
             const double dx = bx - ax, dy = by - ay, d2 = dx * dx + dy * dy;
-            const double t =
-                d2 > 0 ? std::clamp(((lon * kx - ax) * dx + (lat - ay) * dy) / d2, 0.0, 1.0) : 0.0;
+            const double t = d2 > 0 ? std::clamp(((lon * kx - ax) * dx + (lat - ay) * dy) / d2, 0.0, 1.0) : 0.0;
             const double px = ax + t * dx, py = ay + t * dy;
             const double d = std::hypot(px - lon * kx, py - lat);
             if (d < mejor) {
@@ -107,6 +107,14 @@ inline std::vector<DireccionExtracto> DireccionesDelExtracto(const orvan_osm::Os
         if (k > 0) anota(w.tags, x / k, y / k);
     }
     return v;
+}
+
+// An extract of the test data folder (its path there), read once for the process.
+inline const orvan_osm::Osm& ExtractoDeDatos(const std::string& ruta) {
+    static std::map<std::string, orvan_osm::Osm> leidos;
+    auto [it, nuevo] = leidos.try_emplace(ruta);
+    if (nuevo) orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/" + ruta, it->second);
+    return it->second;
 }
 
 inline TPuntoCoord Grados(double lon, double lat) {
@@ -290,8 +298,7 @@ protected:
             if (nombre.empty() || ix.NivelEfectivo(i) < 8) continue;
             ++cuenta;
             std::string fallo;
-            if (!PaginaEnCiudad(PaisDe(mapa, nombre), nombre, nombre, fallo))
-                faltan += fallo + "; ";
+            if (!PaginaEnCiudad(PaisDe(mapa, nombre), nombre, nombre, fallo)) faltan += fallo + "; ";
         }
         return faltan;
     }
@@ -299,7 +306,7 @@ protected:
     // their nodes (the index's own answer for a point, Zona_En: right where the municipalities' rectangles do
     // not overlap, as in a made-up town).
     static std::set<std::pair<std::string, std::string>> CallesPorRectangulo(TIndiceGeoCodesMPVF& ix,
-                                                                            const orvan_osm::Osm& osm) {
+                                                                             const orvan_osm::Osm& osm) {
         std::set<std::pair<std::string, std::string>> pedidas; // municipality, street
         for (const orvan_osm::Via& v : osm.vias) {
             const std::string nombre = orvan_osm::Etiqueta(v.tags, "name");
@@ -316,7 +323,8 @@ protected:
     // Each street under its municipality, typed in its searched form (capitals without accents, "ss" for the
     // sharp s, spaces for hyphens and apostrophes), as a user without those letters on the keyboard types it:
     // what no row listed ("; " after each).
-    std::string CallesQueFaltan(TMapaVectorialFast& mapa, const std::set<std::pair<std::string, std::string>>& pedidas) {
+    std::string CallesQueFaltan(TMapaVectorialFast& mapa,
+                                const std::set<std::pair<std::string, std::string>>& pedidas) {
         std::string faltan;
         for (const auto& [ciudad, calle] : pedidas) {
             std::string fallo;

@@ -19,6 +19,9 @@ namespace {
 
 using namespace searchtest;
 
+// The extract the map is made from, in the test data folder.
+const char* const kExtractoDemo = "routing/monaco.osm.gz";
+
 // The map is kept to the end of the process on purpose: the engine's cell cache is a static of its own, gone
 // before a map held in a static here would be.
 TMapaVectorialFast* MapaDemo() {
@@ -125,22 +128,12 @@ TEST_F(AddressOnTheDemoMap, ANumberTheStreetLacksOffersItsNeighbours) {
     }
 }
 
-// The extract the map was made from (tests/data/routing/monaco.osm.gz), read once.
-const orvan_osm::Osm& ExtractoDemo() {
-    static const orvan_osm::Osm osm = [] {
-        orvan_osm::Osm o;
-        orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/routing/monaco.osm.gz", o);
-        return o;
-    }();
-    return osm;
-}
-
 // Every address of the extract, asked on the page as a user of the town types it (the municipality that
 // holds the house, the street as the address spells it, the number), is found and navigated to within 10 m
 // of its house's foot on the street or of the house.
 TEST_F(AddressOnTheDemoMap, EveryAddressOfTheExtractLeadsToItsHouse) {
-    ASSERT_GT(ExtractoDemo().nodos.size(), 1000u);
-    const Recorrido r = RecorreDirecciones(*MapaDemo(), ExtractoDemo(), "Monaco");
+    ASSERT_GT(ExtractoDeDatos(kExtractoDemo).nodos.size(), 1000u);
+    const Recorrido r = RecorreDirecciones(*MapaDemo(), ExtractoDeDatos(kExtractoDemo), "Monaco");
     EXPECT_EQ(r.pedidas, 22);
     EXPECT_EQ(r.halladas, r.pedidas) << r.perdidas;
     EXPECT_EQ(r.lejanas, "");

@@ -20,6 +20,9 @@ namespace {
 
 using namespace searchtest;
 
+// The extract the map is made from, in the test data folder.
+const char* const kExtractoPueblo = "vectormaps/second_town.osm";
+
 const char* const kAustria = "\xC3\x96sterreich"; // "Österreich"
 
 // The map is kept to the end of the process on purpose: the engine's cell cache is a static of its own, gone
@@ -42,16 +45,6 @@ TMapaVectorialFast* MapaPueblo() {
         return m.release();
     }();
     return mapa;
-}
-
-// The town's extract, read once.
-const orvan_osm::Osm& ExtractoPueblo() {
-    static const orvan_osm::Osm osm = [] {
-        orvan_osm::Osm o;
-        orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/vectormaps/second_town.osm", o);
-        return o;
-    }();
-    return osm;
 }
 
 // A point of the town's plan (metres east and north of the extract's south-west corner), as
@@ -144,7 +137,7 @@ TEST_F(AddressInASecondTown, CountryTownStreetAndNumberLeadToTheHouse) {
 // street as the address spells it, with its sharp s and umlauts, the number), is navigated to within 10 m of its
 // house's foot on the street or of the house.
 TEST_F(AddressInASecondTown, EveryAddressOfTheExtractLeadsToItsHouse) {
-    const Recorrido r = RecorreDirecciones(*MapaPueblo(), ExtractoPueblo(), "second town");
+    const Recorrido r = RecorreDirecciones(*MapaPueblo(), ExtractoDeDatos(kExtractoPueblo), "second town");
     EXPECT_EQ(r.pedidas, 51);
     EXPECT_EQ(r.halladas, r.pedidas) << r.perdidas;
     EXPECT_EQ(r.lejanas, "");
@@ -156,7 +149,7 @@ TEST_F(AddressInASecondTown, EveryCityAndEveryStreetOfTheExtractIsListed) {
     int ciudades = 0;
     EXPECT_EQ(CiudadesQueFaltan(*MapaPueblo(), ciudades), "");
     EXPECT_EQ(ciudades, 2);
-    const auto calles = CallesPorRectangulo(*MapaPueblo()->indice, ExtractoPueblo());
+    const auto calles = CallesPorRectangulo(*MapaPueblo()->indice, ExtractoDeDatos(kExtractoPueblo));
     EXPECT_EQ(calles.size(), 6u);
     EXPECT_EQ(CallesQueFaltan(*MapaPueblo(), calles), "");
 }

@@ -244,10 +244,10 @@ TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
 // What the map keeps of each layer of the table against what osmium-tool finds in the extract
 // (monaco_osmium_classes.txt, make_fixtures.sh: osmium's points, lines and assembled areas, each given the
 // first matching line of the table as the writer does). On the detailed level a point is one object, a
-// road line one way (the road line list names the way of each link); another line or an area is counted once, by the piece that holds its own first
-// point (the other pieces start where a cell border cut it; a whole one whose first point lies within a
-// grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss one in
-// 500). Left out of the comparison, with the reason:
+// road line one way (the road line list names the way of each link); another line or an area is counted once, by the
+// piece that holds its own first point (the other pieces start where a cell border cut it; a whole one whose first
+// point lies within a grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss
+// one in 500). Left out of the comparison, with the reason:
 // - the borders (0x0600-0x0602): drawn from the member ways of the boundary relations, which osmium's
 //   export gives as the relations' areas;
 // - bare addresses (0x2E80): not a line of the table;
