@@ -73,6 +73,10 @@ constexpr size_t kMuestraNodos = 2000;
 constexpr double kRedondeoExtension = 1000.0;
 // Points along each side of the geographic box when its projected box is taken.
 constexpr int kPuntosLado = 32;
+// The street name layer's pseudo-key in the layer table (no OpenStreetMap object carries it), and the shortest
+// street line (m) that gets a name label on the coarser levels.
+constexpr const char* kClaveEtiqueta = "orvan:label";
+constexpr double kLargoEtiquetaCalle = 100.0;
 
 // The colour word of a layer text line (red in the low byte), darkened by f.
 uint32_t PalabraColor(const std::string& hex, double f = 1.0) {
@@ -176,6 +180,7 @@ struct Elemento {
     int sentido = 0; // 1 along, -1 against
     bool tunel = false;
     uint16_t altura = 0;
+    bool solo_gruesos = false; // a street's name label: only on the coarser levels
 };
 
 struct DefNivel {
@@ -550,6 +555,42 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
         anyade(std::move(e));
     }
 
+    // ---- Street names on the coarser levels. The painter writes a line's name only along a pen wider than 6
+    // pixels, which a street's line no longer is once zoomed out past a metre or two a pixel; there a point of
+    // the street name layer at the middle of each named street line of kLargoEtiquetaCalle or more carries
+    // the name (the painter leaves out a point's name that would overlap one written before it).
+    if (const Capa* etiqueta = Clasifica(capas, Etiquetas{{kClaveEtiqueta, "street"}}, 2)) {
+        const size_t lineas = elementos.size();
+        for (size_t i = 0; i < lineas; ++i) {
+            if (elementos[i].link < 0 || elementos[i].nombre.empty() || elementos[i].capa->tipo != 1 ||
+                !EsCalle(*elementos[i].capa))
+                continue;
+            const Anillo& l = elementos[i].anillos[0];
+            double largo = 0;
+            for (size_t k = 1; k < l.size(); ++k)
+                largo += std::hypot(l[k].first - l[k - 1].first, l[k].second - l[k - 1].second);
+            if (largo < kLargoEtiquetaCalle) continue;
+            P medio = l.front();
+            double falta = largo / 2;
+            for (size_t k = 1; k < l.size(); ++k) {
+                const double d = std::hypot(l[k].first - l[k - 1].first, l[k].second - l[k - 1].second);
+                if (d >= falta && d > 0) {
+                    medio = {l[k - 1].first + (l[k].first - l[k - 1].first) * falta / d,
+                             l[k - 1].second + (l[k].second - l[k - 1].second) * falta / d};
+                    break;
+                }
+                falta -= d;
+            }
+            Elemento e;
+            e.capa = etiqueta;
+            e.anillos = {{medio}};
+            e.nombre = elementos[i].nombre;
+            e.via = elementos[i].via;
+            e.solo_gruesos = true;
+            anyade(std::move(e));
+        }
+    }
+
     // ---- The sea, from the coastline ways, in the layer of natural=sea. Its sides along the box's edge are
     // straight in degrees: points every kPuntosLado-th of the box's side keep them on the box once projected.
     if (const Capa* mar = Clasifica(capas, Etiquetas{{"natural", "sea"}}, 3); mar && mar->tipo == 3) {
@@ -821,7 +862,7 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
         std::vector<std::vector<uint32_t>> en_celda(size_t(d.columnas) * size_t(d.filas));
         for (size_t i = 0; i < elementos.size(); ++i) {
             const Elemento& e = elementos[i];
-            if (!EnNivel(*e.capa, d)) continue;
+            if (!EnNivel(*e.capa, d) || (e.solo_gruesos && d.escala_fina <= 0)) continue;
             std::vector<Anillo>& g = geometria[i];
             if (e.capa->tipo == 2) {
                 g = e.anillos;

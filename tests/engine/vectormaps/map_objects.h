@@ -20,9 +20,9 @@ using Anillo = std::vector<std::pair<double, double>>;
 // The objects of a layer on level 0: their points in map units, one list per object, cell by cell; their
 // names in nombres when it is given.
 inline std::vector<Anillo> ObjetosDeCapa(TMapaVectorialFast& mapa, int32_t capa,
-                                         std::vector<std::string>* nombres = nullptr) {
+                                         std::vector<std::string>* nombres = nullptr, size_t nivel = 0) {
     std::vector<Anillo> r;
-    const TLevelVectorialFast& n = *mapa.niveles[0];
+    const TLevelVectorialFast& n = *mapa.niveles[nivel];
     for (int32_t f = 0; f < n.filas; ++f)
         for (int32_t c = 0; c < n.columnas; ++c) {
             TDibVect celda;

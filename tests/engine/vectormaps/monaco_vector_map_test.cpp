@@ -2,6 +2,7 @@
 // osmium-tool and cs2cs answer for the same extract (tests/data/vectormaps, make_fixtures.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -318,6 +319,63 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
     }
     EXPECT_EQ(diferencias, "");
     EXPECT_GT(comparadas, 30);
+}
+
+// Past a metre or two a pixel a street's line is too thin for its name (names are written along pens wider
+// than 6 pixels): the coarser level that still shows the streets (up to 5 m a pixel) carries a label point with
+// the street's name at the middle of each named street line of 100 m or more, on that line; the detailed level,
+// whose lines carry their names, and the levels past 5 m a pixel hold none.
+TEST_F(MonacoVectorMap, StreetNamesStayOnTheCoarserLevelAsLabelPoints) {
+    constexpr int32_t kEtiquetas = 0x3D01;
+    constexpr double kSobreSuCalle = 1.0; // metres: the grid of the cells
+    // The named road lines of the detailed level, by name, in map units (metres).
+    std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> calles;
+    std::vector<std::vector<std::pair<std::string, std::pair<double, double>>>> etiquetas(mapa.niveles.size());
+    for (size_t n = 0; n < mapa.niveles.size(); ++n) {
+        const TLevelVectorialFast& nivel = *mapa.niveles[n];
+        for (int32_t f = 0; f < nivel.filas; ++f)
+            for (int32_t c = 0; c < nivel.columnas; ++c) {
+                TDibVect celda;
+                ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+                for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                    const TObjetoCelda& o = celda.Objeto(i);
+                    const std::string nombre = celda.GetNombre(i) ? celda.GetNombre(i) : "";
+                    std::vector<std::pair<double, double>> puntos;
+                    for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+                        double x = 0, y = 0;
+                        celda.GetPuntoMapa(o.primer_punto + j, x, y);
+                        puntos.push_back({x, y});
+                    }
+                    if (o.Tipo() == kEtiquetas) {
+                        EXPECT_EQ(o.Clase(), TObjetoCelda::kPunto);
+                        etiquetas[n].push_back({nombre, puntos.front()});
+                    } else if (n == 0 && o.LinkId() != TObjetoCelda::kSinLink && !nombre.empty()) {
+                        calles[nombre].push_back(puntos);
+                    }
+                }
+            }
+    }
+    ASSERT_GE(mapa.niveles.size(), 3u);
+    EXPECT_TRUE(etiquetas[0].empty());
+    for (size_t n = 2; n < mapa.niveles.size(); ++n)
+        EXPECT_TRUE(etiquetas[n].empty()) << "level " << n;
+    EXPECT_GT(etiquetas[1].size(), 100u);
+    std::set<std::string> nombres;
+    for (const auto& [nombre, p] : etiquetas[1]) {
+        nombres.insert(nombre);
+        double cerca = 1e300;
+        for (const auto& linea : calles[nombre])
+            for (size_t k = 0; k + 1 < linea.size(); ++k) {
+                const double ax = linea[k].first, ay = linea[k].second;
+                const double dx = linea[k + 1].first - ax, dy = linea[k + 1].second - ay, l2 = dx * dx + dy * dy;
+                const double t = l2 > 0 ? std::clamp(((p.first - ax) * dx + (p.second - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+                cerca = std::min(cerca, std::hypot(ax + t * dx - p.first, ay + t * dy - p.second));
+            }
+        EXPECT_LT(cerca, kSobreSuCalle) << nombre << " lies on no street line of its name";
+    }
+    for (const char* calle :
+         {"Boulevard Albert 1er", "Avenue Princesse Grace", "Boulevard du Larvotto", "Rue Grimaldi"})
+        EXPECT_TRUE(nombres.count(calle)) << calle;
 }
 
 // The sea made from the extract's coastline against the same sea made by GEOS and PROJ

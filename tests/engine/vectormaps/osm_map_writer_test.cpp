@@ -34,7 +34,7 @@ using vmaptest::ValorFixture;
 
 constexpr int32_t kBosque = 0x0420, kAgua = 0x0310, kAparcamiento = 0x0440;
 constexpr int32_t kPuntoAparcamiento = 0x2F0B, kCumbre = 0x3C16, kPueblo = 0x2CEF, kFronteraPais = 0x0601;
-constexpr int32_t kMar = 0x0319;
+constexpr int32_t kMar = 0x0319, kEtiquetaCalle = 0x3D01;
 
 // A synthetic extract around a centre: its own box, a country boundary inside it (and, with dos_paises, a
 // second country beside it holding nothing), a named street, a building of about 60 x 40 m, a forest with
@@ -292,7 +292,8 @@ TEST_F(OsmMapWriter, MultipolygonsHolesCutRelationsAndAreaSymbols) {
 }
 
 // Every level is four times coarser than the one before, and the last holds the whole map in at most
-// 3 x 3 cells, so that the painter (which refuses a level of more than nine visible cells) always has one.
+// 3 x 3 cells, so that the painter (which refuses a level of more than nine visible cells) always has one;
+// the street's name goes on with it to the coarser level that still shows the street.
 TEST_F(OsmMapWriter, LevelsEndInOneThePainterCanAlwaysShow) {
     const CasoExtracto c{"levels.osm", {25.0, 60.2, "Riverland", "RL", false}, "Levels", 35, {"Riverland"}};
     EscritorOsm osm(c.extracto);
@@ -307,6 +308,13 @@ TEST_F(OsmMapWriter, LevelsEndInOneThePainterCanAlwaysShow) {
     EXPECT_LE(mapa.niveles.back()->columnas, 3);
     EXPECT_LE(mapa.niveles.back()->filas, 3);
     EXPECT_GE(mapa.niveles.back()->escala, 200.0f) << "the map shows at overview scales";
+    // The street's name on the coarser level, as a label point on the street (its line is too thin there to
+    // carry the name); the detailed level's line carries it itself.
+    std::vector<std::string> nombres;
+    EXPECT_TRUE(ObjetosDeCapa(mapa, kEtiquetaCalle).empty());
+    const auto etiquetas = ObjetosDeCapa(mapa, kEtiquetaCalle, &nombres, 1);
+    ASSERT_EQ(etiquetas.size(), 1u);
+    EXPECT_EQ(nombres[0], "Main Street");
 }
 
 // ---- The sea from the coastline.
