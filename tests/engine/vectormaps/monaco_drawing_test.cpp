@@ -28,6 +28,7 @@
 #include "vectormaps/vector_map_fast.h"
 #include "layers/layer_set.h"
 #include "layers/polyline_layer.h"
+#include "map_objects.h"
 #include "../graphics/opengl_test_support.h"
 
 namespace {
@@ -208,16 +209,8 @@ TEST_P(MonacoScales, EveryScaleShowsRoadsAndWaterNeverBlank) {
         EXPECT_TRUE(calles->Visible_Escala(float(k.metros_pixel), 0));
         ASSERT_GE(~nivel, 0);
         ASSERT_LT(size_t(~nivel), mapa.niveles.size());
-        const TLevelVectorialFast& n = *mapa.niveles[size_t(~nivel)];
-        int residenciales = 0;
-        for (int32_t f = 0; f < n.filas; ++f)
-            for (int32_t c = 0; c < n.columnas; ++c) {
-                TDibVect celda;
-                ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, f, c));
-                for (int32_t i = 0; i < celda.NumObjetos(); ++i)
-                    residenciales += celda.Objeto(i).Tipo() == kCapaResidencial;
-            }
-        EXPECT_GT(residenciales, 100) << "level " << ~nivel;
+        EXPECT_GT(vmaptest::ObjetosDeCapa(mapa, kCapaResidencial, nullptr, size_t(~nivel)).size(), 100u)
+            << "level " << ~nivel;
     }
     if (k.agua) {
         // The sea south-east of the town fills a good part of the frame (its colour is the water's).

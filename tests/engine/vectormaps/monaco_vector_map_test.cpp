@@ -331,30 +331,17 @@ TEST_F(MonacoVectorMap, StreetNamesStayOnTheCoarserLevelAsLabelPoints) {
     // The named road lines of the detailed level, by name, in map units (metres).
     std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> calles;
     std::vector<std::vector<std::pair<std::string, std::pair<double, double>>>> etiquetas(mapa.niveles.size());
-    for (size_t n = 0; n < mapa.niveles.size(); ++n) {
-        const TLevelVectorialFast& nivel = *mapa.niveles[n];
-        for (int32_t f = 0; f < nivel.filas; ++f)
-            for (int32_t c = 0; c < nivel.columnas; ++c) {
-                TDibVect celda;
-                ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
-                for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
-                    const TObjetoCelda& o = celda.Objeto(i);
-                    const std::string nombre = celda.GetNombre(i) ? celda.GetNombre(i) : "";
-                    std::vector<std::pair<double, double>> puntos;
-                    for (int32_t j = 0; j < o.NumPuntos(); ++j) {
-                        double x = 0, y = 0;
-                        celda.GetPuntoMapa(o.primer_punto + j, x, y);
-                        puntos.push_back({x, y});
-                    }
-                    if (o.Tipo() == kEtiquetas) {
-                        EXPECT_EQ(o.Clase(), TObjetoCelda::kPunto);
-                        etiquetas[n].push_back({nombre, puntos.front()});
-                    } else if (n == 0 && o.LinkId() != TObjetoCelda::kSinLink && !nombre.empty()) {
-                        calles[nombre].push_back(puntos);
-                    }
-                }
+    for (size_t n = 0; n < mapa.niveles.size(); ++n)
+        vmaptest::CadaObjeto(mapa, n, [&](TDibVect& celda, int32_t i) {
+            const TObjetoCelda& o = celda.Objeto(i);
+            const std::string nombre = celda.GetNombre(i) ? celda.GetNombre(i) : "";
+            if (o.Tipo() == kEtiquetas) {
+                EXPECT_EQ(o.Clase(), TObjetoCelda::kPunto);
+                etiquetas[n].push_back({nombre, vmaptest::PuntosDe(celda, i).front()});
+            } else if (n == 0 && o.LinkId() != TObjetoCelda::kSinLink && !nombre.empty()) {
+                calles[nombre].push_back(vmaptest::PuntosDe(celda, i));
             }
-    }
+        });
     ASSERT_GE(mapa.niveles.size(), 3u);
     EXPECT_TRUE(etiquetas[0].empty());
     for (size_t n = 2; n < mapa.niveles.size(); ++n)
