@@ -374,7 +374,11 @@ void TPageMenuAddress::RellenaLista() {
     // The numbers offered for one the street lacks wait for the user's choice.
     if (step != kCruce && step != kNumero && ltbResult->items.Count() > 0) {
         ltbResult->selectedIndex = 0;
+        // In the city step the next keys still search the country the page shows: a recent city of another
+        // country (or a city that lies in none) in the first row does not move the search there.
+        const DString pais = address.pais;
         address = *results[0];
+        if (step == kCiudad && !pais.IsEmpty()) address.pais = pais;
     }
     if (btnOk) btnOk->enabled = FilaElegida() ? 1 : 0;
     ltbResult->RequestRepaint();

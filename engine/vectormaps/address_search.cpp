@@ -335,6 +335,16 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
     }
     const int J = Q.strlen();
     const BMString bm(Q.c_str());
+    // The street types as typed before a name ("AVENUE ", "L " for "L'"): a typed text that begins one matches
+    // every street of that type, so that a whole name can be typed letter by letter from its type.
+    std::vector<std::string> tipos_tecleados(prefijos.size());
+    if (q.calle_corta.IsEmpty() && P < 0 && J > 0)
+        for (size_t i = 0; i < prefijos.size(); ++i) {
+            const DString normal = Normaliza(prefijos[i], codepage);
+            std::string t = normal.c_str() ? normal.c_str() : "";
+            if (!t.empty() && t.back() != ' ') t += ' ';
+            if (t.size() > 1) tipos_tecleados[i] = t;
+        }
     std::set<std::string> sig;
     int cuenta = 0, exactas = 0, sufijas = 0;
     std::vector<uint8_t> cruce;
@@ -371,8 +381,13 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                 N = ClaveDireccion(crudo, codepage);
             }
             const int E = J == 0 ? 0 : bm.Search(N.c_str(), N.strlen());
-            if (E < 0) continue;
             const int pr = int16_t(LoadLE16(rec + 12)), su = int16_t(LoadLE16(rec + 14));
+            const std::string* tipo = nullptr; // the street's type, when the typed text is the start of it
+            if (E < 0 && pr >= 0 && size_t(pr) < tipos_tecleados.size()) {
+                const std::string& t = tipos_tecleados[size_t(pr)];
+                if (!t.empty() && size_t(J) <= t.size() && t.compare(0, size_t(J), Q.c_str()) == 0) tipo = &t;
+            }
+            if (E < 0 && !tipo) continue;
             if (P >= 0 && pr != P) continue;
             if (X >= 0 && su != X) continue;
             // Where the results of this record stand: a house (segment, fraction, number); without flag
@@ -412,10 +427,10 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                 }
                 if (seg >= 0) colocaciones.push_back({seg, f, q.numero});
             }
-            if (!q.cruce.IsEmpty() && N.strlen() == J) cruce.assign(rec, rec + tr);
+            if (!q.cruce.IsEmpty() && !tipo && N.strlen() == J) cruce.assign(rec, rec + tr);
             if (!colocaciones.empty()) {
-                const bool exacta = N.strlen() == J;
-                const bool sufija = !exacta && N.strlen() - E == J;
+                const bool exacta = !tipo && N.strlen() == J;
+                const bool sufija = !tipo && !exacta && N.strlen() - E == J;
                 if (exacta)
                     ++exactas;
                 else if (sufija)
@@ -464,7 +479,12 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                     else
                         r.Inserta(g.release());
                 }
-                if (J + E < N.strlen()) sig.insert(N.GetNextChar(J + E).c_str());
+                if (tipo && size_t(J) < tipo->size())
+                    sig.insert(tipo->substr(size_t(J), 1));
+                else if (tipo && N.strlen() > 0)
+                    sig.insert(N.GetNextChar(0).c_str());
+                else if (!tipo && J + E < N.strlen())
+                    sig.insert(N.GetNextChar(J + E).c_str());
                 ++cuenta;
             }
         }

@@ -72,7 +72,9 @@ int main(int argc, char** argv) {
         regiones += (regiones.empty() ? "" : ", ") + r;
     std::printf("make_vmap: \"%s\", regions %s, projection %s\n", inf.nombre.c_str(),
                 regiones.empty() ? "none" : regiones.c_str(), inf.proyeccion.c_str());
-    std::printf("make_vmap: road network of %zu nodes, %zu edges\n", inf.nodos_red, inf.tramos_red);
+    std::printf("make_vmap: road network of %zu nodes, %zu edges; %zu road lines cut before a house the address "
+                "index could not place otherwise\n",
+                inf.nodos_red, inf.tramos_red, inf.cortes_casas);
     std::printf("make_vmap: %zu multipolygons drawn, %zu with no closed ring, %zu unclosed member chains left "
                 "out, %zu objects left out of full cells\n",
                 inf.multipoligonos, inf.multipoligonos_sin_area, inf.cadenas_abiertas, inf.objetos_descartados);

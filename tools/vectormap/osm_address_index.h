@@ -25,13 +25,16 @@
 // link id; the house numbers come from the "addr:housenumber" nodes and ways of the street, each given to the nearest
 // way of that name, and each house gets a range of its own on that way (AjustaCalle: odd numbers on the first side,
 // even on the second) that puts its number at the fraction along the way of its foot point; a way without houses
-// gets one segment without numbers. Postcodes come from the relation
+// gets one segment without numbers. A house that no range of whole numbers can place near its foot (out of
+// order with its neighbours) has its road line cut just before its foot (CortaEnCasas, before the map is
+// written), so that it starts a line of its own. Postcodes come from the relation
 // ("addr:postcode", "postal_code"), else the most common "addr:postcode" inside the municipality. POIs are the named
 // nodes whose point layer has the key amenity, shop or tourism, keyed by the layer id as category.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -347,6 +350,35 @@ inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, 
     return rangos;
 }
 
+// The houses (indices into casas) of one parity that the ranges place farther than kMetrosObjetivo from their
+// feet, as the index reader places them: the first range that holds a number answers it, at its fraction along
+// the range's way. A number that several houses bear is placed when one of them is near; the first house of a
+// number that is not stands for it.
+inline std::vector<size_t> CasasLejanas(const std::vector<CasaCalle>& casas, const std::vector<RangoCalle>& rangos,
+                                        int paridad) {
+    std::map<int, std::vector<size_t>> por_numero;
+    for (size_t i = 0; i < casas.size(); ++i)
+        if ((casas[i].numero & 1) == paridad && casas[i].numero >= 1 && casas[i].numero <= 32766)
+            por_numero[casas[i].numero].push_back(i);
+    std::vector<size_t> lejanas;
+    for (const auto& [numero, suyas] : por_numero) {
+        const RangoCalle* r = nullptr;
+        for (const RangoCalle& g : rangos)
+            if (g.f >= 1 && (g.f & 1) == (numero & 1) && numero >= std::min(g.f, g.l) && numero <= std::max(g.f, g.l)) {
+                r = &g;
+                break;
+            }
+        double metros = 1e300;
+        for (size_t i : suyas)
+            if (r && casas[i].via == r->via) {
+                const double t = r->l == r->f ? 0.0 : double(float(numero - r->f) / float(r->l - r->f));
+                metros = std::min(metros, std::abs(t - casas[i].fraccion) * casas[i].largo);
+            }
+        if (metros > kMetrosObjetivo) lejanas.push_back(suyas.front());
+    }
+    return lejanas;
+}
+
 // The segments of a street from the ranges of its two parities (each in the order AjustaCalle gives): odd
 // ranges on the first side, even ones on the second, a range of each on one segment where the two lists
 // reach the same way together, else a segment with one side empty; each list keeps its order, which is all
@@ -534,6 +566,8 @@ struct AreaOsm {
         y2 = std::max(y2, p.second);
     }
     bool Contiene(const Punto& p) const {
+        // Once set, the rectangle holds the rings (it only grows), so a point outside it is outside them.
+        if (x1 <= x2 && (p.first < x1 || p.first > x2 || p.second < y1 || p.second > y2)) return false;
         int dentro = 0;
         for (const auto& r : anillos)
             if (r.size() >= 4 && DentroAnillo(r, p)) ++dentro;
@@ -590,12 +624,22 @@ inline std::string ClaveDeBusqueda(const std::string& nombre) {
     return ClaveDireccion(t, 65001).c_str();
 }
 
+// A house whose number its street's ranges cannot place near its foot: the road line it faces and the fraction
+// of that line's length before its foot.
+struct CasaLejana {
+    int64_t via = 0;
+    double fraccion = 0;
+};
+
 // The index of the extract. link_de_via: the link id of each way drawn as a road line; nodo_red: the
 // road network's node index of each OSM node it holds (none: every segment's node is 0). A segment's
 // node is the network node of its way's first node, 0 for a way the network does not hold.
+// lejanas: when given, gets the houses whose numbers the ranges cannot place within kMetrosObjetivo of their
+// feet (CortaEnCasas cuts their road lines there).
 inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Capa>& capas,
                                            const std::unordered_map<int64_t, int32_t>& link_de_via, int version,
-                                           const std::unordered_map<int64_t, int32_t>& nodo_red = {}) {
+                                           const std::unordered_map<int64_t, int32_t>& nodo_red = {},
+                                           std::vector<CasaLejana>* lejanas = nullptr) {
     using namespace indice_osm;
     vmap_indice::Indice x;
     x.version = version;
@@ -942,7 +986,12 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
                     casas_aqui.push_back({n, k, f, largo});
             }
             std::set<size_t> con_numeros;
-            for (const auto& [impar, par] : UneLados(AjustaCalle(casas_aqui, 1), AjustaCalle(casas_aqui, 0))) {
+            const std::vector<RangoCalle> impares = AjustaCalle(casas_aqui, 1), pares = AjustaCalle(casas_aqui, 0);
+            if (lejanas)
+                for (int paridad : {0, 1})
+                    for (size_t i : CasasLejanas(casas_aqui, paridad ? impares : pares, paridad))
+                        lejanas->push_back({lista[casas_aqui[i].via].via->id, casas_aqui[i].fraccion});
+            for (const auto& [impar, par] : UneLados(impares, pares)) {
                 vmap_indice::Segmento s;
                 const size_t k = impar.f != 0 ? impar.via : par.via;
                 if (!segmento(k, s)) continue;
@@ -1027,6 +1076,119 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
         x.pois.push_back(std::move(p));
     }
     return x;
+}
+
+// A road line cut before a house (CortaEnCasas): the way keeps its id and its nodes up to a new node on one of
+// its legs, and a new way with its tags goes on from that node.
+struct CorteVia {
+    int64_t via = 0;                // the way cut
+    int64_t antes = 0, despues = 0; // the nodes of the leg the new node lies on
+    int64_t nodo = 0;               // the new node
+    double lon = 0, lat = 0;
+    int64_t nueva = 0; // the way after the cut
+};
+
+// How far before a house's foot its road line is cut (m), so that the house faces the start of the line after
+// the cut rather than the end of the one before; the least length a cut leaves either part; the most rounds of
+// cuts (each fits the index again).
+constexpr double kMetrosAntesDelPie = 1.0;
+constexpr double kMetrosMinimosCorte = 2.0;
+constexpr int kRondasCorte = 3;
+
+// Cuts the road lines where the index cannot place a house's number within kMetrosObjetivo of its foot. A range
+// places its first number at its way's start and the others in their order along the way, so a house out of
+// order with its neighbours (numbers 6, 4, 8 along one way, 6 and 4 a few metres apart) has no range of
+// whole numbers that places it; a line of its own that starts just before its foot has one (its number
+// first). lineas: the ways drawn as road lines (the second parts of cut ways are added); each round fits the
+// index and cuts each way once, before the first such house along it; open ways only. New nodes and ways take
+// ids above the extract's; a relation that holds a cut way holds its second part after it. The cuts, in the
+// order made, for the road network.
+inline std::vector<CorteVia> CortaEnCasas(Osm& osm, const std::vector<Capa>& capas,
+                                          std::unordered_map<int64_t, int32_t>& lineas, int version) {
+    using indice_osm::Plano;
+    std::vector<CorteVia> cortes;
+    int64_t nodo_libre = 0, via_libre = 0;
+    for (const auto& [id, n] : osm.nodos)
+        nodo_libre = std::max(nodo_libre, id);
+    for (const Via& v : osm.vias)
+        via_libre = std::max(via_libre, v.id);
+    for (int ronda = 0; ronda < kRondasCorte; ++ronda) {
+        std::vector<CasaLejana> lejanas;
+        ConstruyeIndice(osm, capas, lineas, version, {}, &lejanas);
+        std::map<int64_t, double> primera; // way -> fraction of its first such house
+        for (const CasaLejana& c : lejanas) {
+            auto [it, nueva] = primera.emplace(c.via, c.fraccion);
+            if (!nueva) it->second = std::min(it->second, c.fraccion);
+        }
+        std::unordered_map<int64_t, size_t> indice;
+        for (size_t k = 0; k < osm.vias.size(); ++k)
+            indice.emplace(osm.vias[k].id, k);
+        std::vector<std::pair<size_t, Via>> restos; // (index of the way cut, its second part)
+        for (const auto& [id, fraccion] : primera) {
+            auto it = indice.find(id);
+            if (it == indice.end()) continue;
+            Via& v = osm.vias[it->second];
+            if (v.nodos.size() < 2 || v.nodos.front() == v.nodos.back()) continue;
+            std::vector<size_t> en; // the indices of the way's nodes the extract holds
+            std::vector<indice_osm::Punto> p;
+            for (size_t i = 0; i < v.nodos.size(); ++i)
+                if (auto n = osm.nodos.find(v.nodos[i]); n != osm.nodos.end()) {
+                    en.push_back(i);
+                    p.push_back({n->second.lon, n->second.lat});
+                }
+            if (p.size() < 2) continue;
+            const Plano pl(p.front().second);
+            std::vector<double> hasta{0.0};
+            for (size_t i = 0; i + 1 < p.size(); ++i) {
+                const auto a = pl.XY(p[i]), b = pl.XY(p[i + 1]);
+                hasta.push_back(hasta.back() + std::hypot(b.first - a.first, b.second - a.second));
+            }
+            const double largo = hasta.back(), d = fraccion * largo - kMetrosAntesDelPie;
+            if (d < kMetrosMinimosCorte || d > largo - kMetrosMinimosCorte) continue;
+            size_t i = 0;
+            while (i + 2 < hasta.size() && hasta[i + 1] <= d)
+                ++i;
+            const double t = (d - hasta[i]) / (hasta[i + 1] - hasta[i]);
+            CorteVia c;
+            c.via = id;
+            c.antes = v.nodos[en[i]];
+            c.despues = v.nodos[en[i + 1]];
+            c.nodo = ++nodo_libre;
+            c.nueva = ++via_libre;
+            c.lon = p[i].first + t * (p[i + 1].first - p[i].first);
+            c.lat = p[i].second + t * (p[i + 1].second - p[i].second);
+            osm.nodos[c.nodo] = Nodo{c.lon, c.lat, {}};
+            osm.orden_nodos.push_back(c.nodo);
+            Via resto;
+            resto.id = c.nueva;
+            resto.tags = v.tags;
+            resto.nodos.push_back(c.nodo);
+            resto.nodos.insert(resto.nodos.end(), v.nodos.begin() + std::ptrdiff_t(en[i + 1]), v.nodos.end());
+            v.nodos.erase(v.nodos.begin() + std::ptrdiff_t(en[i]) + 1, v.nodos.end());
+            v.nodos.push_back(c.nodo);
+            lineas.emplace(c.nueva, 0);
+            restos.push_back({it->second, std::move(resto)});
+            cortes.push_back(c);
+        }
+        if (restos.empty()) break;
+        // Each second part right after its way (from the last, so the indices hold), and in its relations.
+        std::sort(restos.begin(), restos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::unordered_map<int64_t, int64_t> nueva_de;
+        for (auto& [k, resto] : restos) {
+            nueva_de.emplace(osm.vias[k].id, resto.id);
+            osm.vias.insert(osm.vias.begin() + std::ptrdiff_t(k) + 1, std::move(resto));
+        }
+        for (Relacion& r : osm.relaciones)
+            for (size_t m = 0; m < r.miembros.size(); ++m)
+                if (r.miembros[m].tipo == 'w')
+                    if (auto it = nueva_de.find(r.miembros[m].ref); it != nueva_de.end()) {
+                        Miembro sigue = r.miembros[m];
+                        sigue.ref = it->second;
+                        r.miembros.insert(r.miembros.begin() + std::ptrdiff_t(m) + 1, sigue);
+                        ++m;
+                    }
+    }
+    return cortes;
 }
 
 } // namespace orvan_osm

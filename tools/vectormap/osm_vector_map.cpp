@@ -73,6 +73,10 @@ constexpr size_t kMuestraNodos = 2000;
 constexpr double kRedondeoExtension = 1000.0;
 // Points along each side of the geographic box when its projected box is taken.
 constexpr int kPuntosLado = 32;
+// The street name layer's pseudo-key in the layer table (no OpenStreetMap object carries it), and the shortest
+// street line (m) that gets a name label on the coarser levels.
+constexpr const char* kClaveEtiqueta = "orvan:label";
+constexpr double kLargoEtiquetaCalle = 100.0;
 
 // The colour word of a layer text line (red in the low byte), darkened by f.
 uint32_t PalabraColor(const std::string& hex, double f = 1.0) {
@@ -176,6 +180,7 @@ struct Elemento {
     int sentido = 0; // 1 along, -1 against
     bool tunel = false;
     uint16_t altura = 0;
+    bool solo_gruesos = false; // a street's name label: only on the coarser levels
 };
 
 struct DefNivel {
@@ -211,6 +216,36 @@ int NivelFrontera(const Etiquetas& tags) {
     if (Etiqueta(tags, "boundary") != "administrative") return 0;
     const int n = std::atoi(Etiqueta(tags, "admin_level").c_str());
     return n >= 1 && n <= 11 ? n : 0;
+}
+
+// The road lines' cuts (CortaEnCasas) made again in the road network's ways: the new node between the leg's two
+// nodes, the way's second part from it (with the way's rules), and the turn restrictions through the way's
+// last node moved to the second part, which now holds that node.
+void CortaRed(orvan_roadnet::DatosOsm& red, const std::vector<CorteVia>& cortes) {
+    for (const CorteVia& c : cortes) {
+        auto via = std::find_if(red.vias.begin(), red.vias.end(), [&](const auto& v) { return v.id == c.via; });
+        if (via == red.vias.end()) continue;
+        std::vector<int64_t>& n = via->nodos;
+        size_t i = 0;
+        while (i + 1 < n.size() && !(n[i] == c.antes && n[i + 1] == c.despues))
+            ++i;
+        if (i + 1 >= n.size()) continue;
+        orvan_roadnet::ViaOsm resto = *via;
+        resto.id = c.nueva;
+        resto.nodos.assign(n.begin() + std::ptrdiff_t(i) + 1, n.end());
+        resto.nodos.insert(resto.nodos.begin(), c.nodo);
+        const int64_t ultimo = n.back();
+        n.erase(n.begin() + std::ptrdiff_t(i) + 1, n.end());
+        n.push_back(c.nodo);
+        // New nodes take ids above every node of the extract: the list stays sorted.
+        red.nodos.push_back({c.nodo, c.lon, c.lat});
+        for (orvan_roadnet::RestriccionOsm& r : red.restricciones)
+            if (r.via == ultimo)
+                for (std::vector<int64_t>* vias : {&r.desde, &r.hasta})
+                    for (int64_t& w : *vias)
+                        if (w == c.via) w = c.nueva;
+        red.vias.insert(via + 1, std::move(resto));
+    }
 }
 
 } // namespace
@@ -275,6 +310,25 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
     if (!LeeOsm(op.osm, osm)) {
         error = "cannot read the extract " + op.osm;
         return false;
+    }
+    // ---- Road lines cut before the houses whose numbers the address index cannot place otherwise, before
+    // anything reads the ways. via_original: the extract's way of each second part.
+    std::vector<CorteVia> cortes;
+    std::unordered_map<int64_t, int64_t> via_original;
+    if (op.version_indice > 0) {
+        std::unordered_map<int64_t, int32_t> lineas;
+        for (const Via& v : osm.vias) {
+            const bool cerrada = v.nodos.size() >= 4 && v.nodos.front() == v.nodos.back();
+            const Capa* c = Clasifica(capas, v.tags, cerrada ? 3 : 1);
+            // As the ways below take them: a road line, or a closed way of an area layer of the key.
+            if (c && c->clave == "highway" && (c->tipo != 3 || cerrada)) lineas.emplace(v.id, 0);
+        }
+        cortes = CortaEnCasas(osm, capas, lineas, op.version_indice);
+        for (const CorteVia& c : cortes) {
+            auto it = via_original.find(c.via);
+            via_original[c.nueva] = it == via_original.end() ? c.via : it->second;
+        }
+        informe.cortes_casas = cortes.size();
     }
     DString error_datums;
     if (!ListaDatums().Lee(error_datums, op.datos.empty() ? nullptr : op.datos.c_str())) {
@@ -501,6 +555,42 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
         anyade(std::move(e));
     }
 
+    // ---- Street names on the coarser levels. The painter writes a line's name only along a pen wider than 6
+    // pixels, which a street's line no longer is once zoomed out past a metre or two a pixel; there a point of
+    // the street name layer at the middle of each named street line of kLargoEtiquetaCalle or more carries
+    // the name (the painter leaves out a point's name that would overlap one written before it).
+    if (const Capa* etiqueta = Clasifica(capas, Etiquetas{{kClaveEtiqueta, "street"}}, 2)) {
+        const size_t lineas = elementos.size();
+        for (size_t i = 0; i < lineas; ++i) {
+            if (elementos[i].link < 0 || elementos[i].nombre.empty() || elementos[i].capa->tipo != 1 ||
+                !EsCalle(*elementos[i].capa))
+                continue;
+            const Anillo& l = elementos[i].anillos[0];
+            double largo = 0;
+            for (size_t k = 1; k < l.size(); ++k)
+                largo += std::hypot(l[k].first - l[k - 1].first, l[k].second - l[k - 1].second);
+            if (largo < kLargoEtiquetaCalle) continue;
+            P medio = l.front();
+            double falta = largo / 2;
+            for (size_t k = 1; k < l.size(); ++k) {
+                const double d = std::hypot(l[k].first - l[k - 1].first, l[k].second - l[k - 1].second);
+                if (d >= falta && d > 0) {
+                    medio = {l[k - 1].first + (l[k].first - l[k - 1].first) * falta / d,
+                             l[k - 1].second + (l[k].second - l[k - 1].second) * falta / d};
+                    break;
+                }
+                falta -= d;
+            }
+            Elemento e;
+            e.capa = etiqueta;
+            e.anillos = {{medio}};
+            e.nombre = elementos[i].nombre;
+            e.via = elementos[i].via;
+            e.solo_gruesos = true;
+            anyade(std::move(e));
+        }
+    }
+
     // ---- The sea, from the coastline ways, in the layer of natural=sea. Its sides along the box's edge are
     // straight in degrees: points every kPuntosLado-th of the box's side keep them on the box once projected.
     if (const Capa* mar = Clasifica(capas, Etiquetas{{"natural", "sea"}}, 3); mar && mar->tipo == 3) {
@@ -723,6 +813,7 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
             error = error_red;
             return false;
         }
+        CortaRed(red_osm, cortes);
         orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(red_osm, orvan_roadnet::OpcionesRed{});
         size_t tramo = 0;
         for (orvan_roadnet::Celda& c : red.red.celdas)
@@ -771,7 +862,7 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
         std::vector<std::vector<uint32_t>> en_celda(size_t(d.columnas) * size_t(d.filas));
         for (size_t i = 0; i < elementos.size(); ++i) {
             const Elemento& e = elementos[i];
-            if (!EnNivel(*e.capa, d)) continue;
+            if (!EnNivel(*e.capa, d) || (e.solo_gruesos && d.escala_fina <= 0)) continue;
             std::vector<Anillo>& g = geometria[i];
             if (e.capa->tipo == 2) {
                 g = e.anillos;
@@ -935,8 +1026,10 @@ bool EscribeMapaOsm(const OpcionesMapa& op, InformeMapa& informe, std::string& e
     EscribeEstilos(capas, estilos + ".qlay");
     {
         std::ofstream lista(op.salida + ".ways");
-        for (size_t k = 0; k < vias_link.size(); ++k)
-            lista << k << " " << vias_link[k] << "\n";
+        for (size_t k = 0; k < vias_link.size(); ++k) {
+            auto o = via_original.find(vias_link[k]);
+            lista << k << " " << (o == via_original.end() ? vias_link[k] : o->second) << "\n";
+        }
     }
     if (!op.bordes.empty()) {
         Bytes b;

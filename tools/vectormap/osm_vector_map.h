@@ -15,8 +15,12 @@
 //   natural=sea; an extract without coastline has no sea;
 // - levels of cells from 500 m up, each four times coarser, until the whole map fits in 3 x 3 cells, so
 //   that the painter (which refuses a level needing more than nine cells) always has a level to paint;
-//   a level holds the layers shown at its scales, simplified to its resolution;
-// - the road network (tools/roadnet) and the address index (osm_address_index.h), as before.
+//   a level holds the layers shown at its scales, simplified to its resolution, and the coarser levels a
+//   label point with the name of each named street line (the painter writes a line's name only along pens
+//   wider than 6 pixels, which a street's line no longer is there);
+// - the road network (tools/roadnet) and the address index (osm_address_index.h), as before; a road line is
+//   cut into two before a house whose number the index could not otherwise place near its foot (both parts
+//   name the extract's way in the road line list).
 #pragma once
 
 #include <cstddef>
@@ -54,6 +58,7 @@ struct InformeMapa {
     size_t islas = 0;                   // islands inside the box, holes of the sea
     size_t costas_rotas = 0;            // coastline chain ends far inside the box, taken straight to its edge
     size_t huecos_costa = 0;            // gaps between coastline chain ends closed
+    size_t cortes_casas = 0;            // road lines cut before a house the address index could not place
     std::vector<int> columnas, filas;   // per level
     std::vector<double> escalas;        // per level
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "geodesy/datums.h"
@@ -16,6 +18,9 @@
 namespace {
 
 using namespace searchtest;
+
+// The extract the map is made from, in the test data folder.
+const char* const kExtractoDemo = "routing/monaco.osm.gz";
 
 // The map is kept to the end of the process on purpose: the engine's cell cache is a static of its own, gone
 // before a map held in a static here would be.
@@ -123,6 +128,33 @@ TEST_F(AddressOnTheDemoMap, ANumberTheStreetLacksOffersItsNeighbours) {
     }
 }
 
+// Every address of the extract, asked on the page as a user of the town types it (the municipality that
+// holds the house, the street as the address spells it, the number), is found and navigated to within 10 m
+// of its house's foot on the street or of the house.
+TEST_F(AddressOnTheDemoMap, EveryAddressOfTheExtractLeadsToItsHouse) {
+    ASSERT_GT(ExtractoDeDatos(kExtractoDemo).nodos.size(), 1000u);
+    const Recorrido r = RecorreDirecciones(*MapaDemo(), ExtractoDeDatos(kExtractoDemo), "Monaco");
+    EXPECT_EQ(r.pedidas, 22);
+    EXPECT_EQ(r.halladas, r.pedidas) << r.perdidas;
+    EXPECT_EQ(r.lejanas, "");
+}
+
+// Every municipality and quarter of the map is listed when its name is typed, and every named street that
+// osmium-tool finds in the municipality of Monaco (monaco_osmium_streets.txt, make_fixtures.sh) is listed
+// there when it is typed in capitals without accents, its type first.
+TEST_F(AddressOnTheDemoMap, EveryCityAndEveryStreetOfTheExtractIsListed) {
+    int ciudades = 0;
+    EXPECT_EQ(CiudadesQueFaltan(*MapaDemo(), ciudades), "");
+    EXPECT_GE(ciudades, 8);
+    std::set<std::pair<std::string, std::string>> calles;
+    std::ifstream in(std::string(test_support::TestDataFolder()) + "/vectormaps/monaco_osmium_streets.txt");
+    for (std::string calle; std::getline(in, calle);)
+        if (!calle.empty()) calles.insert({"Monaco", calle});
+    ASSERT_GT(calles.size(), 100u);
+    EXPECT_EQ(CallesQueFaltan(*MapaDemo(), calles), "");
+    std::printf("Monaco: %d cities and %zu streets asked on the page\n", ciudades, calles.size());
+}
+
 TEST_F(AddressOnTheDemoMap, TheFrenchCommunesAreFoundInFrance) {
     I().paises = {"France", "Monaco"};
     TPageMenuAddress* p = Pagina();
@@ -130,6 +162,30 @@ TEST_F(AddressOnTheDemoMap, TheFrenchCommunesAreFoundInFrance) {
     const std::vector<std::string> filas = Filas(p->ltbResult);
     ASSERT_FALSE(filas.empty());
     EXPECT_EQ(filas[0].rfind("Beausoleil", 0), 0u) << filas[0];
+}
+
+// The recent cities a page opens with select their first row, which the address takes; a city typed then is
+// still searched in the country the page shows, not in the recent city's (it was searched in Monaco, where
+// no Beausoleil is).
+TEST_F(AddressOnTheDemoMap, ARecentCityOfAnotherCountryLeavesTheSearchInTheShownCountry) {
+    I().paises = {"Monaco"};
+    TPageMenuAddress* p = Pagina();
+    Teclea(p, "MON");
+    p->ltbResult->selectedIndex = 0;
+    Envia(p, "resultListElementSelected");
+    ASSERT_EQ(p->step, TPageMenuAddress::kCalle);
+    Cierra();
+
+    I().paises = {"France"};
+    TPageMenuAddress* q = Pagina();
+    ASSERT_FALSE(Filas(q->ltbResult).empty()) << "the recent city is listed";
+    EXPECT_EQ(Filas(q->ltbResult)[0].rfind("Monaco", 0), 0u);
+    Teclea(q, "BEAU");
+    EXPECT_EQ(Texto(q), "BEAU");
+    const std::vector<std::string> filas = Filas(q->ltbResult);
+    ASSERT_FALSE(filas.empty());
+    EXPECT_EQ(filas[0].rfind("Beausoleil", 0), 0u) << filas[0];
+    EXPECT_STREQ(q->address.pais.c_str(), "France");
 }
 
 TEST_F(AddressOnTheDemoMap, PoisByNameComeFromTheMapsPoiIndex) {

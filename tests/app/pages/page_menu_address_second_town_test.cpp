@@ -20,6 +20,9 @@ namespace {
 
 using namespace searchtest;
 
+// The extract the map is made from, in the test data folder.
+const char* const kExtractoPueblo = "vectormaps/second_town.osm";
+
 const char* const kAustria = "\xC3\x96sterreich"; // "Österreich"
 
 // The map is kept to the end of the process on purpose: the engine's cell cache is a static of its own, gone
@@ -127,5 +130,55 @@ TEST_F(AddressInASecondTown, CountryTownStreetAndNumberLeadToTheHouse) {
         EXPECT_EQ(g.numero, std::atoi(c.numero));
         ASSERT_TRUE(g.coord.Rellenado());
         EXPECT_LT(g.coord.Distancia(Plano(c.pie_x, c.pie_y), 2), 10.0);
+    }
+}
+
+// Every address of the town, asked on the page as its users type it (the municipality that holds the house, the
+// street as the address spells it, with its sharp s and umlauts, the number), is navigated to within 10 m of its
+// house's foot on the street or of the house.
+TEST_F(AddressInASecondTown, EveryAddressOfTheExtractLeadsToItsHouse) {
+    const Recorrido r = RecorreDirecciones(*MapaPueblo(), ExtractoDeDatos(kExtractoPueblo), "second town");
+    EXPECT_EQ(r.pedidas, 51);
+    EXPECT_EQ(r.halladas, r.pedidas) << r.perdidas;
+    EXPECT_EQ(r.lejanas, "");
+}
+
+// Both municipalities are listed when their names are typed, and every named street under the municipality
+// it runs through (the two lie side by side, so the index's rectangles tell which).
+TEST_F(AddressInASecondTown, EveryCityAndEveryStreetOfTheExtractIsListed) {
+    int ciudades = 0;
+    EXPECT_EQ(CiudadesQueFaltan(*MapaPueblo(), ciudades), "");
+    EXPECT_EQ(ciudades, 2);
+    const auto calles = CallesPorRectangulo(*MapaPueblo()->indice, ExtractoDeDatos(kExtractoPueblo));
+    EXPECT_EQ(calles.size(), 6u);
+    EXPECT_EQ(CallesQueFaltan(*MapaPueblo(), calles), "");
+}
+
+// The town and its streets as users type them on the page's keys: the sharp s as "ss" or as itself, umlauts
+// with or without their dots, any case, a hyphen or a space between words.
+TEST_F(AddressInASecondTown, TownsAndStreetsAreFoundHoweverTheirLettersAreTyped) {
+    struct Caso {
+        const char* ciudad;   // the municipality
+        const char* tecleada; // what is typed for it
+        const char* calle;    // the street, or none
+        const char* calle_tecleada;
+    };
+    const Caso casos[] = {
+        {"Gro\xC3\x9Fkirchen", "GROSSKIRCHEN", "Hauptstra\303\237e", "HAUPTSTRASSE"},
+        {"Gro\xC3\x9Fkirchen", "gro\xC3\x9Fkirchen", "Hauptstra\303\237e", "hauptstra\303\237e"},
+        {"Gro\xC3\x9Fkirchen", "grosskirchen", "Schlo\xC3\x9Fgasse", "schlossgasse"},
+        {"Gro\xC3\x9Fkirchen", "Grosskirchen", "M\xC3\xBChlweg", "MUHLWEG"},
+        {"Gro\xC3\x9Fkirchen", "GROSSKIRCHEN", "M\xC3\xBChlweg", "m\xC3\xBChlweg"},
+        {"Sankt \xC3\x84gid", "SANKT-AGID", "\xC3\x84gidiusweg", "agidiusweg"},
+        {"Sankt \xC3\x84gid", "sankt \xC3\xA4gid", "\xC3\x84gidiusweg", "\xC3\x84GIDIUSWEG"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tecleada) + " / " + c.calle_tecleada);
+        std::string fallo;
+        TPageMenuAddress* p = PaginaEnCiudad(kAustria, c.ciudad, c.tecleada, fallo);
+        ASSERT_NE(p, nullptr) << fallo;
+        TecleaTexto(p, c.calle_tecleada);
+        EXPECT_TRUE(TomaFila(p, [&](const TGeoCode& g) { return std::string(g.calle.c_str()) == c.calle; }))
+            << Texto(p);
     }
 }

@@ -8,8 +8,9 @@ What it holds that Monaco does not: a German-speaking country whose name has an 
 names with "ß" and umlauts, house numbers on both sides of a street (odd north, even south) on plots of
 uneven width, one street split into two ways, a street that runs off the extract's east edge (its nodes past
 the edge left out, as an extract cut with osmium's "simple" strategy leaves them), houses drawn as
-building ways, a number with a letter ("12a"), an address spelt unlike its street's way, and two
-municipalities, one with its postcode on the relation, the other with its postcodes on its houses.
+building ways, a number with a letter ("12a"), an address spelt unlike its street's way, numbers out of order
+along a way, and two municipalities, one with its postcode on the relation, the other with its postcodes on its
+houses.
 
 Positions are laid out in metres on a local plane around the origin below and written with 7 decimals,
 so the tests can work out each house's foot on its street with the same arithmetic.
@@ -135,6 +136,14 @@ for number, x in [(2, 205), (4, 252)]:
     house(x, 85, "Ägidiusweg", str(number), {"addr:postcode": "8991"})
 # The road between the two, nameless: a road line that no address names.
 way([(560, 100), (560, 500)], {"highway": "unclassified"})
+# Kirchweg: east along y = 200, its even numbers out of order along it as the data has them at times: 6, then 4
+# five metres on, then 8. A range of whole numbers starts at its way's start and places numbers in their order
+# along it, so no range places 4 near its foot; the writer cuts the road line just before it.
+way([(100, 200), (250, 200), (400, 200)], {"highway": "residential", "name": "Kirchweg"})
+for number, x in [(6, 147), (4, 152), (8, 166)]:
+    house(x, 215, "Kirchweg", str(number))
+for number, x in [(1, 130), (3, 220)]:
+    house(x, 185, "Kirchweg", str(number))
 
 
 def esc(s):

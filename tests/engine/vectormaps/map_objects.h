@@ -17,29 +17,40 @@ namespace vmaptest {
 
 using Anillo = std::vector<std::pair<double, double>>;
 
-// The objects of a layer on level 0: their points in map units, one list per object, cell by cell; their
-// names in nombres when it is given.
-inline std::vector<Anillo> ObjetosDeCapa(TMapaVectorialFast& mapa, int32_t capa,
-                                         std::vector<std::string>* nombres = nullptr) {
-    std::vector<Anillo> r;
-    const TLevelVectorialFast& n = *mapa.niveles[0];
-    for (int32_t f = 0; f < n.filas; ++f)
+// Calls f(cell, object index) for every object of every cell of a level, cell by cell.
+template <class F> void CadaObjeto(TMapaVectorialFast& mapa, size_t nivel, F&& f) {
+    const TLevelVectorialFast& n = *mapa.niveles[nivel];
+    for (int32_t fila = 0; fila < n.filas; ++fila)
         for (int32_t c = 0; c < n.columnas; ++c) {
             TDibVect celda;
-            EXPECT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, f, c)) << "cell " << f << "," << c;
-            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
-                const TObjetoCelda& o = celda.Objeto(i);
-                if (o.Tipo() != capa) continue;
-                Anillo p;
-                for (int32_t j = 0; j < o.NumPuntos(); ++j) {
-                    double x = 0, y = 0;
-                    celda.GetPuntoMapa(o.primer_punto + j, x, y);
-                    p.push_back({x, y});
-                }
-                r.push_back(std::move(p));
-                if (nombres) nombres->push_back(celda.GetNombre(i) ? celda.GetNombre(i) : "");
-            }
+            EXPECT_TRUE(mapa.Lee_Celda_Bloqueando(celda, n, fila, c)) << "cell " << fila << "," << c;
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i)
+                f(celda, i);
         }
+}
+
+// The points of an object of a cell in map units.
+inline Anillo PuntosDe(TDibVect& celda, int32_t i) {
+    const TObjetoCelda& o = celda.Objeto(i);
+    Anillo p;
+    for (int32_t j = 0; j < o.NumPuntos(); ++j) {
+        double x = 0, y = 0;
+        celda.GetPuntoMapa(o.primer_punto + j, x, y);
+        p.push_back({x, y});
+    }
+    return p;
+}
+
+// The objects of a layer on a level (the detailed one unless given): their points in map units, one list per
+// object, cell by cell; their names in nombres when it is given.
+inline std::vector<Anillo> ObjetosDeCapa(TMapaVectorialFast& mapa, int32_t capa,
+                                         std::vector<std::string>* nombres = nullptr, size_t nivel = 0) {
+    std::vector<Anillo> r;
+    CadaObjeto(mapa, nivel, [&](TDibVect& celda, int32_t i) {
+        if (celda.Objeto(i).Tipo() != capa) return;
+        r.push_back(PuntosDe(celda, i));
+        if (nombres) nombres->push_back(celda.GetNombre(i) ? celda.GetNombre(i) : "");
+    });
     return r;
 }
 

@@ -324,13 +324,13 @@ TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
                 "not found: %s\nfarther than 10 m: %s\n",
                 halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), cerca,
                 cifras(a_su_pie).c_str(), perdidas.c_str(), lejanas.c_str());
-    // Every address is found, and lands within 10 m of its foot but one: numbers 4 and 6 of Avenue des
-    // Papalins stand in reverse order along their way (6 first), two numbers apart, and a range of whole
-    // numbers places numbers in their order along its way: one of the two ranges that could place them
-    // would hold the other's number first. The index places 6 and 8 and gives up 4.
+    // Every address is found and lands within 10 m of its foot. Numbers 4 and 6 of Avenue des Papalins stand in
+    // reverse order along their way (6 first), two numbers apart, which no range of whole numbers places (a range
+    // starts at its way's start and places numbers in their order): the writer cut that road line just before
+    // number 4's foot.
     EXPECT_EQ(halladas, int(direcciones.size())) << perdidas;
-    EXPECT_EQ(lejanas, "Avenue des Papalins 4; ");
-    EXPECT_LT(*std::max_element(a_pie.begin(), a_pie.end()), 60.0);
+    EXPECT_EQ(lejanas, "");
+    EXPECT_LE(*std::max_element(a_pie.begin(), a_pie.end()), 10.0);
 }
 
 // Rue du Gabian has odd numbers (7, 11): its first side. Past the end of the road the fraction stops
@@ -376,6 +376,28 @@ TEST_F(MonacoAddressIndex, StreetsByAccentlessTextLimitsAndUnknownCities) {
     Resultado rsin;
     Busca(*ix, sin, 0, 10, rsin);
     EXPECT_EQ(rsin.cuenta, -1);
+}
+
+// A street typed from its type letter by letter, as on the page's keys: every start of "Avenue des Papalins"
+// finds it (the records keep the type apart; a start of the type matches the streets of that type) and offers
+// the next letter, so that no key of the whole name is refused.
+TEST_F(MonacoAddressIndex, AStreetIsFoundWhileItsTypeIsTypedLetterByLetter) {
+    const std::string nombre = "AVENUE DES PAPALINS";
+    for (size_t k = 1; k <= nombre.size(); ++k) {
+        TGeoCode q = Consulta("Monaco", "Monaco");
+        q.calle = nombre.substr(0, k).c_str();
+        q.calle.SetCodepage(TFicheroZVK::kCpUtf8);
+        Resultado r;
+        Busca(*ix, q, 0, 500, r);
+        bool hallada = false;
+        for (int i = 0; i < r.lista.Count(); ++i)
+            hallada = hallada || std::string(r.lista[i]->calle.c_str()) == "Avenue des Papalins";
+        EXPECT_TRUE(hallada) << q.calle.c_str();
+        const std::string siguientes = r.siguientes.c_str() ? r.siguientes.c_str() : "";
+        if (k < nombre.size() && nombre[k] != ' ') {
+            EXPECT_NE(siguientes.find(nombre[k]), std::string::npos) << q.calle.c_str() << ": " << siguientes;
+        }
+    }
 }
 
 // The index answers the areas stored at levels 1 to 8: inside Fontvieille, a quarter (level 10), the

@@ -28,6 +28,7 @@
 #include "vectormaps/vector_map_fast.h"
 #include "layers/layer_set.h"
 #include "layers/polyline_layer.h"
+#include "map_objects.h"
 #include "../graphics/opengl_test_support.h"
 
 namespace {
@@ -39,7 +40,7 @@ constexpr double kCentroLon = 7.4230, kCentroLat = 43.7355;
 constexpr double kMetrosPixelVistaGeneral = 5.0;
 // A secondary road of the extract (OSM way 8352246) inside the frames.
 constexpr int64_t kRueGrimaldi = 8352246;
-constexpr int32_t kCapaEdificios = 0x0500;
+constexpr int32_t kCapaEdificios = 0x0500, kCapaResidencial = 0x010C;
 
 // The pixels of one colour.
 int Cuenta(const rastertest::Lienzo& lienzo, uint16_t color) {
@@ -201,6 +202,16 @@ TEST_P(MonacoScales, EveryScaleShowsRoadsAndWaterNeverBlank) {
     };
     EXPECT_GT(lienzo.Pintados(fondo.Col16bits_565()), kAncho * kAlto / 1000) << "not blank";
     EXPECT_GT(pixeles_de({0x0101, 0x0103, 0x0105, 0x0107, 0x0109, 0x010B, 0x010C}), 20) << "roads";
+    if (k.metros_pixel <= kMetrosPixelVistaGeneral) {
+        // Residential streets stay: their layer shows at this scale and the level painted holds them.
+        const TCapaPolilineas* calles = mapa.capas->Busca_Capa(kCapaResidencial);
+        ASSERT_NE(calles, nullptr);
+        EXPECT_TRUE(calles->Visible_Escala(float(k.metros_pixel), 0));
+        ASSERT_GE(~nivel, 0);
+        ASSERT_LT(size_t(~nivel), mapa.niveles.size());
+        EXPECT_GT(vmaptest::ObjetosDeCapa(mapa, kCapaResidencial, nullptr, size_t(~nivel)).size(), 100u)
+            << "level " << ~nivel;
+    }
     if (k.agua) {
         // The sea south-east of the town fills a good part of the frame (its colour is the water's).
         EXPECT_GT(pixeles_de({0x0319}), kAncho * kAlto / 40) << "the sea";

@@ -2,6 +2,7 @@
 // osmium-tool and cs2cs answer for the same extract (tests/data/vectormaps, make_fixtures.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -244,10 +245,10 @@ TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
 // What the map keeps of each layer of the table against what osmium-tool finds in the extract
 // (monaco_osmium_classes.txt, make_fixtures.sh: osmium's points, lines and assembled areas, each given the
 // first matching line of the table as the writer does). On the detailed level a point is one object, a
-// road line one link; another line or an area is counted once, by the piece that holds its own first
-// point (the other pieces start where a cell border cut it; a whole one whose first point lies within a
-// grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss one in
-// 500). Left out of the comparison, with the reason:
+// road line one way (the road line list names the way of each link); another line or an area is counted once, by the
+// piece that holds its own first point (the other pieces start where a cell border cut it; a whole one whose first
+// point lies within a grid unit of a border, about one in a thousand, is taken for a piece, so those layers may miss
+// one in 500). Left out of the comparison, with the reason:
 // - the borders (0x0600-0x0602): drawn from the member ways of the boundary relations, which osmium's
 //   export gives as the relations' areas;
 // - bare addresses (0x2E80): not a line of the table;
@@ -256,7 +257,7 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
     constexpr int32_t kBorde0 = 2, kBorde1 = 2 + 4091; // the grid values of a cell's borders
     const std::set<int32_t> fuera_de_comparacion{0x0600, 0x0601, 0x0602, 0x2E80, 0x0319};
     std::map<int32_t, int> osmium, mapa_capas;
-    std::map<int32_t, std::set<uint32_t>> links;
+    std::map<int32_t, std::set<int64_t>> links; // the ways of a layer's road lines (a way cut in two is one)
     std::set<int32_t> por_primer_punto;
     {
         std::ifstream in(Datos("monaco_osmium_classes.txt"));
@@ -288,10 +289,13 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
                     cortada = en_bordes >= 2;
                 }
                 if (o.Clase() != TObjetoCelda::kPunto) por_primer_punto.insert(o.Tipo());
-                if (o.LinkId() != TObjetoCelda::kSinLink)
-                    links[o.Tipo()].insert(o.LinkId());
-                else if (o.Clase() == TObjetoCelda::kPunto || !cortada)
+                if (o.LinkId() != TObjetoCelda::kSinLink) {
+                    // A link the road line list does not name counts on its own.
+                    const auto v = via_de_link.find(int32_t(o.LinkId()));
+                    links[o.Tipo()].insert(v != via_de_link.end() ? v->second : -int64_t(o.LinkId()) - 1);
+                } else if (o.Clase() == TObjetoCelda::kPunto || !cortada) {
                     ++mapa_capas[o.Tipo()];
+                }
             }
         }
     for (const auto& [id, l] : links)
@@ -315,6 +319,50 @@ TEST_F(MonacoVectorMap, EveryLayerKeepsWhatOsmiumFinds) {
     }
     EXPECT_EQ(diferencias, "");
     EXPECT_GT(comparadas, 30);
+}
+
+// Past a metre or two a pixel a street's line is too thin for its name (names are written along pens wider
+// than 6 pixels): the coarser level that still shows the streets (up to 5 m a pixel) carries a label point with
+// the street's name at the middle of each named street line of 100 m or more, on that line; the detailed level,
+// whose lines carry their names, and the levels past 5 m a pixel hold none.
+TEST_F(MonacoVectorMap, StreetNamesStayOnTheCoarserLevelAsLabelPoints) {
+    constexpr int32_t kEtiquetas = 0x3D01;
+    constexpr double kSobreSuCalle = 1.0; // metres: the grid of the cells
+    // The named road lines of the detailed level, by name, in map units (metres).
+    std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> calles;
+    std::vector<std::vector<std::pair<std::string, std::pair<double, double>>>> etiquetas(mapa.niveles.size());
+    for (size_t n = 0; n < mapa.niveles.size(); ++n)
+        vmaptest::CadaObjeto(mapa, n, [&](TDibVect& celda, int32_t i) {
+            const TObjetoCelda& o = celda.Objeto(i);
+            const std::string nombre = celda.GetNombre(i) ? celda.GetNombre(i) : "";
+            if (o.Tipo() == kEtiquetas) {
+                EXPECT_EQ(o.Clase(), TObjetoCelda::kPunto);
+                etiquetas[n].push_back({nombre, vmaptest::PuntosDe(celda, i).front()});
+            } else if (n == 0 && o.LinkId() != TObjetoCelda::kSinLink && !nombre.empty()) {
+                calles[nombre].push_back(vmaptest::PuntosDe(celda, i));
+            }
+        });
+    ASSERT_GE(mapa.niveles.size(), 3u);
+    EXPECT_TRUE(etiquetas[0].empty());
+    for (size_t n = 2; n < mapa.niveles.size(); ++n)
+        EXPECT_TRUE(etiquetas[n].empty()) << "level " << n;
+    EXPECT_GT(etiquetas[1].size(), 100u);
+    std::set<std::string> nombres;
+    for (const auto& [nombre, p] : etiquetas[1]) {
+        nombres.insert(nombre);
+        double cerca = 1e300;
+        for (const auto& linea : calles[nombre])
+            for (size_t k = 0; k + 1 < linea.size(); ++k) {
+                const double ax = linea[k].first, ay = linea[k].second;
+                const double dx = linea[k + 1].first - ax, dy = linea[k + 1].second - ay, l2 = dx * dx + dy * dy;
+                const double t = l2 > 0 ? std::clamp(((p.first - ax) * dx + (p.second - ay) * dy) / l2, 0.0, 1.0) : 0.0;
+                cerca = std::min(cerca, std::hypot(ax + t * dx - p.first, ay + t * dy - p.second));
+            }
+        EXPECT_LT(cerca, kSobreSuCalle) << nombre << " lies on no street line of its name";
+    }
+    for (const char* calle :
+         {"Boulevard Albert 1er", "Avenue Princesse Grace", "Boulevard du Larvotto", "Rue Grimaldi"})
+        EXPECT_TRUE(nombres.count(calle)) << calle;
 }
 
 // The sea made from the extract's coastline against the same sea made by GEOS and PROJ

@@ -34,7 +34,7 @@ using vmaptest::ValorFixture;
 
 constexpr int32_t kBosque = 0x0420, kAgua = 0x0310, kAparcamiento = 0x0440;
 constexpr int32_t kPuntoAparcamiento = 0x2F0B, kCumbre = 0x3C16, kPueblo = 0x2CEF, kFronteraPais = 0x0601;
-constexpr int32_t kMar = 0x0319;
+constexpr int32_t kMar = 0x0319, kEtiquetaCalle = 0x3D01;
 
 // A synthetic extract around a centre: its own box, a country boundary inside it (and, with dos_paises, a
 // second country beside it holding nothing), a named street, a building of about 60 x 40 m, a forest with
@@ -59,14 +59,16 @@ public:
           << "\" maxlon=\"" << e_.lon + 0.03 << "\"/>\n";
         std::ostringstream vias, relaciones;
         vias.precision(10);
-        // The country: a square inside the box; its ring in two ways.
-        const auto pais = Anillo(0.0, 0.0, 0.025, 0.018);
-        const int64_t p1 = Via(vias, {pais[0], pais[1], pais[2]}, "");
-        const int64_t p2 = Via(vias, {pais[2], pais[3], pais[4], pais[0]}, "");
-        relaciones << " <relation id=\"9001\"><member type=\"way\" ref=\"" << p1 << "\" role=\"outer\"/>"
-                   << "<member type=\"way\" ref=\"" << p2 << "\" role=\"outer\"/>" << Tag("type", "boundary")
-                   << Tag("boundary", "administrative") << Tag("admin_level", "2") << Tag("name", e_.pais)
-                   << Tag("ISO3166-1", e_.iso) << "</relation>\n";
+        // The country: a square inside the box; its ring in two ways. None without a country's name.
+        if (e_.pais) {
+            const auto pais = Anillo(0.0, 0.0, 0.025, 0.018);
+            const int64_t p1 = Via(vias, {pais[0], pais[1], pais[2]}, "");
+            const int64_t p2 = Via(vias, {pais[2], pais[3], pais[4], pais[0]}, "");
+            relaciones << " <relation id=\"9001\"><member type=\"way\" ref=\"" << p1 << "\" role=\"outer\"/>"
+                       << "<member type=\"way\" ref=\"" << p2 << "\" role=\"outer\"/>" << Tag("type", "boundary")
+                       << Tag("boundary", "administrative") << Tag("admin_level", "2") << Tag("name", e_.pais)
+                       << Tag("ISO3166-1", e_.iso) << "</relation>\n";
+        }
         if (e_.dos_paises) {
             const auto otro = Anillo(0.15, 0.0, 0.05, 0.04);
             const int64_t o = Via(vias, otro, "");
@@ -206,7 +208,8 @@ TEST_P(OsmMapWriter, NameCountriesZoneExtentAndTrueAreasComeFromTheExtract) {
         EXPECT_STREQ(mapa.regiones[k].nombre.c_str(), c.regiones[k].c_str());
     TProyeccion esperada;
     DString e;
-    ASSERT_TRUE(esperada.Lee_IMP(DString(("0,UTM," + std::to_string(c.zona) + ",N").c_str()), e));
+    const std::string hemisferio = c.extracto.lat >= 0 ? ",N" : ",S";
+    ASSERT_TRUE(esperada.Lee_IMP(DString(("0,UTM," + std::to_string(c.zona) + hemisferio).c_str()), e));
     EXPECT_TRUE(mapa.proyeccion.Igual(esperada)) << inf.proyeccion;
 
     // The extent is the extract's own box.
@@ -233,8 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoExtracto{
             "alpine-valley-latest.osm", {1.0, 42.6, "Vallandia", "VL", false}, "Alpine Valley", 31, {"Vallandia"}},
         CasoExtracto{
-            "river_town.osm.gz", {25.0, 60.2, "Riverland", "RL", true}, "River Town", 35, {"Riverland", "Otherland"}}),
-    [](const ::testing::TestParamInfo<CasoExtracto>& i) { return i.index == 0 ? "Zone31" : "Zone35"; });
+            "river_town.osm.gz", {25.0, 60.2, "Riverland", "RL", true}, "River Town", 35, {"Riverland", "Otherland"}},
+        // South of the equator and in no country's boundary: the map names no region.
+        CasoExtracto{"andes_foothills.osm", {-70.6, -33.4, nullptr, nullptr, false}, "Andes Foothills", 19, {}}),
+    [](const ::testing::TestParamInfo<CasoExtracto>& i) {
+        return "Zone" + std::to_string(i.param.zona) + (i.param.extracto.lat < 0 ? "South" : "");
+    });
 
 // The forest keeps its clearing (the area on the map is the outer ring's less the hole's); the lake that
 // the extract cuts yields no area and is counted; the parking area carries its symbol and name inside it;
@@ -285,7 +292,8 @@ TEST_F(OsmMapWriter, MultipolygonsHolesCutRelationsAndAreaSymbols) {
 }
 
 // Every level is four times coarser than the one before, and the last holds the whole map in at most
-// 3 x 3 cells, so that the painter (which refuses a level of more than nine visible cells) always has one.
+// 3 x 3 cells, so that the painter (which refuses a level of more than nine visible cells) always has one;
+// the street's name goes on with it to the coarser level that still shows the street.
 TEST_F(OsmMapWriter, LevelsEndInOneThePainterCanAlwaysShow) {
     const CasoExtracto c{"levels.osm", {25.0, 60.2, "Riverland", "RL", false}, "Levels", 35, {"Riverland"}};
     EscritorOsm osm(c.extracto);
@@ -300,6 +308,13 @@ TEST_F(OsmMapWriter, LevelsEndInOneThePainterCanAlwaysShow) {
     EXPECT_LE(mapa.niveles.back()->columnas, 3);
     EXPECT_LE(mapa.niveles.back()->filas, 3);
     EXPECT_GE(mapa.niveles.back()->escala, 200.0f) << "the map shows at overview scales";
+    // The street's name on the coarser level, as a label point on the street (its line is too thin there to
+    // carry the name); the detailed level's line carries it itself.
+    std::vector<std::string> nombres;
+    EXPECT_TRUE(ObjetosDeCapa(mapa, kEtiquetaCalle).empty());
+    const auto etiquetas = ObjetosDeCapa(mapa, kEtiquetaCalle, &nombres, 1);
+    ASSERT_EQ(etiquetas.size(), 1u);
+    EXPECT_EQ(nombres[0], "Main Street");
 }
 
 // ---- The sea from the coastline.

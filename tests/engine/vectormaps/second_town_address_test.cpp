@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ protected:
         orvan_osm::InformeMapa inf;
         std::string error;
         ASSERT_TRUE(orvan_osm::EscribeMapaOsm(op, inf, error)) << error;
+        informe_ = inf;
+        lineas_ = op.salida + ".ways";
         mapa_ = std::make_unique<TMapaVectorialFast>();
         DString e;
         TPolilineaCoords borde;
@@ -86,10 +89,14 @@ protected:
 
     static orvan_osm::Osm osm_;
     static std::unique_ptr<TMapaVectorialFast> mapa_;
+    static orvan_osm::InformeMapa informe_;
+    static std::string lineas_; // the map's road line list
 };
 
 orvan_osm::Osm SecondTownAddresses::osm_;
 std::unique_ptr<TMapaVectorialFast> SecondTownAddresses::mapa_;
+orvan_osm::InformeMapa SecondTownAddresses::informe_;
+std::string SecondTownAddresses::lineas_;
 
 // Cities by what a user types: the start of the name or of a later word of it in any case, "ss" for "ß", an
 // accented letter in lower case; each with its postcode (the town's from its boundary, the village's from its houses).
@@ -196,7 +203,7 @@ TEST_F(SecondTownAddresses, EveryHouseNumberLandsAtItsHousesFootOnItsStreet) {
         }
         anota(v.tags, punto(x, y));
     }
-    ASSERT_EQ(direcciones.size(), 46u);
+    ASSERT_EQ(direcciones.size(), 51u);
 
     std::vector<double> distancias;
     for (const Direccion& d : direcciones) {
@@ -240,6 +247,31 @@ TEST_F(SecondTownAddresses, ANumberTheStreetLacksIsPlacedNowhere) {
     EXPECT_LT(h.lista[0].numero, 99);
     EXPECT_GE(h.lista[0].numero, 23);
     EXPECT_TRUE(h.lista[0].coord.Rellenado());
+}
+
+// Kirchweg's even numbers stand 6, 4, 8 along their way, 6 and 4 five metres apart: the writer cuts the road line
+// once, just before number 4's foot, and both parts name the extract's way in the map's road line list; the
+// numbers land at their feet (EveryHouseNumberLandsAtItsHousesFootOnItsStreet), and the street is one record
+// that finds all of them.
+TEST_F(SecondTownAddresses, ANumberOutOfOrderAlongItsWayGetsARoadLineOfItsOwn) {
+    EXPECT_EQ(informe_.cortes_casas, 1u);
+    int64_t kirchweg = 0;
+    for (const orvan_osm::Via& v : osm_.vias)
+        if (orvan_osm::Etiqueta(v.tags, "name") == "Kirchweg") kirchweg = v.id;
+    ASSERT_NE(kirchweg, 0);
+    std::ifstream in(lineas_);
+    int32_t link = 0;
+    int64_t via = 0;
+    int veces = 0;
+    while (in >> link >> via)
+        veces += via == kirchweg;
+    EXPECT_EQ(veces, 2);
+    for (int numero : {4, 6, 8}) {
+        const Hallado h = Busca(Consulta(kPais, "Sankt \xC3\x84gid", "Kirchweg", numero), 1);
+        ASSERT_EQ(h.lista.size(), 1u) << numero;
+        EXPECT_EQ(h.lista[0].numero, numero);
+        EXPECT_TRUE(h.lista[0].coord.Rellenado()) << numero;
+    }
 }
 
 } // namespace second_town_address_test
