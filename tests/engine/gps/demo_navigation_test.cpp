@@ -85,6 +85,16 @@ protected:
         test_support::Spit(tmp.Path("harbour.nmea"), LogParado(suya.lon_a, suya.lat_a, kEpocas));
     }
     void ArrancaReplay() { replay.Arranca(tmp.Path("harbour.nmea"), tmp.Path("gps-receiver"), kVelocidadReplay); }
+    // A fix of the own mobile standing at the junction, a second after the last, handed to the viewer as the
+    // real-time message does.
+    void FixEnElCruce(TControlFlota& flota) {
+        bool cambiado = false;
+        flota.RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos_), cambiado);
+        flota.SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota.Movil(0), true, false);
+    }
+
+    int segundos_ = 0;
 };
 
 TEST_F(DemoNavigation, APlaceIsReachedByARoadRouteFromTheReplayedLivePosition) {
@@ -218,13 +228,7 @@ TEST_F(DemoNavigation, TheProgrammingInterfaceNavigatesAndTheNavigationRouteIsRe
     visor.Carga_AutoOpen1("", kAncho, kAlto, "");
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     TDatosMovilMovingMap* movil = flota->MovilActual(false);
@@ -312,13 +316,7 @@ TEST_F(DemoNavigation, AHeldRouterHoldsBackNeitherTheFixesNorTheGuidanceFieldsAn
     ASSERT_NE(router, nullptr);
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
@@ -411,13 +409,7 @@ TEST_F(DemoNavigation, APageHearingOfARouteTakenOverFindsItNavigated) {
     visor.Carga_AutoOpen1("", kAncho, kAlto, "");
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
@@ -462,13 +454,7 @@ TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {
         &cajas);
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     // Out at sea, far from every road of the map.
