@@ -187,10 +187,14 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
             }
             Visor()->SetElementoFoco(nullptr);
             {
+                // The new navigation starts before the data rectangle's refresh tells the pages of the new
+                // route: on the user-interface thread they hear of it at once, and between the old navigation's
+                // end and the new one's start they would find the mobile navigating nothing and take the next
+                // manoeuvre off the screen until their next refresh.
                 TThreadBlockElem bloque(nueva, false, "Actu_Thread_Routing");
                 flota->ParaNavegacion();
-                Visor()->Actu_Rect_Datos(false, nueva, 0);
                 movil->Ini_Navegacion(nueva, 1);
+                Visor()->Actu_Rect_Datos(false, nueva, 0);
             }
             hecho = true;
         }

@@ -21,8 +21,9 @@
 // with the speed, the distances move on between fixes: they are checked as texts, the time to go against the
 // navigation's seconds, the distance as fitting its box). Arrived is the whole frame: the car stands at the
 // house while the drive's last standing fixes keep coming (the receiver talking, the speed zoom at its standing
-// scale), and the frame is taken once two in a row after two fixes are the same. On the way the speed box is
-// checked to show the speed while the fixes come.
+// scale), its map course-up within the turn's tolerance (then set to the course itself, as where in that
+// tolerance the turn stops is the machine's speed), and the frame is taken once three fixes in a row leave it
+// the same. On the way the speed box is checked to show the speed while the fixes come.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/text/font_manager.h"
 #include "e2e_program.h"
+#include "graphics/vector_math.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
@@ -78,8 +81,10 @@ constexpr int kPausaEpocaMs = 150;
 constexpr int kFixTomadoMs = 20000;
 // Standing epochs added after the drive's own, repeating its last one a second apart.
 constexpr int kReposoExtra = 60;
-// The side of the square round the standing car that the arrived frame compares, pixels.
-constexpr int kLadoMarca = 64;
+// How far (radians) the followed map's heading may stay from the course once it stops turning.
+constexpr float kToleranciaGiro = 0.02f + 1e-4f;
+// Headings closer than this (radians) count as the same: the view keeps a heading it is given normalised.
+constexpr float kRumboIgual = 1e-5f;
 // The longest wait for the first road route before the car leaves the start.
 constexpr int kRutaMs = 90000;
 // The farthest announcement distance, metres, and the margin of a fix's step.
@@ -710,31 +715,45 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
             // speed zoom settles at its standing scale only after some standing fixes. After each fix a frame of
             // the view at rest; the frame is the one that three fixes in a row leave the same (a frame left the
             // same by two was seen, rarely, a little off the one the view settles at). The clock is blanked.
+            // The map turns course-up by steps that the time between frames sizes and stops turning once within
+            // the turn's tolerance of the course, so where in that tolerance it stops is the machine's speed: the
+            // heading at rest is checked to lie within it, then set to the course itself, and the whole frame is
+            // compared.
             e2e::Captura llegada_frame, anterior;
             bool asentado = false;
             int iguales = 0;
-            TRectIG caja_velocidad;
-            TPointIG en_pantalla_coche(-1000, -1000);
+            float deriva_mayor = 0.0f;
+            std::string traza;
             while (!asentado && gps.Enviadas() < epocas) {
                 ASSERT_TRUE(EnviaYToma()) << "fix " << gps.Enviadas() << " was not taken\n" << casa.Log();
                 bool en_reposo = false;
+                uint32_t motivos = 0;
+                float deriva = 0.0f;
                 TRectIG reloj;
                 ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
                     TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
                     en_reposo = v != nullptr && !v->Modo_CPU100();
+                    motivos = v != nullptr ? v->MotivosMovimiento() : 0;
                     if (TPDAUIEngineElement* r = PorId(app.mapPage, "lblTime"); r != nullptr && r->visible)
                         reloj = r->GetScreenRect();
-                    if (TPDAUIEngineElement* r = PorId(app.mapPage, "boxVelocity"); r != nullptr && r->visible)
-                        caja_velocidad = r->GetScreenRect();
-                    TPointIG coche;
-                    TPuntoCoord donde;
-                    if (TControlFlota* f = Flota(app); f != nullptr && f->HayMovilConPosicion()) {
-                        f->PosicionMovilActual(donde);
-                        if (v != nullptr && v->ContextoMapa() != nullptr && v->ContextoMapa()->GeoToScreen(donde, coche))
-                            en_pantalla_coche = coche;
+                    IDC_Orvandal* dc = v != nullptr ? v->ContextoMapa() : nullptr;
+                    TDatosMovilMovingMap* m = Movil(app);
+                    if (!en_reposo || dc == nullptr || m == nullptr) return;
+                    const float rumbo = float(-std::remainder(double(m->Rumbo_Mostrado()), 2.0 * std::numbers::pi));
+                    deriva = AngleDifference(dc->heading, rumbo);
+                    if (std::fabs(deriva) > kRumboIgual) {
+                        dc->SetHeading(rumbo);
+                        dc->UpdateCamera();
+                        v->Invalida_Mapa();
                     }
                 }));
-                if (!en_reposo) {
+                if (!en_reposo || std::fabs(deriva) > kRumboIgual) {
+                    traza += "fix " + std::to_string(gps.Enviadas()) +
+                             (en_reposo ? ": at rest, the heading set to the course from " + std::to_string(deriva) +
+                                              " rad off"
+                                        : ": moving (" + std::to_string(motivos) + ")") +
+                             "\n";
+                    deriva_mayor = std::max(deriva_mayor, std::fabs(deriva));
                     anterior = e2e::Captura();
                     iguales = 0;
                     continue;
@@ -745,22 +764,16 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     for (int x = std::max(0, int(reloj.left)); x < std::min(c.w, int(reloj.right)); ++x)
                         c.px[size_t(y) * size_t(c.w) + size_t(x)] = 0;
                 iguales = c == anterior ? iguales + 1 : 0;
+                traza += "fix " + std::to_string(gps.Enviadas()) + ": at rest, " +
+                         (iguales > 0 ? "the same frame" : "another frame") + "\n";
                 asentado = iguales >= 2;
                 anterior = c;
                 llegada_frame = c;
             }
-            ASSERT_TRUE(asentado) << "the view of the car at the house did not settle in the drive's standing fixes";
-            // The map turns with the car's heading only while the heading strays more than its tolerance (a
-            // degree) from the view's, so the standing car's map lies within a degree of where the drive's last
-            // fixes left it, which the machine's speed decides: the frame compared is the speed box and the car's
-            // mark with the map right round it (the guidance's absence is checked above).
-            ASSERT_GT(caja_velocidad.Width(), 0) << "no speed box after the arrival";
-            const TRectIG marca(en_pantalla_coche.x - kLadoMarca / 2, en_pantalla_coche.y - kLadoMarca / 2,
-                                en_pantalla_coche.x + kLadoMarca / 2, en_pantalla_coche.y + kLadoMarca / 2);
-            for (int y = 0; y < llegada_frame.h; ++y)
-                for (int x = 0; x < llegada_frame.w; ++x)
-                    if (!caja_velocidad.Contains(TPointIG(x, y)) && !marca.Contains(TPointIG(x, y)))
-                        llegada_frame.px[size_t(y) * size_t(llegada_frame.w) + size_t(x)] = 0;
+            ASSERT_TRUE(asentado) << "the view of the car at the house did not settle in the drive's standing fixes:\n"
+                                  << traza;
+            std::printf("the view of the car at the house:\n%s", traza.c_str());
+            EXPECT_LE(deriva_mayor, kToleranciaGiro) << "the standing car's map is not course-up:\n" << traza;
             e2e::CompruebaDorada("navigation_arrived", llegada_frame);
 
             // Heard: the first instruction's words reach the audio output in the list's order.

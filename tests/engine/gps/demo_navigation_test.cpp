@@ -85,6 +85,16 @@ protected:
         test_support::Spit(tmp.Path("harbour.nmea"), LogParado(suya.lon_a, suya.lat_a, kEpocas));
     }
     void ArrancaReplay() { replay.Arranca(tmp.Path("harbour.nmea"), tmp.Path("gps-receiver"), kVelocidadReplay); }
+    // A fix of the own mobile standing at the junction, a second after the last, handed to the viewer as the
+    // real-time message does.
+    void FixEnElCruce(TControlFlota& flota) {
+        bool cambiado = false;
+        flota.RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos_), cambiado);
+        flota.SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota.Movil(0), true, false);
+    }
+
+    int segundos_ = 0;
 };
 
 TEST_F(DemoNavigation, APlaceIsReachedByARoadRouteFromTheReplayedLivePosition) {
@@ -218,13 +228,7 @@ TEST_F(DemoNavigation, TheProgrammingInterfaceNavigatesAndTheNavigationRouteIsRe
     visor.Carga_AutoOpen1("", kAncho, kAlto, "");
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     TDatosMovilMovingMap* movil = flota->MovilActual(false);
@@ -312,13 +316,7 @@ TEST_F(DemoNavigation, AHeldRouterHoldsBackNeitherTheFixesNorTheGuidanceFieldsAn
     ASSERT_NE(router, nullptr);
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
@@ -389,6 +387,61 @@ TEST_F(DemoNavigation, AHeldRouterHoldsBackNeitherTheFixesNorTheGuidanceFieldsAn
     visor.Stop_Thread_Detallado();
 }
 
+// What the pages find when they hear of a data change: whether the current mobile navigates.
+struct AvisosNavegacion {
+    TVisor_OrvandalDuvari* visor = nullptr;
+    std::vector<bool> navegando;
+};
+
+void AnotaAviso(void* c, TElementoGPS*, EFlgaDatosModificados) {
+    auto* a = static_cast<AvisosNavegacion*>(c);
+    a->navegando.push_back(a->visor->MovilActualNavega());
+}
+
+// The road route the routing thread found takes the place of the route followed in one step, as the pages see
+// it: the program's pages handle a data-change notice at once on the user-interface thread and show or hide the
+// next manoeuvre by whether the mobile navigates. The notice of the data rectangle's refresh with the new route
+// once came between the end of the old navigation and the start of the new one, so that at every route taken
+// over the next manoeuvre went from the screen until the page's next refresh.
+TEST_F(DemoNavigation, APageHearingOfARouteTakenOverFindsItNavigated) {
+    Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    auto fix = [&] { FixEnElCruce(*flota); };
+    fix();
+    fix();
+    ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
+    // From the first fix that navigates (the straight line to the place, then the road route taken over) every
+    // notice finds the mobile navigating.
+    AvisosNavegacion avisos;
+    avisos.visor = &visor;
+    visor.CallbacksDevice().datos_modif.Set(&AnotaAviso, &avisos);
+    bool navega = false;
+    TRuta* ruta = nullptr;
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            fix();
+            if (!navega) {
+                navega = visor.MovilActualNavega();
+                avisos.navegando.clear();
+            }
+            TDatosMovilMovingMap* movil = flota->MovilActual(false);
+            ruta = movil != nullptr ? dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo)) : nullptr;
+            return ruta != nullptr && ruta->Get_Tramos_OnRoad() != nullptr;
+        },
+        std::chrono::seconds(90), std::chrono::milliseconds(20)))
+        << "no road route came from the routing thread";
+    fix();
+    visor.CallbacksDevice().datos_modif.Set(nullptr, nullptr);
+    ASSERT_TRUE(navega);
+    ASSERT_FALSE(avisos.navegando.empty()) << "the route taken over was told to no page";
+    for (size_t i = 0; i < avisos.navegando.size(); ++i)
+        EXPECT_TRUE(avisos.navegando[i]) << "notice " << i << " of " << avisos.navegando.size()
+                                         << " found the mobile navigating nothing";
+}
+
 TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {
     Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
     visor.Carga_AutoOpen1("", kAncho, kAlto, "");
@@ -401,13 +454,7 @@ TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {
         &cajas);
     auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
     ASSERT_NE(flota, nullptr);
-    int segundos = 0;
-    auto fix = [&] {
-        bool cambiado = false;
-        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
-        flota->SetIndiceMovilActual(0);
-        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
-    };
+    auto fix = [&] { FixEnElCruce(*flota); };
     fix();
     fix();
     // Out at sea, far from every road of the map.
