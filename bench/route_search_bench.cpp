@@ -568,6 +568,15 @@ void Contadores(benchmark::State& state, const ResultadoPais& r, int64_t pico_kb
     state.counters["cells"] = double(Pais().celdas);
 }
 
+// The route lengths of the country rows, in km.
+constexpr int kLongitudesKm[] = {1, 10, 40, 100, 500};
+
+void Longitudes(benchmark::internal::Benchmark* b) {
+    b->ArgName("km")->Unit(benchmark::kMillisecond);
+    for (int km : kLongitudesKm)
+        b->Arg(km);
+}
+
 // Times one side's route between the pair of the run's length, with the heap's peak and the side's set-up
 // (prepara) outside the timing.
 template <typename Ruta>
@@ -592,42 +601,21 @@ void MideRutaPais(benchmark::State& state, Ruta ruta, const std::function<void()
 void BM_CountryRoute_Ours(benchmark::State& state) {
     MideRutaPais(state, [](const ParPais& par) { return NuestraRuta(par); });
 }
-BENCHMARK(BM_CountryRoute_Ours)
-    ->ArgName("km")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(100)
-    ->Arg(500)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoute_Ours)->Apply(Longitudes);
 
 void BM_CountryRoute_BoostDijkstra(benchmark::State& state) {
     GrafoBoost& g = Boost();
     MideRutaPais(
         state, [&g](const ParPais& par) { return g.Ruta(par); }, [&g] { g.Prepara(); });
 }
-BENCHMARK(BM_CountryRoute_BoostDijkstra)
-    ->ArgName("km")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(100)
-    ->Arg(500)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoute_BoostDijkstra)->Apply(Longitudes);
 
 void BM_CountryRoute_BoostAStar(benchmark::State& state) {
     GrafoBoost& g = Boost();
     MideRutaPais(
         state, [&g](const ParPais& par) { return g.RutaAEstrella(par); }, [&g] { g.Prepara(); });
 }
-BENCHMARK(BM_CountryRoute_BoostAStar)
-    ->ArgName("km")
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(40)
-    ->Arg(100)
-    ->Arg(500)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoute_BoostAStar)->Apply(Longitudes);
 
 bench_pais::Pais& PaisMedido() {
     const auto inicio = std::chrono::steady_clock::now();
@@ -675,7 +663,7 @@ bool ParPaisDe(int km, bool aestrella) {
 }
 
 [[maybe_unused]] const bool kParesPais = [] {
-    for (int km : {1, 10, 40, 100, 500})
+    for (int km : kLongitudesKm)
         for (bool aestrella : {false, true})
             ParPaisDe(km, aestrella);
     return true;
