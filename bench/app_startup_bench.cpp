@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int kProcesos = 10;
+// Starts with the large file: each ends only once its reading has stopped, seconds later.
+constexpr int kProcesosConFichero = 3;
 
 // The program timed: the build's, or the one ORVAN_BENCH_PROGRAM names.
 const char* Programa() {
@@ -157,7 +159,7 @@ const std::string& TrackGrande() {
 void MideArranque(benchmark::State& state, const std::string& fichero) {
     std::vector<double> primero, raiz;
     for (auto _ : state) {
-        for (int i = 0; i < kProcesos; ++i) {
+        for (int i = 0; i < (fichero.empty() ? kProcesos : kProcesosConFichero); ++i) {
             const Tiempos t = UnProceso(fichero);
             if (t.primero_ms < 0 || t.raiz_ms < 0) {
                 state.SkipWithError("the program did not reach its root page on the build's data");
