@@ -75,7 +75,8 @@ const bool kPar =
                       "blocks and field requests alone", [] {
                           TGraficas_2011B g;
                           g.setActualTrack(&Track());
-                          return orvan_bench::SameCounts({{"points charted", g.chart().getNumPoints(0), kPuntos - 1}});
+                          return orvan_bench::TimesOnly(
+                              orvan_bench::SameCounts({{"points charted", g.chart().getNumPoints(0), kPuntos - 1}}));
                       });
 
 } // namespace

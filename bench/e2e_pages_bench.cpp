@@ -14,14 +14,20 @@
 //   - the POI list of 1,000 results: the POI page of one category opened to its 1,000 rows painted (aim:
 //     under 150 ms). The map's ring search answers at most 50 POIs, so the program's search services are
 //     kept but for the category search, which answers 1,000 POIs as the engine would hand them over.
+//   - a finger held still on the map for 2 s: the program's CPU time over those seconds (the drive still fed
+//     once a second), against the same program painting its frames back to back for 2 s, as its message
+//     loop did while a finger was down before it painted only what changed (the row's peer: what the hold
+//     cost then), and against 2 s without a finger.
 // Pin it to two cores (taskset -c 0,1). No peer draws these pages, so the rows have no ratio; the address
 // index's peer is sqlite in the search benchmarks.
 //
-// Counters: median and 95th percentile in milliseconds of each.
+// Counters: median and 95th percentile in milliseconds of each; for the held finger the CPU milliseconds a
+// second and the frames painted.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +42,7 @@
 #include <vector>
 
 #include "app/application/page_makers.h"
+#include "app/navpages/gadget_visor2d.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/text_box.h"
 #include "app/pages/page_data_tree.h"
@@ -47,6 +54,7 @@
 #include "gps/live/fleet.h"
 #include "model/dataset/data_set.h"
 #include "tests/app/e2e/e2e_program.h"
+#include "bench_pairs.h"
 #include "thousand_pois.h"
 
 namespace {
@@ -256,8 +264,8 @@ std::vector<double> ArbolMilPuntos(e2e::Programa& p, int64_t origen) {
             TPageArbolDeDatos* a = Arbol(app);
             if (a != nullptr) TocaImagen(*a, Fila(*a, &EsMilPuntos));
         });
-        const double ms = HastaPintada<TPageArbolDeDatos>(
-            p, t0, [](TPageArbolDeDatos& a) { return Filas(a) > kFilasMilPuntos; });
+        const double ms =
+            HastaPintada<TPageArbolDeDatos>(p, t0, [](TPageArbolDeDatos& a) { return Filas(a) > kFilasMilPuntos; });
         if (ms < 0) return {};
         v.push_back(ms);
     }
@@ -292,7 +300,61 @@ std::vector<double> ListaPois(e2e::Programa& p, int64_t origen) {
     return v;
 }
 
-enum class Caso { kMenu, kDireccion, kArbol, kPois };
+// ---- A finger held on the map
+
+constexpr int kPulsacionMs = 2000;
+
+double CpuProcesoMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The middle of the map gadget; false when there is none. UI thread.
+bool CentroMapa(TSarvikApp& app, int& x, int& y) {
+    auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(app.mapPage);
+    if (caja == nullptr) return false;
+    VectorP<TPDAUIEngineElement> todos(16, 16, false);
+    caja->CollectDescendants(todos, true);
+    for (int i = 0; i < todos.Count(); ++i)
+        if (auto* g = dynamic_cast<TGadgetVisor2D*>(todos[i])) return Centro(g, x, y);
+    return false;
+}
+
+enum class Sostenida { kDedo, kSeguidos, kNada };
+
+// 2 s of the settled map page: with a finger held still on the map, painting back to back, or with nothing;
+// answers the CPU milliseconds the process used and the map's frames, empty when the page did not settle.
+std::vector<double> Sostiene(e2e::Programa& p, Sostenida como) {
+    e2e::Captura quieta;
+    if (!p.FrameEstable(quieta)) return {};
+    int x = -1, y = -1;
+    p.EnUI([&](TSarvikApp& app) { CentroMapa(app, x, y); });
+    if (x < 0) return {};
+    int antes = 0, despues = 0;
+    p.EnUI([&](TSarvikApp&) { antes = TGadgetVisor2D::Pinturas(); });
+    const double cpu0 = CpuProcesoMs();
+    if (como == Sostenida::kSeguidos) {
+        // The message loop's busy turn while a finger was down: a frame whenever no message waited.
+        p.EnUI([](TSarvikApp& app) {
+            const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPulsacionMs);
+            while (std::chrono::steady_clock::now() < fin)
+                app.engine->Repaint(1);
+        });
+    } else {
+        const uint32_t id = p.Ventana();
+        if (como == Sostenida::kDedo) {
+            test_support::PushMouseMotion(id, 0, x, y);
+            test_support::PushMouseButton(id, true, SDL_BUTTON_LEFT, x, y);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPulsacionMs));
+    }
+    const double cpu = CpuProcesoMs() - cpu0;
+    p.EnUI([&](TSarvikApp&) { despues = TGadgetVisor2D::Pinturas(); });
+    return {cpu, double(despues - antes)};
+}
+
+enum class Caso { kMenu, kDireccion, kArbol, kPois, kDedo, kSeguidos, kNada };
 
 // Runs the program in a child with the case's script; the samples come back through a pipe.
 std::vector<double> EnHijo(Caso caso) {
@@ -338,7 +400,10 @@ std::vector<double> EnHijo(Caso caso) {
                 v = caso == Caso::kMenu        ? MenuPrincipal(p, origen)
                     : caso == Caso::kDireccion ? TeclaDireccion(p, origen)
                     : caso == Caso::kArbol     ? ArbolMilPuntos(p, origen)
-                                               : ListaPois(p, origen);
+                    : caso == Caso::kPois      ? ListaPois(p, origen)
+                    : caso == Caso::kDedo      ? Sostiene(p, Sostenida::kDedo)
+                    : caso == Caso::kSeguidos  ? Sostiene(p, Sostenida::kSeguidos)
+                                               : Sostiene(p, Sostenida::kNada);
             });
             fin = true;
             replay.join();
@@ -403,5 +468,46 @@ void BM_PoiListOfThousandResultsFrame(benchmark::State& state) {
     Informa(state, v, "under 150 ms", "the POI page did not list the 1,000 POIs within the bounds");
 }
 BENCHMARK(BM_PoiListOfThousandResultsFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The CPU time of 2 s of the map page, as the iteration's time (one program run an iteration).
+void MideSostenida(benchmark::State& state, Caso caso) {
+    std::vector<double> v;
+    for (auto _ : state) {
+        v = EnHijo(caso);
+        if (v.size() != 2) {
+            state.SkipWithError("the map page did not settle or shows no map");
+            return;
+        }
+        state.SetIterationTime(v[0] / 1e3);
+    }
+    state.counters["cpu_ms_per_s"] = v[0] * 1e3 / kPulsacionMs;
+    state.counters["frames"] = v[1];
+}
+
+void BM_HeldFingerOnTheMap(benchmark::State& state) {
+    MideSostenida(state, Caso::kDedo);
+}
+BENCHMARK(BM_HeldFingerOnTheMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FramesBackToBack(benchmark::State& state) {
+    MideSostenida(state, Caso::kSeguidos);
+}
+BENCHMARK(BM_FramesBackToBack)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_NoFingerOnTheMap(benchmark::State& state) {
+    MideSostenida(state, Caso::kNada);
+}
+BENCHMARK(BM_NoFingerOnTheMap)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same map page either way: the verdict is the hold's (it must paint next to nothing).
+[[maybe_unused]] const bool kParDedo = orvan_bench::Pair(
+    "CPU time of a finger held 2 s on the map, against the frames painted back to back while a finger was down "
+    "before",
+    "BM_HeldFingerOnTheMap", "BM_FramesBackToBack", "back-to-back frames", [] {
+        orvan_bench::Verdict v;
+        v.same = true;
+        v.detail = "the same settled map page, the drive fed once a second";
+        return v;
+    });
 
 } // namespace

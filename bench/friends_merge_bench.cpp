@@ -161,13 +161,14 @@ const bool kPairs =
     orvan_bench::Pair("Friends answer of 1000 friends merged into a list holding them", "BM_FriendsMerge_Ours",
                       "BM_FriendsMerge_ExpatFloor", "libexpat parse (floor)",
                       [] {
-                          return orvan_bench::SameCounts(
-                              {{"friends", FriendsHeld(), ExpatCount(FriendsAnswer(), "Friend")}});
+                          return orvan_bench::TimesOnly(orvan_bench::SameCounts(
+                              {{"friends", FriendsHeld(), ExpatCount(FriendsAnswer(), "Friend")}}));
                       }) &&
     orvan_bench::Pair("Messages answer of 10,000 messages merged into a list holding them", "BM_MessagesMerge_Ours",
                       "BM_MessagesMerge_ExpatFloor", "libexpat parse (floor)", [] {
-                          return orvan_bench::SameCounts({{"messages", int64_t(Shared().list.messages.Count()),
-                                                           ExpatCount(MessagesAnswer(), "Message")}});
+                          return orvan_bench::TimesOnly(
+                              orvan_bench::SameCounts({{"messages", int64_t(Shared().list.messages.Count()),
+                                                        ExpatCount(MessagesAnswer(), "Message")}}));
                       });
 
 } // namespace

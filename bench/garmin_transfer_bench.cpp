@@ -120,7 +120,8 @@ orvan_bench::Verdict MismosPuntos() {
 }
 
 const bool kPar = orvan_bench::Pair("Download a 2,000-point Garmin track log (gpsbabel, whole process; ours: 5 ms pause per record)",
-                                    "BM_GarminTrackLog", "BM_GpsbabelTrackLog", "gpsbabel", MismosPuntos);
+                                    "BM_GarminTrackLog", "BM_GpsbabelTrackLog", "gpsbabel",
+                                    [] { return orvan_bench::TimesOnly(MismosPuntos()); });
 
 void BM_GarminTrackLog(benchmark::State& state) {
     B();

@@ -116,14 +116,14 @@ void GpsbabelOnce() {
 
 const bool kPairs =
     orvan_bench::Pair("open 50k geocache GPX, extensions waiting", "BM_OpenDelayed_Ours", "BM_Convert_Gpsbabel",
-                      "gpsbabel -i gpx -o gpx", [] { return SameCount(false); }) &&
+                      "gpsbabel -i gpx -o gpx", [] { return orvan_bench::TimesOnly(SameCount(false)); }) &&
     orvan_bench::Pair("open 50k geocache GPX, extensions loaded", "BM_OpenLoaded_Ours", "BM_Convert_Gpsbabel",
-                      "gpsbabel -i gpx -o gpx", [] { return SameCount(true); }) &&
+                      "gpsbabel -i gpx -o gpx", [] { return orvan_bench::TimesOnly(SameCount(true)); }) &&
     orvan_bench::PeakMemory(
         "peak memory, extensions waiting", [] { Open(false); }, GpsbabelOnce, "gpsbabel -i gpx -o gpx",
-        [] { return SameCount(false); }) &&
+        [] { return orvan_bench::TimesOnly(SameCount(false)); }) &&
     orvan_bench::PeakMemory(
         "peak memory, extensions loaded", [] { Open(true); }, GpsbabelOnce, "gpsbabel -i gpx -o gpx",
-        [] { return SameCount(true); });
+        [] { return orvan_bench::TimesOnly(SameCount(true)); });
 
 } // namespace

@@ -225,11 +225,13 @@ orvan_bench::Verdict MismoMasCercano() {
 }
 
 const bool kPair = orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query (ours: sorted results)",
-                                     "BM_Lista_Cercanos", "BM_GEOS_STRtree_50Nearest", "GEOS", MismoMasCercano);
+                                     "BM_Lista_Cercanos", "BM_GEOS_STRtree_50Nearest", "GEOS",
+                                     [] { return orvan_bench::TimesOnly(MismoMasCercano()); });
 // The nearest camera: our only query makes the 50 nearest as sorted search results, GEOS finds one.
 const bool kPairNearest =
     orvan_bench::Pair("Nearest of 15,000 speed cameras, per query (ours: 50 sorted results; GEOS: the nearest only)",
-                      "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS", MismoMasCercano);
+                      "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS",
+                      [] { return orvan_bench::TimesOnly(MismoMasCercano()); });
 
 // The linear scan must give our 50 exactly: the same distances and the same cameras, in the same order.
 orvan_bench::Verdict MismosQueLineal() {

@@ -101,7 +101,7 @@ struct Scene : orvan_bench::SkinPageScene {
 
     Scene() {
         RegisterNavPages();
-        SetCreadorRejillaPropiedades(&HazRejilla);
+        RegistraCreadorRejillaPropiedades(&HazRejilla);
         InstalaFactoriaUserControls(app, engine);
         page = std::make_unique<TPageProperties3>(app, &objeto, 0);
         page->Load(&engine, nullptr, nullptr);
@@ -113,7 +113,7 @@ struct Scene : orvan_bench::SkinPageScene {
     }
     ~Scene() {
         page.reset();
-        SetCreadorRejillaPropiedades(nullptr);
+        RegistraCreadorRejillaPropiedades(nullptr);
     }
 };
 

@@ -14,17 +14,29 @@
 // The live navigation's re-route (request to the routing thread to route accepted) is timed on the same
 // pairs at the end, with routino's query row as its peer.
 // Last, a country-size network of our writer (bench/support/country_network.h, about a million nodes in
-// 700 cells, laid out by road level) and its routes of 10, 100 and 500 km: our first search pass (the one
-// with the road hierarchy far from both ends, cells loaded on demand through the 30-cell cache) against Boost Graph's
-// dijkstra_shortest_paths on the same graph and the same cost (the shortest mode: edge lengths in metres),
-// stopped when the destination is settled. Same costs first: equal within 1e-5 up to 50 km from both ends
-// (no hierarchy applies there), within 2 % beyond. Counters: search iterations (settled nodes for
-// Dijkstra), cell loads, and the query's peak heap use above what was in use before it.
+// 700 cells, laid out by road level) and its routes of 1, 10, 40, 100 and 500 km: our first search pass (the
+// one with the road hierarchy far from both ends, cells loaded on demand through the 30-cell cache) against
+// Boost Graph's Dijkstra and A* on the same graph and the same cost (the shortest mode: edge lengths in
+// metres), stopped when the destination is settled. Boost's set-up (its distance, colour and predecessor maps
+// made ready for a million vertices) is outside the timed part, as our search's is (the network read once);
+// A*'s heuristic is the great-circle distance to the destination, a little under any road length. Same costs
+// first: equal within 1e-5 up to 50 km from both ends (no hierarchy applies there), within 2 % beyond.
+// Counters: settled (labels our search takes from its open list, nodes Boost finishes), cell loads, and the
+// query's peak heap use above what was in use before it.
+//
+// Why ours settles about 3.7 times Dijkstra's nodes: the search marks a node visited per arriving link on
+// the main network (a turn restriction makes the way a junction was reached part of the state), so each
+// junction of the lattice, reached over its four links, is settled once per link that reaches it first
+// over its own cheapest path: the search is one over links, and Boost's over nodes. The order and the marks
+// are the search's own, so the ratio stays; A* settles fewer still by aiming at the destination, which the
+// search's order (accumulated cost alone) does not.
 #include <benchmark/benchmark.h>
 #include <routino.h>
 
+#include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/two_bit_color_map.hpp>
 
 #include <malloc.h>
 
@@ -36,6 +48,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <regex>
 #include <memory>
@@ -397,12 +411,17 @@ ResultadoPais NuestraRuta(const ParPais& par) {
 }
 
 // The same network as a Boost graph: every open link with the search's shortest cost (its length in
-// metres, 32 times that on a class-5 edge), read back through the engine's reader.
+// metres, 32 times that on a class-5 edge), read back through the engine's reader, and each node's place for
+// A*'s heuristic.
 struct GrafoBoost {
     using Grafo = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
+    using Vertice = Grafo::vertex_descriptor;
+    using Colores = boost::two_bit_color_map<boost::property_map<Grafo, boost::vertex_index_t>::const_type>;
     Grafo g;
-    std::vector<double> distancia;
-    std::vector<Grafo::vertex_descriptor> previo;
+    std::vector<double> distancia, rango;
+    std::vector<Vertice> previo;
+    std::unique_ptr<Colores> color;
+    std::vector<double> lat, lon; // radians, by node index
     int64_t cargas = 0;
 
     GrafoBoost() {
@@ -424,8 +443,42 @@ struct GrafoBoost {
         red.LiberaCeldas();
         g = Grafo(boost::edges_are_unsorted_multi_pass, aristas.begin(), aristas.end(), pesos.begin(),
                   size_t(red.num_nodos));
-        distancia.resize(size_t(red.num_nodos));
-        previo.resize(size_t(red.num_nodos));
+        const size_t n = size_t(red.num_nodos);
+        distancia.resize(n);
+        rango.resize(n);
+        previo.resize(n);
+        color = std::make_unique<Colores>(n, boost::get(boost::vertex_index, g));
+        // The lattice's places: its positions are the writer's nodes (bench/support/country_network.h).
+        constexpr double kRad = 3.14159265358979323846 / 180.0;
+        lat.assign(n, 0.0);
+        lon.assign(n, 0.0);
+        const bench_pais::Pais& p = Pais();
+        for (int32_t f = 0; f < p.filas; ++f)
+            for (int32_t c = 0; c < p.columnas; ++c) {
+                const int32_t nodo = p.indice[size_t(f) * size_t(p.columnas) + size_t(c)];
+                if (nodo <= 0 || size_t(nodo) >= n) continue;
+                lat[size_t(nodo)] = (bench_pais::kSurPais + f * p.paso_lat) * kRad;
+                lon[size_t(nodo)] = (bench_pais::kOestePais + c * p.paso_lon) * kRad;
+            }
+    }
+
+    // The maps made ready for one search (Boost's set-up, left out of the timing).
+    void Prepara() {
+        std::fill(distancia.begin(), distancia.end(), std::numeric_limits<double>::max());
+        std::fill(rango.begin(), rango.end(), std::numeric_limits<double>::max());
+        for (size_t v = 0; v < previo.size(); ++v) {
+            previo[v] = v;
+            boost::put(*color, v, boost::two_bit_white);
+        }
+    }
+
+    // The great-circle distance in metres between two nodes, 0.2 % short: no road between them is shorter
+    // (the writer's lengths are whole metres of the same places).
+    double Recta(size_t a, size_t b) const {
+        constexpr double kRadioM = 6371008.8, kCorto = 0.998;
+        const double s1 = std::sin((lat[b] - lat[a]) / 2), s2 = std::sin((lon[b] - lon[a]) / 2);
+        const double h = s1 * s1 + std::cos(lat[a]) * std::cos(lat[b]) * s2 * s2;
+        return kCorto * 2.0 * kRadioM * std::asin(std::min(1.0, std::sqrt(h)));
     }
 
     struct Llegada {};
@@ -437,20 +490,62 @@ struct GrafoBoost {
             if (v == destino) throw Llegada{};
         }
     };
+    struct ParadaAEstrella : boost::default_astar_visitor {
+        size_t destino;
+        int64_t* asentados;
+        void examine_vertex(size_t v, const Grafo&) {
+            ++*asentados;
+            if (v == destino) throw Llegada{};
+        }
+    };
+    struct Heuristica : boost::astar_heuristic<Grafo, double> {
+        const GrafoBoost* grafo;
+        size_t destino;
+        double operator()(size_t v) const { return grafo->Recta(v, destino); }
+    };
 
-    // The cheapest cost from a to b (-1 when unreachable) and the nodes settled on the way.
+    // The cheapest cost from a to b (-1 when unreachable) and the nodes settled on the way; the maps must be
+    // ready (Prepara).
     ResultadoPais Ruta(const ParPais& par) {
         ResultadoPais r;
         Parada parada;
         parada.destino = size_t(par.b);
         parada.asentados = &r.iteraciones;
+        const size_t origen = size_t(par.a);
+        distancia[origen] = 0.0;
         try {
-            boost::dijkstra_shortest_paths(
-                g, size_t(par.a),
-                boost::weight_map(boost::get(boost::edge_bundle, g))
-                    .distance_map(boost::make_iterator_property_map(distancia.begin(), boost::get(boost::vertex_index, g)))
-                    .predecessor_map(boost::make_iterator_property_map(previo.begin(), boost::get(boost::vertex_index, g)))
-                    .visitor(parada));
+            boost::dijkstra_shortest_paths_no_init(
+                g, origen, boost::make_iterator_property_map(previo.begin(), boost::get(boost::vertex_index, g)),
+                boost::make_iterator_property_map(distancia.begin(), boost::get(boost::vertex_index, g)),
+                boost::get(boost::edge_bundle, g), boost::get(boost::vertex_index, g), std::less<double>(),
+                boost::closed_plus<double>(), 0.0, parada, *color);
+        } catch (const Llegada&) {
+            r.ok = true;
+            r.coste = distancia[size_t(par.b)];
+        }
+        return r;
+    }
+
+    // The same by A* (ready maps).
+    ResultadoPais RutaAEstrella(const ParPais& par) {
+        ResultadoPais r;
+        ParadaAEstrella parada;
+        parada.destino = size_t(par.b);
+        parada.asentados = &r.iteraciones;
+        Heuristica h;
+        h.grafo = this;
+        h.destino = size_t(par.b);
+        const size_t origen = size_t(par.a);
+        distancia[origen] = 0.0;
+        rango[origen] = h(origen);
+        try {
+            boost::astar_search_no_init(
+                g, origen, h, parada,
+                boost::make_iterator_property_map(previo.begin(), boost::get(boost::vertex_index, g)),
+                boost::make_iterator_property_map(rango.begin(), boost::get(boost::vertex_index, g)),
+                boost::make_iterator_property_map(distancia.begin(), boost::get(boost::vertex_index, g)),
+                boost::get(boost::edge_bundle, g), *color, boost::get(boost::vertex_index, g), std::less<double>(),
+                boost::closed_plus<double>(), std::numeric_limits<double>::max(), 0.0);
         } catch (const Llegada&) {
             r.ok = true;
             r.coste = distancia[size_t(par.b)];
@@ -473,14 +568,25 @@ void Contadores(benchmark::State& state, const ResultadoPais& r, int64_t pico_kb
     state.counters["cells"] = double(Pais().celdas);
 }
 
-// Times one side's route between the pair of the run's length, with the heap's peak outside the timing.
+// The route lengths of the country rows, in km.
+constexpr int kLongitudesKm[] = {1, 10, 40, 100, 500};
+
+void Longitudes(benchmark::internal::Benchmark* b) {
+    b->ArgName("km")->Unit(benchmark::kMillisecond);
+    for (int km : kLongitudesKm)
+        b->Arg(km);
+}
+
+// Times one side's route between the pair of the run's length, with the heap's peak and the side's set-up
+// (prepara) outside the timing.
 template <typename Ruta>
-void MideRutaPais(benchmark::State& state, Ruta ruta) {
+void MideRutaPais(benchmark::State& state, Ruta ruta, const std::function<void()>& prepara = {}) {
     const ParPais par = ParDeLongitud(int(state.range(0)));
     ResultadoPais r;
     int64_t pico = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (prepara) prepara();
         PicoMemoria memoria;
         state.ResumeTiming();
         r = ruta(par);
@@ -495,13 +601,21 @@ void MideRutaPais(benchmark::State& state, Ruta ruta) {
 void BM_CountryRoute_Ours(benchmark::State& state) {
     MideRutaPais(state, [](const ParPais& par) { return NuestraRuta(par); });
 }
-BENCHMARK(BM_CountryRoute_Ours)->ArgName("km")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoute_Ours)->Apply(Longitudes);
 
 void BM_CountryRoute_BoostDijkstra(benchmark::State& state) {
     GrafoBoost& g = Boost();
-    MideRutaPais(state, [&g](const ParPais& par) { return g.Ruta(par); });
+    MideRutaPais(
+        state, [&g](const ParPais& par) { return g.Ruta(par); }, [&g] { g.Prepara(); });
 }
-BENCHMARK(BM_CountryRoute_BoostDijkstra)->ArgName("km")->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountryRoute_BoostDijkstra)->Apply(Longitudes);
+
+void BM_CountryRoute_BoostAStar(benchmark::State& state) {
+    GrafoBoost& g = Boost();
+    MideRutaPais(
+        state, [&g](const ParPais& par) { return g.RutaAEstrella(par); }, [&g] { g.Prepara(); });
+}
+BENCHMARK(BM_CountryRoute_BoostAStar)->Apply(Longitudes);
 
 bench_pais::Pais& PaisMedido() {
     const auto inicio = std::chrono::steady_clock::now();
@@ -516,24 +630,31 @@ bench_pais::Pais& PaisMedido() {
     return p;
 }
 
-bool ParPaisDe(int km) {
+// Our route against one of Boost's (aestrella: A*, else Dijkstra) on the pair of km.
+bool ParPaisDe(int km, bool aestrella) {
     const std::string nombre = "km:" + std::to_string(km);
-    const std::string trabajo = "Country route, " + std::to_string(km) + " km";
+    const std::string trabajo = "Country route, " + std::to_string(km) + " km" + (aestrella ? " (A*)" : "");
+    const char* suyo = aestrella ? "BM_CountryRoute_BoostAStar/" : "BM_CountryRoute_BoostDijkstra/";
+    const char* etiqueta = aestrella ? "Boost Graph astar_search" : "Boost Graph dijkstra_shortest_paths";
     return orvan_bench::Pair(
-        trabajo.c_str(), ("BM_CountryRoute_Ours/" + nombre).c_str(),
-        ("BM_CountryRoute_BoostDijkstra/" + nombre).c_str(), "Boost Graph dijkstra_shortest_paths", [km] {
+        trabajo.c_str(), ("BM_CountryRoute_Ours/" + nombre).c_str(), (suyo + nombre).c_str(), etiqueta,
+        [km, aestrella] {
             orvan_bench::Verdict v;
             PaisMedido();
             const ParPais par = ParDeLongitud(km);
-            const ResultadoPais nuestra = NuestraRuta(par), suya = Boost().Ruta(par);
+            const ResultadoPais nuestra = NuestraRuta(par);
+            Boost().Prepara();
+            const ResultadoPais suya = aestrella ? Boost().RutaAEstrella(par) : Boost().Ruta(par);
             const double diferencia = nuestra.ok && suya.ok ? (nuestra.coste - suya.coste) / suya.coste : 1e9;
             const double tolerancia = km <= 50 ? 1e-5 : 0.02;
             char texto[240];
             std::snprintf(texto, sizeof texto,
-                          "cost ours %.0f m, Dijkstra %.0f m (%+.3f %%, allowed %.3f %%); iterations %lld vs %lld "
-                          "settled; %lld cell loads",
-                          nuestra.coste, suya.coste, 100.0 * diferencia, 100.0 * tolerancia,
-                          static_cast<long long>(nuestra.iteraciones), static_cast<long long>(suya.iteraciones),
+                          "cost ours %.0f m, %s %.0f m (%+.3f %%, allowed %.3f %%); settled %lld vs %lld (%.2f x); "
+                          "%lld cell loads",
+                          nuestra.coste, aestrella ? "A*" : "Dijkstra", suya.coste, 100.0 * diferencia,
+                          100.0 * tolerancia, static_cast<long long>(nuestra.iteraciones),
+                          static_cast<long long>(suya.iteraciones),
+                          suya.iteraciones > 0 ? double(nuestra.iteraciones) / double(suya.iteraciones) : 0.0,
                           static_cast<long long>(nuestra.cargas));
             v.detail = texto;
             v.same = nuestra.ok && suya.ok && diferencia >= -1e-5 && diferencia <= tolerancia;
@@ -541,9 +662,12 @@ bool ParPaisDe(int km) {
         });
 }
 
-[[maybe_unused]] const bool kParPais10 = ParPaisDe(10);
-[[maybe_unused]] const bool kParPais100 = ParPaisDe(100);
-[[maybe_unused]] const bool kParPais500 = ParPaisDe(500);
+[[maybe_unused]] const bool kParesPais = [] {
+    for (int km : kLongitudesKm)
+        for (bool aestrella : {false, true})
+            ParPaisDe(km, aestrella);
+    return true;
+}();
 
 } // namespace
 

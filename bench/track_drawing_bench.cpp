@@ -9,7 +9,7 @@
 // (TTrack::Colorea_Puntos), which the viewer does when the colouring changes, not every frame; and a day parked
 // in one place (80,000 fixes) coloured by slope against the same track coloured by altitude, and its profile's
 // reads of every point's slope against those of every point's altitude (no peer: the aim is within twice the
-// altitude's time).
+// altitude's time); the same colourings of the 812,849 fixes of a receiver left standing, as one row.
 //
 // Needs cairo (Debian libcairo2-dev); the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -242,8 +243,9 @@ orvan_bench::Verdict MismosPixeles() {
     return orvan_bench::SameValues("painted pixels, ours over cairo's", &relativo[0], &relativo[1], 1, 0.25, "");
 }
 
-const bool kPair = orvan_bench::Pair("800 x 480 frame of a 100,000-point track, coloured, arrows (cairo)",
-                                     "BM_TrackFrame_Ours", "BM_TrackFrame_Cairo", "cairo", MismosPixeles);
+const bool kPair =
+    orvan_bench::Pair("800 x 480 frame of a 100,000-point track, coloured, arrows (cairo)", "BM_TrackFrame_Ours",
+                      "BM_TrackFrame_Cairo", "cairo", [] { return orvan_bench::TimesOnly(MismosPixeles()); });
 
 void BM_TrackFrame_Ours(benchmark::State& state) {
     Escena& e = E();
@@ -293,14 +295,16 @@ void BM_ColourPoints(benchmark::State& state) {
 }
 
 // A day parked in one place: 80,000 fixes at 1 Hz that wander by a few centimetres, coloured by slope (every
-// point's slope window spans the whole stop) and, for comparison, by altitude.
+// point's slope window spans the whole stop) and, for comparison, by altitude; and the 812,849 fixes of a
+// receiver left standing for nine days, as the standing receiver's GPX of the XML benchmark holds them.
 constexpr int kPuntosParado = 80000;
+constexpr int kPuntosDePie = 812849;
 
 struct Parado {
     TTrack track;
     TColorVariableParams escala;
-    Parado() {
-        for (int i = 0; i < kPuntosParado; ++i) {
+    explicit Parado(int n) {
+        for (int i = 0; i < n; ++i) {
             TPuntVol p;
             p.punto.De_Doubles(kLon0 + (i % 2 ? 0.13 : -0.13) / kMetrosGrado, kLat0);
             p.punto.altitude = float(600.0 + (i % 3) * 0.01);
@@ -313,20 +317,22 @@ struct Parado {
     }
 };
 
-Parado& P() {
-    static Parado p;
-    return p;
+Parado& P(int n) {
+    static std::map<int, std::unique_ptr<Parado>> parados;
+    std::unique_ptr<Parado>& p = parados[n];
+    if (!p) p = std::make_unique<Parado>(n);
+    return *p;
 }
 
 void ColoreaParado(benchmark::State& state, int campo) {
     Escena& e = E(); // the datum table and the settings of the other rows
     (void)e;
-    Parado& p = P();
+    Parado& p = P(int(state.range(0)));
     Config().Colorear = campo;
     for (auto _ : state)
         p.track.Colorea_Puntos(0);
     Config().Colorear = kCampoAltitud;
-    state.SetItemsProcessed(state.iterations() * kPuntosParado);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_ColourParkedBySlope(benchmark::State& state) {
@@ -337,12 +343,22 @@ void BM_ColourParkedByAltitude(benchmark::State& state) {
     ColoreaParado(state, kCampoAltitud);
 }
 
+// Colouring by slope within twice the time of colouring by altitude: ours against ours, the same track.
+const bool kParPendiente =
+    orvan_bench::Pair("Colour the 812,849 fixes of a standing receiver by slope (peer: the same colouring by altitude)",
+                      "BM_ColourParkedBySlope/812849", "BM_ColourParkedByAltitude/812849", "by altitude", [] {
+                          orvan_bench::Verdict v;
+                          v.same = P(kPuntosDePie).track.NumPuntos() == kPuntosDePie;
+                          v.detail = "the same track; aim: a ratio of at least 0.5";
+                          return v;
+                      });
+
 // The profile's reads of that day, as its painter makes them for the curve: every point's slope (one pass over
 // the points, then read) and, for comparison, every point's altitude.
 void PerfilParado(benchmark::State& state, int campo) {
     Escena& e = E();
     (void)e;
-    Parado& p = P();
+    Parado& p = P(kPuntosParado);
     for (auto _ : state) {
         TPendientesPerfil pasada;
         pasada.Prepara(p.track, campo);
@@ -368,8 +384,8 @@ BENCHMARK(BM_TrackFrame_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_Cairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackFrame_EveryPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourPoints)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColourParkedBySlope)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColourParkedByAltitude)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourParkedBySlope)->Arg(kPuntosParado)->Arg(kPuntosDePie)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourParkedByAltitude)->Arg(kPuntosParado)->Arg(kPuntosDePie)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileParkedSlopes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileParkedAltitudes)->Unit(benchmark::kMillisecond);
 

@@ -144,13 +144,13 @@ const bool kPairs =
     orvan_bench::Pair("Open a 1,000,000-point TRK track (whole processes; gpsbabel reads IGC: times only)",
                       "BM_OpenTrkFresh", "BM_Gpsbabel_Igc", "gpsbabel",
                       [] {
-                          return orvan_bench::SameCounts(
-                              {{"points", orvan_bench::RunFresh("open_track", D().trk), PuntosGpsbabel()}});
+                          return orvan_bench::TimesOnly(orvan_bench::SameCounts(
+                              {{"points", orvan_bench::RunFresh("open_track", D().trk), PuntosGpsbabel()}}));
                       }) &&
     orvan_bench::Pair("Open a 1,000,000-point BTRK track (whole processes; gpsbabel reads IGC: times only)",
                       "BM_OpenBtrkFresh", "BM_Gpsbabel_Igc", "gpsbabel", [] {
-                          return orvan_bench::SameCounts(
-                              {{"points", orvan_bench::RunFresh("open_track", D().btrk), PuntosGpsbabel()}});
+                          return orvan_bench::TimesOnly(orvan_bench::SameCounts(
+                              {{"points", orvan_bench::RunFresh("open_track", D().btrk), PuntosGpsbabel()}}));
                       });
 
 void Caudal(benchmark::State& state, const std::string& fichero) {

@@ -243,6 +243,9 @@ endfunction()
 # reach the header. The compiler cache keeps such objects only when told that the header's time stamps do
 # not matter.
 function(orvan_test_pch_flags target)
+    # The header is made with -pthread (GoogleTest's threads): every test executable compiles with it too, not
+    # only those that some library's compile options happen to bring it to.
+    target_compile_options(${target} PRIVATE -pthread)
     # GCC 12 reports impossible memcpy bounds and offsets inside std::string's inlined copies when <string> comes
     # through a precompiled header at -O2 (the same library bug as the -Wno-restrict of the top level).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -192,6 +192,7 @@ std::vector<Row> PairTable::Rows() const {
         const double ours = measured ? Median(p.ours.values) : 0.0;
         r.ratio =
             measured && p.checked && p.verdict.same && ours > 0.0 ? Printf("%.2f", Median(p.peer.values) / ours) : "-";
+        if (p.checked && p.verdict.times_only && r.ratio != "-") r.ratio = "times only";
         rows.push_back(std::move(r));
     }
     return rows;

@@ -11,11 +11,20 @@
 
 namespace orvan_bench {
 
-// Whether ours and the peer produced the same result, and what was compared or how they differ.
+// Whether ours and the peer produced the same result, and what was compared or how they differ. A pair
+// whose two sides do different work (another format, a whole process against a call, a floor that is not a
+// peer) is times_only: the table shows both times and "times only" instead of a ratio.
 struct Verdict {
     bool same = false;
     std::string detail;
+    bool times_only = false;
 };
+
+// The verdict, marked as one of a pair whose sides do different work (the table then gives no ratio).
+inline Verdict TimesOnly(Verdict v) {
+    v.times_only = true;
+    return v;
+}
 
 // The same bytes (a digest, an unzipped stream, a text).
 Verdict SameBytes(const std::string& what, const std::string& ours, const std::string& peer);
@@ -49,7 +58,8 @@ struct Row {
     std::string work;
     std::string ours;
     std::string peer;
-    std::string ratio; // peer's median over ours: above 1 we are faster (or leaner); "-" without a ratio
+    std::string ratio; // peer's median over ours: above 1 we are faster (or leaner); "-" without a ratio, "times
+                       // only" for a pair whose sides do different work
     std::string same;  // "yes", or "NO: " and how the results differ, or why there is no verdict
 };
 

@@ -6,6 +6,9 @@
 // The document is given to librsvg as bytes without a base address, so it cannot reach any other file
 // (images, style sheets, included documents): such references draw nothing. librsvg's own limits on
 // the XML stay on.
+//
+// librsvg, cairo and glib (with the XML, text and image libraries beneath them) are loaded by the first
+// SVG read (on_demand_library.h), not at start-up; without them an SVG is refused with the loader's reason.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,8 +20,49 @@
 #include "graphics/dib.h"
 #include "graphics/image_options.h"
 #include "maps/image_plugins.h"
+#include "platform/on_demand_library.h"
 
 namespace {
+
+// The librsvg, cairo and glib functions the plug-in calls, bound once from librsvg (cairo and glib are
+// its dependencies, so its handle finds them).
+struct Rsvg {
+    decltype(&rsvg_handle_new_from_data) new_from_data = nullptr;
+    decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsic_size = nullptr;
+    decltype(&rsvg_handle_render_document) render_document = nullptr;
+    decltype(&g_object_unref) object_unref = nullptr;
+    decltype(&g_error_free) error_free = nullptr;
+    decltype(&cairo_image_surface_create) surface_create = nullptr;
+    decltype(&cairo_surface_status) surface_status = nullptr;
+    decltype(&cairo_surface_flush) surface_flush = nullptr;
+    decltype(&cairo_surface_destroy) surface_destroy = nullptr;
+    decltype(&cairo_image_surface_get_data) surface_data = nullptr;
+    decltype(&cairo_image_surface_get_stride) surface_stride = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    bool ok = false;
+    std::string error;
+};
+
+const Rsvg& RsvgApi() {
+    static const Rsvg api = [] {
+        static orvan_platform::OnDemandLibrary lib("librsvg-2.so.2");
+        Rsvg r;
+        r.ok = lib.Load() && lib.Bind(r.new_from_data, "rsvg_handle_new_from_data") &&
+               lib.Bind(r.intrinsic_size, "rsvg_handle_get_intrinsic_size_in_pixels") &&
+               lib.Bind(r.render_document, "rsvg_handle_render_document") &&
+               lib.Bind(r.object_unref, "g_object_unref") && lib.Bind(r.error_free, "g_error_free") &&
+               lib.Bind(r.surface_create, "cairo_image_surface_create") &&
+               lib.Bind(r.surface_status, "cairo_surface_status") && lib.Bind(r.surface_flush, "cairo_surface_flush") &&
+               lib.Bind(r.surface_destroy, "cairo_surface_destroy") &&
+               lib.Bind(r.surface_data, "cairo_image_surface_get_data") &&
+               lib.Bind(r.surface_stride, "cairo_image_surface_get_stride") && lib.Bind(r.create, "cairo_create") &&
+               lib.Bind(r.destroy, "cairo_destroy");
+        if (!r.ok) r.error = lib.Error();
+        return r;
+    }();
+    return api;
+}
 
 constexpr char kColorPlantilla[] = "#FF00FF"; // the colour a vector symbol is drawn in
 constexpr int kLongColor = 7;
@@ -35,17 +79,22 @@ int Lado(const char* options, const char* key) {
 
 // Parses the document after the colour replacement; null with the reason in error.
 RsvgHandle* Abre(const uint8_t* data, size_t length, const char* options, DString& error) {
+    const Rsvg& api = RsvgApi();
+    if (!api.ok) {
+        error = "SVG error: ";
+        error << api.error.c_str();
+        return nullptr;
+    }
     std::string text(reinterpret_cast<const char*>(data), length);
     const DString color = ColorOpcionImagen(options);
     for (size_t at = text.find(kColorPlantilla); at != std::string::npos; at = text.find(kColorPlantilla, at))
         text.replace(at, kLongColor, color.c_str(), kLongColor);
     GError* gerror = nullptr;
-    RsvgHandle* h =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), gsize(text.size()), &gerror);
+    RsvgHandle* h = api.new_from_data(reinterpret_cast<const guint8*>(text.data()), gsize(text.size()), &gerror);
     if (!h) {
         error = "SVG error: ";
         error << (gerror && gerror->message ? gerror->message : "unreadable document");
-        if (gerror) g_error_free(gerror);
+        if (gerror) api.error_free(gerror);
         return nullptr;
     }
     return h;
@@ -57,7 +106,7 @@ void Tamanyo(RsvgHandle* h, const char* options, int& w, int& hgt) {
     hgt = Lado(options, "/y=");
     if (w > 0 && hgt > 0) return;
     gdouble dw = 0, dh = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &dw, &dh) || !(dw >= 1) || !(dh >= 1)) dw = dh = kLadoPorDefecto;
+    if (!RsvgApi().intrinsic_size(h, &dw, &dh) || !(dw >= 1) || !(dh >= 1)) dw = dh = kLadoPorDefecto;
     // A document may state any size: one beyond the largest side is refused by the caller.
     w = dw <= kLadoMaxPluginSvg ? int(dw + 0.5) : kLadoMaxPluginSvg + 1;
     hgt = dh <= kLadoMaxPluginSvg ? int(dh + 0.5) : kLadoMaxPluginSvg + 1;
@@ -77,7 +126,7 @@ public:
         if (!h) return false;
         int w = 0, hgt = 0;
         Tamanyo(h, options, w, hgt);
-        g_object_unref(h);
+        RsvgApi().object_unref(h);
         if (w < 1 || hgt < 1 || w > kLadoMaxPluginSvg || hgt > kLadoMaxPluginSvg) {
             error = "SVG image size out of range";
             return false;
@@ -92,30 +141,31 @@ public:
              TMonitorProc*) override {
         RsvgHandle* h = Abre(data, length, options, error);
         if (!h) return false;
+        const Rsvg& api = RsvgApi();
         int w = 0, hgt = 0;
         Tamanyo(h, options, w, hgt);
         bool ok = w >= 1 && hgt >= 1 && w <= kLadoMaxPluginSvg && hgt <= kLadoMaxPluginSvg;
         if (!ok) error = "SVG image size out of range";
-        cairo_surface_t* surface = ok ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, hgt) : nullptr;
-        if (ok && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* surface = ok ? api.surface_create(CAIRO_FORMAT_ARGB32, w, hgt) : nullptr;
+        if (ok && api.surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             error = "Not enough memory to render the SVG image";
             ok = false;
         }
         if (ok) {
-            cairo_t* cr = cairo_create(surface);
+            cairo_t* cr = api.create(surface);
             RsvgRectangle viewport = {0, 0, double(w), double(hgt)};
             GError* gerror = nullptr;
-            ok = rsvg_handle_render_document(h, cr, &viewport, &gerror);
+            ok = api.render_document(h, cr, &viewport, &gerror);
             if (!ok) {
                 error = "SVG error: ";
                 error << (gerror && gerror->message ? gerror->message : "cannot render");
             }
-            if (gerror) g_error_free(gerror);
-            cairo_destroy(cr);
+            if (gerror) api.error_free(gerror);
+            api.destroy(cr);
         }
         if (ok) ok = Copia(surface, w, hgt, target, error);
-        if (surface) cairo_surface_destroy(surface);
-        g_object_unref(h);
+        if (surface) api.surface_destroy(surface);
+        api.object_unref(h);
         if (!ok) target.Deletea();
         return ok;
     }
@@ -123,13 +173,14 @@ public:
 private:
     // cairo's ARGB32 is blue, green, red, alpha in memory, premultiplied: undone with rounding.
     static bool Copia(cairo_surface_t* surface, int w, int h, TDibIG& target, DString& error) {
-        cairo_surface_flush(surface);
+        const Rsvg& api = RsvgApi();
+        api.surface_flush(surface);
         if (!target.Crea(w, -h, 32, TDibIG::kOrdenBGR)) {
             error = "Not enough memory to render the SVG image";
             return false;
         }
-        const uint8_t* src = cairo_image_surface_get_data(surface);
-        const int srcStride = cairo_image_surface_get_stride(surface);
+        const uint8_t* src = api.surface_data(surface);
+        const int srcStride = api.surface_stride(surface);
         const int dstStride = TDibIG::ScanBytes(w, 32);
         uint8_t* dst = target.GetBits();
         for (int y = 0; y < h; ++y) {

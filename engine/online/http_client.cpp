@@ -332,6 +332,9 @@ int64_t TClienteHttp::QueryContentLength(const char* url, DString& error) {
     HttpExchange x;
     x.url = url ? url : "";
     x.on_headers = [](long, const std::string&) { return false; }; // the headers are all it needs
+    // No body is read, so the bound of an answer held in memory does not apply: under it, a file larger than
+    // that bound was refused at its Content-Length and its download could never be resumed.
+    x.max_body_bytes = -1;
     Exchange(x, nullptr);
     int64_t length = x.headers_in ? GetHeaderContentLength(x.raw_headers.c_str()) : -1;
     if (length < 0) {

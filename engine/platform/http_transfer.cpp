@@ -1,4 +1,5 @@
-// libcurl implementation of the HTTP exchanges of the engine's HTTP client.
+// libcurl implementation of the HTTP exchanges of the engine's HTTP client. libcurl and what it pulls in
+// (TLS, Kerberos, LDAP, SSH ...) are loaded by the first session (on_demand_library.h), not at start-up.
 #include "platform/http_transfer.h"
 
 #include <algorithm>
@@ -7,11 +8,59 @@
 #include <cstring>
 #include <mutex>
 
+// The functions are called through the table below, so the header's type-checking macros are not wanted.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+
+#include "platform/on_demand_library.h"
 
 namespace orvan_platform {
 
 namespace {
+
+// The libcurl functions this file calls, bound once by the first session.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_reset) easy_reset = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+    bool ok = false;
+    std::string error; // why it could not be loaded
+};
+
+// libcurl, loaded and initialised the first time; ok false (with the reason) when it cannot be loaded.
+const Curl& CurlApi() {
+    static const Curl api = [] {
+        static OnDemandLibrary lib("libcurl.so.4");
+        Curl c;
+        c.ok = lib.Load() && lib.Bind(c.global_init, "curl_global_init") && lib.Bind(c.easy_init, "curl_easy_init") &&
+               lib.Bind(c.easy_cleanup, "curl_easy_cleanup") && lib.Bind(c.easy_reset, "curl_easy_reset") &&
+               lib.Bind(c.easy_setopt, "curl_easy_setopt") && lib.Bind(c.easy_getinfo, "curl_easy_getinfo") &&
+               lib.Bind(c.easy_perform, "curl_easy_perform") && lib.Bind(c.easy_strerror, "curl_easy_strerror") &&
+               lib.Bind(c.slist_append, "curl_slist_append") && lib.Bind(c.slist_free_all, "curl_slist_free_all") &&
+               lib.Bind(c.url, "curl_url") && lib.Bind(c.url_set, "curl_url_set") &&
+               lib.Bind(c.url_get, "curl_url_get") && lib.Bind(c.url_cleanup, "curl_url_cleanup") &&
+               lib.Bind(c.free, "curl_free");
+        if (c.ok) {
+            c.global_init(CURL_GLOBAL_DEFAULT);
+        } else {
+            c.error = lib.Error();
+        }
+        return c;
+    }();
+    return api;
+}
 
 constexpr long kMaxRedirects = 10;
 constexpr long kConnectTimeoutSeconds = 30;
@@ -26,11 +75,6 @@ std::string g_authorities; // PEM file of the trusted authorities; empty: the sy
 std::string TrustedAuthorities() {
     std::lock_guard<std::mutex> lock(g_authoritiesLock);
     return g_authorities;
-}
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 struct Estado {
@@ -64,7 +108,7 @@ bool Anuncia(Estado& e) {
     e.announced = true;
     e.x->headers_in = true;
     long status = 0;
-    curl_easy_getinfo(e.curl, CURLINFO_RESPONSE_CODE, &status);
+    CurlApi().easy_getinfo(e.curl, CURLINFO_RESPONSE_CODE, &status);
     e.x->status = status ? status : StatusOf(e.headers);
     e.x->raw_headers = e.headers;
     if (e.x->on_headers && !e.x->on_headers(e.x->status, e.x->raw_headers)) {
@@ -181,13 +225,14 @@ int Traduce(CURLcode rc) {
 // The host of url without port or brackets, lower case; empty when url has none.
 std::string HostOf(const std::string& url) {
     std::string host;
-    CURLU* u = curl_url();
+    const Curl& c = CurlApi();
+    CURLU* u = c.url();
     char* h = nullptr;
-    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
+    if (u && c.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        c.url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
         host = h;
-    curl_free(h);
-    curl_url_cleanup(u);
+    c.free(h);
+    c.url_cleanup(u);
     for (char& c : host)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     while (!host.empty() && host.back() == '.')
@@ -209,12 +254,12 @@ void SetHttpForcedError(int error) {
 }
 
 HttpSession::HttpSession() {
-    GlobalInit();
-    handle = curl_easy_init();
+    const Curl& c = CurlApi();
+    handle = c.ok ? c.easy_init() : nullptr;
 }
 
 HttpSession::~HttpSession() {
-    if (handle) curl_easy_cleanup(static_cast<CURL*>(handle));
+    if (handle) CurlApi().easy_cleanup(static_cast<CURL*>(handle));
 }
 
 bool HttpSession::Perform(HttpExchange& x) {
@@ -229,8 +274,10 @@ bool HttpSession::Perform(HttpExchange& x) {
         return false;
     }
     CURL* curl = static_cast<CURL*>(handle);
+    const Curl& c = CurlApi();
     if (!curl) {
         x.error = kHttpErrInternal;
+        x.error_text = c.ok ? "the HTTP session could not be made" : c.error;
         return false;
     }
     const bool https = x.url.compare(0, 8, "https://") == 0;
@@ -242,80 +289,79 @@ bool HttpSession::Perform(HttpExchange& x) {
         x.error = kHttpErrNameNotResolved;
         return false;
     }
-    curl_easy_reset(curl); // keeps the connections of the session
+    c.easy_reset(curl); // keeps the connections of the session
     Estado e;
     e.x = &x;
     e.curl = curl;
     char curlError[CURL_ERROR_SIZE] = {0};
     const std::string authorities = TrustedAuthorities();
-    curl_easy_setopt(curl, CURLOPT_URL, x.url.c_str());
-    if (!authorities.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easy_setopt(curl, CURLOPT_URL, x.url.c_str());
+    if (!authorities.empty()) c.easy_setopt(curl, CURLOPT_CAINFO, authorities.c_str());
+    c.easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect never leaves https.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, x.follow_redirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, x.follow_redirects ? 1L : 0L);
+    c.easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (x.timeout_ms > 0) {
         long s = std::max(1L, x.timeout_ms / 1000);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, x.timeout_ms);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s);
+        c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, x.timeout_ms);
+        c.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        c.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s);
         x.applied_connect_ms = x.applied_send_ms = x.applied_receive_ms = x.timeout_ms;
     } else {
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+        c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        c.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        c.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
     }
     if (x.low_speed_bytes > 0 && x.low_speed_seconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, x.low_speed_bytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, x.low_speed_seconds);
+        c.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, x.low_speed_bytes);
+        c.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, x.low_speed_seconds);
     }
-    if (x.deadline_ms > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, x.deadline_ms);
-    if (x.max_body_bytes > 0)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(x.max_body_bytes));
-    if (x.decode_content) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
-    if (!x.agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, x.agent.c_str());
+    if (x.deadline_ms > 0) c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, x.deadline_ms);
+    if (x.max_body_bytes > 0) c.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(x.max_body_bytes));
+    if (x.decode_content) c.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
+    if (!x.agent.empty()) c.easy_setopt(curl, CURLOPT_USERAGENT, x.agent.c_str());
     if (!x.user.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, x.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, x.password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, x.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, x.password.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+        c.easy_setopt(curl, CURLOPT_USERNAME, x.user.c_str());
+        c.easy_setopt(curl, CURLOPT_PASSWORD, x.password.c_str());
+        c.easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        c.easy_setopt(curl, CURLOPT_PROXYUSERNAME, x.user.c_str());
+        c.easy_setopt(curl, CURLOPT_PROXYPASSWORD, x.password.c_str());
+        c.easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
     }
     curl_slist* lista = nullptr;
     for (const std::string& h : x.headers)
-        lista = curl_slist_append(lista, h.c_str());
-    if (x.post) lista = curl_slist_append(lista, "Expect:"); // the whole body at once, no wait for a go-ahead
-    if (lista) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lista);
+        lista = c.slist_append(lista, h.c_str());
+    if (x.post) lista = c.slist_append(lista, "Expect:"); // the whole body at once, no wait for a go-ahead
+    if (lista) c.easy_setopt(curl, CURLOPT_HTTPHEADER, lista);
     if (x.post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        c.easy_setopt(curl, CURLOPT_POST, 1L);
         if (x.file || x.preamble || x.closing) {
             curl_off_t total = static_cast<curl_off_t>(x.file_size);
             if (x.preamble) total += static_cast<curl_off_t>(x.preamble->size());
             if (x.closing) total += static_cast<curl_off_t>(x.closing->size());
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
-            curl_easy_setopt(curl, CURLOPT_READDATA, &e);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, total);
+            c.easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
+            c.easy_setopt(curl, CURLOPT_READDATA, &e);
+            c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, total);
         } else {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, x.form.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.form.size()));
+            c.easy_setopt(curl, CURLOPT_POSTFIELDS, x.form.c_str());
+            c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.form.size()));
         }
     }
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &e);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &e);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &e);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    c.easy_setopt(curl, CURLOPT_HEADERDATA, &e);
+    c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    c.easy_setopt(curl, CURLOPT_WRITEDATA, &e);
+    c.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    c.easy_setopt(curl, CURLOPT_XFERINFODATA, &e);
+    c.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = c.easy_perform(curl);
     if (rc == CURLE_OK && !x.stopped) Anuncia(e); // an answer without body
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(lista);
+    c.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    c.slist_free_all(lista);
     if (e.endedByHeaders) return true;
     if (x.stopped) return false;
     if (e.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -335,7 +381,7 @@ bool HttpSession::Perform(HttpExchange& x) {
     }
     if (rc != CURLE_OK) {
         x.error = Traduce(rc);
-        x.error_text = curlError[0] ? curlError : curl_easy_strerror(rc);
+        x.error_text = curlError[0] ? curlError : c.easy_strerror(rc);
         return false;
     }
     return true;

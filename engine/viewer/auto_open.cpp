@@ -82,11 +82,13 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
     contexto_->width = float(ancho);
     contexto_->height = float(alto);
 
+    // A named file is opened once the map page shows (Carga_AutoOpen2): a large one would hold the start back
+    // for as long as it reads, with nothing on the screen. It still stands for the last workspace.
     bool abierto = false;
+    fichero_arranque_ = "";
     if (!parametros_arranque_.IsEmpty() &&
         (parametros_arranque_.c_str()[0] != '/' || NombraFichero(parametros_arranque_))) {
-        Abre_Archivo_SinThread(parametros_arranque_.c_str(), "");
-        Actu_Checks();
+        fichero_arranque_ = parametros_arranque_;
         abierto = true;
     }
     Comprueba_Carpetas_Datos(true);
@@ -134,6 +136,9 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
 void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
     TConfig& c = Config();
     etapa_arranque_ = 2;
+    // The root page's first frame calls this stage from its paint: the file opens at the next timer beat,
+    // where its progress page can run.
+    if (!fichero_arranque_.IsEmpty()) PostExecuteF(&TVisor_OrvandalDuvari::Abre_Fichero_Arranque, nullptr, 0);
     if (aviso_carpetas_pendiente_) {
         aviso_carpetas_pendiente_ = false;
         PostExecuteF(&TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas, nullptr, 0);
@@ -172,6 +177,14 @@ void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
     thread_arranque_ = new TThreadStart(*this);
     if (!thread_arranque_->Start()) Registra("Carga_AutoOpen2: the start-up thread could not be started");
     etapa_arranque_ = 0;
+}
+
+void TVisor_OrvandalDuvari::Abre_Fichero_Arranque(void*) {
+    if (fichero_arranque_.IsEmpty()) return;
+    const DString fichero = fichero_arranque_;
+    fichero_arranque_ = "";
+    Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1);
+    Actu_Checks();
 }
 
 void TVisor_OrvandalDuvari::Libera_Thread_Arranque() {

@@ -248,12 +248,17 @@ public:
     static constexpr const char* kMarcaPush = "/zPosNot=";
     // The values from which down a stored command runs once.
     static constexpr int kComandaUnaVez = -10;
-    // The first stage, in the splash page's start-up steps: opens what the start parameters name, checks the
-    // data folders, reopens the last workspace ("Cargar_Ultimos_Objetos") and makes the default waypoint
-    // file. True when the navigate-to text started a navigation (Navega_A_Direccion).
+    // The first stage, in the splash page's start-up steps: takes the file the start parameters name (opened
+    // by the second stage), checks the data folders, reopens the last workspace ("Cargar_Ultimos_Objetos")
+    // unless a file was named, and makes the default waypoint file. True when the navigate-to text started a
+    // navigation (Navega_A_Direccion).
     bool Carga_AutoOpen1(const char* parametros, int ancho, int alto, const char* navegar);
-    // The second stage, when the root page has loaded: the stored start command, then the start-up thread.
+    // The second stage, when the root page has been shown: the file the start parameters name is opened at
+    // the next timer beat as a slow process with its progress (a large file no longer holds the map page
+    // back), then the stored start command and the start-up thread.
     void Carga_AutoOpen2();
+    // The file of the start parameters that the second stage is to open; empty when none is waiting.
+    const DString& FicheroArranque() const { return fichero_arranque_; }
     // 1 during the first stage, 2 during the second, 0 otherwise; the start-up thread sets it to 0 at its end.
     int EtapaArranque() const { return etapa_arranque_.load(); }
     void SetEtapaArranque(int etapa) { etapa_arranque_ = etapa; }
@@ -583,6 +588,8 @@ private:
     // heads straight for a waypoint of no list (a place named before the position was known) while a map
     // offers road routing; reanuda_objetivo is set and the next fix navigates there again, by road.
     void Marca_Reanuda_Objetivo(void*);
+    // Opens the file of the start parameters (deferred by the second start-up stage).
+    void Abre_Fichero_Arranque(void*);
     // The scan of the map folders with the monitor (null: none).
     void Escanea_Indice_Mapas(TMonitorProc* monitor, int argumento);
     static bool Proceso_Indice_Mapas(void* visor, DString& error, TMonitorProc* monitor);
@@ -597,6 +604,7 @@ private:
     TCallbacksVisorDevice callbacks_device_;
     // Start-up (auto_open.cpp).
     DString parametros_arranque_;
+    DString fichero_arranque_; // named by the start parameters, waiting for the second stage
     std::atomic<int> etapa_arranque_{0};
     // The data folders were made during the first start-up stage: the notice waits for the second.
     bool aviso_carpetas_pendiente_ = false;

@@ -55,6 +55,19 @@ TEST(BenchResults, BrokenPeerOutputGivesNoRatio) {
     EXPECT_EQ(shorter.same, "NO: output: 40 bytes against 39");
 }
 
+TEST(BenchResults, APairOfDifferentWorkShowsBothTimesAndNoRatio) {
+    Verdict v{true, "another format"};
+    v.times_only = true;
+    const Row row = OnlyRow(TimedPair(v));
+    EXPECT_EQ(row.ratio, "times only");
+    EXPECT_EQ(row.ours, "200 ms");
+    EXPECT_EQ(row.peer, "tool 500 ms");
+    EXPECT_EQ(row.same, "yes");
+    // A different result still says so, not "times only".
+    v.same = false;
+    EXPECT_EQ(OnlyRow(TimedPair(v)).ratio, "-");
+}
+
 TEST(BenchResults, NoRatioWithoutVerdictOrWithAFailedSide) {
     PairTable unchecked;
     unchecked.AddPair("w", "peer");

@@ -191,8 +191,8 @@ open(port + ".tmp", "w").write(str(s.server_address[1]))
 os.rename(port + ".tmp", port)
 sys.stdin.read()
 )PY");
-        const std::string orden = "python3 '" + programa + "' '" + cert + "' '" + key + "' '" + PortFile() +
-                                  "' '" + Log() + "' '" + httpTarget + "' 2>/dev/null";
+        const std::string orden = "python3 '" + programa + "' '" + cert + "' '" + key + "' '" + PortFile() + "' '" +
+                                  Log() + "' '" + httpTarget + "' 2>/dev/null";
         server = ::popen(orden.c_str(), "w");
         for (int i = 0; server && i < 200 && !Exists(PortFile()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -508,6 +508,28 @@ struct Limites {
     TClienteHttp::TLimites antes;
 };
 
+// The size query of a resumed download reads headers only: a file larger than an answer held in memory may
+// be, as map files are, is resumed all the same (the query was refused at its Content-Length).
+TEST(HttpClient, AFileLargerThanAnAnswerInMemoryIsResumed) {
+    TClienteHttp::TLimites l;
+    l.max_memoria = 2000;
+    Limites guarda(l);
+    const std::string body = Bytes(5000);
+    LoopbackHttpServer server({{"/f", body}});
+    ASSERT_TRUE(server.Ok());
+    test_support::TempFolder folder;
+    const std::string out = folder.Path("f.bin");
+    Spit(out + ".part", body.substr(0, 1000));
+    TClienteHttp client("", "", 0);
+    client.SetResumeMode(true);
+    DString error;
+    ASSERT_TRUE(client.DownloadToFile(server.Url("/f").c_str(), out.c_str(), &error, nullptr)) << error.c_str();
+    EXPECT_TRUE(Slurp(out) == body) << Slurp(out).size();
+    auto r = server.Received();
+    ASSERT_EQ(r.size(), 2u); // the size query, then the rest
+    EXPECT_NE(r[1].headers.find("\r\nRange: bytes=1000-\r\n"), std::string::npos);
+}
+
 // The bounds come from the settings' section "Limites"; a value below its least sensible one keeps the default,
 // and a 2 MB answer is refused under a 1 MB setting.
 TEST(HttpClient, TheBoundsComeFromTheSettings) {
@@ -602,8 +624,7 @@ TEST(HttpClient, HugeSlowAndStalledAnswersEndWithWords) {
     EXPECT_EQ(Slurp(folder.Path("big.bin")), std::string(5000, 'b'));
     // A stalled download ends by its deadline and leaves neither the file nor its partial copy.
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(
-        client.DownloadToFile(server.Url("/stalled").c_str(), folder.Path("st.bin").c_str(), &error, nullptr));
+    EXPECT_FALSE(client.DownloadToFile(server.Url("/stalled").c_str(), folder.Path("st.bin").c_str(), &error, nullptr));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(40));
     EXPECT_NE(std::string(error.c_str()).find("12002"), std::string::npos) << error.c_str();
     EXPECT_FALSE(Exists(folder.Path("st.bin")));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/deferred_calls.h"
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
@@ -87,12 +88,27 @@ TEST_F(AutoOpen, TheStartWorkspaceComesBeforeTheLastOne) {
     EXPECT_EQ(Track(v), "27GLQKF3.igc");
 }
 
-TEST_F(AutoOpen, AFileOnTheCommandLineOpensInsteadOfTheWorkspace) {
+// The named file stands for the workspace in the first stage but is read only after the second, which the
+// root page's first frame runs: a large file no longer holds the map page back.
+TEST_F(AutoOpen, AFileOnTheCommandLineOpensInsteadOfTheWorkspaceOnceTheMapPageShows) {
     Workspace("default.cjt", "igc2.igc");
+    Config().ExecCommand_at_Start = 2425; // no start-up thread: this test looks at the named file alone
     VisorConDatos v;
     const std::string f = std::string(test_support::TestDataFolder()) + "/exchange/27GLQKF3.igc";
     v.visor.Carga_AutoOpen1(f.c_str(), 800, 480, "");
+    EXPECT_EQ(v.datos.Tracks().Count(), 0) << "read before the map page showed";
+    EXPECT_STREQ(v.visor.FicheroArranque().c_str(), f.c_str());
+    TBasePostExecute::BeatTimer();
+    EXPECT_EQ(v.datos.Tracks().Count(), 0) << "read before the second stage";
+    v.visor.Carga_AutoOpen2();
+    EXPECT_EQ(v.datos.Tracks().Count(), 0) << "read inside the second stage, from the root page's paint";
+    TBasePostExecute::BeatTimer();
     EXPECT_EQ(Track(v), "27GLQKF3.igc");
+    EXPECT_TRUE(v.visor.FicheroArranque().IsEmpty());
+    // Once: a later second stage opens nothing again.
+    v.visor.Carga_AutoOpen2();
+    TBasePostExecute::BeatTimer();
+    EXPECT_EQ(v.datos.Tracks().Count(), 1);
 }
 
 // The stored start command: a value of -10 or less runs once (the setting goes to -1), other negative values
