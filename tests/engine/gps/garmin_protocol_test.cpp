@@ -296,6 +296,34 @@ TEST_P(GarminTrackLog, ThreeHeadersGiveThreeTracksAndSegmentsAreKept) {
     EXPECT_EQ(tracks[2]->sin_tiempos, 1) << "a point of 1989 has no time";
 }
 
+// A receiver that falls silent after announcing its track log: the download ends with the link's own account
+// of it (no answer) as the error's detail and as its no-answer flag, not with the bare communications text.
+TEST_P(GarminTrackLog, AReceiverThatFallsSilentIsSaidToNotAnswer) {
+    Config().Comm_Fast_Garmin = GetParam();
+    ASSERT_FALSE(Comm(garmin::kTextoErrorComm).empty());
+    Identificado();
+    receptor.tracks = {Punto301(43.70, 7.40, 946684800u, true)};
+    bool callado = false; // the pseudo-terminal's thread alone
+    pty.Atiende([this, &callado](const std::string& b) {
+        if (callado) return std::string();
+        const std::string respuesta = receptor.Responde(b);
+        callado = !receptor.Recibidos(10).empty() && receptor.Recibidos(10).back().datos[0] == 6;
+        return respuesta; // the command's acknowledgement and the count of records, then nothing
+    });
+    VectorP<TTrack> tracks(2, 2, true);
+    try {
+        garmin.Lee_Tracks(nullptr, tracks, &enlace, true);
+        ADD_FAILURE() << "a silent receiver gave a track log";
+    } catch (const TErrorPr& e) {
+        EXPECT_EQ(S(e.mensaje), Comm(garmin::kTextoErrorComm));
+        EXPECT_NE(S(e.detalle).find("No response"), std::string::npos) << S(e.detalle);
+        EXPECT_EQ(S(e.detalle).find(Comm(garmin::kTextoErrorComm)), std::string::npos)
+            << "the communications text again in place of the cause: " << S(e.detalle);
+        EXPECT_EQ(e.sinRespuesta, 1);
+    }
+    pty.Atiende(nullptr); // before the flag it reads goes
+}
+
 INSTANTIATE_TEST_SUITE_P(FastAndPlain, GarminTrackLog, ::testing::Bool());
 
 TEST_F(GarminProtocol, TracksGoUpAndComeBackEqual) {
