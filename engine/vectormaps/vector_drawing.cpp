@@ -26,6 +26,9 @@ constexpr int32_t kObjetosCeldaDensa = 5000; // above this a perspective cell hi
 constexpr float kFactorPorObjeto = 0.0002f;
 constexpr int kAnchoMinimoNombres = 6; // names and arrows only on pens wider than this
 constexpr int kAnchoMinimoDoble = 3;   // narrower double lines are drawn once, in their fill colour
+// The widest pen a style's metres make, in pixels: wider than any screen, and within an int whatever the
+// style's width and the view's scale.
+constexpr int kAnchoMaximoPluma = 4095;
 constexpr int kEstiloDoble6 = 6, kEstiloDoble7 = 7, kEstiloTunel = 8;
 constexpr int kEstiloCasing6 = 1235, kEstiloInterior6 = 1236, kEstiloInterior7 = 1237, kEstiloCasing7 = 1238;
 constexpr int kFlagArea3D = 1, kFlagAreaOpaca = 2, kFlagAreaTranslucida = 4;
@@ -43,6 +46,14 @@ TColorIG De565(uint16_t c) {
 
 int Impar(int w) {
     return (w % 2 == 0) ? w - 1 : w;
+}
+
+// A style's whole metres at the scale, in pixels, within 0 and kAnchoMaximoPluma: a width or a scale past an
+// int's range, or a width of none at a scale that is not finite, draws no wider.
+int AnchoEnPixels(float metros, float pixels_por_unidad) {
+    const float ancho = std::floor(std::max(0.0f, metros)) * pixels_por_unidad;
+    if (!(ancho > 0.0f)) return 0; // none, negative, or not a number
+    return ancho >= float(kAnchoMaximoPluma) ? kAnchoMaximoPluma : int(ancho);
 }
 
 const TEstiloPolilinea* EstiloDe(const TCapaPolilineas* capa) {
@@ -97,7 +108,7 @@ TPlumaLinea PlumaLinea(const TCapaPolilineas* capa, bool tunel, int pasada, bool
     const TEstiloPolilinea* e = EstiloDe(capa);
     const TEstiloPolilinea defecto;
     if (!e) e = &defecto;
-    int ancho = plano ? int(float(int(std::max(0.0f, e->ancho_metros))) * pixels_por_unidad) : 1;
+    int ancho = plano ? AnchoEnPixels(e->ancho_metros, pixels_por_unidad) : 1;
     const int minimo = Impar(std::max(0, int(e->ancho_pixels)));
     ancho = std::max(ancho, minimo);
     p.ancho = std::max(1, Impar(ancho));
