@@ -48,12 +48,16 @@ int Impar(int w) {
     return (w % 2 == 0) ? w - 1 : w;
 }
 
-// A style's whole metres at the scale, in pixels, within 0 and kAnchoMaximoPluma: a width or a scale past an
-// int's range, or a width of none at a scale that is not finite, draws no wider.
+// A size in pixels made from a style's metres and the view's scale, within 0 and kAnchoMaximoPluma: a width
+// or a scale past an int's range, or a width of none at a scale that is not finite, makes nothing larger.
+int PixelsAcotados(float pixels) {
+    if (!(pixels > 0.0f)) return 0; // none, negative, or not a number
+    return pixels >= float(kAnchoMaximoPluma) ? kAnchoMaximoPluma : int(pixels);
+}
+
+// A style's whole metres at the scale, in pixels.
 int AnchoEnPixels(float metros, float pixels_por_unidad) {
-    const float ancho = std::floor(std::max(0.0f, metros)) * pixels_por_unidad;
-    if (!(ancho > 0.0f)) return 0; // none, negative, or not a number
-    return ancho >= float(kAnchoMaximoPluma) ? kAnchoMaximoPluma : int(ancho);
+    return PixelsAcotados(std::floor(std::max(0.0f, metros)) * pixels_por_unidad);
 }
 
 const TEstiloPolilinea* EstiloDe(const TCapaPolilineas* capa) {
@@ -483,7 +487,7 @@ private:
         int ancho_icono = -1;
         if (w > 1.0f && p.escala > 0) {
             const float escala_pantalla = dc.screen_scale > 1.1f ? dc.screen_scale : 1.0f;
-            ancho_icono = int(w / escala_pantalla * p.escala);
+            ancho_icono = PixelsAcotados(w / escala_pantalla * p.escala);
             if (ancho_icono < kAnchoIconoMinimo) return;
         }
         TDibIG* icono = e && e->icono ? e->icono : CacheBMP::GetPuntTrackDib();
