@@ -29,6 +29,8 @@ constexpr int kAnchoMinimoDoble = 3;   // narrower double lines are drawn once, 
 // The widest pen a style's metres make, in pixels: wider than any screen, and within an int whatever the
 // style's width and the view's scale.
 constexpr int kAnchoMaximoPluma = 4095;
+// The widest half of a road ribbon, in grid units: a cell's grid step a hair wide makes no wider one.
+constexpr int kMedioCintaMaximo = 1 << 20;
 constexpr int kEstiloDoble6 = 6, kEstiloDoble7 = 7, kEstiloTunel = 8;
 constexpr int kEstiloCasing6 = 1235, kEstiloInterior6 = 1236, kEstiloInterior7 = 1237, kEstiloCasing7 = 1238;
 constexpr int kFlagArea3D = 1, kFlagAreaOpaca = 2, kFlagAreaTranslucida = 4;
@@ -601,7 +603,8 @@ private:
     void Cinta(const TObjetoCelda& o, const TPlumaLinea& pl) {
         auto* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
         if (!gl || int(Config().RasterizationMode) == 2 || !(c.paso > 0)) return;
-        int medio = int(float(pl.ancho) * 1.3f / c.paso);
+        const float ancho_rejilla = float(pl.ancho) * 1.3f / c.paso;
+        int medio = ancho_rejilla >= float(kMedioCintaMaximo) ? kMedioCintaMaximo : int(ancho_rejilla);
         if (pl.estilo == kEstiloInterior6 || pl.estilo == kEstiloInterior7) {
             medio = medio / 2 - 2;
             if (medio < 2) medio += 4;
