@@ -6,6 +6,7 @@
 # findings, and exits non-zero when any target found a crash, leak, timeout or memory blow-up.
 #   tools/fuzz.sh [seconds] [target...]        e.g. tools/fuzz.sh 60, tools/fuzz.sh 300 xml_file ini
 #   ORVAN_FUZZ_JOBS=2 tools/fuzz.sh            fewer targets at once on a busy machine
+#   ORVAN_JOBS=3 tools/fuzz.sh 600 kmz         fewer parallel compiles (setup.sh)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-60}
@@ -13,15 +14,21 @@ shift || true
 jobs=${ORVAN_FUZZ_JOBS:-4}
 build="$root/build/fuzz"
 
-CC=clang CXX=clang++ "$root/tools/setup.sh" "$build" RelWithDebInfo -DORVAN_FUZZ=ON -DORVAN_TESTS=OFF \
-    -DORVAN_BENCH=OFF
-
+# Targets named: only they are built, with the data they read (orvan_data); none named: all of them.
 targets=("$@")
+build_targets=""
 if [ ${#targets[@]} -eq 0 ]; then
     for d in "$root"/tests/fuzz/seeds/*/; do
         targets+=("$(basename "$d")")
     done
+else
+    build_targets="orvan_data$(printf ' fuzz_%s' "${targets[@]}")"
 fi
+# The engine and program folders compile as unity sources, as in the test build: a fifth of the compiles of
+# one file each, which on a busy machine is the difference between an hour and a quarter of one
+# (ORVAN_FUZZ_UNITY=OFF compiles every file on its own, which also shows a file that lacks an include).
+CC=clang CXX=clang++ ORVAN_BUILD_TARGETS="$build_targets" "$root/tools/setup.sh" "$build" RelWithDebInfo \
+    -DORVAN_FUZZ=ON -DORVAN_TESTS=OFF -DORVAN_BENCH=OFF -DORVAN_UNITY="${ORVAN_FUZZ_UNITY:-ON}"
 
 run="$build/runs/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$run"

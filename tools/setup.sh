@@ -3,7 +3,8 @@
 # that are missing (sudo only when not root), then configures and builds into the given folder. Quiet
 # unless something fails: the configure and build output go to configure.log and build.log in the build
 # folder, and a failure shows the end of the log. On a terminal one line shows the build's progress.
-#   tools/setup.sh <build-dir> <build-type> [cmake options...]   (ORVAN_JOBS limits parallel compiles)
+#   tools/setup.sh <build-dir> <build-type> [cmake options...]   (ORVAN_JOBS limits parallel compiles,
+#   ORVAN_BUILD_TARGETS builds the targets named instead of all)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builddir=$1; shift
@@ -59,7 +60,10 @@ progress() {
 }
 
 log="$builddir/build.log"
-if ! cmake --build "$builddir" -j "${ORVAN_JOBS:-$(nproc)}" 2>&1 | tee "$log" | progress; then
+# ORVAN_BUILD_TARGETS names the targets to build (blank separated) instead of all of them.
+# shellcheck disable=SC2086
+if ! cmake --build "$builddir" -j "${ORVAN_JOBS:-$(nproc)}" ${ORVAN_BUILD_TARGETS:+--target $ORVAN_BUILD_TARGETS} 2>&1 |
+    tee "$log" | progress; then
     show_failure "Building" "$log"
 fi
 warnings=$(grep -c 'warning:' "$log" || true)

@@ -30,7 +30,10 @@ log="$builddir/tsan-ctest.log"
 : > "$log"
 # FileDownloadInstance.AForkedChildDownloadsThroughAnInstanceOfItsOwn fails here and nowhere else: its forked
 # child starts a thread, which ThreadSanitizer does not support after a fork of a process with threads (with
-# die_after_fork=0 it fails on its thread ids instead). A limit of the tool, not a race.
+# die_after_fork=0 it fails on its thread ids instead). A limit of the tool, not a race. So is
+# EngineStart.FullStartLogsItsStagesAndTheEndLeavesNothing, which counts its forked child's threads after the
+# engine's end: ThreadSanitizer starts a second background thread of its own in that child (gdb shows two
+# __tsan::BackgroundThread), one more than the count before the start.
 export TSAN_OPTIONS="suppressions=$root/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1"
 status=0
 ran=0

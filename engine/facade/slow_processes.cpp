@@ -15,6 +15,8 @@ namespace {
 
 // A child monitor's part of its parent's progress.
 constexpr int64_t kPorcionHijo = 1000;
+// The wait for a deleted TProcesosLentosCB's thread to end once its work has returned, in ms.
+constexpr int kEsperaFinMs = 2000;
 // Error icon of the message callback.
 constexpr int kTipoError = 16;
 // Sleep between checks while no window could be shown.
@@ -225,14 +227,19 @@ void TProcesosLentosCB::Fin(void*) {
 }
 
 // Deleting while the work runs: cancel it and wait, bounded. When it still runs, the object stays with its
-// thread (see TThreadZVK), which frees it when the work returns.
+// thread (see TThreadZVK), which frees it when the work returns. Once the work has returned, the thread's
+// last steps are waited for too, so that the object is freed here and not by its thread a moment later,
+// while the engine may already be taking down the deferred calls its destructor still uses.
 void TProcesosLentosCB::RequestStop() {
     if (monitor_externo_) monitor_externo_->Cancelar();
     monitor_->Cancelar();
     TRelojTierra reloj;
     for (int i = 1; i <= kMaxEsperas && !hecho_; ++i)
         orvan_platform::SleepMs(static_cast<uint32_t>(i));
-    if (!hecho_) Warning_Orvandal(0, "~TProcesosLentosCB does not stop!", 1);
+    if (!hecho_)
+        Warning_Orvandal(0, "~TProcesosLentosCB does not stop!", 1);
+    else if (orvan_platform::CurrentThreadId() != GetThreadId())
+        WaitEnd(kEsperaFinMs);
 }
 
 TProcesosLentosCB::~TProcesosLentosCB() = default;

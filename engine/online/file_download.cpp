@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <chrono>
 #include <string>
@@ -66,7 +67,7 @@ TThreadFileDownload::TThreadFileDownload() : TThreadZVK("TThreadFileDownload") {
 
 TThreadFileDownload::~TThreadFileDownload() {
     RequestStop();
-    monitor.Cancelar();
+    CancelaTransferencias();
     Join();
     std::lock_guard<std::mutex> l(g_instLock);
     if (g_inst == this) {
@@ -105,7 +106,7 @@ void TThreadFileDownload::DeleteGlobals() {
     }
     if (!inst) return;
     inst->RequestStop();
-    inst->monitor.Cancelar();
+    inst->CancelaTransferencias();
     inst->Join();
     delete inst;
 }
@@ -127,6 +128,7 @@ void TThreadFileDownload::DownLoadFile(const TStringNomFitx& file, const char* u
     if (continuation) job->continuacion.Copia(continuation);
     job->usuario = user;
     job->opciones = options ? options : "";
+    job->servidor = Servidor(url);
     bool arranca = false;
     {
         std::lock_guard<std::mutex> l(cerrojo);
@@ -134,6 +136,8 @@ void TThreadFileDownload::DownLoadFile(const TStringNomFitx& file, const char* u
         cola.push_front(std::move(job));
         arranca = !iniciado;
         iniciado = true;
+        // The download thread may be busy with another server's job: a helper takes this one.
+        if (!arranca) AmpliaSiHaceFalta();
         aviso.notify_all();
     }
     if (arranca && !Start()) {
@@ -153,8 +157,22 @@ void TThreadFileDownload::Cancel(void* user) {
         (*it)->usuarioCancelado = true;
         it = (*it)->empezado ? std::next(it) : cola.erase(it);
     }
-    // A completion of user running now is waited for, unless it is the one calling.
-    if (std::this_thread::get_id() != hiloId) aviso.wait(l, [&] { return usuarioEnLlamada != user; });
+    // A completion of user running now is waited for, unless it is one of this instance's threads calling.
+    if (!EsHiloPropio()) aviso.wait(l, [&] { return usuariosEnLlamada.count(user) == 0; });
+}
+
+void TThreadFileDownload::CancelaTransferencias() {
+    std::vector<TMonitorProc*> monitores;
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        monitores.push_back(&propio.monitor);
+        for (const auto& h : ayudantes)
+            monitores.push_back(&h->monitor);
+    }
+    // Outside the lock: a monitor's cancel function closes its transfer's session. The monitors live as long
+    // as the instance, and no helper starts once a stop or a cancel came.
+    for (TMonitorProc* m : monitores)
+        m->Cancelar();
 }
 
 void TThreadFileDownload::Cancel() {
@@ -163,10 +181,10 @@ void TThreadFileDownload::Cancel() {
         cancelado = true;
         aviso.notify_all();
     }
-    monitor.Cancelar();
+    CancelaTransferencias();
     std::unique_lock<std::mutex> l(cerrojo);
-    if (!iniciado || std::this_thread::get_id() == hiloId) return;
-    auto listo = [&] { return parar ? acabado : !descargando; };
+    if (!iniciado || EsHiloPropio()) return;
+    auto listo = [&] { return parar ? acabado : activos == 0; };
     const int rondas = g_esperas.load();
     const auto espera = std::chrono::milliseconds(g_esperaMs.load());
     for (int i = 0; i < rondas && !listo(); i++)
@@ -181,7 +199,7 @@ void TThreadFileDownload::Cancel() {
 
 bool TThreadFileDownload::Descargando() const {
     std::lock_guard<std::mutex> l(cerrojo);
-    return descargando;
+    return activos > 0;
 }
 
 void TThreadFileDownload::GetStringState(DString& text) const {
@@ -189,17 +207,75 @@ void TThreadFileDownload::GetStringState(DString& text) const {
     if (!iniciado) text << " NoIniciado ";
     if (parar) text << " Acabar ";
     if (acabado) text << " Acabado ";
-    if (descargando) text << " Descargando ";
+    if (activos > 0) text << " Descargando ";
+}
+
+std::string TThreadFileDownload::Servidor(const char* url) {
+    const std::string u = url ? url : "";
+    const size_t esquema = u.find("://");
+    const size_t inicio = esquema == std::string::npos ? 0 : esquema + 3;
+    size_t fin = u.find_first_of("/?#", inicio);
+    if (fin == std::string::npos) fin = u.size();
+    // A user and password before the host make it no other server.
+    const size_t arroba = u.rfind('@', fin);
+    const size_t host = arroba != std::string::npos && arroba >= inicio ? arroba + 1 : inicio;
+    std::string s = u.substr(0, inicio) + u.substr(host, fin - host);
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 TDownloadDataThread* TThreadFileDownload::GetNextItem() {
     // The lock is held.
     for (auto it = cola.rbegin(); it != cola.rend(); ++it)
-        if (!(*it)->empezado) {
+        if (Libre(**it)) {
             (*it)->empezado = true;
             return it->get();
         }
     return nullptr;
+}
+
+bool TThreadFileDownload::Libre(const TDownloadDataThread& job) const {
+    // The lock is held. A target being fetched is not fetched again beside it (both would write its
+    // ".temp" file).
+    return !job.empezado && ocupados.count(job.servidor) == 0 &&
+           (job.file.strlen() == 0 || ocupados.count(job.file.c_str()) == 0);
+}
+
+bool TThreadFileDownload::HayTrabajo() const {
+    // The lock is held.
+    if (cancelado) return false;
+    for (const auto& j : cola)
+        if (Libre(*j)) return true;
+    return false;
+}
+
+bool TThreadFileDownload::EsHiloPropio() const {
+    // The lock is held.
+    const std::thread::id yo = std::this_thread::get_id();
+    if (yo == propio.id) return true;
+    for (const auto& h : ayudantes)
+        if (h->id == yo) return true;
+    return false;
+}
+
+void TThreadFileDownload::AmpliaSiHaceFalta() {
+    // The lock is held.
+    if (parar || cancelado || 1 + int(ayudantes.size()) >= kHilos) return;
+    std::set<std::string> servidores; // waiting jobs' servers that no transfer holds
+    for (const auto& j : cola)
+        if (Libre(*j)) servidores.insert(j->servidor);
+    const int libres = 1 + int(ayudantes.size()) - activos;
+    if (int(servidores.size()) <= libres) return;
+    auto h = std::make_unique<THilo>();
+    THilo* hilo = h.get();
+    hilo->hilo = std::thread([this, hilo] {
+        SetCurrentThreadPriority(kBelowNormal);
+        std::unique_lock<std::mutex> l(cerrojo);
+        Trabaja(l, *hilo);
+    });
+    hilo->id = hilo->hilo.get_id(); // before the helper can take the lock
+    ayudantes.push_back(std::move(h));
 }
 
 void TThreadFileDownload::Quita(TDownloadDataThread* job) {
@@ -207,31 +283,43 @@ void TThreadFileDownload::Quita(TDownloadDataThread* job) {
     cola.erase(std::remove_if(cola.begin(), cola.end(), [job](const auto& j) { return j.get() == job; }), cola.end());
 }
 
+void TThreadFileDownload::Trabaja(std::unique_lock<std::mutex>& l, THilo& hilo) {
+    for (;;) {
+        aviso.wait(l, [&] { return parar || HayTrabajo(); });
+        if (parar) return;
+        TDownloadDataThread* job = GetNextItem();
+        if (!job) continue;
+        ++activos;
+        const std::string fichero = job->file.c_str();
+        ocupados.insert(job->servidor);
+        if (!fichero.empty()) ocupados.insert(fichero);
+        AmpliaSiHaceFalta(); // the other jobs waiting, for other servers
+        l.unlock();
+        Ejecuta(*job, hilo.monitor);
+        l.lock();
+        ocupados.erase(ocupados.find(job->servidor));
+        if (!fichero.empty()) ocupados.erase(ocupados.find(fichero));
+        Quita(job);
+        --activos;
+        aviso.notify_all();
+    }
+}
+
 void TThreadFileDownload::Run() {
     SetCurrentThreadPriority(kBelowNormal);
     std::unique_lock<std::mutex> l(cerrojo);
-    hiloId = std::this_thread::get_id();
-    for (;;) {
-        aviso.wait(l, [&] { return parar || (!cancelado && !cola.empty()); });
-        if (parar) break;
-        descargando = true;
-        while (!parar && !cancelado) {
-            TDownloadDataThread* job = GetNextItem();
-            if (!job) break;
-            l.unlock();
-            Ejecuta(*job);
-            l.lock();
-            Quita(job);
-        }
-        descargando = false;
-        aviso.notify_all();
-    }
+    propio.id = std::this_thread::get_id();
+    Trabaja(l, propio);
+    // A stop: the helpers end as well (none starts after it, so the list stays as it is).
+    l.unlock();
+    for (const auto& h : ayudantes)
+        if (h->hilo.joinable()) h->hilo.join();
+    l.lock();
     acabado = true;
-    descargando = false;
     aviso.notify_all();
 }
 
-void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
+void TThreadFileDownload::Ejecuta(TDownloadDataThread& job, TMonitorProc& monitor) {
     const TStringNomFitx final = job.file;
     const bool conFichero = final.strlen() > 0;
     const TStringNomFitx temporal((DString(final.c_str()) << ".temp").c_str()); // not << on the name: a folder
@@ -261,6 +349,8 @@ void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
     }
     TDibIGurl::TFuncEndDownload fin = nullptr;
     void* usuario = nullptr;
+    // One completion at a time, whichever thread fetched the job: requesters were written for one thread.
+    std::lock_guard<std::mutex> una(llamadas);
     {
         std::lock_guard<std::mutex> l(cerrojo);
         if (parar || cancelado) return;
@@ -270,7 +360,7 @@ void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
             fin = job.fin;
         }
         usuario = job.usuario;
-        usuarioEnLlamada = usuario;
+        usuariosEnLlamada.insert(usuario);
     }
     if (fin) {
         fin(usuario, job, error.c_str(), ok);
@@ -284,7 +374,7 @@ void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
         evento->Dispara(ok ? 1 : 0);
     }
     std::lock_guard<std::mutex> l(cerrojo);
-    usuarioEnLlamada = nullptr;
+    usuariosEnLlamada.erase(usuariosEnLlamada.find(usuario));
     aviso.notify_all();
 }
 

@@ -26,6 +26,11 @@ constexpr int32_t kObjetosCeldaDensa = 5000; // above this a perspective cell hi
 constexpr float kFactorPorObjeto = 0.0002f;
 constexpr int kAnchoMinimoNombres = 6; // names and arrows only on pens wider than this
 constexpr int kAnchoMinimoDoble = 3;   // narrower double lines are drawn once, in their fill colour
+// The widest pen a style's metres make, in pixels: wider than any screen, and within an int whatever the
+// style's width and the view's scale.
+constexpr int kAnchoMaximoPluma = 4095;
+// The widest half of a road ribbon, in grid units: a cell's grid step a hair wide makes no wider one.
+constexpr int kMedioCintaMaximo = 1 << 20;
 constexpr int kEstiloDoble6 = 6, kEstiloDoble7 = 7, kEstiloTunel = 8;
 constexpr int kEstiloCasing6 = 1235, kEstiloInterior6 = 1236, kEstiloInterior7 = 1237, kEstiloCasing7 = 1238;
 constexpr int kFlagArea3D = 1, kFlagAreaOpaca = 2, kFlagAreaTranslucida = 4;
@@ -43,6 +48,18 @@ TColorIG De565(uint16_t c) {
 
 int Impar(int w) {
     return (w % 2 == 0) ? w - 1 : w;
+}
+
+// A size in pixels made from a style's metres and the view's scale, within 0 and kAnchoMaximoPluma: a width
+// or a scale past an int's range, or a width of none at a scale that is not finite, makes nothing larger.
+int PixelsAcotados(float pixels) {
+    if (!(pixels > 0.0f)) return 0; // none, negative, or not a number
+    return pixels >= float(kAnchoMaximoPluma) ? kAnchoMaximoPluma : int(pixels);
+}
+
+// A style's whole metres at the scale, in pixels.
+int AnchoEnPixels(float metros, float pixels_por_unidad) {
+    return PixelsAcotados(std::floor(std::max(0.0f, metros)) * pixels_por_unidad);
 }
 
 const TEstiloPolilinea* EstiloDe(const TCapaPolilineas* capa) {
@@ -97,7 +114,7 @@ TPlumaLinea PlumaLinea(const TCapaPolilineas* capa, bool tunel, int pasada, bool
     const TEstiloPolilinea* e = EstiloDe(capa);
     const TEstiloPolilinea defecto;
     if (!e) e = &defecto;
-    int ancho = plano ? int(float(int(std::max(0.0f, e->ancho_metros))) * pixels_por_unidad) : 1;
+    int ancho = plano ? AnchoEnPixels(e->ancho_metros, pixels_por_unidad) : 1;
     const int minimo = Impar(std::max(0, int(e->ancho_pixels)));
     ancho = std::max(ancho, minimo);
     p.ancho = std::max(1, Impar(ancho));
@@ -472,7 +489,7 @@ private:
         int ancho_icono = -1;
         if (w > 1.0f && p.escala > 0) {
             const float escala_pantalla = dc.screen_scale > 1.1f ? dc.screen_scale : 1.0f;
-            ancho_icono = int(w / escala_pantalla * p.escala);
+            ancho_icono = PixelsAcotados(w / escala_pantalla * p.escala);
             if (ancho_icono < kAnchoIconoMinimo) return;
         }
         TDibIG* icono = e && e->icono ? e->icono : CacheBMP::GetPuntTrackDib();
@@ -586,7 +603,8 @@ private:
     void Cinta(const TObjetoCelda& o, const TPlumaLinea& pl) {
         auto* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
         if (!gl || int(Config().RasterizationMode) == 2 || !(c.paso > 0)) return;
-        int medio = int(float(pl.ancho) * 1.3f / c.paso);
+        const float ancho_rejilla = float(pl.ancho) * 1.3f / c.paso;
+        int medio = ancho_rejilla >= float(kMedioCintaMaximo) ? kMedioCintaMaximo : int(ancho_rejilla);
         if (pl.estilo == kEstiloInterior6 || pl.estilo == kEstiloInterior7) {
             medio = medio / 2 - 2;
             if (medio < 2) medio += 4;

@@ -1,5 +1,6 @@
 // Feeds monitor lines, one per input line, to the APRS decoder: a decoded position lies on the globe, and
-// a line without ">" changes nothing of the record.
+// a line without ">" changes nothing of the record. A position at a pole may come back a few units of the
+// fixed-point store past 90 degrees (a compressed "!!!!" latitude is exactly 90 N): within 1e-6 is on the globe.
 #include <cmath>
 #include <string>
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (Decodifica_Linea_APRS(linea.c_str(), d, nullptr, error) && d.fixValido) {
             double lon = 0, lat = 0;
             d.posicion.A_Doubles(lon, lat);
-            FUZZ_CHECK(std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0, "a position off the globe");
+            FUZZ_CHECK(std::fabs(lat) <= 90.0 + 1e-6 && std::fabs(lon) <= 180.0 + 1e-6, "a position off the globe");
         }
         if (linea.find('>') == std::string::npos) FUZZ_CHECK(d.identificador.IsEmpty(), "a source without '>'");
     }

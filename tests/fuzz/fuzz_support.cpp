@@ -9,9 +9,22 @@
 #include "base/dstring.h"
 #include "base/known_folders.h"
 #include "geodesy/datums.h"
+#include "platform/http_transfer.h"
 #include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The targets never reach the network: every HTTP exchange fails at once as a name that does not resolve.
+// A reader that takes a file by an "http://" address (a layer style's icon, say) would otherwise look up
+// whatever host the input made up and wait for the answer.
+[[maybe_unused]] const bool kSinRed = [] {
+    orvan_platform::SetHttpForcedError(orvan_platform::kHttpErrNameNotResolved);
+    return true;
+}();
+
+} // namespace
 
 namespace fuzz {
 

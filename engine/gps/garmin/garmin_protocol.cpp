@@ -83,6 +83,20 @@ std::string Texto_Paquete(const TPaqueteRx& p, size_t desde, size_t& fin) {
     }
 }
 
+// The error that ends a track-log download after too many: communications text 1, the last error's own
+// text and the packet. A link's errors carry text 1 as their message and what happened (the receiver
+// silent, the line gone) as their detail, so the detail goes along, and so does whether the receiver
+// answered at all.
+TErrorPr Error_Record_Track(const TErrorPr& causa, const TPaqueteRx& p) {
+    const char* comm = TextoComm(garmin::kTextoErrorComm);
+    std::string texto = causa.mensaje.c_str();
+    if (texto == comm) texto.clear();
+    if (!causa.detalle.IsEmpty()) texto += (texto.empty() ? "" : " ") + std::string(causa.detalle.c_str());
+    TErrorPr e(1, comm, texto.c_str(), Descripcion_Paquete(p).c_str());
+    e.sinRespuesta = causa.sinRespuesta;
+    return e;
+}
+
 // The question of the track upload, answered on the UI thread.
 struct TPreguntaModoTrack {
     TTrack* primero = nullptr;
@@ -540,13 +554,11 @@ void TProtocoloGarmin::Lee_Record_Track(TProgresoComm* monitor, TRscombase* puer
                 break;
             }
         } catch (const TErrorPr& e) {
-            if (++errores >= kErroresRecordTrack)
-                Lanza_ErrorPr(1, TextoComm(garmin::kTextoErrorComm), e.mensaje.c_str(), Descripcion_Paquete(p).c_str());
+            if (++errores >= kErroresRecordTrack) throw Error_Record_Track(e, p);
             releer = true;
         } catch (...) {
             if (++errores >= kErroresRecordTrack)
-                Lanza_ErrorPr(1, TextoComm(garmin::kTextoErrorComm),
-                              "Undefined error in TProtocoloGarmin::Lee_Record_Track", Descripcion_Paquete(p).c_str());
+                throw Error_Record_Track(TErrorPr(1, "Undefined error in TProtocoloGarmin::Lee_Record_Track", ""), p);
             releer = true;
         }
         if (!rapido && !acusado) Envia_Paquete(puerto, releer ? nak : acuse, true);

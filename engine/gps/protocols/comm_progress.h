@@ -3,6 +3,7 @@
 // by whoever runs the operation (the transfer job, the real-time reader); the protocols only borrow it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/dstring.h"
@@ -38,7 +39,7 @@ public:
     TEventoGPSb* destino = nullptr;  // the window that shows the transfer; not owned, may be null
     TMonitorProc* monitor = nullptr; // not owned, may be null
     DString ultimoTexto;             // the last result or error text
-    volatile uint8_t parada = 0;     // the stop byte
+    std::atomic<uint8_t> parada{0};  // the stop byte (set on another thread)
     TFuncPregunta pregunta = nullptr;
     void* datosPregunta = nullptr;
     TProgreso progreso;

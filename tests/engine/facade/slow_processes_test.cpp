@@ -85,8 +85,9 @@ bool Trabaja(void* v, DString& mensaje, TMonitorProc* monitor) {
     while (!t->suelta && !monitor->HayStop())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     mensaje = t->mensaje;
-    t->hecho = true;
-    return t->resultado && !monitor->HayStop();
+    const bool resultado = t->resultado && !monitor->HayStop();
+    t->hecho = true; // the test may go, and its record with it, from here on
+    return resultado;
 }
 
 class SlowProcesses : public ::testing::Test {

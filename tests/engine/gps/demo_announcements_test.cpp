@@ -199,6 +199,9 @@ std::string Junta(const std::vector<std::string>& palabras) {
 class DemoAnnouncements : public demo_test::DemoViewerTest {
 protected:
     Ajuste<TboolConfig, bool> mudo{Config().Volumen_Mute, true};
+    // The program log, captured until the fixture's TearDown has stopped the reader and routing threads that
+    // write to it.
+    test_support::CapturedProgramLog log{tmp.Path("program.log")};
 };
 
 // What the test sees of the mobile between two fixes.
@@ -212,7 +215,6 @@ struct Estado {
 };
 
 TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnouncementDistances) {
-    test_support::CapturedProgramLog log(tmp.Path("program.log"));
     Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
     Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
     Ajuste<TstringConfig, const char*> tabla(Config().Dispositivos_Puertos, perfil["Dispositivos_Puertos"].c_str());

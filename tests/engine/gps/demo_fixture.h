@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -129,18 +130,38 @@ public:
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
     ~Replay() { Termina(); }
-    // Starts it at the speed factor and waits for the link (a failed assertion when it does not come).
-    void Arranca(const std::string& nmea, const std::string& enlace, const char* velocidad) {
+    // Starts it at the speed factor and waits for the link (a failed assertion when it does not come). Once:
+    // the log is played once, not looped (--once). A salida file takes what it prints (its hold's line).
+    void Arranca(const std::string& nmea, const std::string& enlace, const char* velocidad, bool una_vez = false,
+                 const std::string& salida = "") {
         std::vector<std::string> args = {"python3", Fuente("tools/demo/replay_nmea.py"), nmea, enlace, "--speed",
                                          velocidad};
+        if (una_vez) args.push_back("--once");
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_t acciones;
+        posix_spawn_file_actions_init(&acciones);
+        if (!salida.empty())
+            posix_spawn_file_actions_addopen(&acciones, 1, salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int r = posix_spawnp(&pid, "python3", &acciones, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&acciones);
+        ASSERT_EQ(r, 0);
         ASSERT_TRUE(test_support::WaitUntil([&] { return std::filesystem::is_symlink(enlace); },
                                             std::chrono::seconds(30), std::chrono::milliseconds(20)))
             << "the replayer did not link its pseudo-terminal";
+    }
+    // Waits for it to end by itself (a log played once) within the bound; its exit status, -1 when it still
+    // runs.
+    int Fin(std::chrono::milliseconds bound) {
+        if (pid <= 0) return -1;
+        int estado = 0;
+        if (!test_support::WaitUntil([&] { return waitpid(pid, &estado, WNOHANG) == pid; }, bound,
+                                     std::chrono::milliseconds(20)))
+            return -1;
+        pid = 0;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
     }
     // Sends it a signal (SIGUSR1 holds the position, SIGUSR2 ends a standing start); false when not running.
     bool Senal(int senal) { return pid > 0 && kill(pid, senal) == 0; }

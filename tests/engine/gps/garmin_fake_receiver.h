@@ -4,7 +4,8 @@
 // position and time, and acknowledges whatever it is sent. It can also echo, answer with one-byte
 // acknowledgements, send garbage or stay silent. Its framing is written here on its own, so that the
 // program's frame code is checked against an independent peer. One test owns it; it runs on the
-// pseudo-terminal's thread and records under its own lock.
+// pseudo-terminal's thread and records under its own lock; a script changed once it answers goes
+// through Guion.
 #pragma once
 
 #include <cstdint>
@@ -90,6 +91,13 @@ public:
         for (const std::string& e : entradas)
             s += std::string(1, e[0]) + U16Garmin(unsigned(std::stoi(e.substr(1))));
         return s;
+    }
+
+    // Changes the script once the receiver answers: under its lock, so that the pseudo-terminal's thread
+    // reads the new script whole (and a thread checker sees the order the line already gives).
+    template <typename F> void Guion(F cambia) {
+        std::lock_guard<std::mutex> g(mutex_);
+        cambia();
     }
 
     // The pseudo-terminal's answering function.

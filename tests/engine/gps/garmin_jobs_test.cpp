@@ -141,7 +141,7 @@ TEST_F(GarminJobs, ARouteGoesUpWithItsHeaderAndLinks) {
 }
 
 TEST_F(GarminJobs, AFailedOperationIsShownAndAnswersZero) {
-    receptor.modo = ReceptorGarminFalso::Modo::kEco;
+    receptor.Guion([&] { receptor.modo = ReceptorGarminFalso::Modo::kEco; });
     TDatosReceptor r;
     EXPECT_EQ(trabajos.Identifica(r), 0);
     ASSERT_EQ(cajas.size(), 1u);

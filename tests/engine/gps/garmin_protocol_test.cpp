@@ -148,8 +148,11 @@ TEST_F(GarminProtocol, ReceiverWithoutArrayOrSerialGetsDefaultsAndAnswersPositio
     EXPECT_EQ(c.tipoPuntoTrack, 300);
     EXPECT_EQ(c.protocoloPVT, -1);
 
-    receptor.posicion = {17, F64Garmin(43.7 * kPi / 180.0) + F64Garmin(7.42 * kPi / 180.0)};
-    receptor.fecha = {14, std::string("\x0C\x0F", 2) + U16Garmin(2019) + U16Garmin(20) + std::string("\x2E\x39", 2)};
+    receptor.Guion([&] {
+        receptor.posicion = {17, F64Garmin(43.7 * kPi / 180.0) + F64Garmin(7.42 * kPi / 180.0)};
+        receptor.fecha = {14, std::string("\x0C\x0F", 2) + U16Garmin(2019) + U16Garmin(20) +
+                                  std::string("\x2E\x39", 2)};
+    });
     TListaDatosGPS lista;
     TErrorPr error;
     EXPECT_EQ(garmin.Pregunta_Datos_Actual(lista, &enlace, 0, error, nullptr), 1);
@@ -181,7 +184,7 @@ TEST_F(GarminProtocol, Product96IsNeverAskedItsSerial) {
 
 TEST_F(GarminProtocol, ProductDataShorterThanItsTextIsARetryableError) {
     for (const std::string& crudo : {std::string("\x64", 1), std::string("\x64\x00\x2C\x01NoEnd", 9)}) {
-        receptor.productoCrudo = crudo;
+        receptor.Guion([&] { receptor.productoCrudo = crudo; }); // the second round's receiver answers already
         TErrorPr error;
         EXPECT_FALSE(Identifica(error)) << crudo.size();
         EXPECT_EQ(error.reintento, 1);
@@ -208,7 +211,7 @@ TEST_F(GarminProtocol, WaypointsGoUpAndComeBackEqual) {
     EXPECT_EQ(receptor.Recibidos(27).at(0).datos, U16Garmin(3));
     EXPECT_EQ(receptor.Recibidos(12).size(), 1u);
 
-    receptor.balizas = enviadas;
+    receptor.Guion([&] { receptor.balizas = enviadas; });
     TBalizas leidas;
     garmin.Lee_Balizas(nullptr, leidas, &enlace);
     ASSERT_EQ(leidas.Count(), 3);
@@ -241,7 +244,7 @@ TEST_F(GarminProtocol, RoutesGoUpWithLinksAndComeBack) {
         if (p.id == 29 || p.id == 30 || p.id == 98) rutas.push_back(p);
     rutas.push_back({29, std::string("two\0", 4)});
     rutas.push_back(Baliza108(30, "X", 1.0, 2.0));
-    receptor.rutas = rutas;
+    receptor.Guion([&] { receptor.rutas = rutas; });
     VectorP<TRuta> leidas(2, 2, true);
     garmin.Lee_Rutas(nullptr, leidas, &enlace);
     ASSERT_EQ(leidas.Count(), 2);
@@ -253,7 +256,7 @@ TEST_F(GarminProtocol, RoutesGoUpWithLinksAndComeBack) {
 
 TEST_F(GarminProtocol, RouteDownloadStartingWithAWaypointFailsWithTheContainerError) {
     Identificado();
-    receptor.rutas = {Baliza108(30, "X", 1.0, 2.0)};
+    receptor.Guion([&] { receptor.rutas = {Baliza108(30, "X", 1.0, 2.0)}; });
     VectorP<TRuta> leidas(2, 2, true);
     try {
         garmin.Lee_Rutas(nullptr, leidas, &enlace);
@@ -270,14 +273,16 @@ TEST_P(GarminTrackLog, ThreeHeadersGiveThreeTracksAndSegmentsAreKept) {
     Config().Comm_Fast_Garmin = GetParam();
     Identificado();
     const uint32_t t0 = 946684800u; // 2019-12-29
-    receptor.tracks = {Cabecera310("ONE", 1),
-                       Punto301(43.70, 7.40, t0, true),
-                       Punto301(43.71, 7.41, t0 + 1, false),
-                       Punto301(43.72, 7.42, t0 + 2, true),
-                       Cabecera310("TWO", 255),
-                       Punto301(43.73, 7.43, t0 + 3, true),
-                       Cabecera310("THREE", 4),
-                       Punto301(43.74, 7.44, 0, true)};
+    receptor.Guion([&] {
+        receptor.tracks = {Cabecera310("ONE", 1),
+                           Punto301(43.70, 7.40, t0, true),
+                           Punto301(43.71, 7.41, t0 + 1, false),
+                           Punto301(43.72, 7.42, t0 + 2, true),
+                           Cabecera310("TWO", 255),
+                           Punto301(43.73, 7.43, t0 + 3, true),
+                           Cabecera310("THREE", 4),
+                           Punto301(43.74, 7.44, 0, true)};
+    });
     VectorP<TTrack> tracks(2, 2, true);
     tracks.Inserta(new TTrack()); // what the transfer job makes for an empty list
     garmin.Lee_Tracks(nullptr, tracks, &enlace, true);
@@ -294,6 +299,34 @@ TEST_P(GarminTrackLog, ThreeHeadersGiveThreeTracksAndSegmentsAreKept) {
     EXPECT_DOUBLE_EQ(tracks[0]->Punto(1)->tiempo, t0 + 1 + kEpocaGarmin);
     EXPECT_EQ(tracks[0]->sin_tiempos, 0);
     EXPECT_EQ(tracks[2]->sin_tiempos, 1) << "a point of 1989 has no time";
+}
+
+// A receiver that falls silent after announcing its track log: the download ends with the link's own account
+// of it (no answer) as the error's detail and as its no-answer flag, not with the bare communications text.
+TEST_P(GarminTrackLog, AReceiverThatFallsSilentIsSaidToNotAnswer) {
+    Config().Comm_Fast_Garmin = GetParam();
+    ASSERT_FALSE(Comm(garmin::kTextoErrorComm).empty());
+    Identificado();
+    receptor.Guion([&] { receptor.tracks = {Punto301(43.70, 7.40, 946684800u, true)}; });
+    bool callado = false; // the pseudo-terminal's thread alone
+    pty.Atiende([this, &callado](const std::string& b) {
+        if (callado) return std::string();
+        const std::string respuesta = receptor.Responde(b);
+        callado = !receptor.Recibidos(10).empty() && receptor.Recibidos(10).back().datos[0] == 6;
+        return respuesta; // the command's acknowledgement and the count of records, then nothing
+    });
+    VectorP<TTrack> tracks(2, 2, true);
+    try {
+        garmin.Lee_Tracks(nullptr, tracks, &enlace, true);
+        ADD_FAILURE() << "a silent receiver gave a track log";
+    } catch (const TErrorPr& e) {
+        EXPECT_EQ(S(e.mensaje), Comm(garmin::kTextoErrorComm));
+        EXPECT_NE(S(e.detalle).find("No response"), std::string::npos) << S(e.detalle);
+        EXPECT_EQ(S(e.detalle).find(Comm(garmin::kTextoErrorComm)), std::string::npos)
+            << "the communications text again in place of the cause: " << S(e.detalle);
+        EXPECT_EQ(e.sinRespuesta, 1);
+    }
+    pty.Atiende(nullptr); // before the flag it reads goes
 }
 
 INSTANTIATE_TEST_SUITE_P(FastAndPlain, GarminTrackLog, ::testing::Bool());
@@ -322,8 +355,11 @@ TEST_F(GarminProtocol, TracksGoUpAndComeBackEqual) {
     EXPECT_EQ(puntos[6].datos[20], 1) << "after a point without the link flag";
     EXPECT_EQ(puntos[5].datos[20], 0);
 
-    receptor.tracks = receptor.Recibidos(99);
-    receptor.tracks.insert(receptor.tracks.end(), puntos.begin(), puntos.end());
+    const std::vector<PaqueteGarmin> cabeceras = receptor.Recibidos(99);
+    receptor.Guion([&] {
+        receptor.tracks = cabeceras;
+        receptor.tracks.insert(receptor.tracks.end(), puntos.begin(), puntos.end());
+    });
     VectorP<TTrack> leidos(2, 2, true);
     garmin.Lee_Tracks(nullptr, leidos, &enlace, true);
     ASSERT_EQ(leidos.Count(), 1);
@@ -340,13 +376,15 @@ TEST_F(GarminProtocol, LapsSplitTheTrackAndAddTheirEnergy) {
     receptor.protocolos = ReceptorGarminFalso::Protocolos({"L001", "A301", "D310", "D301", "A906", "D1001"});
     Identificado();
     const uint32_t t0 = 946684800u;
-    for (int i = 0; i < 6; ++i)
-        receptor.tracks.push_back(Punto301(43.7, 7.4 + i * 0.001, t0 + uint32_t(i * 10), i == 0));
     auto vuelta = [](uint32_t inicio, unsigned calorias) {
         std::string d = U32Garmin(0) + U32Garmin(inicio) + std::string(28, '\0') + U16Garmin(calorias) + U16Garmin(0);
         return PaqueteGarmin{149, d};
     };
-    receptor.vueltas = {vuelta(t0, 10), vuelta(t0 + 30, 5)};
+    receptor.Guion([&] {
+        for (int i = 0; i < 6; ++i)
+            receptor.tracks.push_back(Punto301(43.7, 7.4 + i * 0.001, t0 + uint32_t(i * 10), i == 0));
+        receptor.vueltas = {vuelta(t0, 10), vuelta(t0 + 30, 5)};
+    });
     VectorP<TTrack> tracks(2, 2, true);
     garmin.Lee_Tracks(nullptr, tracks, &enlace, true);
     ASSERT_EQ(tracks.Count(), 1);
@@ -361,7 +399,7 @@ TEST_F(GarminProtocol, LapsSplitTheTrackAndAddTheirEnergy) {
 TEST_F(GarminProtocol, FifthFailedPvtReadClearsTheFixAndReturns) {
     receptor.protocolos = ReceptorGarminFalso::Protocolos({"L001", "A800", "D800"});
     Identificado();
-    receptor.pvt = {{99, "x"}, {99, "x"}, {99, "x"}};
+    receptor.Guion([&] { receptor.pvt = {{99, "x"}, {99, "x"}, {99, "x"}}; });
     TListaDatosGPS lista;
     lista.Actual()->fixValido = true;
     TErrorPr error;

@@ -151,6 +151,8 @@ TEST_F(RoutingVivo, OffRouteLongerThanTheSettingRecalculates) {
     ASSERT_NE(vivo.HiloRouting(), nullptr);
     EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), ruta);
     servicios.Libera();
+    // The calculation let go ends before the test does: it answers through the fixture's services.
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->ResultadoListo(); }));
     // Not off the route: nothing more is asked.
     movil->fuera_ruta = 0;
     EXPECT_FALSE(TRoutingVivo::Toca_Recalcular(*movil));

@@ -342,22 +342,30 @@ TEST_F(RealTimeThread, StopOnAnEndedThreadNeitherWaitsNorWarns) {
 }
 
 TEST_F(RealTimeThread, AThreadThatDoesNotStopWarnsAndThenTouchesNothing) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool suelta = false;
-    std::atomic<bool> dentro{false};
-    falso->guion = [&](VectorP<TDatosGPSActual>& lista, TErrorPr&, TProgresoComm*, int n) {
+    // Shared with the protocol's script: the thread given up on still holds it after the test's end.
+    struct Compuerta {
+        std::mutex m;
+        std::condition_variable cv;
+        bool suelta = false;
+        std::atomic<bool> dentro{false};
+    };
+    const auto compuerta = std::make_shared<Compuerta>();
+    falso->guion = [compuerta](VectorP<TDatosGPSActual>& lista, TErrorPr&, TProgresoComm*, int n) {
         if (n == 0) {
             *lista.Ultimo() = Fix(kLon0, kLat0, kT0);
             return 1;
         }
         // Deaf to the monitor, until the test lets it go.
-        dentro = true;
-        std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return suelta; });
+        compuerta->dentro = true;
+        std::unique_lock<std::mutex> l(compuerta->m);
+        compuerta->cv.wait(l, [&] { return compuerta->suelta; });
         *lista.Ultimo() = Fix(kLon0 + 1.0, kLat0, kT0 + 1);
         return 1;
     };
+    std::mutex& m = compuerta->m;
+    std::condition_variable& cv = compuerta->cv;
+    bool& suelta = compuerta->suelta;
+    std::atomic<bool>& dentro = compuerta->dentro;
     auto lector = CreaLectorTiempoReal(0, flota);
     ASSERT_NE(lector, nullptr);
     lector->Inicia(&sink);

@@ -1,7 +1,8 @@
 // The demonstration replayer's signals (tools/demo/replay_nmea.py). Its standing start: a log whose first
 // epochs stand at one place, as the navigation drive's car waits for its route, goes on with the first epoch
 // that has moved as soon as the replayer gets SIGUSR2, instead of after the standing epochs' own time. Its
-// hold (SIGUSR1, run.sh's screenshot): the receiver stands at the last epoch sent and keeps talking.
+// hold (SIGUSR1, run.sh's screenshot): the receiver stands at the last epoch sent and keeps talking. Played
+// once (--once), it ends after the log's last epoch.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,34 @@ TEST(ReplayerHold, AHeldReceiverKeepsSendingTheHeldPlaceStandingWithTimesThatGoO
     const std::string lugar = rmc.back()[3] + "," + rmc.back()[4] + "," + rmc.back()[5] + "," + rmc.back()[6];
     EXPECT_NE(log.find(lugar), std::string::npos) << lugar;
     EXPECT_EQ(replay.Termina(), 0);
+}
+
+// Played once (--once, as the kill test of the live track log plays it): the log's epochs go out once each,
+// in order, then the replayer ends by itself (status 0) and takes its link away.
+TEST(ReplayerOnce, ALogPlayedOnceEndsAfterItsLastEpochAndTakesItsLinkAway) {
+    test_support::TempFolder tmp;
+    std::string log;
+    const int t0 = 22 * 3600;
+    for (int i = 0; i < 4; ++i)
+        log += Rmc(7.4270 + 0.0003 * i, 43.7378, t0 + i);
+    const std::string nmea = tmp.Path("once.nmea"), enlace = tmp.Path("receiver");
+    test_support::Spit(nmea, log);
+    demo_test::Replay replay;
+    ASSERT_NO_FATAL_FAILURE(replay.Arranca(nmea, enlace, "8", true));
+    const int fd = ::open(enlace.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::string leido;
+    EXPECT_TRUE(LeeHasta(fd, leido, "220002.00", 10000)) << leido;
+    EXPECT_EQ(replay.Fin(std::chrono::seconds(20)), 0) << "the replayer did not end after its log";
+    // What was still on its way when it ended (the last epoch may go with the terminal's hang-up).
+    LeeHastaQue(fd, leido, [] { return false; }, 200);
+    ::close(fd);
+    const auto rmc = Frases(leido, "RMC");
+    ASSERT_GE(rmc.size(), 3u) << leido;
+    ASSERT_LE(rmc.size(), 4u) << "epochs played again:\n" << leido;
+    for (size_t i = 0; i < rmc.size(); ++i)
+        EXPECT_EQ(rmc[i].at(1), "22000" + std::to_string(i) + ".00") << leido;
+    EXPECT_FALSE(std::filesystem::is_symlink(enlace)) << "the link stayed";
 }
 
 } // namespace

@@ -378,8 +378,12 @@ TEST_F(RasterCache, BackgroundReadsCallBackAndFillTheZone) {
     TDibIGformat destino;
     TParamsSubTDib params(&destino);
     params.sustitutas = false;
+    // The reads are held while the zone is walked: on a loaded machine the cache's thread could otherwise
+    // finish a cell before the walk reaches it.
+    l.fuente->Retiene(true);
     EXPECT_FALSE(l.cache->Lee_Zona_Ex(TRectIG(0, 0, 1000, 600), TRectIG(0, 0, 1000, 600), params));
     EXPECT_DOUBLE_EQ(params.completitud, 0.05);
+    l.fuente->Retiene(false);
     ASSERT_TRUE(EsperaCallbacks(12));
     EXPECT_EQ(g_cb_arg, 42);
     ASSERT_TRUE(EsperaQue([] { return !CacheRasterOcupada(); }));

@@ -1,6 +1,7 @@
-// Tests of the download thread against a loopback server: jobs in queue order, targets written through
-// a ".temp" file, the option that skips existing targets, cancelling one requester, and the images by
-// address of graphics downloading through it with the server's Content-Type.
+// Tests of the download thread against a loopback server: jobs in queue order, a stalled server that holds
+// up only its own jobs, targets written through a ".temp" file, the option that skips existing targets,
+// cancelling one requester, and the images by address of graphics downloading through it with the
+// server's Content-Type.
 #include "online/file_download.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -97,6 +99,73 @@ TEST_F(FileDownload, ExistingTargetsAreSkippedWhenAskedWithoutReport) {
     EXPECT_EQ(Slurp(P("a.txt")), "kept");
     for (const std::string& path : server.Paths())
         EXPECT_NE(path, "/skipped");
+}
+
+// A server that does not answer holds up only its own jobs: another server's jobs are fetched beside it,
+// in the order they were queued, and the stalled job is reported once its server answers.
+TEST_F(FileDownload, AStalledServerHoldsUpOnlyItsOwnJobs) {
+    test_support::LoopbackHttpServer lento(Docs{});
+    test_support::LoopbackHttpServer rapido(Docs{{"/one", "first"}, {"/two", "second"}});
+    ASSERT_TRUE(lento.Ok() && rapido.Ok());
+    std::mutex m;
+    std::condition_variable cv;
+    bool suelta = false;
+    lento.SetHandler("/slow", [&](const test_support::LoopbackHttpServer::Request&) {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait_for(l, std::chrono::seconds(60), [&] { return suelta; });
+        return test_support::LoopbackHttpServer::Answer{200, "", "late", ""};
+    });
+    // Lets the stalled server answer, also when a check below fails (before the servers go).
+    struct Suelta {
+        std::mutex& m;
+        std::condition_variable& cv;
+        bool& suelta;
+        void operator()() {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+            cv.notify_all();
+        }
+        ~Suelta() { (*this)(); }
+    } soltar{m, cv, suelta};
+    TThreadFileDownload t;
+    t.DownLoadFile(TStringNomFitx(P("late.txt").c_str()), lento.Url("/slow").c_str(), "", Record, this);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return lento.Requests() == 1; })) << "the stalled request";
+    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), rapido.Url("/one").c_str(), "", Record, this);
+    t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), rapido.Url("/two").c_str(), "", Record, this);
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 2; }))
+        << "the other server's jobs waited for the stalled one";
+    {
+        std::lock_guard<std::mutex> l(g_lock);
+        EXPECT_EQ(g_reports[0].url, rapido.Url("/one"));
+        EXPECT_EQ(g_reports[1].url, rapido.Url("/two"));
+        EXPECT_TRUE(g_reports[0].ok && g_reports[1].ok) << g_reports[0].error << g_reports[1].error;
+    }
+    EXPECT_EQ(Slurp(P("b.txt")), "second");
+    EXPECT_TRUE(t.Descargando()) << "the stalled job still runs";
+    soltar();
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 3; }));
+    std::lock_guard<std::mutex> l(g_lock);
+    EXPECT_EQ(g_reports[2].url, lento.Url("/slow"));
+    EXPECT_TRUE(g_reports[2].ok) << g_reports[2].error;
+    EXPECT_EQ(Slurp(P("late.txt")), "late");
+}
+
+TEST(FileDownloadServer, TheServerOfAnAddressIsItsSchemeHostAndPort) {
+    const struct {
+        const char* url;
+        const char* servidor;
+    } casos[] = {
+        {"http://Example.ORG/a/b?c=d", "http://example.org"},
+        {"https://example.org:8443/x", "https://example.org:8443"},
+        {"http://ana:pw@example.org/x", "http://example.org"},
+        {"http://example.org?q=a@b", "http://example.org"},
+        {"http://example.org", "http://example.org"},
+        {"example.org/x", "example.org"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TThreadFileDownload::Servidor(c.url), c.servidor) << c.url;
+    EXPECT_EQ(TThreadFileDownload::Servidor(nullptr), "");
 }
 
 std::atomic<bool> g_gate{false};

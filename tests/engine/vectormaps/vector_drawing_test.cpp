@@ -1,9 +1,10 @@
 // Drawing a decoded cell on the software context: empty cells, the street-name and arrow hand-over and
-// its settings, the pens of double lines and tunnels, translucent areas cut at a cell border, tunnel
-// mouths that meet, the detail factor of crowded perspective cells, the wall colours of every kind
-// of object and the buildings and road ribbons of the OpenGL path.
+// its settings, the pens of double lines and tunnels and their widths at any scale, translucent areas cut
+// at a cell border, tunnel mouths that meet, the detail factor of crowded perspective cells, the wall
+// colours of every kind of object and the buildings and road ribbons of the OpenGL path.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "geodesy/idc_coord.h"
@@ -179,6 +180,35 @@ TEST(VectorCellDrawing, PensOfDoubleLinesAndTunnels) {
     EXPECT_EQ(dibujo_vectorial::PlumaLinea(capas.Busca_Capa(6), true, 1, true, 0.5f).relleno.col & 0xFFFFFF, 0xFFFFFFu);
     // Perspective lines are one pixel unless their minimum says more.
     EXPECT_EQ(dibujo_vectorial::PlumaLinea(capas.Busca_Capa(5), false, 1, false, 0.5f).ancho, 3);
+}
+
+// A style's metres at the view's scale make the pen's width; a width or a scale past an int's range, and a
+// width of none at a scale that is not finite, give a pen within the widest instead of an undefined width.
+TEST(VectorCellDrawing, PenWidthsInMetresStayWithinTheWidestAtAnyScale) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{1, kGris, kAmarillo, 0, 0.0f, 1}, {2, kGris, kAmarillo, 0, 10.0f, 1},
+                     {3, kGris, kAmarillo, 0, 1e30f, 1}});
+    const float infinita = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Caso {
+        int32_t capa;
+        float escala;
+        int ancho;
+    } casos[] = {
+        {2, 0.5f, 5},
+        {2, 1.0f, 9}, // 10 pixels count as 9
+        {2, -1.0f, 1},
+        {2, nan, 1},
+        {1, infinita, 1},
+        {1, nan, 1},
+        {2, infinita, 4095},
+        {2, 1e30f, 4095},
+        {3, 1.0f, 4095},
+        {3, infinita, 4095},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(dibujo_vectorial::PlumaLinea(capas.Busca_Capa(k.capa), false, 1, true, k.escala).ancho, k.ancho)
+            << k.capa << " at " << k.escala;
 }
 
 TEST(VectorCellDrawing, TranslucentAreaCutByTheCellBorderIsBlendedOnceAndItsCutHasNoOutline) {
