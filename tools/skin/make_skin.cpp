@@ -2658,12 +2658,20 @@ bool StatusPages(const std::string& skin) {
          SkinImage(skin, "MainMenu/pageMenuIcon342",
                    Svg(24, 24, Fill("M 3 6 L 9 3 L 15 6 L 21 3 L 21 18 L 15 21 L 9 18 L 3 21 Z", "#B8D8C0") +
                                    Stroke("M 9 3 L 9 18 M 15 6 L 15 21", "#1E2A24", 1)));
-    // The activities of the profile row (walking, cycling, driving, flying, other).
-    const char* actividades[] = {"#7BC67B", "#4A90D9", "#E67E22", "#9B59B6", "#9AA5A0"};
-    for (int i = 0; i < 5 && ok; ++i) {
+    // The activities of the profiles, one icon per activity code 0 to 26 in the colour of its family: on
+    // foot (4-9, 24, 25), cycling (1-3), driving (10-12, 18-20, 22), flying (16, 17), any other.
+    const char* familias[] = {"#7BC67B", "#4A90D9", "#E67E22", "#9B59B6", "#9AA5A0"};
+    const auto familia = [](int a) {
+        if ((a >= 4 && a <= 9) || a == 24 || a == 25) return 0;
+        if (a >= 1 && a <= 3) return 1;
+        if ((a >= 10 && a <= 12) || (a >= 18 && a <= 20) || a == 22) return 2;
+        if (a == 16 || a == 17) return 3;
+        return 4;
+    };
+    for (int i = 0; i <= 26 && ok; ++i) {
         const std::string nombre = "sports-activity/activity" + std::to_string(i);
         ok = SkinImage(skin, nombre.c_str(),
-                       IconoEstado(actividades[i], "<circle cx=\"12\" cy=\"12\" r=\"4\" fill=\"#FFFFFF\"/>"));
+                       IconoEstado(familias[familia(i)], "<circle cx=\"12\" cy=\"12\" r=\"4\" fill=\"#FFFFFF\"/>"));
     }
     // The GPS state strips, one cell per state 0 to 7: none, none, connecting, not connected, no fix, fix,
     // replay, and the page's "no fix" cell; 24 pixels for the image lists, 32 for the state image.
