@@ -1030,8 +1030,10 @@ constexpr Fragmento kFragmentos[] = {
      "  </box>\n</usercontrol>\n"},
     {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
                            "fontSize=\"14\" fontBold=\"true\"/>\n"},
-    {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" padding=\"2\" "
-                            "minimumWidth=\"140\" maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
+    // The scale bar on a light box of its own: its distance text, drawn in the negative of the light
+    // foreground, stays readable over a dark map.
+    {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" background=\"#DDE8E0\" "
+                            "padding=\"2\" minimumWidth=\"140\" maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
                              "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
