@@ -1634,10 +1634,13 @@ bool MenuImages(const std::string& skin) {
     std::filesystem::create_directories(skin + "/MainMenu");
     std::filesystem::create_directories(skin + "/tools");
     bool ok = true;
-    for (int comanda : ComandasDeLista("SvMenuMAIN_D.qxml")) {
-        if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
-        ok = ok && IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
-    }
+    // The main menu's entries and the tools menu's, which a main menu of the tools shows as tiles too.
+    for (const char* lista : {"SvMenuMAIN_D.qxml", "SvTools_D.qxml"})
+        for (int comanda : ComandasDeLista(lista)) {
+            if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
+            ok = ok &&
+                 IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
+        }
     for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
         ok = ok && IconosMenu(skin, s.imagen, s.icono);
     // The rows of the list menus the program fills in code (the map's context menu, the tools menu) show the
@@ -2873,8 +2876,8 @@ bool FavouritesPages(const std::string& skin) {
 
 // ---- The show-in-map page and the status controls of the map pages: the page "pageShowInMap" and the
 // fragments of the show-in-map, signpost, radar bar, track-log and banner controls; the radar bar's five
-// images, the reception levels "GPS_Status/pagemainSatelliteLevel"0 to 5 with their strip of 32-pixel cells
-// (the tenth cell is the recording mark) and the banner "defaultBanner".
+// images, the GPS states "GPS_Status/pagemainSatelliteLevel"0 to 6 with their strip of 32-pixel cells (the
+// tenth cell is the recording mark) and the banner "defaultBanner".
 
 // The live map of a page with its zoom buttons over it, and the auto-centre button the page shows while the
 // user pans.
@@ -2935,13 +2938,22 @@ constexpr Fragmento kFragmentosMapaElemento[] = {
 };
 
 // One reception level: five bars, the first level ones lit.
-std::string NivelSatelites(int x, int nivel) {
+// The GPS state (data field 330: 0 and 1 no receiver, 2 connecting, 3 not connected, 4 no fix, 5 fix, 6
+// replay) as the satellites icon: five signal bars, all lit with a fix (blue while a track is replayed), the
+// first lit while the receiver answers without a fix, none while it connects, and a red cross over the unlit
+// bars while there is no receiver or it was lost.
+std::string EstadoSatelites(int x, int estado) {
+    const int lucen = estado == 5 || estado == 6 ? 5 : estado == 4 ? 1 : 0;
+    const char* color = estado == 6 ? "#4A90D9" : estado == 4 ? "#D4AC0D" : "#27AE60";
     std::ostringstream s;
     for (int i = 0; i < 5; ++i) {
         const int alto = 6 + i * 5;
         s << "<rect x=\"" << x + 3 + i * 6 << "\" y=\"" << 30 - alto << "\" width=\"4\" height=\"" << alto
-          << "\" fill=\"" << (i < nivel ? "#27AE60" : "#5F7F6B") << "\"/>";
+          << "\" fill=\"" << (i < lucen ? color : "#5F7F6B") << "\"/>";
     }
+    if (estado <= 1 || estado == 3)
+        s << "<path d=\"M " << x + 6 << " 6 L " << x + 26 << " 26 M " << x + 26 << " 6 L " << x + 6
+          << " 26\" stroke=\"#E4572E\" stroke-width=\"4\" stroke-linecap=\"round\" fill=\"none\"/>";
     return s.str();
 }
 
@@ -2968,13 +2980,13 @@ bool MapElementControls(const std::string& skin) {
                                "<circle cx=\"8\" cy=\"8.5\" r=\"3\" fill=\"#F2C14E\"/>"));
     std::string tira;
     for (int i = 0; i < 10; ++i)
-        tira += i < 6 ? NivelSatelites(i * 32, i)
+        tira += i < 7 ? EstadoSatelites(i * 32, i)
                       : (i == 9 ? "<circle cx=\"" + std::to_string(i * 32 + 16) + "\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>"
                                 : std::string());
     ok = ok && SkinImage(skin, "GPS_Status/pagemainSatelliteLevels", Svg(320, 32, tira));
-    for (int nivel = 0; nivel <= 5 && ok; ++nivel) {
-        const std::string nombre = "GPS_Status/pagemainSatelliteLevel" + std::to_string(nivel);
-        ok = SkinImage(skin, nombre.c_str(), Svg(32, 32, NivelSatelites(0, nivel)));
+    for (int estado = 0; estado <= 6 && ok; ++estado) {
+        const std::string nombre = "GPS_Status/pagemainSatelliteLevel" + std::to_string(estado);
+        ok = SkinImage(skin, nombre.c_str(), Svg(32, 32, EstadoSatelites(0, estado)));
     }
     ok = ok && SkinImage(skin, "defaultBanner",
                          Svg(400, 48, "<rect width=\"400\" height=\"48\" rx=\"6\" fill=\"#26352D\"/>"

@@ -124,6 +124,42 @@ int NivelIconoGps(TSarvikApp& app) {
     return -1;
 }
 
+// The satellites icon as a frame shows it: its pixels of lit signal bars (green well above red) and of the
+// red cross of no signal (red well above green).
+struct TintaIcono {
+    int verde = 0, roja = 0;
+};
+// A frame of the window and the icon's ink in it; false without a frame or a shown icon.
+bool LeeIcono(Programa& p, TintaIcono& t) {
+    TRectIG r{0, 0, 0, 0};
+    p.EnUI([&](TSarvikApp& app) {
+        auto* raiz = dynamic_cast<TPDAUIEngineElementBox*>(app.rootPage);
+        VectorP<TPDAUIEngineElement> todos(16, 16, false);
+        if (raiz) raiz->CollectDescendants(todos, true);
+        for (int i = 0; i < todos.Count(); ++i)
+            if (dynamic_cast<TUserControlSatellites*>(todos[i]) && todos[i]->visible) r = todos[i]->GetScreenRect();
+    });
+    e2e::Captura c;
+    if (r.right <= r.left || !p.Frame(c)) return false;
+    t = TintaIcono();
+    constexpr int kDiferencia = 100; // of 255, between the two channels
+    for (int y = std::max(0, r.top); y < std::min(c.h, r.bottom); ++y)
+        for (int x = std::max(0, r.left); x < std::min(c.w, r.right); ++x) {
+            const uint16_t px = c.at(x, y);
+            const int rojo = ((px >> 11) & 31) * 255 / 31, verde = ((px >> 5) & 63) * 255 / 63;
+            t.verde += verde - rojo > kDiferencia ? 1 : 0;
+            t.roja += rojo - verde > kDiferencia ? 1 : 0;
+        }
+    return true;
+}
+
+// Waits until the icon shows a signal (lit bars, no cross) or none (a cross, no lit bar).
+bool EsperaIcono(Programa& p, bool senal, TintaIcono& t) {
+    return app_test::Espera(
+        [&] { return LeeIcono(p, t) && (senal ? t.verde > 0 && t.roja == 0 : t.verde == 0 && t.roja > 0); },
+        e2e::kEsperaMs);
+}
+
 // Where the point lies in the map view, in pixels from its drawing rectangle's centre; false without a
 // view or when the point cannot be placed. UI thread.
 bool DesdeElCentro(TSarvikApp& app, double lat, double lon, double& dx, double& dy) {
@@ -149,9 +185,9 @@ std::string LineasDelLog(const std::string& log, const std::string& texto) {
 }
 
 // A USB receiver pulled out in the middle of the drive and plugged in again: its device goes and a new one
-// comes under the same name. Meanwhile the satellites icon shows no signal, and Centre on GPS, chosen after
-// the map was dragged away, brings the view back to the last known position; once the receiver is back its
-// fixes move the position on, without a restart.
+// comes under the same name. Meanwhile the satellites icon shows no signal (a cross, no lit bar), and Centre
+// on GPS, chosen after the map was dragged away, brings the view back to the last known position; once the receiver is
+// back its fixes move the position on, without a restart.
 TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesTheLastPositionMeanwhile) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
@@ -167,6 +203,9 @@ TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesT
                 return EstadoGps(app) == TControlFlota::kConFix && nivel == TControlFlota::kConFix;
             })) << "no fix on the satellites icon: "
                 << nivel;
+            TintaIcono tinta;
+            EXPECT_TRUE(EsperaIcono(p, true, tinta))
+                << "the icon of a fix shows " << tinta.verde << " green and " << tinta.roja << " red pixels";
             const e2e::Epoca antes = gps.Ultima();
 
             gps.Desenchufa();
@@ -175,6 +214,8 @@ TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesT
                 return EstadoGps(app) == TControlFlota::kNoConectado && nivel == TControlFlota::kNoConectado;
             })) << "the satellites icon shows "
                 << nivel << " after the receiver went away";
+            EXPECT_TRUE(EsperaIcono(p, false, tinta))
+                << "the icon of a lost receiver shows " << tinta.verde << " green and " << tinta.roja << " red pixels";
 
             // The map dragged away from the car: the last position leaves the middle of the view.
             p.Arrastra(kAnchoMapa / 2, kAltoMapa / 2, kAnchoMapa / 2 - 300, kAltoMapa / 2 - 150);
@@ -216,6 +257,8 @@ TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesT
             }
             EXPECT_TRUE(vuelve) << "no fix from the receiver plugged in again; the icon shows " << nivel << "\n"
                                 << LineasDelLog(casa.Log(), "eceiver");
+            EXPECT_TRUE(EsperaIcono(p, true, tinta)) << "the icon of the receiver back shows " << tinta.verde
+                                                     << " green and " << tinta.roja << " red pixels";
             p.Cierra();
         });
     });
