@@ -175,15 +175,6 @@ bool DesdeElCentro(TSarvikApp& app, double lat, double lon, double& dx, double& 
     return true;
 }
 
-// The lines of the program's log that hold the text, for a failing check's message.
-std::string LineasDelLog(const std::string& log, const std::string& texto) {
-    std::string out, linea;
-    std::istringstream in(log);
-    while (std::getline(in, linea))
-        if (linea.find(texto) != std::string::npos) out += linea + "\n";
-    return out;
-}
-
 // A USB receiver pulled out in the middle of the drive and plugged in again: its device goes and a new one
 // comes under the same name. Meanwhile the satellites icon shows no signal (a cross, no lit bar), and Centre
 // on GPS, chosen after the map was dragged away, brings the view back to the last known position; once the receiver is
@@ -256,7 +247,7 @@ TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesT
                     1000);
             }
             EXPECT_TRUE(vuelve) << "no fix from the receiver plugged in again; the icon shows " << nivel << "\n"
-                                << LineasDelLog(casa.Log(), "eceiver");
+                                << e2e::LineasDelLog(casa.Log(), "eceiver");
             EXPECT_TRUE(EsperaIcono(p, true, tinta)) << "the icon of the receiver back shows " << tinta.verde
                                                      << " green and " << tinta.roja << " red pixels";
             p.Cierra();

@@ -29,9 +29,13 @@
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "tracks/tracks.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/camera_flight.h"
 #include "model/dataset/commands.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
@@ -637,6 +641,18 @@ int EstadoRegistro() {
     return Config().GravarTrack_MovingMap.GetValor();
 }
 
+// The points of the own mobile's live track log; 0 without one. UI thread.
+int PuntosDelRegistro(TSarvikApp& app) {
+    TControlFlota* flota = e2e::Flota(app);
+    TDatosMovilMovingMap* propio = flota ? flota->MovilPropio() : nullptr;
+    if (!propio) return 0;
+    TThreadBlockElem bloqueo(propio, false, "E2eControls");
+    TTrack* t = propio->track_grabacion;
+    if (!t) return 0;
+    TThreadBlockElem bloqueoTrack(t, false, "E2eControls-2");
+    return t->NumPuntos();
+}
+
 // The track log files under the home: name and size.
 std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
     std::map<std::string, uintmax_t> out;
@@ -653,9 +669,9 @@ std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
     return out;
 }
 
-// Each button of the track log page, tapped in turn: its notice in words comes on top (the stop's over the
-// trip review it opens), the state it tells is the one kept, and the page shows it when opened again. The
-// program then ends with the log stopped.
+// The track log page opened from the Tools menu, and each of its buttons tapped in turn: its notice in words
+// comes on top (the stop's over the trip review it opens), the state it tells is the one kept, and the page
+// shows it when opened again. The program then ends with the log stopped.
 TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeInWords) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
@@ -684,7 +700,7 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
             for (const Paso& paso : pasos) {
                 SCOPED_TRACE(paso.boton + std::string(" to ") + std::to_string(paso.estado));
                 VuelveAlMapa(p);
-                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_MENU_TRACKLOG); });
+                ASSERT_TRUE(TocaHerramienta(p, COMANDA_MENU_TRACKLOG));
                 int x = -1, y = -1;
                 std::string pagina;
                 ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
@@ -714,6 +730,14 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                 EXPECT_GT(aviso.size(), 3u);
                 p.EnUI([&](TSarvikApp&) { estado = EstadoRegistro(); });
                 EXPECT_EQ(estado, paso.estado);
+                if (paso.estado == 1) {
+                    // The receiver talks on while the log records, as a receiver does every second: the log
+                    // takes its fixes.
+                    bool toma = false;
+                    for (int n = 0; n < 20 && !toma && gps.Envia(1); ++n)
+                        toma = p.EsperaUI([](TSarvikApp& app) { return PuntosDelRegistro(app) > 0; }, 1000);
+                    EXPECT_TRUE(toma) << "the recording log took no fix";
+                }
                 if (paso.estado == 0) {
                     // Stopped: the log's file is written in the track folder (not only the backup log in its
                     // "trash"), named by the date of the fixes, and stays as it is while fixes come.
@@ -728,7 +752,8 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                             conFecha || (f.first.find("/trash/") == std::string::npos &&
                                          fs::path(f.first).filename().string().rfind(fecha, 0) == 0 && f.second > 0);
                     }
-                    EXPECT_TRUE(conFecha) << "no log named by the date beside the backup: " << todos;
+                    EXPECT_TRUE(conFecha) << "no log named by the date beside the backup: " << todos << "\n"
+                                          << e2e::LineasDelLog(casa.Log(), "rack");
                     ASSERT_TRUE(gps.EnviaHastaFix(40));
                     p.EsperaLog("zzz-never", 1500);
                     // The stopped log keeps its size; the backup log, in the track folder's "trash", goes on
@@ -744,7 +769,7 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                 }
                 // The page, opened again, shows the state.
                 VuelveAlMapa(p);
-                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_MENU_TRACKLOG); });
+                ASSERT_TRUE(TocaHerramienta(p, COMANDA_MENU_TRACKLOG));
                 std::string rotulo, rotuloEsperado;
                 EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                     auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(app.engine->TopPage());

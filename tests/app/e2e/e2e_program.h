@@ -785,6 +785,15 @@ inline std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int co
     return es;
 }
 
+// The lines of the program's log that hold the text, for a failing check's message.
+inline std::string LineasDelLog(const std::string& log, const std::string& texto) {
+    std::string out, linea;
+    std::istringstream in(log);
+    while (std::getline(in, linea))
+        if (linea.find(texto) != std::string::npos) out += linea + "\n";
+    return out;
+}
+
 // ---- What the driver hears
 
 // A voice file as the sound output plays it (16-bit stereo at 44.1 kHz, converted as the output converts it).
