@@ -2,9 +2,9 @@
 // zoom control (the page's buttons, the keypad and page keys of the shipped key table, the View menu's
 // entries) changes the map's scale by one step, and the scale bar names the distance its bar spans; Fit
 // all brings files far apart into one view and keeps it there while the car drives; the Tools menu's Skins,
-// Key assignment and Profiles pages list what they offer and apply the user's choice; the track log's
-// record, pause, resume and stop change the state the page shows and the log's file, each with its notice
-// in words.
+// Key assignment and Profiles pages list what they offer and apply the user's choice; Save as saves with
+// the check mark of the file dialog's bottom bar, in the file's own format; the track log's record, pause,
+// resume and stop change the state the page shows and the log's file, each with its notice in words.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,8 +23,10 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
 #include "app/elements/map_scale.h"
+#include "app/elements/text_box.h"
 #include "app/navpages/status_common.h"
 #include "app/pages/page_data_tree.h"
+#include "app/pages/page_file_dialog.h"
 #include "app/uiengine/input/keys_manager.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
@@ -511,6 +513,78 @@ TEST(E2eControls, TappingAProfileInTheChooserMakesItActiveAndAppliesItsSettings)
         EXPECT_TRUE(programa.Iniciado());
     });
     EXPECT_EQ(ValorIni(casa.Ini(), "TiempoReal", "Profile"), std::to_string(kNumeroPaseo)) << "not stored";
+}
+
+// ---- Save as
+
+// The page on top as the file dialog; null when it is another. UI thread.
+TPageFileOpen* Dialogo(TSarvikApp& app) {
+    return dynamic_cast<TPageFileOpen*>(app.engine->TopPage());
+}
+
+// The demonstration's track saved under another name as a user would: Save as on the selected track opens
+// the file dialog on the track's own format (GPX); the user types the home's data folder and a new name, and
+// the check mark of the bottom bar saves it there, with the list's first row ("..") selected as it is when
+// the dialog opens; the file written is the track in GPX.
+TEST(E2eControls, SaveAsSavesWithTheBottomBarsCheckMarkInTheFilesOwnFormat) {
+    e2e::CasaDemo casa;
+    const std::string carpeta = casa.inst.datos + "/SarvikData/Data";
+    const std::string guardado = carpeta + "/evening.gpx";
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            int puntos = 0;
+            p.EnUI([&](TSarvikApp& app) {
+                TDatos_Orvandal* d = app.engineInterface.Datos();
+                ASSERT_GT(d->Tracks().Count(), 0) << "the demonstration loads its drive";
+                auto* track = dynamic_cast<TTrack*>(d->Tracks()[0]);
+                ASSERT_NE(track, nullptr);
+                puntos = track->NumPuntos();
+                app.engineInterface.Visor()->SetObjetoSeleccionado(track, -1);
+                // As the track's menu sends it: run once the loop is free.
+                app.PostEngineCommand(TCommandOrvandaladv(COMANDA_GUARDAR_ELEMENTO_COMO, ""));
+            });
+            std::string tipo;
+            TRectIG ok{0, 0, 0, 0};
+            ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                TPageFileOpen* f = Dialogo(app);
+                if (!f || !f->barOk || !f->barOk->visible || !f->cbbFileType || !f->lstElements) return false;
+                tipo = f->cbbFileType->value.c_str() ? f->cbbFileType->value.c_str() : "";
+                // What the user types: the home's data folder, then a new name.
+                f->txtFolder->value = carpeta.c_str();
+                TPDAUIEngineCommand carpetaCambiada(f, "folderNameChanged");
+                f->OnCommand(carpetaCambiada);
+                f->txtFile->value = "evening";
+                TPDAUIEngineCommand nombre(f, "fileNameChangedAndLeaved");
+                f->OnCommand(nombre);
+                f->lstElements->selectedIndex = 0;
+                ok = f->barOk->GetScreenRect();
+                return std::string(f->currentFolder.c_str()) == carpeta && ok.right > ok.left;
+            })) << "no save dialog on the home's data folder";
+            EXPECT_NE(tipo.find("*.gpx"), std::string::npos) << "the dialog proposes " << tipo;
+            EXPECT_TRUE(e2e::TocaHasta(
+                [&] {
+                    p.Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+                    return true;
+                },
+                [&] {
+                    bool cerrado = false;
+                    p.EnUI([&](TSarvikApp& app) { cerrado = Dialogo(app) == nullptr; });
+                    return cerrado && fs::exists(guardado);
+                }))
+                << "the bottom bar's check mark saved nothing at " << guardado;
+            const std::string gpx = test_support::Slurp(guardado);
+            EXPECT_NE(gpx.find("<gpx"), std::string::npos) << gpx.substr(0, 200);
+            size_t trkpt = 0;
+            for (size_t at = gpx.find("<trkpt"); at != std::string::npos; at = gpx.find("<trkpt", at + 1))
+                ++trkpt;
+            EXPECT_EQ(trkpt, size_t(puntos)) << "points written of the track's " << puntos;
+            p.Cierra();
+        });
+    });
 }
 
 // ---- Fit all
