@@ -177,8 +177,8 @@ bool DesdeElCentro(TSarvikApp& app, double lat, double lon, double& dx, double& 
 
 // A USB receiver pulled out in the middle of the drive and plugged in again: its device goes and a new one
 // comes under the same name. Meanwhile the satellites icon shows no signal (a cross, no lit bar), and Centre
-// on GPS, chosen after the map was dragged away, brings the view back to the last known position; once the receiver is
-// back its fixes move the position on, without a restart.
+// on GPS, chosen after the map was dragged away, brings the view back to the last known position; once the
+// receiver is back its fixes move the position on, without a restart.
 TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesTheLastPositionMeanwhile) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {

@@ -9,6 +9,7 @@
 
 #include "base/known_folders.h"
 #include "child_process.h"
+#include "engine_install.h"
 #include "facade/engine_interface.h"
 #include "facade/program_log_gps.h"
 #include "gps/live/fleet.h"
@@ -193,10 +194,8 @@ TEST(UserProfiles, TheShippedTemplatesGiveEveryDefaultProfileItsActivityAndName)
         EnHijo([&] {
             c.Usa();
             auto* motor = new TOrvandalEngineInterface;
-            motor->Inicializa0();
-            motor->Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
             DString error;
-            ASSERT_TRUE(motor->Inicializa(error) && motor->Inicializa2(error)) << error.c_str();
+            ASSERT_TRUE(facade_test::Arranca(*motor, error)) << error.c_str();
             const TPerfilesUsuario& perfiles = motor->Visor()->Perfiles();
             ASSERT_EQ(perfiles.Count(), int(k.actividades.size()));
             for (int i = 0; i < perfiles.Count(); ++i) {
