@@ -767,11 +767,14 @@ std::string GlifoPropio(const std::string& name) {
     return {};
 }
 
-// One cell at x: a light tile with the icon, or with a generated glyph (a ring, numbered by its kind).
-std::string CeldaIcono(int x, int side, const char* icon, int kind) {
+// One cell at x: a light tile (none without fondo) with the icon, or with a generated glyph (a ring, numbered
+// by its kind).
+std::string CeldaIcono(int x, int side, const char* icon, int kind, bool fondo = true) {
     std::ostringstream s;
-    s << "<g transform=\"translate(" << x << " 0)\"><rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\""
-      << side - 2 << "\" rx=\"3\" fill=\"#DDE8E0\"/>";
+    s << "<g transform=\"translate(" << x << " 0)\">";
+    if (fondo)
+        s << "<rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\"" << side - 2
+          << "\" rx=\"3\" fill=\"#DDE8E0\"/>";
     std::string drawing = icon ? GlifoPropio(icon) : std::string();
     if (icon && drawing.empty()) drawing = IconoAdwaita(icon);
     const double scale = double(side - 6) / kLadoSimbolico;
@@ -789,10 +792,13 @@ std::string CeldaIcono(int x, int side, const char* icon, int kind) {
     return s.str() + "</g>";
 }
 
-bool Tira(const std::string& skin, const char* name, int side, int cells, const char* (*icono)(int)) {
+// A strip of cells; without a background (fondo false) for a strip the painters tint by its alpha, where an
+// opaque cell would come out a plain square.
+bool Tira(const std::string& skin, const char* name, int side, int cells, const char* (*icono)(int),
+          bool fondo = true) {
     std::string body;
     for (int i = 0; i < cells; ++i)
-        body += CeldaIcono(i * side, side, icono(i), i);
+        body += CeldaIcono(i * side, side, icono(i), i, fondo);
     return SkinImage(skin, name, Svg(side * cells, side, body));
 }
 
@@ -1932,15 +1938,16 @@ bool DataTreeImages(const std::string& skin) {
     int celdas = 1;
     for (int campo = 0; campo < kCamposMaximos; ++campo)
         celdas = std::max(celdas, IDicon_Campo(TEnumCampo(campo)) + 1);
-    // A small arrow pointing up (the painters rotate it to a bearing), the field icons at 16 pixels, the
-    // category filter, the chat message states (read, unread) and the loading mark.
+    // A small arrow pointing up (the painters rotate it to a bearing), the field icons at 16 pixels (glyphs
+    // alone: the rows of fields tint them by their alpha), the category filter, the chat message states
+    // (read, unread) and the loading mark.
     const char* flecha = "<path d=\"M8 1 L14 14 L8 10 L2 14 Z\" fill=\"#F2C14E\"/>";
     const char* estados = "<circle cx=\"8\" cy=\"8\" r=\"5\" fill=\"#7CCF7C\"/>"
                           "<circle cx=\"24\" cy=\"8\" r=\"5\" fill=\"#E06666\"/>";
     const char* carga = "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"none\" stroke=\"#F0F0F0\" stroke-width=\"2\" "
                         "stroke-dasharray=\"20 10\"/>";
     return SkinImage(skin, "commonMiniArrowDirection", Svg(16, 16, flecha)) &&
-           Tira(skin, "buttonsCampos16", 16, celdas, &IconoCampo) &&
+           Tira(skin, "buttonsCampos16", 16, celdas, &IconoCampo, false) &&
            SkinImage(skin, "commonFilterTrackCategories", IconoTintado("view-filter", 24, "#F0F0F0")) &&
            SkinImage(skin, "chat_messages_status", Svg(32, 16, estados)) &&
            SkinImage(skin, "loadingImg", Svg(16, 16, carga));
