@@ -74,6 +74,7 @@
 #include "facade/single_instance.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
+#include "settings/config.h"
 #include "test_support/golden_image.h"
 #include "test_support/sdl_events.h"
 #include "test_support/temp_folder.h"
@@ -533,6 +534,12 @@ public:
                     estadoArranque += std::string(" (on top: ") + app.engine->TopPage()->pageName.c_str();
                     if (auto* m = dynamic_cast<TPageMessageBox*>(app.engine->TopPage()))
                         estadoArranque += std::string(", saying ") + m->message.c_str();
+                    // The start-up steps the program read and its language, for a start that stopped at a
+                    // step; and the pages below.
+                    estadoArranque += std::string("; steps \"") + Config().UIPageInitialSteps6.d_str().c_str() +
+                                      "\", language " + std::to_string(int(Config().num_idioma)) + "; pages:";
+                    for (int i = 0; i < app.engine->pages.Count(); ++i)
+                        estadoArranque += std::string(" ") + app.engine->pages[i]->pageName.c_str();
                     estadoArranque += ")";
                 }
                 return app.started && abiertos > 0 && (!raizEncima || raiz);
