@@ -50,6 +50,8 @@ int TUserControlMapScale::GetPreferredWidth(int) {
 }
 
 void TUserControlMapScale::Paint(IDC& dc, int x, int y) {
+    shownText = DString();
+    shownBar = TRectIG(0, 0, 0, 0);
     if (int(Config().Map_Scale_Roler) == 0) return;
     if (width <= 0 || height <= 0) return;
     const TRectIG e = gadgets::OuterBox(*this, x, y);
@@ -64,6 +66,8 @@ void TUserControlMapScale::Paint(IDC& dc, int x, int y) {
     if (!app.ScaleData(p1, p2, text)) return;
     // The engine moves p2 only horizontally; a point it left outside any sensible range draws nothing.
     if (p2.x < p1.x || p2.x - p1.x > 1000000) return;
+    shownText = text;
+    shownBar = TRectIG(p1.x, p1.y, p2.x, p2.y);
     TRectIG bar(p1.x, p1.y, p2.x, p2.y - 1);
     if (bar.right - bar.left > maximumWidth) bar.right = p1.x + maximumWidth;
     const TColorIG fg = foreground[kStateNormal];

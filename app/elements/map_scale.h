@@ -20,6 +20,11 @@ public:
     // gives (classic: a right-aligned checkerboard under its text; new-style: an open bracket on a dark
     // backdrop).
     void Paint(IDC& dc, int x, int y) override;
+
+    // What the last paint showed: the distance text and the bar it spans, in screen pixels (the bar before
+    // any shortening to the maximum width); empty when it drew no bar.
+    DString shownText;
+    TRectIG shownBar{0, 0, 0, 0};
 };
 
 class TUserControlMapStatus : public TUserControlOrvan {

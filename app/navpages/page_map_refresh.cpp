@@ -104,6 +104,7 @@ void TPageMap::RefreshPage() {
                                         btn3D,
                                         btn3DPlus,
                                         btnAutoCenter,
+                                        btnTrackStop,
                                         boxNavigationNextDistance,
                                         usercontrolMapInfoNext,
                                         boxMenu,
@@ -154,6 +155,15 @@ void TPageMap::RefreshPage() {
         break;
     default:
         break;
+    }
+    // The stop of the track buttons stops a replay (command 708): shown as its state says, while a replay
+    // runs, so that a stop that would do nothing is not offered.
+    if (btnTrackStop) {
+        bool v, e, k;
+        if (estado(COMANDA_PARAR_REPRODUCCION, v, e, k)) {
+            Visible(btnTrackStop, v);
+            btnTrackStop->enabled = e;
+        }
     }
     if (btnAutoCenter) {
         bool v, e, k;

@@ -87,7 +87,9 @@ void PonImagen(TPDAUIEngineElement* element, const char* name) {
 
 void PonFondosBoton(TPDAUIEngineElement* element, const char* colour) {
     if (!element) return;
-    const DString base = DString("$commonButton") << colour;
+    // In nine slices: the rounded button picture fills the whole button, its corners kept (scaled whole and
+    // centred it was a small tag in a wide button, its label running over its edges).
+    const DString base = DString("=commonButton") << colour;
     element->SetAttribute("background", base.c_str());
     const DString foco = DString(base) << "Focused";
     element->SetAttribute("backgroundFocus", foco.c_str());
@@ -153,11 +155,13 @@ void CierraHastaRaiz(TPDAUIEngine* engine) {
 
 bool EjecutaComandoGrabacion(TSarvikApp& app, const DString& name) {
     if (name == "trackRecord") {
-        if (!app.CommandChecked(COMANDA_TRACKLOG_GRABAR, "0")) app.ExecuteCommandById(COMANDA_TRACKLOG_GRABAR, nullptr, -1.0, "0");
+        if (!app.CommandChecked(COMANDA_TRACKLOG_GRABAR, "0"))
+            app.ExecuteCommandById(COMANDA_TRACKLOG_GRABAR, nullptr, -1.0, "0");
     } else if (name == "trackPause") {
         app.ExecuteCommandById(COMANDA_TRACKLOG_PAUSAR);
     } else if (name == "trackStop") {
-        if (!app.CommandChecked(COMANDA_TRACKLOG_PARAR, "0")) app.ExecuteCommandById(COMANDA_TRACKLOG_PARAR, nullptr, -1.0, "0");
+        if (!app.CommandChecked(COMANDA_TRACKLOG_PARAR, "0"))
+            app.ExecuteCommandById(COMANDA_TRACKLOG_PARAR, nullptr, -1.0, "0");
     } else {
         return false;
     }

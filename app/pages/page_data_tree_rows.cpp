@@ -426,7 +426,13 @@ int TPageArbolDeDatos::PaintDescriptionHook(void* context, IDC& dc, const TRectI
     dc.SetBkMode(1);
     TElementoGPS::TParamsPintaDescr params;
     params.campo_titulo = row->level >= 0 && row->level < kNivelesDescripcion ? p->descriptionFields[row->level] : -1;
-    params.fuente = l->descriptionFont.stockFont;
+    // Two fonts of the list's face at its font size, regular and bold: the element measures its texts by
+    // the font it sets, and a font it does not get leaves it measuring by whatever the context held.
+    TFontIG normal, negrita;
+    normal.Create(l->font.faceName.c_str(), l->font.size, dc.screen_scale, false, 1.0f, false);
+    negrita.Create(l->font.faceName.c_str(), l->font.size, dc.screen_scale, true, 1.0f, false);
+    params.fuente = &normal;
+    params.fuente_negrita = &negrita;
     params.color = color;
     params.abreviaciones = true;
     if (row->elemento->Pinta_Descripcion_Listas(dc, rect, params)) return 1;

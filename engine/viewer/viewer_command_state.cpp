@@ -262,6 +262,13 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva) && (navegando || !parado);
         break;
     }
+    case COMANDA_PARAR_REPRODUCCION: {
+        // The replay's stop: offered while a replay runs; it ends a navigation too.
+        const TDatos_Orvandal* datos = Datos();
+        visible = datos != nullptr && datos->replay.elemento != nullptr;
+        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks) || MovilActualNavega();
+        break;
+    }
     case COMANDA_PUNTO_SIGUIENTE:
     case COMANDA_PUNTO_ANTERIOR: {
         TNavegacionMoviles* nav = NavegacionMoviles();

@@ -770,11 +770,14 @@ std::string GlifoPropio(const std::string& name) {
     return {};
 }
 
-// One cell at x: a light tile with the icon, or with a generated glyph (a ring, numbered by its kind).
-std::string CeldaIcono(int x, int side, const char* icon, int kind) {
+// One cell at x: a light tile (none without fondo) with the icon, or with a generated glyph (a ring, numbered
+// by its kind).
+std::string CeldaIcono(int x, int side, const char* icon, int kind, bool fondo = true) {
     std::ostringstream s;
-    s << "<g transform=\"translate(" << x << " 0)\"><rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\""
-      << side - 2 << "\" rx=\"3\" fill=\"#DDE8E0\"/>";
+    s << "<g transform=\"translate(" << x << " 0)\">";
+    if (fondo)
+        s << "<rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\"" << side - 2
+          << "\" rx=\"3\" fill=\"#DDE8E0\"/>";
     std::string drawing = icon ? GlifoPropio(icon) : std::string();
     if (icon && drawing.empty()) drawing = IconoAdwaita(icon);
     const double scale = double(side - 6) / kLadoSimbolico;
@@ -792,10 +795,13 @@ std::string CeldaIcono(int x, int side, const char* icon, int kind) {
     return s.str() + "</g>";
 }
 
-bool Tira(const std::string& skin, const char* name, int side, int cells, const char* (*icono)(int)) {
+// A strip of cells; without a background (fondo false) for a strip the painters tint by its alpha, where an
+// opaque cell would come out a plain square.
+bool Tira(const std::string& skin, const char* name, int side, int cells, const char* (*icono)(int),
+          bool fondo = true) {
     std::string body;
     for (int i = 0; i < cells; ++i)
-        body += CeldaIcono(i * side, side, icono(i), i);
+        body += CeldaIcono(i * side, side, icono(i), i, fondo);
     return SkinImage(skin, name, Svg(side * cells, side, body));
 }
 
@@ -1033,8 +1039,10 @@ constexpr Fragmento kFragmentos[] = {
      "  </box>\n</usercontrol>\n"},
     {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
                            "fontSize=\"14\" fontBold=\"true\"/>\n"},
-    {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" padding=\"2\" "
-                            "minimumWidth=\"140\" maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
+    // The scale bar on a light box of its own: its distance text, drawn in the negative of the light
+    // foreground, stays readable over a dark map.
+    {"usercontrolMapScale", "<usercontrol fontSize=\"14\" foreground=\"#F0F0F0\" background=\"#DDE8E0\" "
+                            "padding=\"2\" minimumWidth=\"140\" maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
                              "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
@@ -1635,10 +1643,13 @@ bool MenuImages(const std::string& skin) {
     std::filesystem::create_directories(skin + "/MainMenu");
     std::filesystem::create_directories(skin + "/tools");
     bool ok = true;
-    for (int comanda : ComandasDeLista("SvMenuMAIN_D.qxml")) {
-        if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
-        ok = ok && IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
-    }
+    // The main menu's entries and the tools menu's, which a main menu of the tools shows as tiles too.
+    for (const char* lista : {"SvMenuMAIN_D.qxml", "SvTools_D.qxml"})
+        for (int comanda : ComandasDeLista(lista)) {
+            if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
+            ok = ok &&
+                 IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
+        }
     for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
         ok = ok && IconosMenu(skin, s.imagen, s.icono);
     // The rows of the list menus the program fills in code (the map's context menu, the tools menu) show the
@@ -1930,15 +1941,16 @@ bool DataTreeImages(const std::string& skin) {
     int celdas = 1;
     for (int campo = 0; campo < kCamposMaximos; ++campo)
         celdas = std::max(celdas, IDicon_Campo(TEnumCampo(campo)) + 1);
-    // A small arrow pointing up (the painters rotate it to a bearing), the field icons at 16 pixels, the
-    // category filter, the chat message states (read, unread) and the loading mark.
+    // A small arrow pointing up (the painters rotate it to a bearing), the field icons at 16 pixels (glyphs
+    // alone: the rows of fields tint them by their alpha), the category filter, the chat message states
+    // (read, unread) and the loading mark.
     const char* flecha = "<path d=\"M8 1 L14 14 L8 10 L2 14 Z\" fill=\"#F2C14E\"/>";
     const char* estados = "<circle cx=\"8\" cy=\"8\" r=\"5\" fill=\"#7CCF7C\"/>"
                           "<circle cx=\"24\" cy=\"8\" r=\"5\" fill=\"#E06666\"/>";
     const char* carga = "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"none\" stroke=\"#F0F0F0\" stroke-width=\"2\" "
                         "stroke-dasharray=\"20 10\"/>";
     return SkinImage(skin, "commonMiniArrowDirection", Svg(16, 16, flecha)) &&
-           Tira(skin, "buttonsCampos16", 16, celdas, &IconoCampo) &&
+           Tira(skin, "buttonsCampos16", 16, celdas, &IconoCampo, false) &&
            SkinImage(skin, "commonFilterTrackCategories", IconoTintado("view-filter", 24, "#F0F0F0")) &&
            SkinImage(skin, "chat_messages_status", Svg(32, 16, estados)) &&
            SkinImage(skin, "loadingImg", Svg(16, 16, carga));
@@ -2661,12 +2673,20 @@ bool StatusPages(const std::string& skin) {
          SkinImage(skin, "MainMenu/pageMenuIcon342",
                    Svg(24, 24, Fill("M 3 6 L 9 3 L 15 6 L 21 3 L 21 18 L 15 21 L 9 18 L 3 21 Z", "#B8D8C0") +
                                    Stroke("M 9 3 L 9 18 M 15 6 L 15 21", "#1E2A24", 1)));
-    // The activities of the profile row (walking, cycling, driving, flying, other).
-    const char* actividades[] = {"#7BC67B", "#4A90D9", "#E67E22", "#9B59B6", "#9AA5A0"};
-    for (int i = 0; i < 5 && ok; ++i) {
+    // The activities of the profiles, one icon per activity code 0 to 26 in the colour of its family: on
+    // foot (4-9, 24, 25), cycling (1-3), driving (10-12, 18-20, 22), flying (16, 17), any other.
+    const char* familias[] = {"#7BC67B", "#4A90D9", "#E67E22", "#9B59B6", "#9AA5A0"};
+    const auto familia = [](int a) {
+        if ((a >= 4 && a <= 9) || a == 24 || a == 25) return 0;
+        if (a >= 1 && a <= 3) return 1;
+        if ((a >= 10 && a <= 12) || (a >= 18 && a <= 20) || a == 22) return 2;
+        if (a == 16 || a == 17) return 3;
+        return 4;
+    };
+    for (int i = 0; i <= 26 && ok; ++i) {
         const std::string nombre = "sports-activity/activity" + std::to_string(i);
         ok = SkinImage(skin, nombre.c_str(),
-                       IconoEstado(actividades[i], "<circle cx=\"12\" cy=\"12\" r=\"4\" fill=\"#FFFFFF\"/>"));
+                       IconoEstado(familias[familia(i)], "<circle cx=\"12\" cy=\"12\" r=\"4\" fill=\"#FFFFFF\"/>"));
     }
     // The GPS state strips, one cell per state 0 to 7: none, none, connecting, not connected, no fix, fix,
     // replay, and the page's "no fix" cell; 24 pixels for the image lists, 32 for the state image.
@@ -2866,8 +2886,8 @@ bool FavouritesPages(const std::string& skin) {
 
 // ---- The show-in-map page and the status controls of the map pages: the page "pageShowInMap" and the
 // fragments of the show-in-map, signpost, radar bar, track-log and banner controls; the radar bar's five
-// images, the reception levels "GPS_Status/pagemainSatelliteLevel"0 to 5 with their strip of 32-pixel cells
-// (the tenth cell is the recording mark) and the banner "defaultBanner".
+// images, the GPS states "GPS_Status/pagemainSatelliteLevel"0 to 6 with their strip of 32-pixel cells (the
+// tenth cell is the recording mark) and the banner "defaultBanner".
 
 // The live map of a page with its zoom buttons over it, and the auto-centre button the page shows while the
 // user pans.
@@ -2928,13 +2948,22 @@ constexpr Fragmento kFragmentosMapaElemento[] = {
 };
 
 // One reception level: five bars, the first level ones lit.
-std::string NivelSatelites(int x, int nivel) {
+// The GPS state (data field 330: 0 and 1 no receiver, 2 connecting, 3 not connected, 4 no fix, 5 fix, 6
+// replay) as the satellites icon: five signal bars, all lit with a fix (blue while a track is replayed), the
+// first lit while the receiver answers without a fix, none while it connects, and a red cross over the unlit
+// bars while there is no receiver or it was lost.
+std::string EstadoSatelites(int x, int estado) {
+    const int lucen = estado == 5 || estado == 6 ? 5 : estado == 4 ? 1 : 0;
+    const char* color = estado == 6 ? "#4A90D9" : estado == 4 ? "#D4AC0D" : "#27AE60";
     std::ostringstream s;
     for (int i = 0; i < 5; ++i) {
         const int alto = 6 + i * 5;
         s << "<rect x=\"" << x + 3 + i * 6 << "\" y=\"" << 30 - alto << "\" width=\"4\" height=\"" << alto
-          << "\" fill=\"" << (i < nivel ? "#27AE60" : "#5F7F6B") << "\"/>";
+          << "\" fill=\"" << (i < lucen ? color : "#5F7F6B") << "\"/>";
     }
+    if (estado <= 1 || estado == 3)
+        s << "<path d=\"M " << x + 6 << " 6 L " << x + 26 << " 26 M " << x + 26 << " 6 L " << x + 6
+          << " 26\" stroke=\"#E4572E\" stroke-width=\"4\" stroke-linecap=\"round\" fill=\"none\"/>";
     return s.str();
 }
 
@@ -2961,13 +2990,13 @@ bool MapElementControls(const std::string& skin) {
                                "<circle cx=\"8\" cy=\"8.5\" r=\"3\" fill=\"#F2C14E\"/>"));
     std::string tira;
     for (int i = 0; i < 10; ++i)
-        tira += i < 6 ? NivelSatelites(i * 32, i)
+        tira += i < 7 ? EstadoSatelites(i * 32, i)
                       : (i == 9 ? "<circle cx=\"" + std::to_string(i * 32 + 16) + "\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>"
                                 : std::string());
     ok = ok && SkinImage(skin, "GPS_Status/pagemainSatelliteLevels", Svg(320, 32, tira));
-    for (int nivel = 0; nivel <= 5 && ok; ++nivel) {
-        const std::string nombre = "GPS_Status/pagemainSatelliteLevel" + std::to_string(nivel);
-        ok = SkinImage(skin, nombre.c_str(), Svg(32, 32, NivelSatelites(0, nivel)));
+    for (int estado = 0; estado <= 6 && ok; ++estado) {
+        const std::string nombre = "GPS_Status/pagemainSatelliteLevel" + std::to_string(estado);
+        ok = SkinImage(skin, nombre.c_str(), Svg(32, 32, EstadoSatelites(0, estado)));
     }
     ok = ok && SkinImage(skin, "defaultBanner",
                          Svg(400, 48, "<rect width=\"400\" height=\"48\" rx=\"6\" fill=\"#26352D\"/>"

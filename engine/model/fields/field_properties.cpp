@@ -4,7 +4,7 @@
 //   <OrvandalPropertiesDef>
 //     <ElementProperties type="2" stype="3" gpxextPref="groundspeak">   stype, gpxextPref optional
 //       <Property field="14" sort="1" main="1" icon="0" editable="1" show="1"/>
-//       <Property name="{L12}" id="key" magn="5" command="0"> <Property .../> </Property>
+//       <Property name="{L2}" id="key" magn="5" command="0"> <Property .../> </Property>
 //     </ElementProperties>
 //   </OrvandalPropertiesDef>
 #include "model/fields/field_properties.h"

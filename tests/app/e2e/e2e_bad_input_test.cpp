@@ -1,23 +1,30 @@
 // The program end to end on bad input: the receiver going away in the middle of the drive (the GPS status
-// shows the loss, the program goes on and ends in order), a start workspace naming a damaged file (one
-// message, the rest opened), the Monaco map missing from the program folder (an empty map and a message
-// naming it), and a read-only home (a clear notice on the program's message page; the program runs on).
+// shows the loss, the program goes on and ends in order), a receiver unplugged and plugged in again (no
+// signal shown meanwhile, Centre on GPS on the last position, fixes again without a restart), a start
+// workspace naming a damaged file (one message, the rest opened), the Monaco map missing from the program
+// folder (an empty map and a message naming it), and a read-only home (a clear notice on the program's
+// message page; the program runs on).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/navpages/map_status_controls.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "viewer/device_viewer.h"
+#include "viewer/map_view_context.h"
 
 namespace {
 
@@ -97,6 +104,153 @@ TEST(EndToEndBadInput, TheReceiverGoingAwayShowsTheLossAndTheProgramGoesOnAndEnd
             EXPECT_TRUE(p.EsperaUI(&MenuAbierto)) << "the program no longer answers after the receiver went away";
             p.Cierra();
             EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
+        });
+    });
+}
+
+// ---- A receiver unplugged and plugged in again
+
+// The window.
+constexpr int kAnchoMapa = 800, kAltoMapa = 480;
+
+// The GPS state the map's satellites icon draws (5 a fix, 3 not connected); -1 without a shown icon. UI thread.
+int NivelIconoGps(TSarvikApp& app) {
+    auto* raiz = dynamic_cast<TPDAUIEngineElementBox*>(app.rootPage);
+    VectorP<TPDAUIEngineElement> todos(16, 16, false);
+    if (raiz) raiz->CollectDescendants(todos, true);
+    for (int i = 0; i < todos.Count(); ++i)
+        if (auto* s = dynamic_cast<TUserControlSatellites*>(todos[i]))
+            if (s->visible) return s->level;
+    return -1;
+}
+
+// The satellites icon as a frame shows it: its pixels of lit signal bars (green well above red) and of the
+// red cross of no signal (red well above green).
+struct TintaIcono {
+    int verde = 0, roja = 0;
+};
+// A frame of the window and the icon's ink in it; false without a frame or a shown icon.
+bool LeeIcono(Programa& p, TintaIcono& t) {
+    TRectIG r{0, 0, 0, 0};
+    p.EnUI([&](TSarvikApp& app) {
+        auto* raiz = dynamic_cast<TPDAUIEngineElementBox*>(app.rootPage);
+        VectorP<TPDAUIEngineElement> todos(16, 16, false);
+        if (raiz) raiz->CollectDescendants(todos, true);
+        for (int i = 0; i < todos.Count(); ++i)
+            if (dynamic_cast<TUserControlSatellites*>(todos[i]) && todos[i]->visible) r = todos[i]->GetScreenRect();
+    });
+    e2e::Captura c;
+    if (r.right <= r.left || !p.Frame(c)) return false;
+    t = TintaIcono();
+    constexpr int kDiferencia = 100; // of 255, between the two channels
+    for (int y = std::max(0, r.top); y < std::min(c.h, r.bottom); ++y)
+        for (int x = std::max(0, r.left); x < std::min(c.w, r.right); ++x) {
+            const uint16_t px = c.at(x, y);
+            const int rojo = ((px >> 11) & 31) * 255 / 31, verde = ((px >> 5) & 63) * 255 / 63;
+            t.verde += verde - rojo > kDiferencia ? 1 : 0;
+            t.roja += rojo - verde > kDiferencia ? 1 : 0;
+        }
+    return true;
+}
+
+// Waits until the icon shows a signal (lit bars, no cross) or none (a cross, no lit bar).
+bool EsperaIcono(Programa& p, bool senal, TintaIcono& t) {
+    return app_test::Espera(
+        [&] { return LeeIcono(p, t) && (senal ? t.verde > 0 && t.roja == 0 : t.verde == 0 && t.roja > 0); },
+        e2e::kEsperaMs);
+}
+
+// Where the point lies in the map view, in pixels from its drawing rectangle's centre; false without a
+// view or when the point cannot be placed. UI thread.
+bool DesdeElCentro(TSarvikApp& app, double lat, double lon, double& dx, double& dy) {
+    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+    IDC_Orvandal* dc = v ? v->ContextoMapa() : nullptr;
+    if (!dc) return false;
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    double x = 0, y = 0;
+    if (!dc->GeoToScreenReal(p, x, y)) return false;
+    const TRectIG r = dc->GetDrawRect();
+    dx = x - (r.left + r.right) / 2.0, dy = y - (r.top + r.bottom) / 2.0;
+    return true;
+}
+
+// A USB receiver pulled out in the middle of the drive and plugged in again: its device goes and a new one
+// comes under the same name. Meanwhile the satellites icon shows no signal (a cross, no lit bar), and Centre
+// on GPS, chosen after the map was dragged away, brings the view back to the last known position; once the
+// receiver is back its fixes move the position on, without a restart.
+TEST(EndToEndBadInput, AReceiverPluggedInAgainGivesFixesAgainAndCentreOnGpsUsesTheLastPositionMeanwhile) {
+    e2e::CasaDemo casa;
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), e2e::LeeEpocas(std::string(ORVAN_DATA_DIR) + "/demo/monaco_drive.nmea"));
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << casa.Log();
+            ASSERT_TRUE(gps.EnviaHastaFix(8));
+            int nivel = -1;
+            ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                nivel = NivelIconoGps(app);
+                return EstadoGps(app) == TControlFlota::kConFix && nivel == TControlFlota::kConFix;
+            })) << "no fix on the satellites icon: "
+                << nivel;
+            TintaIcono tinta;
+            EXPECT_TRUE(EsperaIcono(p, true, tinta))
+                << "the icon of a fix shows " << tinta.verde << " green and " << tinta.roja << " red pixels";
+            const e2e::Epoca antes = gps.Ultima();
+
+            gps.Desenchufa();
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                nivel = NivelIconoGps(app);
+                return EstadoGps(app) == TControlFlota::kNoConectado && nivel == TControlFlota::kNoConectado;
+            })) << "the satellites icon shows "
+                << nivel << " after the receiver went away";
+            EXPECT_TRUE(EsperaIcono(p, false, tinta))
+                << "the icon of a lost receiver shows " << tinta.verde << " green and " << tinta.roja << " red pixels";
+
+            // The map dragged away from the car: the last position leaves the middle of the view.
+            p.Arrastra(kAnchoMapa / 2, kAltoMapa / 2, kAnchoMapa / 2 - 300, kAltoMapa / 2 - 150);
+            double dx = 0, dy = 0;
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                return DesdeElCentro(app, antes.lat, antes.lon, dx, dy) && std::hypot(dx, dy) > 200.0;
+            })) << "the drag did not move the map: the last position "
+                << dx << ", " << dy << " px from the centre";
+            // Centre on GPS, from the View menu: the last position comes back into the middle of the view.
+            const std::vector<e2e::Entrada> es = e2e::AbreSubmenu(p, "View", COMANDA_RECENTRAR_GPS);
+            const e2e::Entrada* centra = e2e::BuscaEntrada(es, COMANDA_RECENTRAR_GPS);
+            ASSERT_TRUE(centra && centra->habilitada) << e2e::ListaEntradas(es);
+            e2e::TocaEntrada(p, *centra);
+            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                return DesdeElCentro(app, antes.lat, antes.lon, dx, dy) && std::fabs(dx) < kAnchoMapa / 4.0 &&
+                       std::fabs(dy) < kAltoMapa / 4.0;
+            })) << "Centre on GPS left the last position "
+                << dx << ", " << dy << " px from the centre";
+
+            // Plugged in again: the fixes of the new device move the position on.
+            ASSERT_TRUE(gps.Enchufa());
+            // One epoch at a time, as the receiver talks, until the program has a fix from the new device.
+            bool vuelve = false;
+            for (int n = 0; n < 40 && !vuelve; ++n) {
+                if (!gps.Envia(1)) gps.Repite();
+                vuelve = p.EsperaUI(
+                    [&](TSarvikApp& app) {
+                        TControlFlota* flota = e2e::Flota(app);
+                        nivel = NivelIconoGps(app);
+                        if (!flota || EstadoGps(app) != TControlFlota::kConFix || nivel != TControlFlota::kConFix)
+                            return false;
+                        TPuntoCoord ahora;
+                        flota->PosicionMovilActual(ahora);
+                        double lon = 0, lat = 0;
+                        ahora.A_Doubles(lon, lat);
+                        return std::fabs(lat - antes.lat) + std::fabs(lon - antes.lon) > 1e-5;
+                    },
+                    1000);
+            }
+            EXPECT_TRUE(vuelve) << "no fix from the receiver plugged in again; the icon shows " << nivel << "\n"
+                                << e2e::LineasDelLog(casa.Log(), "eceiver");
+            EXPECT_TRUE(EsperaIcono(p, true, tinta)) << "the icon of the receiver back shows " << tinta.verde
+                                                     << " green and " << tinta.roja << " red pixels";
+            p.Cierra();
         });
     });
 }

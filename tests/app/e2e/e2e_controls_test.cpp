@@ -1,13 +1,15 @@
 // The map page's controls end to end, on the demonstration run through its window (e2e_program.h): each
 // zoom control (the page's buttons, the keypad and page keys of the shipped key table, the View menu's
-// entries) changes the map's scale by one step; Fit all brings files far apart into one view and keeps it
-// there while the car drives; the Tools menu's Skins, Key assignment and Profiles pages list what they offer
-// and apply the user's choice; the track log's record, pause, resume and stop change the state the page shows
-// and the log's file, each with its notice in words.
+// entries) changes the map's scale by one step, and the scale bar names the distance its bar spans; Fit
+// all brings files far apart into one view and keeps it there while the car drives; the Tools menu's Skins,
+// Key assignment and Profiles pages list what they offer and apply the user's choice; Save as saves with
+// the check mark of the file dialog's bottom bar, in the file's own format; the track log's record, pause,
+// resume and stop change the state the page shows and the log's file, each with its notice in words.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <cmath>
@@ -20,15 +22,22 @@
 #include "app/application/page_skin_manager.h"
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
+#include "app/elements/map_scale.h"
+#include "app/elements/text_box.h"
 #include "app/navpages/status_common.h"
 #include "app/pages/page_data_tree.h"
+#include "app/pages/page_file_dialog.h"
 #include "app/uiengine/input/keys_manager.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
 #include "e2e_program.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "tracks/tracks.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/camera_flight.h"
 #include "model/dataset/commands.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
@@ -36,12 +45,14 @@
 
 namespace {
 
+using e2e::AbreSubmenu;
 using e2e::BuscaEntrada;
 using e2e::Entrada;
 using e2e::EntradasMenu;
 using e2e::kSubmenu;
 using e2e::ListaEntradas;
 using e2e::Programa;
+using e2e::TocaEnMapa;
 using e2e::TocaEntrada;
 namespace fs = std::filesystem;
 
@@ -82,39 +93,7 @@ double EsperaOtraEscala(Programa& p, double antes) {
     return ahora;
 }
 
-// The centre of the first visible element of the map page whose command is comando; false without one.
-bool TocaEnMapa(Programa& p, const char* comando) {
-    int x = -1, y = -1;
-    p.EnUI([&](TSarvikApp& app) {
-        TPDAUIEngineElement* b = Programa::BuscaComando(app.mapPage, comando);
-        if (!b || !b->visible) return;
-        const TRectIG r = b->GetScreenRect();
-        x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    });
-    if (x < 0) return false;
-    p.Toca(x, y);
-    return true;
-}
-
 // ---- The main menu
-
-// Opens the main menu with the map page's menu button and then its submenu of that label; the submenu's
-// entries once the one of command comanda shows, or none when either did not come.
-std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int comanda) {
-    std::vector<Entrada> es;
-    if (!TocaEnMapa(p, "showMenu")) return es;
-    if (!p.EsperaUI([&](TSarvikApp& app) {
-            es = EntradasMenu(app);
-            return BuscaEntrada(es, kSubmenu, submenu) != nullptr;
-        }))
-        return {};
-    TocaEntrada(p, *BuscaEntrada(es, kSubmenu, submenu));
-    p.EsperaUI([&](TSarvikApp& app) {
-        es = EntradasMenu(app);
-        return BuscaEntrada(es, comanda) != nullptr;
-    });
-    return es;
-}
 
 std::vector<Entrada> AbreMenuVer(Programa& p) {
     return AbreSubmenu(p, "View", COMANDA_ACERCAR);
@@ -151,6 +130,58 @@ void VuelveAlMapa(Programa& p) {
         app.engine->CloseMarkedPages(false);
         return false;
     });
+}
+
+// ---- The scale bar
+
+// What the map's scale bar showed at its last paint: its control's width, the distance its text names (in
+// metres; 0 when the text is not a distance in metres or kilometres), its bar's length in pixels and the map
+// view's scale then (pixels per metre).
+struct Barra {
+    int ancho = 0;
+    std::string texto;
+    double metros = 0.0;
+    int pixeles = 0;
+    double escala = 0.0;
+    std::string vista; // what hid it, for a failing check's message
+};
+// How far the bar's length may lie from the distance at the map's scale: the engine measures the distance
+// between the bar's top left and bottom right corners (16 px apart in height in the skin's 140 x 30 box), so
+// the bar is short by the cosine of that slant, under 1.5 %; and it ends on a whole pixel.
+constexpr double kHolguraBarra = 0.02;
+constexpr double kHolguraBarraPx = 1.5;
+
+// The metres a distance text such as "200 m", "1 km" or "1.5 km" names; 0 for anything else.
+double MetrosDeTexto(const std::string& t) {
+    std::smatch m;
+    if (!std::regex_match(t, m, std::regex(R"(\s*([0-9]+(?:[.,][0-9]+)?)\s*(m|km)\s*)"))) return 0.0;
+    std::string numero = m[1];
+    for (char& c : numero)
+        if (c == ',') c = '.';
+    return std::stod(numero) * (m[2] == "km" ? 1000.0 : 1.0);
+}
+
+// The scale bar of the map page, shown with the tool bars; an empty record while it is hidden. UI thread.
+Barra LeeBarra(TSarvikApp& app) {
+    Barra b;
+    auto* pagina = dynamic_cast<TPDAUIEngineElementBox*>(app.mapPage);
+    TPDAUIEngineElement* caja = pagina ? pagina->FindElementById("boxScalebar", false) : nullptr;
+    auto* barra =
+        dynamic_cast<TUserControlMapScale*>(pagina ? pagina->FindElementById("usercontrolMapScale", false) : nullptr);
+    b.vista = std::string("tool bars ") + (app.toolBarsShown ? "shown" : "hidden") + ", scale box " +
+              (!caja           ? "missing"
+               : caja->visible ? "shown"
+                               : "hidden") +
+              ", on top " + app.engine->TopPage()->pageName.c_str();
+    if (!caja || !barra || !app.toolBarsShown || !caja->visible) return b;
+    const TRectIG r = barra->GetScreenRect();
+    b.ancho = r.right - r.left;
+    b.texto = barra->shownText.c_str() ? barra->shownText.c_str() : "";
+    b.metros = MetrosDeTexto(b.texto);
+    b.pixeles = barra->shownBar.right - barra->shownBar.left;
+    TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+    if (IDC_Orvandal* dc = v ? v->ContextoMapa() : nullptr) b.escala = dc->GetScale();
+    return b;
 }
 
 TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
@@ -225,20 +256,49 @@ TEST(E2eControls, EveryZoomControlChangesTheScaleByOneStep) {
                 const double despues = EsperaOtraEscala(p, antes);
                 EXPECT_NEAR(despues / antes, c.factor, 1e-3) << "scale " << antes << " -> " << despues;
             }
-            // A tap on the map shows the tool bars and, with them, the scale bar at the width of its bar.
+            // A tap on the map shows the tool bars and, with them, the scale bar at the width of its bar, whose
+            // text names the distance its bar spans at the map's scale; after a zoom step it names the distance
+            // its bar spans then. The bars hide again after three seconds without input: a loaded machine may
+            // need another tap. A tap on a symbol of the map selects it instead: each tap is made elsewhere.
             VuelveAlMapa(p);
-            p.Toca(kAnchoMapa / 2, kAltoMapa / 2);
-            int ancho = 0;
-            EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
-                auto* pagina = dynamic_cast<TPDAUIEngineElementBox*>(app.mapPage);
-                TPDAUIEngineElement* caja = pagina ? pagina->FindElementById("boxScalebar", false) : nullptr;
-                TPDAUIEngineElement* barra = pagina ? pagina->FindElementById("usercontrolMapScale", false) : nullptr;
-                if (!caja || !barra || !app.toolBarsShown || !caja->visible) return false;
-                const TRectIG r = barra->GetScreenRect();
-                ancho = r.right - r.left;
-                return ancho >= kAnchoEscala;
-            })) << "scale bar "
-                << ancho << " px wide";
+            Barra barra;
+            const TPointIG toques[] = {{kAnchoMapa / 2, kAltoMapa / 2},
+                                       {kAnchoMapa / 3, kAltoMapa * 2 / 3},
+                                       {kAnchoMapa * 2 / 3, kAltoMapa * 2 / 3},
+                                       {kAnchoMapa / 3, kAltoMapa / 3}};
+            int toque = 0;
+            const auto muestra = [&] {
+                bool ocultas = false;
+                p.EnUI([&](TSarvikApp& app) { ocultas = !app.toolBarsShown; });
+                const TPointIG& t = toques[toque++ % 4];
+                if (ocultas) p.Toca(t.x, t.y);
+                return true;
+            };
+            const auto muestraLaEscala = [&] {
+                bool si = false;
+                p.EnUI([&](TSarvikApp& app) {
+                    const Barra leida = LeeBarra(app);
+                    // What the shown bar last said, for a failing check's message.
+                    if (leida.ancho > 0 || barra.ancho == 0) barra = leida;
+                    si = leida.ancho >= kAnchoEscala && leida.metros > 0.0 && leida.escala > 0.0 &&
+                         std::fabs(leida.pixeles - leida.metros * leida.escala) <
+                             std::max(kHolguraBarraPx, kHolguraBarra * leida.metros * leida.escala);
+                });
+                return si;
+            };
+            for (int paso = 0; paso < 2; ++paso) {
+                SCOPED_TRACE(paso == 0 ? "the scale bar shown" : "the scale bar after a zoom step");
+                barra = Barra();
+                if (paso == 1) {
+                    const double antes = Escala(p);
+                    ASSERT_TRUE(TocaEnMapa(p, "zoomIn"));
+                    ASSERT_NE(EsperaOtraEscala(p, antes), antes);
+                }
+                EXPECT_TRUE(e2e::TocaHasta(muestra, muestraLaEscala))
+                    << "scale bar " << barra.ancho << " px wide, its bar " << barra.pixeles << " px for \""
+                    << barra.texto << "\" at " << barra.escala << " px/m (" << barra.metros * barra.escala << " px); "
+                    << barra.vista;
+            }
             p.Cierra();
         });
     });
@@ -332,20 +392,28 @@ TEST(E2eControls, TheToolsPagesListWhatTheyOfferAndApplyTheChoice) {
                  }},
                 {"Profiles", COMANDA_PERFILES,
                  [](Programa& q) {
-                     // The profile chooser: the data tree on the profiles, the active one among its rows.
+                     // The profile chooser: the data tree on the profiles, the active one among its rows, each
+                     // named after its activity (the driving profile first in the demonstration).
                      int filas = 0;
                      bool activo = false;
+                     std::vector<std::string> nombres;
                      ASSERT_TRUE(q.EsperaUI([&](TSarvikApp& app) {
                          auto* t = dynamic_cast<TPageArbolDeDatos*>(app.engine->TopPage());
                          TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
                          if (!t || !v || t->raiz != &v->Perfiles() || !t->List()) return false;
                          filas = t->List()->items.Count();
-                         for (int i = 0; i < filas; ++i)
+                         nombres.clear();
+                         for (int i = 0; i < filas; ++i) {
+                             nombres.push_back(t->List()->items[i]->label.c_str());
                              if (auto* perfil = dynamic_cast<TPerfilUsuario*>(t->Row(i)->elemento))
                                  activo = activo || perfil->Numero() == Config().Profile;
+                         }
                          return filas > 0;
                      })) << "no profile chooser";
                      EXPECT_TRUE(activo) << filas << " rows, none the active profile";
+                     EXPECT_EQ(nombres,
+                               (std::vector<std::string>{"Car", "Hiking", "Running", "Road cycling", "Mountain biking",
+                                                         "Other activity", "Skiing", "Truck", "Flying"}));
                  }},
             };
             for (const Fila& f : filas) {
@@ -445,6 +513,78 @@ TEST(E2eControls, TappingAProfileInTheChooserMakesItActiveAndAppliesItsSettings)
         EXPECT_TRUE(programa.Iniciado());
     });
     EXPECT_EQ(ValorIni(casa.Ini(), "TiempoReal", "Profile"), std::to_string(kNumeroPaseo)) << "not stored";
+}
+
+// ---- Save as
+
+// The page on top as the file dialog; null when it is another. UI thread.
+TPageFileOpen* Dialogo(TSarvikApp& app) {
+    return dynamic_cast<TPageFileOpen*>(app.engine->TopPage());
+}
+
+// The demonstration's track saved under another name as a user would: Save as on the selected track opens
+// the file dialog on the track's own format (GPX); the user types the home's data folder and a new name, and
+// the check mark of the bottom bar saves it there, with the list's first row ("..") selected as it is when
+// the dialog opens; the file written is the track in GPX.
+TEST(E2eControls, SaveAsSavesWithTheBottomBarsCheckMarkInTheFilesOwnFormat) {
+    e2e::CasaDemo casa;
+    const std::string carpeta = casa.inst.datos + "/SarvikData/Data";
+    const std::string guardado = carpeta + "/evening.gpx";
+    app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
+        Programa programa(casa);
+        programa.Corre([&](Programa& p) {
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            int puntos = 0;
+            p.EnUI([&](TSarvikApp& app) {
+                TDatos_Orvandal* d = app.engineInterface.Datos();
+                ASSERT_GT(d->Tracks().Count(), 0) << "the demonstration loads its drive";
+                auto* track = dynamic_cast<TTrack*>(d->Tracks()[0]);
+                ASSERT_NE(track, nullptr);
+                puntos = track->NumPuntos();
+                app.engineInterface.Visor()->SetObjetoSeleccionado(track, -1);
+                // As the track's menu sends it: run once the loop is free.
+                app.PostEngineCommand(TCommandOrvandaladv(COMANDA_GUARDAR_ELEMENTO_COMO, ""));
+            });
+            std::string tipo;
+            TRectIG ok{0, 0, 0, 0};
+            ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
+                TPageFileOpen* f = Dialogo(app);
+                if (!f || !f->barOk || !f->barOk->visible || !f->cbbFileType || !f->lstElements) return false;
+                tipo = f->cbbFileType->value.c_str() ? f->cbbFileType->value.c_str() : "";
+                // What the user types: the home's data folder, then a new name.
+                f->txtFolder->value = carpeta.c_str();
+                TPDAUIEngineCommand carpetaCambiada(f, "folderNameChanged");
+                f->OnCommand(carpetaCambiada);
+                f->txtFile->value = "evening";
+                TPDAUIEngineCommand nombre(f, "fileNameChangedAndLeaved");
+                f->OnCommand(nombre);
+                f->lstElements->selectedIndex = 0;
+                ok = f->barOk->GetScreenRect();
+                return std::string(f->currentFolder.c_str()) == carpeta && ok.right > ok.left;
+            })) << "no save dialog on the home's data folder";
+            EXPECT_NE(tipo.find("*.gpx"), std::string::npos) << "the dialog proposes " << tipo;
+            EXPECT_TRUE(e2e::TocaHasta(
+                [&] {
+                    p.Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+                    return true;
+                },
+                [&] {
+                    bool cerrado = false;
+                    p.EnUI([&](TSarvikApp& app) { cerrado = Dialogo(app) == nullptr; });
+                    return cerrado && fs::exists(guardado);
+                }))
+                << "the bottom bar's check mark saved nothing at " << guardado;
+            const std::string gpx = test_support::Slurp(guardado);
+            EXPECT_NE(gpx.find("<gpx"), std::string::npos) << gpx.substr(0, 200);
+            size_t trkpt = 0;
+            for (size_t at = gpx.find("<trkpt"); at != std::string::npos; at = gpx.find("<trkpt", at + 1))
+                ++trkpt;
+            EXPECT_EQ(trkpt, size_t(puntos)) << "points written of the track's " << puntos;
+            p.Cierra();
+        });
+    });
 }
 
 // ---- Fit all
@@ -575,6 +715,18 @@ int EstadoRegistro() {
     return Config().GravarTrack_MovingMap.GetValor();
 }
 
+// The points of the own mobile's live track log; 0 without one. UI thread.
+int PuntosDelRegistro(TSarvikApp& app) {
+    TControlFlota* flota = e2e::Flota(app);
+    TDatosMovilMovingMap* propio = flota ? flota->MovilPropio() : nullptr;
+    if (!propio) return 0;
+    TThreadBlockElem bloqueo(propio, false, "E2eControls");
+    TTrack* t = propio->track_grabacion;
+    if (!t) return 0;
+    TThreadBlockElem bloqueoTrack(t, false, "E2eControls-2");
+    return t->NumPuntos();
+}
+
 // The track log files under the home: name and size.
 std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
     std::map<std::string, uintmax_t> out;
@@ -591,9 +743,9 @@ std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
     return out;
 }
 
-// Each button of the track log page, tapped in turn: its notice in words comes on top (the stop's over the
-// trip review it opens), the state it tells is the one kept, and the page shows it when opened again. The
-// program then ends with the log stopped.
+// The track log page opened from the Tools menu, and each of its buttons tapped in turn: its notice in words
+// comes on top (the stop's over the trip review it opens), the state it tells is the one kept, and the page
+// shows it when opened again. The program then ends with the log stopped.
 TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeInWords) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
@@ -622,7 +774,7 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
             for (const Paso& paso : pasos) {
                 SCOPED_TRACE(paso.boton + std::string(" to ") + std::to_string(paso.estado));
                 VuelveAlMapa(p);
-                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_MENU_TRACKLOG); });
+                ASSERT_TRUE(TocaHerramienta(p, COMANDA_MENU_TRACKLOG));
                 int x = -1, y = -1;
                 std::string pagina;
                 ASSERT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
@@ -652,17 +804,30 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                 EXPECT_GT(aviso.size(), 3u);
                 p.EnUI([&](TSarvikApp&) { estado = EstadoRegistro(); });
                 EXPECT_EQ(estado, paso.estado);
+                if (paso.estado == 1) {
+                    // The receiver talks on while the log records, as a receiver does every second: the log
+                    // takes its fixes.
+                    bool toma = false;
+                    for (int n = 0; n < 20 && !toma && gps.Envia(1); ++n)
+                        toma = p.EsperaUI([](TSarvikApp& app) { return PuntosDelRegistro(app) > 0; }, 1000);
+                    EXPECT_TRUE(toma) << "the recording log took no fix";
+                }
                 if (paso.estado == 0) {
-                    // Stopped: the log's file is written, named by the date of the fixes, and stays as it is
-                    // while fixes come.
+                    // Stopped: the log's file is written in the track folder (not only the backup log in its
+                    // "trash"), named by the date of the fixes, and stays as it is while fixes come.
                     const auto antes = FicherosRegistro(casa.inst.datos);
                     ASSERT_FALSE(antes.empty()) << "no track log file under " << casa.inst.datos;
                     const std::string fecha = "2023-11-14";
                     bool conFecha = false;
-                    for (const auto& f : antes)
+                    std::string todos;
+                    for (const auto& f : antes) {
+                        todos += f.first + " (" + std::to_string(f.second) + " bytes) ";
                         conFecha =
-                            conFecha || (fs::path(f.first).filename().string().rfind(fecha, 0) == 0 && f.second > 0);
-                    EXPECT_TRUE(conFecha) << antes.begin()->first;
+                            conFecha || (f.first.find("/trash/") == std::string::npos &&
+                                         fs::path(f.first).filename().string().rfind(fecha, 0) == 0 && f.second > 0);
+                    }
+                    EXPECT_TRUE(conFecha) << "no log named by the date beside the backup: " << todos << "\n"
+                                          << e2e::LineasDelLog(casa.Log(), "rack");
                     ASSERT_TRUE(gps.EnviaHastaFix(40));
                     p.EsperaLog("zzz-never", 1500);
                     // The stopped log keeps its size; the backup log, in the track folder's "trash", goes on
@@ -678,7 +843,7 @@ TEST(E2eControls, TheTrackLogButtonsChangeTheStateShownAndTheLogFileWithANoticeI
                 }
                 // The page, opened again, shows the state.
                 VuelveAlMapa(p);
-                p.EnUI([](TSarvikApp& app) { app.ExecuteCommandById(COMANDA_MENU_TRACKLOG); });
+                ASSERT_TRUE(TocaHerramienta(p, COMANDA_MENU_TRACKLOG));
                 std::string rotulo, rotuloEsperado;
                 EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                     auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(app.engine->TopPage());

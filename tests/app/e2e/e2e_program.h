@@ -74,6 +74,7 @@
 #include "facade/single_instance.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
+#include "settings/config.h"
 #include "test_support/golden_image.h"
 #include "test_support/sdl_events.h"
 #include "test_support/temp_folder.h"
@@ -208,17 +209,7 @@ inline Epoca EpocaDespues(const Epoca& e, int s) {
 class Receptor {
 public:
     Receptor(const std::string& enlace, std::vector<Epoca> epocas) : epocas_(std::move(epocas)), enlace_(enlace) {
-        char nombre[256] = {};
-        if (::openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) != 0) return;
-        // Raw from the start, as a serial line: no echo and no line-end translation before the program sets it up.
-        termios t{};
-        ::tcgetattr(esclavo_, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(esclavo_, TCSANOW, &t);
-        std::error_code ec;
-        fs::remove(enlace_, ec);
-        fs::create_symlink(nombre, enlace_, ec);
-        ok_ = !ec;
+        ok_ = Enchufa();
     }
     ~Receptor() {
         Corta();
@@ -282,6 +273,27 @@ public:
         if (maestro_ >= 0) ::close(maestro_);
         if (esclavo_ >= 0) ::close(esclavo_);
         maestro_ = esclavo_ = -1;
+    }
+    // The receiver unplugged, as a USB receiver is: its terminal closed and its name gone.
+    void Desenchufa() {
+        Corta();
+        std::error_code ec;
+        fs::remove(enlace_, ec);
+    }
+    // The receiver plugged in (again): a new terminal under the link's name; the log goes on where it stopped.
+    bool Enchufa() {
+        Corta();
+        char nombre[256] = {};
+        if (::openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) != 0) return false;
+        // Raw from the start, as a serial line: no echo and no line-end translation before the program sets it up.
+        termios t{};
+        ::tcgetattr(esclavo_, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(esclavo_, TCSANOW, &t);
+        std::error_code ec;
+        fs::remove(enlace_, ec);
+        fs::create_symlink(nombre, enlace_, ec);
+        return !ec;
     }
 
 private:
@@ -522,6 +534,12 @@ public:
                     estadoArranque += std::string(" (on top: ") + app.engine->TopPage()->pageName.c_str();
                     if (auto* m = dynamic_cast<TPageMessageBox*>(app.engine->TopPage()))
                         estadoArranque += std::string(", saying ") + m->message.c_str();
+                    // The start-up steps the program read and its language, for a start that stopped at a
+                    // step; and the pages below.
+                    estadoArranque += std::string("; steps \"") + Config().UIPageInitialSteps6.d_str().c_str() +
+                                      "\", language " + std::to_string(int(Config().num_idioma)) + "; pages:";
+                    for (int i = 0; i < app.engine->pages.Count(); ++i)
+                        estadoArranque += std::string(" ") + app.engine->pages[i]->pageName.c_str();
                     estadoArranque += ")";
                 }
                 return app.started && abiertos > 0 && (!raizEncima || raiz);
@@ -542,6 +560,17 @@ public:
         test_support::PushMouseMotion(id, 0, x, y);
         test_support::PushMouseButton(id, true, SDL_BUTTON_LEFT, x, y);
         test_support::PushMouseButton(id, false, SDL_BUTTON_LEFT, x, y);
+    }
+    // A finger pressed at x0, y0, moved in steps to x1, y1 and lifted there.
+    void Arrastra(int x0, int y0, int x1, int y1) {
+        constexpr int kPasos = 10;
+        const uint32_t id = Ventana();
+        test_support::PushMouseMotion(id, 0, x0, y0);
+        test_support::PushMouseButton(id, true, SDL_BUTTON_LEFT, x0, y0);
+        for (int i = 1; i <= kPasos; ++i)
+            test_support::PushMouseMotion(id, SDL_BUTTON_LMASK, x0 + (x1 - x0) * i / kPasos,
+                                          y0 + (y1 - y0) * i / kPasos);
+        test_support::PushMouseButton(id, false, SDL_BUTTON_LEFT, x1, y1);
     }
     // A tap in the middle of the first visible element of the top page whose onCommand is comando; false
     // when there is none.
@@ -729,6 +758,47 @@ inline std::string ListaEntradas(const std::vector<Entrada>& es) {
 
 inline void TocaEntrada(Programa& p, const Entrada& e) {
     p.Toca((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+}
+
+// The centre of the first visible element of the map page whose command is comando; false without one.
+inline bool TocaEnMapa(Programa& p, const char* comando) {
+    int x = -1, y = -1;
+    p.EnUI([&](TSarvikApp& app) {
+        TPDAUIEngineElement* b = Programa::BuscaComando(app.mapPage, comando);
+        if (!b || !b->visible) return;
+        const TRectIG r = b->GetScreenRect();
+        x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    });
+    if (x < 0) return false;
+    p.Toca(x, y);
+    return true;
+}
+
+// Opens the main menu with the map page's menu button and then its submenu of that label; the submenu's
+// entries once the one of command comanda shows, or none when either did not come.
+inline std::vector<Entrada> AbreSubmenu(Programa& p, const char* submenu, int comanda) {
+    std::vector<Entrada> es;
+    if (!TocaEnMapa(p, "showMenu")) return es;
+    if (!p.EsperaUI([&](TSarvikApp& app) {
+            es = EntradasMenu(app);
+            return BuscaEntrada(es, kSubmenu, submenu) != nullptr;
+        }))
+        return {};
+    TocaEntrada(p, *BuscaEntrada(es, kSubmenu, submenu));
+    p.EsperaUI([&](TSarvikApp& app) {
+        es = EntradasMenu(app);
+        return BuscaEntrada(es, comanda) != nullptr;
+    });
+    return es;
+}
+
+// The lines of the program's log that hold the text, for a failing check's message.
+inline std::string LineasDelLog(const std::string& log, const std::string& texto) {
+    std::string out, linea;
+    std::istringstream in(log);
+    while (std::getline(in, linea))
+        if (linea.find(texto) != std::string::npos) out += linea + "\n";
+    return out;
 }
 
 // ---- What the driver hears

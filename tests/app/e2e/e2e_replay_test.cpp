@@ -1,7 +1,8 @@
 // A track replayed in the program on the demonstration home: the replay of the demonstration drive's track
 // (command 758 on it, as its property page sends it) plays in the full-processor mode, and the map follows
-// the replay mobile along the track as it follows the live position. With ORVAN_E2E_FRAMES set, the frames
-// at the start and a few seconds later are written there as PNG to be looked at.
+// the replay mobile along the track as it follows the live position; the map's stop, shown only while a
+// replay runs, ends it. With ORVAN_E2E_FRAMES set, the frames at the start and a few seconds later are
+// written there as PNG to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,6 +42,12 @@ bool MovilReplayE2e(TSarvikApp& app, TElementoGPS* track, TPuntoCoord& lugar, TP
            v->ContextoMapa()->GeoToScreen(lugar, pantalla);
 }
 
+// Whether the map page shows its stop button (the replay's stop). UI thread.
+bool StopVisibleE2e(TSarvikApp& app) {
+    TPDAUIEngineElement* b = Programa::BuscaComando(app.mapPage, "trackStop");
+    return b && b->visible;
+}
+
 TEST(E2eReplay, AReplayedTrackMovesTheMapAlong) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
@@ -49,6 +56,8 @@ TEST(E2eReplay, AReplayedTrackMovesTheMapAlong) {
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
+            EXPECT_TRUE(p.EsperaUI([](TSarvikApp& app) { return !StopVisibleE2e(app); }))
+                << "the map offers a stop while nothing is replayed";
             TElementoGPS* track = nullptr;
             double inicio = 0.0;
             TPuntoCoord antes;
@@ -88,10 +97,18 @@ TEST(E2eReplay, AReplayedTrackMovesTheMapAlong) {
                 EXPECT_GT(ahora.Distancia(antes, 1), 5.0) << "the map did not move";
             }));
             GuardaFrameReplayE2e(p, "e2e_replay_later");
-            ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
-                app.engineInterface.Visor()->Ejecuta_Comanda(COMANDA_PARAR_REPRODUCCION, nullptr, "");
-                EXPECT_FALSE(app.engineInterface.Datos()->Flota().AnimacionActiva());
-            }));
+            // The map page's stop, shown while the replay runs, stops it when tapped and goes.
+            ASSERT_TRUE(p.EsperaUI(&StopVisibleE2e)) << "no stop on the map while the track is replayed";
+            EXPECT_TRUE(e2e::TocaHasta([&] { return e2e::TocaEnMapa(p, "trackStop"); },
+                                       [&] {
+                                           bool parado = false;
+                                           p.EnUI([&](TSarvikApp& app) {
+                                               parado = !app.engineInterface.Datos()->Flota().AnimacionActiva() &&
+                                                        !StopVisibleE2e(app);
+                                           });
+                                           return parado;
+                                       }))
+                << "the stop did not end the replay";
             p.Cierra();
             EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
         });

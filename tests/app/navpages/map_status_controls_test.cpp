@@ -234,7 +234,8 @@ TEST_F(ElementMap, SatellitesShowTheLevelImageAndTheRecordingCell) {
     ASSERT_NE(s->imlSatellite3, nullptr);
     EXPECT_EQ(s->timerInterval, 1000u);
     EXPECT_TRUE(s->timerRunning);
-    for (int nivel = 0; nivel <= 5; ++nivel) {
+    // Every GPS state has its picture, the replay's (6) too.
+    for (int nivel = 0; nivel <= 6; ++nivel) {
         mapa.Numero(330, nivel);
         Paint(s);
         EXPECT_EQ(s->level, nivel);

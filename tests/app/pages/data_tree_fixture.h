@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/elements/list_box.h"
@@ -17,6 +18,7 @@
 #include "base/program_language.h"
 #include "menu_fixture.h"
 #include "model/fields/field_lists.h"
+#include "model/fields/field_painting.h"
 #include "model/fields/field_values.h"
 
 namespace treetest {
@@ -94,6 +96,15 @@ struct Nodo : TElementoGPS {
         t = descripcion.c_str();
         return !descripcion.empty();
     }
+    // With pintaDescripcion, the node paints its description itself and keeps the fonts it was handed.
+    bool Pinta_Descripcion_Listas(IDC&, const TRectIG&, const TParamsPintaDescr& params) override {
+        if (!pintaDescripcion) return false;
+        fuentesPintadas = {params.fuente ? params.fuente->lf.lfHeight : -1,
+                           params.fuente_negrita ? params.fuente_negrita->lf.lfHeight : -1};
+        negritaPintada = params.fuente_negrita && params.fuente_negrita->lf.lfWeight != 0 && params.fuente &&
+                         params.fuente->lf.lfWeight == 0;
+        return true;
+    }
     void Obten_Campos_Listas(TCampos& campos) override {
         for (int c : camposLista)
             campos.Inserta(new TDatosCampo(TEnumCampo(c)));
@@ -109,6 +120,9 @@ struct Nodo : TElementoGPS {
         return propios.back().get();
     }
     std::string texto, descripcion;
+    bool pintaDescripcion = false;
+    std::pair<int32_t, int32_t> fuentesPintadas{-1, -1}; // the regular and bold fonts' heights
+    bool negritaPintada = false;
     std::vector<Nodo*> hijos;
     std::vector<std::unique_ptr<Nodo>> propios;
     std::vector<int> camposLista;

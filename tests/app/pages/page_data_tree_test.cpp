@@ -617,4 +617,25 @@ TEST_F(DataTree, ANewlyLoadedElementFliesFromItsFilesRowThenTheTreeIsRebuilt) {
     TTablaLinksElemGPS::Deleted(nuevo);
 }
 
+// An element that paints its own description is handed the list's face at the list's font size, regular and
+// bold: it measures its texts by the font it sets, and without one it measured by whatever the drawing
+// context held (a track's second line came out cut in half).
+TEST_F(DataTree, AnElementPaintingItsDescriptionIsHandedTheListsRegularAndBoldFonts) {
+    Nodo* n = raiz->Hijo("Coast walk");
+    n->descripcion = "12.4 km";
+    n->pintaDescripcion = true;
+    TPageArbolDeDatos* p = Arbol();
+    ASSERT_NE(p, nullptr);
+    const int i = p->RowOfElement(n);
+    ASSERT_GE(i, 0);
+    IDC dc; // the node paints nothing: the context only carries the scale
+    EXPECT_EQ(TPageArbolDeDatos::PaintDescriptionHook(p, dc, TRectIG(0, 20, 200, 40), 1, i, false, false, false, true,
+                                                      nullptr),
+              1);
+    const int32_t alto = L(p)->font.size;
+    ASSERT_GT(alto, 0);
+    EXPECT_EQ(n->fuentesPintadas, std::make_pair(alto, alto));
+    EXPECT_TRUE(n->negritaPintada);
+}
+
 } // namespace

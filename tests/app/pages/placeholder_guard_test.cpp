@@ -1,17 +1,21 @@
 // What the user reads holds no placeholder: over every page description of the shipped skin, in English and
 // in Spanish, no text an element shows when its page opens is a bare number, a missing text's mark or the bare
 // product name outside a dialog's title, and every notice the track log's switch shows has words in both
-// languages.
+// languages, and so has every language text the program's sources name.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/program_language.h"
+#include "test_support/build_paths.h"
+#include "test_support/temp_folder.h"
 #include "tests/app/navpages/data_field_fixture.h"
 
 namespace {
@@ -98,6 +102,35 @@ TEST_F(PlaceholderGuard, EveryTrackLogNoticeHasWords) {
             ASSERT_NE(t, nullptr) << "language " << idioma << ", text H" << n;
             EXPECT_TRUE(Marcador(t, "lblText").empty() && std::string(t).size() > 3)
                 << "language " << idioma << ": " << t;
+        }
+    }
+}
+
+// Every language reference the program's sources name ("{H1313}" in a message box, a title, a setting's
+// default or the comment beside the number the code reads) has words in both languages: a reference
+// without a text shows an empty message box or an empty row. The product's name is the caption text {E1}.
+TEST_F(PlaceholderGuard, EveryLanguageTextTheSourcesNameHasWordsInBothLanguages) {
+    const std::regex referencia(R"(\{([B-Z])([0-9]+)\})");
+    std::map<std::string, std::string> referencias; // the reference and the first file naming it
+    for (const char* carpeta : {"app", "engine", "tools/skin"}) {
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(ORVAN_SOURCE_DIR) / carpeta)) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            const std::string texto = test_support::Slurp(e.path().string());
+            for (auto it = std::sregex_iterator(texto.begin(), texto.end(), referencia); it != std::sregex_iterator();
+                 ++it)
+                referencias.emplace(it->str(), e.path().lexically_relative(ORVAN_SOURCE_DIR).string());
+        }
+    }
+    ASSERT_GT(referencias.size(), 500u);
+    for (int idioma : {0, 1}) {
+        IdiomaGPS().Cambia_Idioma_Configurado(idioma);
+        for (const auto& [ref, fichero] : referencias) {
+            DString texto(ref.c_str());
+            IdiomaGPS().Sustituye_Id_Idioma(texto);
+            const std::string t = texto.c_str();
+            EXPECT_TRUE(t != ref && !t.empty() && Marcador(t).empty())
+                << ref << " (" << fichero << "), language " << idioma << ": \"" << t << "\"";
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "base/known_folders.h"
 #include "child_process.h"
+#include "engine_install.h"
 #include "facade/engine_interface.h"
 #include "facade/program_log_gps.h"
 #include "gps/live/fleet.h"
@@ -29,13 +30,15 @@ using facade_test::EnHijo;
 using test_support::Slurp;
 using test_support::Spit;
 
-// A program folder that links the build's data files and an empty data root.
+// A program folder that links the build's data files and an empty data root. The shipped profile templates
+// are linked only when asked: the other cases write templates of their own.
 struct Carpetas {
-    Carpetas() {
+    explicit Carpetas(bool plantillas_enviadas = false) {
         programa = carpeta.MakeFolder("program");
         datos = carpeta.MakeFolder("home");
         for (const auto& e : fs::directory_iterator(ORVAN_DATA_DIR))
-            fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
+            if (plantillas_enviadas || e.path().filename() != TConfiguracion::kCarpetaPlantillas)
+                fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
     }
     void Usa() const {
         ::setenv("ORVAN_DATA_DIR", programa.c_str(), 1);
@@ -131,7 +134,8 @@ TEST(UserProfiles, DefaultProfilesAreMadeFromTheirTemplatesAndTheActiveOneStays)
         ASSERT_EQ(visor.Perfiles().Count(), 4);
         EXPECT_EQ(visor.Perfiles().ObtenHijoSelect(), &visor.Perfiles()[1]);
         TElementoGPS& lista = visor.Perfiles();
-        EXPECT_EQ(lista.ObtenHijoSelect(), &visor.Perfiles()[1]) << "the data tree asks the element for its current child";
+        EXPECT_EQ(lista.ObtenHijoSelect(), &visor.Perfiles()[1])
+            << "the data tree asks the element for its current child";
 
         // With reload every listed profile file goes first, then the defaults are made again.
         visor.InitDefaultProfiles(true);
@@ -161,6 +165,49 @@ TEST(UserProfiles, TheStartMakesTheDefaultsOnceAndKeepsTheUsersFiles) {
         EXPECT_NE(log.find("command:168"), std::string::npos);
         delete motor;
     });
+}
+
+// The profiles a first start makes from the shipped templates: one per activity of the default list, each
+// named after its activity in the user's language and carrying that activity; the demonstration's list puts
+// the driving profile first, so that its drive routes as a car.
+TEST(UserProfiles, TheShippedTemplatesGiveEveryDefaultProfileItsActivityAndName) {
+    struct Caso {
+        const char* lista; // "DefaultProfiles"; null: the setting's own
+        std::vector<int> actividades;
+        std::vector<std::string> nombres;
+    };
+    const std::vector<std::string> usuales = {"Hiking",         "Running", "Road cycling", "Mountain biking", "Car",
+                                              "Other activity", "Skiing",  "Truck",        "Flying"};
+    std::vector<std::string> demo = usuales;
+    demo.erase(demo.begin() + 4);
+    demo.insert(demo.begin(), "Car");
+    const Caso casos[] = {
+        {nullptr, {4, 5, 1, 2, 22, 26, 13, 18, 17}, usuales},
+        {"22,4,5,1,2,26,13,18,17", {22, 4, 5, 1, 2, 26, 13, 18, 17}, demo},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.lista ? k.lista : "the default list");
+        Carpetas c(true);
+        std::string ini = "[General]\r\nnum_idioma=0\r\nUse_Internet_At_Start=0\r\n";
+        if (k.lista) ini += std::string("[TiempoReal]\r\nDefaultProfiles=") + k.lista + "\r\n";
+        Spit(c.Dato("gps.ini"), ini);
+        EnHijo([&] {
+            c.Usa();
+            auto* motor = new TOrvandalEngineInterface;
+            DString error;
+            ASSERT_TRUE(facade_test::Arranca(*motor, error)) << error.c_str();
+            const TPerfilesUsuario& perfiles = motor->Visor()->Perfiles();
+            ASSERT_EQ(perfiles.Count(), int(k.actividades.size()));
+            for (int i = 0; i < perfiles.Count(); ++i) {
+                EXPECT_EQ(perfiles[i].Numero(), i + 1);
+                EXPECT_EQ(perfiles[i].Actividad(), k.actividades[size_t(i)]) << "profile " << i + 1;
+                EXPECT_EQ(std::string(perfiles[i].Nombre().c_str()), k.nombres[size_t(i)]) << "profile " << i + 1;
+            }
+            // The active first profile routes with its activity.
+            EXPECT_EQ(int(Config().ProfileActivity), k.actividades[0]);
+            delete motor;
+        });
+    }
 }
 
 // The program's side of a profile operation: its message boxes (answered as the test says), the commands
@@ -204,7 +251,8 @@ struct VisorPerfiles {
 TEST(UserProfiles, ANewProfileFromTheTemplateTakesTheNumberAfterTheLast) {
     Carpetas c;
     c.Plantilla(4, Perfil("General", 4));
-    for (const char* f : {"gps01.default", "gps02.default", "gps05.default"}) Spit(c.Dato(f), Perfil("P", 4));
+    for (const char* f : {"gps01.default", "gps02.default", "gps05.default"})
+        Spit(c.Dato(f), Perfil("P", 4));
     Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
     EnHijo([&] {
         c.Usa();
@@ -233,7 +281,8 @@ TEST(UserProfiles, DeletingTheActiveProfileSwitchesToTheNextOrThePrevious) {
     };
     for (const Caso& k : {Caso{2, 5}, Caso{5, 2}}) {
         Carpetas c;
-        for (const char* f : {"gps01.default", "gps02.default", "gps05.default"}) Spit(c.Dato(f), Perfil("P", 4));
+        for (const char* f : {"gps01.default", "gps02.default", "gps05.default"})
+            Spit(c.Dato(f), Perfil("P", 4));
         Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=" + std::to_string(k.activo) + "\r\n");
         EnHijo([&] {
             c.Usa();
@@ -255,7 +304,8 @@ TEST(UserProfiles, DeletingTheActiveProfileSwitchesToTheNextOrThePrevious) {
 
 TEST(UserProfiles, DeletingAnotherProfileKeepsTheActiveOneChainedAndTheOnlyOneStays) {
     Carpetas c;
-    for (const char* f : {"gps01.default", "gps02.default"}) Spit(c.Dato(f), Perfil("P", 4));
+    for (const char* f : {"gps01.default", "gps02.default"})
+        Spit(c.Dato(f), Perfil("P", 4));
     Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
     EnHijo([&] {
         c.Usa();
@@ -279,7 +329,8 @@ TEST(UserProfiles, DeletingAnotherProfileKeepsTheActiveOneChainedAndTheOnlyOneSt
 
 TEST(UserProfiles, SelectingAProfileLoadsItAndActsOnTheMode) {
     Carpetas c;
-    for (const char* f : {"gps01.default", "gps03.default"}) Spit(c.Dato(f), Perfil("P", 4));
+    for (const char* f : {"gps01.default", "gps03.default"})
+        Spit(c.Dato(f), Perfil("P", 4));
     Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
     EnHijo([&] {
         c.Usa();

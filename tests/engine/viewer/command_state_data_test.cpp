@@ -1,5 +1,6 @@
 // The command states that the loaded data decide: the track log and the live-position toggles are offered
-// once a mobile of the fleet is live, and the commands over the tracks once the data set holds one.
+// once a mobile of the fleet is live, the commands over the tracks once the data set holds one, and the
+// replay's stop while a replay runs.
 #include <gtest/gtest.h>
 
 #include "gps/live/fleet.h"
@@ -20,11 +21,12 @@ struct VisorConFlota {
     TDatos_Orvandal_Duvari datos;
 };
 
-bool Habilitada(TVisor_OrvandalDuvari& visor, int32_t comanda) {
+bool Habilitada(TVisor_OrvandalDuvari& visor, int32_t comanda, bool* visto = nullptr) {
     TCommandOrvandaladv r(comanda, "", nullptr);
     int tipo = 0, valor = 0;
     bool visible = false, habilitado = false;
     visor.GetCommandState(r, tipo, valor, visible, habilitado);
+    if (visto) *visto = visible;
     return habilitado;
 }
 
@@ -50,6 +52,26 @@ TEST(CommandStateFromData, TheTrackCommandsAreOfferedOnceATrackIsLoaded) {
     track->Anyade_Punto(p, -1, false);
     v.datos.Tracks().Anyade(track, -1, true);
     EXPECT_TRUE(Habilitada(v.visor, COMANDA_CERRAR_TODOS_TRACKS));
+}
+
+// The replay's stop is offered while a replay runs (a stop that would do nothing is not shown), and answers
+// once a track is loaded.
+TEST(CommandStateFromData, TheReplaysStopIsShownWhileAReplayRuns) {
+    VisorConFlota v;
+    bool visible = true;
+    EXPECT_FALSE(Habilitada(v.visor, COMANDA_PARAR_REPRODUCCION, &visible));
+    EXPECT_FALSE(visible) << "no replay runs";
+    auto* track = new TTrack();
+    TPuntVol p;
+    p.punto.De_Doubles(7.42, 43.73);
+    track->Anyade_Punto(p, -1, false);
+    v.datos.Tracks().Anyade(track, -1, true);
+    EXPECT_TRUE(Habilitada(v.visor, COMANDA_PARAR_REPRODUCCION, &visible));
+    EXPECT_FALSE(visible) << "a track, no replay";
+    v.datos.replay.elemento = track;
+    EXPECT_TRUE(Habilitada(v.visor, COMANDA_PARAR_REPRODUCCION, &visible));
+    EXPECT_TRUE(visible) << "the track replayed";
+    v.datos.replay.elemento = nullptr;
 }
 
 } // namespace
