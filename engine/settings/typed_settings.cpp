@@ -57,14 +57,25 @@ void TvarConfig::LeeDelFichero() {
         return;
     }
     std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
-    if (leido_.load(std::memory_order_acquire)) return;
-    // Set first: the conversions below read the value again.
-    leido_.store(true, std::memory_order_release);
+    // Read already, or being read by this thread (the conversions below read the value again, and only
+    // the thread that holds the owner's lock can be here while leyendo_ is set).
+    if (leido_.load(std::memory_order_acquire) || leyendo_) return;
+    // The read mark goes up only once the value is there: another thread that sees it takes no lock and
+    // would otherwise get the default while the file's text is still being stored (a start-up step list
+    // read on two threads at once showed the default steps).
+    leyendo_ = true;
     DString texto;
-    if (propietario_->LeeAjuste(*this, texto))
-        SetValorStr(texto.c_str(), false);
-    else if (por_perfil_)
-        ResetValor(); // a profile without the key gives the default, not the previous profile's value
+    try {
+        if (propietario_->LeeAjuste(*this, texto))
+            SetValorStr(texto.c_str(), false);
+        else if (por_perfil_)
+            ResetValor(); // a profile without the key gives the default, not the previous profile's value
+    } catch (...) {
+        leyendo_ = false;
+        throw;
+    }
+    leyendo_ = false;
+    leido_.store(true, std::memory_order_release);
 }
 
 void TvarConfig::Escribe(const char* texto) {

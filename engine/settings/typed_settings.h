@@ -66,6 +66,7 @@ private:
     const char* seccion_;
     const char* clave_;
     std::atomic<bool> leido_{false};
+    bool leyendo_ = false; // under the owner's lock: the file's text is being stored
     bool por_perfil_;
 };
 

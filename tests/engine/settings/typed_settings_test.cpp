@@ -126,3 +126,34 @@ TEST(Config, SettingsCanBeReadAndAssignedFromManyThreads) {
         h.join();
     EXPECT_FALSE(fuera_de_rango);
 }
+
+// A setting read for the first time on several threads at once: none of them may get the default while
+// another is still storing the file's text (the read mark went up before the value, so a thread that saw
+// it took the default: the program's start-up steps were once read as the default list that way).
+TEST(Config, ASettingReadFirstOnManyThreadsAtOnceNeverGivesTheDefault) {
+    TConfiguracion c("primera.ini", 0);
+    TstringConfig pasos(true, "Windows", "Pasos", &c, "the default steps");
+    TintConfig numero(true, "Windows", "Numero", &c, 7);
+    c.WritePrivateProfileString2("Windows", "Pasos", "");
+    c.WritePrivateProfileString2("Windows", "Numero", "3");
+    constexpr int kHilos = 4;
+    std::atomic<int> por_salir{0};
+    std::atomic<int> defectos{0};
+    for (int ronda = 0; ronda < 300 && defectos == 0; ++ronda) {
+        pasos.ReInit();
+        numero.ReInit();
+        por_salir = kHilos;
+        std::vector<std::thread> hilos;
+        for (int i = 0; i < kHilos; ++i)
+            hilos.emplace_back([&] {
+                // All leave together, so that the first reads meet.
+                --por_salir;
+                while (por_salir.load() > 0) {
+                }
+                if (!pasos.d_str().IsEmpty() || numero.GetValor() != 3) ++defectos;
+            });
+        for (auto& h : hilos)
+            h.join();
+    }
+    EXPECT_EQ(defectos, 0);
+}
