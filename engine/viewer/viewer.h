@@ -1057,7 +1057,10 @@ public:
     // waypoint stands for: it becomes the newest history destination. Without a current mobile the fleet
     // starts its own mobile straight to the waypoint. The message's answer for a waypoint without a
     // position, 0 after a failure, else 1. A failure midway (an exception) is logged, the navigation it
-    // started stops, its route leaves the data set and the user is told.
+    // started stops, its route leaves the data set and the user is told. aviso (above 0) is the kind the
+    // road route's end takes, as the calculation between two places passes it to the search. The search runs
+    // on the live routing's thread so that the interface never waits for it: no overview of the route is
+    // shown when it arrives, so mantiene_ruta (no overview, the caller's navigation goes on) changes nothing.
     int Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
                                  bool mantiene_ruta);
     // The own mobile navigates straight to the waypoint, which (unless it is in the data set) becomes the
@@ -1603,8 +1606,10 @@ public:
     // slow process over the registered road search (navsim_routing.h), a place without a position (or marked
     // to be named) being looked up first. A failure is shown with its message and logged (Log_Error_Routing);
     // on success the places take what the calculation made of them, the route is put on the ground and, with
-    // vista_general and "Show_Route_Overview" on, shown through the program's modal zoom. valor, tipo and
-    // opciones are the request's; the search reads the routing settings itself.
+    // vista_general and "Show_Route_Overview" on, shown through the program's modal zoom. valor (legs detailed
+    // at once), tipo (the kind of the route's end), opciones (0 forbids the search's looser passes) and the
+    // start's heading (inicio.rumbo) go to the search, which reads the routing settings itself. A route that
+    // only a looser pass found is kept only when the user answers yes to "keep this route?".
     bool Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fin, TRuta* ruta, int32_t valor, int32_t tipo,
                                int32_t opciones, bool vista_general);
     // A new simulator route from inicio to fin (an earlier one is removed), calculated with the options

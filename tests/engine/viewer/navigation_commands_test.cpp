@@ -476,6 +476,7 @@ protected:
     void TearDown() override {
         Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
         Config().SetValorDefault("TiempoReal", "NavigateStopWhenTriplogStop");
+        Config().SetValorDefault("TiempoReal", "AutoRouting");
     }
     bool Navega() { return flota->Movil(0) != nullptr && flota->Movil(0)->objetivo != nullptr; }
     TControlFlota* flota = nullptr;
@@ -567,6 +568,40 @@ TEST_F(TrackLog, ANavigationStartFailingMidwayIsUndoneAndTold) {
         EXPECT_STRNE(visor.datos.Rutas()[i]->Nombre().c_str(), TVecRutas::kRutaNavegacion) << "its route is gone";
     ASSERT_EQ(g_textos.size(), 1u);
     EXPECT_EQ(g_textos[0], "The navigation could not be started.");
+}
+
+// Live steps that note the kind the road search would give the route's end (its destination's 16-bit
+// attribute, which the live routing reads at every attempt).
+class PasosQueAnotanElFin : public TVisor_Orvandal_Comun::TPasosPosicionViva {
+public:
+    void Automapas_Posicion(const TPuntoCoord&, bool) override {}
+    void Proximidad(const TPuntoCoord&, TElementoGPS*, bool) override {}
+    void Actu_Thread_Routing(TElementoGPS*) override {}
+    bool Calcula_Ruta_Movil(TElementoGPS*, TElementoGPS* destino) override {
+        auto* ruta = dynamic_cast<TRuta*>(destino);
+        if (ruta == nullptr || ruta->Count() < 2) return false;
+        tipos.push_back(int16_t(ruta->At(ruta->Count() - 1)->Atributos() & 0xFFFF));
+        return true;
+    }
+    std::vector<int> tipos;
+};
+
+TEST_F(TrackLog, TheAnnouncementValueIsTheKindOfTheRoadRoutesEnd) {
+    const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+    ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    Config().AutoRouting = true;
+    PasosQueAnotanElFin pasos;
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    for (int aviso : {1700, 802, 0}) {
+        TBaliza destino;
+        destino.punto = Grados(7.4163, 43.7295);
+        EXPECT_EQ(visor.Moving_Map_Goto_Waypoint(&destino, nullptr, false, aviso, false), 1);
+    }
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
+    ASSERT_EQ(pasos.tipos.size(), 3u);
+    EXPECT_EQ(pasos.tipos[0], 1700);
+    EXPECT_EQ(pasos.tipos[1], 802);
+    EXPECT_LE(pasos.tipos[2], 0) << "no announcement value: the search's own end code (a point's display bits)";
 }
 
 TEST(ObjetivosEntrenamiento, AnswersAreReadAsGoals) {

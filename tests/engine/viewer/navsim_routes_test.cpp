@@ -35,7 +35,7 @@ public:
                 auto& v = *static_cast<VisorNavsim*>(c);
                 v.cajas.emplace_back(texto != nullptr ? texto : "");
                 v.orden.push_back("box " + v.cajas.back());
-                return 1;
+                return v.respuesta;
             },
             this);
     }
@@ -48,6 +48,7 @@ public:
     // The boxes and the program's commands in the order they came.
     std::vector<std::string> orden;
     std::vector<std::pair<int, std::string>> programa;
+    int respuesta = 1; // what every box answers
     TDatos_Orvandal_Duvari datos;
 };
 
@@ -66,8 +67,14 @@ TGeoCode LugarNavsim(const char* nombre, double lon, double lat) {
 
 // A road search that lays a three-point line through the midpoint; the one that finds no road.
 int g_busquedas_navsim = 0;
-bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, TMonitorProc*, DString&) {
+// What the last search was asked, and whether it answers that only a looser pass found the route.
+TPeticionCarretera g_pedido_navsim;
+bool g_pasada_suelta_navsim = false;
+bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, TPeticionCarretera& pedido,
+                      TMonitorProc*, DString&) {
     ++g_busquedas_navsim;
+    g_pedido_navsim = pedido;
+    pedido.pregunta_conservar = g_pasada_suelta_navsim;
     TRuta salida;
     const TPuntoCoord m = PuntoNavsim((a.Longitud() + b.Longitud()) / 2, (a.Latitud() + b.Latitud()) / 2);
     for (const TPuntoCoord& p : {a, m, b})
@@ -75,7 +82,8 @@ bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, T
     ruta.Intercambia_Contenido(salida);
     return true;
 }
-bool SinCarreteraNavsim(const TPuntoCoord&, const TPuntoCoord&, TRuta&, TMonitorProc*, DString& mensaje) {
+bool SinCarreteraNavsim(const TPuntoCoord&, const TPuntoCoord&, TRuta&, TPeticionCarretera&, TMonitorProc*,
+                        DString& mensaje) {
     mensaje = "no road near the start";
     return false;
 }
@@ -97,6 +105,8 @@ protected:
         flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
         ASSERT_NE(flota, nullptr);
         g_busquedas_navsim = 0;
+        g_pedido_navsim = TPeticionCarretera();
+        g_pasada_suelta_navsim = false;
         SetBuscaRutaCarretera(&BuscaRectaNavsim);
     }
     void TearDown() override {
@@ -166,6 +176,63 @@ TEST_F(NavsimRoutes, AFailedCalculationIsToldLoggedAndLeavesNoRoute) {
         ASSERT_EQ(visor.cajas.size(), 1u) << c.mensaje;
         EXPECT_EQ(visor.cajas[0], c.mensaje);
         EXPECT_NE(log.Text().find(std::string("Error Routing: ") + c.mensaje), std::string::npos) << log.Text();
+    }
+}
+
+TEST_F(NavsimRoutes, TheCalculationHandsItsValueKindOptionsAndTheStartsHeadingToTheSearch) {
+    struct Caso {
+        int32_t valor, tipo, opciones;
+        double rumbo;
+    };
+    const Caso casos[] = {{20, 0, -1, -1.0}, {3, 1700, 0, 90.0}, {20, 802, -1, 359.5}};
+    for (const Caso& c : casos) {
+        TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+        desde.rumbo = c.rumbo;
+        TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+        TRuta ruta;
+        ASSERT_TRUE(visor.Calcula_Ruta_Geocodes(desde, hasta, &ruta, c.valor, c.tipo, c.opciones, false)) << c.tipo;
+        EXPECT_EQ(g_pedido_navsim.valor, c.valor);
+        EXPECT_EQ(g_pedido_navsim.tipo, c.tipo);
+        EXPECT_EQ(g_pedido_navsim.opciones, c.opciones);
+        EXPECT_DOUBLE_EQ(g_pedido_navsim.rumbo, c.rumbo);
+    }
+    // The simulation asks with its value 20 and kind 0, every option with its options flag and none without.
+    TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+    TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+    for (bool opciones : {true, false}) {
+        ASSERT_NE(visor.Simula_Ruta(desde, hasta, false, opciones, false), nullptr);
+        EXPECT_EQ(g_pedido_navsim.valor, 20);
+        EXPECT_EQ(g_pedido_navsim.tipo, 0);
+        EXPECT_EQ(g_pedido_navsim.opciones, opciones ? -1 : 0);
+    }
+}
+
+// A route that only a looser pass of the search found is the user's choice: yes keeps it, anything else
+// fails the calculation (the simulation then leaves no route); a route of the first pass asks nothing.
+TEST_F(NavsimRoutes, ARouteOfALooserPassIsKeptOnlyWhenTheUserSaysYes) {
+    const char* r164 = Texto_Idioma_Seccion("MovingMap", 164);
+    const std::string pregunta = r164 != nullptr && *r164 != '\0' ? r164 : "Keep this route?";
+    struct Caso {
+        bool suelta;
+        int respuesta;
+        bool queda;
+        size_t cajas;
+    };
+    const Caso casos[] = {{false, RESPUESTA_NO, true, 0}, {true, RESPUESTA_SI, true, 1}, {true, RESPUESTA_NO, false, 1}};
+    for (const Caso& c : casos) {
+        g_pasada_suelta_navsim = c.suelta;
+        visor.respuesta = c.respuesta;
+        visor.cajas.clear();
+        TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+        TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+        TRuta* ruta = visor.Simula_Ruta(desde, hasta, false, true, false);
+        EXPECT_EQ(ruta != nullptr, c.queda) << c.suelta << " " << c.respuesta;
+        EXPECT_EQ(RutasDeNombre(visor.datos, TVisor_Orvandal_Comun::kRutaSimulador), c.queda ? 1 : 0);
+        ASSERT_EQ(visor.cajas.size(), c.cajas);
+        if (c.cajas > 0) {
+            EXPECT_EQ(visor.cajas[0], pregunta);
+        }
+        visor.Para_Reproduccion();
     }
 }
 
