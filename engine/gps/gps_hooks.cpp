@@ -115,8 +115,8 @@ void RegistraHooksGps() {
     // Field 2206 of the device viewer shows the progress of its road route calculation.
     SetConsultaCalculoRuta([](float& porcentaje) { return pasos.Calculando(porcentaje); });
     // The viewer's route between two places (its simulation, Calcula_Ruta_Geocodes), over the same maps.
-    SetBuscaRutaCarretera([](const TPuntoCoord& inicio, const TPuntoCoord& fin, TRuta& ruta,
-                             TPeticionCarretera& pedido, TMonitorProc* monitor, DString& mensaje) {
+    SetBuscaRutaCarretera([](const TPuntoCoord& inicio, const TPuntoCoord& fin, TRuta& ruta, TPeticionCarretera& pedido,
+                             TMonitorProc* monitor, DString& mensaje) {
         TRuta salida;
         TPeticionRuta peticion;
         peticion.inicio = inicio;

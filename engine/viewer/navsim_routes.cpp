@@ -198,8 +198,8 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
         return false;
     }
     if (calculo.peticion.pregunta_conservar &&
-        Datos()->MessageBox(TextoNavsim(kSeccionMovingMapNavsim, kTextoConservaRutaNavsim, "Keep this route?"),
-                            titulo, kEstiloPreguntaNavsim) != kRespuestaSiNavsim)
+        Datos()->MessageBox(TextoNavsim(kSeccionMovingMapNavsim, kTextoConservaRutaNavsim, "Keep this route?"), titulo,
+                            kEstiloPreguntaNavsim) != kRespuestaSiNavsim)
         return false;
     inicio = a;
     fin = b;

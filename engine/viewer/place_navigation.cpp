@@ -157,7 +157,8 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
             TBaliza* fin = ruta->Nuevo_Punto(destino.coord, destino.nombre.c_str());
             // The announcement value is the kind of the route's end: the live search reads it from the 16-bit
             // attribute of the destination point (and again at every later attempt of the same route).
-            if (aviso > 0) fin->SetAtributos((fin->Atributos() & ~kAtributoDestino) | (uint32_t(aviso) & kAtributoDestino));
+            if (aviso > 0)
+                fin->SetAtributos((fin->Atributos() & ~kAtributoDestino) | (uint32_t(aviso) & kAtributoDestino));
             ruta->Anyade_Punto_Ruta(fin);
             ruta->RecalculateTodo();
         }

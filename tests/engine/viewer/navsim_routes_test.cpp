@@ -218,7 +218,8 @@ TEST_F(NavsimRoutes, ARouteOfALooserPassIsKeptOnlyWhenTheUserSaysYes) {
         bool queda;
         size_t cajas;
     };
-    const Caso casos[] = {{false, RESPUESTA_NO, true, 0}, {true, RESPUESTA_SI, true, 1}, {true, RESPUESTA_NO, false, 1}};
+    const Caso casos[] = {
+        {false, RESPUESTA_NO, true, 0}, {true, RESPUESTA_SI, true, 1}, {true, RESPUESTA_NO, false, 1}};
     for (const Caso& c : casos) {
         g_pasada_suelta_navsim = c.suelta;
         visor.respuesta = c.respuesta;
