@@ -9,6 +9,7 @@
 #include "base/program_language.h"
 #include "engine/geodesy/datum_table.h"
 #include "gps/live/fleet.h"
+#include "gps/live/fleet_navigation_hooks.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
@@ -235,6 +236,50 @@ TEST_F(NavsimRoutes, ARouteOfALooserPassIsKeptOnlyWhenTheUserSaysYes) {
         }
         visor.Para_Reproduccion();
     }
+}
+
+// After a switch between on-road and off-road: off the roads, a navigation along a calculated road route
+// leaves it and heads straight for the newest history destination; a navigation along a route of the user's
+// is left as it is. On the roads without automatic routing the navigated route is followed again from its
+// destination's index.
+TEST_F(NavsimRoutes, ResumingOffRoadLeavesACalculatedRouteForTheNewestDestination) {
+    TNavegacionMoviles* antes = NavegacionMoviles();
+    TNavegacionMovilesFlota navegacion;
+    SetNavegacionMoviles(&navegacion);
+    struct Caso {
+        const char* nombre;
+        int modo; // "OffRoadOnRoadMode2"
+        bool hacia_historico;
+    };
+    const Caso casos[] = {{TVecRutas::kRutaNavegacion, 0, true}, {"Mine.rte", 0, false}, {"Mine.rte", 1, false}};
+    for (const Caso& c : casos) {
+        Config().OffRoadOnRoadMode2 = c.modo;
+        flota->AnyadeHistorico(LugarNavsim("Casino", 7.4276, 43.7396));
+        TBaliza* destino = flota->UltimoHistorico();
+        ASSERT_NE(destino, nullptr);
+        auto* ruta = new TRuta(&visor.datos.Rutas());
+        ruta->SetNombre(TStringNomFitx(c.nombre));
+        for (const TPuntoCoord& p : {PuntoNavsim(7.4246, 43.7350), PuntoNavsim(7.4260, 43.7370), destino->punto})
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, ""));
+        DString error;
+        ASSERT_TRUE(visor.datos.Anyade_Objeto(ruta, error)) << error.c_str();
+        flota->IniciaNavegacion(ruta, 2);
+        ASSERT_TRUE(navegacion.Navegando(flota->Movil(0))) << c.nombre;
+        visor.Reanuda_Navegacion();
+        TDatosMovilMovingMap* movil = flota->Movil(0);
+        if (c.hacia_historico) {
+            EXPECT_EQ(movil->objetivo, nullptr) << "no element is followed any more";
+            EXPECT_EQ(movil->baliza_objetivo, flota->UltimoHistorico()) << "straight for the newest destination";
+        } else {
+            ASSERT_TRUE(visor.datos.ContainsElement(ruta)) << c.nombre << " " << c.modo;
+            EXPECT_EQ(static_cast<TElementoGPS*>(movil->objetivo), static_cast<TElementoGPS*>(ruta)) << c.modo;
+            EXPECT_EQ(navegacion.IndiceDestino(movil), 2) << c.modo;
+        }
+        visor.Para_Navegacion(false, false);
+        if (visor.datos.ContainsElement(ruta)) visor.Elimina_Objeto(ruta, nullptr, false);
+    }
+    SetNavegacionMoviles(antes);
+    Config().SetValorDefault("TiempoReal", "OffRoadOnRoadMode2");
 }
 
 TEST_F(NavsimRoutes, AShownSimulationIsRenamedAndNotReplayed) {
