@@ -1313,7 +1313,9 @@ public:
     // when it cannot step or the user said no.
     bool Navega_Siguiente(int paso);
     // The own mobile navigates along the route or track from the point (an index outside its points: 0); the
-    // element's file and the point become the newest history destination. False without points.
+    // element's file and the point become the newest history destination. With the virtual partner
+    // ("Play"/"Virtual_Partner_Mode") on and no automatic routing, a track with times is replayed from its start
+    // beside the mobile (the value 2 asks for that once and goes back to 0). False without points.
     bool Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma);
     // Command 853: the element's loaded route, else its loaded track, from its first point.
     bool Navega_A_Elemento(TElementoGPS* elemento);
