@@ -1033,7 +1033,9 @@ public:
     // 1 recording, -1 paused, 0 stopped). A stop with "NavigateStopWhenTriplogStop" off leaves the
     // navigation running. With interactivo the user is told and the program's follow-up commands run.
     void Set_GravaTrack(const char* texto, bool interactivo);
-    // Ends the current navigation (and, with para_track_log, the track log).
+    // Ends the current navigation: a replay of the navigated element stops, the road route calculation in
+    // flight is cancelled and, with simuladas, the simulator's routes leave the data set; with para_track_log
+    // the track log stops. The calculated navigation route stays for the next navigation to reuse.
     void Para_Navegacion(bool simuladas, bool para_track_log);
     // Command 2488: "0" a plain free navigation (the track log goes on), else free training.
     void Entrenamiento_Libre(const char* argumento);
