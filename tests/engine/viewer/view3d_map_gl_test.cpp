@@ -1,7 +1,8 @@
 // The 3D view of Monaco's vector map drawn by OpenGL (Mesa llvmpipe, off-screen; skipped where no OpenGL ES
 // context can be made): the camera low over the harbour, its ground areas reaching far below the screen, and
-// the sky above the horizon left as the sky painter drew it. Golden frame tests/data/raster/view3d_map_gl.png
-// (ORVAN_REGEN_GOLDEN=1 writes it).
+// the sky above the horizon left as the sky painter drew it; the same view with a track along the line of sight,
+// with and without fog. Golden frames tests/data/raster/view3d_map_gl.png, view3d_map_gl_track_clear.png and
+// view3d_map_gl_track_fog.png (ORVAN_REGEN_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
 
 #include <cmath>
