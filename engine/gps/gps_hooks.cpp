@@ -34,6 +34,9 @@
 
 namespace {
 
+// A heading in degrees as the road search reads it.
+constexpr double kGradosARadianes = 3.14159265358979323846 / 180.0;
+
 // The names of the protocol list; before the list is filled, those of its fixed indices.
 const char* NombreDeLista(int indice) {
     static constexpr const char* kFijos[kProtocolosFijos] = {
@@ -112,18 +115,24 @@ void RegistraHooksGps() {
     // Field 2206 of the device viewer shows the progress of its road route calculation.
     SetConsultaCalculoRuta([](float& porcentaje) { return pasos.Calculando(porcentaje); });
     // The viewer's route between two places (its simulation, Calcula_Ruta_Geocodes), over the same maps.
-    SetBuscaRutaCarretera([](const TPuntoCoord& inicio, const TPuntoCoord& fin, TRuta& ruta, TMonitorProc* monitor,
-                             DString& mensaje) {
+    SetBuscaRutaCarretera([](const TPuntoCoord& inicio, const TPuntoCoord& fin, TRuta& ruta, TPeticionCarretera& pedido,
+                             TMonitorProc* monitor, DString& mensaje) {
         TRuta salida;
         TPeticionRuta peticion;
         peticion.inicio = inicio;
         peticion.fin = fin;
         peticion.ruta = &salida;
         peticion.monitor = monitor;
+        if (pedido.valor > 0) peticion.tramos_detalle = pedido.valor;
+        if (pedido.tipo > 0) peticion.codigo_fin = pedido.tipo;
+        peticion.segunda_pasada = pedido.opciones;
+        if (pedido.rumbo >= 0.0) peticion.rumbo = float(pedido.rumbo * kGradosARadianes);
         if (!servicios.BuscaTramoVectorial(peticion) || salida.Count() < 2) {
             mensaje = peticion.mensaje;
             return false;
         }
+        // A later pass of the search found it: looser than the user's rules asked.
+        pedido.pregunta_conservar = peticion.pasadas > 0;
         ruta.Intercambia_Contenido(salida);
         return true;
     });

@@ -19,7 +19,9 @@
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/usage_events.h"
+#include "viewer/replay_mobiles.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -47,8 +49,21 @@ void TVisor_Orvandal_Comun::Reporta_Inicio_Navegacion(const char* actividad) {
     if (Datos() != nullptr) ReportaEvento_StartNavigating(Datos()->ReportadorUso(), actividad);
 }
 
-void TVisor_Orvandal_Comun::Para_Navegacion(bool /*simuladas*/, bool para_track_log) {
-    if (Datos() != nullptr) Datos()->Flota().ParaNavegacion();
+void TVisor_Orvandal_Comun::Para_Navegacion(bool simuladas, bool para_track_log) {
+    if (TDatos_Orvandal* datos = Datos()) {
+        // A replay of the navigated element ends with it (the replay's stop comes back here with no replay).
+        TElementoGPS* propio = datos->Flota().MovilEnIndice(0);
+        const auto& enlace = EnlaceMovilesReplay();
+        TElementoGPS* replay = datos->GetAnimationTrack();
+        if (replay != nullptr && propio != nullptr && enlace.elemento_navegado != nullptr &&
+            enlace.elemento_navegado(propio) == replay)
+            Para_Reproduccion();
+        datos->Flota().ParaNavegacion();
+        if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Cancela_Calculo_Ruta();
+        // The calculated navigation route stays for the next navigation to reuse (the stop command closes
+        // it); the simulator's routes go when asked.
+        if (simuladas) Quita_Rutas_Simulador();
+    }
     if (para_track_log) Set_GravaTrack("0", false);
     Repinta_Visor();
 }

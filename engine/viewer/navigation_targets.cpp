@@ -14,7 +14,9 @@
 #include "model/elements/element_block.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/exchange_points.h"
 #include "model/interfaces/system_numbers.h"
+#include "model/interfaces/track_position.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
@@ -51,6 +53,9 @@ constexpr const char* kModoContinuandoDestinos = "-2";
 constexpr int kModoTrackPausado = -1;
 // Place kind of a track or route file.
 constexpr int kGeoCodeFichero = 12;
+// "Play"/"Virtual_Partner_Mode": off, and on for the next navigation along a track only.
+constexpr int kSinCompanyeroVirtual = 0;
+constexpr int kCompanyeroVirtualUnaVez = 2;
 // The usage event of the way home.
 constexpr const char* kEventoCasa = "GoBackHome";
 
@@ -234,6 +239,20 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     TControlFlotaBase& flota = Datos()->Flota();
     flota.IniciaNavegacion(elemento, indice);
     if (destino.coord.Rellenado()) flota.AnyadeHistorico(destino);
+    // The race against a recorded track: with the virtual partner on and no automatic routing, a track with
+    // times is replayed from its start beside the own mobile. The value "once" is used up here.
+    const int companyero = int(Config().Virtual_Partner_Mode);
+    if (companyero != kSinCompanyeroVirtual && !bool(Config().AutoRouting)) {
+        TElementoGPS* pista = Datos()->TrackOfElement(elemento);
+        const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(pista);
+        double inicio = 0.0, fin = 0.0;
+        if (puntos != nullptr && TiemposExtremos(*puntos, inicio, fin) && fin > inicio) {
+            Datos()->replay.elemento = pista;
+            Datos()->replay.tiempo = inicio;
+            Inicia_Seguimiento_Reproduccion();
+        }
+        if (companyero == kCompanyeroVirtualUnaVez) Config().Virtual_Partner_Mode = kSinCompanyeroVirtual;
+    }
     Repinta_Visor();
     Actu_Checks();
     return true;

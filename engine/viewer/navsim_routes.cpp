@@ -51,7 +51,7 @@ constexpr int kTextoNombreSimuladaNavsim = 38;
 constexpr const char* kNombreSimuladaNavsim = "Route planner";
 // Message styles: OK with the information icon, in front; yes and no with the question icon.
 constexpr uint32_t kEstiloAvisoNavsim = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
-constexpr uint32_t kEstiloPreguntaNavsim = 36;
+constexpr uint32_t kEstiloPreguntaNavsim = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
 constexpr int kRespuestaSiNavsim = RESPUESTA_SI;
 // A calculated route: its style value and its colour.
 constexpr float kValorRutaCalculadaNavsim = 8.0f;
@@ -96,6 +96,7 @@ struct TCalculoNavsim {
     TGeoCode* fin;
     TRuta* ruta;
     bool resuelve[2];
+    TPeticionCarretera peticion;
 };
 
 bool PasoCalculoNavsim(void* argumento, DString& error, TMonitorProc* monitor) {
@@ -114,8 +115,10 @@ bool PasoCalculoNavsim(void* argumento, DString& error, TMonitorProc* monitor) {
         error = kSinBusquedaCarretera;
         return false;
     }
+    // The start's heading goes with its position.
+    c.peticion.rumbo = c.inicio->rumbo;
     TRuta salida;
-    if (!busca(c.inicio->coord, c.fin->coord, salida, monitor, error)) return false;
+    if (!busca(c.inicio->coord, c.fin->coord, salida, c.peticion, monitor, error)) return false;
     // The paint reads the route from other threads.
     TThreadBlockElem bloque(c.ruta, true, "Calcula_Ruta_Geocodes");
     c.ruta->Intercambia_Contenido(salida);
@@ -158,8 +161,8 @@ void TVisor_Orvandal_Comun::ActualizaParamsRuta() {
     }
 }
 
-bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fin, TRuta* ruta, int32_t /*valor*/,
-                                                  int32_t /*tipo*/, int32_t /*opciones*/, bool vista_general) {
+bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fin, TRuta* ruta, int32_t valor,
+                                                  int32_t tipo, int32_t opciones, bool vista_general) {
     bool resuelve[2] = {nombra_lugares_[0], nombra_lugares_[1]};
     nombra_lugares_[0] = nombra_lugares_[1] = false;
     if (Datos() == nullptr || ruta == nullptr) return false;
@@ -175,7 +178,10 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
     }
     // The places are worked on as copies: they are copied back only on success.
     TGeoCode a = inicio, b = fin;
-    TCalculoNavsim calculo{this, &a, &b, ruta, {resuelve[0], resuelve[1]}};
+    TCalculoNavsim calculo{this, &a, &b, ruta, {resuelve[0], resuelve[1]}, {}};
+    calculo.peticion.valor = valor;
+    calculo.peticion.tipo = tipo;
+    calculo.peticion.opciones = opciones;
     Para_Navegacion(false, false);
     ActualizaParamsRuta();
     DString error;
@@ -191,6 +197,10 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
         Log_Error_Routing(mensaje);
         return false;
     }
+    if (calculo.peticion.pregunta_conservar &&
+        Datos()->MessageBox(TextoNavsim(kSeccionMovingMapNavsim, kTextoConservaRutaNavsim, "Keep this route?"), titulo,
+                            kEstiloPreguntaNavsim) != kRespuestaSiNavsim)
+        return false;
     inicio = a;
     fin = b;
     if (HasAltitudeData()) ruta->ApoyaSuelo(this, nullptr);

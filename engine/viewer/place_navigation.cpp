@@ -31,6 +31,8 @@ constexpr int kTextoTituloPlaceNavigation = 1;
 constexpr uint32_t kEstiloAvisoPlaceNavigation = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // Place kind of a coordinate with a name.
 constexpr int kGeoCodeCoordenada = 10;
+// The 16-bit attribute of a route point that the road search takes as its end's kind.
+constexpr uint32_t kAtributoDestino = 0xFFFFu;
 // The navigated route leads to its second point (the first is the start at the position).
 constexpr int kIndiceDestino = 1;
 constexpr const char* kLogExcepcion = "Undef. Exception: TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint\n";
@@ -78,7 +80,7 @@ void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lug
 }
 
 int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso,
-                                                    int32_t /*aviso*/, bool /*mantiene_ruta*/) {
+                                                    int32_t aviso, bool /*mantiene_ruta*/) {
     if (Datos() == nullptr || baliza == nullptr) return 0;
     TControlFlotaBase& flota = Datos()->Flota();
     TElementoGPS* movil = flota.MovilActual();
@@ -152,7 +154,12 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
             TThreadBlockElem bloque(ruta, true, "Moving_Map_Goto_Waypoint");
             ruta->VaciaPuntos();
             ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(posicion, ""));
-            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(destino.coord, destino.nombre.c_str()));
+            TBaliza* fin = ruta->Nuevo_Punto(destino.coord, destino.nombre.c_str());
+            // The announcement value is the kind of the route's end: the live search reads it from the 16-bit
+            // attribute of the destination point (and again at every later attempt of the same route).
+            if (aviso > 0)
+                fin->SetAtributos((fin->Atributos() & ~kAtributoDestino) | (uint32_t(aviso) & kAtributoDestino));
+            ruta->Anyade_Punto_Ruta(fin);
             ruta->RecalculateTodo();
         }
 

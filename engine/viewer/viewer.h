@@ -1033,7 +1033,9 @@ public:
     // 1 recording, -1 paused, 0 stopped). A stop with "NavigateStopWhenTriplogStop" off leaves the
     // navigation running. With interactivo the user is told and the program's follow-up commands run.
     void Set_GravaTrack(const char* texto, bool interactivo);
-    // Ends the current navigation (and, with para_track_log, the track log).
+    // Ends the current navigation: a replay of the navigated element stops, the road route calculation in
+    // flight is cancelled and, with simuladas, the simulator's routes leave the data set; with para_track_log
+    // the track log stops. The calculated navigation route stays for the next navigation to reuse.
     void Para_Navegacion(bool simuladas, bool para_track_log);
     // Command 2488: "0" a plain free navigation (the track log goes on), else free training.
     void Entrenamiento_Libre(const char* argumento);
@@ -1057,7 +1059,10 @@ public:
     // waypoint stands for: it becomes the newest history destination. Without a current mobile the fleet
     // starts its own mobile straight to the waypoint. The message's answer for a waypoint without a
     // position, 0 after a failure, else 1. A failure midway (an exception) is logged, the navigation it
-    // started stops, its route leaves the data set and the user is told.
+    // started stops, its route leaves the data set and the user is told. aviso (above 0) is the kind the
+    // road route's end takes, as the calculation between two places passes it to the search. The search runs
+    // on the live routing's thread so that the interface never waits for it: no overview of the route is
+    // shown when it arrives, so mantiene_ruta (no overview, the caller's navigation goes on) changes nothing.
     int Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
                                  bool mantiene_ruta);
     // The own mobile navigates straight to the waypoint, which (unless it is in the data set) becomes the
@@ -1310,7 +1315,9 @@ public:
     // when it cannot step or the user said no.
     bool Navega_Siguiente(int paso);
     // The own mobile navigates along the route or track from the point (an index outside its points: 0); the
-    // element's file and the point become the newest history destination. False without points.
+    // element's file and the point become the newest history destination. With the virtual partner
+    // ("Play"/"Virtual_Partner_Mode") on and no automatic routing, a track with times is replayed from its start
+    // beside the mobile (the value 2 asks for that once and goes back to 0). False without points.
     bool Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma);
     // Command 853: the element's loaded route, else its loaded track, from its first point.
     bool Navega_A_Elemento(TElementoGPS* elemento);
@@ -1603,8 +1610,10 @@ public:
     // slow process over the registered road search (navsim_routing.h), a place without a position (or marked
     // to be named) being looked up first. A failure is shown with its message and logged (Log_Error_Routing);
     // on success the places take what the calculation made of them, the route is put on the ground and, with
-    // vista_general and "Show_Route_Overview" on, shown through the program's modal zoom. valor, tipo and
-    // opciones are the request's; the search reads the routing settings itself.
+    // vista_general and "Show_Route_Overview" on, shown through the program's modal zoom. valor (legs detailed
+    // at once), tipo (the kind of the route's end), opciones (0 forbids the search's looser passes) and the
+    // start's heading (inicio.rumbo) go to the search, which reads the routing settings itself. A route that
+    // only a looser pass found is kept only when the user answers yes to "keep this route?".
     bool Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fin, TRuta* ruta, int32_t valor, int32_t tipo,
                                int32_t opciones, bool vista_general);
     // A new simulator route from inicio to fin (an earlier one is removed), calculated with the options

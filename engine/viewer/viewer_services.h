@@ -46,6 +46,9 @@ public:
         virtual void Simbolos_Dia_Noche() {}
         // Everything was closed: a road route calculation in flight is cancelled. Nothing by default.
         virtual void Para_Calculos_Ruta() {}
+        // A navigation stopped: the road route calculation in flight (not the detailing) is cancelled.
+        // Nothing by default.
+        virtual void Cancela_Calculo_Ruta() {}
         // The detailed-route thread (made on first need) lays the route's legs on the roads one by one; false
         // when the route has no on-road legs left to detail or the thread is busy. False by default.
         virtual bool Inicia_Detallado(TRuta& /*ruta*/) { return false; }

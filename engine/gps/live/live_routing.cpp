@@ -79,8 +79,14 @@ void TRoutingVivo::Simbolos_Dia_Noche() {
 }
 
 void TRoutingVivo::Para_Calculos_Ruta() {
-    if (hilo_) hilo_->Cancel();
+    Cancela_Calculo_Ruta();
     Para_Detallado();
+}
+
+void TRoutingVivo::Cancela_Calculo_Ruta() {
+    if (hilo_) hilo_->Cancel();
+    // The failure of a search given up on is nobody's to be told.
+    aviso_fallo_ = false;
 }
 
 bool TRoutingVivo::Inicia_Detallado(TRuta& ruta) {

@@ -51,6 +51,7 @@ public:
     // Everything was closed: a road route calculation in flight is cancelled and its result dropped, and the
     // detailing of a route stops.
     void Para_Calculos_Ruta() override;
+    void Cancela_Calculo_Ruta() override;
     // The detailed-route thread, made on the first route that has legs to detail, details it; false without
     // road networks, with nothing to detail or while the thread is busy.
     bool Inicia_Detallado(TRuta& ruta) override;

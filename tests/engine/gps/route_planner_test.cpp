@@ -19,6 +19,7 @@
 #include "model/dataset/device_data_set.h"
 #include "gps/gps_hooks.h"
 #include "model/dataset/geocode_results.h"
+#include "routing/search/route_building.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/temp_folder.h"
@@ -153,6 +154,33 @@ TEST_F(RoutePlanner, ANewRequestOrACancelDropsTheOldResults) {
 }
 
 } // namespace
+
+// The calculation between two places hands its kind and value to the road search: the route's end takes the
+// kind as its code, and the value is how many legs are laid on the roads at once.
+TEST_F(RoutePlanner, TheCalculationsKindAndValueShapeTheRoadRoute) {
+    RegistraHooksGps();
+    struct Caso {
+        int32_t valor, tipo;
+        int16_t codigo_fin;
+    };
+    const Caso casos[] = {{20, 0, codigos_ruta::kFin}, {1, 1700, 1700}};
+    int puntos[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const Caso& c = casos[i];
+        TGeoCode a, b;
+        a.coord = Punto(lon_a, lat_a);
+        b.coord = Punto(lon_b, lat_b);
+        TRuta ruta;
+        ASSERT_TRUE(visor.Calcula_Ruta_Geocodes(a, b, &ruta, c.valor, c.tipo, -1, false)) << c.tipo;
+        ASSERT_NE(ruta.Get_Tramos_OnRoad(), nullptr);
+        ASSERT_GT(ruta.Count(), 3);
+        EXPECT_EQ(ruta.At(ruta.Count() - 1)->codigo_icono, c.codigo_fin) << c.tipo;
+        puntos[i] = ruta.Count();
+    }
+    // Detailing joins the points of a leg's junctions that make one manoeuvre: the route detailed one leg
+    // at a time keeps more of them.
+    EXPECT_GT(puntos[1], puntos[0]) << "one leg detailed at once, not twenty";
+}
 
 TEST_F(RoutePlanner, ASimulationDrivesTheRoadRouteBetweenTwoPlaces) {
     // The viewer's simulation searches through the road search the GPS input registers.

@@ -27,6 +27,7 @@
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
 #include "tracks/track_collections.h"
+#include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "waypoints/poi_collections.h"
@@ -476,6 +477,7 @@ protected:
     void TearDown() override {
         Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
         Config().SetValorDefault("TiempoReal", "NavigateStopWhenTriplogStop");
+        Config().SetValorDefault("TiempoReal", "AutoRouting");
     }
     bool Navega() { return flota->Movil(0) != nullptr && flota->Movil(0)->objetivo != nullptr; }
     TControlFlota* flota = nullptr;
@@ -567,6 +569,88 @@ TEST_F(TrackLog, ANavigationStartFailingMidwayIsUndoneAndTold) {
         EXPECT_STRNE(visor.datos.Rutas()[i]->Nombre().c_str(), TVecRutas::kRutaNavegacion) << "its route is gone";
     ASSERT_EQ(g_textos.size(), 1u);
     EXPECT_EQ(g_textos[0], "The navigation could not be started.");
+}
+
+// Live steps that note the kind the road search would give the route's end (its destination's 16-bit
+// attribute, which the live routing reads at every attempt).
+class PasosQueAnotanElFin : public TVisor_Orvandal_Comun::TPasosPosicionViva {
+public:
+    void Automapas_Posicion(const TPuntoCoord&, bool) override {}
+    void Proximidad(const TPuntoCoord&, TElementoGPS*, bool) override {}
+    void Actu_Thread_Routing(TElementoGPS*) override {}
+    bool Calcula_Ruta_Movil(TElementoGPS*, TElementoGPS* destino) override {
+        auto* ruta = dynamic_cast<TRuta*>(destino);
+        if (ruta == nullptr || ruta->Count() < 2) return false;
+        tipos.push_back(int16_t(ruta->At(ruta->Count() - 1)->Atributos() & 0xFFFF));
+        return true;
+    }
+    std::vector<int> tipos;
+};
+
+TEST_F(TrackLog, TheAnnouncementValueIsTheKindOfTheRoadRoutesEnd) {
+    const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+    ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    Config().AutoRouting = true;
+    PasosQueAnotanElFin pasos;
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    for (int aviso : {1700, 802, 0}) {
+        TBaliza destino;
+        destino.punto = Grados(7.4163, 43.7295);
+        EXPECT_EQ(visor.Moving_Map_Goto_Waypoint(&destino, nullptr, false, aviso, false), 1);
+    }
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
+    ASSERT_EQ(pasos.tipos.size(), 3u);
+    EXPECT_EQ(pasos.tipos[0], 1700);
+    EXPECT_EQ(pasos.tipos[1], 802);
+    EXPECT_LE(pasos.tipos[2], 0) << "no announcement value: the search's own end code (a point's display bits)";
+}
+
+// Stopping a navigation keeps its calculated route for the next one to reuse and drops the simulator's routes
+// only when asked; a replay of the navigated element stops with it.
+TEST_F(TrackLog, StoppingTheNavigationEndsTheReplayOfWhatItFollowedAndDropsSimulatorRoutesWhenAsked) {
+    auto nueva = [&](const char* nombre) {
+        auto* r = new TRuta;
+        r->SetNombre(TStringNomFitx(nombre));
+        for (int i = 0; i < 2; ++i)
+            r->Anyade_Punto_Ruta(r->Nuevo_Punto(Grados(7.421 + 0.001 * i, 43.731), ""));
+        DString error;
+        EXPECT_TRUE(visor.datos.Anyade_Objeto(r, error)) << error.c_str();
+        return r;
+    };
+    for (bool simuladas : {false, true}) {
+        TRuta* calculada = nueva(TVecRutas::kRutaNavegacion);
+        TRuta* simulada = nueva(TVisor_Orvandal_Comun::kRutaSimulador);
+        flota->IniciaNavegacion(calculada, 1);
+        ASSERT_TRUE(Navega());
+        visor.Para_Navegacion(simuladas, false);
+        EXPECT_FALSE(Navega());
+        EXPECT_TRUE(visor.datos.ContainsElement(calculada)) << "kept for the next navigation";
+        EXPECT_EQ(visor.datos.ContainsElement(simulada), !simuladas) << simuladas;
+        EXPECT_TRUE(visor.datos.ContainsElement(ruta)) << "the user's route stays";
+        if (visor.datos.ContainsElement(simulada)) visor.Elimina_Objeto(simulada, nullptr, false);
+        visor.Elimina_Objeto(calculada, nullptr, false);
+    }
+    // A race against a recorded track: the own mobile navigates the track its virtual partner replays. Both
+    // end.
+    auto* track = new TTrack;
+    for (int i = 0; i < 3; ++i) {
+        TPuntVol v;
+        v.punto = Grados(7.421 + 0.001 * i, 43.732);
+        v.tiempo = 1700000000.0 + 60.0 * i;
+        track->Anyade_Punto(v, -1, true);
+    }
+    track->RecalculateTodo();
+    DString error;
+    ASSERT_TRUE(visor.datos.Anyade_Objeto(track, error)) << error.c_str();
+    Config().Virtual_Partner_Mode = 1;
+    ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(track, 0, false));
+    Config().SetValorDefault("Play", "Virtual_Partner_Mode");
+    ASSERT_EQ(visor.datos.GetAnimationTrack(), static_cast<TElementoGPS*>(track));
+    visor.Para_Navegacion(false, false);
+    EXPECT_FALSE(Navega());
+    EXPECT_EQ(visor.datos.GetAnimationTrack(), nullptr);
+    EXPECT_FALSE(flota->AnimacionActiva());
+    EXPECT_TRUE(visor.datos.ContainsElement(track)) << "a track of the user's stays";
 }
 
 TEST(ObjetivosEntrenamiento, AnswersAreReadAsGoals) {

@@ -9,6 +9,7 @@
 #include "base/program_language.h"
 #include "engine/geodesy/datum_table.h"
 #include "gps/live/fleet.h"
+#include "gps/live/fleet_navigation_hooks.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
@@ -35,7 +36,7 @@ public:
                 auto& v = *static_cast<VisorNavsim*>(c);
                 v.cajas.emplace_back(texto != nullptr ? texto : "");
                 v.orden.push_back("box " + v.cajas.back());
-                return 1;
+                return v.respuesta;
             },
             this);
     }
@@ -48,6 +49,7 @@ public:
     // The boxes and the program's commands in the order they came.
     std::vector<std::string> orden;
     std::vector<std::pair<int, std::string>> programa;
+    int respuesta = 1; // what every box answers
     TDatos_Orvandal_Duvari datos;
 };
 
@@ -66,8 +68,14 @@ TGeoCode LugarNavsim(const char* nombre, double lon, double lat) {
 
 // A road search that lays a three-point line through the midpoint; the one that finds no road.
 int g_busquedas_navsim = 0;
-bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, TMonitorProc*, DString&) {
+// What the last search was asked, and whether it answers that only a looser pass found the route.
+TPeticionCarretera g_pedido_navsim;
+bool g_pasada_suelta_navsim = false;
+bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, TPeticionCarretera& pedido,
+                      TMonitorProc*, DString&) {
     ++g_busquedas_navsim;
+    g_pedido_navsim = pedido;
+    pedido.pregunta_conservar = g_pasada_suelta_navsim;
     TRuta salida;
     const TPuntoCoord m = PuntoNavsim((a.Longitud() + b.Longitud()) / 2, (a.Latitud() + b.Latitud()) / 2);
     for (const TPuntoCoord& p : {a, m, b})
@@ -75,7 +83,8 @@ bool BuscaRectaNavsim(const TPuntoCoord& a, const TPuntoCoord& b, TRuta& ruta, T
     ruta.Intercambia_Contenido(salida);
     return true;
 }
-bool SinCarreteraNavsim(const TPuntoCoord&, const TPuntoCoord&, TRuta&, TMonitorProc*, DString& mensaje) {
+bool SinCarreteraNavsim(const TPuntoCoord&, const TPuntoCoord&, TRuta&, TPeticionCarretera&, TMonitorProc*,
+                        DString& mensaje) {
     mensaje = "no road near the start";
     return false;
 }
@@ -97,6 +106,8 @@ protected:
         flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
         ASSERT_NE(flota, nullptr);
         g_busquedas_navsim = 0;
+        g_pedido_navsim = TPeticionCarretera();
+        g_pasada_suelta_navsim = false;
         SetBuscaRutaCarretera(&BuscaRectaNavsim);
     }
     void TearDown() override {
@@ -167,6 +178,108 @@ TEST_F(NavsimRoutes, AFailedCalculationIsToldLoggedAndLeavesNoRoute) {
         EXPECT_EQ(visor.cajas[0], c.mensaje);
         EXPECT_NE(log.Text().find(std::string("Error Routing: ") + c.mensaje), std::string::npos) << log.Text();
     }
+}
+
+TEST_F(NavsimRoutes, TheCalculationHandsItsValueKindOptionsAndTheStartsHeadingToTheSearch) {
+    struct Caso {
+        int32_t valor, tipo, opciones;
+        double rumbo;
+    };
+    const Caso casos[] = {{20, 0, -1, -1.0}, {3, 1700, 0, 90.0}, {20, 802, -1, 359.5}};
+    for (const Caso& c : casos) {
+        TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+        desde.rumbo = c.rumbo;
+        TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+        TRuta ruta;
+        ASSERT_TRUE(visor.Calcula_Ruta_Geocodes(desde, hasta, &ruta, c.valor, c.tipo, c.opciones, false)) << c.tipo;
+        EXPECT_EQ(g_pedido_navsim.valor, c.valor);
+        EXPECT_EQ(g_pedido_navsim.tipo, c.tipo);
+        EXPECT_EQ(g_pedido_navsim.opciones, c.opciones);
+        EXPECT_DOUBLE_EQ(g_pedido_navsim.rumbo, c.rumbo);
+    }
+    // The simulation asks with its value 20 and kind 0, every option with its options flag and none without.
+    TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+    TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+    for (bool opciones : {true, false}) {
+        ASSERT_NE(visor.Simula_Ruta(desde, hasta, false, opciones, false), nullptr);
+        EXPECT_EQ(g_pedido_navsim.valor, 20);
+        EXPECT_EQ(g_pedido_navsim.tipo, 0);
+        EXPECT_EQ(g_pedido_navsim.opciones, opciones ? -1 : 0);
+    }
+}
+
+// A route that only a looser pass of the search found is the user's choice: yes keeps it, anything else
+// fails the calculation (the simulation then leaves no route); a route of the first pass asks nothing.
+TEST_F(NavsimRoutes, ARouteOfALooserPassIsKeptOnlyWhenTheUserSaysYes) {
+    const char* r164 = Texto_Idioma_Seccion("MovingMap", 164);
+    const std::string pregunta = r164 != nullptr && *r164 != '\0' ? r164 : "Keep this route?";
+    struct Caso {
+        bool suelta;
+        int respuesta;
+        bool queda;
+        size_t cajas;
+    };
+    const Caso casos[] = {
+        {false, RESPUESTA_NO, true, 0}, {true, RESPUESTA_SI, true, 1}, {true, RESPUESTA_NO, false, 1}};
+    for (const Caso& c : casos) {
+        g_pasada_suelta_navsim = c.suelta;
+        visor.respuesta = c.respuesta;
+        visor.cajas.clear();
+        TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+        TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+        TRuta* ruta = visor.Simula_Ruta(desde, hasta, false, true, false);
+        EXPECT_EQ(ruta != nullptr, c.queda) << c.suelta << " " << c.respuesta;
+        EXPECT_EQ(RutasDeNombre(visor.datos, TVisor_Orvandal_Comun::kRutaSimulador), c.queda ? 1 : 0);
+        ASSERT_EQ(visor.cajas.size(), c.cajas);
+        if (c.cajas > 0) {
+            EXPECT_EQ(visor.cajas[0], pregunta);
+        }
+        visor.Para_Reproduccion();
+    }
+}
+
+// After a switch between on-road and off-road: off the roads, a navigation along a calculated road route
+// leaves it and heads straight for the newest history destination; a navigation along a route of the user's
+// is left as it is. On the roads without automatic routing the navigated route is followed again from its
+// destination's index.
+TEST_F(NavsimRoutes, ResumingOffRoadLeavesACalculatedRouteForTheNewestDestination) {
+    TNavegacionMoviles* antes = NavegacionMoviles();
+    TNavegacionMovilesFlota navegacion;
+    SetNavegacionMoviles(&navegacion);
+    struct Caso {
+        const char* nombre;
+        int modo; // "OffRoadOnRoadMode2"
+        bool hacia_historico;
+    };
+    const Caso casos[] = {{TVecRutas::kRutaNavegacion, 0, true}, {"Mine.rte", 0, false}, {"Mine.rte", 1, false}};
+    for (const Caso& c : casos) {
+        Config().OffRoadOnRoadMode2 = c.modo;
+        flota->AnyadeHistorico(LugarNavsim("Casino", 7.4276, 43.7396));
+        TBaliza* destino = flota->UltimoHistorico();
+        ASSERT_NE(destino, nullptr);
+        auto* ruta = new TRuta(&visor.datos.Rutas());
+        ruta->SetNombre(TStringNomFitx(c.nombre));
+        for (const TPuntoCoord& p : {PuntoNavsim(7.4246, 43.7350), PuntoNavsim(7.4260, 43.7370), destino->punto})
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, ""));
+        DString error;
+        ASSERT_TRUE(visor.datos.Anyade_Objeto(ruta, error)) << error.c_str();
+        flota->IniciaNavegacion(ruta, 2);
+        ASSERT_TRUE(navegacion.Navegando(flota->Movil(0))) << c.nombre;
+        visor.Reanuda_Navegacion();
+        TDatosMovilMovingMap* movil = flota->Movil(0);
+        if (c.hacia_historico) {
+            EXPECT_EQ(movil->objetivo, nullptr) << "no element is followed any more";
+            EXPECT_EQ(movil->baliza_objetivo, flota->UltimoHistorico()) << "straight for the newest destination";
+        } else {
+            ASSERT_TRUE(visor.datos.ContainsElement(ruta)) << c.nombre << " " << c.modo;
+            EXPECT_EQ(static_cast<TElementoGPS*>(movil->objetivo), static_cast<TElementoGPS*>(ruta)) << c.modo;
+            EXPECT_EQ(navegacion.IndiceDestino(movil), 2) << c.modo;
+        }
+        visor.Para_Navegacion(false, false);
+        if (visor.datos.ContainsElement(ruta)) visor.Elimina_Objeto(ruta, nullptr, false);
+    }
+    SetNavegacionMoviles(antes);
+    Config().SetValorDefault("TiempoReal", "OffRoadOnRoadMode2");
 }
 
 TEST_F(NavsimRoutes, AShownSimulationIsRenamedAndNotReplayed) {

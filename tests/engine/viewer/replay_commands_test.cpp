@@ -152,6 +152,43 @@ TEST_F(TrackReplay, ATimedTrackReplaysAlongItsPointsAndTheViewFollows) {
     EXPECT_EQ(datos.replay.tiempo, 0.0) << "a stopped replay no longer advances";
 }
 
+// Navigating along a track with the virtual partner on replays the track from its start beside the own
+// mobile, which stays the current one; the value 2 asks for that once. With automatic routing, for an
+// untimed track, or with the partner off, nothing is replayed.
+TEST_F(TrackReplay, NavigatingATimedTrackWithTheVirtualPartnerReplaysItBesideTheOwnMobile) {
+    struct Caso {
+        int companyero;
+        bool auto_routing, con_tiempos;
+        bool replay;
+        int companyero_despues;
+    };
+    const Caso casos[] = {{2, false, true, true, 0},  {1, false, true, true, 1},  {0, false, true, false, 0},
+                          {2, true, true, false, 2},  {2, false, false, false, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.companyero << " " << c.auto_routing << " " << c.con_tiempos);
+        Config().Virtual_Partner_Mode = c.companyero;
+        Config().AutoRouting = c.auto_routing;
+        TTrack* track = Track(c.con_tiempos);
+        ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(track, 0, false));
+        EXPECT_EQ(int(Config().Virtual_Partner_Mode), c.companyero_despues);
+        if (c.replay) {
+            EXPECT_EQ(datos.GetAnimationTrack(), track);
+            EXPECT_DOUBLE_EQ(datos.replay.tiempo, kInicioReplayTest);
+            EXPECT_TRUE(flota->AnimacionActiva());
+            ASSERT_NE(flota->MovilReplay(track, false), nullptr);
+            EXPECT_EQ(flota->MovilActual(), flota->MovilEnIndice(0)) << "the own mobile stays the current one";
+            EXPECT_EQ(static_cast<TElementoGPS*>(flota->Movil(0)->objetivo), static_cast<TElementoGPS*>(track));
+        } else {
+            EXPECT_EQ(datos.GetAnimationTrack(), nullptr);
+            EXPECT_FALSE(flota->AnimacionActiva());
+        }
+        visor.Para_Reproduccion();
+        visor.Elimina_Objeto(track, nullptr, false);
+    }
+    Config().SetValorDefault("Play", "Virtual_Partner_Mode");
+    Config().SetValorDefault("TiempoReal", "AutoRouting");
+}
+
 // Pause (707) holds the replay where it is, also after the full-processor mode ran out; 707 again plays on.
 TEST_F(TrackReplay, PauseHoldsTheReplayUntilResumed) {
     TTrack* track = Track();
