@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         regiones += (regiones.empty() ? "" : ", ") + r;
     std::printf("make_vmap: \"%s\", regions %s, projection %s\n", inf.nombre.c_str(),
                 regiones.empty() ? "none" : regiones.c_str(), inf.proyeccion.c_str());
-    std::printf("make_vmap: road network of %zu nodes, %zu edges; %zu road lines cut before a house the address "
+    std::printf("make_vmap: road network of %zu nodes, %zu edges; %zu road lines cut at a house the address "
                 "index could not place otherwise\n",
                 inf.nodos_red, inf.tramos_red, inf.cortes_casas);
     std::printf("make_vmap: %zu multipolygons drawn, %zu with no closed ring, %zu unclosed member chains left "

@@ -25,9 +25,11 @@
 // link id; the house numbers come from the "addr:housenumber" nodes and ways of the street, each given to the nearest
 // way of that name, and each house gets a range of its own on that way (AjustaCalle: odd numbers on the first side,
 // even on the second) that puts its number at the fraction along the way of its foot point; a way without houses
-// gets one segment without numbers. A house that no range of whole numbers can place near its foot (out of
-// order with its neighbours) has its road line cut just before its foot (CortaEnCasas, before the map is
-// written), so that it starts a line of its own. Postcodes come from the relation
+// gets one segment without numbers. No range holds a number past the street's own lowest and highest of its side,
+// so a number beyond them is not found. A house that no range of whole numbers can place near its foot (out of
+// order with its neighbours, or on a way that runs on well past the street's houses or starts well before them)
+// has its road line cut just before its foot or just after the last house's (CortaEnCasas, before the map is
+// written). Postcodes come from the relation
 // ("addr:postcode", "postal_code"), else the most common "addr:postcode" inside the municipality. POIs are the named
 // nodes whose point layer has the key amenity, shop or tourism, keyed by the layer id as category.
 #pragma once
@@ -121,11 +123,6 @@ inline double Largo(const Plano& pl, const std::vector<Punto>& linea) {
     return total;
 }
 
-// How far (numbers) a range may reach past the street's own numbers of its parity, and what each number it
-// holds past them costs (metres of error): a range held wider than the houses places them more finely but
-// answers numbers that do not exist, so a few metres are given up before a range grows.
-constexpr int kAlcanceLado = 400;
-constexpr double kMetrosPorNumeroDeMas = 0.25;
 // The most houses one range is fitted to at once, and the metres within which two blocks' errors count as
 // equal (the larger block is then taken: fewer ranges).
 constexpr size_t kCasasPorBloque = 24;
@@ -162,7 +159,9 @@ struct RangoCalle {
 // those not yet placed and face one way (at most kCasasPorBloque): the block whose best range places its
 // houses best (the most within kMetrosObjetivo of their feet, then the farthest of those nearest) is taken
 // first (of two within kMetrosEmpate, the larger). A range of a block may reach over the numbers of the
-// houses placed before and the numbers no house has, up to the next unplaced house on either side; so every
+// houses placed before and the numbers no house has, up to the next unplaced house on either side, but never
+// past the street's own lowest and highest number of the parity: a number beyond them has no house, and the
+// reader answers it "not found" with the street's numbers next to it only when no range holds it. So every
 // block taken widens the room of the blocks beside it, and a house that no straight range of its neighbours
 // fits (out of order, unevenly spaced) gets a range of its own once they are placed. When every house can
 // land within kMetrosObjetivo, taking the best block first can keep to an order that does so (a block's room only
@@ -170,10 +169,11 @@ struct RangoCalle {
 // houses and bounds stay, so a step fits only the blocks beside the one taken.
 // A block's range: for each first number f (at or below the block's numbers for numbers rising along the
 // way, at or above for numbers falling), the slope that makes the worst house's error smallest by a ternary
-// search (the worst error is convex in 1 / (l - f)), l rounded about it; each number held past the street's
-// own lowest or highest of the parity costs kMetrosPorNumeroDeMas. Accuracy: a range of width w places
+// search (the worst error is convex in 1 / (l - f)), l rounded about it. Accuracy: a range of width w places
 // numbers in steps of 1 / w of its way, so a house whose neighbours are placed lands within a fraction of a
-// metre on a way of a few hundred metres. A number that several houses of the street bear (shops of one
+// metre on a way of a few hundred metres. Limits: a range starts at its way's start and ends at its end, so
+// a way that runs on past the street's first or last house places those houses short of or past their feet;
+// CortaEnCasas cuts such a way at the house. A number that several houses of the street bear (shops of one
 // building, each with its own node) is placed at whichever of them its range reaches best, on the way most of
 // them face.
 inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, int paridad) {
@@ -199,8 +199,8 @@ inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, 
     std::vector<RangoCalle> rangos;
     if (v.empty()) return rangos;
     const int n = int(v.size());
-    const int bajo = v.front().numero, alto = v.back().numero;
-    const int minimo = std::max(paridad ? 1 : 2, bajo - kAlcanceLado), maximo = std::min(32766, alto + kAlcanceLado);
+    // The numbers of the parity a range may hold: the street's own, from its lowest to its highest house.
+    const int minimo = v.front().numero, maximo = v.back().numero;
 
     struct Ajuste {
         double coste = 1e300;
@@ -232,9 +232,7 @@ inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, 
                     error = std::max(error, m);
                 }
             }
-            const long de_mas = std::max(0L, (bajo - menor) / 2) + std::max(0L, (mayor - alto) / 2);
-            const double coste = kMetrosPorLejana * lejanas + kPesoLejanas * lejos + error +
-                                 kMetrosPorNumeroDeMas * double(de_mas);
+            const double coste = kMetrosPorLejana * lejanas + kPesoLejanas * lejos + error;
             if (coste < e.coste) {
                 e.coste = coste;
                 e.f = int16_t(f);
@@ -284,8 +282,8 @@ inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, 
             if (idx.size() > kCasasPorPendiente) return;
             for (size_t i = 0; i < idx.size(); ++i)
                 for (size_t j = i; j < idx.size(); ++j) {
-                    const double d = std::abs(double(v[size_t(idx[i])].numero - f)) +
-                                     std::abs(double(v[size_t(idx[j])].numero - f));
+                    const double d =
+                        std::abs(double(v[size_t(idx[i])].numero - f)) + std::abs(double(v[size_t(idx[j])].numero - f));
                     for (double ai : fracciones[size_t(idx[i])])
                         for (double aj : fracciones[size_t(idx[j])]) {
                             const double w = d == 0 ? 0.0 : (ai + aj) / d;
@@ -293,17 +291,11 @@ inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, 
                         }
                 }
         };
-        // Numbers rising along the way: f at or below the lowest of the block, outward while what it holds
-        // past the street's own can still cost less than the best so far.
-        for (int f = xmin; f >= std::max(long(minimo), abajo); f -= 2) {
-            if (kMetrosPorNumeroDeMas * double(std::max(0, bajo - f) / 2) >= e.coste) break;
+        // Numbers rising along the way: f at or below the lowest of the block; falling: at or above the highest.
+        for (int f = xmin; f >= std::max(long(minimo), abajo); f -= 2)
             con_f(f, arriba);
-        }
-        // Numbers falling along the way: f at or above the highest.
-        for (int f = xmax; f <= std::min(long(maximo), arriba); f += 2) {
-            if (kMetrosPorNumeroDeMas * double(std::max(0, f - alto) / 2) >= e.coste) break;
+        for (int f = xmax; f <= std::min(long(maximo), arriba); f += 2)
             con_f(f, abajo);
-        }
         return e;
     };
 
@@ -353,7 +345,7 @@ inline std::vector<RangoCalle> AjustaCalle(const std::vector<CasaCalle>& casas, 
 // The houses (indices into casas) of one parity that the ranges place farther than kMetrosObjetivo from their
 // feet, as the index reader places them: the first range that holds a number answers it, at its fraction along
 // the range's way. A number that several houses bear is placed when one of them is near; the first house of a
-// number that is not stands for it.
+// number that is not stands for it: the one on the range's way that it places nearest, else the first.
 inline std::vector<size_t> CasasLejanas(const std::vector<CasaCalle>& casas, const std::vector<RangoCalle>& rangos,
                                         int paridad) {
     std::map<int, std::vector<size_t>> por_numero;
@@ -369,12 +361,17 @@ inline std::vector<size_t> CasasLejanas(const std::vector<CasaCalle>& casas, con
                 break;
             }
         double metros = 1e300;
+        size_t cerca = suyas.front();
         for (size_t i : suyas)
             if (r && casas[i].via == r->via) {
                 const double t = r->l == r->f ? 0.0 : double(float(numero - r->f) / float(r->l - r->f));
-                metros = std::min(metros, std::abs(t - casas[i].fraccion) * casas[i].largo);
+                const double m = std::abs(t - casas[i].fraccion) * casas[i].largo;
+                if (m < metros) {
+                    metros = m;
+                    cerca = i;
+                }
             }
-        if (metros > kMetrosObjetivo) lejanas.push_back(suyas.front());
+        if (metros > kMetrosObjetivo) lejanas.push_back(cerca);
     }
     return lejanas;
 }
@@ -629,6 +626,7 @@ inline std::string ClaveDeBusqueda(const std::string& nombre) {
 struct CasaLejana {
     int64_t via = 0;
     double fraccion = 0;
+    bool tras = false; // the line is cut after the house's foot (it runs on past the street's last houses)
 };
 
 // The index of the extract. link_de_via: the link id of each way drawn as a road line; nodo_red: the
@@ -987,10 +985,54 @@ inline vmap_indice::Indice ConstruyeIndice(const Osm& osm, const std::vector<Cap
             }
             std::set<size_t> con_numeros;
             const std::vector<RangoCalle> impares = AjustaCalle(casas_aqui, 1), pares = AjustaCalle(casas_aqui, 0);
-            if (lejanas)
+            if (lejanas) {
+                // Per way and side: its first far house, and the stretch the side's houses take on the way.
+                struct EnVia {
+                    double lejana = 2, desde = 2, hasta = -1, largo = 0;
+                };
+                std::map<std::pair<size_t, int>, EnVia> en_via;
+                for (const CasaCalle& h : casas_aqui) {
+                    EnVia& e = en_via[{h.via, h.numero & 1}];
+                    e.desde = std::min(e.desde, h.fraccion);
+                    e.hasta = std::max(e.hasta, h.fraccion);
+                    e.largo = h.largo;
+                }
                 for (int paridad : {0, 1})
-                    for (size_t i : CasasLejanas(casas_aqui, paridad ? impares : pares, paridad))
-                        lejanas->push_back({lista[casas_aqui[i].via].via->id, casas_aqui[i].fraccion});
+                    for (size_t i : CasasLejanas(casas_aqui, paridad ? impares : pares, paridad)) {
+                        EnVia& e = en_via[{casas_aqui[i].via, paridad}];
+                        e.lejana = std::min(e.lejana, casas_aqui[i].fraccion);
+                    }
+                // A range runs from its way's start to its end and holds only the street's own numbers, so a
+                // way that starts well before the first house of the street (of either side) is cut before it,
+                // else one that runs on well past the last house after that; else a side whose houses start well
+                // after the way's start (stop well before its end) is cut before its first (after its last)
+                // house; else the first far house, out of order with its neighbours, starts a line of its own.
+                // The start goes first: a side of one house is placed at its range's start whatever its end.
+                std::map<size_t, EnVia> toda; // per way: the stretch of all its houses, and whether one is far
+                for (const auto& [clave, e] : en_via) {
+                    EnVia& t = toda[clave.first];
+                    t.desde = std::min(t.desde, e.desde);
+                    t.hasta = std::max(t.hasta, e.hasta);
+                    t.lejana = std::min(t.lejana, e.lejana);
+                    t.largo = e.largo;
+                }
+                auto corta = [&](size_t k, const EnVia& e) {
+                    const int64_t id = lista[k].via->id;
+                    if (e.desde * e.largo > kMetrosObjetivo)
+                        lejanas->push_back({id, e.desde, false});
+                    else if ((1 - e.hasta) * e.largo > kMetrosObjetivo)
+                        lejanas->push_back({id, e.hasta, true});
+                    else
+                        return false;
+                    return true;
+                };
+                for (const auto& [k, t] : toda) {
+                    if (t.lejana > 1 || corta(k, t)) continue;
+                    for (const auto& [clave, e] : en_via)
+                        if (clave.first == k && e.lejana <= 1 && !corta(k, e))
+                            lejanas->push_back({lista[k].via->id, e.lejana, false});
+                }
+            }
             for (const auto& [impar, par] : UneLados(impares, pares)) {
                 vmap_indice::Segmento s;
                 const size_t k = impar.f != 0 ? impar.via : par.via;
@@ -1089,20 +1131,22 @@ struct CorteVia {
 };
 
 // How far before a house's foot its road line is cut (m), so that the house faces the start of the line after
-// the cut rather than the end of the one before; the least length a cut leaves either part; the most rounds of
-// cuts (each fits the index again).
+// the cut rather than the end of the one before (after its foot: the end of the line before); the least length
+// a cut leaves either part; the most rounds of cuts (each fits the index again).
 constexpr double kMetrosAntesDelPie = 1.0;
 constexpr double kMetrosMinimosCorte = 2.0;
-constexpr int kRondasCorte = 3;
+constexpr int kRondasCorte = 6;
 
 // Cuts the road lines where the index cannot place a house's number within kMetrosObjetivo of its foot. A range
-// places its first number at its way's start and the others in their order along the way, so a house out of
-// order with its neighbours (numbers 6, 4, 8 along one way, 6 and 4 a few metres apart) has no range of
-// whole numbers that places it; a line of its own that starts just before its foot has one (its number
-// first). lineas: the ways drawn as road lines (the second parts of cut ways are added); each round fits the
-// index and cuts each way once, before the first such house along it; open ways only. New nodes and ways take
-// ids above the extract's; a relation that holds a cut way holds its second part after it. The cuts, in the
-// order made, for the road network.
+// places its first number at its way's start, its last at its end and the others in their order between, and
+// holds no number past the street's own; so a way that starts well before the street's first house (runs on
+// well past its last) places it short of (past) its foot, and a house out of order with its neighbours
+// (numbers 6, 4, 8 along one way, 6 and 4 a few metres apart) has no range of whole numbers that places it.
+// The line is cut just before that house's foot, so that a line of its own starts there (its number first), or
+// just after the last house's foot. lineas: the ways drawn as road lines (the second parts of cut ways are
+// added); each round fits the index and cuts each way once, before the first house asked, else after the last;
+// open ways only. New nodes and ways take ids above the extract's; a relation that holds a cut way holds its
+// second part after it. The cuts, in the order made, for the road network.
 inline std::vector<CorteVia> CortaEnCasas(Osm& osm, const std::vector<Capa>& capas,
                                           std::unordered_map<int64_t, int32_t>& lineas, int version) {
     using indice_osm::Plano;
@@ -1115,16 +1159,20 @@ inline std::vector<CorteVia> CortaEnCasas(Osm& osm, const std::vector<Capa>& cap
     for (int ronda = 0; ronda < kRondasCorte; ++ronda) {
         std::vector<CasaLejana> lejanas;
         ConstruyeIndice(osm, capas, lineas, version, {}, &lejanas);
-        std::map<int64_t, double> primera; // way -> fraction of its first such house
+        // Way -> fraction of its first house to cut before (2: none), of its last house to cut after (-1: none).
+        std::map<int64_t, std::pair<double, double>> donde;
         for (const CasaLejana& c : lejanas) {
-            auto [it, nueva] = primera.emplace(c.via, c.fraccion);
-            if (!nueva) it->second = std::min(it->second, c.fraccion);
+            auto [it, nueva] = donde.emplace(c.via, std::make_pair(2.0, -1.0));
+            if (c.tras)
+                it->second.second = std::max(it->second.second, c.fraccion);
+            else
+                it->second.first = std::min(it->second.first, c.fraccion);
         }
         std::unordered_map<int64_t, size_t> indice;
         for (size_t k = 0; k < osm.vias.size(); ++k)
             indice.emplace(osm.vias[k].id, k);
         std::vector<std::pair<size_t, Via>> restos; // (index of the way cut, its second part)
-        for (const auto& [id, fraccion] : primera) {
+        for (const auto& [id, fracciones] : donde) {
             auto it = indice.find(id);
             if (it == indice.end()) continue;
             Via& v = osm.vias[it->second];
@@ -1143,8 +1191,14 @@ inline std::vector<CorteVia> CortaEnCasas(Osm& osm, const std::vector<Capa>& cap
                 const auto a = pl.XY(p[i]), b = pl.XY(p[i + 1]);
                 hasta.push_back(hasta.back() + std::hypot(b.first - a.first, b.second - a.second));
             }
-            const double largo = hasta.back(), d = fraccion * largo - kMetrosAntesDelPie;
-            if (d < kMetrosMinimosCorte || d > largo - kMetrosMinimosCorte) continue;
+            // A cut before a house first, as the index asks for them (a side of one house is placed at its
+            // line's start whatever its end), else after one.
+            const double largo = hasta.back();
+            auto cabe = [&](double m) { return m >= kMetrosMinimosCorte && m <= largo - kMetrosMinimosCorte; };
+            double d = fracciones.first * largo - kMetrosAntesDelPie;
+            if (fracciones.first > 1 || !cabe(d)) d = fracciones.second * largo + kMetrosAntesDelPie;
+            if (fracciones.second < 0 && fracciones.first > 1) continue;
+            if (!cabe(d)) continue;
             size_t i = 0;
             while (i + 2 < hasta.size() && hasta[i + 1] <= d)
                 ++i;

@@ -58,7 +58,7 @@ struct InformeMapa {
     size_t islas = 0;                   // islands inside the box, holes of the sea
     size_t costas_rotas = 0;            // coastline chain ends far inside the box, taken straight to its edge
     size_t huecos_costa = 0;            // gaps between coastline chain ends closed
-    size_t cortes_casas = 0;            // road lines cut before a house the address index could not place
+    size_t cortes_casas = 0;            // road lines cut at a house the address index could not place
     std::vector<int> columnas, filas;   // per level
     std::vector<double> escalas;        // per level
 };

@@ -143,6 +143,50 @@ TEST_F(AddressInASecondTown, EveryAddressOfTheExtractLeadsToItsHouse) {
     EXPECT_EQ(r.lejanas, "");
 }
 
+// Kirchweg's houses bear 1 to 8, on a way that runs on past them: a number past them (30) or below its side's
+// first (2) is placed nowhere; the page says so and offers the street's numbers next to it, and choosing one
+// navigates to that house.
+TEST_F(AddressInASecondTown, ANumberPastTheStreetsHousesOffersItsNeighbours) {
+    struct Caso {
+        const char* numero;
+        std::vector<std::string> filas;
+        double pie_x, pie_y; // the first row's house's foot, on the town's plan
+    };
+    const Caso casos[] = {
+        {"30", {"Kirchweg 8"}, 166, 200},
+        {"2", {"Kirchweg 1", "Kirchweg 3"}, 130, 200},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        TPageMenuAddress* p = PaginaEnAustria();
+        ASSERT_NE(p, nullptr);
+        Teclea(p, "SANKT");
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        ASSERT_EQ(p->step, TPageMenuAddress::kCalle);
+        Teclea(p, "KIRCH");
+        ASSERT_EQ(Filas(p->ltbResult), std::vector<std::string>{"Kirchweg"});
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        ASSERT_EQ(p->step, TPageMenuAddress::kNumero);
+        Teclea(p, c.numero);
+        I().acciones.clear();
+        I().entregados.clear();
+        Envia(p, "ok");
+        EXPECT_FALSE(Hizo("navigate"));
+        EXPECT_FALSE(std::string(p->lblResultCount->label.c_str()).empty());
+        ASSERT_EQ(Filas(p->ltbResult), c.filas);
+        p->ltbResult->selectedIndex = 0;
+        Envia(p, "resultListElementSelected");
+        Cierra();
+        ASSERT_TRUE(Hizo("navigate"));
+        const TGeoCode& g = I().entregados.back();
+        EXPECT_EQ(std::string(g.calle.c_str()) + " " + std::to_string(g.numero), c.filas[0]);
+        ASSERT_TRUE(g.coord.Rellenado());
+        EXPECT_LT(g.coord.Distancia(Plano(c.pie_x, c.pie_y), 2), 10.0);
+    }
+}
+
 // Both municipalities are listed when their names are typed, and every named street under the municipality
 // it runs through (the two lie side by side, so the index's rectangles tell which).
 TEST_F(AddressInASecondTown, EveryCityAndEveryStreetOfTheExtractIsListed) {

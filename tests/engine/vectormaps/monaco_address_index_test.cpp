@@ -16,6 +16,7 @@
 #include "base/memory_file.h"
 #include "geodesy/datums.h"
 #include "osm_address_index.h"
+#include "street_numbers.h"
 #include "test_support/datum_table.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/vector_map_fast.h"
@@ -324,13 +325,28 @@ TEST_F(MonacoAddressIndex, EveryAddressOfTheExtractIsFoundOnItsStreet) {
                 "not found: %s\nfarther than 10 m: %s\n",
                 halladas, direcciones.size(), cifras(a_casa).c_str(), cifras(a_pie).c_str(), cerca,
                 cifras(a_su_pie).c_str(), perdidas.c_str(), lejanas.c_str());
-    // Every address is found and lands within 10 m of its foot. Numbers 4 and 6 of Avenue des Papalins stand in
-    // reverse order along their way (6 first), two numbers apart, which no range of whole numbers places (a range
-    // starts at its way's start and places numbers in their order): the writer cut that road line just before
-    // number 4's foot.
+    // Every address is found and lands within 10 m of its foot. A range starts at its way's start, ends at its end
+    // and holds only the street's own numbers, so the writer cut the road lines that run on past their street's
+    // houses (Avenue des Papalins: 4, 6 and 8 on the middle 18 m of a way of 178 m, 6 first) where the houses
+    // start and end.
     EXPECT_EQ(halladas, int(direcciones.size())) << perdidas;
     EXPECT_EQ(lejanas, "");
     EXPECT_LE(*std::max_element(a_pie.begin(), a_pie.end()), 10.0);
+}
+
+// A number past a street's last house on its side (or below its first) is placed nowhere, on every street of the
+// extract's addresses: the street's numbers next to it are offered instead.
+TEST_F(MonacoAddressIndex, ANumberPastAStreetsHousesIsNotFoundAndItsNeighboursAreOffered) {
+    orvan_osm::Osm osm;
+    ASSERT_TRUE(orvan_osm::LeeOsm(std::string(test_support::TestDataFolder()) + "/routing/monaco.osm.gz", osm));
+    const auto calles = street_numbers::CallesDelExtracto(osm, *ix);
+    ASSERT_GT(calles.size(), 10u);
+    for (const auto& c : calles)
+        EXPECT_EQ(c.ciudad, "Monaco") << c.calle;
+    int pedidos = 0;
+    EXPECT_EQ(street_numbers::NumerosQueNoExisten(mapa, "Monaco", calles, pedidos), "");
+    EXPECT_GT(pedidos, int(calles.size()));
+    std::printf("Monaco: %zu streets with numbers, %d numbers past their sides asked\n", calles.size(), pedidos);
 }
 
 // Rue du Gabian has odd numbers (7, 11): its first side. Past the end of the road the fraction stops

@@ -228,40 +228,38 @@ TEST(OsmAddressIndex, HouseNumbersAreFoundWhereTheirHousesStand) {
 
 // The ranges of a street fitted to its houses: as the index reader finds a number (the first range of its
 // parity that holds it), each house lands on its own way at its own fraction, as closely as ranges of whole
-// numbers allow, whatever the order or spacing of the numbers along the street; ranges reach only a few
-// numbers past the street's own.
+// numbers allow, whatever the order or spacing of the numbers along the street, on ways that start and end by
+// the street's houses (the writer cuts a way that runs on past them: CortaEnCasas); no range holds a number
+// past the street's own lowest or highest of its parity.
 TEST(OsmAddressIndex, EveryHouseOfAStreetLandsAtItsFootWhateverTheOrderOfItsNumbers) {
     using orvan_osm::indice_osm::CasaCalle;
     struct Caso {
         const char* que;
         std::vector<CasaCalle> casas; // number, way, fraction of the house's foot along the way, the way's length
         double metros;                // the farthest a house may land from its foot
-        int de_mas;                   // the most numbers of a parity a range may hold past the street's own
         int cerca = -1;               // with metros 1e9: how many land within 10 m
     };
     const Caso casos[] = {
-        {"evenly spaced", {{10, 0, 0.1, 200}, {12, 0, 0.2, 200}, {14, 0, 0.3, 200}, {16, 0, 0.4, 200}}, 0.5, 10},
-        {"falling along the way", {{13, 0, 0.25, 200}, {9, 0, 0.5, 200}, {5, 0, 0.75, 200}}, 0.5, 10},
-        {"one house with a low number", {{6, 0, 0.37, 300}}, 2.0, 10},
-        // A few metres are given up rather than a range holding numbers far past the house.
-        {"one house with a high number", {{211, 0, 0.81, 300}}, 3.5, 10},
-        {"two houses far apart in numbers", {{7, 0, 0.2, 250}, {31, 0, 0.9, 250}}, 0.5, 10},
+        {"evenly spaced", {{10, 0, 0.02, 60}, {12, 0, 0.35, 60}, {14, 0, 0.67, 60}, {16, 0, 0.98, 60}}, 1.5},
+        {"falling along the way", {{13, 0, 0.01, 100}, {9, 0, 0.5, 100}, {5, 0, 0.99, 100}}, 1.1},
+        // One house of a side: at its way's start.
+        {"one house with a low number", {{6, 0, 0.005, 300}}, 1.5},
+        {"one house with a high number", {{211, 0, 0.005, 300}}, 1.5},
+        {"two houses far apart in numbers", {{7, 0, 0.01, 250}, {31, 0, 0.99, 250}}, 2.6},
+        // A range may hold numbers between the houses that no house bears.
         {"runs spaced unlike their numbers",
-         {{11, 0, 0.1, 300}, {13, 0, 0.15, 300}, {15, 0, 0.2, 300}, {41, 0, 0.6, 300}, {47, 0, 0.9, 300}},
-         0.5,
-         10},
+         {{11, 0, 0.0, 300}, {13, 0, 0.05, 300}, {15, 0, 0.1, 300}, {41, 0, 0.6, 300}, {47, 0, 1.0, 300}},
+         5.0},
         // Each way's numbers between the other's: the ranges of one reach over the other's once placed.
         {"beside another way's numbers",
-         {{40, 0, 0.2, 100}, {44, 0, 0.6, 100}, {36, 1, 0.5, 150}, {48, 1, 0.1, 150}},
-         1.0,
-         10},
+         {{40, 0, 0.0, 100}, {44, 0, 1.0, 100}, {36, 1, 0.0, 150}, {48, 1, 1.0, 150}},
+         1.0},
         // Out of order along the way: the two that agree are placed.
-        {"one house out of order", {{4, 0, 0.290, 178}, {6, 0, 0.263, 178}, {8, 0, 0.366, 178}}, 1e9, 10, 2},
+        {"one house out of order", {{6, 0, 0.0, 100}, {4, 0, 0.15, 100}, {8, 0, 1.0, 100}}, 1e9, 2},
         // A number given to two houses of one way (two shops of a building) lands at one of them.
         {"a number given twice",
-         {{11, 0, 0.1, 200}, {13, 0, 0.2, 200}, {15, 0, 0.28, 200}, {15, 0, 0.36, 200}, {17, 0, 0.4, 200}},
-         4.0,
-         10},
+         {{11, 0, 0.0, 60}, {13, 0, 0.33, 60}, {15, 0, 0.6, 60}, {15, 0, 0.8, 60}, {17, 0, 1.0, 60}},
+         4.0},
         // A street over two ways, its numbers going on from one to the next: the first number of a range
         // is a whole number of its parity, so houses 30 m apart land within a few metres.
         {"numbers going on over two ways",
@@ -269,16 +267,15 @@ TEST(OsmAddressIndex, EveryHouseOfAStreetLandsAtItsFootWhateverTheOrderOfItsNumb
           {4, 0, 0.35, 100},
           {6, 0, 0.65, 100},
           {8, 0, 0.95, 100},
-          {10, 1, 0.1, 100},
-          {12, 1, 0.4, 100},
-          {14, 1, 0.7, 100},
+          {10, 1, 0.01, 70},
+          {12, 1, 0.5, 70},
+          {14, 1, 0.99, 70},
           {1, 0, 0.05, 100},
           {3, 0, 0.45, 100},
           {5, 0, 0.85, 100},
-          {7, 1, 0.2, 100},
-          {9, 1, 0.6, 100}},
-         10.0,
-         10},
+          {7, 1, 0.05, 70},
+          {9, 1, 0.95, 70}},
+         10.0},
     };
     for (const Caso& c : casos) {
         int cerca = 0;
@@ -310,11 +307,11 @@ TEST(OsmAddressIndex, EveryHouseOfAStreetLandsAtItsFootWhateverTheOrderOfItsNumb
                 EXPECT_LE(metros, c.metros) << c.que << ": " << h.numero;
                 cerca += metros <= 10.0;
             }
+            // A range holds the numbers of its first number's parity between its ends: none past the street's.
             for (const auto& g : rangos) {
                 EXPECT_EQ(g.f & 1, paridad) << c.que;
-                const int menor = std::min(g.f, g.l), mayor = std::max(g.f, g.l);
-                EXPECT_LE((bajo - menor) / 2, c.de_mas) << c.que << ": " << g.f << "-" << g.l;
-                EXPECT_LE((mayor - alto) / 2, c.de_mas) << c.que << ": " << g.f << "-" << g.l;
+                EXPECT_GE(std::min(g.f, g.l), bajo - 1) << c.que << ": " << g.f << "-" << g.l;
+                EXPECT_LE(std::max(g.f, g.l), alto + 1) << c.que << ": " << g.f << "-" << g.l;
             }
         }
         if (c.cerca >= 0) {

@@ -16,6 +16,7 @@
 #include "geodesy/datums.h"
 #include "osm_address_index.h"
 #include "osm_vector_map.h"
+#include "street_numbers.h"
 #include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_cell_cache.h"
@@ -249,12 +250,31 @@ TEST_F(SecondTownAddresses, ANumberTheStreetLacksIsPlacedNowhere) {
     EXPECT_TRUE(h.lista[0].coord.Rellenado());
 }
 
-// Kirchweg's even numbers stand 6, 4, 8 along their way, 6 and 4 five metres apart: the writer cuts the road line
-// once, just before number 4's foot, and both parts name the extract's way in the map's road line list; the
-// numbers land at their feet (EveryHouseNumberLandsAtItsHousesFootOnItsStreet), and the street is one record
-// that finds all of them.
-TEST_F(SecondTownAddresses, ANumberOutOfOrderAlongItsWayGetsARoadLineOfItsOwn) {
-    EXPECT_EQ(informe_.cortes_casas, 1u);
+// A number past a street's last house on its side (or below its first) is placed nowhere, on every street of
+// the town: the street's numbers next to it are offered instead. Kirchweg's houses bear 1 to 8 on a way that runs
+// on 180 m past them: number 30 is not found, and 8 is offered.
+TEST_F(SecondTownAddresses, ANumberPastAStreetsHousesIsNotFoundAndItsNeighboursAreOffered) {
+    int pedidos = 0;
+    const auto calles = street_numbers::CallesDelExtracto(osm_, *mapa_->indice);
+    EXPECT_EQ(street_numbers::NumerosQueNoExisten(*mapa_, kPais, calles, pedidos), "");
+    EXPECT_EQ(calles.size(), 6u);
+    EXPECT_EQ(pedidos, 13); // each street's two sides, and Kirchweg's 2 below its even side's 4
+
+    const char* const kSanktAegid = "Sankt \xC3\x84gid";
+    for (const TGeoCode& g : Busca(Consulta(kPais, kSanktAegid, "Kirchweg", 30), 1).lista)
+        EXPECT_FALSE(g.coord.Rellenado() && g.numero == 30);
+    const Hallado h = Busca(Consulta(kPais, kSanktAegid, "Kirchweg", 30), 1 | kBuscaNumerosCercanos);
+    ASSERT_EQ(h.lista.size(), 1u);
+    EXPECT_EQ(h.lista[0].numero, 8);
+    EXPECT_TRUE(h.lista[0].coord.Rellenado());
+}
+
+// Kirchweg's houses stand on the first 120 m of a way of 300 m, its even numbers out of order (6, 4, 8, 6 and 4
+// five metres apart): as no range holds a number past the street's own, the writer cuts the road line where each
+// side's houses start and end (before 1, after 3, before 6, after 8), and every part names the extract's way in
+// the map's road line list; the numbers land at their feet (EveryHouseNumberLandsAtItsHousesFootOnItsStreet), and
+// the street is one record that finds all of them.
+TEST_F(SecondTownAddresses, AWayRunningPastItsHousesIsCutWhereTheyStartAndEnd) {
     int64_t kirchweg = 0;
     for (const orvan_osm::Via& v : osm_.vias)
         if (orvan_osm::Etiqueta(v.tags, "name") == "Kirchweg") kirchweg = v.id;
@@ -265,8 +285,9 @@ TEST_F(SecondTownAddresses, ANumberOutOfOrderAlongItsWayGetsARoadLineOfItsOwn) {
     int veces = 0;
     while (in >> link >> via)
         veces += via == kirchweg;
-    EXPECT_EQ(veces, 2);
-    for (int numero : {4, 6, 8}) {
+    EXPECT_EQ(veces, 5);
+    EXPECT_GE(informe_.cortes_casas, 4u);
+    for (int numero : {1, 3, 4, 6, 8}) {
         const Hallado h = Busca(Consulta(kPais, "Sankt \xC3\x84gid", "Kirchweg", numero), 1);
         ASSERT_EQ(h.lista.size(), 1u) << numero;
         EXPECT_EQ(h.lista[0].numero, numero);
