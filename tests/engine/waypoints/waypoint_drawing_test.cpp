@@ -301,7 +301,9 @@ TEST_F(WaypointDrawing, AFewWaypointsLeaveOutALabelThatWouldCoverANameTheMapPlac
             ASSERT_TRUE(m.dc.ReservaEtiqueta(c.nombreDelMapa));
             FicheroEtiquetas(n, lugar)->Pinta(m.dc, false, nullptr);
             EXPECT_EQ(m.Pintados() > 0, c.dibujada) << c.que << ", " << n << " waypoints";
-            if (c.dibujada && n == 1) EXPECT_EQ(m.Pintados(), solo.Pintados()) << c.que;
+            if (c.dibujada && n == 1) {
+                EXPECT_EQ(m.Pintados(), solo.Pintados()) << c.que;
+            }
         }
     }
 }
