@@ -9,7 +9,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <regex>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -33,6 +32,7 @@
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "viewer/user_profiles.h"
+#include "test_support/regex.h"
 
 namespace {
 
@@ -377,8 +377,8 @@ std::string ValorIni(const std::string& ini, const std::string& seccion, const s
     if (s == std::string::npos) return "";
     const size_t fin = ini.find("\n[", s);
     const std::string cuerpo = ini.substr(s, fin == std::string::npos ? std::string::npos : fin - s);
-    std::smatch m;
-    if (!std::regex_search(cuerpo, m, std::regex("(^|\n)" + clave + "=([^\r\n]*)"))) return "";
+    test_support::RegexMatch m;
+    if (!test_support::RegexFinds(cuerpo, m, test_support::Regex("(^|\n)" + clave + "=([^\r\n]*)"))) return "";
     return m[2];
 }
 
@@ -585,7 +585,8 @@ std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
         for (char& c : ext)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         if (it->is_regular_file() && (ext == ".TRK" || ext == ".GPX" || ext == ".IGC") &&
-            std::regex_match(it->path().filename().string(), std::regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*)")))
+            test_support::RegexMatches(it->path().filename().string(),
+                                       test_support::Regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*)")))
             out[fs::relative(it->path(), casa).generic_string()] = it->file_size();
     }
     return out;
