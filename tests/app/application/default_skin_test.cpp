@@ -15,7 +15,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,6 +42,7 @@
 #include "tests/app/application/window_frames.h"
 #include "tools/skin/adwaita_symbolic.h"
 #include "tools/skin/command_icons.h"
+#include "test_support/regex.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ std::set<int> ComandasListaSkin(const std::string& path) {
     text << f.rdbuf();
     const std::string xml = text.str();
     std::set<int> comandas;
-    const std::regex numero("command=\"(-?[0-9]+)\"");
-    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
+    const test_support::Regex numero("command=\"(-?[0-9]+)\"");
+    for (test_support::RegexIterator it(xml, numero), end; it != end; ++it)
         comandas.insert(std::stoi((*it)[1].str()));
     return comandas;
 }
@@ -124,7 +124,7 @@ TEST(DefaultSkinIcons, ACommandOutsideTheTableHasNoIcon) {
 // ("%" of the mean of its sides, "%w" of its width, "%h" of its height) is taken at 800 x 480.
 TEST(DefaultSkinText, NoFontSizeOfTheSkinsFilesIsBelow14Pixels) {
     const std::string skin = std::string(ORVAN_DATA_DIR) + "/symbols/skins/default";
-    const std::regex tamano(R"(fontSize(?:=\"|:)([0-9]+(?:\.[0-9]+)?)(%[wh]?)?)");
+    const test_support::Regex tamano(R"(fontSize(?:=\"|:)([0-9]+(?:\.[0-9]+)?)(%[wh]?)?)");
     auto pixeles = [](const std::string& valor, const std::string& unidad) {
         const double v = std::stod(valor);
         if (unidad == "%") return int(v * 0.01 * (800 + 480) / 2);
@@ -140,7 +140,7 @@ TEST(DefaultSkinText, NoFontSizeOfTheSkinsFilesIsBelow14Pixels) {
         std::stringstream text;
         text << f.rdbuf();
         const std::string contenido = text.str();
-        for (std::sregex_iterator it(contenido.begin(), contenido.end(), tamano), end; it != end; ++it) {
+        for (test_support::RegexIterator it(contenido, tamano), end; it != end; ++it) {
             ++vistos;
             EXPECT_GE(pixeles((*it)[1].str(), (*it)[2].str()), 14) << e.path().filename().string() << ": "
                                                                    << (*it)[0].str();

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -42,6 +41,7 @@
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "viewer/user_profiles.h"
+#include "test_support/regex.h"
 
 namespace {
 
@@ -153,12 +153,12 @@ constexpr double kHolguraBarraPx = 1.5;
 
 // The metres a distance text such as "200 m", "1 km" or "1.5 km" names; 0 for anything else.
 double MetrosDeTexto(const std::string& t) {
-    std::smatch m;
-    if (!std::regex_match(t, m, std::regex(R"(\s*([0-9]+(?:[.,][0-9]+)?)\s*(m|km)\s*)"))) return 0.0;
+    test_support::RegexMatch m;
+    if (!test_support::RegexMatches(t, m, test_support::Regex(R"(\s*([0-9]+(?:[.,][0-9]+)?)\s*(m|km)\s*)"))) return 0.0;
     std::string numero = m[1];
     for (char& c : numero)
         if (c == ',') c = '.';
-    return std::stod(numero) * (m[2] == "km" ? 1000.0 : 1.0);
+    return std::stod(numero) * (m.str(2) == "km" ? 1000.0 : 1.0);
 }
 
 // The scale bar of the map page, shown with the tool bars; an empty record while it is hidden. UI thread.
@@ -445,8 +445,8 @@ std::string ValorIni(const std::string& ini, const std::string& seccion, const s
     if (s == std::string::npos) return "";
     const size_t fin = ini.find("\n[", s);
     const std::string cuerpo = ini.substr(s, fin == std::string::npos ? std::string::npos : fin - s);
-    std::smatch m;
-    if (!std::regex_search(cuerpo, m, std::regex("(^|\n)" + clave + "=([^\r\n]*)"))) return "";
+    test_support::RegexMatch m;
+    if (!test_support::RegexFinds(cuerpo, m, test_support::Regex("(^|\n)" + clave + "=([^\r\n]*)"))) return "";
     return m[2];
 }
 
@@ -737,7 +737,8 @@ std::map<std::string, uintmax_t> FicherosRegistro(const std::string& casa) {
         for (char& c : ext)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         if (it->is_regular_file() && (ext == ".TRK" || ext == ".GPX" || ext == ".IGC") &&
-            std::regex_match(it->path().filename().string(), std::regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*)")))
+            test_support::RegexMatches(it->path().filename().string(),
+                                       test_support::Regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*)")))
             out[fs::relative(it->path(), casa).generic_string()] = it->file_size();
     }
     return out;

@@ -13,13 +13,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 
 #include "e2e_program.h"
 #include "tests/app/application/program_fixture.h"
 #include "tests/engine/gps/demo_fixture.h"
+#include "test_support/regex.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::string FicheroRegistroKill(const std::string& casa) {
          it.increment(ec)) {
         const std::string nombre = it->path().filename().string();
         if (it->is_regular_file() && it->path().string().find("/trash/") == std::string::npos &&
-            std::regex_match(nombre, std::regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*\.[Tt][Rr][Kk])")))
+            test_support::RegexMatches(nombre, test_support::Regex(R"(\d{4}-\d{2}-\d{2}-\d{2}.*\.[Tt][Rr][Kk])")))
             return it->path().string();
     }
     return "";
@@ -76,8 +76,8 @@ std::string FicheroRegistroKill(const std::string& casa) {
 
 // "HH:MM:SS" as seconds of the day; -1 when the text holds none.
 int SegundosDelDiaKill(const std::string& texto) {
-    std::smatch m;
-    if (!std::regex_search(texto, m, std::regex(R"((\d{2}):(\d{2}):(\d{2}))"))) return -1;
+    test_support::RegexMatch m;
+    if (!test_support::RegexFinds(texto, m, test_support::Regex(R"((\d{2}):(\d{2}):(\d{2}))"))) return -1;
     return std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]);
 }
 

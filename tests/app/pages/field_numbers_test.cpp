@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "model/fields/field_ids.h"
 #include "test_support/build_paths.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -20,7 +20,7 @@ TEST(FieldNumbers, NoPageOrControlNamesAFieldTheCatalogueNames) {
     std::map<int64_t, std::string> catalogo;
     for (const TNumeroNombrado& n : kNombresCampos)
         catalogo.emplace(n.valor, n.nombre);
-    const std::regex constante(R"(\b(kCampo(?!s[A-Z])\w*)\s*=\s*(-?\d+)\b)");
+    const test_support::Regex constante(R"(\b(kCampo(?!s[A-Z])\w*)\s*=\s*(-?\d+)\b)");
     std::string propias;
     int leidos = 0;
     for (const char* carpeta : {"app/pages", "app/navpages", "app/elements"}) {
@@ -29,7 +29,7 @@ TEST(FieldNumbers, NoPageOrControlNamesAFieldTheCatalogueNames) {
             if (ext != ".h" && ext != ".cpp") continue;
             ++leidos;
             const std::string texto = test_support::Slurp(e.path().string());
-            for (std::sregex_iterator m(texto.begin(), texto.end(), constante), fin; m != fin; ++m) {
+            for (test_support::RegexIterator m(texto, constante), fin; m != fin; ++m) {
                 const auto hallado = catalogo.find(std::stoll((*m)[2].str()));
                 if (hallado != catalogo.end())
                     propias += e.path().lexically_relative(test_support::SourceFolder()).string() + ": " +

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/program_language.h"
 #include "test_support/build_paths.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 #include "tests/app/navpages/data_field_fixture.h"
 
@@ -110,15 +110,14 @@ TEST_F(PlaceholderGuard, EveryTrackLogNoticeHasWords) {
 // default or the comment beside the number the code reads) has words in both languages: a reference
 // without a text shows an empty message box or an empty row. The product's name is the caption text {E1}.
 TEST_F(PlaceholderGuard, EveryLanguageTextTheSourcesNameHasWordsInBothLanguages) {
-    const std::regex referencia(R"(\{([B-Z])([0-9]+)\})");
+    const test_support::Regex referencia(R"(\{([B-Z])([0-9]+)\})");
     std::map<std::string, std::string> referencias; // the reference and the first file naming it
     for (const char* carpeta : {"app", "engine", "tools/skin"}) {
         for (const auto& e : fs::recursive_directory_iterator(fs::path(ORVAN_SOURCE_DIR) / carpeta)) {
             const std::string ext = e.path().extension().string();
             if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             const std::string texto = test_support::Slurp(e.path().string());
-            for (auto it = std::sregex_iterator(texto.begin(), texto.end(), referencia); it != std::sregex_iterator();
-                 ++it)
+            for (test_support::RegexIterator it(texto, referencia), fin; it != fin; ++it)
                 referencias.emplace(it->str(), e.path().lexically_relative(ORVAN_SOURCE_DIR).string());
         }
     }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,6 +47,7 @@
 #include "maps/map_set.h"
 #include "test_support/build_paths.h"
 #include "test_support/engine_hooks.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/map_road_data.h"
@@ -498,7 +498,7 @@ std::vector<std::vector<std::string>> FilasDocumentadas(const std::string& doc) 
 // headers that declare it (relative to the source folder).
 std::map<std::string, std::set<std::string>> SettersDeclarados() {
     std::map<std::string, std::set<std::string>> declarados;
-    const std::regex declaracion(
+    const test_support::Regex declaracion(
         R"(^(?:static\s+|inline\s+|extern\s+)?[\w:<>,*& ]*?[\s*&]((?:Set|Registra_?|Register|Pon_)[A-Z]\w*)\s*\()");
     for (const char* carpeta : {"engine", "app"}) {
         for (const auto& e :
@@ -516,8 +516,8 @@ std::map<std::string, std::set<std::string>> SettersDeclarados() {
                 if (!(std::isalpha(static_cast<unsigned char>(d[0])) || d[0] == '_')) continue;
                 const std::string cabeza = d.substr(0, d.find('('));
                 if (cabeza.find("return") != std::string::npos || cabeza.find('=') != std::string::npos) continue;
-                std::smatch m;
-                if (std::regex_search(d, m, declaracion)) declarados[m[1].str()].insert(f);
+                test_support::RegexMatch m;
+                if (test_support::RegexFinds(d, m, declaracion)) declarados[m[1].str()].insert(f);
             }
         }
     }

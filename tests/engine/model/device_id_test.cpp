@@ -3,13 +3,13 @@
 // system version record.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/dataset/device_id.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -47,8 +47,8 @@ TEST_F(DeviceId, TheSecondCallAnswersFromTheCacheWithoutReadingAgain) {
 }
 
 TEST_F(DeviceId, AMissingOrDamagedIdentityGivesTheFallbackForm) {
-    const std::regex forma("[A-Z]{2}[0-9]{3}-[0-9]{3}");
-    EXPECT_TRUE(std::regex_match(std::string(kDeviceIdFallback), forma));
+    const test_support::Regex forma("[A-Z]{2}[0-9]{3}-[0-9]{3}");
+    EXPECT_TRUE(test_support::RegexMatches(std::string(kDeviceIdFallback), forma));
     const char* malos[] = {
         "",                                   // empty
         "0a1b2c3d4e5f60718293a4b5c6d7e8",     // short

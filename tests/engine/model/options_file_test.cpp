@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "settings/drawing_settings.h"
 #include "settings/secret_settings.h"
 #include "settings/time_settings.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -97,15 +97,15 @@ TTextos LeeTextos() {
     std::ifstream f(kTextos);
     EXPECT_TRUE(f.good()) << kTextos;
     std::string linea, seccion;
-    const std::regex entrada(R"(^\s*(\d+)\s*=(.*)$)");
+    const test_support::Regex entrada(R"(^\s*(\d+)\s*=(.*)$)");
     while (std::getline(f, linea)) {
         if (!linea.empty() && linea[0] == '[') {
             seccion = linea.substr(1, linea.find(']') - 1);
             continue;
         }
-        std::smatch m;
-        if (!std::regex_match(linea, m, entrada)) continue;
-        std::string resto = std::regex_replace(m[2].str(), std::regex(R"(\\\|)"), "\x01");
+        test_support::RegexMatch m;
+        if (!test_support::RegexMatches(linea, m, entrada)) continue;
+        std::string resto = test_support::RegexReplace(m[2].str(), test_support::Regex(R"(\\\|)"), "\x01");
         std::vector<std::string> partes;
         size_t a = 0;
         while (true) {
@@ -177,10 +177,9 @@ TEST_F(ShippedOptions, LanguageReferencesExistInBothLanguages) {
     const TTextos textos = LeeTextos();
     std::ifstream x(kFichero);
     const std::string contenido((std::istreambuf_iterator<char>(x)), std::istreambuf_iterator<char>());
-    const std::regex referencia(R"(\{([A-Z])(\d+)\})");
+    const test_support::Regex referencia(R"(\{([A-Z])(\d+)\})");
     int n = 0;
-    for (auto it = std::sregex_iterator(contenido.begin(), contenido.end(), referencia); it != std::sregex_iterator();
-         ++it, ++n) {
+    for (auto it = test_support::RegexIterator(contenido, referencia); it != test_support::RegexIterator(); ++it, ++n) {
         const std::string titulo = kSecciones[(*it)[1].str()[0] - 'A'];
         const int numero = std::stoi((*it)[2].str());
         auto s = textos.find(titulo);
@@ -273,11 +272,11 @@ std::string Etiquetado(const TItemXML& e, const char* atributo) {
 }
 
 void TextosDeOpciones(const TItemXML& nodo, const std::string& padre, std::multimap<int, std::string>& out) {
-    const std::regex referencia(R"(^\{G(\d+)\}$)");
+    const test_support::Regex referencia(R"(^\{G(\d+)\}$)");
     for (const char* atributo : {"name", "description", "Text"}) {
         const std::string v = nodo.Atributo(atributo).c_str();
-        std::smatch m;
-        if (std::regex_match(v, m, referencia))
+        test_support::RegexMatch m;
+        if (test_support::RegexMatches(v, m, referencia))
             out.emplace(std::stoi(m[1].str()),
                         Etiquetado(nodo, atributo) + (nodo.nom == "Value" ? " of " + padre : ""));
         else
@@ -323,9 +322,9 @@ TEST_F(ShippedOptions, EveryOptionReadsATextOfItsOwn) {
 // The name a row shows in a language (0 English, 1 Spanish): its section G text, or the name as it stands.
 std::string NombreFila(const TItemXML& e, const std::map<int, std::vector<std::string>>& g, size_t idioma) {
     const std::string v = e.Atributo("name").c_str();
-    std::smatch m;
-    static const std::regex referencia(R"(^\{G(\d+)\}$)");
-    if (!std::regex_match(v, m, referencia)) return v;
+    test_support::RegexMatch m;
+    static const test_support::Regex referencia(R"(^\{G(\d+)\}$)");
+    if (!test_support::RegexMatches(v, m, referencia)) return v;
     auto t = g.find(std::stoi(m[1].str()));
     return t != g.end() && idioma < t->second.size() ? t->second[idioma] : v;
 }
@@ -363,11 +362,10 @@ void CondicionesDePagina(const TItemXML& pagina) {
     for (int i = 0; i < pagina.Numero_Items(); ++i)
         if (pagina.Item(i).nom == "Property" && pagina.Item(i).Atributo("proto").atoi() == 0)
             filas.push_back(&pagina.Item(i));
-    static const std::regex termino(R"(([iIsS])(\d+)(==|!=)?)");
+    static const test_support::Regex termino(R"(([iIsS])(\d+)(==|!=)?)");
     for (size_t fila = 0; fila < filas.size(); ++fila) {
         const std::string condicion = filas[fila]->Atributo("visible").c_str();
-        for (auto it = std::sregex_iterator(condicion.begin(), condicion.end(), termino); it != std::sregex_iterator();
-             ++it) {
+        for (test_support::RegexIterator it(condicion, termino), fin; it != fin; ++it) {
             const char letra = (*it)[1].str()[0];
             const int n = std::stoi((*it)[2].str());
             const int objetivo = letra == 'i' || letra == 's' ? n - 1 : int(fila) - n;

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <span>
@@ -16,6 +15,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -181,11 +181,11 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
         "engine/viewer/viewer_files_open.cpp",
         "engine/viewer/viewer_answers.cpp",
     };
-    const std::regex numero(R"((case [0-9]{2,}:|comanda [=!]= [0-9]{2,}|\bkComanda\w* = [0-9]+\b(?!\.)))");
+    const test_support::Regex numero(R"((case [0-9]{2,}:|comanda [=!]= [0-9]{2,}|\bkComanda\w* = [0-9]+\b(?!\.)))");
     for (const char* f : kFicheros) {
         const std::string texto = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/" + f);
         ASSERT_FALSE(texto.empty()) << f;
-        for (std::sregex_iterator m(texto.begin(), texto.end(), numero), fin; m != fin; ++m)
+        for (test_support::RegexIterator m(texto, numero), fin; m != fin; ++m)
             ADD_FAILURE() << f << ": " << m->str();
     }
     // The command tables (executor rows, the device's own and no-effect lists, the properties commands, the
@@ -195,18 +195,18 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
         "engine/model/dataset/commands.cpp", "app/navpages/page_map.cpp",
         "app/pages/page_data_tree.cpp",
     };
-    const std::regex fila(R"(\{\s*[0-9]{2,}\s*,)");
-    const std::regex suelto(R"((^|[^\w.])[0-9]{2,}\b)");
+    const test_support::Regex fila(R"(\{\s*[0-9]{2,}\s*,)");
+    const test_support::Regex suelto(R"((^|[^\w.])[0-9]{2,}\b)");
     for (const char* f : kTablas) {
         const std::string texto = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/" + f);
         ASSERT_FALSE(texto.empty()) << f;
-        for (std::sregex_iterator m(texto.begin(), texto.end(), fila), fin; m != fin; ++m)
+        for (test_support::RegexIterator m(texto, fila), fin; m != fin; ++m)
             ADD_FAILURE() << f << ": a row " << m->str();
         // The initialisers of the file's arrays ("[] = {" up to "};").
         for (size_t i = texto.find("[] = {"); i != std::string::npos; i = texto.find("[] = {", i + 1)) {
             const size_t fin_lista = texto.find("};", i);
             const std::string cuerpo = texto.substr(i + 6, fin_lista - i - 6);
-            for (std::sregex_iterator n(cuerpo.begin(), cuerpo.end(), suelto), fin; n != fin; ++n)
+            for (test_support::RegexIterator n(cuerpo, suelto), fin; n != fin; ++n)
                 ADD_FAILURE() << f << ": an entry " << n->str();
         }
     }
@@ -214,9 +214,10 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
 
 // The arguments of every call of a function in a source text (the text between the call's parentheses, split
 // at its own commas).
-std::vector<std::vector<std::string>> ArgumentosDeLlamadas(const std::string& texto, const std::regex& llamada) {
+std::vector<std::vector<std::string>> ArgumentosDeLlamadas(const std::string& texto,
+                                                           const test_support::Regex& llamada) {
     std::vector<std::vector<std::string>> llamadas;
-    for (std::sregex_iterator m(texto.begin(), texto.end(), llamada), fin; m != fin; ++m) {
+    for (test_support::RegexIterator m(texto, llamada), fin; m != fin; ++m) {
         std::vector<std::string> args(1);
         int nivel = 1;
         for (size_t i = size_t(m->position() + m->length()); i < texto.size() && nivel > 0; ++i) {
@@ -262,11 +263,12 @@ const char* const kConNumerosPropios[] = {
 // no window message is defined by its number.
 TEST(SystemNumbers, MessageBoxesAndWindowMessagesTakeTheTablesNumbers) {
     const std::string literal = R"((0x[0-9a-fA-F]+|[0-9]+))";
-    const std::regex numero("^\\s*" + literal + "(\\s*\\|\\s*" + literal + ")*\\s*$");
-    const std::regex caja(R"(\b(Show)?MessageBox\()");
-    const std::regex identificador(R"([A-Za-z_]\w*)");
-    const std::regex respuesta(R"(\bk\w*Respuesta(Si|No|Ok|Cancelar)\w*\s*=\s*[1267]\s*;)");
-    const std::regex ventana("\\b(WM_\\w+|kWm\\w+)\\s*=\\s*" + literal + "|\\{\\s*" + literal + "\\s*,\\s*\"WM_");
+    const test_support::Regex numero("^\\s*" + literal + "(\\s*\\|\\s*" + literal + ")*\\s*$");
+    const test_support::Regex caja(R"(\b(Show)?MessageBox\()");
+    const test_support::Regex identificador(R"([A-Za-z_]\w*)");
+    const test_support::Regex respuesta(R"(\bk\w*Respuesta(Si|No|Ok|Cancelar)\w*\s*=\s*[1267]\s*;)");
+    const test_support::Regex ventana("\\b(WM_\\w+|kWm\\w+)\\s*=\\s*" + literal + "|\\{\\s*" + literal +
+                                      "\\s*,\\s*\"WM_");
     const std::set<std::string> fuera(std::begin(kConNumerosPropios), std::end(kConNumerosPropios));
     int cajas = 0;
     for (const char* carpeta : {"engine", "app"}) {
@@ -284,9 +286,9 @@ TEST(SystemNumbers, MessageBoxesAndWindowMessagesTakeTheTablesNumbers) {
             std::istringstream lector(texto);
             for (std::string l; std::getline(lector, l);) {
                 if ((l.find("WM_") != std::string::npos || l.find("kWm") != std::string::npos) &&
-                    std::regex_search(l, ventana))
+                    test_support::RegexFinds(l, ventana))
                     ADD_FAILURE() << f << ": a window message by number: " << l;
-                if (l.find("Respuesta") != std::string::npos && std::regex_search(l, respuesta))
+                if (l.find("Respuesta") != std::string::npos && test_support::RegexFinds(l, respuesta))
                     ADD_FAILURE() << f << ": a message box answer by number: " << l;
                 lineas.push_back(std::move(l));
             }
@@ -295,16 +297,16 @@ TEST(SystemNumbers, MessageBoxesAndWindowMessagesTakeTheTablesNumbers) {
                 if (args.size() < 3) continue;
                 ++cajas;
                 const std::string& estilo = args[2];
-                if (std::regex_match(estilo, numero)) {
+                if (test_support::RegexMatches(estilo, numero)) {
                     ADD_FAILURE() << f << ": a message box styled " << estilo;
                     continue;
                 }
                 // A constant of the file that holds a bare number.
-                for (std::sregex_iterator n(estilo.begin(), estilo.end(), identificador), fin; n != fin; ++n) {
-                    const std::regex copia("\\b" + n->str() + "\\s*=\\s*" + literal + "(\\s*\\|\\s*" + literal +
-                                           ")*\\s*[;,]");
+                for (test_support::RegexIterator n(estilo, identificador), fin; n != fin; ++n) {
+                    const test_support::Regex copia("\\b" + n->str() + "\\s*=\\s*" + literal + "(\\s*\\|\\s*" +
+                                                    literal + ")*\\s*[;,]");
                     for (const std::string& l : lineas)
-                        if (l.find(n->str()) != std::string::npos && std::regex_search(l, copia))
+                        if (l.find(n->str()) != std::string::npos && test_support::RegexFinds(l, copia))
                             ADD_FAILURE() << f << ": " << n->str() << " copies a message box style's number";
                 }
             }
@@ -316,8 +318,8 @@ TEST(SystemNumbers, MessageBoxesAndWindowMessagesTakeTheTablesNumbers) {
 // The body of every SetMenuPopup definition of a source text.
 std::vector<std::string> CuerposMenuSystemNumbers(const std::string& texto) {
     std::vector<std::string> cuerpos;
-    const std::regex cabecera(R"(::SetMenuPopup\([^)]*\)\s*(const\s*)?\{)");
-    for (std::sregex_iterator m(texto.begin(), texto.end(), cabecera), fin; m != fin; ++m) {
+    const test_support::Regex cabecera(R"(::SetMenuPopup\([^)]*\)\s*(const\s*)?\{)");
+    for (test_support::RegexIterator m(texto, cabecera), fin; m != fin; ++m) {
         const size_t inicio = size_t(m->position() + m->length()) - 1;
         int nivel = 0;
         size_t i = inicio;
@@ -333,9 +335,9 @@ std::vector<std::string> CuerposMenuSystemNumbers(const std::string& texto) {
 // The switches of an element's context menu are asked for and read by their names: no menu builds its own
 // copy of a bit, casts a bare number to the switches or tests them against one.
 TEST(SystemNumbers, MenuSwitchesAreAskedAndReadByName) {
-    const std::regex copia(R"(\bk(Flags?|Tipo)?Menu\w*\s*=\s*0x[0-9a-fA-F]+)");
-    const std::regex molde(R"(EFlagsContextMenuElemGPS>?\s*\(\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\s*\))");
-    const std::regex prueba(R"(\b(f|flags|flags_menu)\)?\s*(&|==|!=)\s*\(?\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\b)");
+    const test_support::Regex copia(R"(\bk(Flags?|Tipo)?Menu\w*\s*=\s*0x[0-9a-fA-F]+)");
+    const test_support::Regex molde(R"(EFlagsContextMenuElemGPS>?\s*\(\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\s*\))");
+    const test_support::Regex prueba(R"(\b(f|flags|flags_menu)\)?\s*(&|==|!=)\s*\(?\s*(0x[0-9a-fA-F]+|[1-9][0-9]*)\b)");
     int leidos = 0;
     for (const char* carpeta : {"engine", "app"}) {
         for (const auto& e :
@@ -349,13 +351,13 @@ TEST(SystemNumbers, MenuSwitchesAreAskedAndReadByName) {
             std::istringstream lineas(texto);
             for (std::string l; std::getline(lineas, l);) {
                 if (l.find("Menu") == std::string::npos) continue;
-                if (std::regex_search(l, copia) || (menus && std::regex_search(l, molde)))
+                if (test_support::RegexFinds(l, copia) || (menus && test_support::RegexFinds(l, molde)))
                     ADD_FAILURE() << f << ": " << l;
             }
             if (!menus) continue;
             ++leidos;
             for (const std::string& cuerpo : CuerposMenuSystemNumbers(texto))
-                for (std::sregex_iterator m(cuerpo.begin(), cuerpo.end(), prueba), fin; m != fin; ++m)
+                for (test_support::RegexIterator m(cuerpo, prueba), fin; m != fin; ++m)
                     ADD_FAILURE() << f << ": " << m->str();
         }
     }

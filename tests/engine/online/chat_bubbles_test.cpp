@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "online/friend_chat.h"
 #include "online/friends_list.h"
 #include "test_support/golden_image.h"
+#include "test_support/regex.h"
 
 namespace {
 
@@ -265,12 +265,13 @@ TEST(ChatBubbles, TimeIsHoursTodayAndTheDateOtherDays) {
     c.dc.UseFontCallbacks(true);
     today->PintaGloboChat(c.dc, TRectIG(0, 0, 480, 10), false, false);
     ASSERT_EQ(g_drawn.size(), 2u);
-    EXPECT_TRUE(std::regex_match(g_drawn[1].text, std::regex(R"(\d\d:\d\d)"))) << g_drawn[1].text;
+    EXPECT_TRUE(test_support::RegexMatches(g_drawn[1].text, test_support::Regex(R"(\d\d:\d\d)"))) << g_drawn[1].text;
     EXPECT_EQ(g_drawn[1].flags, 0x15);
     g_drawn.clear();
     before->PintaGloboChat(c.dc, TRectIG(0, 100, 480, 110), false, false);
     ASSERT_EQ(g_drawn.size(), 2u);
-    EXPECT_TRUE(std::regex_search(g_drawn[1].text, std::regex(R"(2020.09.1[34].*\d\d:\d\d)"))) << g_drawn[1].text;
+    EXPECT_TRUE(test_support::RegexFinds(g_drawn[1].text, test_support::Regex(R"(2020.09.1[34].*\d\d:\d\d)")))
+        << g_drawn[1].text;
     g_drawn.clear();
     never->PintaGloboChat(c.dc, TRectIG(0, 200, 480, 210), false, false);
     EXPECT_EQ(g_drawn.size(), 1u) << "no time without one";

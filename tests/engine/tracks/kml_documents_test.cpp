@@ -13,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "test_support/fixture_table.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/loopback_http_server.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 #include "tracks/kml_documents.h"
 #include "tracks/route.h"
@@ -508,7 +508,8 @@ TEST_F(KmlWriterTest, DocumentStructureTuplesAndColour) {
         std::istringstream tuplas(texto.substr(inicio, texto.find('<', inicio) - inicio));
         std::string tupla;
         while (tuplas >> tupla)
-            EXPECT_TRUE(std::regex_match(tupla, std::regex("-?[0-9]+\\.[0-9]{15},-?[0-9]+\\.[0-9]{15}(,-?[0-9]+)?")))
+            EXPECT_TRUE(test_support::RegexMatches(
+                tupla, test_support::Regex("-?[0-9]+\\.[0-9]{15},-?[0-9]+\\.[0-9]{15}(,-?[0-9]+)?")))
                 << tupla;
     }
     EXPECT_NE(texto.find("45.250000152736902,2301<"), std::string::npos) << "the stored point, not the typed one";

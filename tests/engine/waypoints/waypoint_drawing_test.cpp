@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
-#include <regex>
 #include <set>
 #include <memory>
 #include <string>
@@ -26,6 +25,7 @@
 #include "model/forms/symbol_lists.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_drawing.h"
@@ -654,9 +654,9 @@ TEST(ShippedSymbols, EveryDemonstrationWaypointFindsItsSymbolInThePack) {
     // The demonstration's waypoints name their kind of place as their symbol; each is in the shipped pack,
     // so the map shows the symbol and never a cross.
     const std::string gpx = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/data/demo/monaco_pois.gpx");
-    const std::regex sym("<sym>([^<]*)</sym>");
+    const test_support::Regex sym("<sym>([^<]*)</sym>");
     std::set<std::string> simbolos;
-    for (std::sregex_iterator it(gpx.begin(), gpx.end(), sym), end; it != end; ++it)
+    for (test_support::RegexIterator it(gpx, sym), end; it != end; ++it)
         simbolos.insert((*it)[1].str());
     EXPECT_GE(simbolos.size(), 15u);
     for (const std::string& s : simbolos) {

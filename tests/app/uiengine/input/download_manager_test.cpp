@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/uiengine/input/download_manager.h"
 #include "graphics/dib.h"
 #include "test_support/loopback_http_server.h"
+#include "test_support/regex.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 
@@ -129,7 +129,7 @@ TEST_F(DownloadTest, EmptyTargetGivesATemporaryNameAndAPngIsShown) {
     const std::vector<std::string> files = FilesInFolder(folder.Root());
     ASSERT_EQ(files.size(), 1u);
     const std::string expected = "tempuiedm" + std::to_string(element->uniqueNumber) + "[0-9A-V]{8}\\.png";
-    EXPECT_TRUE(std::regex_match(files[0], std::regex(expected))) << files[0];
+    EXPECT_TRUE(test_support::RegexMatches(files[0], test_support::Regex(expected))) << files[0];
     ASSERT_NE(element->imageBitmap, nullptr);
     EXPECT_GT(element->imageBitmap->Width(), 0);
     EXPECT_EQ(page.names, (std::vector<std::string>{"imageAsyncEnd"}));
