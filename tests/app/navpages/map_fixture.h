@@ -189,6 +189,21 @@ protected:
         root->Relayout();
         return root;
     }
+    // The root page closed and made again at w x h, its map page drawn and laid out: the same page at another
+    // screen size.
+    TPageMain* Restart(int w, int h) {
+        if (root) {
+            engine->pages.Elimina_Ptr(root);
+            delete root;
+            root = nullptr;
+            App().rootPage = nullptr;
+            App().mapPage = nullptr;
+        }
+        Start(w, h);
+        if (Map()) Map()->RefreshPage();
+        root->Relayout();
+        return root;
+    }
     TPageMap* Map() { return static_cast<TPageMap*>(root ? root->mapPage : nullptr); }
     // Sends a command to the root page as the window procedure does; answers its handled flag.
     int Send(const char* name, int y = 0, int x = 0, const char* argument = nullptr) {

@@ -392,17 +392,8 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
         int w, h;
     } tamanyos[] = {{800, 480}, {480, 800}};
     for (const Caso& t : tamanyos) {
-        if (root) {
-            engine->pages.Elimina_Ptr(root);
-            delete root;
-            root = nullptr;
-            App().rootPage = nullptr;
-            App().mapPage = nullptr;
-        }
-        Start(t.w, t.h);
+        Restart(t.w, t.h);
         ASSERT_NE(Map(), nullptr);
-        Map()->RefreshPage();
-        root->Relayout();
         const std::string tam = std::to_string(t.w) + "x" + std::to_string(t.h);
 
         // The data strip's speed field has a speed control of its own: the page's is the one in its box.
@@ -462,17 +453,8 @@ TEST_F(ElementMap, MapPageControlsOverlapNothingOnASmallScreen) {
         int w, h;
     } tamanyos[] = {{480, 272}, {800, 480}};
     for (const Caso& t : tamanyos) {
-        if (root) {
-            engine->pages.Elimina_Ptr(root);
-            delete root;
-            root = nullptr;
-            App().rootPage = nullptr;
-            App().mapPage = nullptr;
-        }
-        Start(t.w, t.h);
+        Restart(t.w, t.h);
         ASSERT_NE(Map(), nullptr);
-        Map()->RefreshPage();
-        root->Relayout();
         const std::string tam = std::to_string(t.w) + "x" + std::to_string(t.h);
         std::vector<std::pair<std::string, TRectIG>> v;
         ControlesVistos(*Map(), v);
