@@ -1643,8 +1643,9 @@ bool MenuImages(const std::string& skin) {
     std::filesystem::create_directories(skin + "/MainMenu");
     std::filesystem::create_directories(skin + "/tools");
     bool ok = true;
-    // The main menu's entries and the tools menu's, which a main menu of the tools shows as tiles too.
-    for (const char* lista : {"SvMenuMAIN_D.qxml", "SvTools_D.qxml"})
+    // The main menu's entries, the tools menu's, which a main menu of the tools shows as tiles too, and the
+    // toolbar's, whose commands a user may put in a menu of theirs (the track log's record switch among them).
+    for (const char* lista : kListasDefecto)
         for (int comanda : ComandasDeLista(lista)) {
             if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
             ok = ok &&
