@@ -80,7 +80,7 @@ public:
     const TStringNomFitx& FicheroWorkspace() const { return workspace_; }
     int ModoVistaGuardado() const { return modo_vista_guardado_; }
 
-    // ---- The device viewer's callbacks into the program ----
+    // ---- The device viewer's callbacks into the program (device_viewer.cpp) ----
     TCallbacksVisorDevice& CallbacksDevice() { return callbacks_device_; }
     // Switches the program's theme by name; an empty name asks for "green". Nothing unregistered.
     void CambiaTemaUI(const char* tema);
@@ -112,7 +112,7 @@ public:
     // When the last command reached the viewer (UTC; see MarcaComanda and ComandaVista).
     const TTempsUTC& UltimaComanda() const { return tiempo_comanda_; }
 
-    // ---- Global fields and the data-field menu ----
+    // ---- Global fields and the data-field menu (device_viewer.cpp) ----
     // The viewer's own global fields (29, 319, 352, 374, 554-556, 831, 2213, 2706); the data set answers
     // the others.
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
@@ -122,13 +122,13 @@ public:
     // The values answered as global fields 554 to 556 (no engine operation writes them yet).
     uint8_t valores_externos[3] = {0, 0, 0};
 
-    // ---- The viewer as the data tree's root ----
+    // ---- The viewer as the data tree's root (device_viewer.cpp) ----
     // The data set's containers, in this order: the map set, the track files, the waypoint files, the POI
     // files, the route files and the relief set. Answers the vector's count.
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return datos_device_ ? 1 : 0; }
 
-    // ---- Storage cards, data folders and the map index ----
+    // ---- Storage cards, data folders and the map index (device_viewer.cpp) ----
     // A card was inserted: after espera_ms (on the user-interface thread, from the deferred-call queue)
     // the data folders are checked without creating them and the map index is loaded again.
     void Reindexa_Tras_Tarjeta(int espera_ms);
@@ -136,7 +136,7 @@ public:
     // when they all exist. With crear the missing ones are made and the user is told ({H236}); without,
     // the user is asked ({H235}); yes runs the check again with crear, no tells {H237}.
     void Comprueba_Carpetas_Datos(bool crear);
-    // ---- Answers of the program's pages (the engine interface's End* completions) ----
+    // ---- Answers of the program's pages, the engine interface's End* completions (viewer_answers.cpp) ----
     // A continuation with a target (callback or dispatcher) takes the answer code (and, for text input,
     // the text) and is fired on the user-interface thread; the pending request is not looked at then.
     // Otherwise the pending request's own handler acts; a kind with no handler here is left as it is.
@@ -161,7 +161,7 @@ public:
     // Repaint requests since construction.
     int PeticionesRepintado() const { return peticiones_repintado_; }
 
-    // ---- TVisorDatos ----
+    // ---- TVisorDatos (device_viewer.cpp) ----
     // The data set's refresh: a (force fit) and c (flags) go to the common viewer's data refresh.
     int Actu_Rect_Datos(int a, int b, int c) override;
     using TVisor_Orvandal_Comun::Actu_Rect_Datos;
@@ -399,7 +399,7 @@ public:
     // The program runs in the background (the program sets it).
     bool en_segundo_plano = false;
 
-    // ---- GPS messages and the screen policy (moving_map_state.cpp) ----
+    // ---- GPS messages and the screen policy (moving_map_state.cpp), the tile refresh (map_view_operations.cpp) ----
     // With a position source running the moving map is cancelled; then, unless an error box is open, the
     // text is shown ({E1}, style 16) and error_gps_mostrado is set.
     void Muestra_Error_GPS(const char* texto) override;

@@ -4,7 +4,7 @@
 // image picker, and the switch of a map's tile display. The engine facade makes the one viewer (the
 // device viewer, device_viewer.h) and passes it the commands of menus and pages.
 //
-// Files: the class's methods are defined in 52 files of this folder, one family each; the section of the
+// Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
 // class below that declares a family names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
@@ -23,7 +23,7 @@
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
 //     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
-//     hit_test.cpp, viewer_selection.cpp (selection and focus), point_picking.cpp, view3d_paint.cpp.
+//     hit_test.cpp, viewer_selection.cpp (selection and focus), point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
 //   The live position and navigation: viewer_live.cpp (a fix's path), proximity_alerts.cpp,
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
@@ -253,14 +253,14 @@ public:
     // Asks for a repaint of the map view (nothing without a map view).
     virtual void Repinta_Visor() {}
 
-    // ---- Callbacks into the program ----
+    // ---- Callbacks into the program (viewer.cpp) ----
     TCallbacksVisorComun& Callbacks() { return callbacks_; }
     // A text input page for the pending request kind on the element: false (no call, nothing pending)
     // without the program's callback.
     bool PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
                    const char* inicial, TFuncEvent* continuacion = nullptr);
 
-    // ---- The root of the element trees (TVisorRaiz and TElementoGPS) ----
+    // ---- The root of the element trees (TVisorRaiz and TElementoGPS; viewer.cpp) ----
     // Parks the element in the data set for its late deletion; false without a data set.
     bool GarbageDelete(TElementoGPS* elemento) override;
     // An element dies: every word of the viewer that points at it is cleared.
@@ -271,7 +271,7 @@ public:
     // The first relief layer's altitude (altitude_service.cpp).
     bool GetAltitude(TPuntoCoord& punto, int& pendiente) override;
 
-    // ---- Errors for the user ----
+    // ---- Errors for the user (viewer.cpp) ----
     // "noerror" shows nothing, a leading "@" shows the rest as information, an empty text is only logged.
     virtual void ShowError(const char* texto);
     // From any thread: the text is queued and shown by ShowError on the user-interface thread; dropped
@@ -280,7 +280,7 @@ public:
     // Deferred errors waiting for the user-interface thread.
     int ErroresDiferidosPendientes() const;
 
-    // ---- Friends: appointments, expenses and pictures ----
+    // ---- Friends: appointments, expenses and pictures (viewer_friends.cpp) ----
     // Sends a message to the friend (to the service without one); an empty text with a friend sends
     // nothing. The new message, selected; null (the error shown) on failure.
     TElementoGPS* Friends_SendMessage(TElementoGPS* amigo, const char* texto, int tipo, const char* fichero,
@@ -320,7 +320,7 @@ public:
     // The template of an activity: its own when it exists, else its family's, else template 4.
     static int Plantilla_Actividad(int actividad);
 
-    // ---- Maps ----
+    // ---- Maps (viewer.cpp) ----
     // The tile display of the map the element lies in: mode 2 switches the map's own tile drawing on, -1
     // switches the setting [Mapa] Draw_Map_File_Tiles, 0 sets it off, any other on; while either is on the
     // map becomes current (the view kept) and goes to the front, and its tile list reads its entries.
@@ -839,7 +839,7 @@ public:
     // ahead of the focus element).
     virtual bool Ventana_Mapa_Especial(int /*modo*/) { return false; }
 
-    // ---- Questions to the user and their answers ----
+    // ---- Questions to the user and their answers (text_input.cpp) ----
     // Pending request kinds that the common viewer asks and answers.
     static constexpr int kPeticionReduccion = 10;       // number of points of a track (text)
     static constexpr int kPeticionRutaDesdeTrack = 11;  // route points from a track (text)

@@ -14,7 +14,9 @@ exact, and a name no source needs goes too.
 
     tools/architecture/folder_graph.py           rewrites the drawing; reports USES lists that differ (status 1)
     tools/architecture/folder_graph.py --check   changes nothing; status 1 when the drawing is stale or a list differs
-The test architecture.folder_graph (tests/engine/startup) runs the second form.
+    tools/architecture/folder_graph.py --uses    changes nothing; prints each folder's USES as its sources need it
+The test architecture.folder_graph (tests/engine/startup) runs the second form; architecture.folder_graph_script
+checks the script itself on a small tree of its own.
 """
 import argparse
 import os
@@ -122,6 +124,15 @@ class Side:
             lines.append("| %s | %s | %s |" % (f, ", ".join(uses) or "-", ", ".join(used_by) or "-"))
         return lines
 
+    def needed(self):
+        """Each folder's USES line as its sources need it, highest folder first (the layer order of the lists)."""
+        order = {f: i for i, f in enumerate(self.folders)}
+        lines = []
+        for f in sorted(self.folders, key=lambda x: -order[x]):
+            uses = sorted(self.real[f], key=lambda x: -order.get(x, -1))
+            lines.append("%s/%s USES%s" % (self.base, f, "".join(" " + u for u in uses)))
+        return lines
+
     def mismatches(self, root):
         problems = []
         for f in self.folders:
@@ -138,12 +149,17 @@ class Side:
 def main():
     parser = argparse.ArgumentParser(description="Draws the folder graph into docs/architecture.md")
     parser.add_argument("--check", action="store_true", help="change nothing; fail when stale or a list differs")
+    parser.add_argument("--uses", action="store_true", help="change nothing; print the USES each folder needs")
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
     args = parser.parse_args()
     root = os.path.abspath(args.root)
 
     sides = [Side(root, "The engine (folders of engine/)", "ORVAN_ENGINE_LAYERS", "engine", "orvan_engine_folder", ""),
              Side(root, "The program (folders of app/)", "ORVAN_APP_LAYERS", "app", "orvan_app_folder", "app/")]
+    if args.uses:
+        for side in sides:
+            print("\n".join(side.needed()))
+        return 0
     block = [BEGIN, ""]
     for side in sides:
         block += side.drawing() + [""]
