@@ -4,10 +4,13 @@
 // nearest-neighbour query (GEOSSTRtree_nearest_generic) asked 50 times, each time with the cameras
 // already found put out of reach by its distance callback. Both must find the same nearest camera, and
 // the 50 found are compared. GEOS's single nearest (GEOSSTRtree_nearest) is paired with the same query
-// of ours, its label saying that GEOS finds one camera where we make 50 results. Like for like too, the same
-// query against Boost.Geometry's R-tree k-nearest (50 nearest, the same plane as GEOS's) and against the
-// linear scan our index replaced (every camera measured on the sphere, the 50 nearest made into the same
-// results), which must give our answer exactly. Layer files: writing
+// of ours, its label saying that GEOS finds one camera where we make 50 results. Against Boost.Geometry's
+// R-tree k-nearest on the same plane as GEOS's (50 values in no order: times only, as that is less work
+// than ours), and like for like against the same R-tree over the cameras in Boost's own spherical
+// coordinates, its 50 measured as ours are and sorted (BM_Cercanos, our choice of the 50 before any result
+// is made) and then made into the same results (BM_Lista_Cercanos); and against the linear scan our index
+// replaced (every camera measured on the sphere, the 50 nearest made into the same results), which must
+// give our answer exactly. Layer files: writing
 // and reading a "qlayb" of 5,000 layers (no other library reads the format; the rows stand alone). The
 // datum table comes from the program's data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
@@ -160,6 +163,58 @@ BoostRTree& B() {
     return b;
 }
 
+// Boost.Geometry's R-tree over the same cameras in its own spherical coordinates (degrees), packed once:
+// its k-nearest ranks them on the sphere as we do. Like for like with ours, each of the 50 it finds is
+// then measured as ours measures (TPuntoCoord::Distancia's great circle) and the 50 sorted, nearest
+// first, ties in the file's order; with BoostEsferaLista they are made into the same search results.
+struct BoostEsfera {
+    using Punto =
+        boost::geometry::model::point<double, 2, boost::geometry::cs::spherical_equatorial<boost::geometry::degree>>;
+    using Valor = std::pair<Punto, int>;
+    boost::geometry::index::rtree<Valor, boost::geometry::index::quadratic<16>> arbol;
+    static std::vector<Valor> Valores() {
+        Camaras& c = C();
+        std::vector<Valor> v;
+        for (int i = 0; i < c.fichero.Count(); ++i) {
+            const TPuntoCoord& p = c.fichero.At(i)->punto;
+            v.push_back({Punto(p.Longitud(), p.Latitud()), i});
+        }
+        return v;
+    }
+    BoostEsfera() : arbol(Valores()) {}
+    void Cercanos(const TPuntoCoord& q, std::vector<Valor>& hallados, std::vector<TBalizasPOIs::TCercano>& r) const {
+        hallados.clear();
+        arbol.query(boost::geometry::index::nearest(Punto(q.Longitud(), q.Latitud()), unsigned(kVecinos)),
+                    std::back_inserter(hallados));
+        const TBalizasPOIs& f = C().fichero;
+        r.clear();
+        for (const Valor& v : hallados)
+            r.push_back({float(q.Distancia(f.At(v.second)->punto, 1)), v.second});
+        std::sort(r.begin(), r.end(), [](const TBalizasPOIs::TCercano& a, const TBalizasPOIs::TCercano& b) {
+            return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
+        });
+    }
+};
+BoostEsfera& BE() {
+    static BoostEsfera b;
+    return b;
+}
+
+// The results of a choice of cameras as ours makes them.
+void Resultados(const TBalizasPOIs& f, const std::vector<TBalizasPOIs::TCercano>& elegidos, VectorP<TGeoCode>& r) {
+    for (const TBalizasPOIs::TCercano& e : elegidos) {
+        const TBaliza* b = f.At(e.indice);
+        auto* g = new TGeoCode;
+        g->distancia = e.distancia;
+        g->coord = b->punto;
+        g->nombre = b->GetSubString(TBaliza::kNombre);
+        g->SetNombre(TStringNomFitx(g->nombre.c_str()));
+        g->icono = b->icono;
+        g->icono_buscado = true;
+        r.Inserta(g);
+    }
+}
+
 // The linear scan: every camera measured as ours does, the 50 nearest (ties in the file's order) made into
 // the same results.
 void ListaLineal(const TBalizasPOIs& f, const TPuntoCoord& p, VectorP<TGeoCode>& r) {
@@ -169,17 +224,10 @@ void ListaLineal(const TBalizasPOIs& f, const TPuntoCoord& p, VectorP<TGeoCode>&
         todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
     const auto fin = todas.begin() + std::min<std::ptrdiff_t>(kVecinos, std::ptrdiff_t(todas.size()));
     std::partial_sort(todas.begin(), fin, todas.end());
-    for (auto it = todas.begin(); it != fin; ++it) {
-        const TBaliza* b = f.At(it->second);
-        auto* g = new TGeoCode;
-        g->distancia = it->first;
-        g->coord = b->punto;
-        g->nombre = b->GetSubString(TBaliza::kNombre);
-        g->SetNombre(TStringNomFitx(g->nombre.c_str()));
-        g->icono = b->icono;
-        g->icono_buscado = true;
-        r.Inserta(g);
-    }
+    std::vector<TBalizasPOIs::TCercano> elegidos;
+    for (auto it = todas.begin(); it != fin; ++it)
+        elegidos.push_back({it->first, it->second});
+    Resultados(f, elegidos, r);
     Ordena_Y_Corta_GeoCodes(r);
 }
 
@@ -224,14 +272,13 @@ orvan_bench::Verdict MismoMasCercano() {
     return VeredictoVecinos("GEOS", "GEOS's", iguales, comunes, total);
 }
 
-const bool kPair = orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query (ours: sorted results)",
-                                     "BM_Lista_Cercanos", "BM_GEOS_STRtree_50Nearest", "GEOS",
-                                     [] { return orvan_bench::TimesOnly(MismoMasCercano()); });
+const bool kPair =
+    orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query (ours: sorted results)", "BM_Lista_Cercanos",
+                      "BM_GEOS_STRtree_50Nearest", "GEOS", [] { return orvan_bench::TimesOnly(MismoMasCercano()); });
 // The nearest camera: our only query makes the 50 nearest as sorted search results, GEOS finds one.
-const bool kPairNearest =
-    orvan_bench::Pair("Nearest of 15,000 speed cameras, per query (ours: 50 sorted results; GEOS: the nearest only)",
-                      "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS",
-                      [] { return orvan_bench::TimesOnly(MismoMasCercano()); });
+const bool kPairNearest = orvan_bench::Pair(
+    "Nearest of 15,000 speed cameras, per query (ours: 50 sorted results; GEOS: the nearest only)", "BM_Lista_Cercanos",
+    "BM_GEOS_STRtree_Nearest", "GEOS", [] { return orvan_bench::TimesOnly(MismoMasCercano()); });
 
 // The linear scan must give our 50 exactly: the same distances and the same cameras, in the same order.
 orvan_bench::Verdict MismosQueLineal() {
@@ -281,12 +328,82 @@ orvan_bench::Verdict MismosQueBoost() {
     return VeredictoVecinos("R-tree", "its", iguales, comunes, total);
 }
 
+// Boost's k-nearest on its sphere against our choice: the same 50 distances, nearest first, for every query
+// (two cameras of the same distance at the 50th place may differ).
+orvan_bench::Verdict MismosQueBoostEsfera() {
+    Camaras& c = C();
+    int iguales = 0;
+    std::vector<BoostEsfera::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> suyos, nuestros;
+    for (int k = 0; k < kConsultas; ++k) {
+        c.fichero.Cercanos(c.consultas[size_t(k)], nuestros);
+        BE().Cercanos(c.consultas[size_t(k)], hallados, suyos);
+        bool igual = nuestros.size() == size_t(kVecinos) && suyos.size() == size_t(kVecinos);
+        for (size_t i = 0; igual && i < nuestros.size(); ++i)
+            igual = nuestros[i].distancia == suyos[i].distancia;
+        iguales += igual;
+    }
+    orvan_bench::Verdict v;
+    v.same = iguales == kConsultas;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
+               " queries give the same 50 distances, nearest first";
+    return v;
+}
+
 const bool kPairLineal =
     orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query: index against linear scan", "BM_Lista_Cercanos",
                       "BM_Lista_Cercanos_Lineal", "linear scan", MismosQueLineal);
+// Ours makes sorted search results on the sphere, the R-tree here hands 50 values in no order on a plane:
+// the times stand side by side.
 const bool kPairBoost = orvan_bench::Pair(
     "50 nearest of 15,000 speed cameras, per query (ours: sorted results; Boost R-tree: 50 values, in no order)",
-    "BM_Lista_Cercanos", "BM_Boost_RTree_50Nearest", "Boost.Geometry R-tree", MismosQueBoost);
+    "BM_Lista_Cercanos", "BM_Boost_RTree_50Nearest", "Boost.Geometry R-tree",
+    [] { return orvan_bench::TimesOnly(MismosQueBoost()); });
+const bool kPairBoostEsfera =
+    orvan_bench::Pair("50 nearest of 15,000 speed cameras on the sphere, per query, their metres sorted nearest first",
+                      "BM_Cercanos", "BM_Boost_RTree_Esfera_50Nearest", "Boost.Geometry R-tree", MismosQueBoostEsfera);
+const bool kPairBoostEsferaLista = orvan_bench::Pair(
+    "50 nearest of 15,000 speed cameras on the sphere, per query, made into sorted search results", "BM_Lista_Cercanos",
+    "BM_Boost_RTree_Esfera_Lista", "Boost.Geometry R-tree", MismosQueBoostEsfera);
+
+void BM_Cercanos(benchmark::State& state) {
+    Camaras& c = C();
+    std::vector<TBalizasPOIs::TCercano> r;
+    int k = 0;
+    for (auto _ : state) {
+        c.fichero.Cercanos(c.consultas[size_t(k)], r);
+        benchmark::DoNotOptimize(r.data());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_Boost_RTree_Esfera_50Nearest(benchmark::State& state) {
+    Camaras& c = C();
+    BoostEsfera& b = BE();
+    std::vector<BoostEsfera::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> r;
+    int k = 0;
+    for (auto _ : state) {
+        b.Cercanos(c.consultas[size_t(k)], hallados, r);
+        benchmark::DoNotOptimize(r.data());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_Boost_RTree_Esfera_Lista(benchmark::State& state) {
+    Camaras& c = C();
+    BoostEsfera& b = BE();
+    std::vector<BoostEsfera::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> elegidos;
+    int k = 0;
+    for (auto _ : state) {
+        VectorP<TGeoCode> r;
+        b.Cercanos(c.consultas[size_t(k)], hallados, elegidos);
+        Resultados(c.fichero, elegidos, r);
+        benchmark::DoNotOptimize(r.Count());
+        k = (k + 1) % kConsultas;
+    }
+}
 
 void BM_Lista_Cercanos(benchmark::State& state) {
     Camaras& c = C();
@@ -381,6 +498,9 @@ void BM_Qlayb_Read5000(benchmark::State& state) {
 BENCHMARK(BM_Lista_Cercanos)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Lista_Cercanos_Lineal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost_RTree_50Nearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cercanos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_Esfera_50Nearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_Esfera_Lista)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Qlayb_Write5000)->Unit(benchmark::kMillisecond);

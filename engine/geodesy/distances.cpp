@@ -25,6 +25,7 @@
 
 #include "base/dstring.h"
 #include "geodesy/datums.h"
+#include "geodesy/great_circle.h"
 #include "geodesy/transverse_mercator.h"
 
 namespace {
@@ -70,14 +71,13 @@ bool Geodesica_Inversa(const TDatum& d, const TPuntoReal& a, const TPuntoReal& b
     return std::isfinite(s12) && std::isfinite(azi1);
 }
 
-double Circulo_Maximo(const TPuntoReal& a, const TPuntoReal& b) {
-    double f1 = a.y * kGradARadDistancia, f2 = b.y * kGradARadDistancia;
-    double l1 = a.x * kGradARadDistancia, l2 = b.x * kGradARadDistancia;
-    double v = std::cos(l1 - l2) * std::cos(f2) * std::cos(f1) + std::sin(f2) * std::sin(f1);
+// Both points valid.
+double Circulo_Maximo(const TPuntoCirculo& a, const TPuntoCirculo& b) {
+    double v = std::cos(a.lon_rad - b.lon_rad) * b.cos_lat * a.cos_lat + b.sin_lat * a.sin_lat;
     if (v >= 1.0) return 0.0;
     double angulo = v < kCosenoMaximo ? std::acos(v) : 0.0;
     double d = kRadioEsfera * angulo;
-    if (d < kMinimoCirculoMaximo) return Distancia_Grados(a, b, 4);
+    if (d < kMinimoCirculoMaximo) return Distancia_Grados(a.grados, b.grados, 4);
     return d;
 }
 
@@ -145,7 +145,7 @@ double Distancia_Grados(const TPuntoReal& a, const TPuntoReal& b, int metodo) {
     switch (metodo) {
     case kDistanciaCirculoMaximo:
     case kDistanciaCirculoMaximo2:
-        return Circulo_Maximo(a, b);
+        return Circulo_Maximo(TPuntoCirculo(a), TPuntoCirculo(b));
     case kDistanciaElipsoide:
         return Elipsoide(a, b);
     case kDistanciaPlana:
@@ -155,6 +155,18 @@ double Distancia_Grados(const TPuntoReal& a, const TPuntoReal& b, int metodo) {
     default:
         return 0.0;
     }
+}
+
+TPuntoCirculo::TPuntoCirculo(const TPuntoReal& p) : grados(p) {
+    const double f = p.y * kGradARadDistancia;
+    lon_rad = p.x * kGradARadDistancia;
+    cos_lat = std::cos(f);
+    sin_lat = std::sin(f);
+}
+
+double Distancia_Circulo_Maximo(const TPuntoCirculo& a, const TPuntoCirculo& b) {
+    if (!a.grados.Valido() || !b.grados.Valido()) return -1.0;
+    return Circulo_Maximo(a, b);
 }
 
 bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimut) {

@@ -186,18 +186,15 @@ void TBalizasPOIs::TeModifique(TeModifiqueParam param) {
     TBalizas::TeModifique(param);
 }
 
-void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const {
+void TBalizasPOIs::Cercanos(const TPuntoCoord& punto, std::vector<TCercano>& cercanos) const {
     // Only the nearest 50 can stay in the list: they are chosen first (ties kept in the file's order),
     // so that a file of thousands of POIs makes 50 results, not thousands.
-    struct TCandidato {
-        float distancia;
-        int indice;
-    };
-    auto antes = [](const TCandidato& a, const TCandidato& b) {
+    auto antes = [](const TCercano& a, const TCercano& b) {
         return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
     };
     const size_t maximo = size_t(TGeoCode::kMaxResultados);
-    std::vector<TCandidato> c;
+    std::vector<TCercano>& c = cercanos;
+    c.clear();
     if (Count() <= int(maximo)) {
         c.reserve(size_t(Count()));
         for (int i = 0; i < Count(); ++i)
@@ -212,13 +209,14 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             cercania.clear();
             cercania.reserve(size_t(Count()));
             for (int i = 0; i < Count(); ++i)
-                if (const TBaliza* b = At(i); b != nullptr && !ConPosicion(b->punto)) cercania.push_back({b->punto, i});
+                if (const TBaliza* b = At(i); b != nullptr && !ConPosicion(b->punto))
+                    cercania.push_back({b->punto, TPuntoCirculo(), i});
             cercania_sin_posicion = int(cercania.size());
             std::vector<TIndiceCercania::TPosicion> posiciones;
             posiciones.reserve(size_t(Count()));
             for (int i = 0; i < Count(); ++i)
                 if (const TBaliza* b = At(i); b != nullptr && ConPosicion(b->punto)) {
-                    cercania.push_back({b->punto, i});
+                    cercania.push_back({b->punto, TPuntoCirculo(b->punto.A_PuntoReal()), i});
                     posiciones.push_back({b->punto.Latitud(), b->punto.Longitud()});
                 }
             indice_cercania.Construye(posiciones);
@@ -226,24 +224,13 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             cercania_extremos[0] = primero;
             cercania_extremos[1] = ultimo;
         }
-        std::vector<TCandidato> mejores; // a max-heap of the best found so far
-        mejores.reserve(maximo + 1);
-        auto considera = [&](const TCandidato& cand) {
-            if (mejores.size() < maximo) {
-                mejores.push_back(cand);
-                std::push_heap(mejores.begin(), mejores.end(), antes);
-                return;
-            }
-            if (!antes(cand, mejores.front())) return;
-            std::pop_heap(mejores.begin(), mejores.end(), antes);
-            mejores.back() = cand;
-            std::push_heap(mejores.begin(), mejores.end(), antes);
-        };
-        auto mide = [&](const TEntradaCercania& e) { considera({float(punto.Distancia(e.punto, 1)), e.indice}); };
+        // Every POI measured goes into the list; the 50 kept are chosen from it at the end.
+        auto mide = [&](const TEntradaCercania& e) { c.push_back({float(punto.Distancia(e.punto, 1)), e.indice}); };
         for (int k = 0; k < cercania_sin_posicion; ++k)
             mide(cercania[size_t(k)]);
         if (!ConPosicion(punto)) {
             // A point without a position has no nearest: every POI is measured, as the distance answers.
+            c.reserve(cercania.size());
             for (size_t k = size_t(cercania_sin_posicion); k < cercania.size(); ++k)
                 mide(cercania[k]);
         } else {
@@ -256,33 +243,62 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             constexpr double kMinimoCirculo = 10.0; // m: under this the distance is not the great circle's
             // A few more than are kept, so that the second look is seldom needed.
             constexpr int kVecinosIndice = TGeoCode::kMaxResultados + 14;
+            auto limite = [&](float peor) { return std::max(double(peor) * (1.0 + 1e-6), kMinimoCirculo) + kHolgura; };
+            // The indexed POIs are measured from the point's sine and cosine, taken once: the same metres
+            // as the distance's great circle (both positions are valid here).
+            const TPuntoCirculo desde(punto.A_PuntoReal());
             const TEntradaCercania* indexados = cercania.data() + cercania_sin_posicion;
+            auto mide_indexado = [&](const TIndiceCercania::THallado& h) {
+                const TEntradaCercania& e = indexados[h.lugar];
+                const float d = float(Distancia_Circulo_Maximo(desde, e.esfera));
+                c.push_back({d, e.indice});
+                return d;
+            };
             std::vector<TIndiceCercania::THallado> hallados;
             indice_cercania.Cercanos(punto.Latitud(), punto.Longitud(), kVecinosIndice, hallados);
+            // The 50 nearest by the bound are measured first: the worst of them is no nearer than the 50th
+            // nearest, so that one of the others whose bound lies beyond what that still lets in is not.
+            if (hallados.size() > maximo)
+                std::nth_element(hallados.begin(), hallados.begin() + std::ptrdiff_t(maximo), hallados.end(),
+                                 [](const auto& a, const auto& b) { return a.cota < b.cota; });
+            c.reserve(size_t(cercania_sin_posicion) + hallados.size());
             double alcance = 0.0; // every POI nearer than this by the bound was measured
-            for (const TIndiceCercania::THallado& h : hallados) {
-                mide(indexados[h.lugar]);
+            float peor = 0.0f;
+            for (size_t k = 0; k < hallados.size(); ++k) {
+                const TIndiceCercania::THallado& h = hallados[k];
                 alcance = std::max(alcance, h.cota);
+                if (k < maximo)
+                    peor = std::max(peor, mide_indexado(h));
+                else if (h.cota <= limite(peor))
+                    mide_indexado(h);
             }
-            if (int(hallados.size()) == kVecinosIndice && mejores.size() == maximo) {
-                const double limite =
-                    std::max(double(mejores.front().distancia) * (1.0 + 1e-6), kMinimoCirculo) + kHolgura;
-                if (limite >= alcance) {
+            if (int(hallados.size()) == kVecinosIndice && c.size() >= maximo) {
+                std::nth_element(c.begin(), c.begin() + std::ptrdiff_t(maximo - 1), c.end(), antes);
+                const double hasta = limite(c[maximo - 1].distancia);
+                if (hasta >= alcance) {
                     std::vector<int> medidos;
                     medidos.reserve(hallados.size());
                     for (const TIndiceCercania::THallado& h : hallados)
                         medidos.push_back(h.lugar);
                     std::sort(medidos.begin(), medidos.end());
-                    indice_cercania.En_Radio(punto.Latitud(), punto.Longitud(), limite, hallados);
+                    indice_cercania.En_Radio(punto.Latitud(), punto.Longitud(), hasta, hallados);
                     for (const TIndiceCercania::THallado& h : hallados)
-                        if (!std::binary_search(medidos.begin(), medidos.end(), h.lugar)) mide(indexados[h.lugar]);
+                        if (!std::binary_search(medidos.begin(), medidos.end(), h.lugar)) mide_indexado(h);
                 }
             }
         }
-        c.swap(mejores);
     }
-    const size_t n = std::min(c.size(), maximo);
-    std::partial_sort(c.begin(), c.begin() + std::ptrdiff_t(n), c.end(), antes);
+    if (c.size() > maximo) {
+        std::nth_element(c.begin(), c.begin() + std::ptrdiff_t(maximo - 1), c.end(), antes);
+        c.resize(maximo);
+    }
+    std::sort(c.begin(), c.end(), antes);
+}
+
+void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const {
+    std::vector<TCercano> c;
+    Cercanos(punto, c);
+    const size_t n = c.size();
     // The waypoints kept lie anywhere in memory: their loads are started together, before the results
     // are made one by one.
     for (size_t k = 0; k < n; ++k) {
@@ -291,6 +307,7 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         __builtin_prefetch(&b->icono);
         __builtin_prefetch(&b->TextoEmpaquetado());
     }
+    const bool solos = resultado.Count() == 0;
     for (size_t k = 0; k < n; ++k) {
         const TBaliza* b = At(c[k].indice);
         auto* g = new TGeoCode;
@@ -302,7 +319,8 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         g->icono_buscado = true; // the POI's own icon, not a geocode symbol
         resultado.Inserta(g);
     }
-    Ordena_Y_Corta_GeoCodes(resultado);
+    // Alone in the list, the results are already in their order and within the 50.
+    if (!solos) Ordena_Y_Corta_GeoCodes(resultado);
 }
 
 // ---- TVecBalizasPOIs ----

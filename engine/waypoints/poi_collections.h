@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/vectors.h"
+#include "geodesy/great_circle.h"
 #include "layers/layer_set.h"
 #include "waypoints/nearest_index.h"
 #include "waypoints/waypoints.h"
@@ -37,6 +38,14 @@ public:
     // positions (TIndiceCercania), made at the first search and kept until the file changes (a change
     // marked through TeModifique, another count, another first or last waypoint).
     void Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const;
+    // A POI of the file and its distance from a point, metres (TPuntoCoord::Distancia's great circle).
+    struct TCercano {
+        float distancia;
+        int indice; // in the file
+    };
+    // The file's POIs nearest to the point, at most 50, nearest first and ties in the file's order: the
+    // choice Lista_Cercanos makes its results of.
+    void Cercanos(const TPuntoCoord& punto, std::vector<TCercano>& cercanos) const;
     void TeModifique(TeModifiqueParam param) override;
 
     TCapaPolilineas* capa = nullptr; // not owned: a layer of one of the collection's trees
@@ -49,7 +58,8 @@ public:
 private:
     struct TEntradaCercania {
         TPuntoCoord punto;
-        int indice; // in the file
+        TPuntoCirculo esfera; // of the POIs in the index
+        int indice;           // in the file
     };
     // Lista_Cercanos' copy of the positions, for the file of that count, first and last: those without a
     // valid position first (always measured), then those of the index, in the index's numbering.

@@ -2,11 +2,13 @@
 // ellipsoid and sphere methods against GeodSolve's exact geodesics within their stated accuracy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "datum_table.h"
 #include "geodesy/distances.h"
+#include "geodesy/great_circle.h"
 #include "test_points.h"
 #include "test_support/fixture_table.h"
 
@@ -279,5 +281,45 @@ TEST(Distances, PoleToPoleIsHalfAMeridianByEveryMethod) {
         }
         const double rapida = (0.7 * std::fabs(std::remainder(lon_norte - 10.0, 360.0)) + 180.0) * grado;
         EXPECT_NEAR(norte.Distancia(sur, kDistanciaRapida), rapida, 1e-6 * rapida) << lon_norte;
+    }
+}
+
+// A point made ready once measures as the great circle does, to the last bit: a few metres (the flat
+// measure), across the antimeridian, at and near the poles, half the globe, the same place, bad degrees.
+TEST(Distances, APreparedPointMeasuresAsTheGreatCircle) {
+    const double nan = std::nan("");
+    const TPuntoReal pares[][2] = {
+        {Grados(2, 41), Grados(2.5, 41.7)},
+        {Grados(2, 41), Grados(2.00003, 41.00004)},
+        {Grados(179.99, 70), Grados(-179.98, 70.01)},
+        {Grados(-180, -60), Grados(180, -60)},
+        {Grados(0, 90), Grados(123, 89.9)},
+        {Grados(10, -90), Grados(-170, 90)},
+        {Grados(0, 0), Grados(180, 0)},
+        {Grados(7.42, 43.73), Grados(7.42, 43.73)},
+        {Grados(-73.9, 40.7), Grados(151.2, -33.9)},
+        {Grados(2, 41), Grados(2, 91)},
+        {Grados(nan, 41), Grados(2, 41)},
+        {Grados(400, 10), Grados(40.0001, 10)},
+    };
+    for (const auto& p : pares) {
+        const double esperada = Distancia_Grados(p[0], p[1], kDistanciaCirculoMaximo);
+        EXPECT_EQ(Distancia_Circulo_Maximo(TPuntoCirculo(p[0]), TPuntoCirculo(p[1])), esperada)
+            << p[0].x << "," << p[0].y << " " << p[1].x << "," << p[1].y;
+    }
+    // Many random pairs, short and long.
+    uint32_t semilla = 77u;
+    auto aleatorio = [&] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    for (int k = 0; k < 2000; ++k) {
+        const TPuntoReal a = Grados(-180.0 + 360.0 * aleatorio(), -90.0 + 180.0 * aleatorio());
+        const double escala = k % 2 ? 1e-4 : 10.0;
+        const TPuntoReal b =
+            Grados(a.x + escala * (aleatorio() - 0.5), std::clamp(a.y + escala * (aleatorio() - 0.5), -90.0, 90.0));
+        ASSERT_EQ(Distancia_Circulo_Maximo(TPuntoCirculo(a), TPuntoCirculo(b)),
+                  Distancia_Grados(a, b, kDistanciaCirculoMaximo))
+            << a.x << "," << a.y << " " << b.x << "," << b.y;
     }
 }
