@@ -210,8 +210,15 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
         auto& zoom = Callbacks().zoom_modal;
         if (zoom) {
             SetPeticionPendiente(kPeticionVistaRutaNavsim, ruta);
+            vista_cancelada_ = false;
             bool modal = true;
             zoom.funcion(zoom.app, modal);
+            // A page shown modally has answered by now (a page that is not answers later by itself): its
+            // cancel fails the calculation.
+            if (vista_cancelada_) {
+                vista_cancelada_ = false;
+                return false;
+            }
         }
     }
     TCommandOrvandaladv actualiza(COMANDA_CAMPO_MENU_2467);
@@ -363,7 +370,8 @@ bool TVisor_Orvandal_Comun::Navega_Itinerario() {
         ruta->RecalculateTodo();
     }
     Datos_Modificados(ruta, 0);
-    if (!Moving_Map_Goto_Ruta(ruta, por_carretera ? 1 : 0, true)) return false;
+    // The itinerary lays its road legs itself: no road route to its first stop is asked for.
+    if (!Moving_Map_Goto_Ruta(ruta, por_carretera ? 1 : 0, !por_carretera)) return false;
     if (por_carretera) pasos->Calcula_Ruta_Movil(movil, ruta);
     Actu_Rect_Datos(false, ruta, 0);
     return true;
@@ -392,8 +400,15 @@ void TVisor_Orvandal_Comun::Reanuda_Navegacion() {
         if (indice >= 0) Moving_Map_Goto_Ruta(navegado, indice, true);
         return;
     }
-    // Off the roads: a calculated road route is left for the destination, now straight ahead.
+    // Off the roads: a calculated road route is left for the element it replaced, followed again from the
+    // point it led to, while the data set holds that element; else for the destination, now straight ahead.
     if (navegado == nullptr || NombreSinCarpetaNavsim(*navegado) != NombreRutaNavegacion()) return;
+    TElementoGPS* reemplazado = movil_reemplazado_ == movil ? reemplazado_ : nullptr;
+    const int indice = indice_reemplazado_;
     Para_Navegacion(false, false);
+    if (reemplazado != nullptr && Datos()->ContainsElement(reemplazado)) {
+        Moving_Map_Goto_Ruta(reemplazado, indice, true);
+        return;
+    }
     if (TBaliza* destino = flota.UltimoHistorico()) Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
 }
