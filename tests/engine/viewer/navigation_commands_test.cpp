@@ -520,6 +520,8 @@ TEST_F(TrackLog, StoppingTheLogStopsTheNavigationOnlyWhenSetTo) {
 }
 
 TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
+    // The navigation's start would record again (the steps after it, below).
+    Config().TriplogStartWhenNavigate2 = false;
     Config().GravarTrack_MovingMap = 1;
     flota->IniciaNavegacion(ruta, 1);
     ASSERT_TRUE(Ejecuta(2488, "0"));
@@ -530,6 +532,7 @@ TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
     ASSERT_EQ(eventos.size(), 2u);
     EXPECT_EQ(eventos[0], "StartNavigating {\"Activity\": \"Free\"}");
     EXPECT_EQ(eventos[1], "StartNavigating {\"Activity\": \"TrainingFree\"}");
+    Config().SetValorDefault("TiempoReal", "TriplogStartWhenNavigate2");
 }
 
 TEST_F(TrackLog, APointOfALoadedRouteIsNavigatedAlongThatRoute) {
@@ -1054,4 +1057,34 @@ TEST_F(InicioNavegacion, AnswersToAShownNavigationElement) {
         visor.Para_Navegacion(false, false);
         if (!c.propia && visor.datos.ContainsElement(r)) visor.Elimina_Objeto(r, nullptr, false);
     }
+}
+
+// Free training and a training goal end the navigation and start again through the start's steps: the
+// preview shows and, with "TriplogStartWhenNavigate2" on, the track log that was stopped records again.
+TEST_F(InicioNavegacion, TrainingsStartAgainThroughTheStartsSteps) {
+    struct Caso {
+        int comanda;
+        const char* argumento;
+        int previas;
+    };
+    const Caso casos[] = {{2488, "1", 1}, {2488, "0", 1}};
+    for (const Caso& c : casos) {
+        Config().GravarTrack_MovingMap = 1;
+        Config().TriplogStartWhenNavigate2 = true;
+        g_inicio_nav = ProgramaInicioNav();
+        ASSERT_TRUE(Ejecuta(c.comanda, c.argumento));
+        EXPECT_EQ(g_inicio_nav.previas, c.previas) << c.argumento;
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1) << c.argumento;
+        EXPECT_EQ(g_inicio_nav.cierres, std::vector<int>{-1}) << c.argumento;
+    }
+    // A distance goal: recording again at the end, with the preview shown once.
+    g_inicio_nav = ProgramaInicioNav();
+    ASSERT_TRUE(visor.Respuesta_Objetivo_Entrenamiento(TVisor_Orvandal_Comun::kPeticionObjetivoDistancia, "5"));
+    EXPECT_EQ(g_inicio_nav.previas, 1);
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1);
+    // A refused preview stops the track log.
+    g_inicio_nav = ProgramaInicioNav();
+    g_inicio_nav.respuesta_previa = 0;
+    ASSERT_TRUE(Ejecuta(2488, "1"));
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
 }
