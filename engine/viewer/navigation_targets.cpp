@@ -361,6 +361,8 @@ bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {
         previa = true;
     }
     if (iniciada) {
+        // The navigated line needs no projecting here: it keeps geographic points and each paint projects
+        // them into the view's projection.
         auto& cierra = Callbacks().close_page;
         if (cierra) cierra.funcion(cierra.app, kTodasLasPaginas, nullptr, nullptr);
         SetPeticionPendiente(0, nullptr);
