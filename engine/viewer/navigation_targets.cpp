@@ -301,18 +301,7 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     if (vista != kSinVistaGeneral && int(Config().OffRoadOnRoadMode2) == kModoFueraCarretera) {
         SetObjetoSeleccionado(elemento, -1);
         if (vista == kVistaGeneralMapa) {
-            auto& zoom = Callbacks().zoom_modal;
-            if (zoom) {
-                SetPeticionPendiente(kPeticionVistaGeneral, elemento);
-                vista_cancelada_ = false;
-                bool modal = true;
-                zoom.funcion(zoom.app, modal);
-                // A page shown modally has answered by now; one that is not answers later by itself.
-                if (vista_cancelada_) {
-                    vista_cancelada_ = false;
-                    return false;
-                }
-            }
+            if (!Vista_General_Modal(elemento)) return false;
         } else if (vista == kVistaGeneralTexto) {
             TStringNomFitx fichero(elemento->Nombre().c_str());
             DString error;
@@ -339,6 +328,20 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     Repinta_Visor();
     Actu_Checks();
     return true;
+}
+
+bool TVisor_Orvandal_Comun::Vista_General_Modal(TElementoGPS* elemento) {
+    SetObjetoSeleccionado(elemento, -1);
+    auto& zoom = Callbacks().zoom_modal;
+    if (!zoom) return true;
+    SetPeticionPendiente(kPeticionVistaGeneral, elemento);
+    vista_cancelada_ = false;
+    bool modal = true;
+    zoom.funcion(zoom.app, modal);
+    // A page shown modally has answered by now; one that is not answers later by itself.
+    const bool cancelada = vista_cancelada_;
+    vista_cancelada_ = false;
+    return !cancelada;
 }
 
 bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {

@@ -61,8 +61,7 @@ constexpr int32_t kValorSimulacionNavsim = 20;
 constexpr int32_t kTipoSimulacionNavsim = 0;
 // The options word of a calculation: every option, or none.
 constexpr int32_t kOpcionesTodasNavsim = -1;
-// The pending requests of a calculated route's overview and of a shown simulator route's property page.
-constexpr int kPeticionVistaRutaNavsim = 55;
+// The pending request of a shown simulator route's property page.
 constexpr int kPeticionPropiedadesRutaNavsim = 22;
 // A route without road times is replayed at this speed (m/s, 50 km/h).
 constexpr double kVelocidadSinTiemposNavsim = 50.0 / 3.6;
@@ -205,21 +204,9 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
     fin = b;
     if (HasAltitudeData()) ruta->ApoyaSuelo(this, nullptr);
     if (vista_general && int(Config().Show_Route_Overview) != 0) {
-        // The overview: the route selected and shown through the program's modal zoom.
-        SetObjetoSeleccionado(ruta, -1);
-        auto& zoom = Callbacks().zoom_modal;
-        if (zoom) {
-            SetPeticionPendiente(kPeticionVistaRutaNavsim, ruta);
-            vista_cancelada_ = false;
-            bool modal = true;
-            zoom.funcion(zoom.app, modal);
-            // A page shown modally has answered by now (a page that is not answers later by itself): its
-            // cancel fails the calculation.
-            if (vista_cancelada_) {
-                vista_cancelada_ = false;
-                return false;
-            }
-        }
+        // The overview: the route selected and shown through the program's modal zoom; its cancel fails the
+        // calculation.
+        if (!Vista_General_Modal(ruta)) return false;
     }
     TCommandOrvandaladv actualiza(COMANDA_CAMPO_MENU_2467);
     Ejecuta_Comanda(actualiza);

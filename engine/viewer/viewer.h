@@ -1871,6 +1871,9 @@ private:
     // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
     bool nombra_lugares_[2] = {false, false};
     bool en_inicio_navegacion_ = false;
+    // The element selected and shown through the program's modal zoom (pending 55): false when the answer
+    // to a page shown modally cancelled it (a page that is not modal answers later by itself).
+    bool Vista_General_Modal(TElementoGPS* elemento);
     // The element a road route to one of its points took the place of, with that point's index, and the
     // mobile it was for; null when none. Only compared until the data set is seen to hold it.
     TElementoGPS* reemplazado_ = nullptr;
