@@ -621,6 +621,11 @@ private:
     void Desregistra_Servicios_Opciones();
     // The answers' parts (viewer_answers.cpp).
     bool Respuesta_Propiedades_Kind(TElementoGPS* elemento, int resultado);
+    // The answer to a navigation element shown (a calculated route's page, the overview): "go to the map"
+    // recentres on the mobile; "accept" replays a route that is driven; anything else is a cancel, told to
+    // the overview that waits for it: the view recentres and the navigation ends, with the calculated route
+    // that was driven taken out of the data set.
+    void Respuesta_Elemento_Navegacion(int resultado);
     void Respuesta_Texto_Kind(int resultado, const char* texto);
     // The external interface's parts (device_viewer_api.cpp).
     void Ejec_Paquete_Api(uint32_t canal);

@@ -15,6 +15,7 @@
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/fleet_trip_operations.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
@@ -148,6 +149,13 @@ void TVisor_Orvandal_Comun::Entrenamiento_Libre(const char* argumento) {
     const bool plano = argumento != nullptr && std::strcmp(argumento, "0") == 0;
     Reporta_Inicio_Navegacion(plano ? "Free" : "TrainingFree");
     Para_Navegacion(false, !plano);
+    if (!plano) {
+        // Free training leaves the navigation it ends and has no goal.
+        Inicio_Navegacion(false, true);
+        auto* flota = Datos() != nullptr ? dynamic_cast<TOperacionesViajeFlota*>(&Datos()->Flota()) : nullptr;
+        if (flota != nullptr) flota->ParaEntrenamiento();
+    }
+    Inicio_Navegacion(true, !plano);
 }
 
 bool TVisor_Orvandal_Comun::Lee_Objetivo_Entrenamiento(int tipo, const char* texto, double& valor) {

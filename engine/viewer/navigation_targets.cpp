@@ -58,6 +58,30 @@ constexpr int kSinCompanyeroVirtual = 0;
 constexpr int kCompanyeroVirtualUnaVez = 2;
 // The usage event of the way home.
 constexpr const char* kEventoCasa = "GoBackHome";
+// The kind of the end of a road route that leads to a point of a route, of a track.
+constexpr int32_t kAvisoFinRuta = 802;
+constexpr int32_t kAvisoFinTrack = 1700;
+// "Rutas"/"Show_Route_Overview": none, on the map (the program's modal zoom), as the file's text; the
+// pending request of a shown overview; the off-road value of "OffRoadOnRoadMode2".
+constexpr int kSinVistaGeneral = 0;
+constexpr int kVistaGeneralMapa = 1;
+constexpr int kVistaGeneralTexto = 2;
+constexpr int kPeticionVistaGeneral = 55;
+constexpr int kModoFueraCarretera = 0;
+// A navigation's start: the close-page callback's "every page"; "Menu" text: begin a new track log?; the
+// naming of tracks by navigation ("Tracks"/"Default_Naming_Track"); "TripLog_NewNavigationAction": yes,
+// ask; the track log stopped, started by the navigation (-3), and the mode that records; the pending route
+// navigation view; "UIPagePolivalentDataIndex" with no page chosen.
+constexpr int kTodasLasPaginas = -1;
+constexpr int kTextoNuevoTrackLog = 658;
+constexpr int kNombreTrackPorNavegacion = 5;
+constexpr int kNuevoTrackSi = 1;
+constexpr int kNuevoTrackPregunta = 2;
+constexpr int kModoTrackParado = 0;
+constexpr int kModoTrackNavegacion = -3;
+constexpr const char* kModoGrabandoNavegacion = "2";
+constexpr int kPeticionVistaRutaNavegacion = 72;
+constexpr int kSinPaginaDatos = -1;
 
 const char* TextoDestinos(const char* seccion, int numero) {
     const char* t = Texto_Idioma_Seccion(seccion, numero);
@@ -224,7 +248,7 @@ bool TVisor_Orvandal_Comun::Navega_Siguiente(int paso) {
 
 // ---- Along an element ----
 
-bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool /*confirma*/) {
+bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma) {
     auto* linea = dynamic_cast<TTrackRutaBase*>(elemento);
     if (Datos() == nullptr || linea == nullptr) return false;
     const int n = linea->NumPuntosIntercambio();
@@ -237,12 +261,59 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     destino.coord = punto.punto;
     destino.nombre = elemento->Nombre().c_str();
     TControlFlotaBase& flota = Datos()->Flota();
-    flota.IniciaNavegacion(elemento, indice);
-    if (destino.coord.Rellenado()) flota.AnyadeHistorico(destino);
+    TElementoGPS* movil = flota.MovilActual();
+    const bool auto_routing = bool(Config().AutoRouting);
+    bool por_carretera = false;
+    if (auto_routing && confirma && !linea->Tiene_Tramos_OnRoad() && movil != nullptr &&
+        destino.coord.Rellenado()) {
+        // A mobile away from the element is first led to the point by the roads; the element, remembered as
+        // the one that road route replaced, is followed from there.
+        TNavegacionMoviles* nav = NavegacionMoviles();
+        TPuntoCoord posicion;
+        float rumbo = 0.0f;
+        int fuente = 0;
+        if (flota.FixMovil(movil, posicion, rumbo, fuente) && posicion.Rellenado() &&
+            (nav == nullptr || nav->TieneFix(movil))) {
+            flota.AnyadeHistorico(destino);
+            if (TBaliza* hacia = flota.UltimoHistorico()) {
+                const int32_t aviso = linea->Es_Ruta() ? kAvisoFinRuta : kAvisoFinTrack;
+                // Without a road search after all (no map with roads), the element itself is followed.
+                TElementoGPS* seguido = nullptr;
+                if (Moving_Map_Goto_Waypoint(hacia, &destino, false, aviso, false) != 0 && nav != nullptr)
+                    seguido = nav->ElementoNavegado(movil);
+                por_carretera = seguido != nullptr && NombreSinCarpeta(*seguido) == NombreRutaNavegacion();
+                if (por_carretera) {
+                    reemplazado_ = elemento;
+                    movil_reemplazado_ = movil;
+                    indice_reemplazado_ = indice;
+                }
+            }
+        }
+    }
+    if (!por_carretera) {
+        reemplazado_ = movil_reemplazado_ = nullptr;
+        indice_reemplazado_ = -1;
+        flota.IniciaNavegacion(elemento, indice);
+        if (destino.coord.Rellenado()) flota.AnyadeHistorico(destino);
+    }
+    // The overview of what is navigated, off the roads.
+    const int vista = int(Config().Show_Route_Overview);
+    if (vista != kSinVistaGeneral && int(Config().OffRoadOnRoadMode2) == kModoFueraCarretera) {
+        SetObjetoSeleccionado(elemento, -1);
+        if (vista == kVistaGeneralMapa) {
+            if (!Vista_General_Modal(elemento)) return false;
+        } else if (vista == kVistaGeneralTexto) {
+            TStringNomFitx fichero(elemento->Nombre().c_str());
+            DString error;
+            if (!Muestra_Texto(elemento, fichero, error, TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                               kModoTextoNormal))
+                RegistraComun((std::string("Moving_Map_Goto_Ruta: ") + error.c_str() + "\n").c_str(), true);
+        }
+    }
     // The race against a recorded track: with the virtual partner on and no automatic routing, a track with
     // times is replayed from its start beside the own mobile. The value "once" is used up here.
     const int companyero = int(Config().Virtual_Partner_Mode);
-    if (companyero != kSinCompanyeroVirtual && !bool(Config().AutoRouting)) {
+    if (companyero != kSinCompanyeroVirtual && !auto_routing) {
         TElementoGPS* pista = Datos()->TrackOfElement(elemento);
         const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(pista);
         double inicio = 0.0, fin = 0.0;
@@ -253,9 +324,83 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
         }
         if (companyero == kCompanyeroVirtualUnaVez) Config().Virtual_Partner_Mode = kSinCompanyeroVirtual;
     }
+    Inicio_Navegacion(true, false);
     Repinta_Visor();
     Actu_Checks();
     return true;
+}
+
+bool TVisor_Orvandal_Comun::Vista_General_Modal(TElementoGPS* elemento) {
+    SetObjetoSeleccionado(elemento, -1);
+    auto& zoom = Callbacks().zoom_modal;
+    if (!zoom) return true;
+    SetPeticionPendiente(kPeticionVistaGeneral, elemento);
+    vista_cancelada_ = false;
+    bool modal = true;
+    zoom.funcion(zoom.app, modal);
+    // A page shown modally has answered by now; one that is not answers later by itself.
+    const bool cancelada = vista_cancelada_;
+    vista_cancelada_ = false;
+    return !cancelada;
+}
+
+bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {
+    if (en_inicio_navegacion_ || Datos() == nullptr) return false;
+    en_inicio_navegacion_ = true;
+    struct Fin {
+        bool& en;
+        ~Fin() { en = false; }
+    } fin{en_inicio_navegacion_};
+    TConfig& config = Config();
+    // The request pending before the pages close (a route navigation view, 72, asks for the data page).
+    const int pendiente = PeticionPendiente();
+    bool algo = false;
+    bool previa = false;
+    if (iniciada && bool(config.UIShowPagePreview)) {
+        if (!MuestraPrevisualizacion()) {
+            Set_GravaTrack(kModoParadoDestinos, false);
+            return false;
+        }
+        previa = true;
+    }
+    if (iniciada) {
+        // The navigated line needs no projecting here: it keeps geographic points and each paint projects
+        // them into the view's projection.
+        auto& cierra = Callbacks().close_page;
+        if (cierra) cierra.funcion(cierra.app, kTodasLasPaginas, nullptr, nullptr);
+        SetPeticionPendiente(0, nullptr);
+        algo = true;
+    }
+    bool nuevo_log = false;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TElementoGPS* movil = flota.MovilActual();
+    if (!saliendo && movil != nullptr && flota.TrackDeMovil(movil) != nullptr &&
+        int(config.GravarTrack_MovingMap) != kModoTrackParado) {
+        const int accion = int(config.TripLog_NewNavigationAction);
+        bool nuevo = accion == kNuevoTrackSi;
+        if (int(config.Default_Naming_Track) == kNombreTrackPorNavegacion && accion == kNuevoTrackPregunta)
+            nuevo = Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoNuevoTrackLog),
+                                        TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                                        kEstiloPreguntaDestinos) == kRespuestaSiDestinos;
+        if (nuevo) {
+            Nuevo_Track_Log(false);
+            nuevo_log = true;
+            algo = true;
+        }
+    }
+    if (bool(config.TriplogStartWhenNavigate2) || int(config.GravarTrack_MovingMap) == kModoTrackNavegacion) {
+        if (saliendo) config.GravarTrack_MovingMap = kModoTrackParado;
+        Set_GravaTrack(kModoGrabandoNavegacion, true);
+        algo = true;
+    }
+    if (previa && (MovilActualNavega() || pendiente == kPeticionVistaRutaNavegacion)) {
+        config.UIPagePolivalentDataIndex = kSinPaginaDatos;
+        TCommandOrvandaladv pagina(COMANDA_PAGINA_DATOS);
+        Comanda_A_Programa(pagina);
+    }
+    auto& grafico = Callbacks().update_graph;
+    if (grafico) grafico.funcion(grafico.app);
+    return algo && !nuevo_log;
 }
 
 bool TVisor_Orvandal_Comun::Navega_A_Elemento(TElementoGPS* elemento) {

@@ -61,8 +61,7 @@ constexpr int32_t kValorSimulacionNavsim = 20;
 constexpr int32_t kTipoSimulacionNavsim = 0;
 // The options word of a calculation: every option, or none.
 constexpr int32_t kOpcionesTodasNavsim = -1;
-// The pending requests of a calculated route's overview and of a shown simulator route's property page.
-constexpr int kPeticionVistaRutaNavsim = 55;
+// The pending request of a shown simulator route's property page.
 constexpr int kPeticionPropiedadesRutaNavsim = 22;
 // A route without road times is replayed at this speed (m/s, 50 km/h).
 constexpr double kVelocidadSinTiemposNavsim = 50.0 / 3.6;
@@ -205,14 +204,9 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
     fin = b;
     if (HasAltitudeData()) ruta->ApoyaSuelo(this, nullptr);
     if (vista_general && int(Config().Show_Route_Overview) != 0) {
-        // The overview: the route selected and shown through the program's modal zoom.
-        SetObjetoSeleccionado(ruta, -1);
-        auto& zoom = Callbacks().zoom_modal;
-        if (zoom) {
-            SetPeticionPendiente(kPeticionVistaRutaNavsim, ruta);
-            bool modal = true;
-            zoom.funcion(zoom.app, modal);
-        }
+        // The overview: the route selected and shown through the program's modal zoom; its cancel fails the
+        // calculation.
+        if (!Vista_General_Modal(ruta)) return false;
     }
     TCommandOrvandaladv actualiza(COMANDA_CAMPO_MENU_2467);
     Ejecuta_Comanda(actualiza);
@@ -363,7 +357,8 @@ bool TVisor_Orvandal_Comun::Navega_Itinerario() {
         ruta->RecalculateTodo();
     }
     Datos_Modificados(ruta, 0);
-    if (!Moving_Map_Goto_Ruta(ruta, por_carretera ? 1 : 0, true)) return false;
+    // The itinerary lays its road legs itself: no road route to its first stop is asked for.
+    if (!Moving_Map_Goto_Ruta(ruta, por_carretera ? 1 : 0, !por_carretera)) return false;
     if (por_carretera) pasos->Calcula_Ruta_Movil(movil, ruta);
     Actu_Rect_Datos(false, ruta, 0);
     return true;
@@ -392,8 +387,15 @@ void TVisor_Orvandal_Comun::Reanuda_Navegacion() {
         if (indice >= 0) Moving_Map_Goto_Ruta(navegado, indice, true);
         return;
     }
-    // Off the roads: a calculated road route is left for the destination, now straight ahead.
+    // Off the roads: a calculated road route is left for the element it replaced, followed again from the
+    // point it led to, while the data set holds that element; else for the destination, now straight ahead.
     if (navegado == nullptr || NombreSinCarpetaNavsim(*navegado) != NombreRutaNavegacion()) return;
+    TElementoGPS* reemplazado = movil_reemplazado_ == movil ? reemplazado_ : nullptr;
+    const int indice = indice_reemplazado_;
     Para_Navegacion(false, false);
+    if (reemplazado != nullptr && Datos()->ContainsElement(reemplazado)) {
+        Moving_Map_Goto_Ruta(reemplazado, indice, true);
+        return;
+    }
     if (TBaliza* destino = flota.UltimoHistorico()) Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
 }

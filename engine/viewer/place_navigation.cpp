@@ -82,6 +82,9 @@ void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lug
 int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso,
                                                     int32_t aviso, bool /*mantiene_ruta*/) {
     if (Datos() == nullptr || baliza == nullptr) return 0;
+    // A road route to a point of a route or track says what it replaces after this call.
+    reemplazado_ = movil_reemplazado_ = nullptr;
+    indice_reemplazado_ = -1;
     TControlFlotaBase& flota = Datos()->Flota();
     TElementoGPS* movil = flota.MovilActual();
     const bool con_lugar = lugar != nullptr && lugar->coord.Rellenado();

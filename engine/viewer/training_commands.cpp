@@ -308,7 +308,7 @@ bool TVisor_Orvandal_Comun::Respuesta_Objetivo_Entrenamiento(int tipo, const cha
         return false;
     }
     Para_Navegacion(false, true);
-    Inicio_Navegacion_Entrenamiento(false);
+    Inicio_Navegacion(false, true);
     Config().GravarTrack_MovingMap = kLogPausadoEntreno;
     TOperacionesViajeFlota* flota = OperacionesEntreno(Datos());
     switch (tipo) {
@@ -324,6 +324,7 @@ bool TVisor_Orvandal_Comun::Respuesta_Objetivo_Entrenamiento(int tipo, const cha
         break;
     }
     Inicio_Navegacion_Entrenamiento(true);
+    Inicio_Navegacion(true, true);
     return true;
 }
 

@@ -344,6 +344,7 @@ void TVisor_Orvandal_Comun::Olvida_Elemento(TElementoGPS* elemento, bool notific
     if (!elemento) return;
     if (seleccionado_ == elemento) SetObjetoSeleccionado(nullptr, -1, notifica);
     if (transicion_destino_ == elemento && transicion_) transicion_->Para();
+    if (reemplazado_ == elemento || movil_reemplazado_ == elemento) reemplazado_ = movil_reemplazado_ = nullptr;
     if (Datos()) Datos()->Flota().Elemento_Destruido(elemento);
     if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Olvida_Elemento(elemento);
     if (proximidad_ == elemento) {

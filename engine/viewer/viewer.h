@@ -1315,10 +1315,26 @@ public:
     // when it cannot step or the user said no.
     bool Navega_Siguiente(int paso);
     // The own mobile navigates along the route or track from the point (an index outside its points: 0); the
-    // element's file and the point become the newest history destination. With the virtual partner
-    // ("Play"/"Virtual_Partner_Mode") on and no automatic routing, a track with times is replayed from its start
-    // beside the mobile (the value 2 asks for that once and goes back to 0). False without points.
+    // element's file and the point become the newest history destination. With automatic routing, confirma
+    // and an element not laid on the roads, a mobile with a position is first led to the point by a road
+    // route (Moving_Map_Goto_Waypoint), the element being remembered as the one that route replaced. With
+    // "Rutas"/"Show_Route_Overview" on off the roads the element is selected and shown: 1 through the
+    // program's modal zoom (a cancelled overview answers false), 2 as its file's text. With the virtual
+    // partner ("Play"/"Virtual_Partner_Mode") on and no automatic routing, a track with times is replayed from
+    // its start beside the mobile (the value 2 asks for that once and goes back to 0). Then the steps of a
+    // started navigation (Inicio_Navegacion). False without points.
     bool Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma);
+    // What follows a navigation's start (iniciada) or a navigation left for another (saliendo): with iniciada
+    // and "Windows"/"UIShowPagePreview" on the navigation preview is shown, and when it is refused the track
+    // log stops and the answer is false; with iniciada the pages close and the pending request is cleared;
+    // without saliendo, while the own mobile records a live track, a new track log may begin
+    // ("Tracks"/"Default_Naming_Track" 5: "TiempoReal"/"TripLog_NewNavigationAction" 0 no, 1 yes, 2 asks; any
+    // other naming: only 1 begins one); with "TriplogStartWhenNavigate2" on (or the track log mode -3) the
+    // track log records (stopped first with saliendo); after a shown preview of a running navigation the
+    // program opens its data page (193, "Windows"/"UIPagePolivalentDataIndex" -1); the update-graph callback
+    // last. Whether the caller may go on: false when re-entered, when a new track log began or when nothing
+    // ran.
+    bool Inicio_Navegacion(bool iniciada, bool saliendo);
     // Command 853: the element's loaded route, else its loaded track, from its first point.
     bool Navega_A_Elemento(TElementoGPS* elemento);
     // Command 854: the element's loaded route is reversed and reported modified. False without one.
@@ -1640,7 +1656,9 @@ public:
     bool Navega_A_Posicion_Actual();
     // After an on-road or off-road change, the navigating current mobile's navigation starts again: with
     // automatic routing recalculated; on the roads towards its destination (along its element from the
-    // point it heads for); off the roads a calculated route is left for the destination, straight.
+    // point it heads for); off the roads a calculated route is left for the element it replaced, from the
+    // point it led to, while the data set still holds that element, else for the newest history
+    // destination, straight.
     void Reanuda_Navegacion();
     // Removes every route of the simulator's file name.
     void Quita_Rutas_Simulador();
@@ -1844,7 +1862,21 @@ public:
     // entry i the nearest point of interest ahead of the i-th type of "TiempoReal"/"DistToNext_Poi_Types".
     void Actu_Radares_Ruta();
 
+protected:
+    // Set when the answer to a shown navigation element (pending 22 or 55) cancelled it: the modal
+    // overviews read it to answer false.
+    bool vista_cancelada_ = false;
+
 private:
     // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
     bool nombra_lugares_[2] = {false, false};
+    bool en_inicio_navegacion_ = false;
+    // The element selected and shown through the program's modal zoom (pending 55): false when the answer
+    // to a page shown modally cancelled it (a page that is not modal answers later by itself).
+    bool Vista_General_Modal(TElementoGPS* elemento);
+    // The element a road route to one of its points took the place of, with that point's index, and the
+    // mobile it was for; null when none. Only compared until the data set is seen to hold it.
+    TElementoGPS* reemplazado_ = nullptr;
+    TElementoGPS* movil_reemplazado_ = nullptr;
+    int indice_reemplazado_ = -1;
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/deferred_calls.h"
 #include "base/program_language.h"
@@ -26,6 +27,7 @@
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
+#include "viewer/navigation_targets.h"
 #include "viewer/viewer_services.h"
 #include "waypoints/waypoint.h"
 
@@ -45,6 +47,20 @@ constexpr int kPeticionListaColeccionAnswers = 37;
 constexpr int kPrimeraPeticionAmigos = 57;
 constexpr int kUltimaPeticionAmigos = 67;
 constexpr int kPeticionPaginaSocial = 73;
+// A navigation element shown: a calculated route's property page, the overview of what is navigated; their
+// answers "accept" and "go to the map".
+constexpr int kPeticionRutaMostrada = 22;
+constexpr int kPeticionVistaGeneralAnswers = 55;
+constexpr int kRespuestaAcepta = 1;
+constexpr int kRespuestaAlMapa = 2;
+
+// The file name without its folder.
+DString NombreSinCarpetaAnswers(const char* nombre) {
+    const char* barra = std::strrchr(nombre, '/');
+    const char* contra = std::strrchr(nombre, '\\');
+    if (contra != nullptr && (barra == nullptr || contra > barra)) barra = contra;
+    return DString(barra != nullptr ? barra + 1 : nombre);
+}
 // {E50}, a file that is not there; the picture view's kind for speed-camera pictures.
 constexpr int kTextoFicheroNoEncontradoFoto = 50;
 constexpr int kModoFotoRadar = 2;
@@ -220,7 +236,38 @@ bool TVisor_OrvandalDuvari::Respuesta_Propiedades_Kind(TElementoGPS* elemento, i
     if (tipo == kPeticionAlarmaCampo) {
         Actu_Rect_Datos(false, nullptr, 0);
     }
+    if (tipo == kPeticionRutaMostrada || tipo == kPeticionVistaGeneralAnswers)
+        Respuesta_Elemento_Navegacion(resultado);
     return true;
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Elemento_Navegacion(int resultado) {
+    TElementoGPS* linea = Datos() != nullptr ? Datos()->TrackOrRouteOfElement(ElementoPeticion()) : nullptr;
+    if (linea == nullptr) return;
+    if (resultado == kRespuestaAlMapa) {
+        Click_Command_MovingMap_CenterGPS_Recenter();
+        return;
+    }
+    // What is driven: the current mobile navigates along it, or it is replayed.
+    TNavegacionMoviles* nav = NavegacionMoviles();
+    TElementoGPS* movil = Datos()->Flota().MovilActual();
+    const bool conducido = Datos()->replay.elemento == linea ||
+                           (nav != nullptr && movil != nullptr && nav->ElementoNavegado(movil) == linea);
+    const auto* base = dynamic_cast<const TTrackRutaBase*>(linea);
+    if (resultado == kRespuestaAcepta && base != nullptr && base->Es_Ruta() && conducido) {
+        Reproduce_Elemento(linea);
+        return;
+    }
+    vista_cancelada_ = true;
+    Click_Command_MovingMap_CenterGPS_Recenter();
+    // A route the program calculated goes with the navigation; a file of the user's stays loaded, whatever
+    // it holds that is not saved, and only its navigation ends.
+    const DString nombre = NombreSinCarpetaAnswers(linea->Nombre().c_str());
+    const bool calculada = nombre == NombreRutaNavegacion() || nombre == kRutaSimulador;
+    if (conducido && calculada)
+        Elimina_Objeto(linea, nullptr, false);
+    else
+        Para_Navegacion(false, false);
 }
 
 // ---- Lists -----------------------------------------------------------------------------------------

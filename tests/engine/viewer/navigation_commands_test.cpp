@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@
 #include "geodesy/projection.h"
 #include "geodesy/units.h"
 #include "gps/live/fleet.h"
+#include "gps/live/fleet_navigation_hooks.h"
+#include "gps/live/mobile.h"
 #include "maps/map_set.h"
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
@@ -30,6 +33,7 @@
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
+#include "viewer/navigation_targets.h"
 #include "waypoints/poi_collections.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
@@ -516,6 +520,8 @@ TEST_F(TrackLog, StoppingTheLogStopsTheNavigationOnlyWhenSetTo) {
 }
 
 TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
+    // The navigation's start would record again (the steps after it, below).
+    Config().TriplogStartWhenNavigate2 = false;
     Config().GravarTrack_MovingMap = 1;
     flota->IniciaNavegacion(ruta, 1);
     ASSERT_TRUE(Ejecuta(2488, "0"));
@@ -526,6 +532,7 @@ TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
     ASSERT_EQ(eventos.size(), 2u);
     EXPECT_EQ(eventos[0], "StartNavigating {\"Activity\": \"Free\"}");
     EXPECT_EQ(eventos[1], "StartNavigating {\"Activity\": \"TrainingFree\"}");
+    Config().SetValorDefault("TiempoReal", "TriplogStartWhenNavigate2");
 }
 
 TEST_F(TrackLog, APointOfALoadedRouteIsNavigatedAlongThatRoute) {
@@ -765,4 +772,319 @@ TEST_F(ApiLugares, OtherCodesReachTheDataSetsCommands) {
     // A number nobody knows does nothing.
     EXPECT_EQ(visor.Ejecuta_Comanda_API(9999, "anything"), 1);
     EXPECT_EQ(g_textos.size(), 1u);
+}
+
+namespace {
+
+// What the program's side was asked while a navigation started or its overview showed.
+struct ProgramaInicioNav {
+    int previas = 0;          // navigation preview pages shown
+    int respuesta_previa = 1; // what such a page answers
+    std::vector<int> cierres; // the close-page callback's page numbers
+    int graficos = 0;         // update-graph calls
+    std::vector<int> comandas;
+    std::function<void()> al_cerrar; // run inside the close-page callback
+    std::function<void()> al_zoom;   // run inside the modal zoom, as a modal page's answer
+    std::vector<std::string> textos; // the text view's titles
+};
+ProgramaInicioNav g_inicio_nav;
+int PropiedadesInicioNav(void*, TElementoGPS* e, int, const char*, TFuncEvent*) {
+    if (e != nullptr && e->Tipo_Obj() == OBJ_VISTA_PREVIA_NAV) ++g_inicio_nav.previas;
+    return g_inicio_nav.respuesta_previa;
+}
+void CierraInicioNav(void*, int pagina, const char*, TElementoGPS*) {
+    g_inicio_nav.cierres.push_back(pagina);
+    if (g_inicio_nav.al_cerrar) g_inicio_nav.al_cerrar();
+}
+void GraficoInicioNav(void*) {
+    ++g_inicio_nav.graficos;
+}
+void ComandaInicioNav(void*, TCommandOrvandaladv& c, bool) {
+    g_inicio_nav.comandas.push_back(c.comanda);
+}
+void ZoomInicioNav(void*, bool&) {
+    if (g_inicio_nav.al_zoom) g_inicio_nav.al_zoom();
+}
+
+// The own mobile with a fix, its navigation hook, a loaded route and the program's callbacks recorded.
+class InicioNavegacion : public TrackLog {
+protected:
+    void SetUp() override {
+        TrackLog::SetUp();
+        g_inicio_nav = ProgramaInicioNav();
+        g_textos.clear();
+        visor.CallbacksDevice().properties.Set(&PropiedadesInicioNav, nullptr);
+        visor.CallbacksDevice().ejecuta_comanda.Set(&ComandaInicioNav, nullptr);
+        visor.Callbacks().close_page.Set(&CierraInicioNav, nullptr);
+        visor.Callbacks().update_graph.Set(&GraficoInicioNav, nullptr);
+        anterior = NavegacionMoviles();
+        SetNavegacionMoviles(&navegacion);
+    }
+    void TearDown() override {
+        SetNavegacionMoviles(anterior);
+        const char* claves[][2] = {{"Windows", "UIShowPagePreview"},      {"Windows", "UIPagePolivalentDataIndex"},
+                                   {"TiempoReal", "TripLog_NewNavigationAction"},
+                                   {"TiempoReal", "TriplogStartWhenNavigate2"},
+                                   {"Tracks", "Default_Naming_Track"},    {"Rutas", "Show_Route_Overview"},
+                                   {"TiempoReal", "OffRoadOnRoadMode2"}};
+        for (auto& c : claves)
+            Config().SetValorDefault(c[0], c[1]);
+        TrackLog::TearDown();
+    }
+    // A live track for the own mobile: a second fix while the log records.
+    TElementoGPS* TrackVivo() {
+        Config().GravarTrack_MovingMap = 1;
+        viewer_test::FixSimulado(*flota, Grados(7.4205, 43.7305), 1700000010.0);
+        return flota->TrackDeMovil(flota->Movil(0));
+    }
+    TNavegacionMovilesFlota navegacion;
+    TNavegacionMoviles* anterior = nullptr;
+};
+
+} // namespace
+
+// The steps after a navigation started: the preview (refused: the track log stops and nothing else runs),
+// the pages closed, a new track log by the naming and the action setting (2 asks), the data page after a
+// shown preview of a running navigation, the update-graph call; false when a new track log began.
+TEST_F(InicioNavegacion, TheStartShowsThePreviewClosesThePagesAndDecidesANewTrackLog) {
+    struct Caso {
+        const char* nombre;
+        bool previa;    // "UIShowPagePreview"
+        int respuesta;  // the preview page's answer
+        int nombrado;   // "Default_Naming_Track"
+        int accion;     // "TripLog_NewNavigationAction"
+        int si_no;      // the question's answer
+        bool resultado;
+        int preguntas;
+        bool nuevo_log;
+        int modo_log; // "GravarTrack_MovingMap" after
+    };
+    const Caso casos[] = {
+        {"preview refused", true, 0, 5, 2, RESPUESTA_SI, false, 0, false, 0},
+        {"asked, yes", true, 1, 5, 2, RESPUESTA_SI, false, 1, true, 1},
+        {"asked, no", true, 1, 5, 2, RESPUESTA_NO, true, 1, false, 1},
+        {"never", false, 1, 5, 0, RESPUESTA_SI, true, 0, false, 1},
+        {"always", false, 1, 5, 1, RESPUESTA_NO, false, 0, true, 1},
+        {"other naming asks nothing", true, 1, 4, 2, RESPUESTA_SI, true, 0, false, 1},
+        {"other naming, always", true, 1, 4, 1, RESPUESTA_NO, false, 0, true, 1},
+    };
+    for (const Caso& c : casos) {
+        TElementoGPS* track = TrackVivo();
+        ASSERT_NE(track, nullptr) << c.nombre;
+        flota->IniciaNavegacion(ruta, 1);
+        Config().UIShowPagePreview = c.previa;
+        Config().Default_Naming_Track = c.nombrado;
+        Config().TripLog_NewNavigationAction = c.accion;
+        Config().UIPagePolivalentDataIndex = 3;
+        g_inicio_nav = ProgramaInicioNav();
+        g_inicio_nav.respuesta_previa = c.respuesta;
+        g_respuesta = c.si_no;
+        g_preguntas = 0;
+        visor.SetPeticionPendiente(41, nullptr);
+
+        EXPECT_EQ(visor.Inicio_Navegacion(true, false), c.resultado) << c.nombre;
+        EXPECT_EQ(g_inicio_nav.previas, c.previa ? 1 : 0) << c.nombre;
+        EXPECT_EQ(g_preguntas, c.preguntas) << c.nombre;
+        EXPECT_EQ(!visor.datos.ContainsElement(track), c.nuevo_log) << c.nombre;
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), c.modo_log) << c.nombre;
+        const bool refusada = c.previa && c.respuesta == 0;
+        EXPECT_EQ(g_inicio_nav.cierres, refusada ? std::vector<int>{} : std::vector<int>{-1}) << c.nombre;
+        EXPECT_EQ(visor.PeticionPendiente(), refusada ? 41 : 0) << c.nombre;
+        EXPECT_EQ(g_inicio_nav.graficos, refusada ? 0 : 1) << c.nombre;
+        // The data page follows a shown preview of the running navigation.
+        const bool pagina = c.previa && !refusada;
+        EXPECT_EQ(g_inicio_nav.comandas, pagina ? std::vector<int>{COMANDA_PAGINA_DATOS} : std::vector<int>{})
+            << c.nombre;
+        EXPECT_EQ(int(Config().UIPagePolivalentDataIndex), pagina ? -1 : 3) << c.nombre;
+        visor.Para_Navegacion(false, false);
+    }
+}
+
+// Leaving a navigation for another (training goals) restarts the track log: stopped, then recording, with
+// the start's notice; nothing closes and no new track log is asked for. A start inside a start does nothing.
+TEST_F(InicioNavegacion, LeavingRestartsTheTrackLogAndAStartInsideAStartDoesNothing) {
+    Config().GravarTrack_MovingMap = 1;
+    Config().TriplogStartWhenNavigate2 = true;
+    Config().Default_Naming_Track = 5;
+    Config().TripLog_NewNavigationAction = 2;
+    EXPECT_TRUE(visor.Inicio_Navegacion(false, true));
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1);
+    EXPECT_EQ(g_preguntas, 0);
+    EXPECT_EQ(g_textos.size(), 1u) << "the track log's start is told";
+    EXPECT_TRUE(g_inicio_nav.cierres.empty());
+    EXPECT_EQ(g_inicio_nav.previas, 0);
+    EXPECT_EQ(g_inicio_nav.graficos, 1);
+
+    // Nothing to do: neither flag and the track log not started by navigations.
+    Config().TriplogStartWhenNavigate2 = false;
+    EXPECT_FALSE(visor.Inicio_Navegacion(false, false));
+
+    Config().UIShowPagePreview = false;
+    bool dentro = true;
+    g_inicio_nav.al_cerrar = [&] { dentro = visor.Inicio_Navegacion(true, false); };
+    visor.Inicio_Navegacion(true, false);
+    EXPECT_FALSE(dentro);
+    EXPECT_EQ(g_inicio_nav.cierres.size(), 1u) << "the inner start closed nothing";
+}
+
+// Along an element with automatic routing: a mobile with a position is led to the point by a road route
+// first (the kind of its end says route or track); resuming off the roads then follows the element it
+// replaced from that point while the data set holds it, else heads for the newest history destination.
+TEST_F(InicioNavegacion, AutomaticRoutingLeadsToThePointFirstAndResumingFollowsTheReplacedElement) {
+    const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+    ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    Config().UIShowPagePreview = false;
+    Config().AutoRouting = true;
+    PasosQueAnotanElFin pasos;
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(ruta, 2, true));
+    TElementoGPS* seguido = navegacion.ElementoNavegado(flota->Movil(0));
+    ASSERT_NE(seguido, nullptr);
+    EXPECT_STREQ(seguido->Nombre().c_str(), TVecRutas::kRutaNavegacion);
+    ASSERT_EQ(pasos.tipos.size(), 1u);
+    EXPECT_EQ(pasos.tipos[0], 802) << "the end of a road route to a route's point";
+    TRuta* hecha = dynamic_cast<TRuta*>(seguido);
+    ASSERT_NE(hecha, nullptr);
+    ASSERT_GE(hecha->Count(), 2);
+    EXPECT_LT(hecha->At(hecha->Count() - 1)->punto.Distancia(ruta->At(2)->punto, 2), 1.0);
+
+    // Without confirmation the element itself is followed, and nothing is remembered.
+    visor.Para_Navegacion(false, false);
+    ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(ruta, 1, false));
+    EXPECT_EQ(navegacion.ElementoNavegado(flota->Movil(0)), static_cast<TElementoGPS*>(ruta));
+    EXPECT_EQ(pasos.tipos.size(), 1u);
+
+    // Off the roads without automatic routing, resuming leaves the calculated route for the element.
+    ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(ruta, 2, true));
+    Config().AutoRouting = false;
+    Config().OffRoadOnRoadMode2 = 0;
+    visor.Reanuda_Navegacion();
+    EXPECT_EQ(navegacion.ElementoNavegado(flota->Movil(0)), static_cast<TElementoGPS*>(ruta));
+    EXPECT_EQ(navegacion.IndiceDestino(flota->Movil(0)), 2) << "from the point the road route led to";
+
+    // An element closed meanwhile: the newest history destination, straight.
+    Config().AutoRouting = true;
+    ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(ruta, 2, true));
+    Config().AutoRouting = false;
+    visor.Elimina_Objeto(ruta, nullptr, false);
+    ruta = nullptr;
+    visor.Reanuda_Navegacion();
+    TDatosMovilMovingMap* movil = flota->Movil(0);
+    EXPECT_EQ(movil->objetivo, nullptr);
+    EXPECT_EQ(movil->baliza_objetivo, flota->UltimoHistorico());
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
+}
+
+// The overview of what is navigated, off the roads: 1 on the map through the modal zoom, where a cancel
+// answers false and ends the navigation; 2 as the file's text; none on the roads.
+TEST_F(InicioNavegacion, TheOverviewShowsTheElementAndItsCancelEndsTheNavigation) {
+    Config().UIShowPagePreview = false;
+    // The text overview shows the route's file.
+    const std::string fichero = std::string(test_support::TestDataFolder()) + "/exchange/magexplorist.rte.gpx";
+    ruta->SetNombre(TStringNomFitx(fichero.c_str()));
+    visor.Callbacks().zoom_modal.Set(&ZoomInicioNav, nullptr);
+    visor.CallbacksDevice().text_views.Set(
+        [](void*, const char*, const char* titulo, int) {
+            g_inicio_nav.textos.emplace_back(titulo != nullptr ? titulo : "");
+            return true;
+        },
+        nullptr);
+    struct Caso {
+        int vista, modo_carretera, respuesta; // -1: the page answers later
+        bool resultado, navega;
+        int zooms, textos;
+    };
+    const Caso casos[] = {{1, 0, 0, false, false, 1, 0}, {1, 0, 2, true, true, 1, 0}, {1, 0, -1, true, true, 1, 0},
+                          {1, 1, 0, true, true, 0, 0},   {2, 0, -1, true, true, 0, 1}, {0, 0, 0, true, true, 0, 0}};
+    for (const Caso& c : casos) {
+        Config().Show_Route_Overview = c.vista;
+        Config().OffRoadOnRoadMode2 = c.modo_carretera;
+        g_inicio_nav = ProgramaInicioNav();
+        int zooms = 0;
+        g_inicio_nav.al_zoom = [&] {
+            ++zooms;
+            EXPECT_EQ(visor.PeticionPendiente(), 55);
+            EXPECT_EQ(visor.ElementoPeticion(), static_cast<TElementoGPS*>(ruta));
+            if (c.respuesta >= 0) visor.Respuesta_Propiedades_UI(ruta, c.respuesta, nullptr);
+        };
+        const int graficos = g_inicio_nav.graficos;
+        EXPECT_EQ(visor.Moving_Map_Goto_Ruta(ruta, 0, true), c.resultado) << c.vista << " " << c.respuesta;
+        EXPECT_EQ(Navega(), c.navega) << c.vista << " " << c.respuesta;
+        EXPECT_EQ(zooms, c.zooms);
+        EXPECT_EQ(int(g_inicio_nav.textos.size()), c.textos);
+        EXPECT_EQ(g_inicio_nav.graficos - graficos, c.resultado ? 1 : 0) << "the start's steps run unless cancelled";
+        if (c.vista != 0 && c.modo_carretera == 0) {
+            EXPECT_EQ(visor.ObjetoSeleccionado(), static_cast<TElementoGPS*>(ruta));
+        }
+        EXPECT_TRUE(visor.datos.ContainsElement(ruta)) << "a route of the user's stays loaded";
+        visor.Para_Navegacion(false, false);
+    }
+}
+
+// The answers to a navigation element shown: "go to the map" keeps the navigation; "accept" replays the
+// route that is driven; a cancel ends the navigation, and takes out the calculated route it drove.
+TEST_F(InicioNavegacion, AnswersToAShownNavigationElement) {
+    auto calculada = [&] {
+        auto* r = new TRuta;
+        r->SetNombre(TStringNomFitx(TVecRutas::kRutaNavegacion));
+        for (int i = 0; i < 2; ++i)
+            r->Anyade_Punto_Ruta(r->Nuevo_Punto(Grados(7.421 + 0.001 * i, 43.731), ""));
+        DString error;
+        EXPECT_TRUE(visor.datos.Anyade_Objeto(r, error)) << error.c_str();
+        return r;
+    };
+    struct Caso {
+        int peticion, respuesta;
+        bool propia; // a route of the user's, else the calculated one
+        bool navega, queda, replay;
+    };
+    const Caso casos[] = {{55, 2, false, true, true, false}, {55, 0, false, false, false, false},
+                          {55, 0, true, false, true, false}, {22, 3, false, false, false, false},
+                          {22, 1, false, true, true, true}};
+    for (const Caso& c : casos) {
+        TRuta* r = c.propia ? ruta : calculada();
+        flota->IniciaNavegacion(r, 1);
+        ASSERT_TRUE(Navega());
+        visor.SetPeticionPendiente(c.peticion, r);
+        visor.Respuesta_Propiedades_UI(r, c.respuesta, nullptr);
+        EXPECT_EQ(visor.datos.ContainsElement(r), c.queda) << c.peticion << " " << c.respuesta << " " << c.propia;
+        EXPECT_EQ(visor.datos.replay.elemento == static_cast<TElementoGPS*>(r), c.replay) << c.peticion;
+        if (!c.replay) {
+            EXPECT_EQ(Navega(), c.navega) << c.peticion << " " << c.respuesta << " " << c.propia;
+        }
+        EXPECT_EQ(visor.PeticionPendiente(), 0);
+        visor.Para_Reproduccion();
+        visor.Para_Navegacion(false, false);
+        if (!c.propia && visor.datos.ContainsElement(r)) visor.Elimina_Objeto(r, nullptr, false);
+    }
+}
+
+// Free training and a training goal end the navigation and start again through the start's steps: the
+// preview shows and, with "TriplogStartWhenNavigate2" on, the track log that was stopped records again.
+TEST_F(InicioNavegacion, TrainingsStartAgainThroughTheStartsSteps) {
+    struct Caso {
+        int comanda;
+        const char* argumento;
+        int previas;
+    };
+    const Caso casos[] = {{2488, "1", 1}, {2488, "0", 1}};
+    for (const Caso& c : casos) {
+        Config().GravarTrack_MovingMap = 1;
+        Config().TriplogStartWhenNavigate2 = true;
+        g_inicio_nav = ProgramaInicioNav();
+        ASSERT_TRUE(Ejecuta(c.comanda, c.argumento));
+        EXPECT_EQ(g_inicio_nav.previas, c.previas) << c.argumento;
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1) << c.argumento;
+        EXPECT_EQ(g_inicio_nav.cierres, std::vector<int>{-1}) << c.argumento;
+    }
+    // A distance goal: recording again at the end, with the preview shown once.
+    g_inicio_nav = ProgramaInicioNav();
+    ASSERT_TRUE(visor.Respuesta_Objetivo_Entrenamiento(TVisor_Orvandal_Comun::kPeticionObjetivoDistancia, "5"));
+    EXPECT_EQ(g_inicio_nav.previas, 1);
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1);
+    // A refused preview stops the track log.
+    g_inicio_nav = ProgramaInicioNav();
+    g_inicio_nav.respuesta_previa = 0;
+    ASSERT_TRUE(Ejecuta(2488, "1"));
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
 }

@@ -401,3 +401,36 @@ TEST_F(NavsimRoutes, StoppingTheLogInteractivelyShowsTheTripReviewAndTheRaceResu
     Config().SetValorDefault("TiempoReal", "ShowTripReviewWhenTriplogStop");
     Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
 }
+
+namespace {
+
+// The answer the program's modal overview gives while it is shown (-1: none yet, a page that is not modal).
+int g_respuesta_vista_navsim = -1;
+VisorNavsim* g_visor_vista_navsim = nullptr;
+void ZoomVistaNavsim(void*, bool&) {
+    if (g_respuesta_vista_navsim >= 0 && g_visor_vista_navsim != nullptr)
+        g_visor_vista_navsim->Respuesta_Propiedades_UI(g_visor_vista_navsim->ElementoPeticion(),
+                                                       g_respuesta_vista_navsim, nullptr);
+}
+
+} // namespace
+
+// The calculated route's overview: a cancel of a page shown modally fails the calculation (the simulation
+// then leaves no route); "go to the map", or a page that answers later, keeps it.
+TEST_F(NavsimRoutes, ACancelledOverviewFailsTheCalculation) {
+    Config().Show_Route_Overview = 1;
+    g_visor_vista_navsim = &visor;
+    visor.Callbacks().zoom_modal.Set(&ZoomVistaNavsim, nullptr);
+    for (int respuesta : {0, 2, -1}) {
+        g_respuesta_vista_navsim = respuesta;
+        TGeoCode desde = LugarNavsim("Port", 7.4246, 43.7350);
+        TGeoCode hasta = LugarNavsim("Casino", 7.4276, 43.7396);
+        const int antes = visor.datos.Rutas().Count();
+        TRuta* ruta = visor.Simula_Ruta(desde, hasta, true, true, false);
+        EXPECT_EQ(ruta != nullptr, respuesta != 0) << respuesta;
+        EXPECT_EQ(visor.datos.Rutas().Count() - antes, respuesta != 0 ? 1 : 0) << respuesta;
+        if (ruta != nullptr && visor.datos.ContainsElement(ruta)) visor.Elimina_Objeto(ruta, nullptr, false);
+    }
+    visor.Callbacks().zoom_modal.Set(nullptr, nullptr);
+    g_visor_vista_navsim = nullptr;
+}

@@ -222,6 +222,8 @@ TEST_F(Entrenamiento, ANewSegmentTakesANewColourOrKeepsTheOldOne) {
 }
 
 TEST_F(Entrenamiento, ATrainingByDistanceAsksItsGoalAndTheAnswerSetsIt) {
+    // The training's start would record at once (the navigation start's steps).
+    Config().TriplogStartWhenNavigate2 = false;
     visor.Callbacks().input_text = {&PideTextoEntreno, nullptr};
     const TEnumUnidades antes = Unidades().Unidad_Por_Defecto(MAG_DISTANCIA);
     Unidades().Cambia_Default_Unit(MAG_DISTANCIA, UNI_KM);
@@ -239,6 +241,7 @@ TEST_F(Entrenamiento, ATrainingByDistanceAsksItsGoalAndTheAnswerSetsIt) {
     EXPECT_DOUBLE_EQ(movil->alarma_entrenamiento->limite_superior, 5000.0);
     EXPECT_TRUE(flota->Entrenando());
     EXPECT_EQ(int(Config().GravarTrack_MovingMap), -1) << "the track log waits paused";
+    Config().SetValorDefault("TiempoReal", "TriplogStartWhenNavigate2");
 }
 
 TEST_F(Entrenamiento, AWrongGoalIsRefusedAndChangesNothing) {
