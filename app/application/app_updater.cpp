@@ -77,7 +77,7 @@ bool TSarvikApp::LaunchUpdaterIfPresent(const std::string& line) {
     }
     const std::string question = "Run the program update " + updater + " from the storage card?";
     if (orvan_platform::ShowMessageBox(mainWindow, U16(question), U16(applicationName.c_str()),
-                                       MENSAJE_SI_NO | MENSAJE_PREGUNTA) != RESPUESTA_SI) {
+                                       MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI) {
         Log("Updater " + updater + " not run: the user said no");
         return false;
     }

@@ -9,6 +9,7 @@
 #include "app/platform/ui_services.h"
 #include "app/platform/ui_window.h"
 #include "base/program_log.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/instance_socket.h"
 #include "platform/ui_message_queue.h"
 
@@ -19,7 +20,6 @@ int64_t g_entrada = 0;
 // The short notice of files a second start handed over: the look and time of the map page's short messages,
 // the files' names after the text.
 constexpr const char* kTextoFicherosRecibidos = "Handed over by a second start: ";
-constexpr uint32_t kEstiloAvisoCorto = 0x1000;
 constexpr int kSegundosAvisoCorto = 2;
 
 void AvisaFicherosRecibidos(TSarvikApp& app, const std::vector<std::string>& ficheros) {
@@ -31,7 +31,7 @@ void AvisaFicherosRecibidos(TSarvikApp& app, const std::vector<std::string>& fic
         texto += (i > 0 ? ", " : "") + (barra == std::string::npos ? f : f.substr(barra + 1));
     }
     const DString titulo = app.engine ? app.engine->TranslateText(DString("{E1}")) : DString("{E1}");
-    app.ShowMessageBox(texto.c_str(), titulo.c_str(), kEstiloAvisoCorto, kSegundosAvisoCorto, nullptr);
+    app.ShowMessageBox(texto.c_str(), titulo.c_str(), CAJA_EMPUJADA, kSegundosAvisoCorto, nullptr);
 }
 
 } // namespace

@@ -30,11 +30,6 @@
 
 namespace {
 
-// Message-box flags.
-constexpr uint32_t kFlagEmpuja = 0x1000;  // pushed; the call returns 0 at once
-constexpr uint32_t kFlagEnergia = 0x4000; // closes itself on external power
-constexpr uint32_t kFlagCritica = 0x2000; // kind 2 whatever the low bits
-constexpr uint32_t kMascaraTipo = 0x0F;
 constexpr int kTipoPorDefecto = -1;
 // The rich-text marker that must open a box's text.
 constexpr char kMarcaRica[] = "\rorarazudodir;";
@@ -71,8 +66,8 @@ bool Aplaza(TSarvikApp& app, const char* what, std::function<void()> call) {
 
 int TrMessageBox(void* a, const char* text, const char* caption, uint32_t flags, int seconds, TCallbackOrvan* cb) {
     if (Aplaza(App(a), "ShowMessageBox", [a, t = S(text), c = S(caption), flags, seconds, cb] {
-            App(a).ShowMessageBox(t.c_str(), c.c_str(), flags | kFlagEmpuja, seconds, cb, nullptr, 0, nullptr, nullptr,
-                                  nullptr, true);
+            App(a).ShowMessageBox(t.c_str(), c.c_str(), flags | CAJA_EMPUJADA, seconds, cb, nullptr, 0, nullptr,
+                                  nullptr, nullptr, true);
         }))
         return 0;
     return App(a).ShowMessageBox(text, caption, flags, seconds, cb, nullptr, 0, nullptr, nullptr, nullptr, true);
@@ -321,7 +316,7 @@ int TSarvikApp::ShowMessageBox(const char* text, const char* caption, uint32_t f
         texto.insert(0, kMarcaRica);
     }
     int kind = kTipoPorDefecto;
-    switch (flags & kMascaraTipo) {
+    switch (flags & MENSAJE_MASCARA_BOTONES) {
     case 0:
         kind = 0;
         break;
@@ -339,12 +334,12 @@ int TSarvikApp::ShowMessageBox(const char* text, const char* caption, uint32_t f
     default:
         break;
     }
-    if (flags & kFlagCritica) kind = 2;
-    const bool modal = !(flags & kFlagEmpuja);
+    if (flags & CAJA_CRITICA) kind = 2;
+    const bool modal = !(flags & CAJA_EMPUJADA);
     TArgsPagina args = ArgsCajaMensaje(kind, texto.c_str(), 0, caption, seconds, modal, "", yesArgument, cancelCommand,
                                        cancelArgument);
     if (yesCommand) args[6] = std::string("OrvanEngCommand:") + std::to_string(yesCommand);
-    args.push_back(int64_t((flags & kFlagEnergia) != 0));
+    args.push_back(int64_t((flags & CAJA_CIERRA_CON_CARGA) != 0));
     args.push_back(static_cast<const void*>(callback));
     args.push_back(int64_t(engineRequest && !modal));
     TPDAUIEngineElementPage* page = CreaPagina(*this, "TPageMessageBox", std::move(args));
@@ -362,7 +357,7 @@ int TSarvikApp::ShowMessageBox(const char* text, const char* caption, uint32_t f
 int TSarvikApp::ShowInfoMessage(int type) {
     const char* id = type == 1 ? "{H779}" : type == 2 ? "{H830}" : "{H1459}";
     const DString text = Tr(*this, id);
-    ShowMessageBox(text.c_str(), engine ? engine->skin.productName.c_str() : "", 0, 0, nullptr);
+    ShowMessageBox(text.c_str(), engine ? engine->skin.productName.c_str() : "", MENSAJE_SIMPLE, 0, nullptr);
     return 1;
 }
 

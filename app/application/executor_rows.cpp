@@ -16,6 +16,7 @@
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -24,11 +25,6 @@
 
 namespace {
 
-// Message-box flags of ShowMessageBox.
-constexpr uint32_t kCajaSiNo = 0x0001;        // modal, yes/no
-constexpr uint32_t kCajaPush = 0x1000;        // pushed: the call returns without waiting
-constexpr uint32_t kCajaPushSiNo = 0x1001;    // pushed, yes/no
-constexpr uint32_t kCajaPushEnergia = 0x5000; // pushed, closes on external power
 // Kinds of TPageMessageBox used by the rows.
 constexpr int kCajaMensaje = 0, kCajaAvisoExecutorRows = 1, kCajaPregunta = 3, kCajaSalir = 5, kCajaEspera = 6;
 // Language texts: GPS 1 (title), GPS 2 (exit question), MM 105 (no routing map), MM 202 (no home).
@@ -275,7 +271,7 @@ bool FilaGrupoAjustes(TContexto& c, int n) {
         return false;
     }
     const char* caption = c.engine() ? c.engine()->skin.productName.c_str() : "";
-    return c.app.ShowMessageBox(error.c_str(), caption, kCajaPush, 0, nullptr, "") != 0;
+    return c.app.ShowMessageBox(error.c_str(), caption, CAJA_EMPUJADA, 0, nullptr, "") != 0;
 }
 
 // Key lock (548, 549, 551) and its toggle 547.
@@ -334,7 +330,7 @@ bool FilaCaptura(TContexto& c) {
     }
     if (written) {
         const DString texto = c.engine()->TranslateText("{R209}");
-        c.app.ShowMessageBox(texto.c_str(), "", kCajaPush, 1, nullptr, "");
+        c.app.ShowMessageBox(texto.c_str(), "", CAJA_EMPUJADA, 1, nullptr, "");
     }
     c.app.lastScreenshot = written ? fichero : DString();
     return false;
@@ -604,25 +600,25 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         if (!cfg.BatteryManagementON || int(cfg.BatteryType) != 0) return true;
         WakeAndSound(c);
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoBateriaFuera),
-                           app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushEnergia, 1800, nullptr, nullptr, 0,
-                           nullptr, ComandaTexto(COMANDA_SALIR_YA).c_str());
+                           app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA_CIERRA_CON_CARGA, 1800,
+                           nullptr, nullptr, 0, nullptr, ComandaTexto(COMANDA_SALIR_YA).c_str());
         return true;
     case COMANDA_BATERIA_AVISO:
         WakeAndSound(c);
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoBateria268),
-                           app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPush, 10, nullptr,
+                           app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA, 10, nullptr,
                            ComandaTexto(COMANDA_SALIR_YA).c_str());
         return true;
     case COMANDA_BATERIA_CARGADA:
         if (int(cfg.BatteryType) != 0) return true;
         WakeAndSound(c);
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoBateria270),
-                           app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushEnergia, 10, nullptr,
+                           app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA_CIERRA_CON_CARGA, 10, nullptr,
                            ComandaTexto(COMANDA_SALIR_YA).c_str());
         return true;
     case COMANDA_AVISO_TEXTO:
         WakeAndSound(c);
-        app.ShowMessageBox(command.argumento.c_str(), app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPush, 0,
+        app.ShowMessageBox(command.argumento.c_str(), app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA, 0,
                            nullptr);
         return true;
     case COMANDA_SALIR_YA:
@@ -661,8 +657,8 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         return true;
     case COMANDA_CALIBRAR_PANTALLA: {
         if (c.text() != "force") {
-            app.ShowMessageBox("{H296}", app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushSiNo, 0, nullptr,
-                               nullptr, 183, "force");
+            app.ShowMessageBox("{H296}", app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA_OK_CANCELAR, 0,
+                               nullptr, nullptr, 183, "force");
             return true;
         }
         bool calibrated = false;
@@ -716,7 +712,7 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
             std::string f = formato.c_str();
             const size_t at = f.find("%s");
             if (at != std::string::npos) f.replace(at, 2, nombre.c_str());
-            app.ShowMessageBox(f.c_str(), "", kCajaPush, 1, nullptr, "");
+            app.ShowMessageBox(f.c_str(), "", CAJA_EMPUJADA, 1, nullptr, "");
         }
         return true;
     }
@@ -726,8 +722,8 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         // Posting to a social network is the user's choice: ask first, and post no text of ours.
         DString pregunta = NombreComandaExecutorRows(n);
         pregunta << "?";
-        if (app.ShowMessageBox(pregunta.c_str(), app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaSiNo, 0,
-                               nullptr) != 1)
+        if (app.ShowMessageBox(pregunta.c_str(), app.engineInterface.Get_Idioma_GPS(kTituloGps), MENSAJE_OK_CANCELAR, 0,
+                               nullptr) != RESPUESTA_OK)
             return true;
         if (c.pages() > 1) {
             c.top()->Close(1);
@@ -744,15 +740,15 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
     case COMANDA_RESETEAR_MENUS_2: {
         if (c.text() != "force") {
             app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoResetMenus),
-                               app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPushSiNo, 0, nullptr, nullptr, n,
-                               "force");
+                               app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA_OK_CANCELAR, 0, nullptr,
+                               nullptr, n, "force");
             return true;
         }
         if (n == COMANDA_RESETEAR_MENUS) app.RunViewerCommand(command);
         if (c.engine()) c.engine()->ClosePagesAbove(0, "");
         TSarvikApp::EnviaComando(app.rootPage, "orvanEngine_datosModificados");
         app.ShowMessageBox(app.engineInterface.Get_Idioma_GPS(kTextoMenusReseteados),
-                           app.engineInterface.Get_Idioma_GPS(kTituloGps), kCajaPush, 0, nullptr, "");
+                           app.engineInterface.Get_Idioma_GPS(kTituloGps), CAJA_EMPUJADA, 0, nullptr, "");
         return true;
     }
     case COMANDA_TICK_TIEMPO_REAL: {

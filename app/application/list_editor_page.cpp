@@ -7,6 +7,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ bool TPaginaEditorLista::OnEditorCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "showCancelAdvice") {
         const DString texto = engine ? engine->TranslateText(DString(kTextoDescartar)) : DString(kTextoDescartar);
-        app.ShowMessageBox(texto.c_str(), "", kPreguntaSiNo, 0, nullptr, "showCancelAdviceEnd");
+        app.ShowMessageBox(texto.c_str(), "", CAJA_EMPUJADA_SI_NO, 0, nullptr, "showCancelAdviceEnd");
         return true;
     }
     if (n == "showCancelAdviceEnd") {
-        if (command.result == kRespuestaSi || (command.sender && command.sender->GetAttribute("button") == "6"))
+        if (command.result == RESPUESTA_SI || (command.sender && command.sender->GetAttribute("button") == "6"))
             Close(0);
         return true;
     }

@@ -13,10 +13,6 @@ class TUserControlBottomBar;
 
 class TPaginaEditorLista : public TPDAUIEngineElementPage {
 public:
-    // The message box's yes/no flags and its yes answer.
-    static constexpr uint32_t kPreguntaSiNo = 4100;
-    static constexpr int kRespuestaSi = 6;
-
     TPaginaEditorLista(TSarvikApp& app, const char* pageName);
     void Paint(IDC& dc, int x, int y) override;
     void Relayout() override;

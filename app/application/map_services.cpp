@@ -11,9 +11,6 @@
 
 namespace {
 
-// Message box flags: an information pushed on the stack, not waited for (the program's pages read the
-// table's "above every window" bit as a box that does not wait).
-constexpr uint32_t kAvisoEmpujado = MENSAJE_MODAL_SISTEMA;
 // The start-up notice's title: what the notice is about.
 constexpr char kTituloAvisoInicio[] = "Data folder";
 
@@ -114,7 +111,7 @@ void TSarvikApp::StartupStage2() {
         // call returns at once.
         const DString texto = startupNotice;
         startupNotice = "";
-        ShowMessageBox(texto.c_str(), kTituloAvisoInicio, kAvisoEmpujado, 0, nullptr);
+        ShowMessageBox(texto.c_str(), kTituloAvisoInicio, CAJA_EMPUJADA, 0, nullptr);
     }
 }
 

@@ -24,13 +24,13 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
 
 // The next-manoeuvre gadget's field and the distance gadget's field.
-// The flags of the short message box: shown over the page, not modal; and how long it stays.
-constexpr uint32_t kEstiloMensajeCorto = 0x1000;
+// How long the short message box stays over the page.
 constexpr int kSegundosMensajeCorto = 2;
 // The banner's wide look and its layouts.
 constexpr const char* kFondoBannerAncho = "pageMainMaxVelocity2";
@@ -123,7 +123,7 @@ void TPageMap::Message(const char* textId) {
 
 void TPageMap::ShowShortMessage(const char* text) {
     const DString caption = engine ? engine->TranslateText(DString("{E1}")) : DString("{E1}");
-    app.ShowMessageBox(text, caption.c_str(), kEstiloMensajeCorto, kSegundosMensajeCorto, nullptr);
+    app.ShowMessageBox(text, caption.c_str(), CAJA_EMPUJADA, kSegundosMensajeCorto, nullptr);
 }
 
 std::vector<int> TPageMap::CamposDeLista(const char* lista) {

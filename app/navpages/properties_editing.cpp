@@ -21,6 +21,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -40,10 +41,6 @@ constexpr int kAnchoItemIdioma = 140;
 constexpr int kTipoNumerico = 16;
 // Modes with closing rules of their own.
 constexpr int kModoPreguntaCancelar = 9, kModoCoordenadas = 5;
-// Message box flags: an OK/cancel question; a non-modal information box.
-constexpr uint32_t kFlagsPregunta = 1, kFlagsInformacionNoModal = 0x1000;
-// Answers of the question that drop the cancel.
-constexpr int kRespuestaNo = 7, kRespuestaCancelar = 2;
 // The setting that chooses the single-field data chooser.
 constexpr char kListaUnCampo[] = "Fields_List_TrackLegChangeAlarm";
 
@@ -106,7 +103,7 @@ void TUserControlProperties::Selecciona(TElementoGPS* object) {
 }
 
 int TUserControlProperties::Pregunta(const char* text) {
-    return app.ShowMessageBox(text, "", kFlagsPregunta, 0, nullptr);
+    return app.ShowMessageBox(text, "", MENSAJE_OK_CANCELAR, 0, nullptr);
 }
 
 // ---- Writing values
@@ -568,7 +565,7 @@ void TUserControlProperties::OkCancel(bool ok) {
     }
     if (!ok && mode == kModoPreguntaCancelar && engine) {
         const int answer = Pregunta(engine->TranslateText("{E318}").c_str());
-        if (answer == kRespuestaNo || answer == kRespuestaCancelar) return;
+        if (answer == RESPUESTA_NO || answer == RESPUESTA_CANCELAR) return;
     }
     if (mode == kModoCoordenadas) {
         // The coordinates are taken only on "ok": a cancelled location chooser answers 0.
@@ -624,7 +621,7 @@ void TUserControlProperties::OkCancel(bool ok) {
         OnCommand(all);
     } else if (menus) {
         if (engine)
-            app.ShowMessageBox(engine->TranslateText("{E319}").c_str(), "", kFlagsInformacionNoModal, 0, nullptr,
+            app.ShowMessageBox(engine->TranslateText("{E319}").c_str(), "", CAJA_EMPUJADA, 0, nullptr,
                                "okEndAndClosePageUntilFirst");
     } else if (p) {
         p->Close(ok ? 1 : 0);

@@ -11,12 +11,12 @@
 #include "app/elements/text_box.h"
 #include "app/pages/dialog_frame.h"
 #include "app/uiengine/core/engine.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
 constexpr char kPaginaPageCoordinatesInput[] = "pageCoordinatesInputBox";
 constexpr unsigned char kGrado = 0xBA; // the degree sign of the engine's texts (also the last byte of its UTF-8 form)
-constexpr uint32_t kCajaInformacion = 0x1000;
 constexpr int kTeclaRetroceso = 8;
 constexpr int kTeclaIzquierda = 0x25;
 // The largest character code a "key" command may type.
@@ -426,7 +426,7 @@ void TPageCoordinatesInputBox::OnCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "ok") {
         if (!errorText.IsEmpty()) {
-            app.ShowMessageBox(errorText.c_str(), "", kCajaInformacion, 0, nullptr);
+            app.ShowMessageBox(errorText.c_str(), "", CAJA_EMPUJADA, 0, nullptr);
             return;
         }
         Close(1);

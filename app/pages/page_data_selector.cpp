@@ -15,6 +15,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "model/fields/field_lists.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -271,7 +272,7 @@ void TPagePolivalentDataSelector::AddField(int field) {
         DString aviso = engine ? engine->TranslateText(DString("{R160}")) : DString("{R160}");
         const char digito = char('0' + (limite % 10));
         aviso.Sustituye('3', digito, 0);
-        app.ShowMessageBox(aviso.c_str(), "", kAvisoSinEspera, 0, nullptr);
+        app.ShowMessageBox(aviso.c_str(), "", CAJA_EMPUJADA, 0, nullptr);
     }
     PanelChanged();
 }
@@ -448,9 +449,9 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command) {
         OnCommand(c);
     } else if (n == "showCancelAdvice") {
         DString texto = engine ? engine->TranslateText(DString("{E318}")) : DString("{E318}");
-        app.ShowMessageBox(texto.c_str(), "", kPreguntaSinEspera, 0, nullptr, "showCancelAdviceEnd");
+        app.ShowMessageBox(texto.c_str(), "", CAJA_EMPUJADA_SI_NO, 0, nullptr, "showCancelAdviceEnd");
     } else if (n == "showCancelAdviceEnd") {
-        if (command.result == kRespuestaSi || (command.sender && command.sender->GetAttribute("button") == "6"))
+        if (command.result == RESPUESTA_SI || (command.sender && command.sender->GetAttribute("button") == "6"))
             Close(0);
     } else if (EsScroll(n)) {
         if (boxContainer && boxContainer->scrollBar) boxContainer->scrollBar->OnCommand(command);

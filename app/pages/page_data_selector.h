@@ -27,9 +27,6 @@ public:
     static constexpr char kPagina[] = "pagePolivalentDataSelector";
     // Panels shown and edited; later ones are carried through unchanged.
     static constexpr int kPanelesEditables = 10;
-    // Message-box flags: shown without waiting; with a yes-or-no question.
-    static constexpr uint32_t kAvisoSinEspera = 4096, kPreguntaSinEspera = 4100;
-    static constexpr int kRespuestaSi = 6;
     // Icons of a group header: expanded, collapsed.
     static constexpr int kIconoAbierto = 63, kIconoCerrado = 9;
     // Extra left margin of an offered field under a group header (pixels).

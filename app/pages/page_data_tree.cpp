@@ -43,8 +43,7 @@ constexpr uint32_t kFlagsToolsBotones = 0x80000000u;
 constexpr uint8_t kBitMarcado = 0x40;
 // Data-change flag: keep the scroll position.
 constexpr int kFlagMantenScroll = 0x200;
-// The self-closing message boxes: pushed (not waited for), one second.
-constexpr uint32_t kCajaEmpujada = 0x1000;
+// How long the self-closing message boxes stay.
 constexpr int kSegundosCaja = 1;
 // Keys handed to the list.
 constexpr int kTeclaArriba = 0x26, kTeclaAbajo = 0x28;
@@ -430,7 +429,7 @@ void TPageArbolDeDatos::OnCheckToggled() {
                 if (!finderText.IsEmpty()) {
                     finderText = DString();
                     if (auto* t = dynamic_cast<TPDAUIEngineElementTextBox*>(txtFind)) t->value = DString();
-                    app.ShowMessageBox(Traduce(*this, "{H313}").c_str(), "", kCajaEmpujada, kSegundosCaja, nullptr);
+                    app.ShowMessageBox(Traduce(*this, "{H313}").c_str(), "", CAJA_EMPUJADA, kSegundosCaja, nullptr);
                 }
             } else if (!oculto) {
                 alPrincipio = true;
@@ -602,7 +601,7 @@ void TPageArbolDeDatos::OnFinderText(const DString& text, bool confirm) {
     Rebuild();
     if (TPDAUIEngineElementListBox* l = List()) l->scrollBar.position = 0.0f;
     if (confirm && !finderText.IsEmpty())
-        app.ShowMessageBox(Traduce(*this, "{H312}").c_str(), "", kCajaEmpujada, kSegundosCaja, nullptr);
+        app.ShowMessageBox(Traduce(*this, "{H312}").c_str(), "", CAJA_EMPUJADA, kSegundosCaja, nullptr);
 }
 
 void TPageArbolDeDatos::OnOk() {

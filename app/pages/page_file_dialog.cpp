@@ -22,10 +22,6 @@
 namespace {
 
 constexpr char kPaginaPageFileDialog[] = "pageFileOpen";
-// Message box flags: a non-modal information box, a non-modal yes/no question.
-constexpr uint32_t kCajaInformacion = 0x1000;
-constexpr uint32_t kCajaPreguntaSiNo = 0x1004;
-constexpr int kRespuestaSi = RESPUESTA_SI;
 // Virtual keys the page acts on.
 constexpr int kTeclaRetroceso = 8, kTeclaIntro = 13, kTeclaArribaPageFileDialog = 0x26,
               kTeclaAbajoPageFileDialog = 0x28;
@@ -376,7 +372,7 @@ void TPageFileOpen::Ok2() {
     }
     if (options.mode == kModoAbrir && !TFitxUtils::Verifica_Existencia_Archivo(ruta)) {
         app.ShowMessageBox(Formatea(Traduce(*this, "{E50}"), ruta.nom_fitx_ext()).c_str(),
-                           lblTitle ? lblTitle->label.c_str() : "", kCajaInformacion, 0, nullptr);
+                           lblTitle ? lblTitle->label.c_str() : "", CAJA_EMPUJADA, 0, nullptr);
         return;
     }
     const char* ext = ruta.extension();
@@ -388,7 +384,7 @@ void TPageFileOpen::Ok2() {
     }
     if (options.mode == kModoGuardar && TFitxUtils::Verifica_Existencia_Archivo_Sin_Extension(ruta)) {
         app.ShowMessageBox(Formatea(Traduce(*this, "{E14}"), ruta.nom_fitx_ext()).c_str(),
-                           engine ? engine->skin.productName.c_str() : "", kCajaPreguntaSiNo, 0, nullptr,
+                           engine ? engine->skin.productName.c_str() : "", CAJA_EMPUJADA_SI_NO, 0, nullptr,
                            "ok2Overwrite");
         return;
     }
@@ -471,7 +467,7 @@ void TPageFileOpen::OnCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "ok2Overwrite") {
         const DString answer = command.sender ? command.sender->GetAttribute("button") : DString();
-        if (std::atoi(answer.c_str() ? answer.c_str() : "") == kRespuestaSi) Acepta();
+        if (std::atoi(answer.c_str() ? answer.c_str() : "") == RESPUESTA_SI) Acepta();
         return;
     }
     if (n == "cancel") {

@@ -13,6 +13,7 @@
 #include "facade/engine_interface.h"
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 
@@ -277,7 +278,8 @@ void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
         std::string texto = formato.c_str();
         const size_t at = texto.find("%s");
         if (at != std::string::npos) texto.replace(at, 2, NavigationText(ruta).c_str());
-        app.ShowMessageBox(texto.c_str(), "", kEstiloPregunta, 0, nullptr, (std::string(kPasoReanudar) + kFin).c_str());
+        app.ShowMessageBox(texto.c_str(), "", CAJA_EMPUJADA_OK_CANCELAR, 0, nullptr,
+                           (std::string(kPasoReanudar) + kFin).c_str());
         return;
     }
     if (n == std::string(kPasoReanudar) + kFin) {

@@ -20,8 +20,6 @@ class TPageInitialSteps : public TPDAUIEngineElementPage {
 public:
     // Longest step name "gotoStep:" takes.
     static constexpr size_t kMaxNombrePaso = 999;
-    // The resume question's message box: OK and Cancel, pushed.
-    static constexpr uint32_t kEstiloPregunta = 4097;
 
     TPageInitialSteps(TSarvikApp& app, const char* steps);
     ~TPageInitialSteps() override;

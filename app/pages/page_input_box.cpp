@@ -11,6 +11,7 @@
 #include "app/pages/page_message_box.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -20,8 +21,6 @@ constexpr char kDigitos[] = "1234567890";
 constexpr char kFuenteGrande[] = "42";
 constexpr char kFuenteUnidadesGrande[] = "38";
 constexpr char kPreguntaDescartar[] = "{E318}";
-// The discard question's box: shown without waiting (0x1000), a yes-or-no question (4).
-constexpr uint32_t kCajaPushSiNo = 0x1004;
 // The largest Unicode code point a "key" command may type.
 constexpr long kMaxCodigo = 0x10FFFF;
 
@@ -376,7 +375,7 @@ void TPageInputBox::OnCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "showCancelAdvice") {
         const DString pregunta = Traduce(*this, kPreguntaDescartar);
-        app.ShowMessageBox(pregunta.c_str(), "", kCajaPushSiNo, 0, nullptr, "showCancelAdviceEnd");
+        app.ShowMessageBox(pregunta.c_str(), "", CAJA_EMPUJADA_SI_NO, 0, nullptr, "showCancelAdviceEnd");
         return;
     }
     if (n == "showCancelAdviceEnd") {

@@ -9,6 +9,7 @@
 #include "model/dataset/data_set.h"
 #include "model/elements/element.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr char kPaginaPageInputSaveFiles[] = "pageInputSaveFiles";
 // non-modal information box that goes by itself after a few seconds.
 constexpr char kTextoGuardados[] = "{H328}";
 constexpr char kTituloGuardados[] = "{H1459}";
-constexpr uint32_t kCajaAvisoGuardados = 0x1000;
 constexpr int kSegundosAvisoGuardados = 4;
 
 std::string NombreDe(const TElementoGPS* e) {
@@ -186,7 +186,7 @@ void TPageInputSaveFiles::Guarda() {
     texto = at == std::string::npos ? DString((t + " " + escritos).c_str())
                                     : DString((t.substr(0, at) + escritos + t.substr(at + 2)).c_str());
     const DString titulo = e ? e->TranslateText(DString(kTituloGuardados)) : DString(kTituloGuardados);
-    a.ShowMessageBox(texto.c_str(), titulo.c_str(), kCajaAvisoGuardados, kSegundosAvisoGuardados, nullptr);
+    a.ShowMessageBox(texto.c_str(), titulo.c_str(), CAJA_EMPUJADA, kSegundosAvisoGuardados, nullptr);
 }
 
 void TPageInputSaveFiles::OnCommand(TPDAUIEngineCommand& command) {

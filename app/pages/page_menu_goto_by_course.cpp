@@ -13,6 +13,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "tracks/route.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr char kPagina[] = "pageMenuGotoByCourseAndDistance";
 constexpr char kFinRumboMapa[] = "setBearingByMapEnd";
 // Language text {E219}: no position to start from.
 constexpr char kTextoSinPosicion[] = "{E219}";
-// An information box without buttons to wait for.
-constexpr uint32_t kCajaInformacion = 0x1000;
 
 TPDAUIEngineElementTextBox* Caja(TPDAUIEngineElement* e) {
     return dynamic_cast<TPDAUIEngineElementTextBox*>(e);
@@ -112,7 +111,7 @@ void TPageMenuGotoByCourseAndDistance::Ok() {
     ServiciosElegirLugar().puntoPorRumbo(app, inicio.coord, destino.coord, curso, double(Distance()));
     if (!destino.coord.Rellenado()) {
         // Without a start there is no point: say so and stay, rather than close as if one was found.
-        app.ShowMessageBox(Traduce(*this, kTextoSinPosicion).c_str(), "", kCajaInformacion, 0, nullptr);
+        app.ShowMessageBox(Traduce(*this, kTextoSinPosicion).c_str(), "", CAJA_EMPUJADA, 0, nullptr);
         return;
     }
     if (mode == kModoNavegar) {

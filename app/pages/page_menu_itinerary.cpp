@@ -142,7 +142,7 @@ void TPageMenuItinerary::RefreshButtons() {
 }
 
 void TPageMenuItinerary::MuestraError(const DString& error) {
-    app.ShowMessageBox(error.c_str(), lblTitle ? lblTitle->label.c_str() : "", kCajaInformacion, 0, nullptr);
+    app.ShowMessageBox(error.c_str(), lblTitle ? lblTitle->label.c_str() : "", CAJA_EMPUJADA, 0, nullptr);
 }
 
 void TPageMenuItinerary::GuardaYRefresca(int select) {
@@ -196,13 +196,13 @@ void TPageMenuItinerary::OnCommand(TPDAUIEngineCommand& command) {
     }
     if (n == "delete") {
         if (elegida < 0 || elegida >= cuenta) return;
-        app.ShowMessageBox(Traduce(*this, "{R150}").c_str(), lblTitle ? lblTitle->label.c_str() : "", kCajaPregunta, 0,
-                           nullptr, "deleteEnd");
+        app.ShowMessageBox(Traduce(*this, "{R150}").c_str(), lblTitle ? lblTitle->label.c_str() : "",
+                           CAJA_EMPUJADA_SI_NO, 0, nullptr, "deleteEnd");
         return;
     }
     if (n == "deleteEnd") {
         auto* caja = dynamic_cast<TPageMessageBox*>(command.sender);
-        if (!caja || caja->button != kRespuestaSi || elegida < 0 || elegida >= cuenta) return;
+        if (!caja || caja->button != RESPUESTA_SI || elegida < 0 || elegida >= cuenta) return;
         lista->lista.Elimina(elegida);
         GuardaYRefresca(elegida);
         return;

@@ -21,9 +21,6 @@ class TPageMenuItinerary : public TPDAUIEngineElementPage {
 public:
     // The refill period (ms) that follows the leg calculation.
     static constexpr uint32_t kPeriodoMs = 2000;
-    // Message box flags: a non-modal information box, a non-modal yes/no question; the yes answer.
-    static constexpr uint32_t kCajaInformacion = 0x1000, kCajaPregunta = 0x1004;
-    static constexpr int kRespuestaSi = 6;
 
     explicit TPageMenuItinerary(TSarvikApp& app);
     ~TPageMenuItinerary() override;

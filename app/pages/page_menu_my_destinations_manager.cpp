@@ -13,14 +13,13 @@
 #include "app/pages/page_message_box.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
+#include "model/interfaces/system_numbers.h"
 #include "vectormaps/geocode_list.h"
 
 namespace {
 
 constexpr char kPaginaGestor[] = "pageMenuMyDestinationsManager";
 constexpr char kPaginaNuevo[] = "pageMenuMyDestinationsManagerNew";
-// The delete question: yes/no, shown without waiting.
-constexpr uint32_t kCajaPushSiNo = 0x1004;
 
 } // namespace
 
@@ -161,7 +160,8 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
         pendiente_ = g;
         filaPendiente_ = lstItems->selectedIndex;
         const DString titulo = lblTitle ? lblTitle->label : DString();
-        app.ShowMessageBox(Traduce(*this, "{R150}").c_str(), titulo.c_str(), kCajaPushSiNo, 0, nullptr, "deleteEnd");
+        app.ShowMessageBox(Traduce(*this, "{R150}").c_str(), titulo.c_str(), CAJA_EMPUJADA_SI_NO, 0, nullptr,
+                           "deleteEnd");
         return;
     }
     if (n == "deleteEnd") {

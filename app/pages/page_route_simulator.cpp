@@ -14,6 +14,7 @@
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/interfaces/dispatch_numbers.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "waypoints/waypoint.h"
 
@@ -213,7 +214,7 @@ void TPageRouteSimulator::EligeFuente(bool desde) {
             lugar.tipo_geocode = kTipoCasaPageRouteSimulator;
             Refresca();
         } else {
-            app.ShowMessageBox(Traduce(*this, "{R120}").c_str(), "", kCajaInformacion, 0, nullptr);
+            app.ShowMessageBox(Traduce(*this, "{R120}").c_str(), "", CAJA_EMPUJADA, 0, nullptr);
         }
         break;
     }

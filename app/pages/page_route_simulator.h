@@ -33,8 +33,6 @@ public:
         kFavorito = 8,
         kPOIPorNombre = 9
     };
-    // A non-modal information box.
-    static constexpr uint32_t kCajaInformacion = 0x1000;
 
     explicit TPageRouteSimulator(TSarvikApp& app);
     ~TPageRouteSimulator() override;

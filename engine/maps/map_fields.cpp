@@ -18,21 +18,21 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_properties.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/dispatch_numbers.h"
 
 namespace {
 
-// The run-time field of a tiled map's tile list: a command field that opens the list (command 390), named by
-// language text H173.
+// The run-time field of a tiled map's tile list: a command field that opens the list (the map's list command),
+// named by language text H173.
 constexpr char kClaveTileList[] = "TMapa::tileList";
 constexpr char kNombreTileList[] = "{H173}";
-constexpr int kComandaTileList = 390;
 
 // Language text K143 names an empty map; E97 stands between an orientation and its half range.
 constexpr int kTextoMapaVacio = 143;
 constexpr int kTextoEntreOrientaciones = 97;
 
 TEnumCampo CampoTileList() {
-    return RegistraCampo(kClaveTileList, kNombreTileList, MAG_COMANDO, -1, kComandaTileList, 1);
+    return RegistraCampo(kClaveTileList, kNombreTileList, MAG_COMANDO, -1, COMANDA_CAPAS_MAPA, 1);
 }
 
 void Anyade(TCampos& campos, std::initializer_list<int> lista) {

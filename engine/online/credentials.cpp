@@ -8,6 +8,7 @@
 
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/cloud_storage.h"
 #include "online/login_options.h"
 #include "online/web_account.h"
@@ -129,8 +130,8 @@ bool Credentials::ServiceAuth(const char* opciones_extra, const char* opciones_t
             int respuesta = 0;
             if (TDatos_Orvandal* datos = visor_->Datos())
                 respuesta = datos->MessageBox(IdiomaGPS().menu[kTextoAutorizado].c_str(), IdiomaGPS().gps[1].c_str(),
-                                              kFlagsPregunta);
-            if (respuesta == kRespuestaSi) {
+                                              MENSAJE_ERROR_SI_NO);
+            if (respuesta == RESPUESTA_SI) {
                 ok = nube.GetAccessToken(token, secreto, error);
             } else {
                 error = "noerror";
@@ -164,7 +165,7 @@ bool Credentials::OpenDialog(DString opciones, bool mensaje) {
 bool Credentials::AskLogoutConfirmation() const {
     if (!visor_ || !visor_->Datos()) return false;
     return visor_->Datos()->MessageBox(IdiomaGPS().menu[kTextoLogout].c_str(), IdiomaGPS().gps[1].c_str(),
-                                       kFlagsPregunta) == kRespuestaSi;
+                                       MENSAJE_ERROR_SI_NO) == RESPUESTA_SI;
 }
 
 void Credentials::LogoutDropbox() {

@@ -31,9 +31,6 @@ public:
     static constexpr int kTextoNombreNube = 1297;
     static constexpr int kTextoAutorizado = 1206;
     static constexpr int kTextoLogout = 981;
-    // Message-box flags 20: yes and no with the error icon; the answer "yes".
-    static constexpr uint32_t kFlagsPregunta = 20;
-    static constexpr int kRespuestaSi = RESPUESTA_SI;
 
     Credentials(const char* servicio, TVisor_Orvandal_Comun* visor);
     Credentials(const Credentials&) = default;

@@ -14,6 +14,7 @@
 #include "model/elements/element_vector.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "online/friends_client.h"
@@ -220,7 +221,7 @@ void TServicioAmigos::Click_Command_Friends_Liquidar(TElementoGPS* elemento) {
     std::snprintf(saldo, sizeof saldo, "%g", double(f->saldo));
     const DString pregunta = Formatea1(kPreguntaLiquidar, f->GetDisplayName().c_str(), saldo);
     // Settling is the users' own business: nothing goes to the service.
-    if (Pregunta(pregunta.c_str(), kMbSiNo) == kBotonSi) DatosModificados(Lista(), 0);
+    if (Pregunta(pregunta.c_str(), MENSAJE_SI_NO) == RESPUESTA_SI) DatosModificados(Lista(), 0);
 }
 
 void TServicioAmigos::Click_Command_Friends_DeleteMsg(TElementoGPS* elemento) {
@@ -238,7 +239,9 @@ void TServicioAmigos::Click_Command_Friends_DeleteAll(TElementoGPS* elemento) {
     auto* f = dynamic_cast<TFriend*>(elemento);
     TFriends* l = Lista();
     if (!f || !l) return;
-    if (Pregunta(Formatea1(kPreguntaBorrarTodo, f->GetDisplayName().c_str()).c_str(), kMbPregunta) != kBotonSi) return;
+    if (Pregunta(Formatea1(kPreguntaBorrarTodo, f->GetDisplayName().c_str()).c_str(), MENSAJE_PREGUNTA_SI_NO) !=
+        RESPUESTA_SI)
+        return;
     DString error;
     if (l->DeleteMessages(f, error))
         DatosModificados(l, 0);
@@ -386,7 +389,7 @@ void TServicioAmigos::Click_Command_Friends_DownloadAtach(TElementoGPS* elemento
                                  std::filesystem::perm_options::remove, ec);
     const bool propio = EsFicheroPropio(destino);
     const DString mostrado = propio ? DString(destino.nom_fitx_ext()) : DString(destino.c_str());
-    if (Pregunta(Formatea1(kPreguntaAbrir, mostrado.c_str()).c_str(), kMbSiNo) != kBotonSi) return;
+    if (Pregunta(Formatea1(kPreguntaAbrir, mostrado.c_str()).c_str(), MENSAJE_SI_NO) != RESPUESTA_SI) return;
     if (propio)
         visor_.Abre_Archivo(destino.c_str(), nullptr, "", kAbreComoDatos, -1);
     else

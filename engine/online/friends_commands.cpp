@@ -21,6 +21,7 @@
 #include "model/dataset/shell_services.h"
 #include "model/fields/sound_queue.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "online/friends_activity.h"
@@ -579,7 +580,7 @@ void TServicioAmigos::Friends_AskPhone(int tipo) {
 bool TServicioAmigos::Friends_ConfirmPhone(const char* identidad) {
     DString& confirmada = IdentidadConfirmada();
     if (!confirmada.IsEmpty() && confirmada == identidad) return true;
-    if (Pregunta(Formatea(TextoMenuAmigos(801), identidad).c_str(), kMbPregunta) == kBotonSi) {
+    if (Pregunta(Formatea(TextoMenuAmigos(801), identidad).c_str(), MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI) {
         confirmada = identidad;
         return true;
     }
@@ -614,7 +615,8 @@ bool TServicioAmigos::Friends_Login(const char* texto) {
     if (ok) ok = p->Login(identidad, error, codigo);
     if (ok || codigo != 0) {
         if (codigo == kCodigoRegistrar) {
-            if (Pregunta(Formatea(TextoMenuAmigos(781), identidad.c_str()).c_str(), kMbPregunta) != kBotonSi) {
+            if (Pregunta(Formatea(TextoMenuAmigos(781), identidad.c_str()).c_str(), MENSAJE_PREGUNTA_SI_NO) !=
+                RESPUESTA_SI) {
                 Config().GPRS_Sending_Config_Ok = false;
                 return false;
             }
@@ -640,7 +642,7 @@ bool TServicioAmigos::Friends_Login(const char* texto) {
         Login_Correcto(identidad.c_str(), kArgumentoLoginOk);
         return true;
     }
-    Pregunta(error.c_str(), kMbError);
+    Pregunta(error.c_str(), MENSAJE_ERROR);
     Config().GPRS_Sending_Config_Ok = false;
     return false;
 }
@@ -695,7 +697,8 @@ void TServicioAmigos::Friends_OnUnregisterChoice(int eleccion) {
     if (eleccion < 0 || eleccion > 1) return;
     if (eleccion == 1) {
         const DString identidad = Config().GPRS_Sending_Email.d_str();
-        if (Pregunta(Formatea(TextoMenuAmigos(821), identidad.c_str()).c_str(), kMbPregunta) != kBotonSi) return;
+        if (Pregunta(Formatea(TextoMenuAmigos(821), identidad.c_str()).c_str(), MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI)
+            return;
     }
     Click_Command_Friends_Disconnect();
     Crea_Lista();
@@ -818,7 +821,8 @@ bool TServicioAmigos::Friends_Invite(int tipo, std::vector<TNewFriend*>& nuevos)
         peticion << nuevos[i]->tel.c_str();
     }
     const int texto = tipo == kIdentificadorMail ? 839 : tipo == kIdentificadorSocial ? 1101 : 840;
-    if (Pregunta(Formatea(TextoMenuAmigos(texto), muestra.c_str()).c_str(), kMbAviso) != kBotonSi) return false;
+    if (Pregunta(Formatea(TextoMenuAmigos(texto), muestra.c_str()).c_str(), MENSAJE_ERROR_SI_NO) != RESPUESTA_SI)
+        return false;
     DString error, mensaje;
     bool ok = false;
     if (tipo == kIdentificadorSocial) {
@@ -834,7 +838,7 @@ bool TServicioAmigos::Friends_Invite(int tipo, std::vector<TNewFriend*>& nuevos)
         Error(error.c_str());
         return false;
     }
-    if (mensaje.strlen() > 1) Pregunta(mensaje.c_str(), kMbInformacion);
+    if (mensaje.strlen() > 1) Pregunta(mensaje.c_str(), MENSAJE_INFORMACION);
     return true;
 }
 
@@ -843,7 +847,8 @@ void TServicioAmigos::Click_Command_Friends_Remove(TElementoGPS* elemento) {
     TFriends* l = Lista();
     if (!amigo || !l) return;
     const DString nombre = amigo->GetDisplayName();
-    if (Pregunta(Formatea(TextoMenuAmigos(1279), nombre.c_str()).c_str(), kMbPregunta) != kBotonSi) return;
+    if (Pregunta(Formatea(TextoMenuAmigos(1279), nombre.c_str()).c_str(), MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI)
+        return;
     DString error;
     visor_.Destroying(amigo); // the viewer holds no word to it from here on
     if (!l->RemoveFriend(amigo, error)) {
@@ -918,7 +923,7 @@ bool TServicioAmigos::Facebook_LinkAccount() {
                                     "ahora cambiarla, y vincular tu cuenta de amigos con esta otra cuenta de "
                                     "Facebook: %s ?"),
                             propio.c_str(), usuario.c_str());
-    if (Pregunta(pregunta.c_str(), kMbPregunta) != kBotonSi) return false;
+    if (Pregunta(pregunta.c_str(), MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI) return false;
     TValCampo valor;
     valor.texto = usuario;
     DString error;
@@ -926,7 +931,7 @@ bool TServicioAmigos::Facebook_LinkAccount() {
         Error(error.c_str());
         return false;
     }
-    Pregunta("Tu cuenta de Orvandal-Zezave esta ya vinculada con tu cuenta Facebook", 0);
+    Pregunta("Tu cuenta de Orvandal-Zezave esta ya vinculada con tu cuenta Facebook", MENSAJE_SIMPLE);
     return true;
 }
 
@@ -968,7 +973,8 @@ void TServicioAmigos::Click_Command_Facebook_Login(int tipo) {
 void TServicioAmigos::Facebook_GetFriends() {
     Init_FacebookPtr();
     DString error;
-    if (!visor_.elemento_social->GetFriends(error, nullptr) && !error.IsEmpty()) Pregunta(error.c_str(), 0);
+    if (!visor_.elemento_social->GetFriends(error, nullptr) && !error.IsEmpty())
+        Pregunta(error.c_str(), MENSAJE_SIMPLE);
 }
 
 // ---- The timer step -----------------------------------------------------------------------------------------

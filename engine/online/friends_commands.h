@@ -57,14 +57,6 @@ public:
     static constexpr int kEsperaAmigoObjeto = 66;
     static constexpr int kEsperaTextoObjeto = 67;
     static constexpr int kEsperaPaginaSocial = 73;
-    // Message-box flags (Windows): yes/no, yes/no with a question mark, yes/no with an exclamation, error,
-    // information, and the answers.
-    static constexpr uint32_t kMbSiNo = 4;
-    static constexpr uint32_t kMbPregunta = 36;
-    static constexpr uint32_t kMbAviso = 20;
-    static constexpr uint32_t kMbError = 16;
-    static constexpr uint32_t kMbInformacion = 64;
-    static constexpr int kBotonSi = 6;
     // Input options of the account, code and phone inputs.
     static constexpr int kEntradaCuenta = 48;
     static constexpr int kEntradaCodigo = 32;

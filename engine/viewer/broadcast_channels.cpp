@@ -26,7 +26,6 @@ constexpr const char* kTituloDescarga = "Descargando lista de Canales";
 constexpr const char* kPreguntaCanal = "Seleccione Canal:";
 constexpr const char* kPideClave = "Enter Private channel Password";
 constexpr const char* kPrefijoCanal = "X611=";
-constexpr uint32_t kEstiloError = MENSAJE_ERROR;
 constexpr int kTextoCaption = 1;
 // A channel list longer than this is no channel list.
 constexpr size_t kMaxRespuesta = 1 << 20;
@@ -83,7 +82,7 @@ void TVisor_Orvandal_Comun::Canales_Broadcast() {
         error = kErrorListaCanales;
     }
     if (!error.IsEmpty()) {
-        Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), kEstiloError);
+        Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), MENSAJE_ERROR);
         return;
     }
     if (canales.empty()) return;

@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kTipoLista = "LISTA";
 constexpr int kCaracteresAleatorios = 18;
-constexpr uint32_t kEstiloErrorDemoData = MENSAJE_ERROR;
 // Language texts: {H218} a download's title, {H261} the question, {H262} "%d" a damaged reply, {E1} the
 // caption, {E329} a file being downloaded, {E81} stopped by the user.
 constexpr int kTextoDescarga = 218;
@@ -164,7 +163,7 @@ void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     DString error;
     if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoH(kTextoDescarga),
                                                   TextoEDemoData(kTextoCaptionDemoData))) {
-        Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
+        Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
         return;
     }
     const std::string respuesta(d.respuesta.c_str(),
@@ -173,7 +172,7 @@ void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     if (const int r = Comprueba_Lista_Demo(lineas)) {
         const std::string t = Texto_Error(r);
         RegistraComun((t + ">>>" + respuesta).c_str(), true);
-        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
+        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
         return;
     }
     if (!callbacks_.ask_radio) return;
@@ -196,12 +195,12 @@ bool TVisor_Orvandal_Comun::Respuesta_Datos_Demo(int resultado, int indice) {
     if (Tipo_Elegido_Demo(respuesta, indice, tipo) != 0) {
         const std::string t = Texto_Error(kErrorDemoEleccion);
         RegistraComun((t + ">>>" + respuesta).c_str(), true);
-        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
+        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
         return false;
     }
     DString error;
     const bool ok = Descarga_Datos_Demo(tipo, error);
-    if (!ok) Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), kEstiloErrorDemoData);
+    if (!ok) Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
     TCommandOrvandaladv recarga(COMANDA_RECARGAR_MAPAS);
     Ejecuta_Comanda(recarga);
     return ok;

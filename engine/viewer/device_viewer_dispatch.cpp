@@ -77,8 +77,6 @@ constexpr int kTextoDistanciaDisp = 140;
 constexpr int kTextoMapasDisp = 971;
 constexpr int kTextoBuscaPDIDisp = 1494;
 constexpr int kTextoBalizaDireccionDisp = 42;
-// The message style of "no road map" (information, system-modal).
-constexpr uint32_t kEstiloSinMapaRutasDisp = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 
 // The new waypoints' name prefix and the altitude of no elevation model.
 constexpr const char* kPrefijoBalizaDisp = "wpt";
@@ -95,7 +93,6 @@ constexpr int kModoPanDisp = 2;
 constexpr const char* kTextoCajaPruebaDisp =
     "MessageBox de pruebas, ejecutado en la comanda DebugAux1, para testear tamanyo de fuentes";
 constexpr const char* kTituloCajaPruebaDisp = "Titulo";
-constexpr uint32_t kEstiloCajaPruebaDisp = MENSAJE_SI_NO | MENSAJE_ERROR;
 
 // The fleet's position source slots; the friends' position server reads on the last.
 constexpr int kNumPuertosDisp = 3;
@@ -114,7 +111,6 @@ constexpr int kTextoPuntoInicioDisp = 959;
 // "maps/Off-Road" of the program folder) and the on-road drive's destination.
 constexpr const char* kAvisoDemoTodoterrenoDisp = "Now a Off-Road demo will start, using the demo map of Picos";
 constexpr const char* kAvisoDemoCarreteraDisp = "Now a On-Road demo will start, using the demo map of Castellon";
-constexpr uint32_t kEstiloAvisoDemoDisp = MENSAJE_MODAL_SISTEMA;
 constexpr const char* kCarpetaDemoCarreteraDisp = "On-Road";
 constexpr const char* kCarpetaDemoTodoterrenoDisp = "Off-Road";
 constexpr const char* kWorkspaceDemoDisp = "prof.cjt";
@@ -433,7 +429,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         const bool carretera = comanda.comanda == COMANDA_DEMO_CARRETERA;
         SetPeticionPendiente(carretera ? kPeticionDemoCarretera : kPeticionDemoTodoterreno, nullptr);
         const int boton = Datos()->MessageBox(carretera ? kAvisoDemoCarreteraDisp : kAvisoDemoTodoterrenoDisp,
-                                              TextoEDisp(kTextoNombreDisp), kEstiloAvisoDemoDisp);
+                                              TextoEDisp(kTextoNombreDisp), MENSAJE_MODAL_SISTEMA);
         // An answer given at once (the system's box) goes on now; the program's page answers later.
         if (boton == RESPUESTA_SI || boton == RESPUESTA_NO || boton == RESPUESTA_CANCELAR || boton == RESPUESTA_OK)
             Respuesta_MessageBox(boton);
@@ -478,7 +474,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Dispositivo(TCommandOrvandaladv& com
         Conmuta_Herramienta_Disp();
         return true;
     case COMANDA_AVISO_PRUEBA:
-        if (Datos()) Datos()->MessageBox(kTextoCajaPruebaDisp, kTituloCajaPruebaDisp, kEstiloCajaPruebaDisp, 1);
+        if (Datos()) Datos()->MessageBox(kTextoCajaPruebaDisp, kTituloCajaPruebaDisp, MENSAJE_ERROR_SI_NO, 1);
         return true;
     case COMANDA_MINIMIZAR:
         // The program minimises its window.
@@ -540,7 +536,7 @@ void TVisor_OrvandalDuvari::Busqueda_Geocode_Disp(int comanda, const char* argum
     auto* mapas = dynamic_cast<TCjtoCharts*>(&Datos()->Mapas());
     if (!mapas || !mapas->MapaParaServicio(TCjtoCharts::kServicioRed)) {
         Datos()->MessageBox(IdiomaGPS().movingmap[kTextoSinMapaRutasDisp].c_str(), TextoEDisp(kTextoNombreDisp),
-                            kEstiloSinMapaRutasDisp);
+                            MENSAJE_AVISO_SISTEMA);
         return;
     }
     if (comanda == COMANDA_GEOCODIFICA_DIRECCION)

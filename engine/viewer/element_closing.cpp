@@ -27,9 +27,6 @@ constexpr int kTextoGuardarAlCerrar = 52;
 constexpr int kTextoGuardarAlCerrar2 = 8;
 constexpr int kTextoReinicio = 317;
 constexpr int kTextoGuardandoPrimero = 1155;
-// Message-box styles: system-modal, and yes/no/cancel with the question icon, system-modal.
-constexpr uint32_t kEstiloSistema = MENSAJE_MODAL_SISTEMA;
-constexpr uint32_t kEstiloSiNoCancelar = MENSAJE_MODAL_SISTEMA | MENSAJE_PREGUNTA | MENSAJE_SI_NO_CANCELAR;
 // The trip-log entries of SetMenuRaro: the option that asks for them, the label of "resume".
 constexpr const char* kOpcionTripLog = "+triplog";
 // The popup menu's submenu label: the window texts' "More".
@@ -53,7 +50,7 @@ bool ConMenuEdicion(TTipoObjetoGPS tipo) {
 void TVisor_Orvandal_Comun::Aviso_Reinicio_Programa() {
     if (Datos())
         Datos()->MessageBox(IdiomaGPS().gps[kTextoReinicio].c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(),
-                            kEstiloSistema);
+                            MENSAJE_MODAL_SISTEMA);
 }
 
 bool TVisor_Orvandal_Comun::Confirma_Sobrescribir(const char* fichero) {
@@ -87,7 +84,8 @@ void TVisor_Orvandal_Comun::Pregunta_Guardar_Al_Cerrar(TElementoGPS* elemento) {
     texto += IdiomaGPS().gps[kTextoGuardarAlCerrar2].c_str();
     SetPeticionPendiente(kPeticionGuardarCerrar, elemento);
     if (!Datos()) return;
-    const int boton = Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(), kEstiloSiNoCancelar);
+    const int boton = Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(),
+                                          MENSAJE_PREGUNTA_SI_NO_CANCELAR_SISTEMA);
     // The system's box answers at once; the program's page answers later through EndMessageBox.
     if (PeticionPendiente() == kPeticionGuardarCerrar && ElementoPeticion() == elemento &&
         (boton == RESPUESTA_SI || boton == RESPUESTA_NO || boton == RESPUESTA_CANCELAR))

@@ -39,13 +39,9 @@ constexpr const char* kTextoBorraTramo = "{I215}";
 constexpr int kTextoTituloError = 1; // {E1}
 // {H329}: the new waypoint file is told, with the system's message style.
 constexpr const char* kTextoNuevasBalizas = "{H329}";
-constexpr uint32_t kEstiloSistemaElementEditing = MENSAJE_MODAL_SISTEMA;
 constexpr const char* kExtensionBalizas = "wpt";
 constexpr const char* kExtensionRutas = "rte";
 constexpr const char* kOpcionSilencio = "/silent";
-// The altitude fill's message: information (4160) or error (4112).
-constexpr uint32_t kEstiloInformacion = MENSAJE_MODAL_SISTEMA | MENSAJE_INFORMACION;
-constexpr uint32_t kEstiloFallo = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // The friends service's object types (online/friend.h): a friend and the friends list.
 constexpr int kTipoAmigoEdicion = 68;
 constexpr int kTipoAmigosEdicion = 67;
@@ -187,7 +183,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Balizas(const char* nombre) {
     Actu_Rect_Datos(false, nueva, 0);
     DString aviso(kTextoNuevasBalizas);
     IdiomaGPS().Sustituye_Id_Idioma(aviso);
-    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloSistemaElementEditing);
+    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_MODAL_SISTEMA);
     return nueva;
 }
 
@@ -256,7 +252,7 @@ bool TVisor_Orvandal_Comun::Operacion_Track_A(TElementoGPS* elemento) {
     }
     Actu_Rect_Datos(false, track, 0);
     Datos()->MessageBox(IdiomaGPS().vuelos[kTextoRecortado].c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
-                        kEstiloInformacion);
+                        MENSAJE_INFORMACION_SISTEMA);
     return track->NumPuntos() != antes;
 }
 
@@ -334,7 +330,7 @@ bool TVisor_Orvandal_Comun::Rellena_Alturas(TElementoGPS* elemento, const char* 
     if (!(opciones != nullptr && std::strstr(opciones, kOpcionSilencio) != nullptr)) {
         IdiomaGPS().Sustituye_Id_Idioma(texto);
         Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
-                            ok ? kEstiloInformacion : kEstiloFallo);
+                            ok ? MENSAJE_INFORMACION_SISTEMA : MENSAJE_AVISO_SISTEMA);
     }
     return ok;
 }
@@ -487,7 +483,7 @@ bool Reproduce_Adjuntos_Seleccion(TVisor_Orvandal_Comun& visor, const char* text
     if (visor.Reproduce_Contenedor(contenedor, kModoReproduceUsuario, mensaje, indice, nullptr, nullptr, false))
         return true;
     if (!mensaje.IsEmpty())
-        datos->MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloFallo);
+        datos->MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_AVISO_SISTEMA);
     return false;
 }
 

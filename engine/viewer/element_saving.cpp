@@ -30,8 +30,6 @@ constexpr int kModoGuardarComo = 3;
 constexpr int kTipoFicheroWorkspace = 11;
 constexpr int kModoGuardar = 3;
 constexpr int kTextoTituloWorkspace = 26;
-// The message box style of an error.
-constexpr uint32_t kEstiloErrorElementSaving = MENSAJE_ERROR;
 
 // The first extension of a type of the request's table, without the star and dot; empty for none.
 std::string ExtensionTipo(const TOpenFileNameOrvan* peticion, int tipo) {
@@ -194,7 +192,7 @@ void TVisor_Orvandal_Comun::Guarda_Workspace_Como() {
         ok = Guarda_Workspace(nombre.c_str(), error);
     }
     if (!ok && !error.IsEmpty() && Datos())
-        Datos()->MessageBox(error.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), kEstiloErrorElementSaving);
+        Datos()->MessageBox(error.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_ERROR);
 }
 
 // ---- The file commands --------------------------------------------------------------------------------

@@ -22,10 +22,6 @@ constexpr const char* kOpcionPreguntar = "actv=1";
 // The friends service's option that prepares the list without its page.
 constexpr const char* kSinPagina = "nolist";
 constexpr const char* kTituloSinAmigo = "zPos_Not:";
-// Message box: OK and cancel, error icon; the answers that go on.
-constexpr uint32_t kEstiloPregunta = MENSAJE_OK_CANCELAR | MENSAJE_ERROR;
-constexpr int kRespuestaOk = RESPUESTA_OK;
-constexpr int kRespuestaSi = RESPUESTA_SI;
 // Language texts: {H856} waiting for the friends list, {E1} the caption.
 constexpr int kTextoEspera = 856;
 constexpr int kTextoCaptionFriendNotifications = 1;
@@ -78,8 +74,9 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
         if (g_amigos->ChatAbierto(amigo)) return;
     }
     if (n.opcion == kOpcionPreguntar) {
-        const int r = Datos()->MessageBox(n.mensaje.c_str(), TextoEFriendNotifications(kTextoCaptionFriendNotifications), kEstiloPregunta);
-        if (r != kRespuestaOk && r != kRespuestaSi) return;
+        const int r = Datos()->MessageBox(
+            n.mensaje.c_str(), TextoEFriendNotifications(kTextoCaptionFriendNotifications), MENSAJE_ERROR_OK_CANCELAR);
+        if (r != RESPUESTA_OK && r != RESPUESTA_SI) return;
     }
     if (!amigo) {
         TEspera espera{g_amigos, n.id};

@@ -31,8 +31,6 @@ constexpr const char* kSeccionTituloMovingMap = "DezorOZI";
 constexpr int kTextoTituloMovingMap = 1;
 constexpr const char* kSeccionMovingMap = "MovingMap";
 constexpr int kTextoReconectar = 131; // {R131}: connect the GPS again?
-constexpr uint32_t kEstiloErrorMovingMap = MENSAJE_ERROR;
-constexpr uint32_t kEstiloPreguntaMovingMap = MENSAJE_SI_NO | MENSAJE_ERROR;
 
 // Clears a box guard on every way out of the box.
 class TGuardaCaja {
@@ -131,7 +129,8 @@ void TVisor_OrvandalDuvari::Muestra_Error_GPS(const char* texto) {
     if (Datos()->Flota().EstadoGPS() != 0) CancelMovingMap();
     if (caja_error_gps_) return;
     TGuardaCaja guarda(caja_error_gps_);
-    Datos()->MessageBox(texto != nullptr ? texto : "", TextoOVacio(kSeccionTituloMovingMap, kTextoTituloMovingMap), kEstiloErrorMovingMap);
+    Datos()->MessageBox(texto != nullptr ? texto : "", TextoOVacio(kSeccionTituloMovingMap, kTextoTituloMovingMap),
+                        MENSAJE_ERROR);
     error_gps_mostrado = true;
 }
 
@@ -146,8 +145,9 @@ void TVisor_OrvandalDuvari::Muestra_Aviso_GPS(const char* /*texto*/) {
     sonido += ".wav";
     const TStringNomFitx fichero(sonido.c_str());
     if (TFitxUtils::Existe_Fichero(fichero)) Pitidos().Ejecuta_WAV(fichero, false, kWavClick, 0);
-    const int respuesta = Datos()->MessageBox(TextoOVacio(kSeccionMovingMap, kTextoReconectar),
-                                              TextoOVacio(kSeccionTituloMovingMap, kTextoTituloMovingMap), kEstiloPreguntaMovingMap);
+    const int respuesta =
+        Datos()->MessageBox(TextoOVacio(kSeccionMovingMap, kTextoReconectar),
+                            TextoOVacio(kSeccionTituloMovingMap, kTextoTituloMovingMap), MENSAJE_ERROR_SI_NO);
     if (respuesta == RESPUESTA_SI) Set_MovingMap(-1, true);
 }
 

@@ -38,8 +38,6 @@ constexpr int kTextoParada = 1126;
 constexpr int kTextoInicio = 684;
 constexpr const char* kSeccionMenu = "Menu";
 constexpr const char* kSeccionTitulo = "DezorOZI";
-// OK with the information icon, in front.
-constexpr uint32_t kEstiloAviso = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // The close-page callback's "every page", and the page the trip review keeps.
 constexpr int kTodasPaginasNavegacion = -1;
 constexpr const char* kPaginaRevision = "pageMenu3";
@@ -93,7 +91,7 @@ void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) 
         if (Datos() == nullptr) return;
         const char* t = Texto_Idioma_Seccion(kSeccionMenu, numero);
         const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, 1);
-        Datos()->MessageBox(t ? t : "", titulo ? titulo : "", kEstiloAviso);
+        Datos()->MessageBox(t ? t : "", titulo ? titulo : "", MENSAJE_AVISO_SISTEMA);
     };
     if (nuevo == kPausado && actual != kPausado) {
         aviso(kTextoPausa);

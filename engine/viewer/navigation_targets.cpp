@@ -40,11 +40,6 @@ constexpr int kTextoContinuaTrackLog = 1208;
 // "MovingMap": home set to; no home place yet.
 constexpr int kTextoCasaFijadaDestinos = 106;
 constexpr int kTextoSinCasa = 120;
-// Message styles: yes and no with the question icon; OK with the information icon, in front; plain.
-constexpr uint32_t kEstiloPreguntaDestinos = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
-constexpr uint32_t kEstiloAvisoDestinos = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
-constexpr uint32_t kEstiloSimpleDestinos = MENSAJE_SIMPLE;
-constexpr int kRespuestaSiDestinos = RESPUESTA_SI;
 // Track-log modes as the switch reads them; the continuing mode keeps appending to the last track log.
 constexpr const char* kModoGrabandoDestinos = "1";
 constexpr const char* kModoParadoDestinos = "0";
@@ -204,7 +199,7 @@ void TVisor_Orvandal_Comun::Comanda_Track_Log(int comanda, const char* argumento
         Set_GravaTrack(kModoContinuandoDestinos, true);
         if (Datos() != nullptr)
             Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoContinuaTrackLog),
-                                TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), kEstiloAvisoDestinos);
+                                TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_AVISO_SISTEMA);
         Set_GravaTrack(kModoGrabandoDestinos, false);
         break;
     default:
@@ -234,7 +229,7 @@ bool TVisor_Orvandal_Comun::Navega_Siguiente(int paso) {
     if (bool(Config().AskForChangeWaypoint) &&
         Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoCambiaPunto),
                             TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
-                            kEstiloPreguntaDestinos) != kRespuestaSiDestinos)
+                            MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI)
         return false;
     int indice = -1;
     if (TElementoGPS* sigue = nav->Salta(movil, paso, indice)) {
@@ -472,7 +467,7 @@ bool TVisor_Orvandal_Comun::Navega_A_Casa() {
     const TGeoCode* casa = Datos()->Flota().GetHome();
     if (casa == nullptr) {
         Datos()->MessageBox(TextoDestinos(kSeccionMovingMapDestinos, kTextoSinCasa),
-                            TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), kEstiloSimpleDestinos);
+                            TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_SIMPLE);
         return false;
     }
     if (Datos()->ReportadorUso() != nullptr) Datos()->ReportadorUso()->Reporta(kEventoCasa, "");
@@ -494,8 +489,7 @@ bool TVisor_Orvandal_Comun::Fija_Casa(const TGeoCode& lugar, bool avisa) {
     if (avisa) {
         DString texto(TextoDestinos(kSeccionMovingMapDestinos, kTextoCasaFijadaDestinos));
         texto << "\r\n" << casa.A_StrCurt();
-        Datos()->MessageBox(texto.c_str(), TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
-                            kEstiloSimpleDestinos);
+        Datos()->MessageBox(texto.c_str(), TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_SIMPLE);
     }
     return true;
 }

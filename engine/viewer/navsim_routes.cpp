@@ -49,10 +49,6 @@ constexpr int kTextoConservaRutaNavsim = 164;
 // "Rutas": the file name a shown simulator route takes.
 constexpr int kTextoNombreSimuladaNavsim = 38;
 constexpr const char* kNombreSimuladaNavsim = "Route planner";
-// Message styles: OK with the information icon, in front; yes and no with the question icon.
-constexpr uint32_t kEstiloAvisoNavsim = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
-constexpr uint32_t kEstiloPreguntaNavsim = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
-constexpr int kRespuestaSiNavsim = RESPUESTA_SI;
 // A calculated route: its style value and its colour.
 constexpr float kValorRutaCalculadaNavsim = 8.0f;
 constexpr uint32_t kColorRoutingNavsim = 16711884u;
@@ -192,13 +188,13 @@ bool TVisor_Orvandal_Comun::Calcula_Ruta_Geocodes(TGeoCode& inicio, TGeoCode& fi
         const char* mensaje = error.IsEmpty()
                                   ? TextoNavsim(kSeccionMovingMapNavsim, kTextoRutaFallidaNavsim, "No route was found")
                                   : error.c_str();
-        Datos()->MessageBox(mensaje, titulo, kEstiloAvisoNavsim);
+        Datos()->MessageBox(mensaje, titulo, MENSAJE_AVISO_SISTEMA);
         Log_Error_Routing(mensaje);
         return false;
     }
     if (calculo.peticion.pregunta_conservar &&
         Datos()->MessageBox(TextoNavsim(kSeccionMovingMapNavsim, kTextoConservaRutaNavsim, "Keep this route?"), titulo,
-                            kEstiloPreguntaNavsim) != kRespuestaSiNavsim)
+                            MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI)
         return false;
     inicio = a;
     fin = b;

@@ -27,8 +27,6 @@ constexpr int kTextoSinPosicion = 173;
 constexpr const char* kSeccionMovingMapPlaceNavigation = "MovingMap";
 constexpr const char* kSeccionTituloPlaceNavigation = "DezorOZI";
 constexpr int kTextoTituloPlaceNavigation = 1;
-// OK with the information icon, in front.
-constexpr uint32_t kEstiloAvisoPlaceNavigation = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // Place kind of a coordinate with a name.
 constexpr int kGeoCodeCoordenada = 10;
 // The 16-bit attribute of a route point that the road search takes as its end's kind.
@@ -92,7 +90,7 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         const char* texto = Texto_Idioma_Seccion(kSeccionMovingMapPlaceNavigation, kTextoSinPosicion);
         const char* titulo = Texto_Idioma_Seccion(kSeccionTituloPlaceNavigation, kTextoTituloPlaceNavigation);
         return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
-                                   kEstiloAvisoPlaceNavigation);
+                                   MENSAJE_AVISO_SISTEMA);
     }
     // A point of a loaded route: the navigation follows that route from the point (not when silent, as the
     // steps along a navigated route ask).

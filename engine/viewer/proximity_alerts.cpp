@@ -41,9 +41,7 @@ constexpr int kSecuenciaPreguntada = -4;
 constexpr int kSecuenciaNormal = -1;
 // The removal of a waypoint's media through the program's player.
 constexpr int kModoQuitaMedios = -1;
-// The question before playing (yes/no), its yes, and the file that holds its text.
-constexpr uint32_t kEstiloPreguntaProximityAlerts = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
-constexpr int kRespuestaSiProximityAlerts = RESPUESTA_SI;
+// The file that holds the question before playing.
 constexpr const char* kFicheroPregunta = "autoplay.txt";
 constexpr const char* kSeccionTituloProximityAlerts = "DezorOZI";
 constexpr const char* kLogEntra = "TVisor_Orvandal_Comun::Entra_Proximidad_Moving_Map ";
@@ -178,10 +176,10 @@ bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* bal
             (HayTipo(*contenedor, ADJ_VIDEO) || HayTipo(*contenedor, ADJ_SONIDO))) {
             preguntada = true;
             const char* titulo = Texto_Idioma_Seccion(kSeccionTituloProximityAlerts, 1);
-            const int respuesta =
-                Datos() != nullptr ? Datos()->MessageBox(TextoPregunta().c_str(), titulo ? titulo : "", kEstiloPreguntaProximityAlerts)
-                                   : 0;
-            if (respuesta != kRespuestaSiProximityAlerts) {
+            const int respuesta = Datos() != nullptr ? Datos()->MessageBox(TextoPregunta().c_str(),
+                                                                           titulo ? titulo : "", MENSAJE_PREGUNTA_SI_NO)
+                                                     : 0;
+            if (respuesta != RESPUESTA_SI) {
                 contenedor->reproducido = true;
                 return true;
             }

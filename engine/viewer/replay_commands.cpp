@@ -36,7 +36,6 @@ constexpr int kFuenteReplayRC = 3;
 constexpr const char* kSeccionMovingMapRC = "MovingMap";
 constexpr int kTextoSinTiemposRC = 233;
 constexpr const char* kSeccionTituloRC = "DezorOZI";
-constexpr uint32_t kEstiloAvisoRC = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 // A replayed track of at least this many points is navigated along as well.
 constexpr int kPuntosNavegacionRC = 3;
 // Close-page callback: every page.
@@ -277,7 +276,7 @@ void TVisor_Orvandal_Comun::Reproduce_Desde_Punto(TElementoGPS* elemento) {
     if (indice < 0) return;
     if (!TieneTiemposRC(track)) {
         datos->MessageBox(TextoRC(kSeccionMovingMapRC, kTextoSinTiemposRC), TextoRC(kSeccionTituloRC, 1),
-                          kEstiloAvisoRC);
+                          MENSAJE_AVISO_SISTEMA);
         return;
     }
     const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(track);
@@ -297,7 +296,7 @@ void TVisor_Orvandal_Comun::Reproduce_Track(TElementoGPS* elemento) {
     if (puntos == nullptr || puntos->NumPuntosIntercambio() < 2) return;
     if (!TieneTiemposRC(track)) {
         datos->MessageBox(TextoRC(kSeccionMovingMapRC, kTextoSinTiemposRC), TextoRC(kSeccionTituloRC, 1),
-                          kEstiloAvisoRC);
+                          MENSAJE_AVISO_SISTEMA);
         return;
     }
     double inicio = 0.0, fin = 0.0;

@@ -23,12 +23,6 @@ constexpr int kTextoCaptionServicios = 1;
 constexpr int kTextoPreguntaRadares = 1141;
 constexpr int kTextoRadaresBien = 1142;
 constexpr int kTextoRadaresMal = 1143;
-// Message-box styles and answers.
-constexpr uint32_t kEstiloPlanoServicios = MENSAJE_SIMPLE;
-constexpr uint32_t kEstiloErrorServicios = MENSAJE_ERROR;
-constexpr uint32_t kEstiloSiNoServicios = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
-constexpr uint32_t kEstiloSistemaServicios = MENSAJE_MODAL_SISTEMA;
-constexpr int kRespuestaNoServicios = RESPUESTA_NO;
 // The receiver's device slot.
 constexpr int kSlotReceptorServicios = 0;
 // The argument's file parameter of command 2619.
@@ -99,7 +93,7 @@ bool TVisor_Orvandal_Comun::Transferencia_GPS(int comanda) {
         if (TTrabajosGPS* t = d.TrabajosGPS())
             r = t->PonHoraGPS();
         else
-            d.MessageBox(kErrorSinTrabajosGPS, CaptionServicios(), kEstiloErrorServicios);
+            d.MessageBox(kErrorSinTrabajosGPS, CaptionServicios(), MENSAJE_ERROR);
         break;
     default:
         break;
@@ -121,7 +115,7 @@ bool TVisor_Orvandal_Comun::Detecta_Puerto_GPS() {
     else
         mensaje = kErrorSinTrabajosGPS;
     Notifica(nullptr);
-    Datos()->MessageBox(mensaje.c_str(), CaptionServicios(), kEstiloSistemaServicios);
+    Datos()->MessageBox(mensaje.c_str(), CaptionServicios(), MENSAJE_MODAL_SISTEMA);
     return r != 0;
 }
 
@@ -161,20 +155,20 @@ bool TVisor_Orvandal_Comun::Sube_Fichero_Nube(TElementoGPS* elemento, const char
 
 void TVisor_Orvandal_Comun::Descarga_Radares() {
     if (!Datos()) return;
-    if (Datos()->MessageBox(TextoHServicios(kTextoPreguntaRadares), CaptionServicios(), kEstiloSiNoServicios) ==
-        kRespuestaNoServicios)
+    if (Datos()->MessageBox(TextoHServicios(kTextoPreguntaRadares), CaptionServicios(), MENSAJE_PREGUNTA_SI_NO) ==
+        RESPUESTA_NO)
         return;
     TElementoGPS* remoto = Datos()->RemoteData();
     TServiciosOnlineVisor& s = ServiciosOnlineVisor();
     if (!remoto || !s.HayDescargaRadares(remoto)) return;
     DString error;
     if (s.DescargaRadares(remoto, error)) {
-        Datos()->MessageBox(TextoHServicios(kTextoRadaresBien), CaptionServicios(), kEstiloErrorServicios);
+        Datos()->MessageBox(TextoHServicios(kTextoRadaresBien), CaptionServicios(), MENSAJE_ERROR);
         return;
     }
     DString texto(TextoHServicios(kTextoRadaresMal));
     if (!error.IsEmpty()) texto << "\r\n" << error.c_str();
-    Datos()->MessageBox(texto.c_str(), CaptionServicios(), kEstiloErrorServicios);
+    Datos()->MessageBox(texto.c_str(), CaptionServicios(), MENSAJE_ERROR);
 }
 
 void TVisor_Orvandal_Comun::Click_Command_Facebook_ScreenshotWall(TDibIG* imagen) {
@@ -243,7 +237,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Servicios(TCommandOrvandaladv& coman
         Sigue_Flota();
         return true;
     case COMANDA_MOSTRAR_TEXTO:
-        if (Datos()) Datos()->MessageBox(arg, CaptionServicios(), kEstiloPlanoServicios);
+        if (Datos()) Datos()->MessageBox(arg, CaptionServicios(), MENSAJE_SIMPLE);
         return true;
     case COMANDA_LOGIN_CUENTA_WEB:
         Login_Cuenta_Web(arg);

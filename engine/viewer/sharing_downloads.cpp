@@ -41,9 +41,6 @@ constexpr int kTextoCaptionSharingDownloads = 1;
 constexpr int kTextoPreguntaFuente = 1298;
 constexpr int kTextoSinFuenteIdioma = 1301;
 constexpr int kTextoFuenteNoDescargada = 1292;
-constexpr uint32_t kEstiloSiNo = MENSAJE_SI_NO | MENSAJE_PREGUNTA;
-constexpr uint32_t kEstiloErrorSharingDownloads = MENSAJE_ERROR;
-constexpr int kRespuestaSiSharingDownloads = RESPUESTA_SI;
 // Tile levels cached around each track point.
 constexpr int kNivelesCache = 4;
 
@@ -240,8 +237,8 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
     // The question is asked in a language the device can show.
     Config().num_idioma = n;
     Cambia_Idioma_Visor(n);
-    const bool si = Datos()->MessageBox(TextoHSharingDownloads(kTextoPreguntaFuente), TextoE(kTextoCaptionSharingDownloads), kEstiloSiNo) ==
-                    kRespuestaSiSharingDownloads;
+    const bool si = Datos()->MessageBox(TextoHSharingDownloads(kTextoPreguntaFuente),
+                                        TextoE(kTextoCaptionSharingDownloads), MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI;
     bool descargado = false;
     const char* fuente = TIdiomaDefGPS::ExtraFontsName(elegido);
     if (si && fuente && *fuente && std::strpbrk(fuente, "/\\") == nullptr) {
@@ -261,8 +258,10 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
         Cambia_Idioma_Visor(elegido);
     } else if (elegido == vuelta) {
         Config().num_idioma = 0;
-        Datos()->MessageBox(TextoHSharingDownloads(kTextoSinFuenteIdioma), TextoE(kTextoCaptionSharingDownloads), kEstiloErrorSharingDownloads);
+        Datos()->MessageBox(TextoHSharingDownloads(kTextoSinFuenteIdioma), TextoE(kTextoCaptionSharingDownloads),
+                            MENSAJE_ERROR);
     } else if (si) {
-        Datos()->MessageBox(TextoHSharingDownloads(kTextoFuenteNoDescargada), TextoE(kTextoCaptionSharingDownloads), kEstiloErrorSharingDownloads);
+        Datos()->MessageBox(TextoHSharingDownloads(kTextoFuenteNoDescargada), TextoE(kTextoCaptionSharingDownloads),
+                            MENSAJE_ERROR);
     }
 }

@@ -35,8 +35,6 @@ constexpr int kTextoInformeHecho = 649;
 constexpr int kTextoInformeFallido = 424;
 constexpr int kPrimerTextoListado = 1246;
 constexpr int kTextosListado = 7;
-// The message box of the outcome: plain.
-constexpr uint32_t kEstiloMensaje = MENSAJE_SIMPLE;
 // The folder text gets a blank after its first separator at or past this position, so the box can wrap it.
 constexpr size_t kPosicionCorte = 10;
 constexpr const char* kErrorListado = "undef error func_device_datatree_log";
@@ -285,6 +283,6 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     else
         mensaje += (mensaje.empty() ? "" : " ") + texto_carpeta;
     if (!ok) RegistraComun(kLogFallo, true);
-    if (Datos()) Datos()->MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), kEstiloMensaje);
+    if (Datos()) Datos()->MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SIMPLE);
     return ok ? TStringNomFitx(zip.c_str()) : TStringNomFitx();
 }

@@ -57,8 +57,6 @@ constexpr const char* kSeccionMenuEntreno = "Menu";
 constexpr const char* kSeccionTituloEntreno = "DezorOZI";
 constexpr int kTextoObjetivoEntreno = 1083, kTextoCompaneroEntreno = 1288;
 constexpr int kTextoTiempoEntreno = 1115, kTextoDistanciaEntreno = 1116, kTextoCaloriasEntreno = 1117;
-// The message box style of the training messages.
-constexpr uint32_t kEstiloMensajeEntreno = MENSAJE_SIMPLE;
 // Input modes of the distance and calories questions; the calories' unit magnitude.
 constexpr int kEntradaDistanciaEntreno = 67, kEntradaCaloriasEntreno = 1;
 constexpr int kMagnitudCaloriasEntreno = 23;
@@ -352,7 +350,8 @@ void TVisor_Orvandal_Comun::Objetivo_Alcanzado() {
         if (TOperacionesViajeFlota* flota = OperacionesEntreno(Datos())) flota->ParaEntrenamiento();
     }
     if (estado_carrera == kCarreraEnCurso) estado_carrera = kCarreraGanada;
-    if (Datos() != nullptr) Datos()->MessageBox(TextoMenuEntreno(kTextoObjetivoEntreno), TituloEntreno(), kEstiloMensajeEntreno);
+    if (Datos() != nullptr)
+        Datos()->MessageBox(TextoMenuEntreno(kTextoObjetivoEntreno), TituloEntreno(), MENSAJE_SIMPLE);
     TCommandOrvandaladv c(COMANDA_PAGINA_CONTROL);
     Comanda_A_Programa(c);
 }
@@ -361,7 +360,8 @@ void TVisor_Orvandal_Comun::Companero_Llega() {
     if (estado_carrera != kCarreraMostrada) estado_carrera = kCarreraPerdida;
     TCommandOrvandaladv c(COMANDA_REPRODUCIR_PAUSA);
     Comanda_A_Programa(c);
-    if (Datos() != nullptr) Datos()->MessageBox(TextoMenuEntreno(kTextoCompaneroEntreno), TituloEntreno(), kEstiloMensajeEntreno);
+    if (Datos() != nullptr)
+        Datos()->MessageBox(TextoMenuEntreno(kTextoCompaneroEntreno), TituloEntreno(), MENSAJE_SIMPLE);
 }
 
 void TVisor_Orvandal_Comun::Cambio_Vuelta(const char* campo_texto) {

@@ -39,9 +39,6 @@ constexpr int kTextoCaptionTransfers = 1;
 constexpr int kTextoVueltasTransfers = 578;
 constexpr int kTextoSinVueltasTransfers = 1107;
 constexpr int kTextoCompartidoTransfers = 949;
-// Message-box styles.
-constexpr uint32_t kEstiloPlanoTransfers = MENSAJE_SIMPLE;
-constexpr uint32_t kEstiloErrorTransfers = MENSAJE_ERROR;
 // The laps list: list mode 2, the list page's default kind.
 constexpr int kModoListaVueltasTransfers = 2;
 constexpr int kTipoListaVueltasTransfers = -1;
@@ -214,11 +211,11 @@ bool TVisor_Orvandal_Comun::Comparte_Con_Amigos(TElementoGPS* elemento, const ch
             mensaje.Dsprintf(texto.c_str(), nombre.c_str());
         else
             mensaje << texto.c_str() << " " << nombre.c_str();
-        Datos()->MessageBox(mensaje.c_str(), CaptionTransfers(), kEstiloPlanoTransfers);
+        Datos()->MessageBox(mensaje.c_str(), CaptionTransfers(), MENSAJE_SIMPLE);
         return true;
     }
     if (error.IsEmpty()) error = kErrorCompartirAmigos;
-    Datos()->MessageBox(error.c_str(), CaptionTransfers(), kEstiloErrorTransfers);
+    Datos()->MessageBox(error.c_str(), CaptionTransfers(), MENSAJE_ERROR);
     return false;
 }
 

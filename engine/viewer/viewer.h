@@ -596,9 +596,8 @@ public:
     static constexpr int kMaxLineasReentrada = 50;
     // Repaints after a fix wait this many times the last paint's duration.
     static constexpr float kFactorRepintadoFix = 1.5f;
-    // The text {E1} of "DezorOZI", the title of the status messages, and their message style.
+    // The text {E1} of "DezorOZI", the title of the status messages.
     static constexpr int kTextoTituloEstado = 1;
-    static constexpr uint32_t kEstiloMensajeEstado = 16;
     // The real-time message of the GPS readers (kind 1 status with a TMensajeEstadoGPS the viewer takes
     // over, 4 new fix, 5 state changed; parameter the port slot). Always 0; never throws.
     virtual int MsgTiempoReal(int tipo, intptr_t parametro);

@@ -58,8 +58,6 @@ constexpr int64_t kUnidadesFichero = 1000;
 // The fit margin in metres, and the first element's scale "from its extent".
 constexpr double kMargenEncuadre = 100.0;
 constexpr double kEscalaDeExtension = -1.0;
-// The message-box style of a question with yes and no, and the yes answer.
-constexpr uint32_t kPreguntaSiNo = MENSAJE_SI_NO;
 
 // File kinds (element type codes) the open path tells apart.
 enum : int {
@@ -595,9 +593,9 @@ bool TVisor_Orvandal_Comun::Abre_Fichero_Externo(const char* fichero, DString& e
     DString pregunta("Open with another program?\r\n");
     pregunta << f;
     const int boton =
-        Datos() ? Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), kPreguntaSiNo)
+        Datos() ? Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SI_NO)
                 : ServiciosFachada().MensajeUsuario(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(),
-                                                    kPreguntaSiNo);
+                                                    MENSAJE_SI_NO);
     if (boton != RESPUESTA_SI) return false;
     if (!orvan_platform::AbreConEscritorio(f)) {
         error = "No program opens ";

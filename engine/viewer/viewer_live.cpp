@@ -15,6 +15,7 @@
 #include "model/dataset/gps_events.h"
 #include "model/fields/sound_queue.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
@@ -107,7 +108,7 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
             Pitidos().SonidoEstadoGPS(kSonidoErrorGPS);
             if (!texto.IsEmpty() && reentradas_tiempo_real <= 0 && datos_ != nullptr) {
                 const char* titulo = Texto_Idioma_Seccion(kSeccionTituloViewerLive, kTextoTituloEstado);
-                datos_->MessageBox(texto.c_str(), titulo != nullptr ? titulo : "", kEstiloMensajeEstado);
+                datos_->MessageBox(texto.c_str(), titulo != nullptr ? titulo : "", MENSAJE_ERROR);
             }
             // "FriendsRetry<n>": the friends' reconnection is the friends list's, which is not reached from
             // here yet; the detail is logged so that the retry is not lost silently.

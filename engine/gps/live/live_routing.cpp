@@ -28,7 +28,6 @@ constexpr const char* kSeccionMovingMap = "MovingMap";
 constexpr const char* kSeccionTitulo = "DezorOZI";
 constexpr int kTextoSinRuta = 192;
 constexpr int kTextoTitulo = 1;
-constexpr uint32_t kEstiloAviso = MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR;
 constexpr const char* kSinRutaDefecto = "No route found";
 
 TRuta* ComoRuta(TElementoGPS* e) {
@@ -183,7 +182,7 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
             if (texto.IsEmpty() && sin_ruta != nullptr) texto = sin_ruta;
             if (texto.IsEmpty()) texto = kSinRutaDefecto;
             const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, kTextoTitulo);
-            Visor()->Datos()->MessageBox(texto.c_str(), titulo ? titulo : "", kEstiloAviso);
+            Visor()->Datos()->MessageBox(texto.c_str(), titulo ? titulo : "", MENSAJE_AVISO_SISTEMA);
         }
         if (nueva != nullptr) {
             RegistraComun(kLogActivando, true);

@@ -133,7 +133,7 @@ TDatos_Orvandal::~TDatos_Orvandal() {
 
 int TDatos_Orvandal::MessageBox(const char* texto, const char* titulo, uint32_t flags, int a,
                                 TCallbackOrvan* continuacion) {
-    if (flags & kSinMensaje) return 1;
+    if (flags & MENSAJE_SIN_CAJA) return 1;
     DString linea("MessageBox ");
     linea << (texto ? texto : "") << "\n";
     RegistraComun(linea.c_str(), true);

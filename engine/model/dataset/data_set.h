@@ -45,8 +45,6 @@ public:
     // record and the speed (m/s); set by the viewer.
     using TFuncReplay = void (*)(void* contexto, int indice, const TPosicionTrack& posicion, float velocidad);
 
-    // The message-box flag that suppresses the box (answer 1, nothing logged).
-    static constexpr uint32_t kSinMensaje = 0x40000000u;
     // Texts of Crea_Elemento_Fichero's failures.
     static constexpr const char* kErrorCrea = "Fallo en DatosC->CreaElementoGPS";
     static constexpr const char* kErrorAnyade = "Fallo en  DatosC->Anyade_Objeto";
@@ -58,7 +56,7 @@ public:
     TDatos_Orvandal& operator=(const TDatos_Orvandal&) = delete;
 
     // ---- Virtual operations ----
-    // Logs and shows a message through the callback (the system box without one); see kSinMensaje.
+    // Logs and shows a message through the callback (the system box without one); see MENSAJE_SIN_CAJA.
     virtual int MessageBox(const char* texto, const char* titulo, uint32_t flags, int a = 0,
                            TCallbackOrvan* continuacion = nullptr);
     virtual int AlertPopup(const char* a, const char* b, const char* c, int d);

@@ -107,8 +107,8 @@ int TDatos_Orvandal::Envia_Tracks_GPS() {
     TTrabajosGPS* trabajos = TrabajosGPS();
     if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
     if (tracks.Count() > 1) {
-        const int r = MessageBox(IdiomaGPS().comm[kTextoVariosTracks].c_str(), Caption(),
-                                 (MENSAJE_SI_NO_CANCELAR | MENSAJE_PREGUNTA));
+        const int r =
+            MessageBox(IdiomaGPS().comm[kTextoVariosTracks].c_str(), Caption(), MENSAJE_PREGUNTA_SI_NO_CANCELAR);
         if (r == RESPUESTA_CANCELAR) return 0;
         if (r == RESPUESTA_NO) {
             MessageBox(IdiomaGPS().comm[kTextoTracksNo].c_str(), Caption(), MENSAJE_INFORMACION);
@@ -124,8 +124,7 @@ int TDatos_Orvandal::Envia_Rutas_GPS() {
     if (rutas.Count() == 0) return 0;
     if (rutas.Count() == 1) return Envia_Ruta_GPS(rutas[0]);
     if (TrabajosGPS() == nullptr) return Sin_Trabajos_GPS(*this);
-    const int r =
-        MessageBox(IdiomaGPS().comm[kTextoVariasRutas].c_str(), Caption(), (MENSAJE_SI_NO_CANCELAR | MENSAJE_PREGUNTA));
+    const int r = MessageBox(IdiomaGPS().comm[kTextoVariasRutas].c_str(), Caption(), MENSAJE_PREGUNTA_SI_NO_CANCELAR);
     if (r == RESPUESTA_CANCELAR) return 0;
     if (r == RESPUESTA_NO) {
         MessageBox(IdiomaGPS().comm[kTextoRutasNo].c_str(), Caption(), MENSAJE_INFORMACION);

@@ -191,7 +191,7 @@ void ListaFicheros(const std::vector<std::string>& nombres, VectorP<TValCampo>& 
         lista.Inserta(new TValCampo(double(i), nombres[i].c_str(), nullptr));
 }
 
-// The datum choices shared by kinds 27, 30 and 44.
+// The datum choices shared by the datum kinds (a device slot's, the display's and the configured one).
 bool ListaDatums(VectorP<TValCampo>& lista) {
     Rellena_Lista_Datums(lista);
     return lista.Count() > 0;
@@ -209,9 +209,9 @@ std::vector<DString> Dispositivos() {
 
 const char* ServicioLogin(int tipo) {
     switch (tipo) {
-    case 112:
+    case OPCION_LOGIN_DROPBOX:
         return "Dropbox";
-    case 113:
+    case OPCION_LOGIN_MYSARVIK:
         return "MySarvik";
     default:
         return "Zezave";
@@ -220,11 +220,11 @@ const char* ServicioLogin(int tipo) {
 
 TstringConfig* ListaResumen(int tipo) {
     switch (tipo) {
-    case 107:
+    case OPCION_CAMPOS_RESUMEN_BALIZA:
         return &Config().Campos_Resumen_Waypoint;
-    case 108:
+    case OPCION_CAMPOS_RESUMEN_TRACK:
         return &Config().Campos_Resumen_Track_;
-    case 115:
+    case OPCION_CAMPOS_ALARMA_TRAMO:
         return &Config().Campos_Resumen_TrackLegChangeAlarm;
     default:
         return nullptr;
@@ -273,44 +273,41 @@ void ListaProyecciones(VectorP<TValCampo>& lista) {
 } // namespace
 
 bool Es_Tipo_Campo_Raro(int tipo) {
-    static const int kTipos[] = {23, 24,  25,  26,  27,  29,  30,  31,  32,  33,  34,  42,  44,  45,  46,  47,
-                                 50, 51,  52,  53,  54,  55,  56,  57,  58,  59,  67,  69,  72,  73,  74,  75,
-                                 90, 100, 101, 103, 104, 105, 106, 107, 108, 109, 112, 113, 114, 115, 116, 117};
-    if ((tipo >= 281 && tipo <= 284) || (tipo >= 301 && tipo <= 305)) return true;
-    return std::find(std::begin(kTipos), std::end(kTipos), tipo) != std::end(kTipos);
+    return std::any_of(std::begin(kNombresTiposOpcion), std::end(kNombresTiposOpcion),
+                       [tipo](const TNumeroNombrado& n) { return n.valor == tipo; });
 }
 
 int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
     switch (tipo) {
-    case 31:
+    case OPCION_IDIOMA:
         return kMagIdioma;
-    case 33:
-    case 45:
+    case OPCION_ICONO_MOVIL:
+    case OPCION_ICONO_MOVIL_ANIMADO:
         return kMagFichero;
-    case 34:
-    case 46:
-    case 51:
-    case 67:
-    case 69:
-    case 72:
-    case 73:
-    case 74:
-    case 75:
-    case 90:
-    case 105:
+    case OPCION_ALTURA_ELIPSOIDAL:
+    case OPCION_HORARIO_VERANO:
+    case OPCION_NAVEGACION_ESTATICA:
+    case OPCION_CASILLA_67:
+    case OPCION_CASILLA_69:
+    case OPCION_CASILLA_72:
+    case OPCION_CASILLA_73:
+    case OPCION_CASILLA_74:
+    case OPCION_CASILLA_75:
+    case OPCION_CASILLA_90:
+    case OPCION_CASILLA_105:
         return kMagBooleanoOptionFieldsSpecial;
-    case 47:
-    case 281:
-    case 282:
-    case 283:
-    case 284:
+    case OPCION_CARPETA_DATOS:
+    case OPCION_CARPETA_1:
+    case OPCION_CARPETA_2:
+    case OPCION_CARPETA_3:
+    case OPCION_CARPETA_4:
         return kMagCarpeta;
-    case 53:
-    case 103:
+    case OPCION_TAMANYO_FUENTE:
+    case OPCION_CAMPO_COLOREAR:
         return kMagNumeroOptionFieldsSpecial;
-    case 54:
+    case OPCION_FUENTE:
         return kMagTipoLetraOptionFieldsSpecial;
-    case 59:
+    case OPCION_ICONO_3D:
         return kMagIcono3D;
     default:
         return 0;
@@ -319,7 +316,7 @@ int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
 
 TCampoConfigRaro::TCampoConfigRaro(int tipo, int parametro, const char* nombre, TEnumCampo id, TElementoGPS* visor)
     : TCampoConfigBase(visor), tipo(tipo), parametro(parametro) {
-    if (tipo == 23) comanda = COMANDA_INFO_PUERTO_GPS;
+    if (tipo == OPCION_INFO_PUERTO_GPS) comanda = COMANDA_INFO_PUERTO_GPS;
     if (id != CAMPO_NINGUNO && id != 0) {
         campo = id;
         return;
@@ -364,11 +361,11 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
     valor.texto.Vacia();
     TConfig& c = Config();
     switch (tipo) {
-    case 23:
-    case 52:
-    case 117:
+    case OPCION_INFO_PUERTO_GPS:
+    case OPCION_SIN_VALOR:
+    case OPCION_SIN_CAMBIO:
         return true;
-    case 24: {
+    case OPCION_PUERTO: {
         if (!lista_refrescada) {
             TTablaPuertosSerie::Refresca();
             lista_refrescada = true;
@@ -376,10 +373,10 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         valor.texto = TTablaPuertosSerie::Texto_Puerto(c.GetComPort(parametro)->puerto);
         return true;
     }
-    case 25:
+    case OPCION_PROTOCOLO:
         valor.texto = c.GetComPort(parametro)->nombre_protocolo;
         return true;
-    case 26: {
+    case OPCION_VELOCIDAD: {
         const TConfigPuerto& r = *c.GetComPort(parametro);
         VectorS<int> velocidades;
         int defecto = -1;
@@ -395,7 +392,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         }
         return true;
     }
-    case 27: {
+    case OPCION_DATUM_PUERTO: {
         const int d = c.GetComPort(parametro)->datum;
         if (DatumExiste(d)) {
             valor.valor = d;
@@ -403,26 +400,27 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         }
         return true;
     }
-    case 29:
+    case OPCION_PROYECCION:
         NombreProyeccion(c.Sistema, valor);
         return true;
-    case 30:
-    case 44: {
-        const int d = tipo == 30 ? int(c.DatumDisplay) : int(c.Datum);
+    case OPCION_DATUM_PANTALLA:
+    case OPCION_DATUM: {
+        const int d = tipo == OPCION_DATUM_PANTALLA ? int(c.DatumDisplay) : int(c.Datum);
         valor.valor = d;
         if (DatumExiste(d)) valor.texto = DatumPorIndice(d).nombre;
         return true;
     }
-    case 31:
+    case OPCION_IDIOMA:
         valor.valor = c.num_idioma;
         valor.texto = NombreIdioma(c.num_idioma);
         return true;
-    case 32:
+    case OPCION_VOCES:
         valor.texto = "Voces!!!";
         return true;
-    case 33:
-    case 45: {
-        TStringNomFitx f(tipo == 33 ? c.Nom_Bitmap_MovingMap3.c_str() : c.Nom_Bitmap_MovingMapAnim3.c_str());
+    case OPCION_ICONO_MOVIL:
+    case OPCION_ICONO_MOVIL_ANIMADO: {
+        TStringNomFitx f(tipo == OPCION_ICONO_MOVIL ? c.Nom_Bitmap_MovingMap3.c_str()
+                                                    : c.Nom_Bitmap_MovingMapAnim3.c_str());
         if (f.strlen() > 0 && !f.Path_Absoluto()) {
             TStringNomFitx dentro(CarpetaPrograma("symbols/movingmap.zip/").c_str());
             dentro << f.c_str();
@@ -432,68 +430,68 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         valor.texto = f.c_str();
         return true;
     }
-    case 34:
+    case OPCION_ALTURA_ELIPSOIDAL:
         valor.valor = c.GetComPort(parametro)->flag ? 1 : 0;
         return true;
-    case 42: {
+    case OPCION_ZONA_HORARIA: {
         TRegistroZonaHoraria r;
         if (Lee_Zona_Horaria(r)) valor.texto = r.nombre.c_str();
         return true;
     }
-    case 46:
+    case OPCION_HORARIO_VERANO:
         valor.valor = c.TimeZoneAutoSummer ? 1 : 0;
         return true;
-    case 47:
+    case OPCION_CARPETA_DATOS:
         c.Data.Parse(false);
         if (c.Data.Numero() > 0) valor.texto = CarpetaCorta(c.Data.Carpeta(0));
         return true;
-    case 50: {
+    case OPCION_VALOR_VISOR: {
         if (visor == nullptr || !visor->Retorna_Val_Campo_Global1(campo, valor, false, true)) return false;
         if (campo == CAMPO_BATERIA && valor.valor < 0) valor.texto = TextoIdiomaOptionFieldsSpecial("E245");
         return true;
     }
-    case 51:
+    case OPCION_NAVEGACION_ESTATICA:
         valor.valor = c.UseStaticNavigation_p;
         return true;
-    case 53:
+    case OPCION_TAMANYO_FUENTE:
         valor.valor = c.Fuente_Balizas.GetFontSize();
         return true;
-    case 54: {
+    case OPCION_FUENTE: {
         const LOGFONTW lf = c.Fuente_Balizas.f();
         valor.texto = lf.lfFaceName;
         valor.valor = c.Color.AsInt();
         return true;
     }
-    case 55:
-    case 109: {
-        TstringConfig& s = tipo == 55 ? c.IconosBalizas_Combo_2 : c.CouseTrackIcons_3;
+    case OPCION_ICONOS_BALIZAS:
+    case OPCION_ICONOS_RUMBO_TRACK: {
+        TstringConfig& s = tipo == OPCION_ICONOS_BALIZAS ? c.IconosBalizas_Combo_2 : c.CouseTrackIcons_3;
         ValorFicheros(Ficheros(CarpetaPrograma("symbols"), ".zip"), s.d_str(), valor);
         return true;
     }
-    case 56: {
+    case OPCION_NOMBRE_IGC: {
         NormalizaNombreIGC();
         DString nombre;
         if (ServiciosOpciones().Nombre_IGC_Ejemplo(nombre)) valor.texto = nombre;
         return true;
     }
-    case 57:
+    case OPCION_COLORES_HIPSOMETRICOS:
         ValorFicheros(Ficheros(TCarpetasConocidas::Ret_Path_AppData().c_str(), ".hipcolrs"),
                       c.Hypsometric_Colors.d_str(), valor);
         return true;
-    case 58:
+    case OPCION_PROYECCION_PRINCIPAL:
         NombreProyeccion(c.PrimaryProjection.d_str().atoi(), valor);
         return true;
-    case 59:
+    case OPCION_ICONO_3D:
         valor.texto = c.Nom_3DIcon_MovingMap_Anim.d_str();
         return true;
-    case 100: {
+    case OPCION_IDIOMA_CATEGORIAS: {
         if (c.Filtro_Categoria_Idioma3 == kIdiomaConfigurado) c.Filtro_Categoria_Idioma3 = int(c.num_idioma);
         const int n = c.Filtro_Categoria_Idioma3;
         valor.valor = n;
         valor.texto = n == -1 ? TextoIdiomaOptionFieldsSpecial("I253") : NombreIdioma(n);
         return true;
     }
-    case 101: {
+    case OPCION_FILTRO_CATEGORIA: {
         const int n = FiltroCategoria(campo);
         valor.valor = n;
         if (n == -1)
@@ -502,7 +500,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
             ServiciosOpciones().Nombre_Valor_Campo(campo, n, valor.texto);
         return true;
     }
-    case 103: {
+    case OPCION_CAMPO_COLOREAR: {
         valor.valor = c.Colorear;
         VectorP<TValCampo> lista(10, 10, true);
         GetLista(lista);
@@ -510,14 +508,14 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
             if (int(lista[i]->valor) == int(c.Colorear)) valor.texto = lista[i]->texto;
         return true;
     }
-    case 104:
-    case 106:
+    case OPCION_LISTA_VACIA:
+    case OPCION_LISTA_VACIA_106:
         valor.valor = -1;
         ServiciosOpciones().Texto_Opcion_Visor(visor, tipo, valor);
         return true;
-    case 107:
-    case 108:
-    case 115: {
+    case OPCION_CAMPOS_RESUMEN_BALIZA:
+    case OPCION_CAMPOS_RESUMEN_TRACK:
+    case OPCION_CAMPOS_ALARMA_TRAMO: {
         TCampos campos;
         campos << ListaResumen(tipo)->d_str().c_str();
         for (int i = 0; i < campos.Count(); ++i) {
@@ -528,9 +526,9 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         }
         return true;
     }
-    case 112:
-    case 113:
-    case 114: {
+    case OPCION_LOGIN_DROPBOX:
+    case OPCION_LOGIN_MYSARVIK:
+    case OPCION_LOGIN_ZEZAVE: {
         DString login;
         if (ServiciosOpciones().Login_Servicio(visor, ServicioLogin(tipo), login) && !login.IsEmpty())
             valor.texto = login;
@@ -538,7 +536,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
             valor.texto = TextoIdiomaOptionFieldsSpecial("H980");
         return true;
     }
-    case 116: {
+    case OPCION_SKIN: {
         // The skin by its title; the one the program falls back to while the setting names none of them.
         const std::vector<TSkinOpcion> skins = Skins();
         std::string nombre = c.UISkin_Name2.d_str().c_str();
@@ -553,32 +551,32 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
             }
         return true;
     }
-    case 281:
-    case 282:
-    case 283:
-    case 284: {
+    case OPCION_CARPETA_1:
+    case OPCION_CARPETA_2:
+    case OPCION_CARPETA_3:
+    case OPCION_CARPETA_4: {
         TFolderListConfig& l = ListaCarpetas(parametro);
         l.Parse(false);
-        if (tipo - 281 < l.Numero()) valor.texto = CarpetaCorta(l.Carpeta(tipo - 281));
+        if (tipo - OPCION_CARPETA_1 < l.Numero()) valor.texto = CarpetaCorta(l.Carpeta(tipo - OPCION_CARPETA_1));
         return true;
     }
-    case 301:
-    case 302:
-    case 303:
-    case 304:
-    case 305: {
+    case OPCION_DISPOSITIVO_1:
+    case OPCION_DISPOSITIVO_2:
+    case OPCION_DISPOSITIVO_3:
+    case OPCION_DISPOSITIVO_4:
+    case OPCION_DISPOSITIVO_5: {
         const std::vector<DString> d = Dispositivos();
-        if (tipo - 301 < int(d.size())) valor.texto = d[tipo - 301];
+        if (tipo - OPCION_DISPOSITIVO_1 < int(d.size())) valor.texto = d[tipo - OPCION_DISPOSITIVO_1];
         return true;
     }
-    case 67:
-    case 69:
-    case 72:
-    case 73:
-    case 74:
-    case 75:
-    case 90:
-    case 105:
+    case OPCION_CASILLA_67:
+    case OPCION_CASILLA_69:
+    case OPCION_CASILLA_72:
+    case OPCION_CASILLA_73:
+    case OPCION_CASILLA_74:
+    case OPCION_CASILLA_75:
+    case OPCION_CASILLA_90:
+    case OPCION_CASILLA_105:
         return true;
     default:
         return false;
@@ -588,23 +586,23 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
 bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
     TConfig& c = Config();
     switch (tipo) {
-    case 24: {
+    case OPCION_PUERTO: {
         TConfigPuerto* r = c.GetComPort(parametro);
         r->puerto = int(valor.valor);
         c.DescripcionPuerto = TTablaPuertosSerie::Texto_Puerto(r->puerto);
         c.SaveComPorts();
         return true;
     }
-    case 25:
+    case OPCION_PROTOCOLO:
         c.GetComPort(parametro)->nombre_protocolo = valor.texto;
         c.SaveComPorts();
         return true;
-    case 26:
+    case OPCION_VELOCIDAD:
         c.GetComPort(parametro)->velocidad = int(valor.valor);
         c.SaveComPorts();
         return true;
-    case 27:
-    case 30: {
+    case OPCION_DATUM_PUERTO:
+    case OPCION_DATUM_PANTALLA: {
         // A text that names no datum (the separator of the recent ones) changes nothing.
         const int d = DatumIndicePorNombre(valor.texto.c_str());
         if (d < 0) {
@@ -612,7 +610,7 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
             error << valor.texto;
             return false;
         }
-        if (tipo == 27) {
+        if (tipo == OPCION_DATUM_PUERTO) {
             c.GetComPort(parametro)->datum = d;
             c.SaveComPorts();
         } else {
@@ -621,100 +619,100 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
         c.Recent_Datums.Nuevo_Archivo(valor.texto);
         return true;
     }
-    case 29: {
+    case OPCION_PROYECCION: {
         const int id = int(valor.valor);
         c.Sistema = id;
         const TProyeccionVirtual* p = Proyecciones_Lista().Busca_Id(id);
         if (p != nullptr) c.DatumDisplay = std::max(0, int(p->datum_preferido));
         return true;
     }
-    case 31:
+    case OPCION_IDIOMA:
         if (int(valor.valor) != int(c.num_idioma)) c.num_idioma = int(valor.valor);
         return true;
-    case 33:
-    case 45: {
+    case OPCION_ICONO_MOVIL:
+    case OPCION_ICONO_MOVIL_ANIMADO: {
         TStringNomFitx f(valor.texto.c_str());
         f.Quita_Path_ifposible(TStringNomFitx(c.dir_icons_movingmap_3.c_str()));
-        (tipo == 33 ? c.Nom_Bitmap_MovingMap3 : c.Nom_Bitmap_MovingMapAnim3) = f.c_str();
+        (tipo == OPCION_ICONO_MOVIL ? c.Nom_Bitmap_MovingMap3 : c.Nom_Bitmap_MovingMapAnim3) = f.c_str();
         return true;
     }
-    case 34: {
+    case OPCION_ALTURA_ELIPSOIDAL: {
         const bool si = valor.valor != 0;
         c.Usa_Altura_Elipsoidal = si;
         c.GetComPort(parametro)->flag = si;
         c.SaveComPorts();
         return true;
     }
-    case 42:
+    case OPCION_ZONA_HORARIA:
         return Set_Zona_Horaria(int(valor.valor));
-    case 44:
-    case 117:
+    case OPCION_DATUM:
+    case OPCION_SIN_CAMBIO:
         return true;
-    case 46:
+    case OPCION_HORARIO_VERANO:
         c.TimeZoneAutoSummer = valor.valor > 0.1;
         Recalcula_Zona_Horaria();
         return true;
-    case 47:
+    case OPCION_CARPETA_DATOS:
         PonCarpeta(c.Data, 0, valor.texto);
         return true;
-    case 51:
+    case OPCION_NAVEGACION_ESTATICA:
         c.UseStaticNavigation_p = int(valor.valor);
         return true;
-    case 53:
+    case OPCION_TAMANYO_FUENTE:
         c.Fuente_Balizas.SetFontSize(int(valor.valor));
         return true;
-    case 54:
+    case OPCION_FUENTE:
         c.Fuente_Balizas = c.Fuente_Balizas.f();
         c.Color = TColorIG(uint32_t(int64_t(valor.valor)));
         return true;
-    case 55:
+    case OPCION_ICONOS_BALIZAS:
         c.IconosBalizas_Combo_2 = valor.texto;
         return true;
-    case 109:
+    case OPCION_ICONOS_RUMBO_TRACK:
         c.CouseTrackIcons_3 = valor.texto;
         return true;
-    case 57:
+    case OPCION_COLORES_HIPSOMETRICOS:
         return ServiciosOpciones().Modifica_Config(visor, "Colores", "Hypsometric_Colors", valor.texto.c_str());
-    case 58: {
+    case OPCION_PROYECCION_PRINCIPAL: {
         DString t;
         t << int(valor.valor);
         c.PrimaryProjection = t;
         return true;
     }
-    case 59:
+    case OPCION_ICONO_3D:
         c.Nom_3DIcon_MovingMap_Anim = TStringNomFitx(valor.texto.c_str()).nom_fitx_ext();
         return true;
-    case 100:
+    case OPCION_IDIOMA_CATEGORIAS:
         if (int(valor.valor) != int(c.Filtro_Categoria_Idioma3)) c.Filtro_Categoria_Idioma3 = int(valor.valor);
         return true;
-    case 101: {
+    case OPCION_FILTRO_CATEGORIA: {
         TintConfig& s = FiltroCategoria(campo);
         if (int(valor.valor) != int(s)) s = int(valor.valor);
         return true;
     }
-    case 103:
+    case OPCION_CAMPO_COLOREAR:
         c.Colorear = int(valor.valor);
         ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_COLOREAR_TRACK, "");
         return true;
-    case 104:
-    case 106:
+    case OPCION_LISTA_VACIA:
+    case OPCION_LISTA_VACIA_106:
         ServiciosOpciones().Cambia_Opcion_Visor(visor, tipo, valor);
         return true;
-    case 107:
-    case 108:
-    case 115:
+    case OPCION_CAMPOS_RESUMEN_BALIZA:
+    case OPCION_CAMPOS_RESUMEN_TRACK:
+    case OPCION_CAMPOS_ALARMA_TRAMO:
         *ListaResumen(tipo) = valor.texto;
         return true;
-    case 112:
-    case 113:
-    case 114: {
+    case OPCION_LOGIN_DROPBOX:
+    case OPCION_LOGIN_MYSARVIK:
+    case OPCION_LOGIN_ZEZAVE: {
         DString login;
         const char* servicio = ServicioLogin(tipo);
         if (valor.texto.IsEmpty() && ServiciosOpciones().Login_Servicio(visor, servicio, login))
             ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_CERRAR_SESION, servicio);
         return true;
     }
-    case 116: {
+    case OPCION_SKIN: {
         // A skin chosen from the list is stored by its name, not by the title the list shows.
         const std::vector<TSkinOpcion> skins = Skins();
         const int i = int(valor.valor);
@@ -724,25 +722,25 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
             c.UISkin_Name2 = valor.texto;
         return true;
     }
-    case 281:
-    case 282:
-    case 283:
-    case 284: {
+    case OPCION_CARPETA_1:
+    case OPCION_CARPETA_2:
+    case OPCION_CARPETA_3:
+    case OPCION_CARPETA_4: {
         if (!valor.texto.IsEmpty() && !TFitxUtils::Verifica_Existencia_Carpeta(TStringNomFitx(valor.texto.c_str()))) {
             error = "Folder does not exist: ";
             error << valor.texto;
             return false;
         }
-        PonCarpeta(ListaCarpetas(parametro), tipo - 281, valor.texto);
+        PonCarpeta(ListaCarpetas(parametro), tipo - OPCION_CARPETA_1, valor.texto);
         return true;
     }
-    case 301:
-    case 302:
-    case 303:
-    case 304:
-    case 305: {
+    case OPCION_DISPOSITIVO_1:
+    case OPCION_DISPOSITIVO_2:
+    case OPCION_DISPOSITIVO_3:
+    case OPCION_DISPOSITIVO_4:
+    case OPCION_DISPOSITIVO_5: {
         std::vector<DString> d = Dispositivos();
-        const size_t i = size_t(tipo - 301);
+        const size_t i = size_t(tipo - OPCION_DISPOSITIVO_1);
         if (i < d.size())
             d[i] = valor.texto;
         else
@@ -764,7 +762,7 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
 bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
     TConfig& c = Config();
     switch (tipo) {
-    case 24:
+    case OPCION_PUERTO:
         if (!lista_refrescada) {
             TTablaPuertosSerie::Refresca();
             lista_refrescada = true;
@@ -772,13 +770,13 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
         for (const TDescPuertoSerie& d : TTablaPuertosSerie::Descripciones())
             lista.Inserta(new TValCampo(d.puerto, d.Texto().c_str(), nullptr));
         return lista.Count() > 0;
-    case 25: {
+    case OPCION_PROTOCOLO: {
         TServiciosOpciones& s = ServiciosOpciones();
         for (int i = 0; i < s.Numero_Protocolos(); ++i)
             if (s.Protocolo_Para_Puertos(i)) lista.Inserta(new TValCampo(i, s.Nombre_Protocolo(i).c_str(), nullptr));
         return lista.Count() > 0;
     }
-    case 26: {
+    case OPCION_VELOCIDAD: {
         const int p = PosicionProtocolo(*c.GetComPort(parametro));
         VectorS<int> velocidades;
         int defecto = -1;
@@ -790,56 +788,56 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
         }
         return lista.Count() > 0;
     }
-    case 27:
-    case 30:
-    case 44:
+    case OPCION_DATUM_PUERTO:
+    case OPCION_DATUM_PANTALLA:
+    case OPCION_DATUM:
         return ListaDatums(lista);
-    case 29:
-    case 58:
+    case OPCION_PROYECCION:
+    case OPCION_PROYECCION_PRINCIPAL:
         ListaProyecciones(lista);
         return lista.Count() > 0;
-    case 31:
+    case OPCION_IDIOMA:
         for (int i = 0; i < IdiomaGPS().Numero_Idiomas(); ++i)
             lista.Inserta(new TValCampo(i, NombreIdioma(i).c_str(), nullptr));
         return lista.Count() > 0;
-    case 33:
-    case 45:
+    case OPCION_ICONO_MOVIL:
+    case OPCION_ICONO_MOVIL_ANIMADO:
         return TListasSimbolos::FillMovingMapIconList(lista, false) > 0;
-    case 42: {
+    case OPCION_ZONA_HORARIA: {
         VectorP<TItemZonaHoraria> zonas(10, 10, true);
         if (!Lee_Zonas_Horarias(zonas)) return false;
         for (int i = 0; i < zonas.Count(); ++i)
             lista.Inserta(new TValCampo(zonas[i]->numero, DString(zonas[i]->registro.nombre.c_str()).c_str(), nullptr));
         return lista.Count() > 0;
     }
-    case 55:
-    case 109:
+    case OPCION_ICONOS_BALIZAS:
+    case OPCION_ICONOS_RUMBO_TRACK:
         ListaFicheros(Ficheros(CarpetaPrograma("symbols"), ".zip"), lista);
         return lista.Count() > 0;
     // The 3D models of the position the program carries, which the model of a name without a folder is
     // looked up among: without them the row would look like a choice and offer none.
-    case 59:
+    case OPCION_ICONO_3D:
         ListaFicheros(Ficheros(CarpetaPrograma(""), ".3di"), lista);
         return lista.Count() > 0;
-    case 57:
+    case OPCION_COLORES_HIPSOMETRICOS:
         ListaFicheros(Ficheros(TCarpetasConocidas::Ret_Path_AppData().c_str(), ".hipcolrs"), lista);
         return lista.Count() > 0;
-    case 116: {
+    case OPCION_SKIN: {
         const std::vector<TSkinOpcion> skins = Skins();
         for (size_t i = 0; i < skins.size(); ++i)
             lista.Inserta(new TValCampo(double(i), skins[i].titulo.c_str(), nullptr));
         return lista.Count() > 0;
     }
-    case 100:
+    case OPCION_IDIOMA_CATEGORIAS:
         lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("I253").c_str(), nullptr));
         for (int i = 0; i < IdiomaGPS().Numero_Idiomas(); ++i)
             lista.Inserta(new TValCampo(i, NombreIdioma(i).c_str(), nullptr));
         return true;
-    case 101:
+    case OPCION_FILTRO_CATEGORIA:
         lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("I253").c_str(), nullptr));
         ServiciosOpciones().Valores_Campo(campo, lista);
         return true;
-    case 103: {
+    case OPCION_CAMPO_COLOREAR: {
         lista.Inserta(new TValCampo(-1, TextoIdiomaOptionFieldsSpecial("H66").c_str(), nullptr));
         TCampos campos;
         campos.Set_Campos_Disponibles_Colorv();
@@ -850,11 +848,11 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
         }
         return true;
     }
-    case 301:
-    case 302:
-    case 303:
-    case 304:
-    case 305:
+    case OPCION_DISPOSITIVO_1:
+    case OPCION_DISPOSITIVO_2:
+    case OPCION_DISPOSITIVO_3:
+    case OPCION_DISPOSITIVO_4:
+    case OPCION_DISPOSITIVO_5:
         return true;
     default:
         return false;
@@ -863,15 +861,15 @@ bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
 
 int TCampoConfigRaro::Editable() {
     switch (tipo) {
-    // The waypoints' font (54) keeps its face whatever is typed, and a page would offer its face name in a
+    // The waypoints' font (OPCION_FUENTE) keeps its face whatever is typed, and a page would offer its face name in a
     // box of digits: it is shown, not edited.
-    case 54:
-    case 50:
-    case 56:
-    case 106:
-    case 112:
-    case 113:
-    case 114:
+    case OPCION_FUENTE:
+    case OPCION_VALOR_VISOR:
+    case OPCION_NOMBRE_IGC:
+    case OPCION_LISTA_VACIA_106:
+    case OPCION_LOGIN_DROPBOX:
+    case OPCION_LOGIN_MYSARVIK:
+    case OPCION_LOGIN_ZEZAVE:
         return 0;
     default:
         return 1;
@@ -880,34 +878,36 @@ int TCampoConfigRaro::Editable() {
 
 bool TCampoConfigRaro::Mostrar(TCampoConfigBase* anterior) {
     if (!coincide_filtro) return false;
-    if (tipo == 51) return int(Config().UseStaticNavigation_p) != -1;
-    if ((tipo >= 282 && tipo <= 284) || (tipo >= 302 && tipo <= 305)) return TieneTexto(anterior);
+    if (tipo == OPCION_NAVEGACION_ESTATICA) return int(Config().UseStaticNavigation_p) != -1;
+    if ((tipo >= OPCION_CARPETA_2 && tipo <= OPCION_CARPETA_4) ||
+        (tipo >= OPCION_DISPOSITIVO_2 && tipo <= OPCION_DISPOSITIVO_5))
+        return TieneTexto(anterior);
     return true;
 }
 
 bool TCampoConfigRaro::Borrable() {
-    if (tipo >= 112 && tipo <= 114) {
+    if (tipo >= OPCION_LOGIN_DROPBOX && tipo <= OPCION_LOGIN_ZEZAVE) {
         DString login;
         return ServiciosOpciones().Login_Servicio(visor, ServicioLogin(tipo), login);
     }
-    if (tipo >= 282 && tipo <= 284) {
+    if (tipo >= OPCION_CARPETA_2 && tipo <= OPCION_CARPETA_4) {
         TFolderListConfig& l = ListaCarpetas(parametro);
         l.Parse(false);
-        return tipo - 281 < l.Numero();
+        return tipo - OPCION_CARPETA_1 < l.Numero();
     }
-    return tipo >= 301 && tipo <= 305;
+    return tipo >= OPCION_DISPOSITIVO_1 && tipo <= OPCION_DISPOSITIVO_5;
 }
 
 bool TCampoConfigRaro::GetListaCampos(TstringConfig*& lista, TstringConfig*& seleccion) {
     TConfig& c = Config();
     switch (tipo) {
-    case 107:
+    case OPCION_CAMPOS_RESUMEN_BALIZA:
         lista = &c.Fields_List_Waypoint;
         break;
-    case 108:
+    case OPCION_CAMPOS_RESUMEN_TRACK:
         lista = &c.Fields_List_Track;
         break;
-    case 115:
+    case OPCION_CAMPOS_ALARMA_TRAMO:
         lista = &c.Fields_List_TrackLegChangeAlarm;
         break;
     default:

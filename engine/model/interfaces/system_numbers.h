@@ -1,8 +1,8 @@
 // The system's shared numbers, each named once: the command numbers of TComandasOrvandal that the engine's
 // menus, command states and handlers use, the switches of an element's context menu, the button sets and
-// answers of the message boxes and the program's own window messages. Menus, viewers, the facade and the
-// application include it; each kind is one table below (name, number), which the enumeration and the table
-// test both read.
+// answers of the message boxes (the system's bits and the program's own), the program's own window messages
+// and the kinds of the special option fields. Menus, viewers, the facade and the application include it; each
+// kind is one table below (name, number), which the enumeration and the table test both read.
 #pragma once
 
 #include <cstdint>
@@ -210,15 +210,35 @@ struct TNumeroNombrado {
     X(MENU_UNICO, 0x1000)           /* the device viewer's popup: its one entry 4600 */
 
 // ---- Message boxes: button sets and icons (combined with |), and the answers ----
-#define ORVAN_BOTONES_MENSAJE(X)                                                                                      \
-    X(MENSAJE_SIMPLE, 0)             /* one OK button */                                                           \
-    X(MENSAJE_OK_CANCELAR, 1)        /* OK and cancel */                                                           \
-    X(MENSAJE_SI_NO_CANCELAR, 3)     /* yes, no and cancel */                                                      \
-    X(MENSAJE_SI_NO, 4)              /* yes and no */                                                              \
-    X(MENSAJE_ERROR, 16)             /* the error icon */                                                          \
-    X(MENSAJE_PREGUNTA, 32)          /* the question icon */                                                       \
-    X(MENSAJE_INFORMACION, 64)       /* the information icon */                                                    \
-    X(MENSAJE_MODAL_SISTEMA, 4096)   /* the box stays above every window */
+#define ORVAN_BOTONES_MENSAJE(X)                                                                                       \
+    X(MENSAJE_SIMPLE, 0)             /* one OK button */                                                               \
+    X(MENSAJE_OK_CANCELAR, 1)        /* OK and cancel */                                                               \
+    X(MENSAJE_SI_NO_CANCELAR, 3)     /* yes, no and cancel */                                                          \
+    X(MENSAJE_SI_NO, 4)              /* yes and no */                                                                  \
+    X(MENSAJE_ERROR, 16)             /* the error icon */                                                              \
+    X(MENSAJE_PREGUNTA, 32)          /* the question icon */                                                           \
+    X(MENSAJE_INFORMACION, 64)       /* the information icon */                                                        \
+    X(MENSAJE_MODAL_SISTEMA, 4096)   /* above every window; the program pushes it (CAJA_EMPUJADA) */                   \
+    X(MENSAJE_SIN_CAJA, 0x40000000)  /* no box and nothing logged: the data set answers 1 at once */                   \
+    X(MENSAJE_MASCARA_BOTONES, 0x0F) /* the bits of the button set */                                                  \
+    /* the button sets with their icons, as the boxes ask for them */                                                  \
+    X(MENSAJE_ERROR_OK_CANCELAR, MENSAJE_OK_CANCELAR | MENSAJE_ERROR)            /* 17 */                              \
+    X(MENSAJE_ERROR_SI_NO, MENSAJE_SI_NO | MENSAJE_ERROR)                        /* 20 */                              \
+    X(MENSAJE_PREGUNTA_SI_NO_CANCELAR, MENSAJE_SI_NO_CANCELAR | MENSAJE_PREGUNTA) /* 35 */                             \
+    X(MENSAJE_PREGUNTA_SI_NO, MENSAJE_SI_NO | MENSAJE_PREGUNTA)                  /* 36 */                              \
+    X(MENSAJE_AVISO_SISTEMA, MENSAJE_MODAL_SISTEMA | MENSAJE_ERROR)              /* 4112: an error notice in front */  \
+    X(MENSAJE_PREGUNTA_SI_NO_CANCELAR_SISTEMA, MENSAJE_PREGUNTA_SI_NO_CANCELAR | MENSAJE_MODAL_SISTEMA) /*4131*/       \
+    X(MENSAJE_INFORMACION_SISTEMA, MENSAJE_MODAL_SISTEMA | MENSAJE_INFORMACION)  /* 4160 */
+// The program's own boxes (TSarvikApp::ShowMessageBox) take the system's button set in the low four bits and
+// read these bits of their own: the system-modal bit above is read there as a pushed box.
+#define ORVAN_CAJAS_PROGRAMA(X)                                                                                        \
+    X(CAJA_EMPUJADA, 0x1000)               /* pushed: the call returns 0 at once, the box's commands answer */         \
+    X(CAJA_CRITICA, 0x2000)                /* the critical kind whatever the button set */                             \
+    X(CAJA_CIERRA_CON_CARGA, 0x4000)       /* closes itself while the device is on external power */                   \
+    /* a pushed box with the system's button set, and a pushed box that closes itself on external power */             \
+    X(CAJA_EMPUJADA_OK_CANCELAR, CAJA_EMPUJADA | uint32_t(MENSAJE_OK_CANCELAR)) /* 4097 */                             \
+    X(CAJA_EMPUJADA_SI_NO, CAJA_EMPUJADA | uint32_t(MENSAJE_SI_NO))             /* 4100 */                             \
+    X(CAJA_EMPUJADA_CIERRA_CON_CARGA, CAJA_EMPUJADA | CAJA_CIERRA_CON_CARGA)    /* 0x5000 */
 #define ORVAN_RESPUESTAS_MENSAJE(X)                                                                                   \
     X(RESPUESTA_OK, 1)                                                                                                \
     X(RESPUESTA_CANCELAR, 2)                                                                                          \
@@ -249,6 +269,67 @@ struct TNumeroNombrado {
     X(WM_ORVANDAL_API, 17698)          /* a request of the external interface */                                  \
     X(WM_CLOSE_FORCE, 0x8001)          /* end in order without asking */
 
+// ---- Kinds of the special option fields (TCampoConfigRaro: the "extype" of an option page's property) ----
+// The option pages' files name them by number; each kind has its own source of values and choices.
+#define ORVAN_TIPOS_OPCION(X)                                                                                         \
+    X(OPCION_INFO_PUERTO_GPS, 23)          /* no value; runs the GPS port information command */                   \
+    X(OPCION_PUERTO, 24)                   /* the port of a device slot's serial record */                          \
+    X(OPCION_PROTOCOLO, 25)                /* the protocol of a device slot's record */                             \
+    X(OPCION_VELOCIDAD, 26)                /* the speed of a device slot's record */                                \
+    X(OPCION_DATUM_PUERTO, 27)             /* the datum of a device slot's record */                                \
+    X(OPCION_PROYECCION, 29)               /* the coordinates' projection */                                        \
+    X(OPCION_DATUM_PANTALLA, 30)           /* the datum coordinates are shown in */                                 \
+    X(OPCION_IDIOMA, 31)                   /* the program's language */                                             \
+    X(OPCION_VOCES, 32)                    /* the voices entry (a fixed text) */                                    \
+    X(OPCION_ICONO_MOVIL, 33)              /* the live position's icon file */                                      \
+    X(OPCION_ALTURA_ELIPSOIDAL, 34)        /* a device slot's ellipsoidal height switch */                          \
+    X(OPCION_ZONA_HORARIA, 42)             /* the time zone */                                                      \
+    X(OPCION_DATUM, 44)                    /* the configured datum, shown only */                                   \
+    X(OPCION_ICONO_MOVIL_ANIMADO, 45)      /* the live position's animated icon file */                             \
+    X(OPCION_HORARIO_VERANO, 46)           /* the automatic summer time switch */                                   \
+    X(OPCION_CARPETA_DATOS, 47)            /* the first data folder */                                              \
+    X(OPCION_VALOR_VISOR, 50)              /* the viewer's value of the field itself, shown only */                 \
+    X(OPCION_NAVEGACION_ESTATICA, 51)      /* the static navigation switch */                                       \
+    X(OPCION_SIN_VALOR, 52)                /* no value; a change is refused */                                      \
+    X(OPCION_TAMANYO_FUENTE, 53)           /* the waypoints' font height */                                         \
+    X(OPCION_FUENTE, 54)                   /* the waypoints' font */                                                \
+    X(OPCION_ICONOS_BALIZAS, 55)           /* the waypoints' icon pack */                                           \
+    X(OPCION_NOMBRE_IGC, 56)               /* an example IGC file name, shown only */                               \
+    X(OPCION_COLORES_HIPSOMETRICOS, 57)    /* the hypsometric colour file */                                        \
+    X(OPCION_PROYECCION_PRINCIPAL, 58)     /* the map's primary projection */                                       \
+    X(OPCION_ICONO_3D, 59)                 /* the live position's 3D icon */                                        \
+    X(OPCION_CASILLA_67, 67)               /* a switch with no setting: shows and changes nothing */                \
+    X(OPCION_CASILLA_69, 69)               /* another one */                                                        \
+    X(OPCION_CASILLA_72, 72)               /* another one */                                                        \
+    X(OPCION_CASILLA_73, 73)               /* another one */                                                        \
+    X(OPCION_CASILLA_74, 74)               /* another one */                                                        \
+    X(OPCION_CASILLA_75, 75)               /* another one */                                                        \
+    X(OPCION_CASILLA_90, 90)               /* another one */                                                        \
+    X(OPCION_IDIOMA_CATEGORIAS, 100)       /* the language the track categories are filtered by */                  \
+    X(OPCION_FILTRO_CATEGORIA, 101)        /* the track category filter of the field */                             \
+    X(OPCION_CAMPO_COLOREAR, 103)          /* the field tracks are coloured by */                                   \
+    X(OPCION_LISTA_VACIA, 104)             /* an empty choice list, handed to the viewer */                         \
+    X(OPCION_CASILLA_105, 105)             /* a switch with no setting, as OPCION_CASILLA_67 */                     \
+    X(OPCION_LISTA_VACIA_106, 106)         /* an empty choice list, not editable */                                 \
+    X(OPCION_CAMPOS_RESUMEN_BALIZA, 107)   /* the waypoint summary's fields */                                      \
+    X(OPCION_CAMPOS_RESUMEN_TRACK, 108)    /* the track summary's fields */                                         \
+    X(OPCION_ICONOS_RUMBO_TRACK, 109)      /* the tracks' course icon pack */                                       \
+    X(OPCION_LOGIN_DROPBOX, 112)           /* the login of the "Dropbox" service */                                 \
+    X(OPCION_LOGIN_MYSARVIK, 113)          /* the login of the "MySarvik" service */                                \
+    X(OPCION_LOGIN_ZEZAVE, 114)            /* the login of the "Zezave" service */                                  \
+    X(OPCION_CAMPOS_ALARMA_TRAMO, 115)     /* the fields of the leg change alarm */                                 \
+    X(OPCION_SKIN, 116)                    /* the program's skin */                                                 \
+    X(OPCION_SIN_CAMBIO, 117)              /* no value; a change does nothing and succeeds */                       \
+    X(OPCION_CARPETA_1, 281)               /* entry 0 of the folder list the parameter chooses */                   \
+    X(OPCION_CARPETA_2, 282)               /* entry 1, shown once entry 0 is filled */                              \
+    X(OPCION_CARPETA_3, 283)               /* entry 2 */                                                            \
+    X(OPCION_CARPETA_4, 284)               /* entry 3 */                                                            \
+    X(OPCION_DISPOSITIVO_1, 301)           /* entry 0 of the track log's sync devices */                            \
+    X(OPCION_DISPOSITIVO_2, 302)           /* entry 1, shown once entry 0 is filled */                              \
+    X(OPCION_DISPOSITIVO_3, 303)           /* entry 2 */                                                            \
+    X(OPCION_DISPOSITIVO_4, 304)           /* entry 3 */                                                            \
+    X(OPCION_DISPOSITIVO_5, 305)           /* entry 4 */
+
 // clang-format on
 #define ORVAN_NUMERO_ENUM(nombre, valor) nombre = valor,
 #define ORVAN_NUMERO_TABLA(nombre, valor) {#nombre, valor},
@@ -256,6 +337,8 @@ struct TNumeroNombrado {
 enum TComandasOrvandal : int32_t { COMANDA_NINGUNA = -1, ORVAN_COMANDAS(ORVAN_NUMERO_ENUM) };
 enum EFlagsContextMenuElemGPS : int32_t { MENU_NORMAL = 0, ORVAN_FLAGS_MENU(ORVAN_NUMERO_ENUM) };
 enum TBotonesMensaje : uint32_t { ORVAN_BOTONES_MENSAJE(ORVAN_NUMERO_ENUM) };
+enum TCajaPrograma : uint32_t { ORVAN_CAJAS_PROGRAMA(ORVAN_NUMERO_ENUM) };
+enum TTipoOpcion : int32_t { ORVAN_TIPOS_OPCION(ORVAN_NUMERO_ENUM) };
 enum TRespuestaMensaje : int32_t { ORVAN_RESPUESTAS_MENSAJE(ORVAN_NUMERO_ENUM) };
 enum TMensajeVentana : uint32_t { ORVAN_MENSAJES_VENTANA(ORVAN_NUMERO_ENUM) };
 
@@ -263,6 +346,8 @@ enum TMensajeVentana : uint32_t { ORVAN_MENSAJES_VENTANA(ORVAN_NUMERO_ENUM) };
 inline constexpr TNumeroNombrado kNombresComandas[] = {ORVAN_COMANDAS(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresFlagsMenu[] = {ORVAN_FLAGS_MENU(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresBotonesMensaje[] = {ORVAN_BOTONES_MENSAJE(ORVAN_NUMERO_TABLA)};
+inline constexpr TNumeroNombrado kNombresCajasPrograma[] = {ORVAN_CAJAS_PROGRAMA(ORVAN_NUMERO_TABLA)};
+inline constexpr TNumeroNombrado kNombresTiposOpcion[] = {ORVAN_TIPOS_OPCION(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresRespuestasMensaje[] = {ORVAN_RESPUESTAS_MENSAJE(ORVAN_NUMERO_TABLA)};
 inline constexpr TNumeroNombrado kNombresMensajesVentana[] = {ORVAN_MENSAJES_VENTANA(ORVAN_NUMERO_TABLA)};
 

@@ -18,6 +18,7 @@
 #include "model/elements/element_saver.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/online_data.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
@@ -291,7 +292,7 @@ TEST_F(DataSet, MessageBoxIsLoggedUnlessSuppressed) {
     CapturedProgramLog log(carpeta.Path("log.txt"));
     TCaja caja;
     datos.SetCallbackMessageBox(&TCaja::Responde, &caja);
-    EXPECT_EQ(datos.MessageBox("quiet please", "T", TDatos_Orvandal::kSinMensaje | 4), 1);
+    EXPECT_EQ(datos.MessageBox("quiet please", "T", MENSAJE_SIN_CAJA | MENSAJE_SI_NO), 1);
     EXPECT_EQ(caja.llamadas, 0);
     EXPECT_EQ(log.Text().find("quiet please"), std::string::npos);
 

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
+#include "model/forms/option_fields.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "test_support/regex.h"
 #include "test_support/temp_folder.h"
@@ -31,6 +35,8 @@ const TablaNombrada kTablas[] = {
     {"menu switches", kNombresFlagsMenu},
     {"message box buttons", kNombresBotonesMensaje},
     {"message box answers", kNombresRespuestasMensaje},
+    {"the program's message boxes", kNombresCajasPrograma},
+    {"option kinds", kNombresTiposOpcion},
     {"window messages", kNombresMensajesVentana},
     {"fields", kNombresCampos},
     {"external interface codes", kNombresCodigosApi},
@@ -68,126 +74,97 @@ TEST(SystemNumbers, TheDispatchCommandsAreNamedOnlyThere) {
     }
 }
 
-// The command and message switches of the viewers and the program's executor rows, and the menus, pages and
-// handlers that once kept command numbers of their own, answer names, not numbers.
-TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
-    const char* const kFicheros[] = {
-        "engine/viewer/device_viewer_commands.cpp",
-        "engine/viewer/viewer_commands.cpp",
-        "engine/viewer/view_commands.cpp",
-        "engine/viewer/viewer_command_state.cpp",
-        "engine/viewer/online_requests.cpp",
-        "engine/viewer/auto_maps_loading.cpp",
-        "engine/viewer/routing_commands.cpp",
-        "engine/viewer/element_closing.cpp",
-        "engine/viewer/device_viewer_api.cpp",
-        "app/application/executor_rows.cpp",
-        "app/application/command_menus.cpp",
-        "app/application/device_pages.cpp",
-        "app/application/device_pages.h",
-        "app/application/page_toolbar_buttons.cpp",
-        "app/application/page_toolbar_buttons.h",
-        "app/application/periodic_checks.cpp",
-        "app/elements/bottom_bar.cpp",
-        "app/elements/bottom_bar.h",
-        "app/elements/user_controls.cpp",
-        "app/elements/user_controls.h",
-        "app/navpages/gadget_visor2d.cpp",
-        "app/navpages/gadget_visor2d.h",
-        "app/navpages/map_controls_services.cpp",
-        "app/navpages/map_pages.cpp",
-        "app/navpages/map_pages.h",
-        "app/navpages/page_map.cpp",
-        "app/navpages/page_map_commands.cpp",
-        "app/navpages/page_map_refresh.cpp",
-        "app/navpages/page_map_toolbar.cpp",
-        "app/navpages/properties_commands.cpp",
-        "app/navpages/properties_control.cpp",
-        "app/navpages/properties_editing.cpp",
-        "app/navpages/radars_page.cpp",
-        "app/navpages/radars_page.h",
-        "app/navpages/satellites_page.cpp",
-        "app/navpages/satellites_page.h",
-        "app/navpages/show_in_map_control.cpp",
-        "app/navpages/show_in_map_control.h",
-        "app/navpages/status_common.cpp",
-        "app/navpages/status_common.h",
-        "app/navpages/status_pages.cpp",
-        "app/navpages/status_pages3.cpp",
-        "app/navpages/trip_pages.cpp",
-        "app/pages/page_bottom_menu.cpp",
-        "app/pages/page_chat.cpp",
-        "app/pages/page_chat.h",
-        "app/pages/page_choose_location.cpp",
-        "app/pages/page_choose_location.h",
-        "app/pages/page_context_menu.cpp",
-        "app/pages/page_credentials.cpp",
-        "app/pages/page_credentials.h",
-        "app/pages/page_data_tree.cpp",
-        "app/pages/page_initial_steps.cpp",
-        "app/pages/page_initial_steps.h",
-        "app/pages/page_input_save_files.cpp",
-        "app/pages/page_list_menu.cpp",
-        "app/pages/page_login.cpp",
-        "app/pages/page_login.h",
-        "app/pages/page_main_menu.cpp",
-        "app/pages/page_menu_address.cpp",
-        "app/pages/page_menu_address.h",
-        "app/pages/page_menu_choose_with_map.cpp",
-        "app/pages/page_menu_choose_with_map.h",
-        "app/pages/page_menu_itinerary.cpp",
-        "app/pages/page_menu_itinerary.h",
-        "app/pages/page_menu_my_destinations.cpp",
-        "app/pages/page_menu_pois.cpp",
-        "app/pages/page_polivalent_data.cpp",
-        "app/pages/page_polivalent_data.h",
-        "app/pages/page_route_simulator.cpp",
-        "app/pages/page_show_in_map.cpp",
-        "app/pages/page_weather.cpp",
-        "app/pages/page_weather.h",
-        "engine/facade/engine_interface.h",
-        "engine/facade/language_services.cpp",
-        "engine/maps/map_index.cpp",
-        "engine/maps/relief.cpp",
-        "engine/model/dataset/command_files.cpp",
-        "engine/model/dataset/commands.cpp",
-        "engine/model/dataset/commands.h",
-        "engine/online/credentials.cpp",
-        "engine/online/credentials.h",
-        "engine/online/remote_data.cpp",
-        "engine/online/remote_data.h",
-        "engine/online/remote_downloads.cpp",
-        "engine/online/remote_elements.cpp",
-        "engine/online/remote_elements.h",
-        "engine/online/remote_items.cpp",
-        "engine/online/social_network.cpp",
-        "engine/online/web_account.cpp",
-        "engine/viewer/ask_to_save.cpp",
-        "engine/viewer/auto_open.cpp",
-        "engine/viewer/demo_data.cpp",
-        "engine/viewer/device_viewer.cpp",
-        "engine/viewer/device_viewer.h",
-        "engine/viewer/element_deleting.cpp",
-        "engine/viewer/element_fitting.cpp",
-        "engine/viewer/element_editing.cpp",
-        "engine/viewer/element_saving.cpp",
-        "engine/viewer/map_view_operations.cpp",
-        "engine/viewer/navigate_to.cpp",
-        "engine/viewer/navigation_commands.cpp",
-        "engine/viewer/options_pages.cpp",
-        "engine/viewer/text_input.cpp",
-        "engine/viewer/user_profiles.cpp",
-        "engine/viewer/viewer.h",
-        "engine/viewer/viewer_files_open.cpp",
-        "engine/viewer/viewer_answers.cpp",
-    };
-    const test_support::Regex numero(R"((case [0-9]{2,}:|comanda [=!]= [0-9]{2,}|\bkComanda\w* = [0-9]+\b(?!\.)))");
-    for (const char* f : kFicheros) {
-        const std::string texto = test_support::Slurp(std::string(ORVAN_SOURCE_DIR) + "/" + f);
-        ASSERT_FALSE(texto.empty()) << f;
-        for (test_support::RegexIterator m(texto, numero), fin; m != fin; ++m)
-            ADD_FAILURE() << f << ": " << m->str();
+// A source the walks below pass over, and why.
+struct FueraDeLaGuarda {
+    const char* fichero;
+    const char* motivo;
+};
+
+// Sources whose switches and constants of two or more digits are numbers of other kinds, never commands.
+const FueraDeLaGuarda kSwitchesDeOtrosNumeros[] = {
+    {"app/application/app_theme.cpp", "screen rotations in degrees"},
+    {"app/application/data_page_list.cpp", "the data pages' layouts"},
+    {"app/uiengine/input/keys_manager.cpp", "screen rotations in degrees"},
+    {"engine/base/codepages_text.cpp", "code page numbers"},
+    {"engine/geodesy/units.cpp", "unit magnitudes"},
+    {"engine/gps/garmin/garmin_packets.cpp", "the receiver protocol's packet ids"},
+    {"engine/gps/garmin/garmin_records.cpp", "the receiver protocol's record kinds"},
+    {"engine/gps/live/mobile_counters.cpp", "the counters' kinds"},
+    {"engine/gps/protocols/friends_server_protocol.cpp", "the protocol's query codes"},
+    {"engine/gps/protocols/protocol.cpp", "the protocols' query codes"},
+    {"engine/gps/protocols/tracking_answers.cpp", "HTTP status codes"},
+    {"engine/graphics/idc_shapes.cpp", "line styles"},
+    {"engine/maps/format_plugins.cpp", "plug-in kinds"},
+    {"engine/maps/map_geometry.cpp", "map kinds"},
+    {"engine/maps/plugin_host.cpp", "bits per pixel"},
+    {"engine/model/dataset/file_types_table.cpp", "file kinds and subtypes of the file dialogs"},
+    {"engine/model/elements/attachments.cpp", "attachment roles"},
+    {"engine/model/elements/element_saver.cpp", "element type codes"},
+    {"engine/model/fields/field_painting.cpp", "unit magnitudes"},
+    {"engine/model/forms/option_fields.cpp", "the general option fields' types and magnitudes"},
+    {"engine/routing/guidance/spoken_instructions.cpp", "manoeuvre codes"},
+    {"engine/tracks/track_categories.cpp", "category values"},
+    {"engine/tracks/track_saving.cpp", "reduction percentages"},
+    {"engine/viewer/sharing_downloads.cpp", "attachment kinds"},
+};
+
+// Whether a source of engine/ or app/ is one the number walks read: the platform folders speak the system's own
+// numbers and the tables are where the numbers stand.
+bool FuenteDeLaGuarda(const std::filesystem::directory_entry& e, std::string& relativo) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) return false;
+    relativo = e.path().lexically_relative(ORVAN_SOURCE_DIR).string();
+    return relativo.compare(0, 16, "engine/platform/") != 0 && relativo.compare(0, 13, "app/platform/") != 0 &&
+           relativo != "engine/model/interfaces/system_numbers.h" &&
+           relativo != "engine/model/interfaces/dispatch_numbers.h";
+}
+
+// Every source the walks read, by its path under the source tree, with its text.
+const std::vector<std::pair<std::string, std::string>>& FuentesDeLaGuarda() {
+    static const std::vector<std::pair<std::string, std::string>> fuentes = [] {
+        std::vector<std::pair<std::string, std::string>> v;
+        for (const char* carpeta : {"engine", "app"})
+            for (const auto& e :
+                 std::filesystem::recursive_directory_iterator(std::filesystem::path(ORVAN_SOURCE_DIR) / carpeta)) {
+                std::string f;
+                if (FuenteDeLaGuarda(e, f)) v.emplace_back(f, test_support::Slurp(e.path().string()));
+            }
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    return fuentes;
+}
+
+// Every opt-out names a source that exists and says why.
+TEST(SystemNumbers, EachSourceLeftOutOfTheWalksExistsAndSaysWhy) {
+    for (const FueraDeLaGuarda& f : kSwitchesDeOtrosNumeros) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(ORVAN_SOURCE_DIR) + "/" + f.fichero)) << f.fichero;
+        EXPECT_GT(std::strlen(f.motivo), 5u) << f.fichero;
     }
+}
+
+// The command and message switches of the viewers, the program's executor rows, the menus, pages and handlers
+// answer names, not numbers: walking every source under engine/ and app/ (but the sources above, whose
+// switches read numbers of other kinds), no switch case, command comparison or command constant is a bare
+// number.
+TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
+    std::set<std::string> fuera;
+    for (const FueraDeLaGuarda& f : kSwitchesDeOtrosNumeros)
+        fuera.insert(f.fichero);
+    const test_support::Regex numero(R"((case [0-9]{2,}:|comanda [=!]= [0-9]{2,}|\bkComanda\w* = [0-9]+\b(?!\.)))");
+    size_t leidos = 0;
+    for (const auto& [f, texto] : FuentesDeLaGuarda()) {
+        if (fuera.count(f)) continue;
+        ++leidos;
+        // Line by line, and only the lines that can hold a hit: the regular expression stays short.
+        std::istringstream lector(texto);
+        for (std::string l; std::getline(lector, l);) {
+            if (l.find("case ") == std::string::npos && l.find("omanda") == std::string::npos) continue;
+            for (test_support::RegexIterator m(l, numero), fin; m != fin; ++m)
+                ADD_FAILURE() << f << ": " << m->str();
+        }
+    }
+    EXPECT_GT(leidos, 1000u) << "the sources were not found";
     // The command tables (executor rows, the device's own and no-effect lists, the properties commands, the
     // mini menu, the tree's closing commands) name each row: no row and no array entry opens with a number.
     const char* const kTablas[] = {
@@ -212,107 +189,148 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
     }
 }
 
-// The arguments of every call of a function in a source text (the text between the call's parentheses, split
-// at its own commas).
-std::vector<std::vector<std::string>> ArgumentosDeLlamadas(const std::string& texto,
-                                                           const test_support::Regex& llamada) {
-    std::vector<std::vector<std::string>> llamadas;
+// Every call of a function in a source text: the text between the call's parentheses split at its own commas,
+// and where the call ends.
+struct LlamadaSystemNumbers {
+    std::vector<std::string> args;
+    size_t fin;
+};
+std::vector<LlamadaSystemNumbers> LlamadasEn(const std::string& texto, const test_support::Regex& llamada) {
+    std::vector<LlamadaSystemNumbers> llamadas;
     for (test_support::RegexIterator m(texto, llamada), fin; m != fin; ++m) {
-        std::vector<std::string> args(1);
+        LlamadaSystemNumbers l{std::vector<std::string>(1), texto.size()};
         int nivel = 1;
         for (size_t i = size_t(m->position() + m->length()); i < texto.size() && nivel > 0; ++i) {
             const char c = texto[i];
             if (c == '(' || c == '[' || c == '{') ++nivel;
             if (c == ')' || c == ']' || c == '}') --nivel;
-            if (nivel == 0) break;
+            if (nivel == 0) {
+                l.fin = i + 1;
+                break;
+            }
             if (c == ',' && nivel == 1)
-                args.emplace_back();
+                l.args.emplace_back();
             else
-                args.back() += c;
+                l.args.back() += c;
         }
-        llamadas.push_back(args);
+        llamadas.push_back(std::move(l));
     }
     return llamadas;
 }
 
-// Sources that still keep message-box numbers of their own: the program's pages read 0x1000 as a box that
-// does not wait (the table's MENSAJE_MODAL_SISTEMA) and 0x4000 as one that closes on external power, which
-// the table does not name yet.
-const char* const kConNumerosPropios[] = {
-    "app/application/app_window.cpp",
-    "app/application/engine_requests.cpp",
-    "app/application/executor_rows.cpp",
-    "app/application/list_editor_page.h",
-    "app/navpages/page_map.cpp",
-    "app/navpages/properties_editing.cpp",
-    "app/pages/page_coordinates_input.cpp",
-    "app/pages/page_data_selector.h",
-    "app/pages/page_data_tree.cpp",
-    "app/pages/page_file_dialog.cpp",
-    "app/pages/page_input_box.cpp",
-    "app/pages/page_input_save_files.cpp",
-    "app/pages/page_menu_goto_by_course.cpp",
-    "app/pages/page_menu_itinerary.h",
-    "app/pages/page_menu_my_destinations_manager.cpp",
-    "engine/online/friends_commands.h",
+// The functions that show a message box, with the position of their style argument.
+struct CajaSystemNumbers {
+    const char* nombre; // what a source must hold to call it
+    const char* llamada;
+    size_t estilo;
+};
+const CajaSystemNumbers kCajas[] = {
+    {"MessageBox(", R"(\b(Show)?MessageBox\()", 2},
+    {"MensajeUsuario(", R"(\bMensajeUsuario\()", 2},
+    {"Pregunta(", R"(\bPregunta\()", 1}, // the friends service's question box
 };
 
 // Message boxes and window messages take their numbers from the tables: walking every source under engine/
-// and app/ (but the platform folders, which speak the system's own numbers, and the sources listed above),
-// no message box is given a bare number or a constant of the file made of one, no answer is named again and
-// no window message is defined by its number.
+// and app/ (but the platform folders, which speak the system's own numbers), no message box is given a bare
+// number or a constant made of one (in any source), no answer is compared with a bare number, no style or
+// answer of the tables is named again by a constant of a file, and no window message is defined or posted by
+// its number.
 TEST(SystemNumbers, MessageBoxesAndWindowMessagesTakeTheTablesNumbers) {
-    const std::string literal = R"((0x[0-9a-fA-F]+|[0-9]+))";
+    const std::string literal = R"((0x[0-9a-fA-F]+u?|[0-9]+u?))";
     const test_support::Regex numero("^\\s*" + literal + "(\\s*\\|\\s*" + literal + ")*\\s*$");
-    const test_support::Regex caja(R"(\b(Show)?MessageBox\()");
-    const test_support::Regex identificador(R"([A-Za-z_]\w*)");
-    const test_support::Regex respuesta(R"(\bk\w*Respuesta(Si|No|Ok|Cancelar)\w*\s*=\s*[1267]\s*;)");
+    const test_support::Regex identificador(R"(\bk[A-Z]\w*)");
+    const test_support::Regex constante("\\b(k[A-Z]\\w*)\\s*=\\s*" + literal + "(\\s*\\|\\s*" + literal + ")*\\s*[;,]");
+    const test_support::Regex respuesta(R"(\bk\w*(Respuesta|Boton)(Si|No|Ok|Cancelar)\w*\s*=\s*[1267]\s*;)");
+    const test_support::Regex copia(R"(\bk\w+\s*=\s*\(?\s*(MENSAJE|RESPUESTA|CAJA)_\w+)");
+    const test_support::Regex comparada(R"(^\s*[!=]=\s*[1-9])");
     const test_support::Regex ventana("\\b(WM_\\w+|kWm\\w+)\\s*=\\s*" + literal + "|\\{\\s*" + literal +
                                       "\\s*,\\s*\"WM_");
-    const std::set<std::string> fuera(std::begin(kConNumerosPropios), std::end(kConNumerosPropios));
+    const test_support::Regex enviado(R"(\b(Post|PostMessage|SendMessage)\(\s*(0x[0-9a-fA-F]+|[0-9]{2,})\s*,)");
+    std::vector<test_support::Regex> llamadas;
+    for (const CajaSystemNumbers& c : kCajas)
+        llamadas.emplace_back(c.llamada);
+    // The constants made of bare numbers, in every source: a style given by one is a copy wherever it is defined.
+    std::map<std::string, std::string> numericas;
+    for (const auto& [f, texto] : FuentesDeLaGuarda()) {
+        std::istringstream lector(texto);
+        for (std::string l; std::getline(lector, l);) {
+            if (l.find(" k") == std::string::npos || l.find('=') == std::string::npos) continue;
+            for (test_support::RegexIterator m(l, constante), fin; m != fin; ++m)
+                numericas.emplace(m->str(1), f);
+        }
+    }
     int cajas = 0;
-    for (const char* carpeta : {"engine", "app"}) {
-        for (const auto& e :
-             std::filesystem::recursive_directory_iterator(std::filesystem::path(ORVAN_SOURCE_DIR) / carpeta)) {
-            const std::string ext = e.path().extension().string();
-            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-            const std::string f = e.path().lexically_relative(ORVAN_SOURCE_DIR).string();
-            if (f.compare(0, 16, "engine/platform/") == 0 || f.compare(0, 13, "app/platform/") == 0 ||
-                f == "engine/model/interfaces/system_numbers.h" || fuera.count(f))
-                continue;
-            const std::string texto = test_support::Slurp(e.path().string());
-            // Line by line, and only the lines that can hold a hit: the regular expressions stay short.
-            std::vector<std::string> lineas;
-            std::istringstream lector(texto);
-            for (std::string l; std::getline(lector, l);) {
-                if ((l.find("WM_") != std::string::npos || l.find("kWm") != std::string::npos) &&
-                    test_support::RegexFinds(l, ventana))
-                    ADD_FAILURE() << f << ": a window message by number: " << l;
-                if (l.find("Respuesta") != std::string::npos && test_support::RegexFinds(l, respuesta))
-                    ADD_FAILURE() << f << ": a message box answer by number: " << l;
-                lineas.push_back(std::move(l));
-            }
-            if (texto.find("MessageBox(") == std::string::npos) continue;
-            for (const std::vector<std::string>& args : ArgumentosDeLlamadas(texto, caja)) {
-                if (args.size() < 3) continue;
+    for (const auto& [f, texto] : FuentesDeLaGuarda()) {
+        // Line by line, and only the lines that can hold a hit: the regular expressions stay short.
+        std::istringstream lector(texto);
+        for (std::string l; std::getline(lector, l);) {
+            if ((l.find("WM_") != std::string::npos || l.find("kWm") != std::string::npos) &&
+                test_support::RegexFinds(l, ventana))
+                ADD_FAILURE() << f << ": a window message by number: " << l;
+            if (l.find("Post") != std::string::npos || l.find("SendMessage") != std::string::npos)
+                if (test_support::RegexFinds(l, enviado))
+                    ADD_FAILURE() << f << ": a window message posted by number: " << l;
+            if ((l.find("Respuesta") != std::string::npos || l.find("Boton") != std::string::npos) &&
+                test_support::RegexFinds(l, respuesta))
+                ADD_FAILURE() << f << ": a message box answer by number: " << l;
+            if ((l.find("MENSAJE_") != std::string::npos || l.find("RESPUESTA_") != std::string::npos ||
+                 l.find("CAJA_") != std::string::npos) &&
+                test_support::RegexFinds(l, copia))
+                ADD_FAILURE() << f << ": a message box style or answer named again: " << l;
+        }
+        for (size_t k = 0; k < std::size(kCajas); ++k) {
+            const CajaSystemNumbers& c = kCajas[k];
+            if (texto.find(c.nombre) == std::string::npos) continue;
+            for (const LlamadaSystemNumbers& ll : LlamadasEn(texto, llamadas[k])) {
+                if (ll.args.size() <= c.estilo) continue;
                 ++cajas;
-                const std::string& estilo = args[2];
+                const std::string& estilo = ll.args[c.estilo];
+                const std::string resto = texto.substr(ll.fin, 12);
+                if (test_support::RegexFinds(resto, comparada))
+                    ADD_FAILURE() << f << ": a message box's answer compared with a number: " << resto;
                 if (test_support::RegexMatches(estilo, numero)) {
                     ADD_FAILURE() << f << ": a message box styled " << estilo;
                     continue;
                 }
-                // A constant of the file that holds a bare number.
                 for (test_support::RegexIterator n(estilo, identificador), fin; n != fin; ++n) {
-                    const test_support::Regex copia("\\b" + n->str() + "\\s*=\\s*" + literal + "(\\s*\\|\\s*" +
-                                                    literal + ")*\\s*[;,]");
-                    for (const std::string& l : lineas)
-                        if (l.find(n->str()) != std::string::npos && test_support::RegexFinds(l, copia))
-                            ADD_FAILURE() << f << ": " << n->str() << " copies a message box style's number";
+                    const auto it = numericas.find(n->str());
+                    if (it != numericas.end())
+                        ADD_FAILURE() << f << ": " << n->str() << " (" << it->second
+                                      << ") copies a message box style's number";
                 }
             }
         }
     }
-    EXPECT_GT(cajas, 100) << "the message boxes were not found";
+    EXPECT_GT(cajas, 150) << "the message boxes were not found";
+}
+
+// The special option fields' kinds are the table's: no source that reads a kind switches on it, compares it
+// or counts from it by a bare number.
+TEST(SystemNumbers, OptionKindsAreNamedByTheTable) {
+    const test_support::Regex numero(
+        R"(case [0-9]{2,}:|\btipo\s*(==|!=|>=|<=|<|>|-)\s*[0-9]{2,}\b|TCampoConfigRaro>?\(\s*[0-9]{2,}\s*,)");
+    int leidos = 0;
+    for (const auto& [f, texto] : FuentesDeLaGuarda()) {
+        if (texto.find("TCampoConfigRaro") == std::string::npos) continue;
+        ++leidos;
+        for (test_support::RegexIterator m(texto, numero), fin; m != fin; ++m)
+            ADD_FAILURE() << f << ": " << m->str();
+    }
+    EXPECT_GE(leidos, 2) << "the special option fields were not found";
+}
+
+// The table is the list of special kinds: each of its kinds makes a special field, and no number between or
+// beside them does.
+TEST(SystemNumbers, TheOptionKindsTableIsTheListOfSpecialKinds) {
+    std::set<int64_t> tipos;
+    for (const TNumeroNombrado& n : kNombresTiposOpcion) {
+        EXPECT_TRUE(Es_Tipo_Campo_Raro(int(n.valor))) << n.nombre;
+        tipos.insert(n.valor);
+    }
+    for (int t = -1; t <= 400; ++t) {
+        if (tipos.count(t)) continue;
+        EXPECT_FALSE(Es_Tipo_Campo_Raro(t)) << t;
+    }
 }
 
 // The body of every SetMenuPopup definition of a source text.

@@ -25,6 +25,7 @@
 #include "gps/protocols/friends_server_protocol.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_ids.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "online/friends_activity.h"
@@ -407,7 +408,7 @@ TEST_F(FriendsCommands, CodeTwoRefusedClearsTheConfirmationAndRegistersNothing) 
     const auto boxes = Of("box");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].prompt.find("ana@example.org"), std::string::npos);
-    EXPECT_EQ(boxes[0].options, int(TServicioAmigos::kMbPregunta));
+    EXPECT_EQ(boxes[0].options, int(MENSAJE_PREGUNTA_SI_NO));
     EXPECT_FALSE(bool(Config().GPRS_Sending_Config_Ok));
     for (const std::string& n : Requests())
         EXPECT_NE(n, "Register");
@@ -446,7 +447,7 @@ TEST_F(FriendsCommands, AFailedLoginShowsAnErrorBoxAndClearsTheConfirmation) {
     EXPECT_FALSE(service.Friends_Login("ana@example.org"));
     const auto boxes = Of("box");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].options, int(TServicioAmigos::kMbError));
+    EXPECT_EQ(boxes[0].options, int(MENSAJE_ERROR));
     EXPECT_FALSE(bool(Config().GPRS_Sending_Config_Ok));
 }
 
@@ -513,7 +514,7 @@ TEST_F(FriendsCommands, OnlyTheIdentifierThatIsNoUserIsInvitedAfterOneQuestion) 
     service.Friends_AddList("+34600000001, eve@example.org; +34600000003", nullptr, true);
     const auto boxes = Of("box");
     ASSERT_GE(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].options, int(TServicioAmigos::kMbAviso));
+    EXPECT_EQ(boxes[0].options, int(MENSAJE_ERROR_SI_NO));
     EXPECT_NE(boxes[0].prompt.find("eve@example.org"), std::string::npos);
     EXPECT_EQ(boxes[0].prompt.find("+34600000001"), std::string::npos);
     EXPECT_EQ(boxes[0].prompt, "Mail eve@example.org?");
@@ -537,7 +538,7 @@ TEST_F(FriendsCommands, RemovingAsksWithTheNameAndThenForgetsTheFriendInTheViewe
     service.Click_Command_Friends_Remove(ana);
     ASSERT_EQ(Of("box").size(), 1u);
     EXPECT_EQ(Of("box")[0].prompt, "Remove Ana?");
-    EXPECT_EQ(Of("box")[0].options, int(TServicioAmigos::kMbPregunta));
+    EXPECT_EQ(Of("box")[0].options, int(MENSAJE_PREGUNTA_SI_NO));
     EXPECT_TRUE(Requests().empty());
     EXPECT_TRUE(visor.forgotten.empty());
     ASSERT_EQ(List().FindFriend(7), ana);
