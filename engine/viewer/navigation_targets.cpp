@@ -376,7 +376,7 @@ bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {
         if (int(config.Default_Naming_Track) == kNombreTrackPorNavegacion && accion == kNuevoTrackPregunta)
             nuevo = Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoNuevoTrackLog),
                                         TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
-                                        kEstiloPreguntaDestinos) == kRespuestaSiDestinos;
+                                        MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI;
         if (nuevo) {
             Nuevo_Track_Log(false);
             nuevo_log = true;
