@@ -337,8 +337,13 @@ inline int32_t TamDecodificadoSeries(const Celda& c) {
     return t + 8 * int32_t(c.tramos.size()) + 4 * int32_t(c.trafico.size());
 }
 
+// The directory keeps a cell's name count and names block size in signed 16 bits.
+constexpr size_t kMaxNombres16 = 32767;
+
 inline std::vector<uint8_t> BloqueNombres(const Celda& c, int32_t version) {
     if (c.nombres.empty()) return {};
+    if (c.nombres.size() > kMaxNombres16)
+        throw std::runtime_error("a cell holds too many road names: choose smaller cells");
     Bytes o;
     for (const Nombre& n : c.nombres)
         o.U32(uint32_t(n.nodo_local) | (uint32_t(n.enlace & 7) << 19) | (n.carriles ? kBitCarriles : 0u));
@@ -357,6 +362,8 @@ inline std::vector<uint8_t> BloqueNombres(const Celda& c, int32_t version) {
         o.U8(uint32_t(c.tipo_nombres));
         o.Add(texto);
     }
+    if (o.b.size() - 4 * c.nombres.size() > kMaxNombres16)
+        throw std::runtime_error("a cell's road names take too much room: choose smaller cells");
     return o.b;
 }
 
