@@ -5,7 +5,6 @@
 // right lane marked while the car heads for the turn (golden frame of the row: lanes_row_right_turn).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -163,15 +162,9 @@ TEST(E2eLanes, TheLaneRowShowsTheApproachsLanesWithTheTurnsLaneMarked) {
             if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
                 goldenimage::EscribePNG(std::string(carpeta) + "/lanes_program_frame.png", c);
             // Four marks and three lanes: 4 x 4 + 3 x 32 pixels and the backdrop's 8, times the skin's scale.
-            const int x0 = std::clamp(int(fila.left), 0, c.w), y0 = std::clamp(int(fila.top), 0, c.h);
-            const int x1 = std::clamp(x0 + int(120 * escala), x0, c.w), y1 = std::clamp(y0 + int(40 * escala), y0, c.h);
-            ASSERT_TRUE(x1 > x0 && y1 > y0) << "the lane row lies off the screen";
-            e2e::Captura caja;
-            caja.w = x1 - x0;
-            caja.h = y1 - y0;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    caja.px.push_back(c.at(x, y));
+            const e2e::Captura caja = e2e::Recorte(c, int(fila.left), int(fila.top), int(fila.left) + int(120 * escala),
+                                                   int(fila.top) + int(40 * escala));
+            ASSERT_TRUE(caja.w > 0 && caja.h > 0) << "the lane row lies off the screen";
             e2e::CompruebaDorada("lanes_row_right_turn", caja);
         });
     });
