@@ -1,11 +1,12 @@
 // Feeds the routing block reader: the input is a whole block (header, network sections, external
 // nodes, traffic table, cell directory and cells). When the block reads, every node of both networks
-// (up to a bound) is read through the cell cache with names on, with its links, edges and position;
-// a damaged cell may only raise TXErrorRouting.
+// (up to a bound) is read through the cell cache with names on, with its links, edges, lane codes and
+// position; a damaged cell may only raise TXErrorRouting.
 #include <string>
 
 #include "base/memory_file.h"
 #include "fuzz_support.h"
+#include "routing/guidance/lanes.h"
 #include "routing/network/node_records.h"
 #include "routing/network/road_network.h"
 #include "routing/network/routing_error.h"
@@ -32,6 +33,8 @@ void Recorre(TRedMapa& r) {
                 (void)red::Longitud(t);
                 (void)red::Destino(nodo, l, i);
                 (void)r.NombreCalle(i, l);
+                // A lane code entry, as guidance marks it for a turn.
+                (void)Routing_MarcaCarriles(r.CarrilesEnlace(i, l).c_str(), 201);
             }
             int32_t x, y;
             r.PosicionNodo(i, x, y);

@@ -3,7 +3,9 @@
 
   data/symbols/navigation.zip        one PNG per manoeuvre icon name, and the "signpost..." symbols
   data/symbols/navigation_night.zip  the same icons in night colours
-  data/symbols/icons_lanes.zip       li-a.png ... li-z.png and li-aS.png ... li-zS.png (the lane taken)
+  data/symbols/icons_lanes.zip       the lane row's icons: li-a.png ... li-z.png and li-aS.png ... li-zS.png
+                                     (32 x 32, the lane's arrow; "S" the lane to take), li-1.png ... li-9.png,
+                                     li-(.png and li-).png (4 x 32, the marks between lanes and of lanes left out)
 
 The packs are committed; run this again after the icon list changes. Needs only Python 3."""
 import math
@@ -136,11 +138,70 @@ def write_zip(name, members):
             z.writestr(info, data)
 
 
+LANE = 32  # the lane row's cell: wide icons LANE x LANE, narrow ones 4 x LANE
+
+
+def polyline_ink(points, head_at_end=True, width=3.5):
+    """A line through the points (48-pixel grid) with an arrow head at its end."""
+    (x1, y1), (x2, y2) = points[-2], points[-1]
+    d = math.hypot(x2 - x1, y2 - y1)
+    dx, dy = (x2 - x1) / d, (y2 - y1) / d
+    px, py = -dy, dx
+    tip = (x2 + dx * 2, y2 + dy * 2)
+    head = [tip, (x2 - dx * 9 + px * 8, y2 - dy * 9 + py * 8), (x2 - dx * 9 - px * 8, y2 - dy * 9 - py * 8)]
+    segs = list(zip(points[:-1], points[1:]))
+    segs[-1] = (segs[-1][0], (x2 - dx * 6, y2 - dy * 6))
+
+    def ink(x, y):
+        if head_at_end and inside_polygon(x, y, head):
+            return True
+        for (ax, ay), (bx, by) in segs:
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+            if math.hypot(x - (ax + t * vx), y - (ay + t * vy)) <= width:
+                return True
+        return False
+    return ink
+
+
+def u_turn():
+    """Up, over the top to the left and down again."""
+    arc = [(21 + 9 * math.cos(math.radians(a)), 18 - 9 * math.sin(math.radians(a))) for a in range(0, 181, 15)]
+    return polyline_ink([(30, 44)] + arc + [(12, 34)])
+
+
+# The arrow of each lane letter the map writes (the road network's lane codes): through, slight, normal and
+# sharp turns to each side, a U-turn, lanes that merge into the next one; the other letters are lanes
+# without arrows.
+LANE_ARROWS = {
+    "a": arrow(0), "b": arrow(45), "c": arrow(-45), "d": arrow(90), "e": arrow(-90),
+    "f": polyline_ink([(17, 44), (17, 12), (33, 28)]), "g": polyline_ink([(31, 44), (31, 12), (15, 28)]), "h": u_turn(), "i": polyline_ink([(16, 44), (16, 30), (32, 14)]),
+    "j": polyline_ink([(32, 44), (32, 30), (16, 14)]),
+}
+
+
+def no_arrow(x, y):
+    return 21 <= x <= 27 and 10 <= y <= 44
+
+
 def lane(letter, taken):
-    """A lane arrow; its direction from the letter (a straight, then right and left turns in turn)."""
-    k = ord(letter) - ord("a")
-    angle = 0 if k == 0 else (1 if k % 2 else -1) * min(150, 20 * ((k + 1) // 2))
-    return draw(arrow(angle), (255, 255, 255, 255) if taken else (150, 150, 150, 255), (0, 0, 0, 0))
+    """A lane's icon, LANE pixels square, drawn on the 48-pixel grid of the manoeuvre icons."""
+    ink = LANE_ARROWS.get(letter, no_arrow)
+    scale = 48.0 / LANE
+    colour = (255, 255, 255, 255) if taken else (150, 150, 150, 255)
+    rows = [[colour if ink((x + 0.5) * scale, (y + 0.5) * scale) else (0, 0, 0, 0) for x in range(LANE)]
+            for y in range(LANE)]
+    return png(LANE, LANE, rows)
+
+
+def lane_mark(kind):
+    """A narrow icon: a dashed line between lanes, or dots for lanes left out of a long row."""
+    def ink(x, y):
+        if kind == "dots":
+            return 1 <= x <= 3 and any(abs(y - c) <= 1 for c in (10, 16, 22))
+        return 1 <= x <= 3 and (y % 8) < 5
+    colour = (200, 200, 200, 255)
+    return png(4, LANE, [[colour if ink(x, y) else (0, 0, 0, 0) for x in range(4)] for y in range(LANE)])
 
 
 def main():
@@ -153,6 +214,10 @@ def main():
     for c in "abcdefghijklmnopqrstuvwxyz":
         lanes["li-%s.png" % c] = lane(c, False)
         lanes["li-%sS.png" % c] = lane(c, True)
+    for c in "123456789":
+        lanes["li-%s.png" % c] = lane_mark("dashes")
+    for c in "()":
+        lanes["li-%s.png" % c] = lane_mark("dots")
     write_zip("icons_lanes.zip", lanes)
 
 

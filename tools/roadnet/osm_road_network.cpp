@@ -37,8 +37,22 @@ constexpr int32_t kSinGeometria = 0xFFFFFF;
 constexpr int32_t kClaseRotonda = 3; // the road class guidance reads as a roundabout edge
 
 // Keys of a way the writer reads.
-constexpr const char* kClavesVia[] = {"highway", "oneway", "junction",      "name",     "access",
-                                      "vehicle", "foot",   "motor_vehicle", "motorcar", "maxspeed"};
+constexpr const char* kClavesVia[] = {"highway",
+                                      "oneway",
+                                      "junction",
+                                      "name",
+                                      "access",
+                                      "vehicle",
+                                      "foot",
+                                      "motor_vehicle",
+                                      "motorcar",
+                                      "maxspeed",
+                                      "turn:lanes",
+                                      "turn:lanes:forward",
+                                      "turn:lanes:backward",
+                                      "lanes",
+                                      "lanes:forward",
+                                      "lanes:backward"};
 
 struct Lector {
     DatosOsm* datos = nullptr;
@@ -178,7 +192,26 @@ void Fin(void* u, const char* el) {
     l.via.nombre = tag("name");
     l.via.acceso = AccesoDeVia(*l.via.tipo, l.tags);
     l.via.maxspeed = std::max(0.0, LimiteVelocidad(tag("maxspeed")));
+    // Turn lanes: a one-way road's "turn:lanes" is its direction's; on a two-way road only the direction
+    // keys say which side they mean.
+    const auto cuenta = [&](const char* k) { return std::atoi(tag(k).c_str()); };
+    if (l.via.sentido == 0) {
+        l.via.carriles_adelante = CodigoCarriles(tag("turn:lanes:forward"), cuenta("lanes:forward"));
+        l.via.carriles_atras = CodigoCarriles(tag("turn:lanes:backward"), cuenta("lanes:backward"));
+    } else {
+        std::string& codigo = l.via.sentido > 0 ? l.via.carriles_adelante : l.via.carriles_atras;
+        codigo = CodigoCarriles(tag("turn:lanes"), cuenta("lanes"));
+        if (codigo.empty())
+            codigo = CodigoCarriles(tag(l.via.sentido > 0 ? "turn:lanes:forward" : "turn:lanes:backward"),
+                                    cuenta(l.via.sentido > 0 ? "lanes:forward" : "lanes:backward"));
+    }
     l.datos->vias.push_back(std::move(l.via));
+}
+
+std::string Recorta(const std::string& v) {
+    const size_t a = v.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    return v.substr(a, v.find_last_not_of(" \t") - a + 1);
 }
 
 // Access values that close a way to a kind of traffic, and those that open it.
@@ -277,6 +310,38 @@ std::vector<std::string> ValoresHighway() {
     v.push_back("living_street");
     v.push_back("road");
     return v;
+}
+
+std::string CodigoCarriles(const std::string& turn_lanes, int32_t lanes) {
+    if (turn_lanes.empty()) return std::string();
+    std::string codigo;
+    size_t carriles = 0;
+    bool flechas = false;
+    size_t i = 0;
+    while (i <= turn_lanes.size()) {
+        size_t f = turn_lanes.find('|', i);
+        if (f == std::string::npos) f = turn_lanes.size();
+        if (++carriles > kMaxCarriles) return std::string();
+        std::string letras;
+        const std::string carril = turn_lanes.substr(i, f - i);
+        size_t j = 0;
+        while (j <= carril.size()) {
+            size_t g = carril.find(';', j);
+            if (g == std::string::npos) g = carril.size();
+            const std::string valor = Recorta(carril.substr(j, g - j));
+            for (const LetraCarril& l : kLetrasCarril)
+                if (valor == l.valor && letras.find(l.letra) == std::string::npos && l.letra != kCarrilSinFlecha) {
+                    letras += l.letra;
+                    flechas = true;
+                }
+            j = g + 1;
+        }
+        codigo += kSeparadorCarril;
+        codigo += letras.empty() ? std::string(1, kCarrilSinFlecha) : letras;
+        i = f + 1;
+    }
+    if (!flechas || (lanes > 0 && size_t(lanes) != carriles)) return std::string();
+    return codigo + kSeparadorCarril; // the road's edge closes the row
 }
 
 double LimiteVelocidad(const std::string& maxspeed) {
@@ -659,6 +724,32 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
         }
         ++r.giros_aplicados;
     }
+
+    // Lane codes: an entry of the arrival node, on its link back along the way, after every name entry (a
+    // reader that takes the first entry of a link takes its name).
+    if (o.nombres)
+        for (const ViaOsm* pv : orden) {
+            const ViaOsm& v = *pv;
+            if (v.nodos.size() < 2) continue;
+            const std::pair<const std::string*, std::pair<int64_t, int64_t>> lados[] = {
+                {&v.carriles_adelante, {v.nodos.back(), v.nodos[v.nodos.size() - 2]}},
+                {&v.carriles_atras, {v.nodos.front(), v.nodos[1]}}};
+            for (const auto& [codigo, extremos] : lados) {
+                if (codigo->empty() || !toma(extremos.first) || !toma(extremos.second)) continue;
+                const int32_t llega = usados[extremos.first], desde = usados[extremos.second];
+                if (llega <= 0 || desde <= 0) continue;
+                auto [ci, ni] = celda_de[size_t(llega)];
+                Celda& c = r.red.celdas[size_t(ci)];
+                if (ni >= 0x10000) continue;
+                const std::vector<Enlace>& enlaces = c.nodos[size_t(ni)].enlaces;
+                for (size_t l = 0; l < enlaces.size(); ++l)
+                    if (!enlaces[l].externo && enlaces[l].destino == desde && via_de_enlace(ci, enlaces[l]) == v.id) {
+                        c.nombres.push_back({uint16_t(ni), int32_t(l), "#" + *codigo, true});
+                        ++r.carriles;
+                        break;
+                    }
+            }
+        }
 
     int32_t primero = 0;
     for (size_t ci = 0; ci < r.red.celdas.size(); ++ci) {

@@ -18,6 +18,9 @@
 // - Turn restrictions ("type=restriction", "no_*" and "only_*", "restriction:motorcar", "except" naming
 //   motorcar) on a via node: the turn words of the via node's links, which only full nodes carry; a
 //   restriction over a via way has no room in the record and is left out (counted in the result).
+// - Turn lanes ("turn:lanes" of a one-way road, "turn:lanes:forward"/":backward" of a two-way one, checked
+//   against "lanes", "lanes:forward", "lanes:backward" when given): a lane code entry in the names block
+//   of the node where the way ends (backward: where it starts), on the link it arrives by.
 // Which highways are car roads and how fast follows the car profile of the usual open routers: a link
 // road ("motorway_link" ...) is its road, "living_street" is "residential", "road" is "unclassified".
 #pragma once
@@ -107,6 +110,9 @@ struct ViaOsm {
     std::string nombre;
     AccesoVia acceso;
     double maxspeed = 0; // km/h; 0 none
+    // Lane codes (CodigoCarriles) of the traffic that arrives at the way's last node (adelante, along the
+    // way) and at its first node (atras); empty when the way's tags give none.
+    std::string carriles_adelante, carriles_atras;
     bool Coche() const;  // cars may drive it
     bool Peaton() const; // walkers may use it
     // The speed code (5 km/h steps) of its edges: 0 when closed to cars.
@@ -127,6 +133,13 @@ struct DatosOsm {
     std::vector<RestriccionOsm> restricciones; // on cars, over a via node
     int32_t restricciones_via_camino = 0;      // over a via way: no room in the record, left out
 };
+
+// The lane code of a "turn:lanes" value (lanes split by "|", a lane's arrows by ";"; an empty lane or
+// "none" is a lane without arrows): empty when the value gives no lane advice: no lane with a known arrow,
+// more than kMaxCarriles lanes, or a lane count ("lanes", 0 when not given) that differs. A value the
+// table does not know is left out of its lane.
+inline constexpr size_t kMaxCarriles = 16;
+std::string CodigoCarriles(const std::string& turn_lanes, int32_t lanes = 0);
 
 // Reads the network's ways, the nodes they use and the turn restrictions; false with a message on a read or XML error.
 bool LeeOsm(const std::string& fichero, DatosOsm& datos, std::string& error);
@@ -161,6 +174,7 @@ struct RedOsm {
     int32_t enlaces_perdidos = 0; // second crossings of one border node (one external entry per node)
     int32_t giros_aplicados = 0;  // turn restrictions written into turn words
     int32_t giros_perdidos = 0;   // restrictions whose via node or ways the network does not hold as such
+    int32_t carriles = 0;         // lane code entries written
 };
 
 // The nodes a network takes; all when empty.

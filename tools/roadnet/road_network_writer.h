@@ -49,11 +49,34 @@ struct Tramo {
     int32_t trafico = 0;
 };
 
+// A names entry: the road name of a node's link, or (carriles) the lane code of the traffic that arrives
+// at the node along that link, written as "#" and the code (kBitCarriles in the entry marks it; a reader
+// that does not know the bit sees a name that begins with the "#" of a lane code, after the link's name
+// entry, which comes first).
 struct Nombre {
     uint16_t nodo_local = 0;
     int32_t enlace = 0;
     std::string texto;
+    bool carriles = false;
 };
+
+// The names entry bit of a lane code entry.
+constexpr uint32_t kBitCarriles = 1u << 22;
+
+// Lane codes: the lanes of a road as it arrives at a junction, left to right, each a separator "1"
+// followed by the lane's arrows, one letter each, and a closing "1" (lower case: the map marks no lane; guidance writes
+// the lanes that lead to the manoeuvre in upper case). The letters, by the "turn:lanes" value they stand for:
+struct LetraCarril {
+    const char* valor;
+    char letra;
+};
+inline constexpr LetraCarril kLetrasCarril[] = {
+    {"through", 'a'},        {"slight_right", 'b'},  {"slight_left", 'c'}, {"right", 'd'},
+    {"left", 'e'},           {"sharp_right", 'f'},   {"sharp_left", 'g'},  {"reverse", 'h'},
+    {"merge_to_right", 'i'}, {"merge_to_left", 'j'}, {"none", 'k'},
+};
+constexpr char kSeparadorCarril = '1';
+constexpr char kCarrilSinFlecha = 'k'; // "none", or a lane whose arrows are all unknown
 
 struct Celda {
     float oeste = 0, sur = 0, este = 0, norte = 0;
@@ -314,11 +337,16 @@ inline int32_t TamDecodificadoSeries(const Celda& c) {
     return t + 8 * int32_t(c.tramos.size()) + 4 * int32_t(c.trafico.size());
 }
 
+// The directory keeps a cell's name count and names block size in signed 16 bits.
+constexpr size_t kMaxNombres16 = 32767;
+
 inline std::vector<uint8_t> BloqueNombres(const Celda& c, int32_t version) {
     if (c.nombres.empty()) return {};
+    if (c.nombres.size() > kMaxNombres16)
+        throw std::runtime_error("a cell holds too many road names: choose smaller cells");
     Bytes o;
     for (const Nombre& n : c.nombres)
-        o.U32(uint32_t(n.nodo_local) | (uint32_t(n.enlace & 7) << 19));
+        o.U32(uint32_t(n.nodo_local) | (uint32_t(n.enlace & 7) << 19) | (n.carriles ? kBitCarriles : 0u));
     std::vector<uint8_t> texto;
     for (const Nombre& n : c.nombres) {
         texto.insert(texto.end(), n.texto.begin(), n.texto.end());
@@ -334,6 +362,8 @@ inline std::vector<uint8_t> BloqueNombres(const Celda& c, int32_t version) {
         o.U8(uint32_t(c.tipo_nombres));
         o.Add(texto);
     }
+    if (o.b.size() - 4 * c.nombres.size() > kMaxNombres16)
+        throw std::runtime_error("a cell's road names take too much room: choose smaller cells");
     return o.b;
 }
 

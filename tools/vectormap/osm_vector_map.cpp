@@ -220,7 +220,7 @@ int NivelFrontera(const Etiquetas& tags) {
 
 // The road lines' cuts (CortaEnCasas) made again in the road network's ways: the new node between the leg's two
 // nodes, the way's second part from it (with the way's rules), and the turn restrictions through the way's
-// last node moved to the second part, which now holds that node.
+// last node moved to the second part, which now holds that node (and so do the way's forward turn lanes).
 void CortaRed(orvan_roadnet::DatosOsm& red, const std::vector<CorteVia>& cortes) {
     for (const CorteVia& c : cortes) {
         auto via = std::find_if(red.vias.begin(), red.vias.end(), [&](const auto& v) { return v.id == c.via; });
@@ -232,6 +232,10 @@ void CortaRed(orvan_roadnet::DatosOsm& red, const std::vector<CorteVia>& cortes)
         if (i + 1 >= n.size()) continue;
         orvan_roadnet::ViaOsm resto = *via;
         resto.id = c.nueva;
+        // Turn lanes belong to the end they arrive at: the forward ones to the second part, which holds
+        // the way's last node, the backward ones to the first.
+        resto.carriles_atras.clear();
+        via->carriles_adelante.clear();
         resto.nodos.assign(n.begin() + std::ptrdiff_t(i) + 1, n.end());
         resto.nodos.insert(resto.nodos.begin(), c.nodo);
         const int64_t ultimo = n.back();

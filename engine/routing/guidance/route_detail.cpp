@@ -1,5 +1,5 @@
 // Detailing a computed route: per leg the road geometry from the vector map, the point's name and
-// manoeuvre, then the merging steps, the turn arrows and the announcements of the stretch.
+// manoeuvre, then the merging steps, the lane advice, the turn arrows and the announcements of the stretch.
 #include "routing/guidance/route_detail.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "base/threads.h"
 #include "graphics/color.h"
 #include "model/elements/polyline.h"
+#include "routing/guidance/lanes.h"
 #include "routing/guidance/manoeuvres.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "routing/network/node_records.h"
@@ -229,6 +230,7 @@ void Routing_CalculaRutaDetallada(TContextoRouting& c, TRuta& ruta, int& limite,
         Routing_UneConectores(c, ruta, primero, limite);
         Routing_NumeraSalidas(c, ruta, primero, limite);
         Routing_FusionaPuntos(c, ruta, primero, limite);
+        Routing_CarrilesRuta(c, ruta, primero, limite);
         Routing_AvisosRuta(c, ruta, primero, limite);
     }
     tramos->detallados = limite + 1;

@@ -687,7 +687,7 @@ int32_t TRedMapa::TramoEntreNodos(int32_t a, int32_t b) {
     return r >= 0 ? r : busca(b, a);
 }
 
-DString TRedMapa::NombreCalle(int32_t id, int32_t enlace) {
+DString TRedMapa::EntradaNombres(int32_t id, int32_t enlace, bool carriles) {
     const int32_t nodo = id & red::kMascaraIndice;
     const int32_t c = BuscaCelda(nodo);
     if (c < 0) return DString();
@@ -698,6 +698,7 @@ DString TRedMapa::NombreCalle(int32_t id, int32_t enlace) {
     for (size_t k = 0; k < d.indice_nombres.size(); ++k) {
         const uint32_t e = d.indice_nombres[k];
         if ((e & 0xFFFF) != local || int32_t((e >> 19) & 7) != enlace) continue;
+        if (((e & red::kBitNombreCarriles) != 0) != carriles) continue;
         size_t i = 0;
         for (size_t salto = 0; salto < k && i < d.nombres.size(); ++salto) {
             while (i < d.nombres.size() && d.nombres[i])
@@ -708,6 +709,16 @@ DString TRedMapa::NombreCalle(int32_t id, int32_t enlace) {
         return DString(d.nombres.data() + i);
     }
     return DString();
+}
+
+DString TRedMapa::NombreCalle(int32_t id, int32_t enlace) {
+    return EntradaNombres(id, enlace, false);
+}
+
+DString TRedMapa::CarrilesEnlace(int32_t id, int32_t enlace) {
+    DString t = EntradaNombres(id, enlace, true);
+    const char* c = t.c_str();
+    return DString(c[0] == '#' ? c + 1 : c);
 }
 
 bool TRedMapa::ActivaNombres(bool activar) {

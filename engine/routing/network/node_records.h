@@ -25,6 +25,8 @@ constexpr int32_t kTamTramo = 8;
 constexpr uint16_t kGiroTodos = 0xFFFF;       // every turn allowed
 constexpr int32_t kMascaraIndice = 0x1FFFFFF; // node index bits of an id
 constexpr int32_t kSinGeometria = 0xFFFFFF;   // edge id of an edge drawn as a straight line
+// A names entry with this bit holds the lane code of the traffic arriving along its link, not a name.
+constexpr uint32_t kBitNombreCarriles = 1u << 22;
 
 inline uint32_t Cabecera(const uint8_t* nodo) {
     return LoadLE32(nodo);

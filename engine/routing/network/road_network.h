@@ -232,7 +232,12 @@ public:
     bool PosicionNodoGrados(int32_t nodo, float& lon, float& lat, int32_t celda = -1);
     TPuntoCoord PuntoNodo(int32_t nodo);
     int32_t TramoEntreNodos(int32_t a, int32_t b);
+    // The road name of a node's link (id: the node, its network bits ignored), empty without one.
     DString NombreCalle(int32_t id, int32_t enlace);
+    // The lane code of the traffic that arrives at the node along the link, without its "#" (letters of
+    // the lanes from left to right after their separators, see routing/guidance/lanes.h); empty when the
+    // map gives none.
+    DString CarrilesEnlace(int32_t id, int32_t enlace);
     bool ActivaNombres(bool activar);
     bool CodigoTMC(const TPuntoCoord& punto, int32_t id_tramo, DString& texto);
     bool NivelCarretera(int32_t id_tramo, const TPuntoCoord& punto, int32_t& nivel);
@@ -280,6 +285,8 @@ public:
 
 private:
     int32_t TamRegistro() const;
+    // The text of the link's names entry: its name, or with carriles its lane code entry.
+    DString EntradaNombres(int32_t id, int32_t enlace, bool carriles);
     bool DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_t tam, DString* detalle);
     bool DecodificaZlib(TDataRedCelda& d, const uint8_t* almacen, int32_t tam);
     bool LeeNombres(TDataRedCelda& d, int64_t pos, DString* detalle);

@@ -520,12 +520,10 @@ void TRouterRedes::Routing_LimpiaMarcas() {
 }
 
 void TRouterRedes::Routing_ActivaNombres(bool activar) {
-    if (!tabla) {
-        if (defecto) defecto->ActivaNombres(activar);
-        return;
-    }
-    for (const TSlot& s : *tabla)
-        if (s.estado == 2) s.red->ActivaNombres(activar);
+    // The default and end networks too: network ids 0 and 1 never enter the table but resolve to the
+    // default network, whose names the route's descriptions read.
+    for (TRedMapa* r : RedesTabladas())
+        r->ActivaNombres(activar);
 }
 
 void TRouterRedes::Routing_LiberaCeldas() {

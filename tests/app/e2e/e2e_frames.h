@@ -38,6 +38,19 @@ struct Margen {
     std::function<std::string()> log;
 };
 
+// The part x0 <= x < x1, y0 <= y < y1 of a frame (the bounds kept within it).
+inline Captura Recorte(const Captura& c, int x0, int y0, int x1, int y1) {
+    x0 = std::clamp(x0, 0, c.w), x1 = std::clamp(x1, x0, c.w);
+    y0 = std::clamp(y0, 0, c.h), y1 = std::clamp(y1, y0, c.h);
+    Captura r;
+    r.w = x1 - x0;
+    r.h = y1 - y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            r.px.push_back(c.at(x, y));
+    return r;
+}
+
 // Compares the frame with tests/data/e2e/<nombre>.png, or writes it there under ORVAN_REGEN_GOLDEN=1 or
 // ORVAN_UPDATE_GOLDEN=1. A failing frame (and the margin's log) is also written to $ORVAN_E2E_FRAMES when
 // that is set: CI shows no picture, the message says where the pixels differ.

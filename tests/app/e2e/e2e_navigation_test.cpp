@@ -478,16 +478,8 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
                     // Under a moving car the map zooms with the speed and the distances move on between fixes
                     // (they are checked as texts above): the next manoeuvre's box alone is compared.
                     const TRectIG& b = g.rect_barra;
-                    const int x0 = std::clamp(int(b.left), 0, c.w), x1 = std::clamp(int(b.right), x0, c.w);
-                    const int y0 = std::clamp(int(b.top), 0, c.h), y1 = std::clamp(int(b.bottom), y0, c.h);
-                    ASSERT_TRUE(x1 > x0 && y1 > y0) << nombre << ": no next manoeuvre's box";
-                    e2e::Captura caja;
-                    caja.w = x1 - x0;
-                    caja.h = y1 - y0;
-                    for (int y = y0; y < y1; ++y)
-                        for (int x = x0; x < x1; ++x)
-                            caja.px.push_back(c.at(x, y));
-                    c = caja;
+                    c = e2e::Recorte(c, int(b.left), int(b.top), int(b.right), int(b.bottom));
+                    ASSERT_TRUE(c.w > 0 && c.h > 0) << nombre << ": no next manoeuvre's box";
                 }
                 const std::string archivo = dorada ? dorada(g) : std::string(nombre);
                 if (!archivo.empty()) e2e::CompruebaDorada(archivo, c);

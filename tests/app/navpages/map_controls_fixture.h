@@ -55,8 +55,10 @@ public:
         value.objeto = it->second.objeto;
         return true;
     }
-    // Letters have a wide icon (8 x 24), parentheses a narrow one (4 x 24), digits none.
-    TDibIG* IconoCarril(TSarvikApp&, char letra) override {
+    // Letters have a wide icon (8 x 24), parentheses a narrow one (4 x 24), digits none; with
+    // iconosDelPrograma the program's own lane icons.
+    TDibIG* IconoCarril(TSarvikApp& app, char letra) override {
+        if (iconosDelPrograma) return TServiciosControlesMapa::IconoCarril(app, letra);
         if (letra == '(' || letra == ')') return &estrecho;
         if ((letra >= 'a' && letra <= 'z') || (letra >= 'A' && letra <= 'Z')) return &ancho;
         return nullptr;
@@ -115,6 +117,7 @@ public:
     std::vector<TFrMessage*> descargas;
     bool menuContexto = true;
     std::vector<int> estadosMapa;
+    bool iconosDelPrograma = false;
 };
 
 class MapControls : public maptest::MapPages {

@@ -1,7 +1,8 @@
 // Golden frames of the map screen's information controls over the program's own skin: the next-street bar in
-// each of its modes and the current bar, a lane row, the speed-limit sign (normal and exceeded), the friends
-// icon with its badge, and the profile chart of a real drive (tests/data/exchange/24173415.gpx). The PNGs are
-// in tests/data/raster (map_controls_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them.
+// each of its modes and the current bar, a lane row (and one with the program's own lane icons), the
+// speed-limit sign (normal and exceeded), the friends icon with its badge, and the profile chart of a real
+// drive (tests/data/exchange/24173415.gpx). The PNGs are in tests/data/raster (map_controls_*.png);
+// ORVAN_REGEN_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +12,10 @@
 #include "app/navpages/lane_advice.h"
 #include "app/navpages/profile_chart.h"
 #include "app/navpages/speed_limit.h"
+#include "base/known_folders.h"
 #include "geodesy/datums.h"
+#include "routing/guidance/signposts.h"
+#include "test_support/build_paths.h"
 #include "test_support/datum_table.h"
 #include "test_support/golden_image.h"
 #include "tests/app/navpages/map_controls_fixture.h"
@@ -73,6 +77,29 @@ TEST_F(MapControlFrames, LaneRowSignAndFriendsBadge) {
     friends->SetBounds(0, 0, 40, 40);
     friends->Paint(canvas.device.dc, 140 - friends->left, 60 - friends->top);
     goldenimage::CompruebaDorada("map_controls_lanes_sign_friends", canvas.device);
+}
+
+// The lane row with the program's lane icons (data/symbols/icons_lanes.zip) for the lanes of a right turn
+// from a three-lane approach (left | through | through and right; the route test of the lanes town gets
+// this code at its crossroads): the right lane lit with its right arrow first, the others grey, dashed
+// marks between the lanes.
+TEST_F(MapControlFrames, LaneRowOfARightTurnWithTheProgramsIcons) {
+    const std::string exe = TCarpetasConocidas::Ret_Path_Exe().c_str();
+    TCarpetasConocidas::Set_this_Path_Exe((std::string(test_support::BuildDataFolder()) + "/program").c_str());
+    TSignPostPaint::OlvidaIconoCarrilPerdido();
+    servicios.iconosDelPrograma = true;
+    widgettest::Canvas canvas(200, 48);
+    auto* lanes = Control<TUserControlLanes>("usercontrolLanes");
+    ASSERT_NE(lanes, nullptr);
+    servicios.Numero(300, 120.0);
+    servicios.Texto(364, "1e1a1Da1");
+    lanes->SetBounds(0, 0, 200, 40);
+    lanes->Paint(canvas.device.dc, -lanes->left, -lanes->top);
+    TCarpetasConocidas::Set_this_Path_Exe((exe + "/program").c_str());
+    EXPECT_TRUE(lanes->shown);
+    EXPECT_EQ(lanes->lastIcons, 8) << "four marks and four arrows";
+    EXPECT_EQ(lanes->lastCells, 7) << "mark, lane, mark, lane, mark, the last lane's two arrows in one cell, mark";
+    goldenimage::CompruebaDorada("map_controls_lanes_right_turn", canvas.device);
 }
 
 TEST_F(MapControlFrames, ProfileChartOfTheMonacoDrive) {

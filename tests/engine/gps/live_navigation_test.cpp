@@ -443,6 +443,45 @@ TEST_F(LiveNavigation, TheTimesToGoAreTheRoadLegsTimesInHoursAndMinutes) {
     }
 }
 
+// The next turn's street and lanes (fields 318 and 364) are its point's description split at the "#" the
+// route detailing writes before the lanes; only a road route's point has lanes.
+TEST_F(LiveNavigation, TheNextTurnsStreetAndLanesComeFromItsDescription) {
+    const TParamsRetValCampo si(true, false, 0, 1, 0);
+    const struct {
+        const char* descripcion;
+        bool carretera;
+        const char* calle;
+        const char* carriles;
+    } casos[] = {
+        {"Calle del Este#1e1a1Da1", true, "Calle del Este", "1e1a1Da1"},
+        {"Calle del Este", true, "Calle del Este", ""},
+        {"Calle del Este#1e1a1Da1", false, ":p:   Calle del Este#1e1a1Da1", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        auto ruta = RutaPorDistancias({0.0, 1000.0, 3000.0});
+        ruta->At(1)->SetSubString(TBaliza::kDescripcion, c.descripcion);
+        if (c.carretera) {
+            auto tramos = std::make_unique<TTramosOnRoad>();
+            tramos->Anyade_Tramo(0, 1, 1000.0f, 50.0f / 3.6f, 0, -1);
+            tramos->Anyade_Tramo(1, 2, 2000.0f, 50.0f / 3.6f, 0, -1);
+            tramos->Anyade_Tramo(2, -1, 0.0f, 1.0f, 0, -1);
+            ruta->SetTramosOnRoad(std::move(tramos));
+        }
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        m.activo = true;
+        double t = kT0;
+        Situa(m, 600.0, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        ASSERT_EQ(m.objetivo, ruta.get());
+        TValCampo calle, carriles;
+        m.Retorna_Val_Campo_Global2(TEnumCampo(318), calle, si);
+        m.Retorna_Val_Campo_Global2(TEnumCampo(364), carriles, si);
+        EXPECT_STREQ(calle.texto.c_str(), c.calle);
+        EXPECT_STREQ(carriles.texto.c_str(), c.carriles);
+    }
+}
+
 TEST_F(LiveNavigation, TheExtrapolationAdvancesAlongTheRouteAndStopsAtItsEnd) {
     auto ruta = RutaNorte(3, 500.0, true);
     Ajuste<TboolConfig, bool> animar{Config().Animate_Extrapolating, true};

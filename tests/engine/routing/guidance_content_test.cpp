@@ -1,7 +1,8 @@
 // The guidance content the program ships (tools/guidance): every manoeuvre icon in the day and night
-// navigation packs, every lane icon, and every voice word in the English and Spanish voice packs.
+// navigation packs, every lane code character's icon, and every voice word in the English and Spanish voice packs.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -35,12 +36,27 @@ TEST(GuidanceContent, NavigationPacksHoldEveryManoeuvreIcon) {
     }
 }
 
-TEST(GuidanceContent, LanePackHoldsEveryLetterBothWays) {
-    const std::set<std::string> m = Miembros(kSimbolos + TSignPostPaint::kPackCarriles);
+// Every character a lane code may hold has its icon (one missing icon stops the lane row's icons for the
+// program's run), sized as the lane row lays its cells out: letters 32 x 32, the marks 4 x 32.
+TEST(GuidanceContent, LanePackHoldsAnIconForEveryLaneCodeCharacter) {
+    struct Tamanos {
+        std::map<std::string, std::pair<uint32_t, uint32_t>> png;
+        static void Anota(void* c, const char*, const char* nombre, int32_t tam, const uint8_t* b) {
+            // A PNG's width and height: big-endian words 16 and 20 of its header.
+            auto be = [b](int i) {
+                return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
+            };
+            if (tam >= 24) static_cast<Tamanos*>(c)->png[nombre] = {be(16), be(20)};
+        }
+    } t;
+    ASSERT_GT(Recorre_Zip(TStringNomFitx((kSimbolos + TSignPostPaint::kPackCarriles).c_str()), &t, &Tamanos::Anota), 0);
+    const std::pair<uint32_t, uint32_t> ancho{32, 32}, estrecho{4, 32};
     for (char c = 'a'; c <= 'z'; ++c) {
-        EXPECT_TRUE(m.count(TSignPostPaint::NombreIconoCarril(c))) << c;
-        EXPECT_TRUE(m.count(TSignPostPaint::NombreIconoCarril(char(c - 'a' + 'A')))) << c;
+        EXPECT_EQ(t.png[TSignPostPaint::NombreIconoCarril(c)], ancho) << c;
+        EXPECT_EQ(t.png[TSignPostPaint::NombreIconoCarril(char(c - 'a' + 'A'))], ancho) << c;
     }
+    for (char c : std::string("123456789()"))
+        EXPECT_EQ(t.png[TSignPostPaint::NombreIconoCarril(c)], estrecho) << c;
 }
 
 class GuidanceVoices : public test_support::TempFolderTest {};

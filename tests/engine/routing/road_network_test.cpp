@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "base/program_language.h"
 #include "road_network_fixture.h"
@@ -120,6 +122,21 @@ TEST(RedesMapa, ExternalTableKeepsTenThousandAndLeavesTheFileAfterAll) {
     EXPECT_FALSE(redes.principal->ConexionExterna(10001, otra, nodo));
     // The directory of the cells still reads after the skipped entries.
     EXPECT_NE(redes.principal->Nodo(6), nullptr);
+}
+
+// A cell's name count and names block size are signed 16-bit fields of the directory: a cell beyond them
+// is refused rather than written with counts the reader takes as none or as damage.
+TEST(RedesMapa, TheWriterRefusesACellWhoseNamesOverflowTheDirectory) {
+    rn::Red r = RedCadena(59, 8, 1);
+    r.celdas[0].nombres.assign(32767, rn::Nombre{0, 0, "x"}); // zlib: a small block
+    EXPECT_NO_THROW(rn::EscribeBloque({r}));
+    r.celdas[0].nombres.push_back(rn::Nombre{0, 0, "x"});
+    EXPECT_THROW(rn::EscribeBloque({r}), std::runtime_error);
+    r.celdas[0].tipo_nombres = 0; // plain: 34002 bytes
+    r.celdas[0].nombres.assign(2, rn::Nombre{0, 0, std::string(17000, 'x')});
+    EXPECT_THROW(rn::EscribeBloque({r}), std::runtime_error);
+    r.celdas[0].nombres.assign(2, rn::Nombre{0, 0, std::string(16000, 'x')});
+    EXPECT_NO_THROW(rn::EscribeBloque({r}));
 }
 
 TEST(RedesMapa, NetworkCountDecidesWhichSectionsAreRead) {

@@ -288,4 +288,20 @@ TEST(RouterRedes, MarksNamesAndCellsActOnEveryTabledNetwork) {
     EXPECT_EQ(a.redes.principal->celdas[0].datos, nullptr);
 }
 
+// Maps whose network id is 0 or 1 stay out of the table: their ids resolve to the default network, whose
+// road names the route's descriptions read, so names load there too.
+TEST(RouterRedes, NamesLoadOnTheDefaultNetworkTheTableLeavesOut) {
+    for (int32_t id : {0, 1}) {
+        Mapa a({RedCadena(59, 8)}, id);
+        Fuente f;
+        f.en_uso = {&a.redes};
+        TRouterRedes router(&f);
+        router.Routing_RecogeRedes();
+        router.Routing_ActivaNombres(true);
+        EXPECT_EQ(a.redes.principal->cargar_nombres, 1) << id;
+        router.Routing_ActivaNombres(false);
+        EXPECT_EQ(a.redes.principal->cargar_nombres, 0) << id;
+    }
+}
+
 } // namespace
