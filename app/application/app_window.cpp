@@ -93,6 +93,15 @@ int64_t TSarvikEngineWindow::WindowProc(uint32_t message, uint64_t wParam, int64
     case orvan_platform::kMensajeAlFrente:
         if (window) ShowUiWindow(window, true);
         return TPDAUIEngineWinCE::WindowProc(kWmActivate, kActivateActive, 0);
+    case kWmPosTiempoReal: {
+        // A live position: the engine's viewer takes its real-time step, then the map page hears whether the
+        // view changed. As long as no root page hosts a map page, or while the window ends, it is dropped.
+        bool viewChanged = false;
+        if (!shutingDown && pages.Count() > 0 && app.mapPage &&
+            app.EngineMessage(message, wParam, lParam, viewChanged) && viewChanged)
+            app.NotifyViewChanged();
+        return 0;
+    }
     case kWmSdChanged:
         // The engine forgets its file lists first; the root page then hears of it as "WM_SD_CHANGED".
         // The watch posts 1 when a card came and 0 when one went; the engine is told whether one went.

@@ -6,7 +6,6 @@
 
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
-#include "model/dataset/gps_events.h"
 #include "model/interfaces/system_numbers.h"
 
 namespace {
@@ -60,14 +59,12 @@ int TSarvikApp::MapWindowState() {
     return visor ? visor->EstadoWinMapa() : 0;
 }
 
-int TSarvikApp::RealTimeMessage(int kind, intptr_t data) {
-    TVisor_OrvandalDuvari* visor = engineInterface.Visor();
-    if (!visor) return 0;
-    // A status record stays the window queue's until its next message is taken (a message box shown for
-    // it takes one); the viewer takes over and frees a record of its own.
-    if (kind == int(kTiempoRealEstado) && data != 0)
-        data = reinterpret_cast<intptr_t>(new TMensajeEstadoGPS(*reinterpret_cast<const TMensajeEstadoGPS*>(data)));
-    return visor->MsgTiempoReal(kind, data);
+bool TSarvikApp::EngineMessage(uint32_t message, uint64_t wParam, int64_t lParam, bool& viewChanged) {
+    return engineInterface.MensajeMotor(message, wParam, lParam, viewChanged);
+}
+
+void TSarvikApp::NotifyViewChanged() {
+    if (mapPage) mapPage->OnViewChanged();
 }
 
 bool TSarvikApp::EditingPoints() {

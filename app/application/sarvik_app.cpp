@@ -106,7 +106,6 @@ void HookStringCommand(TPDAUIEngineApplication* context, const DString& name, co
 } // namespace
 
 const TMensajeNativo kMensajesNativos[kNumMensajesNativos] = {
-    {kWmPosTiempoReal, "WM_POSTIEMPOREAL"},
     {WM_ACTU_FRAME_GRAFICAS, "WM_ACTU_FRAME_GRAFICAS"},
     {WM_ACTU_PINTA_POLIVALENTE, "WM_ACTU_PINTA_POLIVALENTE"},
     {WM_CANCEL_MOVINGMAP_DEMO, "WM_CANCEL_MOVINGMAP_DEMO"},

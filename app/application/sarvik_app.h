@@ -53,7 +53,8 @@ class TSarvikApp;
 using TCreadorPaginaRaiz = TPDAUIEngineElementPage* (*)(TSarvikApp& app);
 void RegistraCreadorPaginaRaiz(TCreadorPaginaRaiz creador);
 
-// The native messages the root page receives as commands (window message number, command name).
+// The native messages the root page receives as commands (window message number, command name). The engine's
+// own messages (a live position) are not among them: the window procedure hands those to the engine interface.
 struct TMensajeNativo {
     uint32_t mensaje;
     const char* comando;
@@ -63,7 +64,7 @@ constexpr uint32_t kWmPosTiempoReal = WM_POSTIEMPOREAL;
 constexpr uint32_t kWmCloseForce = WM_CLOSE_FORCE;
 constexpr uint32_t kWmSdChanged = WM_SD_CHANGED;
 constexpr uint32_t kWmClose = WM_CLOSE;
-constexpr int kNumMensajesNativos = 9;
+constexpr int kNumMensajesNativos = 8;
 extern const TMensajeNativo kMensajesNativos[kNumMensajesNativos];
 
 // What ApplyTheme asked the UI engine for, kept for the status page and the tests.
@@ -326,8 +327,12 @@ public:
     virtual void SetMobileAnchors(const TPointIG& normal, const TPointIG& ahead);
     // The viewer's map window state (TEnumEstadoWinMapa); 0 the plain map.
     virtual int MapWindowState();
-    // The real-time message of the GPS readers (MsgTiempoReal): non-zero when the page must refresh.
-    virtual int RealTimeMessage(int kind, intptr_t data);
+    // An engine message the window procedure took (the engine interface's MensajeMotor, which runs the
+    // viewer): false when the message is not the engine's; viewChanged when the pages must redraw.
+    virtual bool EngineMessage(uint32_t message, uint64_t wParam, int64_t lParam, bool& viewChanged);
+    // The "view changed" notice after an engine message that changed the map view: the map page redraws
+    // what shows it.
+    virtual void NotifyViewChanged();
     // Whether the viewer is editing the points of an element (the map page then keeps its tool bars).
     virtual bool EditingPoints();
     virtual bool Navigating();

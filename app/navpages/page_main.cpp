@@ -168,12 +168,6 @@ void TPageMain::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     lastCommand = n;
-    if (n == "WM_POSTIEMPOREAL") {
-        ++realTimeCount;
-        realTimeY = command.y;
-        realTimeX = command.x;
-        return;
-    }
     if (n == "WM_CLOSE" || n == "WM_CLOSE_FORCE") {
         // Without the map page's exit question: the orderly end.
         RegistraComun(n == "WM_CLOSE" ? "Close requested: ending in order" : "End requested: ending in order", true);

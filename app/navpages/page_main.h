@@ -48,12 +48,8 @@ public:
     DString bannerText;
     int32_t bannerLength = 0;
     uint8_t bannerWide = 0;
-    // Commands that reached the page without a map page to take them, for the tests: the last one and the
-    // number of "WM_POSTIEMPOREAL" with its two numbers.
+    // The last command that reached the page without a map page to take it, for the tests.
     DString lastCommand;
-    int32_t realTimeCount = 0;
-    int32_t realTimeY = 0;
-    int32_t realTimeX = 0;
     // The start-up chain ended ("showPageInitialStepsEnd"); the steps page was pushed; variant switches.
     bool startupChainDone = false;
     bool stepsPageShown = false;

@@ -48,6 +48,8 @@ public:
     int RequiresOpenGL() override;
     bool IsAnimating() override;
     void SetCPU100Mode(bool on) override { SetFullCpuMode(on); }
+    // The view changed (a live position the viewer took): the page's elements are brought up to date.
+    void OnViewChanged() override { RefreshPage(); }
 
     // Brings the visibility of every element up to date with the settings and the engine's states.
     void RefreshPage();

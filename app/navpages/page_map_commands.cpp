@@ -329,9 +329,6 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
             app.RunOnViewer(COMANDA_CURSOR_TECLAS, nullptr);
         else
             Raise("changeAutoCenter");
-    } else if (n == "WM_POSTIEMPOREAL") {
-        // A status message carries its record's address, which does not fit the command's 32-bit x.
-        if (app.RealTimeMessage(command.y, intptr_t(command.parametroNativo))) RefreshPage();
     } else if (n == "WM_ACTU_FRAME_GRAFICAS" || n == "WM_ACTU_PINTA_POLIVALENTE") {
     } else if (n == "WM_CANCEL_MOVINGMAP_DEMO") {
         if (app.FleetControlActive()) {

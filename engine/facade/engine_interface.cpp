@@ -31,6 +31,7 @@
 #include "graphics/symbol_cache.h"
 #include "maps/map_plugins.h"
 #include "model/dataset/device_id.h"
+#include "model/dataset/gps_events.h"
 #include "model/elements/element_lifetime.h"
 #include "model/fields/field_properties.h"
 #include "model/fields/sound_queue.h"
@@ -171,6 +172,20 @@ void TOrvandalEngineInterface::SD_Changed(bool quitada) {
         return;
     }
     visor_->Reindexa_Tras_Tarjeta(kEsperaTarjetaMs);
+}
+
+bool TOrvandalEngineInterface::MensajeMotor(uint32_t mensaje, uint64_t wparam, int64_t lparam, bool& vista_cambiada) {
+    vista_cambiada = false;
+    if (mensaje != WM_POSTIEMPOREAL) return false;
+    if (!visor_) return true;
+    const int tipo = int(wparam);
+    intptr_t dato = intptr_t(lparam);
+    // A status record stays the window queue's until its next message is taken (a message box shown for
+    // it takes one); the viewer takes over and frees a record of its own.
+    if (tipo == int(kTiempoRealEstado) && dato != 0)
+        dato = reinterpret_cast<intptr_t>(new TMensajeEstadoGPS(*reinterpret_cast<const TMensajeEstadoGPS*>(dato)));
+    vista_cambiada = visor_->MsgTiempoReal(tipo, dato) != 0;
+    return true;
 }
 
 void TOrvandalEngineInterface::Close(int /*no_usado*/) {

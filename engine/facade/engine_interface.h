@@ -112,6 +112,12 @@ public:
     // listings; a card removed drops the loaded files that went with it; a card inserted is given
     // kEsperaTarjetaMs to mount, then the data folders are checked and the map folders indexed again.
     void SD_Changed(bool quitada);
+    // The engine's own window messages, handed over by the program's window procedure on the UI thread. A
+    // live position (WM_POSTIEMPOREAL: wparam its kind, lparam the port, or for a status a record the window
+    // queue still owns, copied here for the viewer) runs the viewer's real-time step. False for a message
+    // that is not the engine's; vista_cambiada says whether the viewer asks the pages to redraw what shows
+    // the view (never without a viewer).
+    bool MensajeMotor(uint32_t mensaje, uint64_t wparam, int64_t lparam, bool& vista_cambiada);
     // The end of the run: "Tracks" / "ReengancharConElAnterior" off, the settings flushed.
     void Close(int no_usado = 0);
 

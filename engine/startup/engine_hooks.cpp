@@ -3,8 +3,10 @@
 
 #include "base/base_hooks.h"
 #include "charts/charts_hooks.h"
+#include "facade/engine_interface.h"
 #include "facade/facade_hooks.h"
 #include "gps/gps_hooks.h"
+#include "gps/live/alarm_list.h"
 #include "graphics/graphics_hooks.h"
 #include "maps/maps_hooks.h"
 #include "model/elements/model_hooks.h"
@@ -15,6 +17,16 @@
 #include "tracks/tracks_hooks.h"
 #include "vectormaps/vectormaps_hooks.h"
 #include "waypoints/waypoints_hooks.h"
+
+namespace {
+
+// The fleet's field alarms: the engine interface's list, made and loaded at its first use.
+TListaAlarmas* AlarmasInterfazMotor() {
+    TOrvandalEngineInterface* motor = TOrvandalEngineInterface::Instancia();
+    return motor != nullptr ? &motor->Alarmas() : nullptr;
+}
+
+} // namespace
 
 void RegistraHooksMotor() {
     RegistraHooksBase();
@@ -28,6 +40,7 @@ void RegistraHooksMotor() {
     RegistraHooksFacade();
     RegistraHooksRouting();
     RegistraHooksGps();
+    SetListaAlarmasFlota(&AlarmasInterfazMotor);
     RegistraHooksOnline();
     RegistraHooksCharts();
     // The road networks' answers to the vector maps' address and road searches.

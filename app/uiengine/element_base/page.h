@@ -95,6 +95,9 @@ public:
     virtual void RequestRebuild();
     // Called after the focus changed.
     virtual void OnFocusChanged(TPDAUIEngineElement*) {}
+    // The program's notice that the map view the page shows changed (a live position moved it): the page
+    // redraws what shows the view. UI thread.
+    virtual void OnViewChanged() {}
     // Whether the page needs OpenGL drawing: above 0 yes, below 0 no, 0 no opinion.
     virtual int RequiresOpenGL() { return 0; }
     // True while the page animates (the message loop then paints without waiting): an animation runs or

@@ -1,16 +1,42 @@
 // The fleet's entry points over its field-alarm list (model/fields/field_alarms.h): loading and saving the
 // alarms, finding or making the alarm of a field, and checking the current mobile's live fields against
 // them. The list itself judges a value, plays the sound, shows the alert and passes the command on.
-// User-interface thread.
+// User-interface thread; the list's hook (alarm_list.h) from any thread.
 #include "gps/live/fleet.h"
-#include "facade/engine_interface.h"
+
+#include <atomic>
+
+#include "base/program_log.h"
+#include "gps/live/alarm_list.h"
 #include "model/fields/field_alarms.h"
 #include "model/fields/field_values.h"
 
+namespace {
+
+std::atomic<TListaAlarmasFlota> g_lista_alarmas_flota{nullptr};
+std::atomic<bool> g_sin_lista_dicho{false};
+
+} // namespace
+
+void SetListaAlarmasFlota(TListaAlarmasFlota lista) {
+    g_lista_alarmas_flota = lista;
+    g_sin_lista_dicho = false;
+}
+
+TListaAlarmasFlota ListaAlarmasFlota() {
+    return g_lista_alarmas_flota;
+}
+
+TListaAlarmas* AlarmasFlota() {
+    const TListaAlarmasFlota lista = g_lista_alarmas_flota;
+    if (lista != nullptr) return lista();
+    if (!g_sin_lista_dicho.exchange(true)) RegistraComun(kSinListaAlarmas, true);
+    return nullptr;
+}
+
 TListaAlarmas* TControlFlota::Alarmas() {
     if (alarmas != nullptr) return alarmas;
-    TOrvandalEngineInterface* motor = TOrvandalEngineInterface::Instancia();
-    return motor != nullptr ? &motor->Alarmas() : nullptr;
+    return AlarmasFlota();
 }
 
 void TControlFlota::CargaAlarmas() {

@@ -5,7 +5,7 @@
 
 #include "base/program_language.h"
 #include "base/time_values.h"
-#include "facade/engine_interface.h"
+#include "gps/live/alarm_list.h"
 #include "gps/live/fleet.h"
 #include "gps/protocols/protocol.h"
 #include "gps/protocols/protocol_list.h"
@@ -32,8 +32,7 @@ void Numero(TValCampo& v, int n) {
 
 TListaAlarmas* AlarmasMotor(TListaAlarmas* propia) {
     if (propia != nullptr) return propia;
-    TOrvandalEngineInterface* motor = TOrvandalEngineInterface::Instancia();
-    return motor != nullptr ? &motor->Alarmas() : nullptr;
+    return AlarmasFlota();
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 
 #include "base/program_log.h"
 #include "base/time_values.h"
-#include "facade/engine_interface.h"
+#include "gps/live/alarm_list.h"
 #include "gps/live/mobile.h"
 #include "model/elements/attachments.h"
 #include "model/elements/element_block.h"
@@ -95,8 +95,7 @@ private:
 };
 
 TListaAlarmas* ListaAlarmasMotor() {
-    TOrvandalEngineInterface* motor = TOrvandalEngineInterface::Instancia();
-    return motor != nullptr ? &motor->Alarmas() : nullptr;
+    return AlarmasFlota();
 }
 
 void Log(const char* texto) {

@@ -5,7 +5,7 @@
 
 #include "base/known_folders.h"
 #include "base/time_values.h"
-#include "facade/engine_interface.h"
+#include "gps/live/alarm_list.h"
 #include "gps/live/mobile.h"
 #include "model/fields/field_alarms.h"
 #include "model/fields/sound_queue.h"
@@ -33,8 +33,7 @@ constexpr float kSinLimite = -1.0f;
 
 TListaAlarmas* ListaAlarmas(TListaAlarmas* propia) {
     if (propia != nullptr) return propia;
-    TOrvandalEngineInterface* motor = TOrvandalEngineInterface::Instancia();
-    return motor != nullptr ? &motor->Alarmas() : nullptr;
+    return AlarmasFlota();
 }
 
 } // namespace

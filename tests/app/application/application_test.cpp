@@ -2,7 +2,7 @@
 // once per process): the handshake's refusals, the splash's abort, the end that stops the engine's threads
 // before the window goes, the theme, night and override requests, the key file fallback, the settings it
 // stores, a missing language font, "/compileskins", the about page's keys, and a live-position message
-// posted by a worker reaching the root page.
+// posted by a worker reaching the viewer, then the map page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,8 +43,8 @@ bool Tiene(const std::string& texto, const std::string& parte) {
 }
 
 // The application with a window engine of its own, without the engine's start.
-std::unique_ptr<TSarvikApp> AppConVentana(int w = 480, int h = 272) {
-    auto app = std::make_unique<TSarvikApp>();
+template <class App = TSarvikApp> std::unique_ptr<App> AppConVentana(int w = 480, int h = 272) {
+    auto app = std::make_unique<App>();
     app->engine = new TSarvikEngineWindow(*app, nullptr, "test", "test", 1, 1.0f, w, h, -1, -1, 2, "", "");
     DString skins(ORVAN_DATA_DIR);
     skins << "/symbols/skins";
@@ -437,30 +437,85 @@ TEST(AboutPage, AnyKeyClosesWithOne) {
     });
 }
 
-TEST(RootPage, ALivePositionPostedByAWorkerReachesItAsPosTiempoReal) {
+// The viewer's side of the application (the engine interface's real-time step) and the map page, each
+// recording what reached it and on which thread, in one list.
+struct Llegada {
+    std::string quien;
+    std::thread::id hilo;
+    uint64_t tipo;
+    int64_t puerto;
+};
+
+class AppQueAnota : public TSarvikApp {
+public:
+    bool EngineMessage(uint32_t message, uint64_t wParam, int64_t lParam, bool& viewChanged) override {
+        if (message != kWmPosTiempoReal) return false;
+        llegadas.push_back({"viewer", std::this_thread::get_id(), wParam, lParam});
+        viewChanged = vistaCambia;
+        return true;
+    }
+    std::vector<Llegada> llegadas;
+    bool vistaCambia = true;
+};
+
+class PaginaMapaQueAnota : public TPDAUIEngineElementPage {
+public:
+    explicit PaginaMapaQueAnota(std::vector<Llegada>& llegadas)
+        : TPDAUIEngineElementPage("pageMap"), llegadas(llegadas) {}
+    void OnViewChanged() override { llegadas.push_back({"page", std::this_thread::get_id(), 0, 0}); }
+    std::vector<Llegada>& llegadas;
+};
+
+TEST(RootPage, ALivePositionPostedByAWorkerReachesTheViewerThenTheMapPageOnTheUiThread) {
     EnHijo([] {
-        auto app = AppConVentana();
+        auto app = AppConVentana<AppQueAnota>();
         auto* window = static_cast<TSarvikEngineWindow*>(app->engine);
         auto* root = new TPageMain(*app);
         app->rootPage = root;
-        for (const TMensajeNativo& m : kMensajesNativos)
+        for (const TMensajeNativo& m : kMensajesNativos) {
+            EXPECT_NE(m.mensaje, kWmPosTiempoReal) << "a live position reaches the pages as the command " << m.comando;
             window->AddNativeMessageCommand(m.mensaje, m.comando, root);
+        }
         window->ShowPage(root, nullptr, false);
         test_support::PumpWaitingMessages(*window);
-        std::thread worker([] { orvan_platform::ColaVentanaPrincipal().Post(kWmPosTiempoReal, 4, 0); });
-        worker.join();
-        ASSERT_TRUE(Espera(
-            [&] {
-                test_support::PumpWaitingMessages(*window);
-                return root->realTimeCount > 0;
-            },
-            10000));
-        EXPECT_EQ(root->realTimeCount, 1);
-        EXPECT_EQ(root->realTimeY, 4);
-        EXPECT_EQ(root->realTimeX, 0);
-        EXPECT_STREQ(root->lastCommand.c_str(), "WM_POSTIEMPOREAL");
+        PaginaMapaQueAnota mapa(app->llegadas);
+        const std::thread::id hilo_ui = std::this_thread::get_id();
 
-        // The window's close request ends the run in order.
+        // Before a map page is up, a fix is dropped.
+        std::thread([] { orvan_platform::ColaVentanaPrincipal().Post(kWmPosTiempoReal, 4, 2); }).join();
+        test_support::PumpWaitingMessages(*window);
+        EXPECT_TRUE(app->llegadas.empty());
+
+        app->mapPage = &mapa;
+        const auto entrega = [&](uint64_t tipo, int64_t puerto, size_t esperadas) {
+            std::thread([=] { orvan_platform::ColaVentanaPrincipal().Post(kWmPosTiempoReal, tipo, puerto); }).join();
+            return Espera(
+                [&] {
+                    test_support::PumpWaitingMessages(*window);
+                    return app->llegadas.size() >= esperadas;
+                },
+                10000);
+        };
+        ASSERT_TRUE(entrega(4, 2, 2));
+        test_support::PumpWaitingMessages(*window);
+        ASSERT_EQ(app->llegadas.size(), 2u) << "one fix, one real-time step and one notice";
+        EXPECT_EQ(app->llegadas[0].quien, "viewer");
+        EXPECT_EQ(app->llegadas[0].tipo, 4u);
+        EXPECT_EQ(app->llegadas[0].puerto, 2);
+        EXPECT_EQ(app->llegadas[1].quien, "page");
+        for (const Llegada& l : app->llegadas)
+            EXPECT_EQ(l.hilo, hilo_ui) << l.quien << " ran off the UI thread";
+
+        // A step that leaves the view as it was gives the pages no notice.
+        app->vistaCambia = false;
+        ASSERT_TRUE(entrega(5, 0, 3));
+        test_support::PumpWaitingMessages(*window);
+        ASSERT_EQ(app->llegadas.size(), 3u);
+        EXPECT_EQ(app->llegadas[2].quien, "viewer");
+        EXPECT_EQ(app->llegadas[2].tipo, 5u);
+        EXPECT_TRUE(root->lastCommand.IsEmpty()) << "the root page got " << root->lastCommand.c_str();
+
+        // The window's close request ends the run in order; a fix after it is dropped.
         orvan_platform::ColaVentanaPrincipal().Post(kWmCloseForce, 0, 0);
         ASSERT_TRUE(Espera(
             [&] {
@@ -468,6 +523,10 @@ TEST(RootPage, ALivePositionPostedByAWorkerReachesItAsPosTiempoReal) {
                 return window->shutingDown != 0;
             },
             10000));
+        orvan_platform::ColaVentanaPrincipal().Post(kWmPosTiempoReal, 4, 0);
+        test_support::PumpWaitingMessages(*window);
+        EXPECT_EQ(app->llegadas.size(), 3u);
+        app->mapPage = nullptr;
         window->pages.Elimina_Ptr(root);
     });
 }

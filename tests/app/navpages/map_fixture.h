@@ -65,10 +65,6 @@ public:
         ++anchorCalls;
     }
     int MapWindowState() override { return mapState; }
-    int RealTimeMessage(int kind, intptr_t data) override {
-        realTime.push_back({kind, int(data)});
-        return realTimeAnswer;
-    }
     bool EditingPoints() override { return editing; }
     bool Navigating() override { return navigating; }
     bool FleetControlActive() override { return fleet; }
@@ -101,7 +97,6 @@ public:
         pointer.clear();
         wheels.clear();
         dropped.clear();
-        realTime.clear();
         focused.clear();
         direct.clear();
         fields.clear();
@@ -110,7 +105,6 @@ public:
         states.clear();
         quickPaints = pointerEnds = anchorCalls = menuReloads = startupStage2Runs = pagesAtStage2 = 0;
         commandAnswer = true;
-        realTimeAnswer = 0;
         mapState = 0;
         editing = navigating = fleet = false;
         toolBarsShown = quickMapPaint = tapAsLongPress = false;
@@ -128,14 +122,12 @@ public:
     std::vector<TRectIG> paints;
     std::vector<Puntero> pointer, wheels;
     std::vector<std::string> dropped;
-    std::vector<std::pair<int, int>> realTime; // kind, data
-    std::vector<std::pair<int, int>> focused;  // the points the map's focus was asked for
+    std::vector<std::pair<int, int>> focused; // the points the map's focus was asked for
     std::vector<int> direct;
     std::map<int, std::string> fieldTexts;
     std::map<int, void*> fieldObjects;
     int quickPaints = 0, pointerEnds = 0, anchorCalls = 0, menuReloads = 0, pagesAtStage2 = 0;
     bool commandAnswer = true;
-    int realTimeAnswer = 0;
     int mapState = 0;
     bool editing = false, navigating = false, fleet = false;
     TPointIG normal{-1, -1}, ahead{-1, -1};

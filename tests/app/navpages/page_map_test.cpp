@@ -369,17 +369,13 @@ TEST_F(MapPage, CloseForceAndCardChangesPassTheMessagesNumbers) {
     EXPECT_EQ(App().ran[1].option, 4);
 }
 
-TEST_F(MapPage, RealTimeMessagesReachTheViewerAndRefreshWhenItAsks) {
+TEST_F(MapPage, TheViewChangedNoticeRefreshesThePage) {
     Start();
     App().fields[86] = 12.0;
-    App().realTimeAnswer = 0;
-    Send("WM_POSTIEMPOREAL", 4, 7);
-    ASSERT_EQ(App().realTime.size(), 1u);
-    EXPECT_EQ(App().realTime[0].first, 4);
-    EXPECT_EQ(App().realTime[0].second, 7);
     EXPECT_TRUE(Map()->lblTime->label.IsEmpty() || Map()->lblTime->label != "12");
-    App().realTimeAnswer = 1;
-    Send("WM_POSTIEMPOREAL", 4, 7);
+    // The application's notice reaches the map page the root page hosts.
+    ASSERT_EQ(App().mapPage, Map());
+    App().NotifyViewChanged();
     EXPECT_FALSE(Map()->lblTime->label.IsEmpty()) << "the refresh wrote the time";
 }
 

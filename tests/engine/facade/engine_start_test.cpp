@@ -21,6 +21,7 @@
 #include "facade/backlight_keeper.h"
 #include "facade/engine_interface.h"
 #include "facade/program_log_gps.h"
+#include "model/dataset/gps_events.h"
 #include "online/file_download.h"
 #include "online/track_upload.h"
 #include "platform/system_services.h"
@@ -337,6 +338,41 @@ TEST(EngineStart, ACardThatCameIsIndexedAfterItsDelayAndAnswersBeforeTheStartAre
         EXPECT_EQ(motor->Visor()->CargasIndiceMapas(), 0) << "the card is given its time to mount";
         EXPECT_GE(TBasePostExecute::PendingCount(), 1);
         // The end with the reindex still queued withdraws it.
+        delete motor;
+    });
+}
+
+// The engine's window messages: a live position reaches the viewer's real-time step once; a status record
+// the window queue owns is copied for the viewer and left as it was; other messages are not the engine's.
+TEST(EngineStart, ALivePositionMessageReachesTheViewerAndLeavesTheQueuesRecord) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        TMensajeEstadoGPS registro;
+        registro.puerto = 1;
+        registro.texto = "No signal";
+        const intptr_t dato = reinterpret_cast<intptr_t>(&registro);
+        bool cambiada = true;
+        // Before the start there is no viewer: the message is still the engine's, and nothing changes.
+        EXPECT_TRUE(motor->MensajeMotor(WM_POSTIEMPOREAL, kTiempoRealEstado, dato, cambiada));
+        EXPECT_FALSE(cambiada);
+        DString error;
+        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
+        cambiada = true;
+        EXPECT_FALSE(motor->MensajeMotor(WM_SD_CHANGED, 0, 0, cambiada));
+        EXPECT_FALSE(cambiada);
+
+        EXPECT_TRUE(motor->MensajeMotor(WM_POSTIEMPOREAL, kTiempoRealEstado, dato, cambiada));
+        EXPECT_FALSE(cambiada) << "the viewer's real-time step asks the pages for no redraw";
+        EXPECT_STREQ(registro.texto.c_str(), "No signal") << "the queue's record is left as it was";
+        const std::string log = inst.Log();
+        const std::string caja = "MessageBox GPS #2 No signal";
+        const size_t linea = log.find(caja);
+        EXPECT_NE(linea, std::string::npos) << log;
+        EXPECT_EQ(log.find(caja, linea + 1), std::string::npos) << "the viewer took the status once";
+        EXPECT_TRUE(motor->MensajeMotor(WM_POSTIEMPOREAL, kTiempoRealFix, 0, cambiada));
         delete motor;
     });
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gps/live/alarm_list.h"
 #include "gps/live/fleet.h"
 #include "live_fixtures.h"
 #include "model/elements/attachments.h"
@@ -15,6 +16,7 @@
 #include "model/fields/field_values.h"
 #include "model/fields/sound_queue.h"
 #include "test_support/data_set_double.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
 
@@ -105,6 +107,33 @@ TEST_F(LiveAlarms, TheListIsBuiltFromThePredefinedAndActivatedFields) {
         EXPECT_EQ(campos, c.campos);
         EXPECT_EQ(lista.Count(), int(c.campos.size()));
     }
+}
+
+// A fleet without a list of its own takes the engine's through the hook; while nothing fills the hook it finds
+// and checks no alarm and the log says why, once.
+TEST_F(LiveAlarms, WithoutAListOfItsOwnTheFleetTakesTheEnginesThroughTheHook) {
+    const TListaAlarmasFlota antes = ListaAlarmasFlota();
+    static TListaAlarmas* motor = nullptr;
+    motor = &lista;
+    flota->alarmas = nullptr;
+    SetListaAlarmasFlota([] { return motor; });
+    TAlarmaCampo* alarma = Alarma(0);
+    EXPECT_EQ(alarma, lista.Busca(TEnumCampo(kCampo))) << "the alarm is made in the engine's list";
+    EXPECT_TRUE(Comprueba(20)) << "the engine's list fires";
+
+    {
+        test_support::CapturedProgramLog log(carpeta.Path("log.txt"));
+        SetListaAlarmasFlota(nullptr);
+        EXPECT_EQ(flota->AlarmaCampo(kCampo), nullptr);
+        EXPECT_EQ(flota->BuscaAlarma(kCampo), nullptr);
+        flota->ComprobarAlarmas();
+        const std::string texto = log.Text();
+        const size_t primera = texto.find(kSinListaAlarmas);
+        EXPECT_NE(primera, std::string::npos) << texto;
+        EXPECT_EQ(texto.find(kSinListaAlarmas, primera + 1), std::string::npos) << "said more than once";
+    }
+    SetListaAlarmasFlota(antes);
+    flota->alarmas = &lista;
 }
 
 TEST_F(LiveAlarms, SavingWritesEveryAlarmOfTheListPredefinedOnesIncluded) {

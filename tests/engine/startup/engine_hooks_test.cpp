@@ -56,6 +56,7 @@
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_plugins.h"
 #include "waypoints/xml_gps_state.h"
+#include "gps/live/alarm_list.h"
 #include "gps/live/real_time_links.h"
 #include "gps/live/terrain_query.h"
 #include "online/viewer_service_hooks.h"
@@ -397,6 +398,10 @@ const TFilaHook kTablaHooks[] = {
      "`gps/live/terrain_query.h`",
      "gps (`gps_hooks.cpp`: `ConsultaTerrenoMapas`, `gps/live/terrain_query_maps.h`, the depth range of the chart maps a map plug-in serves)",
      "the live terrain fields 385 to 387 show no data"},
+    {"`SetListaAlarmasFlota`",
+     "`gps/live/alarm_list.h`",
+     "engine/startup (`engine_hooks.cpp`: the engine interface's `Alarmas`, `facade/engine_interface.h`)",
+     "the fleet and its mobiles check no field alarm and find none; the program log says `kSinListaAlarmas` once"},
 };
 
 // Setters the tests replace; no hook (docs/architecture.md's list after the table).
@@ -712,6 +717,7 @@ std::vector<THook> HooksDelPrograma() {
          }},
         {"SetAtributoRedMapa", [] { SetAtributoRedMapa(nullptr); }, [] { return AtributoRedMapa() != nullptr; }},
         {"SetConsultaTerreno", [] { SetConsultaTerreno(nullptr); }, [] { return ConsultaTerreno() != nullptr; }},
+        {"SetListaAlarmasFlota", [] { SetListaAlarmasFlota(nullptr); }, [] { return ListaAlarmasFlota() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {
