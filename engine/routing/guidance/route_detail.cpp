@@ -12,6 +12,7 @@
 #include "model/elements/polyline.h"
 #include "routing/guidance/lanes.h"
 #include "routing/guidance/manoeuvres.h"
+#include "routing/guidance/signposts.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "routing/network/node_records.h"
 #include "settings/config.h"
@@ -221,7 +222,8 @@ void Routing_CalculaRutaDetallada(TContextoRouting& c, TRuta& ruta, int& limite,
             if (!CodigoSinDescripcion(b->codigo_icono) && enlace >= 0) {
                 int32_t local = f;
                 if (TRedMapa* red = r.Routing_RedDeNodo(local))
-                    b->SetSubString(TBaliza::kDescripcion, red->NombreCalle(local, enlace).c_str());
+                    b->SetSubString(TBaliza::kDescripcion,
+                                    TSignPostPaint::ParteLlana(red->NombreCalle(local, enlace).c_str()).c_str());
             }
         }
         if (!saltado && (rotonda || conector) && i >= limite - 1 && limite < puntos - 1) ++limite;

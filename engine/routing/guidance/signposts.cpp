@@ -23,6 +23,8 @@ constexpr int kHuecoTexto = 11;  // after a text part
 constexpr int kAlfaTranslucido = 176;
 constexpr int kTransparente = 1, kOpaco = 2; // background modes
 constexpr int kSeccionTexto4 = 320;
+// The type of a part drawn as plain text, put before a plain text that starts like a type.
+constexpr char kTipoLlano = '1';
 
 std::atomic<bool> g_carril_perdido{false};
 
@@ -55,6 +57,11 @@ bool TSignPostPaint::TieneTipo(const TParte& p) {
     if (p.texto.empty()) return false;
     const char c = p.texto[0];
     return (c >= '0' && c <= '9') || (c >= 'B' && c <= 'J');
+}
+
+std::string TSignPostPaint::ParteLlana(const std::string& texto) {
+    if (!TieneTipo(TParte{0, texto})) return texto;
+    return std::string(1, kTipoLlano) + texto;
 }
 
 std::string TSignPostPaint::TextoParte(const TParte& p) const {

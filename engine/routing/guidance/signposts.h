@@ -47,6 +47,10 @@ public:
     static void OlvidaIconoCarrilPerdido();
     // The lane icon's file name of a letter: "li-" + the lower-case letter (+ "S" for "A"-"Z") + ".png".
     static std::string NombreIconoCarril(char letra);
+    // A plain text (a street's name) as a signpost part: a text whose first character would be read as the
+    // part's type ("Boulevard", "Calle", "12 Rue") gets the plain type "1" in front, so that it is drawn as
+    // it stands and not as a plate of the rest; any other text stays as it is.
+    static std::string ParteLlana(const std::string& texto);
 
     const TSizeIG& Tamanyo() const { return tamanyo; }
     const std::vector<TParte>& Partes() const { return partes; }

@@ -178,13 +178,13 @@ TEST_F(LanesTown, EachTurnCarriesItsStreetAndTheLanesThatLeadThere) {
         const char* nombre;
         TPuntoCoord desde, hasta;
         int codigo;
-        const char* descripcion; // street, "#", lanes
+        const char* descripcion; // street (as a plain signpost part), "#", lanes
     } casos[] = {
-        {"south to west", sur, oeste, kIzquierda, "Calle Mayor#1E1a1ad1"},
-        {"south to east", sur, este, kDerecha, "Calle del Este#1e1a1Da1"},
+        {"south to west", sur, oeste, kIzquierda, "1Calle Mayor#1E1a1ad1"},
+        {"south to east", sur, este, kDerecha, "1Calle del Este#1e1a1Da1"},
         {"west to south", oeste, sur, kDerecha, "Avenida del Sur#1ea1D1"},
-        {"north to east", norte, este, kIzquierda, "Calle del Este#1Ea1d1"},
-        {"north to west", norte, oeste, kDerecha, "Calle Mayor#1ae1D1"},
+        {"north to east", norte, este, kIzquierda, "1Calle del Este#1Ea1d1"},
+        {"north to west", norte, oeste, kDerecha, "1Calle Mayor#1ae1D1"},
         {"east to south", este, sur, kIzquierda, "Avenida del Sur"}, // lanes that disagree: none
     };
     for (const auto& c : casos) {

@@ -47,6 +47,36 @@ TEST(Signposts, TextsSplitIntoLinesAndTypedParts) {
     }
 }
 
+// A street's name as the next-street bar draws it: one that starts like a part's type ("Bretelle" would be a
+// dark green plate "retelle") gets the plain type in front, and is laid out as the same name in a part that
+// is plain by its type; any other name stays as it is.
+TEST(Signposts, AStreetsNameIsAPlainPartWhateverItStartsWith) {
+    const struct {
+        const char* nombre;
+        const char* parte;
+    } casos[] = {
+        {"Bretelle", "1Bretelle"},
+        {"Calle Mayor", "1Calle Mayor"},
+        {"Impasse du Castelleretto", "1Impasse du Castelleretto"},
+        {"12 Rue Grimaldi", "112 Rue Grimaldi"},
+        {"Avenue de la Costa", "Avenue de la Costa"},
+        {"Rue Grimaldi", "Rue Grimaldi"},
+        {"Kennedy", "Kennedy"},
+        {"", ""},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(TSignPostPaint::ParteLlana(c.nombre), c.parte) << c.nombre;
+        if (!*c.nombre) continue;
+        Lamina l(400, 40);
+        TSignPostPaint dado, llano;
+        dado.NewSignPost(l.dc, TSignPostPaint::ParteLlana(c.nombre).c_str(), nullptr, 12, false, TColorIG(0, 0, 0), 1,
+                         2);
+        llano.NewSignPost(l.dc, (std::string("1") + c.nombre).c_str(), nullptr, 12, false, TColorIG(0, 0, 0), 1, 2);
+        EXPECT_EQ(dado.Tamanyo().cx, llano.Tamanyo().cx) << c.nombre;
+        EXPECT_EQ(dado.Tamanyo().cy, llano.Tamanyo().cy) << c.nombre;
+    }
+}
+
 TEST(Signposts, LayoutCountsLinesUpToTheMaximum) {
     Lamina l(10, 10);
     TSignPostPaint una, dos, limitada;
