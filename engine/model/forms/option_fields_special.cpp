@@ -270,6 +270,15 @@ void ListaProyecciones(VectorP<TValCampo>& lista) {
         if (l.Pregunta_Entrada(i)) lista.Inserta(new TValCampo(l.GetId(i), l.GetNombre(i), nullptr));
 }
 
+// The switches of the options that hold no setting: shown, never stored.
+constexpr int kCasillasSinAjuste[] = {OPCION_CASILLA_67, OPCION_CASILLA_69, OPCION_CASILLA_72, OPCION_CASILLA_73,
+                                      OPCION_CASILLA_74, OPCION_CASILLA_75, OPCION_CASILLA_90, OPCION_CASILLA_105};
+
+bool EsCasillaSinAjuste(int tipo) {
+    return std::find(std::begin(kCasillasSinAjuste), std::end(kCasillasSinAjuste), tipo) !=
+           std::end(kCasillasSinAjuste);
+}
+
 } // namespace
 
 bool Es_Tipo_Campo_Raro(int tipo) {
@@ -278,6 +287,7 @@ bool Es_Tipo_Campo_Raro(int tipo) {
 }
 
 int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
+    if (EsCasillaSinAjuste(tipo)) return kMagBooleanoOptionFieldsSpecial;
     switch (tipo) {
     case OPCION_IDIOMA:
         return kMagIdioma;
@@ -287,14 +297,6 @@ int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
     case OPCION_ALTURA_ELIPSOIDAL:
     case OPCION_HORARIO_VERANO:
     case OPCION_NAVEGACION_ESTATICA:
-    case OPCION_CASILLA_67:
-    case OPCION_CASILLA_69:
-    case OPCION_CASILLA_72:
-    case OPCION_CASILLA_73:
-    case OPCION_CASILLA_74:
-    case OPCION_CASILLA_75:
-    case OPCION_CASILLA_90:
-    case OPCION_CASILLA_105:
         return kMagBooleanoOptionFieldsSpecial;
     case OPCION_CARPETA_DATOS:
     case OPCION_CARPETA_1:
@@ -569,17 +571,8 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         if (tipo - OPCION_DISPOSITIVO_1 < int(d.size())) valor.texto = d[tipo - OPCION_DISPOSITIVO_1];
         return true;
     }
-    case OPCION_CASILLA_67:
-    case OPCION_CASILLA_69:
-    case OPCION_CASILLA_72:
-    case OPCION_CASILLA_73:
-    case OPCION_CASILLA_74:
-    case OPCION_CASILLA_75:
-    case OPCION_CASILLA_90:
-    case OPCION_CASILLA_105:
-        return true;
     default:
-        return false;
+        return EsCasillaSinAjuste(tipo); // a switch with no setting has nothing more to read
     }
 }
 
