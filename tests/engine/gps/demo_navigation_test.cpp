@@ -94,6 +94,17 @@ protected:
         visor.NuevoPuntoGPS(flota.Movil(0), true, false);
     }
 
+    // The demonstration opened with its map (no receiver) and the own mobile at the junction after two fixes;
+    // null when the data set has no fleet of live mobiles.
+    TControlFlota* AbreEnElCruce() {
+        visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+        auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+        if (!flota) return nullptr;
+        FixEnElCruce(*flota);
+        FixEnElCruce(*flota);
+        return flota;
+    }
+
     int segundos_ = 0;
 };
 
@@ -225,12 +236,9 @@ TEST_F(DemoNavigation, WithoutAutomaticRoutingOrARoadMapThePlaceIsNavigatedStrai
 TEST_F(DemoNavigation, TheProgrammingInterfaceNavigatesAndTheNavigationRouteIsReused) {
     Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
     Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
-    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
-    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    TControlFlota* flota = AbreEnElCruce();
     ASSERT_NE(flota, nullptr);
     auto fix = [&] { FixEnElCruce(*flota); };
-    fix();
-    fix();
     TDatosMovilMovingMap* movil = flota->MovilActual(false);
     ASSERT_NE(movil, nullptr);
 
@@ -309,16 +317,13 @@ private:
 TEST_F(DemoNavigation, AHeldRouterHoldsBackNeitherTheFixesNorTheGuidanceFieldsAndTheDetailFollowsLater) {
     Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
     Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
-    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    TControlFlota* flota = AbreEnElCruce();
+    ASSERT_NE(flota, nullptr);
+    auto fix = [&] { FixEnElCruce(*flota); };
     auto* mapas = dynamic_cast<TCjtoCharts*>(&datos.Mapas());
     ASSERT_NE(mapas, nullptr);
     TRouterMapas* router = RouterDeMapas(*mapas);
     ASSERT_NE(router, nullptr);
-    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
-    ASSERT_NE(flota, nullptr);
-    auto fix = [&] { FixEnElCruce(*flota); };
-    fix();
-    fix();
     ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
     // A place named before the fixes were processed is navigated to from a later fix.
     TDatosMovilMovingMap* movil = nullptr;
@@ -406,12 +411,9 @@ void AnotaAviso(void* c, TElementoGPS*, EFlgaDatosModificados) {
 TEST_F(DemoNavigation, APageHearingOfARouteTakenOverFindsItNavigated) {
     Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
     Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
-    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
-    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    TControlFlota* flota = AbreEnElCruce();
     ASSERT_NE(flota, nullptr);
     auto fix = [&] { FixEnElCruce(*flota); };
-    fix();
-    fix();
     ASSERT_TRUE(visor.Navega_A_Lugar(Punto(suya.lon_b, suya.lat_b), "Fontvieille"));
     // From the first fix that navigates (the straight line to the place, then the road route taken over) every
     // notice finds the mobile navigating.
