@@ -36,8 +36,6 @@ struct TLetraEtapa {
 };
 constexpr TLetraEtapa kOrdenLog[] = {{1, "SlowPaints s"}, {2, ",m"}, {3, ",t"}, {4, ",r"}, {6, ",i"},
                                      {7, ",d"},           {5, ",w"}, {8, ",t"}, {9, ",m"}, {10, ",n"}};
-// The pending request of the route overview, whose waypoints "Show_Waypoints_At_Overview" may hide.
-constexpr int kPeticionVistaRuta = 55;
 // The prototype mode's value of the map request's number whose default is 255.
 constexpr int32_t kNumeroProto = 7;
 // Map window states in which no mobile is drawn (address lookup).
@@ -268,7 +266,7 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     if (int(Config().Modo_Proto) != 0) params.numero4 = kNumeroProto;
     dc.antialias_lineas = bool(Config().AntiAliasing);
     const bool muestra_balizas =
-        !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
+        !(PeticionPendiente() == kPeticionVistaGeneral && !bool(Config().Show_Waypoints_At_Overview));
     // The user's waypoints come before the map's names: their icons take their places first, and a name of
     // the map that would run under one is left out, as a name that would cover another name is.
     if (muestra_balizas)

@@ -57,11 +57,10 @@ constexpr const char* kEventoCasa = "GoBackHome";
 constexpr int32_t kAvisoFinRuta = 802;
 constexpr int32_t kAvisoFinTrack = 1700;
 // "Rutas"/"Show_Route_Overview": none, on the map (the program's modal zoom), as the file's text; the
-// pending request of a shown overview; the off-road value of "OffRoadOnRoadMode2".
+// off-road value of "OffRoadOnRoadMode2".
 constexpr int kSinVistaGeneral = 0;
 constexpr int kVistaGeneralMapa = 1;
 constexpr int kVistaGeneralTexto = 2;
-constexpr int kPeticionVistaGeneral = 55;
 constexpr int kModoFueraCarretera = 0;
 // A navigation's start: the close-page callback's "every page"; "Menu" text: begin a new track log?; the
 // naming of tracks by navigation ("Tracks"/"Default_Naming_Track"); "TripLog_NewNavigationAction": yes,

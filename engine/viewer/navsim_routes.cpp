@@ -57,8 +57,6 @@ constexpr int32_t kValorSimulacionNavsim = 20;
 constexpr int32_t kTipoSimulacionNavsim = 0;
 // The options word of a calculation: every option, or none.
 constexpr int32_t kOpcionesTodasNavsim = -1;
-// The pending request of a shown simulator route's property page.
-constexpr int kPeticionPropiedadesRutaNavsim = 22;
 // A route without road times is replayed at this speed (m/s, 50 km/h).
 constexpr double kVelocidadSinTiemposNavsim = 50.0 / 3.6;
 // The list of the itinerary among the fleet's favourites.
@@ -276,7 +274,7 @@ TRuta* TVisor_Orvandal_Comun::Simula_Ruta(TGeoCode& inicio, TGeoCode& fin, bool 
     if (muestra) {
         ruta->SetNombre(
             TStringNomFitx(TextoNavsim(kSeccionRutasNavsim, kTextoNombreSimuladaNavsim, kNombreSimuladaNavsim)));
-        SetPeticionPendiente(kPeticionPropiedadesRutaNavsim, ruta);
+        SetPeticionPendiente(kPeticionRutaMostrada, ruta);
         Muestra_Propiedades(ruta, false, 0);
     } else {
         TTemps64_UTC ahora;

@@ -852,6 +852,8 @@ public:
     static constexpr int kPeticionAlarmaCampo = 47;     // properties of a field alarm
     static constexpr int kPeticionGuardarCerrar = 52;   // the ask-to-save question of a closing
     static constexpr int kPeticionAmigosA = 65;         // the friends list choice: kept by text answers
+    static constexpr int kPeticionRutaMostrada = 22;    // a shown calculated route's property page
+    static constexpr int kPeticionVistaGeneral = 55;    // the overview of what is navigated
     // Text input modes of PideTexto: text, number with a unit, whole number.
     static constexpr int kEntradaTexto = 0;
     static constexpr int kEntradaUnidad = 1;

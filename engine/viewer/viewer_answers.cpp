@@ -47,10 +47,8 @@ constexpr int kPeticionListaColeccionAnswers = 37;
 constexpr int kPrimeraPeticionAmigos = 57;
 constexpr int kUltimaPeticionAmigos = 67;
 constexpr int kPeticionPaginaSocial = 73;
-// A navigation element shown: a calculated route's property page, the overview of what is navigated; their
-// answers "accept" and "go to the map".
-constexpr int kPeticionRutaMostrada = 22;
-constexpr int kPeticionVistaGeneralAnswers = 55;
+// The answers to a shown navigation element (kPeticionRutaMostrada, kPeticionVistaGeneral): "accept" and
+// "go to the map".
 constexpr int kRespuestaAcepta = 1;
 constexpr int kRespuestaAlMapa = 2;
 
@@ -236,7 +234,7 @@ bool TVisor_OrvandalDuvari::Respuesta_Propiedades_Kind(TElementoGPS* elemento, i
     if (tipo == kPeticionAlarmaCampo) {
         Actu_Rect_Datos(false, nullptr, 0);
     }
-    if (tipo == kPeticionRutaMostrada || tipo == kPeticionVistaGeneralAnswers)
+    if (tipo == kPeticionRutaMostrada || tipo == kPeticionVistaGeneral)
         Respuesta_Elemento_Navegacion(resultado);
     return true;
 }
