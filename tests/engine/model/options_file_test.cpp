@@ -484,4 +484,46 @@ TEST_F(ShippedOptionsWalk, EveryPageReadsEveryValueAndChoice) {
     orvan_platform::SetSerialDeviceFolder("");
 }
 
+// The first general option of the tree bound to a setting.
+TCampoConfigAdv* OpcionDe(TConfigManager& p, const char* seccion, const char* clave) {
+    for (int i = 0; i < p.NumCampos(); ++i) {
+        auto* c = dynamic_cast<TCampoConfigAdv*>(p.Campo(i));
+        if (c != nullptr && c->seccion == seccion && c->clave == clave) return c;
+    }
+    for (int i = 0; i < p.NumPaginas(); ++i)
+        if (TCampoConfigAdv* c = OpcionDe(*p.Pagina(i), seccion, clave)) return c;
+    return nullptr;
+}
+
+// The speed alert's margin is kilometres per hour added to the speed (-1 switches it off): it shows as
+// the number it holds in every unit system, never converted as if it were a speed in metres per second.
+TEST_F(ShippedOptionsWalk, TheSpeedAlertMarginShowsTheNumberItHolds) {
+    TVisorCampos visor;
+    TConfigManager raiz(nullptr, &visor);
+    raiz.SetNombre(kFichero.c_str());
+    DString error;
+    ASSERT_TRUE(raiz.LeeXML(error)) << error.c_str();
+    TCampoConfigAdv* opcion = OpcionDe(raiz, "TiempoReal", "SpeedAlertRadar");
+    ASSERT_NE(opcion, nullptr);
+    const TEnumUnidades antes = Unidades().Unidad_Por_Defecto(MAG_VELOCIDAD);
+    const float margen = Config().SpeedAlertRadar;
+    for (TEnumUnidades unidad : {UNI_KM_H, UNI_MPH, UNI_NUDOS}) {
+        Unidades().Cambia_Default_Unit(MAG_VELOCIDAD, unidad);
+        for (float valor : {-1.0f, 5.0f}) {
+            Config().SpeedAlertRadar = valor;
+            TValCampo v;
+            ASSERT_TRUE(opcion->GetValor(v, false));
+            EXPECT_EQ(std::string(v.AsString().c_str()), valor < 0 ? "-1" : "5") << unidad;
+        }
+        TValCampo tecleado;
+        tecleado.SetString("7");
+        tecleado.valor = 7.0;
+        DString error;
+        ASSERT_TRUE(opcion->SetValor(tecleado, error)) << error.c_str();
+        EXPECT_FLOAT_EQ(float(Config().SpeedAlertRadar), 7.0f) << unidad;
+    }
+    Config().SpeedAlertRadar = margen;
+    Unidades().Cambia_Default_Unit(MAG_VELOCIDAD, antes);
+}
+
 } // namespace
