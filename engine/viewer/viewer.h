@@ -29,9 +29,11 @@
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
 //     device_transfer.cpp (transfers with the receiver of slot 0).
 //   Element editing: element_editing.cpp, route_from_point.cpp.
-//   Online services and friends: viewer_friends.cpp (appointments, expenses, the image picker),
+//   Online services and friends: a part of its own, TVisorEnLinea (viewer_online.h: viewer_friends.cpp,
 //     online_requests.cpp, sharing_downloads.cpp, broadcast_channels.cpp, demo_data.cpp,
-//     friend_notifications.cpp, navsim_services.cpp (race results and messages).
+//     friend_notifications.cpp), which owns its state (the awaited property-page answer, the cancelled
+//     login); the viewer keeps its methods' names as one-line forwarders. navsim_services.cpp (race results,
+//     messages and small services of the navigation).
 // What the viewer asks of the folders above it (its hooks, the front end, the friends service) is declared in
 // viewer_services.h.
 #pragma once
@@ -58,6 +60,7 @@
 #include "model/dataset/file_types_table.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
+#include "viewer/viewer_online.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 
@@ -280,31 +283,29 @@ public:
     // Deferred errors waiting for the user-interface thread.
     int ErroresDiferidosPendientes() const;
 
-    // ---- Friends: appointments, expenses and pictures (viewer_friends.cpp) ----
-    // Sends a message to the friend (to the service without one); an empty text with a friend sends
-    // nothing. The new message, selected; null (the error shown) on failure.
+    // ---- Online services and friends (the online part, viewer_online.h) ----
+    // The part that talks to the friends service and the web hosts. The methods below forward to it: the
+    // command tables, the pages' answers, the online folder and the program call them on the viewer.
+    TVisorEnLinea& EnLinea() { return en_linea_; }
+    const TVisorEnLinea& EnLinea() const { return en_linea_; }
+    // Friends: appointments, expenses and pictures (viewer_friends.cpp).
     TElementoGPS* Friends_SendMessage(TElementoGPS* amigo, const char* texto, int tipo, const char* fichero,
-                                      TElementoGPS* existente, const char* parametros);
-    // Commands 3210 and 3225: the appointment or expense form for the element's friend.
-    void Click_Command_Friends_Send_Cita(TElementoGPS* elemento, int tipo);
-    // Command 3231: the expense form prefilled from a received expense message.
-    void Click_Command_Friends_ModifyGasto(TElementoGPS* elemento);
-    // The form was accepted: compose and send. False keeps the page open (the error was shown).
-    bool Click_Command_Friends_Send_Cita_paso2();
-    // Command 3226: the friend's list of expenses.
-    void Click_Command_Friends_Gastos(TElementoGPS* elemento);
-    // The end of a property page left open: accepted or not. False when the page must stay open.
-    bool Respuesta_Propiedades(bool aceptada);
-    int RespuestaEsperada() const { return respuesta_esperada_; }
-
-    // The image picker: kind 2 asks the application's file dialog and hands the file to EndImagePicker;
-    // any other kind names the next free "foto%d.jpg" of the first data folder for the camera.
-    virtual void PideFoto(int tipo, TElementoGPS* elemento);
-    // The picked image goes to the target (the selected element when null): a new attachment of an
-    // attachment manager, the user's own picture, or the expense photo.
-    void EndImagePicker(const char* fichero, TElementoGPS* elemento);
-    // The image picker's remembered file name (process-wide, empty at start).
-    static TStringNomFitx& FicheroImagen();
+                                      TElementoGPS* existente, const char* parametros) {
+        return en_linea_.Friends_SendMessage(amigo, texto, tipo, fichero, existente, parametros);
+    }
+    void Click_Command_Friends_Send_Cita(TElementoGPS* elemento, int tipo) {
+        en_linea_.Click_Command_Friends_Send_Cita(elemento, tipo);
+    }
+    void Click_Command_Friends_ModifyGasto(TElementoGPS* elemento) {
+        en_linea_.Click_Command_Friends_ModifyGasto(elemento);
+    }
+    void Click_Command_Friends_Gastos(TElementoGPS* elemento) { en_linea_.Click_Command_Friends_Gastos(elemento); }
+    bool Respuesta_Propiedades(bool aceptada) { return en_linea_.Respuesta_Propiedades(aceptada); }
+    int RespuestaEsperada() const { return en_linea_.RespuestaEsperada(); }
+    // The image picker (TVisorEnLinea::PideFoto); a viewer may ask otherwise.
+    virtual void PideFoto(int tipo, TElementoGPS* elemento) { en_linea_.PideFoto(tipo, elemento); }
+    void EndImagePicker(const char* fichero, TElementoGPS* elemento) { en_linea_.EndImagePicker(fichero, elemento); }
+    static TStringNomFitx& FicheroImagen() { return TVisorEnLinea::FicheroImagen(); }
 
     // ---- User profiles (user_profiles.cpp) ----
     TPerfilesUsuario& Perfiles() { return *perfiles_; }
@@ -1173,86 +1174,65 @@ public:
     // Command 412: the waypoints of the current waypoint file take the relief's altitude where it has one.
     bool Alturas_Balizas();
 
-    // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
-    // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http
-    // address is opened with the desktop's opener; any other path is told to the user with warning
-    // 33001. False when nothing was opened.
-    bool Show_File_Explorer(const char* ruta);
-    // Command 153: caches the remote map tiles along a track, as a slow process. False with the error text.
-    bool Cache_Mapas_Track(TElementoGPS* elemento, DString& error);
+    // ---- Sharing, downloads, online requests, broadcast channels, demonstration data and friend
+    // notifications: forwarded to the online part (viewer_online.h) ----
+    bool Show_File_Explorer(const char* ruta) { return en_linea_.Show_File_Explorer(ruta); }
+    bool Cache_Mapas_Track(TElementoGPS* elemento, DString& error) {
+        return en_linea_.Cache_Mapas_Track(elemento, error);
+    }
+    bool Tiempo_Punto(const char* argumento, double latitud, double longitud) {
+        return en_linea_.Tiempo_Punto(argumento, latitud, longitud);
+    }
+    static bool Lee_Respuesta_Tiempo(const std::string& respuesta) {
+        return TVisorEnLinea::Lee_Respuesta_Tiempo(respuesta);
+    }
+    static DString Url_Tiempo_Punto(double latitud, double longitud) {
+        return TVisorEnLinea::Url_Tiempo_Punto(latitud, longitud);
+    }
+    static std::vector<int> Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
+                                                  int a) {
+        return TVisorEnLinea::Entradas_A_Reproducir(entradas, t, a);
+    }
+    void Descarga_Fuente_Idioma(const char* argumento) { en_linea_.Descarga_Fuente_Idioma(argumento); }
+    // The online commands (TVisorEnLinea::Ejecuta_Comanda_Online).
+    virtual bool Ejecuta_Comanda_Online(TCommandOrvandaladv& comanda) {
+        return en_linea_.Ejecuta_Comanda_Online(comanda);
+    }
+    // The friends position server and the broadcast (TVisorEnLinea::Conecta_Servidor_Amigos); a viewer may
+    // connect otherwise.
+    virtual void Conecta_Servidor_Amigos(int tipo) { en_linea_.Conecta_Servidor_Amigos(tipo); }
+    bool Login_Cuenta_Web(const char* opciones) { return en_linea_.Login_Cuenta_Web(opciones); }
+    bool LoginCancelado() const { return en_linea_.LoginCancelado(); }
+    void Mensaje_A_Amigo(TElementoGPS* elemento) { en_linea_.Mensaje_A_Amigo(elemento); }
+    static constexpr int kPeticionMensajeAmigo = 60;
+    // The friends service's kind of a plain text message.
+    static constexpr int kMensajeTexto = 1;
+    bool WaitForRemoteDataDownloaded() { return en_linea_.WaitForRemoteDataDownloaded(); }
+    bool Espera_Datos_Remotos(TMonitorProc* monitor) { return en_linea_.Espera_Datos_Remotos(monitor); }
+    static constexpr int kPasosEsperaRemota = TVisorEnLinea::kPasosEsperaRemota;
+    using TPausaEspera = TVisorEnLinea::TPausaEspera;
+    static void SetPausaEspera(TPausaEspera pausa) { TVisorEnLinea::SetPausaEspera(pausa); }
+    static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
+    void Canales_Broadcast() { en_linea_.Canales_Broadcast(); }
+    static constexpr int kPeticionCanal = 48;
+    static constexpr int kPeticionClaveCanal = 27;
+    void Respuesta_Canal(int resultado, int indice) { en_linea_.Respuesta_Canal(resultado, indice); }
+    void Respuesta_Clave_Canal(int resultado, const char* clave) { en_linea_.Respuesta_Clave_Canal(resultado, clave); }
+    using TRelojCanales = TVisorEnLinea::TRelojCanales;
+    static void SetRelojCanales(TRelojCanales reloj) { TVisorEnLinea::SetRelojCanales(reloj); }
+    void Lista_Datos_Demo() { en_linea_.Lista_Datos_Demo(); }
+    static constexpr int kPeticionDatosDemo = 49;
+    bool Respuesta_Datos_Demo(int resultado, int indice) { return en_linea_.Respuesta_Datos_Demo(resultado, indice); }
+    bool Descarga_Datos_Demo(const std::string& tipo, DString& error) {
+        return en_linea_.Descarga_Datos_Demo(tipo, error);
+    }
+    void Notificacion_Amigo(const char* texto) { en_linea_.Notificacion_Amigo(texto); }
     // The maps in use at the view (the map view fills it; none here).
     virtual void Mapas_En_Uso(TVectorElementosGPS& /*mapas*/) const {}
     // Caches the remote tiles of a map around a point at a level (the map view fills it; nothing here).
     virtual void Cachea_Tiles_Punto(TElementoGPS* /*mapa*/, const TPuntoCoord& /*punto*/, int /*nivel*/) {}
-    // Command 174: the weather observation at the point (downloaded as a slow process; the values are
-    // read and dropped). False when nothing was read.
-    bool Tiempo_Punto(const char* argumento, double latitud, double longitud);
-    // The weather answer: false for one that names no place ("querynotfound") or is no JSON object
-    // with "current_observation". The reader is the online services' (SetLectorTiempo).
-    static bool Lee_Respuesta_Tiempo(const std::string& respuesta);
-    // The weather request's address for the point (the key and host are settings).
-    static DString Url_Tiempo_Punto(double latitud, double longitud);
-    // Entries of an attachment container to play: a = -3 only the alarm sound, -4 all but it, -2 sounds only
-    // when t is 5. Each entry is (kind, file name); the indexes of the entries that play, in order.
-    static std::vector<int> Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
-                                                  int a);
-
-    // Command 1517: the language to return to is the argument; asks (in that language) whether to download
-    // the chosen language's extra font, downloads it into "dir_fonts_extended2" and switches to the chosen
-    // language when it came.
-    void Descarga_Fuente_Idioma(const char* argumento);
     // Switches the viewer's language (the device viewer reloads the texts; here only the setting changes).
     virtual void Cambia_Idioma_Visor(int idioma);
-
-    // ---- Online requests (online_requests.cpp) ----
-    // The commands of the transfers, sharing, downloads, broadcast channels and friend notifications; false
-    // for any other number.
-    virtual bool Ejecuta_Comanda_Online(TCommandOrvandaladv& comanda);
-    // Kind 1 the friends position server, 2 the position broadcast: started on source slot 2, or stopped
-    // when that source runs. Any other kind sets "GPRS_Sending_Enabled".
-    virtual void Conecta_Servidor_Amigos(int tipo);
-    // The web account login: "/userCancelled" in the options sends nothing and answers false.
-    bool Login_Cuenta_Web(const char* opciones);
-    bool LoginCancelado() const { return login_cancelado_; }
-    // Asks for a text to send to the friend of the element (or of its parents); nothing without one.
-    void Mensaje_A_Amigo(TElementoGPS* elemento);
-    static constexpr int kPeticionMensajeAmigo = 60;
-    // The friends service's kind of a plain text message.
-    static constexpr int kMensajeTexto = 1;
-    // The wait for remote data still downloading, as a slow process: at most kPasosEsperaRemota steps of one
-    // second. True when the download ended.
-    bool WaitForRemoteDataDownloaded();
-    bool Espera_Datos_Remotos(TMonitorProc* monitor);
-    static constexpr int kPasosEsperaRemota = 600;
-    // Tests: the pause between two checks of the wait (null: a real sleep of the step).
-    using TPausaEspera = void (*)(int ms);
-    static void SetPausaEspera(TPausaEspera pausa);
-    static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
-
-    // ---- Broadcast channels, demonstration data and friend notifications (broadcast_channels.cpp,
-    // demo_data.cpp, friend_notifications.cpp) ----
-    // Command 258: stops a running broadcast, else downloads the channel list and asks for a channel
-    // (pending kind 48).
-    void Canales_Broadcast();
-    static constexpr int kPeticionCanal = 48;
-    static constexpr int kPeticionClaveCanal = 27;
-    // The answers of the channel choice (kind 48) and the private channel's password (kind 27).
-    void Respuesta_Canal(int resultado, int indice);
-    void Respuesta_Clave_Canal(int resultado, const char* clave);
-    // Starts broadcasting on the channel (an empty id clears the channel).
-    void Inicia_Broadcast(const char* canal);
-    // The device's UTC time for the channel list's clock check (tests replace it).
-    using TRelojCanales = int64_t (*)();
-    static void SetRelojCanales(TRelojCanales reloj);
-    // Downloads the demonstration data list and asks for a kind (pending kind 49).
-    void Lista_Datos_Demo();
-    static constexpr int kPeticionDatosDemo = 49;
-    // The answer of the kind choice: downloads its files. False with the error shown.
-    bool Respuesta_Datos_Demo(int resultado, int indice);
-    // Downloads the files of a kind into the data folders; false with the error text (tests call it alone).
-    bool Descarga_Datos_Demo(const std::string& tipo, DString& error);
-    // A friend notification (command 3221 and the start-up's automatic opening); see friend_notifications.cpp.
-    void Notificacion_Amigo(const char* texto);
 
     // ---- Held buttons and small map-view operations (repeating_commands.cpp) ----
     // A button of a repeating command was pressed (comanda) or released (-1). Pressing stores the command
@@ -1726,18 +1706,17 @@ public:
     // The screen point of the last pointer-down.
     const TPointIG& PuntoPulsado() const { return punto_pulsado_; }
 
-protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
     // The friends list of the data set; null without one.
     TElementoGPS* Amigos() const;
+    // The front end and the friends service the viewer was given (null until then).
+    TFrontEndVisor* FrontEnd() const { return front_end_; }
+    TServicioAmigosVisor* ServicioAmigos() const { return servicio_amigos_; }
 
 private:
     // The deferred call of ShowError_Diferido, on the user-interface thread.
     void Muestra_Error_Diferido(void*);
-
-    // Prepares the form and opens its page (commands 3210, 3225, 3231).
-    void Abre_Cita(TElementoGPS* amigo, TElementoGPS* mensaje, int tipo, const char* titulo);
 
     TDatos_Orvandal* datos_;                          // not owned; may be null
     TFrontEndVisor* front_end_ = nullptr;             // not owned
@@ -1753,7 +1732,6 @@ private:
 
     // The element being edited (not owned).
     TElementoGPS* elemento_navegacion_ = nullptr;
-    int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
     // Command execution state (viewer_commands.cpp).
     bool benchmark_pintado_ = false;
@@ -1821,8 +1799,8 @@ private:
     bool Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza);
     // Writes the waypoints to the mirror file, or deletes it for none.
     void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
-    // Online requests (online_requests.cpp).
-    bool login_cancelado_ = false;
+    // The online services and friends (viewer_online.h).
+    TVisorEnLinea en_linea_{*this};
     // The held button's command (repeating_commands.cpp): the record, the press and the last step's ticks.
     TCommandOrvandaladv repetida_;
     uint32_t tick_pulsacion_ = 0;
