@@ -8,11 +8,12 @@
 // class below that declares a family names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
-//     marks, visibility, enabled state), general_commands.cpp (map, list, setting and account commands),
+//     marks, visibility, enabled state: the command state part, TEstadoComandasVisor in
+//     viewer_command_state.h), general_commands.cpp (map, list, setting and account commands),
 //     service_commands.cpp (transfers, sharing, online services), training_commands.cpp (trip counters,
 //     training, the live track's segments), transfer_commands.cpp (attachments, element files, publishing),
 //     routing_commands.cpp (route options, programming-interface codes, the 3D view), repeating_commands.cpp
-//     (held buttons).
+//     (held buttons: the held-button part, TRepeticionVisor in repeating_commands.h).
 //   Questions and answers: text_input.cpp (text requests, the common answer handler), element_closing.cpp
 //     (small questions, closing elements, popup menus), ask_to_save.cpp (setting writes, close lists,
 //     ask-to-save answers).
@@ -58,8 +59,10 @@
 #include "model/elements/element_root.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/file_types_table.h"
+#include "viewer/repeating_commands.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
+#include "viewer/viewer_command_state.h"
 #include "viewer/viewer_online.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -141,9 +144,12 @@ public:
     // table goes to Ejecuta_Comanda. User-interface thread.
     virtual bool Ejecuta_Comanda_Elemento(TCommandOrvandaladv& comanda);
     // A command item's check mark (kind 0 none, 1 the value, 2 an argument missing), visibility and
-    // enabled state: the target's own answer, else the viewer's rules. User-interface thread.
+    // enabled state: the target's own answer, else the viewer's rules (the command state part,
+    // viewer_command_state.h). User-interface thread.
     virtual bool GetCommandState(const TCommandOrvandaladv& comanda, int& tipo, int& valor, bool& visible,
-                                 bool& habilitado);
+                                 bool& habilitado) {
+        return estado_comandas_.GetCommandState(comanda, tipo, valor, visible, habilitado);
+    }
     // The handler groups of the command tables that other parts of the viewer own. Each answers whether
     // it acted (the commands 205, 214 and 249 return it); until a part fills its group the command is
     // logged as not available and answers false.
@@ -1234,19 +1240,14 @@ public:
     // Switches the viewer's language (the device viewer reloads the texts; here only the setting changes).
     virtual void Cambia_Idioma_Visor(int idioma);
 
-    // ---- Held buttons and small map-view operations (repeating_commands.cpp) ----
-    // A button of a repeating command was pressed (comanda) or released (-1). Pressing stores the command
-    // with the data word, switches the full-processor mode on and stops any animation; the timed view step
-    // then repeats it (Repite_Comanda). Releasing within kPulsacionCortaMs of the press runs the command once
-    // with the number -1.0; the repetition stops in every case.
-    void StartComandaRepetitiva(int comanda, int32_t dato);
-    static constexpr uint32_t kPulsacionCortaMs = 100;
-    // One repetition: the record's number is the milliseconds since the last one. With a data word the
-    // record goes to continuacion_repetida (Dispara with the data word; value2 the command, value3 the
-    // milliseconds) instead of running the command, which runs only when more than 1 ms passed.
-    void Repite_Comanda();
-    // The command that repeats (-1 when none).
-    int ComandaRepetida() const { return repetida_.comanda; }
+    // ---- Held buttons (the held-button part, repeating_commands.h) and small map-view operations
+    // (repeating_commands.cpp) ----
+    // The program's buttons press and release, the device viewer's timed view step repeats.
+    void StartComandaRepetitiva(int comanda, int32_t dato) { repeticion_.StartComandaRepetitiva(comanda, dato); }
+    static constexpr uint32_t kPulsacionCortaMs = TRepeticionVisor::kPulsacionCortaMs;
+    void Repite_Comanda() { repeticion_.Repite_Comanda(); }
+    int ComandaRepetida() const { return repeticion_.ComandaRepetida(); }
+    // What a repetition with a data word fires (set by the program).
     TFuncEvent continuacion_repetida;
     // Whether the element's centre lies away from the view's camera target: more than 1 px (squared
     // screen distance above 2). False without a map view, an extent or a plausible target.
@@ -1738,7 +1739,6 @@ private:
     bool redibujado_ = false;
     int estado_win_mapa_ = 0;
     DString error_comanda_;
-    TItemComanda item_estado_; // the record as the target's state operation takes it, reused
     TCallbacksVisorComun callbacks_;
     std::unique_ptr<TPerfilesUsuario> perfiles_;
     // Deferred errors: queued by any thread, taken by the user-interface thread.
@@ -1801,10 +1801,9 @@ private:
     void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
     // The online services and friends (viewer_online.h).
     TVisorEnLinea en_linea_{*this};
-    // The held button's command (repeating_commands.cpp): the record, the press and the last step's ticks.
-    TCommandOrvandaladv repetida_;
-    uint32_t tick_pulsacion_ = 0;
-    uint32_t tick_repeticion_ = 0;
+    // The command state (viewer_command_state.h) and the held buttons (repeating_commands.h).
+    TEstadoComandasVisor estado_comandas_{*this};
+    TRepeticionVisor repeticion_{*this};
 
 public:
     // ---- 3D view and the drawing of tracks and routes (view3d_paint.cpp) ----
