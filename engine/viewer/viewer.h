@@ -29,7 +29,9 @@
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
 //     device_transfer.cpp (transfers with the receiver of slot 0).
-//   Element editing: element_editing.cpp, route_from_point.cpp.
+//   Element editing: a part of its own, TVisorEdicion (element_editing.h: element_editing.cpp, whose reading of
+//     the receiver's waypoints, routes and tracks and list order test stay the viewer's, and
+//     route_from_point.cpp); the viewer keeps its methods' names as one-line forwarders.
 //   Online services and friends: a part of its own, TVisorEnLinea (viewer_online.h: viewer_friends.cpp,
 //     online_requests.cpp, sharing_downloads.cpp, broadcast_channels.cpp, demo_data.cpp,
 //     friend_notifications.cpp), which owns its state (the awaited property-page answer, the cancelled
@@ -59,6 +61,7 @@
 #include "model/elements/element_root.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/file_types_table.h"
+#include "viewer/element_editing.h"
 #include "viewer/repeating_commands.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
@@ -1125,60 +1128,33 @@ public:
     // modified; the live reading is paused meanwhile when it ran. False when nothing was received.
     bool Recibe_Tracks_GPS();
 
-    // ---- Element editing commands (element_editing.cpp) ----
-    // A new waypoint ("wpt") or route ("rte") file of the name in the first data folder, after
-    // Confirma_Sobrescribir; it joins its collection marked modified and is selected (the waypoint file
-    // is told with text H329). Null when refused, without a data folder or an empty name.
-    TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre);
-    TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre);
-
-    // ---- A new route from the tapped point (route_from_point.cpp) ----
+    // ---- Element editing (the editing part, element_editing.h) ----
+    // The command tables, the text answers, the device viewer's dispatch and the tests call these.
+    TVisorEdicion& Edicion() { return edicion_; }
+    TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre) { return edicion_.Nuevo_Fichero_Balizas(nombre); }
+    TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre) { return edicion_.Nuevo_Fichero_Rutas(nombre); }
     // The pending request kind of the new route's name (text).
     static constexpr int kPeticionRutaDesdePunto = 53;
-    // A new route whose first point lies under the last tapped point: a copy of the element when it is a
-    // waypoint of a loaded waypoint list, else a new waypoint there ("r" and a free number) at the
-    // elevation models' altitude. With a name the route is the file "<name>.rte" of the first data folder,
-    // saved automatically; replacing an existing file needs the user's yes (Confirma_Sobrescribir). The
-    // route joins the data set's route files and is opened for point editing. Null when the file is
-    // refused, the name holds a folder part ("/", "\\", "." or "..": refused with a message) or no ground
-    // lies under the tapped point: nothing is made then.
-    TElementoGPS* Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, const char* nombre);
-    // Command 868: with directo, the route at once (no name); else the user is asked for its name
-    // (caption E256, prompt E1), pending request 53 with the element. Whether a route was made or asked.
-    bool Pide_Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, bool directo);
-    // Point editing of an element: its loaded route (with its last point as sub-index), else the element
-    // when it is a loaded waypoint list, else its nearest waypoint-list ancestor (sub-index -1); it is
-    // selected, the map window state becomes point editing and the view repaints. False with none.
-    bool Edita_Puntos_Elemento(TElementoGPS* elemento);
-    // The commands of the editing group this viewer carries out; false for any other.
-    bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda);
-    // Commands 2601 and 2602: the element moves one place up (-1) or down (+1) in its parent; the data is
-    // refreshed with a fit when it moved. Whether it moved.
-    bool Desplaza_Elemento(TElementoGPS* elemento, int paso);
-    // Command 769: deletes the segment of the element's track holding the selected point, after text I215
-    // asks (not with "/force=1"); nothing while "Tracks"/"TrackLegMode2" is not 0. Whether it deleted.
-    bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones);
-    // Command 768: splits the element's track after the selected point (not when its signature forbids
-    // editing); command 2215: reverses the track. Whether the track changed.
-    bool Divide_Tramo_Seleccion(TElementoGPS* elemento);
-    bool Invierte_Track(TElementoGPS* elemento);
-    // Command 2206: the element's track drops the points where it stood still at its start and its end (a
-    // flight's take-off and landing), then text I120 tells it. Nothing when its signature forbids editing.
-    bool Operacion_Track_A(TElementoGPS* elemento);
-    // A new track of the track files from the element's route, named "Track from <route>.trk", without a
-    // file yet, modified and selected; none when the element stands for no route.
-    TElementoGPS* Track_Desde_Ruta(TElementoGPS* elemento);
-    // Command 2621: after text H545 is answered yes, the element is emptied keeping its file name.
-    bool Vacia_Elemento(TElementoGPS* elemento);
-    // Commands 795 and 796: the element's track segment is joined with the previous one, or the next one
-    // with it. Whether the segments changed.
-    bool Une_Tramo(TElementoGPS* segmento);
-    bool Une_Tramo_Siguiente(TElementoGPS* segmento);
-    // Commands 2202 and 2624: the altitudes of the element's track from the relief layers; the result is
-    // told ({I117} or {H1191}) unless the options hold "/silent". Whether one altitude was set.
-    bool Rellena_Alturas(TElementoGPS* elemento, const char* opciones);
-    // Command 412: the waypoints of the current waypoint file take the relief's altitude where it has one.
-    bool Alturas_Balizas();
+    TElementoGPS* Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, const char* nombre) {
+        return edicion_.Nueva_Ruta_Desde_Punto(elemento, nombre);
+    }
+    bool Pide_Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, bool directo) {
+        return edicion_.Pide_Nueva_Ruta_Desde_Punto(elemento, directo);
+    }
+    bool Edita_Puntos_Elemento(TElementoGPS* elemento) { return edicion_.Edita_Puntos_Elemento(elemento); }
+    bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda) { return edicion_.Ejecuta_Comanda_Edicion(comanda); }
+    bool Desplaza_Elemento(TElementoGPS* elemento, int paso) { return edicion_.Desplaza_Elemento(elemento, paso); }
+    bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones) {
+        return edicion_.Borra_Tramo_Track(elemento, opciones);
+    }
+    bool Divide_Tramo_Seleccion(TElementoGPS* elemento) { return edicion_.Divide_Tramo_Seleccion(elemento); }
+    bool Operacion_Track_A(TElementoGPS* elemento) { return edicion_.Operacion_Track_A(elemento); }
+    TElementoGPS* Track_Desde_Ruta(TElementoGPS* elemento) { return edicion_.Track_Desde_Ruta(elemento); }
+    bool Une_Tramo(TElementoGPS* segmento) { return edicion_.Une_Tramo(segmento); }
+    bool Une_Tramo_Siguiente(TElementoGPS* segmento) { return edicion_.Une_Tramo_Siguiente(segmento); }
+    bool Rellena_Alturas(TElementoGPS* elemento, const char* opciones) {
+        return edicion_.Rellena_Alturas(elemento, opciones);
+    }
 
     // ---- Sharing, downloads, online requests, broadcast channels, demonstration data and friend
     // notifications: forwarded to the online part (viewer_online.h) ----
@@ -1804,6 +1780,8 @@ private:
     // The command state (viewer_command_state.h) and the held buttons (repeating_commands.h).
     TEstadoComandasVisor estado_comandas_{*this};
     TRepeticionVisor repeticion_{*this};
+    // Element editing (element_editing.h).
+    TVisorEdicion edicion_{*this};
 
 public:
     // ---- 3D view and the drawing of tracks and routes (view3d_paint.cpp) ----
