@@ -1,8 +1,14 @@
 // TVisor_Orvandal_Comun: the map viewer core, the viewer object itself (the root of the shown
 // element trees, its selection and pending-request words, deferred errors) and the part of it that runs
-// commands on elements without a map view: the friends commands on appointments and shared expenses, the
-// image picker, and the switch of a map's tile display. The engine facade makes the one viewer (the
-// device viewer, device_viewer.h) and passes it the commands of menus and pages.
+// commands on elements without a map view, such as the switch of a map's tile display. The engine facade
+// makes the one viewer (the device viewer, device_viewer.h) and passes it the commands of menus and pages.
+//
+// Parts: families that own their state live in classes of their own, each made by the viewer with a
+// reference to it, with a header that says what it owns: the online services and friends (TVisorEnLinea,
+// viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
+// (TRepeticionVisor, repeating_commands.h) and element editing (TVisorEdicion, element_editing.h). The
+// viewer keeps the names its callers use as one-line forwarders; a part asks the viewer for anything
+// shared, so the device viewer's overrides answer. docs/architecture.md lists who calls each part.
 //
 // Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
 // class below that declares a family names its file.
