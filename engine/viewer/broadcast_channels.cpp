@@ -46,7 +46,7 @@ int64_t Ahora() {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::SetRelojCanales(TRelojCanales reloj) {
+void TVisorEnLinea::SetRelojCanales(TRelojCanales reloj) {
     g_reloj = reloj;
 }
 
@@ -58,11 +58,11 @@ TServiciosVisor::TFijaCanal TServiciosVisor::FijaCanalBroadcast() {
     return g_fija_canal;
 }
 
-void TVisor_Orvandal_Comun::Canales_Broadcast() {
-    if (!callbacks_.ask_radio || !Datos()) return;
-    if (Datos()->Flota().FuenteActiva(kSlotBroadcast)) {
-        Conecta_Servidor_Amigos(kTipoBroadcast);
-        Actu_Checks();
+void TVisorEnLinea::Canales_Broadcast() {
+    if (!visor_.Callbacks().ask_radio || !visor_.Datos()) return;
+    if (visor_.Datos()->Flota().FuenteActiva(kSlotBroadcast)) {
+        visor_.Conecta_Servidor_Amigos(kTipoBroadcast);
+        visor_.Actu_Checks();
         return;
     }
     TPeticionHttpVisor p;
@@ -82,7 +82,7 @@ void TVisor_Orvandal_Comun::Canales_Broadcast() {
         error = kErrorListaCanales;
     }
     if (!error.IsEmpty()) {
-        Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), MENSAJE_ERROR);
         return;
     }
     if (canales.empty()) return;
@@ -93,15 +93,15 @@ void TVisor_Orvandal_Comun::Canales_Broadcast() {
         const DString nombre(c.nombre.c_str());
         opciones.Inserta(&nombre);
     }
-    peticion_texto_ = Texto_Peticion_Canales(canales, privado).c_str();
-    SetPeticionPendiente(kPeticionCanal, nullptr);
-    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoE(kTextoCaption), kPreguntaCanal, &opciones, -1, false,
-                                 nullptr);
+    visor_.SetTextoPeticion(Texto_Peticion_Canales(canales, privado).c_str());
+    visor_.SetPeticionPendiente(TVisor_Orvandal_Comun::kPeticionCanal, nullptr);
+    visor_.Callbacks().ask_radio.funcion(visor_.Callbacks().ask_radio.app, TextoE(kTextoCaption), kPreguntaCanal,
+                                         &opciones, -1, false, nullptr);
 }
 
-void TVisor_Orvandal_Comun::Respuesta_Canal(int resultado, int indice) {
-    const std::string pendiente = peticion_texto_.c_str();
-    SetPeticionPendiente(0, nullptr);
+void TVisorEnLinea::Respuesta_Canal(int resultado, int indice) {
+    const std::string pendiente = visor_.TextoPeticion().c_str();
+    visor_.SetPeticionPendiente(0, nullptr);
     if (resultado != 1 || indice < 0) return;
     // count, private index, ids...
     std::vector<std::string> partes;
@@ -112,20 +112,20 @@ void TVisor_Orvandal_Comun::Respuesta_Canal(int resultado, int indice) {
     const int cuantos = std::atoi(partes[0].c_str());
     const int privado = std::atoi(partes[1].c_str());
     if (indice >= cuantos || size_t(indice) + 2 >= partes.size()) return;
-    if (indice == privado && callbacks_.input_text) {
-        PideTexto(kPeticionClaveCanal, nullptr, TextoE(kTextoCaption), kPideClave, "");
+    if (indice == privado && visor_.Callbacks().input_text) {
+        visor_.PideTexto(TVisor_Orvandal_Comun::kPeticionClaveCanal, nullptr, TextoE(kTextoCaption), kPideClave, "");
         return;
     }
     Inicia_Broadcast(partes[size_t(indice) + 2].c_str());
 }
 
-void TVisor_Orvandal_Comun::Respuesta_Clave_Canal(int resultado, const char* clave) {
-    SetPeticionPendiente(0, nullptr);
+void TVisorEnLinea::Respuesta_Clave_Canal(int resultado, const char* clave) {
+    visor_.SetPeticionPendiente(0, nullptr);
     if (resultado != 1) return;
     Inicia_Broadcast(clave);
 }
 
-void TVisor_Orvandal_Comun::Inicia_Broadcast(const char* canal) {
+void TVisorEnLinea::Inicia_Broadcast(const char* canal) {
     Config().AutomapasON = false;
     Config().Usar_Linea_Proa2 = 0;
     const std::string id = canal ? canal : "";
@@ -134,6 +134,6 @@ void TVisor_Orvandal_Comun::Inicia_Broadcast(const char* canal) {
         g_fija_canal(texto.c_str());
     else
         RegistraComun("Inicia_Broadcast: no broadcast protocol takes the channel", true);
-    Conecta_Servidor_Amigos(kTipoBroadcast);
-    Actu_Checks();
+    visor_.Conecta_Servidor_Amigos(kTipoBroadcast);
+    visor_.Actu_Checks();
 }

@@ -155,15 +155,15 @@ bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
-    if (!Datos()) return;
+void TVisorEnLinea::Lista_Datos_Demo() {
+    if (!visor_.Datos()) return;
     RegistraComun(TextoH(kTextoDescarga), true);
     TPeticionHttpVisor d;
     d.url = Url_Demo(kTipoLista);
     DString error;
     if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoH(kTextoDescarga),
                                                   TextoEDemoData(kTextoCaptionDemoData))) {
-        Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
         return;
     }
     const std::string respuesta(d.respuesta.c_str(),
@@ -172,41 +172,41 @@ void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     if (const int r = Comprueba_Lista_Demo(lineas)) {
         const std::string t = Texto_Error(r);
         RegistraComun((t + ">>>" + respuesta).c_str(), true);
-        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
         return;
     }
-    if (!callbacks_.ask_radio) return;
+    if (!visor_.Callbacks().ask_radio) return;
     VectorS<DString> opciones(int(lineas.size()), 4);
     for (size_t i = 1; i + 1 < lineas.size(); ++i) {
         const DString t(Texto_Entrada_Demo(lineas[i]).c_str());
         opciones.Inserta(&t);
     }
-    peticion_texto_ = respuesta.c_str();
-    SetPeticionPendiente(kPeticionDatosDemo, nullptr);
-    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoEDemoData(kTextoCaptionDemoData),
-                                 TextoH(kTextoPregunta), &opciones, -1, false, nullptr);
+    visor_.SetTextoPeticion(respuesta.c_str());
+    visor_.SetPeticionPendiente(TVisor_Orvandal_Comun::kPeticionDatosDemo, nullptr);
+    visor_.Callbacks().ask_radio.funcion(visor_.Callbacks().ask_radio.app, TextoEDemoData(kTextoCaptionDemoData),
+                                         TextoH(kTextoPregunta), &opciones, -1, false, nullptr);
 }
 
-bool TVisor_Orvandal_Comun::Respuesta_Datos_Demo(int resultado, int indice) {
-    const std::string respuesta = peticion_texto_.c_str();
-    SetPeticionPendiente(0, nullptr);
-    if (resultado != 1 || !Datos()) return false;
+bool TVisorEnLinea::Respuesta_Datos_Demo(int resultado, int indice) {
+    const std::string respuesta = visor_.TextoPeticion().c_str();
+    visor_.SetPeticionPendiente(0, nullptr);
+    if (resultado != 1 || !visor_.Datos()) return false;
     std::string tipo;
     if (Tipo_Elegido_Demo(respuesta, indice, tipo) != 0) {
         const std::string t = Texto_Error(kErrorDemoEleccion);
         RegistraComun((t + ">>>" + respuesta).c_str(), true);
-        Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(t.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
         return false;
     }
     DString error;
     const bool ok = Descarga_Datos_Demo(tipo, error);
-    if (!ok) Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
+    if (!ok) visor_.Datos()->MessageBox(error.c_str(), TextoEDemoData(kTextoCaptionDemoData), MENSAJE_ERROR);
     TCommandOrvandaladv recarga(COMANDA_RECARGAR_MAPAS);
-    Ejecuta_Comanda(recarga);
+    visor_.Ejecuta_Comanda(recarga);
     return ok;
 }
 
-bool TVisor_Orvandal_Comun::Descarga_Datos_Demo(const std::string& tipo, DString& error) {
+bool TVisorEnLinea::Descarga_Datos_Demo(const std::string& tipo, DString& error) {
     TDescargaFicheros d;
     d.tipo = tipo;
     return ServiciosFachada().Ejecuta_Proceso_Lento(Descarga_Ficheros, &d, error, TextoH(kTextoDescarga),

@@ -1,4 +1,4 @@
-// The viewer's element editing commands (viewer.h, "Element editing commands") and the reading of waypoints
+// The viewer's element editing commands (TVisorEdicion, element_editing.h) and the reading of waypoints
 // and routes from the receiver (viewer.h, "Device transfers"): each finds the loaded object the command's
 // element stands for, works through the data set and the element classes and ends with the data refresh.
 // User-interface thread.
@@ -19,6 +19,7 @@
 #include "tracks/track_collections.h"
 #include "tracks/track_segments.h"
 #include "tracks/tracks.h"
+#include "viewer/element_editing.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint.h"
@@ -168,179 +169,180 @@ TStringNomFitx Fichero_Nuevo(const char* nombre, const char* extension) {
 
 } // namespace
 
-TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Balizas(const char* nombre) {
-    if (!Datos()) return nullptr;
+TElementoGPS* TVisorEdicion::Nuevo_Fichero_Balizas(const char* nombre) {
+    if (!visor_.Datos()) return nullptr;
     const TStringNomFitx f = Fichero_Nuevo(nombre, kExtensionBalizas);
-    if (f.strlen() == 0 || !Confirma_Sobrescribir(f.nom_total())) return nullptr;
+    if (f.strlen() == 0 || !visor_.Confirma_Sobrescribir(f.nom_total())) return nullptr;
     auto lista = std::make_unique<TBalizas>(nullptr);
     lista->SetNombre(f);
     lista->PonFlag(TElementoGPS::kFlagNuevo, false);
     lista->PonFlag(TElementoGPS::kFlagModificado, true);
     DString error;
-    if (!Datos()->Anyade_Objeto(lista.get(), error)) return nullptr;
+    if (!visor_.Datos()->Anyade_Objeto(lista.get(), error)) return nullptr;
     TElementoGPS* nueva = lista.release();
-    SetObjetoSeleccionado(nueva, -1);
-    Actu_Rect_Datos(false, nueva, 0);
+    visor_.SetObjetoSeleccionado(nueva, -1);
+    visor_.Actu_Rect_Datos(false, nueva, 0);
     DString aviso(kTextoNuevasBalizas);
     IdiomaGPS().Sustituye_Id_Idioma(aviso);
-    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_MODAL_SISTEMA);
+    visor_.Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_MODAL_SISTEMA);
     return nueva;
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Rutas(const char* nombre) {
-    if (!Datos()) return nullptr;
+TElementoGPS* TVisorEdicion::Nuevo_Fichero_Rutas(const char* nombre) {
+    if (!visor_.Datos()) return nullptr;
     const TStringNomFitx f = Fichero_Nuevo(nombre, kExtensionRutas);
-    if (f.strlen() == 0 || !Confirma_Sobrescribir(f.nom_total())) return nullptr;
+    if (f.strlen() == 0 || !visor_.Confirma_Sobrescribir(f.nom_total())) return nullptr;
     auto ruta = std::make_unique<TRuta>();
     ruta->SetNombre(f);
     ruta->PonFlag(TElementoGPS::kFlagNuevo, false);
     ruta->PonFlag(TElementoGPS::kFlagGuardarAuto, true);
     ruta->PonFlag(TElementoGPS::kFlagModificado, true);
     DString error;
-    if (!Datos()->Anyade_Objeto(ruta.get(), error)) return nullptr;
+    if (!visor_.Datos()->Anyade_Objeto(ruta.get(), error)) return nullptr;
     TElementoGPS* nueva = ruta.release();
-    SetObjetoSeleccionado(nueva, -1);
-    Actu_Rect_Datos(false, nueva, 0);
+    visor_.SetObjetoSeleccionado(nueva, -1);
+    visor_.Actu_Rect_Datos(false, nueva, 0);
     return nueva;
 }
 
 // ---- Editing ----------------------------------------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::Desplaza_Elemento(TElementoGPS* elemento, int paso) {
-    if (!elemento || !Datos()) return false;
+bool TVisorEdicion::Desplaza_Elemento(TElementoGPS* elemento, int paso) {
+    if (!elemento || !visor_.Datos()) return false;
     TElementoGPS* padre = elemento->GetPadre();
     if (!padre || !padre->Desplaza_Orden_hijo(elemento, paso)) return false;
-    Actu_Rect_Datos(true, nullptr, 0);
+    visor_.Actu_Rect_Datos(true, nullptr, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones) {
-    if (!elemento || !Datos() || int(Config().TrackLegMode2) != 0) return false;
-    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
-    const int64_t punto = SubSeleccionado();
+bool TVisorEdicion::Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones) {
+    if (!elemento || !visor_.Datos() || int(Config().TrackLegMode2) != 0) return false;
+    auto* track = dynamic_cast<TTrack*>(visor_.Datos()->TrackOfElement(elemento));
+    const int64_t punto = visor_.SubSeleccionado();
     if (!track || punto < 0 || punto >= track->NumPuntos()) return false;
     if (!(opciones && std::strstr(opciones, kOpcionForzarElementEditing))) {
         DString pregunta(kTextoBorraTramo);
         IdiomaGPS().Sustituye_Id_Idioma(pregunta);
-        if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
+        if (visor_.Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
             RESPUESTA_SI)
             return false;
     }
     track->Borra_Tramo(int(punto));
-    Actu_Rect_Datos(false, track, 0);
+    visor_.Actu_Rect_Datos(false, track, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Divide_Tramo_Seleccion(TElementoGPS* elemento) {
-    if (!elemento || !Datos()) return false;
-    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
-    const int64_t punto = SubSeleccionado();
+bool TVisorEdicion::Divide_Tramo_Seleccion(TElementoGPS* elemento) {
+    if (!elemento || !visor_.Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(visor_.Datos()->TrackOfElement(elemento));
+    const int64_t punto = visor_.SubSeleccionado();
     if (!track || punto < 0 || punto >= track->NumPuntos() || !track->Pregunta_Firma_Editable(true)) return false;
     if (!track->Divide_Tramo(int(punto))) return false;
-    Actu_Rect_Datos(false, track, 0);
+    visor_.Actu_Rect_Datos(false, track, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Operacion_Track_A(TElementoGPS* elemento) {
-    if (!elemento || !Datos()) return false;
-    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+bool TVisorEdicion::Operacion_Track_A(TElementoGPS* elemento) {
+    if (!elemento || !visor_.Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(visor_.Datos()->TrackOfElement(elemento));
     if (!track || !track->Pregunta_Firma_Editable(true)) return false;
     const int antes = track->NumPuntos();
     {
         TRelojTierra ocupado(true);
         track->Recorta_Vuelo(false);
     }
-    Actu_Rect_Datos(false, track, 0);
-    Datos()->MessageBox(IdiomaGPS().vuelos[kTextoRecortado].c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
-                        MENSAJE_INFORMACION_SISTEMA);
+    visor_.Actu_Rect_Datos(false, track, 0);
+    visor_.Datos()->MessageBox(IdiomaGPS().vuelos[kTextoRecortado].c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
+                               MENSAJE_INFORMACION_SISTEMA);
     return track->NumPuntos() != antes;
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Track_Desde_Ruta(TElementoGPS* elemento) {
-    if (!elemento || !Datos()) return nullptr;
-    TElementoGPS* ruta = Datos()->RouteOfElement(elemento);
+TElementoGPS* TVisorEdicion::Track_Desde_Ruta(TElementoGPS* elemento) {
+    if (!elemento || !visor_.Datos()) return nullptr;
+    TElementoGPS* ruta = visor_.Datos()->RouteOfElement(elemento);
     if (!ruta) return nullptr;
     auto track = std::make_unique<TTrack>();
     DString nombre(kPrefijoTrackDeRuta);
     nombre << ruta->Nombre().nom_fitx_sinext().c_str() << "." << kExtensionTrack;
     track->SetNombre(TStringNomFitx(nombre.c_str()));
-    if (!Datos()->Convierte_Ruta_A_Track(ruta, track.get())) return nullptr;
+    if (!visor_.Datos()->Convierte_Ruta_A_Track(ruta, track.get())) return nullptr;
     DString error;
-    if (!Datos()->Anyade_Objeto(track.get(), error)) return nullptr;
+    if (!visor_.Datos()->Anyade_Objeto(track.get(), error)) return nullptr;
     TElementoGPS* nuevo = track.release();
-    Actu_Rect_Datos(false, nuevo, 0);
+    visor_.Actu_Rect_Datos(false, nuevo, 0);
     nuevo->PonFlag(TElementoGPS::kFlagModificado, true);
     nuevo->PonFlag(TElementoGPS::kFlagNuevo, true);
-    SetObjetoSeleccionado(nuevo, -1);
+    visor_.SetObjetoSeleccionado(nuevo, -1);
     return nuevo;
 }
 
-bool TVisor_Orvandal_Comun::Invierte_Track(TElementoGPS* elemento) {
-    if (!elemento || !Datos()) return false;
-    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+bool TVisorEdicion::Invierte_Track(TElementoGPS* elemento) {
+    if (!elemento || !visor_.Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(visor_.Datos()->TrackOfElement(elemento));
     if (!track) return false;
     track->Invierte();
-    Actu_Rect_Datos(false, track, 0);
+    visor_.Actu_Rect_Datos(false, track, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Vacia_Elemento(TElementoGPS* elemento) {
-    if (!elemento || !Datos()) return false;
+bool TVisorEdicion::Vacia_Elemento(TElementoGPS* elemento) {
+    if (!elemento || !visor_.Datos()) return false;
     DString pregunta(kTextoVacia);
     IdiomaGPS().Sustituye_Id_Idioma(pregunta);
-    if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
+    if (visor_.Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
         RESPUESTA_SI)
         return false;
     const TStringNomFitx nombre = elemento->Nombre();
     elemento->Vacia();
     elemento->SetNombre(nombre);
-    Actu_Rect_Datos(true, nullptr, 0);
+    visor_.Actu_Rect_Datos(true, nullptr, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Une_Tramo(TElementoGPS* segmento) {
+bool TVisorEdicion::Une_Tramo(TElementoGPS* segmento) {
     auto* tramo = dynamic_cast<TTramoTrack*>(segmento);
     if (tramo == nullptr || tramo->track == nullptr || tramo->primero <= 0) return false;
     // The join makes the track's segments anew: the segment element is gone after it.
     TTrack* track = tramo->track;
     if (track->Une_Tramo(tramo->primero) == 0) return false;
-    Actu_Rect_Datos(false, track, 0);
+    visor_.Actu_Rect_Datos(false, track, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Une_Tramo_Siguiente(TElementoGPS* segmento) {
+bool TVisorEdicion::Une_Tramo_Siguiente(TElementoGPS* segmento) {
     auto* tramo = dynamic_cast<TTramoTrack*>(segmento);
     if (tramo == nullptr || tramo->track == nullptr || tramo->ultimo < 0) return false;
     TTrack* track = tramo->track;
     // The next segment starts after this one's last point; the last segment has none.
     if (tramo->ultimo + 1 >= track->NumPuntos() || track->Une_Tramo(tramo->ultimo + 1) == 0) return false;
-    Actu_Rect_Datos(false, track, 0);
+    visor_.Actu_Rect_Datos(false, track, 0);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Rellena_Alturas(TElementoGPS* elemento, const char* opciones) {
-    if (elemento == nullptr || Datos() == nullptr || Datos()->TrackOfElement(elemento) == nullptr) return false;
+bool TVisorEdicion::Rellena_Alturas(TElementoGPS* elemento, const char* opciones) {
+    if (elemento == nullptr || visor_.Datos() == nullptr || visor_.Datos()->TrackOfElement(elemento) == nullptr)
+        return false;
     DString texto;
     bool ok = false;
     {
         TRelojTierra ocupado(true);
-        ok = Datos()->Alturas_Track_DEM(elemento, texto, true);
+        ok = visor_.Datos()->Alturas_Track_DEM(elemento, texto, true);
     }
-    Actu_Rect_Datos(false, elemento, 0);
+    visor_.Actu_Rect_Datos(false, elemento, 0);
     if (!(opciones != nullptr && std::strstr(opciones, kOpcionSilencio) != nullptr)) {
         IdiomaGPS().Sustituye_Id_Idioma(texto);
-        Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
-                            ok ? MENSAJE_INFORMACION_SISTEMA : MENSAJE_AVISO_SISTEMA);
+        visor_.Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(),
+                                   ok ? MENSAJE_INFORMACION_SISTEMA : MENSAJE_AVISO_SISTEMA);
     }
     return ok;
 }
 
-bool TVisor_Orvandal_Comun::Alturas_Balizas() {
-    if (Datos() == nullptr) return false;
-    TElementoGPS* lista = Datos()->GetBalizasActual();
+bool TVisorEdicion::Alturas_Balizas() {
+    if (visor_.Datos() == nullptr) return false;
+    TElementoGPS* lista = visor_.Datos()->GetBalizasActual();
     if (lista == nullptr) return false;
-    Datos()->Alturas_Balizas_DEM(lista);
-    Actu_Rect_Datos(false, lista, 0);
+    visor_.Datos()->Alturas_Balizas_DEM(lista);
+    visor_.Actu_Rect_Datos(false, lista, 0);
     return true;
 }
 
@@ -503,7 +505,7 @@ bool TVisor_Orvandal_Comun::OrdenadoPor(TElementoGPS* elemento, const char* text
     return DString(texto).atoi() == esperado;
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
+bool TVisorEdicion::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
     case COMANDA_UNIR_TRAMO_ANTERIOR:
     case COMANDA_UNIR_TRAMO_SIGUIENTE: {
@@ -531,41 +533,41 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         Operacion_Track_A(r.elemento);
         return true;
     case COMANDA_LIMPIAR_TRACK:
-        Operacion_Track_B(*this, r.elemento);
+        Operacion_Track_B(visor_, r.elemento);
         return true;
     case COMANDA_MARCAR_BALIZA:
     case COMANDA_MARCA_CON_SONIDO:
         // The new waypoint goes back in the record (none when nothing was made); the mark answers
         // whether it made one.
-        r.elemento = Nueva_Baliza_GPS(*this, r.argumento.c_str());
+        r.elemento = Nueva_Baliza_GPS(visor_, r.argumento.c_str());
         return r.comanda != COMANDA_MARCAR_BALIZA || r.elemento != nullptr;
     case COMANDA_ORDENAR_LISTA:
-        Ordena_Lista(*this, r.elemento, r.argumento.c_str());
+        Ordena_Lista(visor_, r.elemento, r.argumento.c_str());
         return true;
     case COMANDA_ABRIR_ADJUNTO:
-        Reproduce_Adjuntos_Seleccion(*this, r.argumento.c_str());
+        Reproduce_Adjuntos_Seleccion(visor_, r.argumento.c_str());
         return true;
     case COMANDA_SELECCIONAR_PUNTO_RUTA:
-        Selecciona_Punto_Ruta_Senyalado(*this, r.elemento);
+        Selecciona_Punto_Ruta_Senyalado(visor_, r.elemento);
         return true;
     case COMANDA_VACIAR_ELEMENTO:
         Vacia_Elemento(r.elemento);
         return true;
     case COMANDA_RECIBIR_TRACKS:
-        Recibe_Tracks_GPS();
+        visor_.Recibe_Tracks_GPS();
         return true;
     case COMANDA_RECIBIR_BALIZAS:
-        Recibe_Balizas_GPS();
+        visor_.Recibe_Balizas_GPS();
         return true;
     case COMANDA_RECIBIR_RUTAS:
-        Recibe_Rutas_GPS();
+        visor_.Recibe_Rutas_GPS();
         return true;
     case COMANDA_SUBIR_EN_LISTA:
     case COMANDA_BAJAR_EN_LISTA:
         if (r.comanda == COMANDA_SUBIR_EN_LISTA)
-            Sube_Elemento(r.elemento, r.argumento.c_str());
+            visor_.Sube_Elemento(r.elemento, r.argumento.c_str());
         else
-            Baja_Elemento(r.elemento, r.argumento.c_str());
+            visor_.Baja_Elemento(r.elemento, r.argumento.c_str());
         return true;
     case COMANDA_BORRAR_TRAMO:
         Borra_Tramo_Track(r.elemento, r.argumento.c_str());

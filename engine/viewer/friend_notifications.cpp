@@ -55,26 +55,26 @@ void TServiciosVisor::SetAmigosNotificacion(TAmigosNotificacion* amigos) {
     g_amigos = amigos;
 }
 
-void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
+void TVisorEnLinea::Notificacion_Amigo(const char* texto) {
     if (g_en_curso) return;
     TGuarda guarda;
     TNotificacionAmigo n;
     if (!Lee_Notificacion_Amigo(texto ? texto : "", n)) return;
-    if (!Datos()) return;
+    if (!visor_.Datos()) return;
     if (!g_amigos) {
-        Datos()->MessageBox(kSinAmigosNotificacion, "", MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(TServiciosVisor::kSinAmigosNotificacion, "", MENSAJE_ERROR);
         return;
     }
     // No friends list yet: the friends service prepares it without showing a page.
-    if (!Amigos() && servicio_amigos_) servicio_amigos_->ShowDataTree(0, kSinPagina);
-    if (!Amigos()) return;
+    if (!visor_.Amigos() && visor_.ServicioAmigos()) visor_.ServicioAmigos()->ShowDataTree(0, kSinPagina);
+    if (!visor_.Amigos()) return;
     TElementoGPS* amigo = g_amigos->BuscaAmigo(n.id);
     if (n.letra == 'B' && amigo) {
         g_amigos->Despierta();
         if (g_amigos->ChatAbierto(amigo)) return;
     }
     if (n.opcion == kOpcionPreguntar) {
-        const int r = Datos()->MessageBox(
+        const int r = visor_.Datos()->MessageBox(
             n.mensaje.c_str(), TextoEFriendNotifications(kTextoCaptionFriendNotifications), MENSAJE_ERROR_OK_CANCELAR);
         if (r != RESPUESTA_OK && r != RESPUESTA_SI) return;
     }
@@ -90,7 +90,7 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
             return;
         amigo = g_amigos->BuscaAmigo(n.id);
         if (!amigo) {
-            Datos()->MessageBox(("Friend id=" + std::to_string(n.id)).c_str(), kTituloSinAmigo, MENSAJE_SIMPLE);
+            visor_.Datos()->MessageBox(("Friend id=" + std::to_string(n.id)).c_str(), kTituloSinAmigo, MENSAJE_SIMPLE);
             return;
         }
     }
@@ -101,14 +101,14 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
         g_amigos->AbreChat(amigo);
         break;
     case 'C':
-        Zoom_To_Elemento_Ex(amigo, -1.0, 100.0, false);
+        visor_.Zoom_To_Elemento_Ex(amigo, -1.0, 100.0, false);
         break;
     case 'D':
     case 'E':
-        if (front_end_) {
+        if (visor_.FrontEnd()) {
             DString nombre;
             amigo->Nom__Elemento(nombre);
-            front_end_->ShowProperties(amigo, nombre.c_str());
+            visor_.FrontEnd()->ShowProperties(amigo, nombre.c_str());
         }
         break;
     default:

@@ -58,7 +58,7 @@ bool Descargando(TElementoGPS* remoto) {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::SetPausaEspera(TPausaEspera pausa) {
+void TVisorEnLinea::SetPausaEspera(TPausaEspera pausa) {
     g_pausa = pausa;
 }
 
@@ -78,75 +78,76 @@ TServiciosVisor::TLoginCuenta TServiciosVisor::LoginCuentaWeb() {
     return g_login;
 }
 
-void TVisor_Orvandal_Comun::Conecta_Servidor_Amigos(int tipo) {
+void TVisorEnLinea::Conecta_Servidor_Amigos(int tipo) {
     if (tipo != kTipoServidorAmigos && tipo != kTipoBroadcastOnlineRequests) {
         Config().GPRS_Sending_Enabled = true;
-        Repinta_Visor();
-        Actu_Checks();
+        visor_.Repinta_Visor();
+        visor_.Actu_Checks();
         return;
     }
-    if (!Datos()) return;
-    if (Datos()->Flota().FuenteActiva(kSlotServidor)) {
-        Datos()->Conmuta_Movil(0, false, nullptr, true, kSlotServidor);
+    if (!visor_.Datos()) return;
+    if (visor_.Datos()->Flota().FuenteActiva(kSlotServidor)) {
+        visor_.Datos()->Conmuta_Movil(0, false, nullptr, true, kSlotServidor);
         Config().GPRS_Sending_Enabled = false;
         if (tipo == kTipoServidorAmigos) {
-            if (TElementoGPS* amigos = Amigos()) {
+            if (TElementoGPS* amigos = visor_.Amigos()) {
                 amigos->Refresh();
-                Post_DatosModificados(amigos, EFlgaDatosModificados(2));
+                visor_.Post_DatosModificados(amigos, EFlgaDatosModificados(2));
             }
         }
-        Repinta_Visor();
+        visor_.Repinta_Visor();
         return;
     }
     TConfigPuerto* registro = Config().GetComPort(kSlotServidor);
     registro->nombre_protocolo = tipo == kTipoBroadcastOnlineRequests ? kNombreBroadcast : kNombreServidorAmigos;
     registro->puerto = TConfigPuerto::kPuertoInternet;
     Config().SaveComPorts();
-    Datos()->Conmuta_Movil(0, true, nullptr, false, kSlotServidor);
-    Repinta_Visor();
-    Actu_Checks();
+    visor_.Datos()->Conmuta_Movil(0, true, nullptr, false, kSlotServidor);
+    visor_.Repinta_Visor();
+    visor_.Actu_Checks();
 }
 
-bool TVisor_Orvandal_Comun::Login_Cuenta_Web(const char* opciones) {
+bool TVisorEnLinea::Login_Cuenta_Web(const char* opciones) {
     std::string o = opciones ? opciones : "";
     o += kMarcaFinOpciones;
     if (o.find(kUsuarioCancela) != std::string::npos) {
         login_cancelado_ = true;
-        Notifica(nullptr);
+        TVisor_Orvandal_Comun::Notifica(nullptr);
         return false;
     }
     login_cancelado_ = false;
     DString error;
     if (!g_login) {
-        ShowError(kErrorSinCuentaWeb);
+        visor_.ShowError(TVisor_Orvandal_Comun::kErrorSinCuentaWeb);
         return false;
     }
-    const bool ok = g_login(*this, o.c_str(), error);
+    const bool ok = g_login(visor_, o.c_str(), error);
     if (ok)
-        Notifica(nullptr);
+        TVisor_Orvandal_Comun::Notifica(nullptr);
     else if (!error.IsEmpty())
-        ShowError(error.c_str());
+        visor_.ShowError(error.c_str());
     return ok;
 }
 
-void TVisor_Orvandal_Comun::Mensaje_A_Amigo(TElementoGPS* elemento) {
+void TVisorEnLinea::Mensaje_A_Amigo(TElementoGPS* elemento) {
     TElementoGPS* amigo = elemento;
-    while (amigo && int(amigo->Tipo_Obj()) != kTipoAmigo)
+    while (amigo && int(amigo->Tipo_Obj()) != TVisor_Orvandal_Comun::kTipoAmigo)
         amigo = amigo->GetPadre();
     if (!amigo) return;
     std::string prompt;
-    if (elemento == Amigos()) {
+    if (elemento == visor_.Amigos()) {
         prompt = TextoHOnlineRequests(kTextoMensajeTodos);
     } else {
         DString nombre;
         amigo->Nom__Elemento(nombre);
         prompt = std::string(kPromptMensaje) + nombre.c_str();
     }
-    PideTexto(kPeticionMensajeAmigo, amigo, TextoEOnlineRequests(kTextoCaptionOnlineRequests), prompt.c_str(), "");
+    visor_.PideTexto(TVisor_Orvandal_Comun::kPeticionMensajeAmigo, amigo,
+                     TextoEOnlineRequests(kTextoCaptionOnlineRequests), prompt.c_str(), "");
 }
 
-bool TVisor_Orvandal_Comun::Espera_Datos_Remotos(TMonitorProc* monitor) {
-    TElementoGPS* remoto = Datos() ? Datos()->RemoteData() : nullptr;
+bool TVisorEnLinea::Espera_Datos_Remotos(TMonitorProc* monitor) {
+    TElementoGPS* remoto = visor_.Datos() ? visor_.Datos()->RemoteData() : nullptr;
     if (!remoto) return true;
     TMonitorProc::Start(monitor, kPasosEsperaRemota);
     for (int paso = 0; paso < kPasosEsperaRemota; ++paso) {
@@ -158,48 +159,48 @@ bool TVisor_Orvandal_Comun::Espera_Datos_Remotos(TMonitorProc* monitor) {
     return !Descargando(remoto);
 }
 
-bool TVisor_Orvandal_Comun::WaitForRemoteDataDownloaded() {
-    TElementoGPS* remoto = Datos() ? Datos()->RemoteData() : nullptr;
+bool TVisorEnLinea::WaitForRemoteDataDownloaded() {
+    TElementoGPS* remoto = visor_.Datos() ? visor_.Datos()->RemoteData() : nullptr;
     if (!remoto || !Descargando(remoto)) return true;
-    auto paso = [](void* visor, DString&, TMonitorProc* monitor) {
-        return static_cast<TVisor_Orvandal_Comun*>(visor)->Espera_Datos_Remotos(monitor);
+    auto paso = [](void* parte, DString&, TMonitorProc* monitor) {
+        return static_cast<TVisorEnLinea*>(parte)->Espera_Datos_Remotos(monitor);
     };
     DString error;
     return ServiciosFachada().Ejecuta_Proceso_Lento(paso, this, error, TextoHOnlineRequests(kTextoEsperaRemota),
                                                     TextoEOnlineRequests(kTextoCaptionOnlineRequests));
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {
+bool TVisorEnLinea::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {
     TElementoGPS* e = r.elemento;
     switch (r.comanda) {
     case COMANDA_ENVIAR_BALIZAS_GPS:
-        Envia_Balizas_GPS(e);
+        visor_.Envia_Balizas_GPS(e);
         return true;
     case COMANDA_ENVIAR_RUTA_GPS:
-        Envia_Ruta_GPS(e);
+        visor_.Envia_Ruta_GPS(e);
         return true;
     case COMANDA_ENVIAR_TRACK_GPS:
-        Envia_Track_GPS(e);
+        visor_.Envia_Track_GPS(e);
         return true;
     case COMANDA_CACHE_TESELAS_TRACK: {
         DString error;
-        if (!Cache_Mapas_Track(e, error) && !error.IsEmpty()) ShowError(error.c_str());
+        if (!Cache_Mapas_Track(e, error) && !error.IsEmpty()) visor_.ShowError(error.c_str());
         return true;
     }
     case COMANDA_TIEMPO_METEOROLOGICO: {
         TPuntoCoord centro;
-        if (GetCoordProximityCenter(centro) && centro.Rellenado())
+        if (visor_.GetCoordProximityCenter(centro) && centro.Rellenado())
             Tiempo_Punto(r.argumento.c_str(), centro.Latitud(), centro.Longitud());
         return true;
     }
     case COMANDA_MOSTRAR_EN_EXPLORADOR:
-        Abre_Ruta_Fichero_Elemento(e, r.argumento.c_str());
+        visor_.Abre_Ruta_Fichero_Elemento(e, r.argumento.c_str());
         return true;
     case COMANDA_CANALES_BROADCAST:
         Canales_Broadcast();
         return true;
     case COMANDA_ENVIAR_CORREO:
-        Envia_Fichero_Mail(e, r.argumento.c_str());
+        visor_.Envia_Fichero_Mail(e, r.argumento.c_str());
         return true;
     case COMANDA_CAMBIA_IDIOMA:
         Descarga_Fuente_Idioma(r.argumento.c_str());

@@ -1,11 +1,12 @@
-// The common viewer's held buttons and small map-view operations (viewer.h): the repetition of a command
-// while its button is held, the test whether an element sits at the view centre and the request for a
-// list page. User-interface thread.
+// The common viewer's held buttons (TRepeticionVisor, repeating_commands.h) and small map-view operations
+// (viewer.h): the repetition of a command while its button is held, the test whether an element sits at the
+// view centre and the request for a list page. User-interface thread.
 #include <cmath>
 
 #include "base/time_values.h"
 #include "geodesy/rect_coord.h"
 #include "viewer/map_view_context.h"
+#include "viewer/repeating_commands.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -23,13 +24,13 @@ constexpr int kModoListaVueltas = 2;
 
 } // namespace
 
-void TVisor_Orvandal_Comun::StartComandaRepetitiva(int comanda, int32_t dato) {
+void TRepeticionVisor::StartComandaRepetitiva(int comanda, int32_t dato) {
     const uint32_t ahora = GetTickCountAdv();
     if (comanda == -1) {
         if (repetida_.comanda != -1 && ahora - tick_pulsacion_ < kPulsacionCortaMs) {
             TCommandOrvandaladv una = repetida_;
             una.valor_numero = -1.0f;
-            Ejecuta_Comanda_Elemento(una);
+            visor_.Ejecuta_Comanda_Elemento(una);
         }
         repetida_.comanda = -1;
         return;
@@ -39,11 +40,11 @@ void TVisor_Orvandal_Comun::StartComandaRepetitiva(int comanda, int32_t dato) {
     repetida_.valor_numero = 0.0f;
     tick_pulsacion_ = ahora;
     tick_repeticion_ = ahora;
-    EnciendeCPU100();
-    Para_Animacion();
+    visor_.EnciendeCPU100();
+    visor_.Para_Animacion();
 }
 
-void TVisor_Orvandal_Comun::Repite_Comanda() {
+void TRepeticionVisor::Repite_Comanda() {
     if (repetida_.comanda == -1) return;
     const uint32_t ahora = GetTickCountAdv();
     const uint32_t transcurrido = ahora - tick_repeticion_;
@@ -51,11 +52,11 @@ void TVisor_Orvandal_Comun::Repite_Comanda() {
     TCommandOrvandaladv paso = repetida_;
     paso.valor_numero = float(transcurrido);
     if (paso.reservado != 0) {
-        continuacion_repetida.value2 = paso.comanda;
-        continuacion_repetida.value3 = intptr_t(transcurrido);
-        continuacion_repetida.Dispara(paso.reservado);
+        visor_.continuacion_repetida.value2 = paso.comanda;
+        visor_.continuacion_repetida.value3 = intptr_t(transcurrido);
+        visor_.continuacion_repetida.Dispara(paso.reservado);
     } else if (transcurrido > kRepeticionMinimaMs) {
-        Ejecuta_Comanda_Elemento(paso);
+        visor_.Ejecuta_Comanda_Elemento(paso);
     }
 }
 

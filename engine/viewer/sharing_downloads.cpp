@@ -76,7 +76,7 @@ const char* TextoHSharingDownloads(int n) {
 
 } // namespace
 
-bool TVisor_Orvandal_Comun::Show_File_Explorer(const char* ruta) {
+bool TVisorEnLinea::Show_File_Explorer(const char* ruta) {
     std::string r = ruta ? ruta : "";
     if (!r.empty() && r[0] == '"') {
         // "path" parameters: the parameters are split off.
@@ -101,16 +101,16 @@ bool TVisor_Orvandal_Comun::Show_File_Explorer(const char* ruta) {
     Warning_Orvandal(kWarningSinFichero, (kTextoSinFichero + r).c_str(), kTipoAviso);
     DString error;
     TFicheroZVK::ComposeStringError(&error, false, r.c_str());
-    ShowError(error.c_str());
+    visor_.ShowError(error.c_str());
     return false;
 }
 
-bool TVisor_Orvandal_Comun::Cache_Mapas_Track(TElementoGPS* elemento, DString& error) {
-    TElementoGPS* track = elemento && Datos() ? Datos()->TrackOfElement(elemento) : nullptr;
+bool TVisorEnLinea::Cache_Mapas_Track(TElementoGPS* elemento, DString& error) {
+    TElementoGPS* track = elemento && visor_.Datos() ? visor_.Datos()->TrackOfElement(elemento) : nullptr;
     if (!track && elemento && elemento->Tipo_Obj() == OBJ_TRACK) track = elemento;
     if (!track) return false;
     TVectorElementosGPS mapas(4, 4, false);
-    Mapas_En_Uso(mapas);
+    visor_.Mapas_En_Uso(mapas);
     if (mapas.Count() != 1) {
         error = TextoE(kTextoUnMapa);
         return false;
@@ -125,7 +125,7 @@ bool TVisor_Orvandal_Comun::Cache_Mapas_Track(TElementoGPS* elemento, DString& e
         TVisor_Orvandal_Comun* visor;
         TElementoGPS* mapa;
         TTrack* track;
-    } trabajo{this, mapas[0], t};
+    } trabajo{&visor_, mapas[0], t};
     auto paso = [](void* a, DString& e, TMonitorProc* monitor) -> bool {
         auto* w = static_cast<TTrabajo*>(a);
         const int n = w->track->NumPuntos();
@@ -147,7 +147,7 @@ bool TVisor_Orvandal_Comun::Cache_Mapas_Track(TElementoGPS* elemento, DString& e
     return ServiciosFachada().Ejecuta_Proceso_Lento(paso, &trabajo, error, titulo.c_str(), TextoE(kTextoCaptionSharingDownloads));
 }
 
-DString TVisor_Orvandal_Comun::Url_Tiempo_Punto(double latitud, double longitud) {
+DString TVisorEnLinea::Url_Tiempo_Punto(double latitud, double longitud) {
     TAjustesTiempo& a = AjustesTiempo();
     const DString esquema = a.esquema->d_str();
     char numeros[96];
@@ -166,12 +166,12 @@ TServiciosVisor::TLectorTiempo TServiciosVisor::LectorTiempo() {
     return g_lector_tiempo;
 }
 
-bool TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo(const std::string& respuesta) {
+bool TVisorEnLinea::Lee_Respuesta_Tiempo(const std::string& respuesta) {
     if (respuesta.find(kSinLugar) != std::string::npos) return false;
     return g_lector_tiempo != nullptr && g_lector_tiempo(respuesta);
 }
 
-bool TVisor_Orvandal_Comun::Tiempo_Punto(const char* /*argumento*/, double latitud, double longitud) {
+bool TVisorEnLinea::Tiempo_Punto(const char* /*argumento*/, double latitud, double longitud) {
     TPeticionHttpVisor p;
     p.url = Url_Tiempo_Punto(latitud, longitud).c_str();
     DString error;
@@ -185,8 +185,8 @@ bool TVisor_Orvandal_Comun::Tiempo_Punto(const char* /*argumento*/, double latit
     return Lee_Respuesta_Tiempo(std::string(p.respuesta.c_str(), n));
 }
 
-std::vector<int> TVisor_Orvandal_Comun::Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas,
-                                                              int t, int a) {
+std::vector<int> TVisorEnLinea::Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
+                                                      int a) {
     TConfig& c = Config();
     const bool forzado = t == 5;
     const DString alarma = c.AlarmWithoutAsk.d_str();
@@ -229,16 +229,17 @@ void TVisor_Orvandal_Comun::Cambia_Idioma_Visor(int idioma) {
     Config().num_idioma = idioma;
 }
 
-void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
-    if (!Datos()) return;
+void TVisorEnLinea::Descarga_Fuente_Idioma(const char* argumento) {
+    if (!visor_.Datos()) return;
     const int vuelta = std::atoi(argumento ? argumento : "0");
     const int elegido = Config().num_idioma;
     int n = vuelta == elegido ? 0 : vuelta;
     // The question is asked in a language the device can show.
     Config().num_idioma = n;
-    Cambia_Idioma_Visor(n);
-    const bool si = Datos()->MessageBox(TextoHSharingDownloads(kTextoPreguntaFuente),
-                                        TextoE(kTextoCaptionSharingDownloads), MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI;
+    visor_.Cambia_Idioma_Visor(n);
+    const bool si =
+        visor_.Datos()->MessageBox(TextoHSharingDownloads(kTextoPreguntaFuente), TextoE(kTextoCaptionSharingDownloads),
+                                   MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI;
     bool descargado = false;
     const char* fuente = TIdiomaDefGPS::ExtraFontsName(elegido);
     if (si && fuente && *fuente && std::strpbrk(fuente, "/\\") == nullptr) {
@@ -255,13 +256,13 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
     }
     if (descargado) {
         Config().num_idioma = elegido;
-        Cambia_Idioma_Visor(elegido);
+        visor_.Cambia_Idioma_Visor(elegido);
     } else if (elegido == vuelta) {
         Config().num_idioma = 0;
-        Datos()->MessageBox(TextoHSharingDownloads(kTextoSinFuenteIdioma), TextoE(kTextoCaptionSharingDownloads),
-                            MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(TextoHSharingDownloads(kTextoSinFuenteIdioma), TextoE(kTextoCaptionSharingDownloads),
+                                   MENSAJE_ERROR);
     } else if (si) {
-        Datos()->MessageBox(TextoHSharingDownloads(kTextoFuenteNoDescargada), TextoE(kTextoCaptionSharingDownloads),
-                            MENSAJE_ERROR);
+        visor_.Datos()->MessageBox(TextoHSharingDownloads(kTextoFuenteNoDescargada),
+                                   TextoE(kTextoCaptionSharingDownloads), MENSAJE_ERROR);
     }
 }

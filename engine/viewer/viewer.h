@@ -1,18 +1,25 @@
 // TVisor_Orvandal_Comun: the map viewer core, the viewer object itself (the root of the shown
 // element trees, its selection and pending-request words, deferred errors) and the part of it that runs
-// commands on elements without a map view: the friends commands on appointments and shared expenses, the
-// image picker, and the switch of a map's tile display. The engine facade makes the one viewer (the
-// device viewer, device_viewer.h) and passes it the commands of menus and pages.
+// commands on elements without a map view, such as the switch of a map's tile display. The engine facade
+// makes the one viewer (the device viewer, device_viewer.h) and passes it the commands of menus and pages.
+//
+// Parts: families that own their state live in classes of their own, each made by the viewer with a
+// reference to it, with a header that says what it owns: the online services and friends (TVisorEnLinea,
+// viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
+// (TRepeticionVisor, repeating_commands.h) and element editing (TVisorEdicion, element_editing.h). The
+// viewer keeps the names its callers use as one-line forwarders; a part asks the viewer for anything
+// shared, so the device viewer's overrides answer. docs/architecture.md lists who calls each part.
 //
 // Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
 // class below that declares a family names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
-//     marks, visibility, enabled state), general_commands.cpp (map, list, setting and account commands),
+//     marks, visibility, enabled state: the command state part, TEstadoComandasVisor in
+//     viewer_command_state.h), general_commands.cpp (map, list, setting and account commands),
 //     service_commands.cpp (transfers, sharing, online services), training_commands.cpp (trip counters,
 //     training, the live track's segments), transfer_commands.cpp (attachments, element files, publishing),
 //     routing_commands.cpp (route options, programming-interface codes, the 3D view), repeating_commands.cpp
-//     (held buttons).
+//     (held buttons: the held-button part, TRepeticionVisor in repeating_commands.h).
 //   Questions and answers: text_input.cpp (text requests, the common answer handler), element_closing.cpp
 //     (small questions, closing elements, popup menus), ask_to_save.cpp (setting writes, close lists,
 //     ask-to-save answers).
@@ -28,10 +35,14 @@
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
 //     device_transfer.cpp (transfers with the receiver of slot 0).
-//   Element editing: element_editing.cpp, route_from_point.cpp.
-//   Online services and friends: viewer_friends.cpp (appointments, expenses, the image picker),
+//   Element editing: a part of its own, TVisorEdicion (element_editing.h: element_editing.cpp, whose reading of
+//     the receiver's waypoints, routes and tracks and list order test stay the viewer's, and
+//     route_from_point.cpp); the viewer keeps its methods' names as one-line forwarders.
+//   Online services and friends: a part of its own, TVisorEnLinea (viewer_online.h: viewer_friends.cpp,
 //     online_requests.cpp, sharing_downloads.cpp, broadcast_channels.cpp, demo_data.cpp,
-//     friend_notifications.cpp, navsim_services.cpp (race results and messages).
+//     friend_notifications.cpp), which owns its state (the awaited property-page answer, the cancelled
+//     login); the viewer keeps its methods' names as one-line forwarders. navsim_services.cpp (race results,
+//     messages and small services of the navigation).
 // What the viewer asks of the folders above it (its hooks, the front end, the friends service) is declared in
 // viewer_services.h.
 #pragma once
@@ -56,8 +67,12 @@
 #include "model/elements/element_root.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/file_types_table.h"
+#include "viewer/element_editing.h"
+#include "viewer/repeating_commands.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
+#include "viewer/viewer_command_state.h"
+#include "viewer/viewer_online.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 
@@ -138,9 +153,12 @@ public:
     // table goes to Ejecuta_Comanda. User-interface thread.
     virtual bool Ejecuta_Comanda_Elemento(TCommandOrvandaladv& comanda);
     // A command item's check mark (kind 0 none, 1 the value, 2 an argument missing), visibility and
-    // enabled state: the target's own answer, else the viewer's rules. User-interface thread.
+    // enabled state: the target's own answer, else the viewer's rules (the command state part,
+    // viewer_command_state.h). User-interface thread.
     virtual bool GetCommandState(const TCommandOrvandaladv& comanda, int& tipo, int& valor, bool& visible,
-                                 bool& habilitado);
+                                 bool& habilitado) {
+        return estado_comandas_.GetCommandState(comanda, tipo, valor, visible, habilitado);
+    }
     // The handler groups of the command tables that other parts of the viewer own. Each answers whether
     // it acted (the commands 205, 214 and 249 return it); until a part fills its group the command is
     // logged as not available and answers false.
@@ -280,31 +298,29 @@ public:
     // Deferred errors waiting for the user-interface thread.
     int ErroresDiferidosPendientes() const;
 
-    // ---- Friends: appointments, expenses and pictures (viewer_friends.cpp) ----
-    // Sends a message to the friend (to the service without one); an empty text with a friend sends
-    // nothing. The new message, selected; null (the error shown) on failure.
+    // ---- Online services and friends (the online part, viewer_online.h) ----
+    // The part that talks to the friends service and the web hosts. The methods below forward to it: the
+    // command tables, the pages' answers, the online folder and the program call them on the viewer.
+    TVisorEnLinea& EnLinea() { return en_linea_; }
+    const TVisorEnLinea& EnLinea() const { return en_linea_; }
+    // Friends: appointments, expenses and pictures (viewer_friends.cpp).
     TElementoGPS* Friends_SendMessage(TElementoGPS* amigo, const char* texto, int tipo, const char* fichero,
-                                      TElementoGPS* existente, const char* parametros);
-    // Commands 3210 and 3225: the appointment or expense form for the element's friend.
-    void Click_Command_Friends_Send_Cita(TElementoGPS* elemento, int tipo);
-    // Command 3231: the expense form prefilled from a received expense message.
-    void Click_Command_Friends_ModifyGasto(TElementoGPS* elemento);
-    // The form was accepted: compose and send. False keeps the page open (the error was shown).
-    bool Click_Command_Friends_Send_Cita_paso2();
-    // Command 3226: the friend's list of expenses.
-    void Click_Command_Friends_Gastos(TElementoGPS* elemento);
-    // The end of a property page left open: accepted or not. False when the page must stay open.
-    bool Respuesta_Propiedades(bool aceptada);
-    int RespuestaEsperada() const { return respuesta_esperada_; }
-
-    // The image picker: kind 2 asks the application's file dialog and hands the file to EndImagePicker;
-    // any other kind names the next free "foto%d.jpg" of the first data folder for the camera.
-    virtual void PideFoto(int tipo, TElementoGPS* elemento);
-    // The picked image goes to the target (the selected element when null): a new attachment of an
-    // attachment manager, the user's own picture, or the expense photo.
-    void EndImagePicker(const char* fichero, TElementoGPS* elemento);
-    // The image picker's remembered file name (process-wide, empty at start).
-    static TStringNomFitx& FicheroImagen();
+                                      TElementoGPS* existente, const char* parametros) {
+        return en_linea_.Friends_SendMessage(amigo, texto, tipo, fichero, existente, parametros);
+    }
+    void Click_Command_Friends_Send_Cita(TElementoGPS* elemento, int tipo) {
+        en_linea_.Click_Command_Friends_Send_Cita(elemento, tipo);
+    }
+    void Click_Command_Friends_ModifyGasto(TElementoGPS* elemento) {
+        en_linea_.Click_Command_Friends_ModifyGasto(elemento);
+    }
+    void Click_Command_Friends_Gastos(TElementoGPS* elemento) { en_linea_.Click_Command_Friends_Gastos(elemento); }
+    bool Respuesta_Propiedades(bool aceptada) { return en_linea_.Respuesta_Propiedades(aceptada); }
+    int RespuestaEsperada() const { return en_linea_.RespuestaEsperada(); }
+    // The image picker (TVisorEnLinea::PideFoto); a viewer may ask otherwise.
+    virtual void PideFoto(int tipo, TElementoGPS* elemento) { en_linea_.PideFoto(tipo, elemento); }
+    void EndImagePicker(const char* fichero, TElementoGPS* elemento) { en_linea_.EndImagePicker(fichero, elemento); }
+    static TStringNomFitx& FicheroImagen() { return TVisorEnLinea::FicheroImagen(); }
 
     // ---- User profiles (user_profiles.cpp) ----
     TPerfilesUsuario& Perfiles() { return *perfiles_; }
@@ -1118,155 +1134,102 @@ public:
     // modified; the live reading is paused meanwhile when it ran. False when nothing was received.
     bool Recibe_Tracks_GPS();
 
-    // ---- Element editing commands (element_editing.cpp) ----
-    // A new waypoint ("wpt") or route ("rte") file of the name in the first data folder, after
-    // Confirma_Sobrescribir; it joins its collection marked modified and is selected (the waypoint file
-    // is told with text H329). Null when refused, without a data folder or an empty name.
-    TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre);
-    TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre);
-
-    // ---- A new route from the tapped point (route_from_point.cpp) ----
+    // ---- Element editing (the editing part, element_editing.h) ----
+    // The command tables, the text answers, the device viewer's dispatch and the tests call these.
+    TVisorEdicion& Edicion() { return edicion_; }
+    TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre) { return edicion_.Nuevo_Fichero_Balizas(nombre); }
+    TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre) { return edicion_.Nuevo_Fichero_Rutas(nombre); }
     // The pending request kind of the new route's name (text).
     static constexpr int kPeticionRutaDesdePunto = 53;
-    // A new route whose first point lies under the last tapped point: a copy of the element when it is a
-    // waypoint of a loaded waypoint list, else a new waypoint there ("r" and a free number) at the
-    // elevation models' altitude. With a name the route is the file "<name>.rte" of the first data folder,
-    // saved automatically; replacing an existing file needs the user's yes (Confirma_Sobrescribir). The
-    // route joins the data set's route files and is opened for point editing. Null when the file is
-    // refused, the name holds a folder part ("/", "\\", "." or "..": refused with a message) or no ground
-    // lies under the tapped point: nothing is made then.
-    TElementoGPS* Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, const char* nombre);
-    // Command 868: with directo, the route at once (no name); else the user is asked for its name
-    // (caption E256, prompt E1), pending request 53 with the element. Whether a route was made or asked.
-    bool Pide_Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, bool directo);
-    // Point editing of an element: its loaded route (with its last point as sub-index), else the element
-    // when it is a loaded waypoint list, else its nearest waypoint-list ancestor (sub-index -1); it is
-    // selected, the map window state becomes point editing and the view repaints. False with none.
-    bool Edita_Puntos_Elemento(TElementoGPS* elemento);
-    // The commands of the editing group this viewer carries out; false for any other.
-    bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda);
-    // Commands 2601 and 2602: the element moves one place up (-1) or down (+1) in its parent; the data is
-    // refreshed with a fit when it moved. Whether it moved.
-    bool Desplaza_Elemento(TElementoGPS* elemento, int paso);
-    // Command 769: deletes the segment of the element's track holding the selected point, after text I215
-    // asks (not with "/force=1"); nothing while "Tracks"/"TrackLegMode2" is not 0. Whether it deleted.
-    bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones);
-    // Command 768: splits the element's track after the selected point (not when its signature forbids
-    // editing); command 2215: reverses the track. Whether the track changed.
-    bool Divide_Tramo_Seleccion(TElementoGPS* elemento);
-    bool Invierte_Track(TElementoGPS* elemento);
-    // Command 2206: the element's track drops the points where it stood still at its start and its end (a
-    // flight's take-off and landing), then text I120 tells it. Nothing when its signature forbids editing.
-    bool Operacion_Track_A(TElementoGPS* elemento);
-    // A new track of the track files from the element's route, named "Track from <route>.trk", without a
-    // file yet, modified and selected; none when the element stands for no route.
-    TElementoGPS* Track_Desde_Ruta(TElementoGPS* elemento);
-    // Command 2621: after text H545 is answered yes, the element is emptied keeping its file name.
-    bool Vacia_Elemento(TElementoGPS* elemento);
-    // Commands 795 and 796: the element's track segment is joined with the previous one, or the next one
-    // with it. Whether the segments changed.
-    bool Une_Tramo(TElementoGPS* segmento);
-    bool Une_Tramo_Siguiente(TElementoGPS* segmento);
-    // Commands 2202 and 2624: the altitudes of the element's track from the relief layers; the result is
-    // told ({I117} or {H1191}) unless the options hold "/silent". Whether one altitude was set.
-    bool Rellena_Alturas(TElementoGPS* elemento, const char* opciones);
-    // Command 412: the waypoints of the current waypoint file take the relief's altitude where it has one.
-    bool Alturas_Balizas();
+    TElementoGPS* Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, const char* nombre) {
+        return edicion_.Nueva_Ruta_Desde_Punto(elemento, nombre);
+    }
+    bool Pide_Nueva_Ruta_Desde_Punto(TElementoGPS* elemento, bool directo) {
+        return edicion_.Pide_Nueva_Ruta_Desde_Punto(elemento, directo);
+    }
+    bool Edita_Puntos_Elemento(TElementoGPS* elemento) { return edicion_.Edita_Puntos_Elemento(elemento); }
+    bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda) { return edicion_.Ejecuta_Comanda_Edicion(comanda); }
+    bool Desplaza_Elemento(TElementoGPS* elemento, int paso) { return edicion_.Desplaza_Elemento(elemento, paso); }
+    bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones) {
+        return edicion_.Borra_Tramo_Track(elemento, opciones);
+    }
+    bool Divide_Tramo_Seleccion(TElementoGPS* elemento) { return edicion_.Divide_Tramo_Seleccion(elemento); }
+    bool Operacion_Track_A(TElementoGPS* elemento) { return edicion_.Operacion_Track_A(elemento); }
+    TElementoGPS* Track_Desde_Ruta(TElementoGPS* elemento) { return edicion_.Track_Desde_Ruta(elemento); }
+    bool Une_Tramo(TElementoGPS* segmento) { return edicion_.Une_Tramo(segmento); }
+    bool Une_Tramo_Siguiente(TElementoGPS* segmento) { return edicion_.Une_Tramo_Siguiente(segmento); }
+    bool Rellena_Alturas(TElementoGPS* elemento, const char* opciones) {
+        return edicion_.Rellena_Alturas(elemento, opciones);
+    }
 
-    // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
-    // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http
-    // address is opened with the desktop's opener; any other path is told to the user with warning
-    // 33001. False when nothing was opened.
-    bool Show_File_Explorer(const char* ruta);
-    // Command 153: caches the remote map tiles along a track, as a slow process. False with the error text.
-    bool Cache_Mapas_Track(TElementoGPS* elemento, DString& error);
+    // ---- Sharing, downloads, online requests, broadcast channels, demonstration data and friend
+    // notifications: forwarded to the online part (viewer_online.h) ----
+    bool Show_File_Explorer(const char* ruta) { return en_linea_.Show_File_Explorer(ruta); }
+    bool Cache_Mapas_Track(TElementoGPS* elemento, DString& error) {
+        return en_linea_.Cache_Mapas_Track(elemento, error);
+    }
+    bool Tiempo_Punto(const char* argumento, double latitud, double longitud) {
+        return en_linea_.Tiempo_Punto(argumento, latitud, longitud);
+    }
+    static bool Lee_Respuesta_Tiempo(const std::string& respuesta) {
+        return TVisorEnLinea::Lee_Respuesta_Tiempo(respuesta);
+    }
+    static DString Url_Tiempo_Punto(double latitud, double longitud) {
+        return TVisorEnLinea::Url_Tiempo_Punto(latitud, longitud);
+    }
+    static std::vector<int> Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
+                                                  int a) {
+        return TVisorEnLinea::Entradas_A_Reproducir(entradas, t, a);
+    }
+    void Descarga_Fuente_Idioma(const char* argumento) { en_linea_.Descarga_Fuente_Idioma(argumento); }
+    // The online commands (TVisorEnLinea::Ejecuta_Comanda_Online).
+    virtual bool Ejecuta_Comanda_Online(TCommandOrvandaladv& comanda) {
+        return en_linea_.Ejecuta_Comanda_Online(comanda);
+    }
+    // The friends position server and the broadcast (TVisorEnLinea::Conecta_Servidor_Amigos); a viewer may
+    // connect otherwise.
+    virtual void Conecta_Servidor_Amigos(int tipo) { en_linea_.Conecta_Servidor_Amigos(tipo); }
+    bool Login_Cuenta_Web(const char* opciones) { return en_linea_.Login_Cuenta_Web(opciones); }
+    bool LoginCancelado() const { return en_linea_.LoginCancelado(); }
+    void Mensaje_A_Amigo(TElementoGPS* elemento) { en_linea_.Mensaje_A_Amigo(elemento); }
+    static constexpr int kPeticionMensajeAmigo = 60;
+    // The friends service's kind of a plain text message.
+    static constexpr int kMensajeTexto = 1;
+    bool WaitForRemoteDataDownloaded() { return en_linea_.WaitForRemoteDataDownloaded(); }
+    bool Espera_Datos_Remotos(TMonitorProc* monitor) { return en_linea_.Espera_Datos_Remotos(monitor); }
+    static constexpr int kPasosEsperaRemota = TVisorEnLinea::kPasosEsperaRemota;
+    using TPausaEspera = TVisorEnLinea::TPausaEspera;
+    static void SetPausaEspera(TPausaEspera pausa) { TVisorEnLinea::SetPausaEspera(pausa); }
+    static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
+    void Canales_Broadcast() { en_linea_.Canales_Broadcast(); }
+    static constexpr int kPeticionCanal = 48;
+    static constexpr int kPeticionClaveCanal = 27;
+    void Respuesta_Canal(int resultado, int indice) { en_linea_.Respuesta_Canal(resultado, indice); }
+    void Respuesta_Clave_Canal(int resultado, const char* clave) { en_linea_.Respuesta_Clave_Canal(resultado, clave); }
+    using TRelojCanales = TVisorEnLinea::TRelojCanales;
+    static void SetRelojCanales(TRelojCanales reloj) { TVisorEnLinea::SetRelojCanales(reloj); }
+    void Lista_Datos_Demo() { en_linea_.Lista_Datos_Demo(); }
+    static constexpr int kPeticionDatosDemo = 49;
+    bool Respuesta_Datos_Demo(int resultado, int indice) { return en_linea_.Respuesta_Datos_Demo(resultado, indice); }
+    bool Descarga_Datos_Demo(const std::string& tipo, DString& error) {
+        return en_linea_.Descarga_Datos_Demo(tipo, error);
+    }
+    void Notificacion_Amigo(const char* texto) { en_linea_.Notificacion_Amigo(texto); }
     // The maps in use at the view (the map view fills it; none here).
     virtual void Mapas_En_Uso(TVectorElementosGPS& /*mapas*/) const {}
     // Caches the remote tiles of a map around a point at a level (the map view fills it; nothing here).
     virtual void Cachea_Tiles_Punto(TElementoGPS* /*mapa*/, const TPuntoCoord& /*punto*/, int /*nivel*/) {}
-    // Command 174: the weather observation at the point (downloaded as a slow process; the values are
-    // read and dropped). False when nothing was read.
-    bool Tiempo_Punto(const char* argumento, double latitud, double longitud);
-    // The weather answer: false for one that names no place ("querynotfound") or is no JSON object
-    // with "current_observation". The reader is the online services' (SetLectorTiempo).
-    static bool Lee_Respuesta_Tiempo(const std::string& respuesta);
-    // The weather request's address for the point (the key and host are settings).
-    static DString Url_Tiempo_Punto(double latitud, double longitud);
-    // Entries of an attachment container to play: a = -3 only the alarm sound, -4 all but it, -2 sounds only
-    // when t is 5. Each entry is (kind, file name); the indexes of the entries that play, in order.
-    static std::vector<int> Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
-                                                  int a);
-
-    // Command 1517: the language to return to is the argument; asks (in that language) whether to download
-    // the chosen language's extra font, downloads it into "dir_fonts_extended2" and switches to the chosen
-    // language when it came.
-    void Descarga_Fuente_Idioma(const char* argumento);
     // Switches the viewer's language (the device viewer reloads the texts; here only the setting changes).
     virtual void Cambia_Idioma_Visor(int idioma);
 
-    // ---- Online requests (online_requests.cpp) ----
-    // The commands of the transfers, sharing, downloads, broadcast channels and friend notifications; false
-    // for any other number.
-    virtual bool Ejecuta_Comanda_Online(TCommandOrvandaladv& comanda);
-    // Kind 1 the friends position server, 2 the position broadcast: started on source slot 2, or stopped
-    // when that source runs. Any other kind sets "GPRS_Sending_Enabled".
-    virtual void Conecta_Servidor_Amigos(int tipo);
-    // The web account login: "/userCancelled" in the options sends nothing and answers false.
-    bool Login_Cuenta_Web(const char* opciones);
-    bool LoginCancelado() const { return login_cancelado_; }
-    // Asks for a text to send to the friend of the element (or of its parents); nothing without one.
-    void Mensaje_A_Amigo(TElementoGPS* elemento);
-    static constexpr int kPeticionMensajeAmigo = 60;
-    // The friends service's kind of a plain text message.
-    static constexpr int kMensajeTexto = 1;
-    // The wait for remote data still downloading, as a slow process: at most kPasosEsperaRemota steps of one
-    // second. True when the download ended.
-    bool WaitForRemoteDataDownloaded();
-    bool Espera_Datos_Remotos(TMonitorProc* monitor);
-    static constexpr int kPasosEsperaRemota = 600;
-    // Tests: the pause between two checks of the wait (null: a real sleep of the step).
-    using TPausaEspera = void (*)(int ms);
-    static void SetPausaEspera(TPausaEspera pausa);
-    static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
-
-    // ---- Broadcast channels, demonstration data and friend notifications (broadcast_channels.cpp,
-    // demo_data.cpp, friend_notifications.cpp) ----
-    // Command 258: stops a running broadcast, else downloads the channel list and asks for a channel
-    // (pending kind 48).
-    void Canales_Broadcast();
-    static constexpr int kPeticionCanal = 48;
-    static constexpr int kPeticionClaveCanal = 27;
-    // The answers of the channel choice (kind 48) and the private channel's password (kind 27).
-    void Respuesta_Canal(int resultado, int indice);
-    void Respuesta_Clave_Canal(int resultado, const char* clave);
-    // Starts broadcasting on the channel (an empty id clears the channel).
-    void Inicia_Broadcast(const char* canal);
-    // The device's UTC time for the channel list's clock check (tests replace it).
-    using TRelojCanales = int64_t (*)();
-    static void SetRelojCanales(TRelojCanales reloj);
-    // Downloads the demonstration data list and asks for a kind (pending kind 49).
-    void Lista_Datos_Demo();
-    static constexpr int kPeticionDatosDemo = 49;
-    // The answer of the kind choice: downloads its files. False with the error shown.
-    bool Respuesta_Datos_Demo(int resultado, int indice);
-    // Downloads the files of a kind into the data folders; false with the error text (tests call it alone).
-    bool Descarga_Datos_Demo(const std::string& tipo, DString& error);
-    // A friend notification (command 3221 and the start-up's automatic opening); see friend_notifications.cpp.
-    void Notificacion_Amigo(const char* texto);
-
-    // ---- Held buttons and small map-view operations (repeating_commands.cpp) ----
-    // A button of a repeating command was pressed (comanda) or released (-1). Pressing stores the command
-    // with the data word, switches the full-processor mode on and stops any animation; the timed view step
-    // then repeats it (Repite_Comanda). Releasing within kPulsacionCortaMs of the press runs the command once
-    // with the number -1.0; the repetition stops in every case.
-    void StartComandaRepetitiva(int comanda, int32_t dato);
-    static constexpr uint32_t kPulsacionCortaMs = 100;
-    // One repetition: the record's number is the milliseconds since the last one. With a data word the
-    // record goes to continuacion_repetida (Dispara with the data word; value2 the command, value3 the
-    // milliseconds) instead of running the command, which runs only when more than 1 ms passed.
-    void Repite_Comanda();
-    // The command that repeats (-1 when none).
-    int ComandaRepetida() const { return repetida_.comanda; }
+    // ---- Held buttons (the held-button part, repeating_commands.h) and small map-view operations
+    // (repeating_commands.cpp) ----
+    // The program's buttons press and release, the device viewer's timed view step repeats.
+    void StartComandaRepetitiva(int comanda, int32_t dato) { repeticion_.StartComandaRepetitiva(comanda, dato); }
+    static constexpr uint32_t kPulsacionCortaMs = TRepeticionVisor::kPulsacionCortaMs;
+    void Repite_Comanda() { repeticion_.Repite_Comanda(); }
+    int ComandaRepetida() const { return repeticion_.ComandaRepetida(); }
+    // What a repetition with a data word fires (set by the program).
     TFuncEvent continuacion_repetida;
     // Whether the element's centre lies away from the view's camera target: more than 1 px (squared
     // screen distance above 2). False without a map view, an extent or a plausible target.
@@ -1726,18 +1689,17 @@ public:
     // The screen point of the last pointer-down.
     const TPointIG& PuntoPulsado() const { return punto_pulsado_; }
 
-protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
     // The friends list of the data set; null without one.
     TElementoGPS* Amigos() const;
+    // The front end and the friends service the viewer was given (null until then).
+    TFrontEndVisor* FrontEnd() const { return front_end_; }
+    TServicioAmigosVisor* ServicioAmigos() const { return servicio_amigos_; }
 
 private:
     // The deferred call of ShowError_Diferido, on the user-interface thread.
     void Muestra_Error_Diferido(void*);
-
-    // Prepares the form and opens its page (commands 3210, 3225, 3231).
-    void Abre_Cita(TElementoGPS* amigo, TElementoGPS* mensaje, int tipo, const char* titulo);
 
     TDatos_Orvandal* datos_;                          // not owned; may be null
     TFrontEndVisor* front_end_ = nullptr;             // not owned
@@ -1753,14 +1715,12 @@ private:
 
     // The element being edited (not owned).
     TElementoGPS* elemento_navegacion_ = nullptr;
-    int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
     // Command execution state (viewer_commands.cpp).
     bool benchmark_pintado_ = false;
     bool redibujado_ = false;
     int estado_win_mapa_ = 0;
     DString error_comanda_;
-    TItemComanda item_estado_; // the record as the target's state operation takes it, reused
     TCallbacksVisorComun callbacks_;
     std::unique_ptr<TPerfilesUsuario> perfiles_;
     // Deferred errors: queued by any thread, taken by the user-interface thread.
@@ -1821,12 +1781,13 @@ private:
     bool Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza);
     // Writes the waypoints to the mirror file, or deletes it for none.
     void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
-    // Online requests (online_requests.cpp).
-    bool login_cancelado_ = false;
-    // The held button's command (repeating_commands.cpp): the record, the press and the last step's ticks.
-    TCommandOrvandaladv repetida_;
-    uint32_t tick_pulsacion_ = 0;
-    uint32_t tick_repeticion_ = 0;
+    // The online services and friends (viewer_online.h).
+    TVisorEnLinea en_linea_{*this};
+    // The command state (viewer_command_state.h) and the held buttons (repeating_commands.h).
+    TEstadoComandasVisor estado_comandas_{*this};
+    TRepeticionVisor repeticion_{*this};
+    // Element editing (element_editing.h).
+    TVisorEdicion edicion_{*this};
 
 public:
     // ---- 3D view and the drawing of tracks and routes (view3d_paint.cpp) ----

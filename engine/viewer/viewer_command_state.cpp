@@ -1,7 +1,8 @@
-// The common viewer's command state (GetCommandState, viewer.h): the check mark, visibility and enabled
-// state of a command item, from its target's own answer or the rules below, read fresh on every call
-// from the settings, the view and the data. Runs once per shown item: the rules read settings by section
-// and key into one reused text and allocate nothing for commands whose rule has no argument.
+// The common viewer's command state (TEstadoComandasVisor, viewer_command_state.h): the check mark,
+// visibility and enabled state of a command item, from its target's own answer or the rules below, read
+// fresh on every call from the settings, the view and the data. Runs once per shown item: the rules read
+// settings by section and key into one reused text and allocate nothing for commands whose rule has no
+// argument.
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "settings/config.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_command_state.h"
 
 namespace {
 
@@ -100,14 +102,14 @@ bool TVisor_Orvandal_Comun::Protocolo_Principal_Puede(int32_t /*comanda*/, bool&
     return true;
 }
 
-bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& tipo, int& valor, bool& visible,
-                                            bool& habilitado) {
+bool TEstadoComandasVisor::GetCommandState(const TCommandOrvandaladv& r, int& tipo, int& valor, bool& visible,
+                                           bool& habilitado) {
     visible = true;
     habilitado = true;
     tipo = 0;
     valor = 0;
-    const bool lista = VistaPreparada();
-    TElementoGPS* objetivo = r.elemento ? r.elemento : seleccionado_;
+    const bool lista = visor_.VistaPreparada();
+    TElementoGPS* objetivo = r.elemento ? r.elemento : visor_.ObjetoSeleccionado();
     const bool libre = !objetivo || (objetivo->Flags() & kFlagBloqueado) == 0;
     if (objetivo) {
         item_estado_.command = r.comanda;
@@ -119,7 +121,7 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         if (m.comanda != c) continue;
         const int v = Numero(m.seccion, m.clave);
         Marca(tipo, valor, m.igual < 0 ? v != 0 : v == m.igual);
-        if (c == 710) habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
+        if (c == 710) habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kHayTracks);
         return true;
     }
     if (EstaEnViewerCommandState(kOcultos, c)) {
@@ -128,7 +130,7 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     }
     if (EstaEnViewerCommandState(kTransferencias, c)) {
         bool hay = false;
-        const bool puede = Protocolo_Principal_Puede(c, hay);
+        const bool puede = visor_.Protocolo_Principal_Puede(c, hay);
         if (hay) visible = puede;
         return true;
     }
@@ -138,19 +140,22 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     }
     switch (c) {
     case COMANDA_ACERCAR:
-        habilitado = lista && PuedeAcercar();
+        habilitado = lista && visor_.PuedeAcercar();
         break;
     case COMANDA_ALEJAR:
-        habilitado = lista && PuedeAlejar();
+        habilitado = lista && visor_.PuedeAlejar();
         break;
     case COMANDA_HERRAMIENTA_ZOOM:
     case COMANDA_HERRAMIENTA_PAN:
     case COMANDA_HERRAMIENTA_GIRO:
-        Marca(tipo, valor, ModoPuntero() == (c == COMANDA_HERRAMIENTA_ZOOM ? 1 : c == COMANDA_HERRAMIENTA_PAN ? 2 : 5));
+        Marca(tipo, valor,
+              visor_.ModoPuntero() == (c == COMANDA_HERRAMIENTA_ZOOM  ? 1
+                                       : c == COMANDA_HERRAMIENTA_PAN ? 2
+                                                                      : 5));
         habilitado = lista;
         break;
     case COMANDA_GIRAR_VISTA:
-        Marca(tipo, valor, ModoPuntero() != 2);
+        Marca(tipo, valor, visor_.ModoPuntero() != 2);
         habilitado = lista;
         break;
     case COMANDA_VER_TODO: {
@@ -192,42 +197,42 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         break;
     case COMANDA_VISTA_3D_2:
     case COMANDA_VISTA_3D:
-        Marca(tipo, valor, ModoVista() != 0);
-        habilitado = estado_win_mapa_ != 25;
+        Marca(tipo, valor, visor_.ModoVista() != 0);
+        habilitado = visor_.EstadoWinMapa() != 25;
         break;
     case COMANDA_MODO_NOCTURNO:
         Marca(tipo, valor, Numero("Windows", "Vision_Nocturna") != 0);
         visible = Numero("Windows", "Vision_Nocturna__Auto") == 0;
         break;
     case COMANDA_CURSOR_TECLAS:
-        Marca(tipo, valor, CursorMapaVisible());
+        Marca(tipo, valor, visor_.CursorMapaVisible());
         habilitado = lista;
         break;
     case COMANDA_PULSACION_LARGA:
-        Marca(tipo, valor, redibujado_);
+        Marca(tipo, valor, visor_.PeticionRedibujado());
         break;
     case COMANDA_CUADRICULA_MAPA:
         visible = habilitado = false;
         break;
     case COMANDA_BUSCAR_3D:
     case COMANDA_PANORAMA_FUERA:
-        visible = habilitado = ModoVista() != 0;
+        visible = habilitado = visor_.ModoVista() != 0;
         break;
     case COMANDA_ESPACIO_TRABAJO_504:
     case COMANDA_GUARDAR_ESPACIO_TRABAJO:
-        habilitado = lista && ModoVista() == 0;
+        habilitado = lista && visor_.ModoVista() == 0;
         break;
     case COMANDA_INCLINA_MENOS:
     case COMANDA_INCLINA_MAS:
         tipo = 1;
-        habilitado = ModoVista() != 0;
+        habilitado = visor_.ModoVista() != 0;
         break;
     case COMANDA_SOMBREADO:
         Marca(tipo, valor, Numero("3D", "Shading") != 0);
-        habilitado = ModoVista() == 2;
+        habilitado = visor_.ModoVista() == 2;
         break;
     case COMANDA_PROPORCION_Z: {
-        visible = ModoVista() == 2;
+        visible = visor_.ModoVista() == 2;
         tipo = 2;
         if (!r.argumento.IsEmpty()) {
             DString z;
@@ -241,38 +246,40 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         visible = Modo_Prototipo();
         break;
     case COMANDA_SELECCION_ZONA:
-        Marca(tipo, valor, estado_win_mapa_ == 18);
+        Marca(tipo, valor, visor_.EstadoWinMapa() == 18);
         habilitado = lista;
         break;
     case COMANDA_REGISTRO_TRACK:
         Marca(tipo, valor, Es("TiempoReal", "GravarTrack_MovingMap", 1));
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva);
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kFlotaActiva);
         break;
     case COMANDA_TRACKLOG_GRABAR:
         valor = Es("TiempoReal", "GravarTrack_MovingMap", 1) ? 1 : 0;
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva) && !valor;
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kFlotaActiva) && !valor;
         break;
     case COMANDA_TRACKLOG_PAUSAR:
         valor = Es("TiempoReal", "GravarTrack_MovingMap", -1) ? 1 : 0;
         break;
     case COMANDA_TRACKLOG_PARAR: {
-        const bool navegando = MovilActualNavega();
+        const bool navegando = visor_.MovilActualNavega();
         const bool parado = Es("TiempoReal", "GravarTrack_MovingMap", 0);
         valor = parado && !navegando ? 1 : 0;
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva) && (navegando || !parado);
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kFlotaActiva) &&
+                     (navegando || !parado);
         break;
     }
     case COMANDA_PARAR_REPRODUCCION: {
         // The replay's stop: offered while a replay runs; it ends a navigation too.
-        const TDatos_Orvandal* datos = Datos();
+        const TDatos_Orvandal* datos = visor_.Datos();
         visible = datos != nullptr && datos->replay.elemento != nullptr;
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks) || MovilActualNavega();
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kHayTracks) ||
+                     visor_.MovilActualNavega();
         break;
     }
     case COMANDA_PUNTO_SIGUIENTE:
     case COMANDA_PUNTO_ANTERIOR: {
         TNavegacionMoviles* nav = NavegacionMoviles();
-        TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
+        TElementoGPS* movil = visor_.Datos() != nullptr ? visor_.Datos()->Flota().MovilActual() : nullptr;
         visible = habilitado = nav != nullptr && movil != nullptr && nav->Navegando(movil) &&
                                nav->PuedeSaltar(movil, c == COMANDA_PUNTO_SIGUIENTE ? 1 : -1);
         break;
@@ -294,7 +301,7 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
                       : c == COMANDA_VECTORES_VELOCIDAD ? 2
                                                         : 3;
         Marca(tipo, valor, Numero("TiempoReal", kClaves[i]) != 0);
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva);
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kFlotaActiva);
         break;
     }
     case COMANDA_NAVEGACION:
@@ -305,7 +312,7 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         break;
     case COMANDA_DONDE_ESTOY:
     case COMANDA_PARAR_REGISTRO_TRACK:
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kFlotaActiva);
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kFlotaActiva);
         break;
     case COMANDA_EVITAR_AUTOPISTAS:
     case COMANDA_EVITAR_PEAJES:
@@ -345,7 +352,7 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         break;
     }
     case COMANDA_COLOREAR_TRACK:
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kHayTracks);
         tipo = 1;
         valor = !r.argumento.IsEmpty() ? (r.argumento.atoi() == Numero("Campos", "Colorear") ? 1 : 0)
                                        : (Numero("Campos", "Colorear") != -1 ? 1 : 0);
@@ -366,23 +373,24 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         break;
     case COMANDA_RECALCULAR_NAVEGACION:
         // The end of the point editing: offered only while a route's points are being edited.
-        visible = Navegando_Ruta_Vista();
+        visible = visor_.Navegando_Ruta_Vista();
         break;
     case COMANDA_GUARDAR_FICHEROS:
     case COMANDA_CERRAR_TODO:
-        habilitado = !DatosVacios(0);
+        habilitado = !visor_.DatosVacios(0);
         break;
     case COMANDA_CERRAR_TODOS_TRACKS:
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kHayTracks);
         break;
     case COMANDA_ORDENAR_LISTA:
         tipo = 1;
-        if (objetivo != nullptr && !r.argumento.IsEmpty()) valor = OrdenadoPor(objetivo, r.argumento.c_str()) ? 1 : 0;
+        if (objetivo != nullptr && !r.argumento.IsEmpty())
+            valor = visor_.OrdenadoPor(objetivo, r.argumento.c_str()) ? 1 : 0;
         break;
     case COMANDA_INDICE_MAPAS:
     case COMANDA_BUSQUEDA_MAPA:
     case COMANDA_MAPA_REAL_389:
-        habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kMapaReal) && libre;
+        habilitado = visor_.Ejecuta_Consulta_Estado(TVisor_Orvandal_Comun::TConsultaEstado::kMapaReal) && libre;
         break;
     case COMANDA_CAPAS_RELIEVE:
     case COMANDA_PERFIL_RELIEVE:
@@ -391,7 +399,7 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         break;
     default:
         // The rules that read the fleet, the maps, the waypoint files and the replay belong to their parts.
-        Ejecuta_Estado_Grupo(r, tipo, valor, visible, habilitado);
+        visor_.Ejecuta_Estado_Grupo(r, tipo, valor, visible, habilitado);
         break;
     }
     return true;

@@ -54,64 +54,64 @@ void SetServicioAmigosRegistrado(TServicioAmigosVisor* servicio) {
     g_servicio_amigos = servicio;
 }
 
-TStringNomFitx& TVisor_Orvandal_Comun::FicheroImagen() {
+TStringNomFitx& TVisorEnLinea::FicheroImagen() {
     static TStringNomFitx fichero;
     return fichero;
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Friends_SendMessage(TElementoGPS* amigo, const char* texto, int tipo,
-                                                         const char* fichero, TElementoGPS* existente,
-                                                         const char* parametros) {
+TElementoGPS* TVisorEnLinea::Friends_SendMessage(TElementoGPS* amigo, const char* texto, int tipo, const char* fichero,
+                                                 TElementoGPS* existente, const char* parametros) {
     if (amigo && (!texto || !*texto)) return nullptr;
     DString error;
     TElementoGPS* mensaje = nullptr;
-    if (servicio_amigos_)
-        mensaje =
-            servicio_amigos_->EnviaMensaje(amigo, texto ? texto : "", tipo, fichero, existente, parametros, error);
+    if (visor_.ServicioAmigos())
+        mensaje = visor_.ServicioAmigos()->EnviaMensaje(amigo, texto ? texto : "", tipo, fichero, existente, parametros,
+                                                        error);
     else
         error = "The friends service is not running";
     if (!mensaje) {
-        ShowError(error.c_str());
+        visor_.ShowError(error.c_str());
         return nullptr;
     }
-    Notifica(nullptr);
-    SetObjetoSeleccionado(mensaje, -1);
+    TVisor_Orvandal_Comun::Notifica(nullptr);
+    visor_.SetObjetoSeleccionado(mensaje, -1);
     return mensaje;
 }
 
-void TVisor_Orvandal_Comun::Abre_Cita(TElementoGPS* amigo, TElementoGPS* mensaje, int tipo, const char* titulo) {
+void TVisorEnLinea::Abre_Cita(TElementoGPS* amigo, TElementoGPS* mensaje, int tipo, const char* titulo) {
     TManagerCita* cita = TManagerCita::getI();
-    cita->Prepara(Amigos(), amigo, dynamic_cast<TMensajeAmigoBase*>(mensaje));
+    cita->Prepara(visor_.Amigos(), amigo, dynamic_cast<TMensajeAmigoBase*>(mensaje));
     cita->PonFlag(TElementoGPS::kFlagModificado, false);
     // A new appointment or expense is the user's to fill in.
     if (!mensaje) cita->PonFlag(TElementoGPS::kFlagSoloLectura, false);
     cita->tipo = tipo;
-    respuesta_esperada_ = kSinRespuesta;
-    if (!front_end_) return;
-    switch (front_end_->ShowProperties(cita, titulo)) {
+    respuesta_esperada_ = TVisor_Orvandal_Comun::kSinRespuesta;
+    if (!visor_.FrontEnd()) return;
+    switch (visor_.FrontEnd()->ShowProperties(cita, titulo)) {
     case TFrontEndVisor::kAceptada:
         Click_Command_Friends_Send_Cita_paso2();
         break;
     case TFrontEndVisor::kPendiente:
-        respuesta_esperada_ = kRespuestaCita;
+        respuesta_esperada_ = TVisor_Orvandal_Comun::kRespuestaCita;
         break;
     default:
         break;
     }
 }
 
-void TVisor_Orvandal_Comun::Click_Command_Friends_Send_Cita(TElementoGPS* elemento, int tipo) {
-    Abre_Cita(AmigoDe(elemento), nullptr, tipo, tipo == kMensajeGasto ? kTituloNuevoGasto : kTituloCita);
+void TVisorEnLinea::Click_Command_Friends_Send_Cita(TElementoGPS* elemento, int tipo) {
+    Abre_Cita(AmigoDe(elemento), nullptr, tipo,
+              tipo == TVisor_Orvandal_Comun::kMensajeGasto ? kTituloNuevoGasto : kTituloCita);
 }
 
-void TVisor_Orvandal_Comun::Click_Command_Friends_ModifyGasto(TElementoGPS* elemento) {
+void TVisorEnLinea::Click_Command_Friends_ModifyGasto(TElementoGPS* elemento) {
     auto* mensaje = dynamic_cast<TMensajeAmigoBase*>(elemento);
     TElementoGPS* amigo = AmigoDe(elemento);
     if (!mensaje || !amigo) return;
-    Abre_Cita(amigo, elemento, kMensajeGasto, kTituloModificarGasto);
+    Abre_Cita(amigo, elemento, TVisor_Orvandal_Comun::kMensajeGasto, kTituloModificarGasto);
 }
 
-bool TVisor_Orvandal_Comun::Click_Command_Friends_Send_Cita_paso2() {
+bool TVisorEnLinea::Click_Command_Friends_Send_Cita_paso2() {
     const TManagerCita* cita = TManagerCita::getI();
     DString cuerpo, parametros, error;
     const bool compuesto = cita->Genera_Mensaje(cuerpo, parametros, error);
@@ -119,47 +119,48 @@ bool TVisor_Orvandal_Comun::Click_Command_Friends_Send_Cita_paso2() {
     if (!compuesto || !destino) {
         // A form of the user alone composes, but has nobody to go to.
         if (error.IsEmpty()) error = "no friends selected";
-        ShowError(error.c_str());
+        visor_.ShowError(error.c_str());
         return false;
     }
     const int tipo = cita->tipo;
     if (!Friends_SendMessage(destino, cuerpo.c_str(), tipo, cita->Get_Fichero_Foto(), nullptr,
                              parametros.IsEmpty() ? nullptr : parametros.c_str()))
         RegistraComun("::Click_Command_Friends_Send_Cita_paso2 error1", true);
-    else if (tipo == kMensajeGasto)
+    else if (tipo == TVisor_Orvandal_Comun::kMensajeGasto)
         Click_Command_Friends_Gastos(destino);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Respuesta_Propiedades(bool aceptada) {
-    if (respuesta_esperada_ != kRespuestaCita) return true;
+bool TVisorEnLinea::Respuesta_Propiedades(bool aceptada) {
+    if (respuesta_esperada_ != TVisor_Orvandal_Comun::kRespuestaCita) return true;
     if (aceptada && !Click_Command_Friends_Send_Cita_paso2()) return false;
-    respuesta_esperada_ = kSinRespuesta;
+    respuesta_esperada_ = TVisor_Orvandal_Comun::kSinRespuesta;
     return true;
 }
 
-void TVisor_Orvandal_Comun::Click_Command_Friends_Gastos(TElementoGPS* elemento) {
+void TVisorEnLinea::Click_Command_Friends_Gastos(TElementoGPS* elemento) {
     TElementoGPS* amigo = AmigoDe(elemento);
     if (!amigo) return;
     DString error;
-    TElementoGPS* lista = servicio_amigos_ ? servicio_amigos_->ListaGastos(amigo, error) : nullptr;
+    TElementoGPS* lista = visor_.ServicioAmigos() ? visor_.ServicioAmigos()->ListaGastos(amigo, error) : nullptr;
     if (!lista) {
-        if (!servicio_amigos_) error = "The friends service is not running";
-        ShowError(error.c_str());
+        if (!visor_.ServicioAmigos()) error = "The friends service is not running";
+        visor_.ShowError(error.c_str());
         return;
     }
     DString titulo(kTituloListaGastos), nombre;
     amigo->Nom__Elemento(nombre);
     titulo << " " << nombre;
-    if (front_end_) front_end_->MuestraLista(lista, kModoListaGastos, MENU_EN_LISTA, titulo.c_str());
+    if (visor_.FrontEnd()) visor_.FrontEnd()->MuestraLista(lista, kModoListaGastos, MENU_EN_LISTA, titulo.c_str());
 }
 
-void TVisor_Orvandal_Comun::PideFoto(int tipo, TElementoGPS* elemento) {
+void TVisorEnLinea::PideFoto(int tipo, TElementoGPS* elemento) {
     TStringNomFitx& fichero = FicheroImagen();
-    if (tipo == kFotoFichero) {
+    if (tipo == TVisor_Orvandal_Comun::kFotoFichero) {
         int subtipo = 0;
-        if (ServiciosFachada().PideNombreFichero(kTipoFicheroImagen, fichero, kModoDialogoImagen,
-                                                 IdiomaGPS().menu[kTextoTituloImagen].c_str(), subtipo))
+        if (ServiciosFachada().PideNombreFichero(
+                TVisor_Orvandal_Comun::kTipoFicheroImagen, fichero, TVisor_Orvandal_Comun::kModoDialogoImagen,
+                IdiomaGPS().menu[TVisor_Orvandal_Comun::kTextoTituloImagen].c_str(), subtipo))
             EndImagePicker(fichero.c_str(), elemento);
         return;
     }
@@ -170,29 +171,29 @@ void TVisor_Orvandal_Comun::PideFoto(int tipo, TElementoGPS* elemento) {
     if (nombre.SetNewNameAutoNumeric(patron.c_str())) fichero = nombre.Nombre();
 }
 
-void TVisor_Orvandal_Comun::EndImagePicker(const char* fichero, TElementoGPS* elemento) {
-    if (!elemento) elemento = seleccionado_;
+void TVisorEnLinea::EndImagePicker(const char* fichero, TElementoGPS* elemento) {
+    if (!elemento) elemento = visor_.ObjetoSeleccionado();
     if (!elemento || !fichero || !*fichero) return;
     if (auto* adjuntos = dynamic_cast<TContenedorManager*>(elemento)) {
         adjuntos->Anyade_Imagen(fichero, true);
         adjuntos->TeModifique(static_cast<TeModifiqueParam>(0));
-        Notifica(adjuntos);
+        TVisor_Orvandal_Comun::Notifica(adjuntos);
         return;
     }
     const TValCampo valor(0, fichero, nullptr);
     DString error;
-    auto* amigos = dynamic_cast<TAccesoAmigos*>(Amigos());
+    auto* amigos = dynamic_cast<TAccesoAmigos*>(visor_.Amigos());
     if (amigos && amigos->AmigoPropio() == elemento) {
         if (elemento->Modifica_Campo_Global2(CAMPO_FOTO_PROPIA, valor, error))
-            Notifica(elemento);
+            TVisor_Orvandal_Comun::Notifica(elemento);
         else
-            ShowError(error.c_str());
+            visor_.ShowError(error.c_str());
         return;
     }
     if (auto* cita = dynamic_cast<TManagerCita*>(elemento)) {
         if (cita->Modifica_Campo_Global2(TManagerCita::Campo_Foto(), valor, error))
-            Notifica(nullptr);
+            TVisor_Orvandal_Comun::Notifica(nullptr);
         else
-            ShowError(error.c_str());
+            visor_.ShowError(error.c_str());
     }
 }
