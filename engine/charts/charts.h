@@ -235,6 +235,14 @@ public:
     void pintaEjeX(IDC* dc);
     void pintaGraficas(IDC* dc, const TRectIG& rect);
     void pintaCurva(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
+    // The steps of pintaCurva (chart_curves.cpp).
+    bool preparaCacheCurva(Grafica& g, int n);
+    void calculaPantallaCurva(Grafica& g, int n);
+    void pintaExtremosCurva(IDC* dc, Grafica& g, const TRectIG& rect);
+    void pintaRellenoCurva(IDC* dc, Grafica& g);
+    const iconosPaint* pintaSimbolosCurva(IDC* dc, Grafica& g);
+    void pintaSimboloResaltado(IDC* dc, const iconosPaint& r, const TRectIG& rect);
+    void pintaDeslizadorCurva(IDC* dc, Grafica& g, const TRectIG& rect);
     void pintaBloques(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
     void pintaSeleccion(IDC* dc);
     void pintaMarcaValor(IDC* dc, const TRectIG& rect, TColorIG color, float xa, float xb, double tiempo,
