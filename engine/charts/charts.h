@@ -232,6 +232,12 @@ public:
     int pintaMensaje(IDC* dc, TRectIG rect, int codigo);
     void pintaEjes(IDC* dc, const TRectIG& rect);
     void pintaEjesY(IDC* dc);
+    // The steps of pintaEjesY (chart_axes.cpp).
+    void pintaTirasEjesY(IDC* dc);
+    void pintaRejillaY(IDC* dc, float y, bool banda, const TRectIG& rb);
+    bool pintaMarcaY(IDC* dc, int x, float y, float v, float q, float vmin, float vmax, bool y1, bool comprueba);
+    bool pintaValoresY1(IDC* dc, float a, float c, float Q1);
+    void pintaValoresY2(IDC* dc, float f, float b, float Q2);
     void pintaEjeX(IDC* dc);
     void pintaGraficas(IDC* dc, const TRectIG& rect);
     void pintaCurva(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
