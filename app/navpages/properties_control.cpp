@@ -441,99 +441,49 @@ void TUserControlProperties::ScrollRowsTo(int position) {
     RequestRepaint();
 }
 
-bool TUserControlProperties::Fila(int& i) {
-    TDatosCampo* entryPtr = fields[i + fields.Base()];
-    if (!entryPtr) return false;
-    const TDatosCampo entry = *entryPtr;
-    const TEnumCampo campo = entry.campo;
-    const int f = int(campo);
-    if (!current->Campo_Global_Visible(campo)) return false;
-    const int mag = Magnitud(f);
+// One row being built: its field's entry, value and texts, and the elements of its clone of the row template.
+struct TUserControlProperties::TFila {
+    explicit TFila(TUserControlProperties& g) : grid(g) {}
+    TUserControlProperties& grid;
+    TDatosCampo entry;
+    TEnumCampo campo = TEnumCampo(0);
+    int f = 0;
+    int mag = 0;
     DString title;
-    Nombre_Campo(campo, title, 0);
     TValCampo value;
-    const bool hasValue = current->Retorna_Val_Campo_Global1(campo, value, false, false);
-    if (mag == kMagOculto || (!hasValue && (mag == kMagEtiqueta || mag == kMagEtiqueta2))) return false;
-    bool editable = current->Campo_Global_Editable(campo) != 0;
-    if (mag == kMagAccion) {
-        int kind = 0, checked = 0;
-        bool visible = true, enabled = true;
-        if (EstadoComanda(GetCommandCampoReg(campo), "", current, kind, checked, visible, enabled)) {
-            if (!visible) return false;
-            if (!enabled) editable = false;
-        }
-    }
-    const std::string unchanged = S(value.texto);
-    std::string valueText = unchanged;
-    if (mag == kMagIcono) valueText = S(TStringNomFitx(unchanged.c_str()).nom_fitx_sinext());
-    if (mag == kMagFichero) valueText = TStringNomFitx(unchanged.c_str()).nom_fitx_ext();
-    if (mag == kMagCarpeta) {
-        TStringNomFitx corto(unchanged.c_str());
-        TCarpetasConocidas::ReducePathUser(corto, true);
-        valueText = S(corto);
-    }
-    const bool deletable = current->PropiedadDeleteable(campo);
-    TstringConfig* listSetting = nullptr;
-    TstringConfig* choiceSetting = nullptr;
-    const bool dataFieldList = current->Get_DataField_List(campo, &listSetting, &choiceSetting);
-
-    TPDAUIEngineElement* clone = boxFieldTemplate ? boxFieldTemplate->Clone() : nullptr;
-    auto* row = dynamic_cast<TPDAUIEngineElementBox*>(clone);
-    if (!row) {
-        delete clone;
-        return false;
-    }
-    row->visible = 1;
-    row->enabled = 1;
-    row->id = "";
-    row->name = ("row:" + std::to_string(f)).c_str();
-    boxFields->AddChild(row);
-    TPDAUIEngineElement* boxFieldValue = En(row, "boxFieldValue");
-    TPDAUIEngineElement* btnButton = En(row, "btnButton");
-    TPDAUIEngineElement* btnButtonNoEdit = En(row, "btnButtonNoEdit");
-    TPDAUIEngineElement* boxTitleDesc = En(row, "boxTitleDesc");
-    TPDAUIEngineElement* lblFieldTitle = En(row, "lblFieldTitle");
-    TPDAUIEngineElement* lblDescription = En(row, "lblDescription");
-    TPDAUIEngineElement* lblFieldUnits = En(row, "lblFieldUnits");
-    TPDAUIEngineElement* btnFieldRemove = En(row, "btnFieldRemove");
-    TPDAUIEngineElement* boxFieldBody = En(row, "boxFieldBody");
-    auto* valueBox = dynamic_cast<TPDAUIEngineElementBox*>(boxFieldValue);
-    Ver(lblFieldUnits, false);
-    const std::string titleText = RecortaPropertiesControl(S(title), " ");
-    Texto(lblFieldTitle, titleText);
-
-    // Description. The value of an encrypted field is never shown in its row.
+    bool editable = false;
+    bool deletable = false;
+    bool dataFieldList = false;
+    std::string unchanged; // the value as the object gives it
+    std::string valueText; // the value as the row shows it (a file's or folder's short form)
+    std::string titleText;
     std::string description;
-    if (mag != kMagCifrado) {
-        DString format = entry.texto1;
-        if (format.IsEmpty() && !valueText.empty()) {
-            if (mag == kMagColor)
-                format = engine->TranslateText("{H1464}");
-            else if (mag != kMagBooleano)
-                format = "%s";
-        }
-        if (!valueText.empty()) description = S(FormatoDescripcionPropiedad(format, valueText.c_str()));
-    }
-    Texto(lblDescription, description);
-    Ver(lblDescription, !description.empty());
+    int tag = 0;
+    std::string suffix; // ":<field>", the end of the names of the row's editors
+    TPDAUIEngineElementBox* row = nullptr;
+    TPDAUIEngineElement* boxFieldValue = nullptr;
+    TPDAUIEngineElement* btnButton = nullptr;
+    TPDAUIEngineElement* btnButtonNoEdit = nullptr;
+    TPDAUIEngineElement* boxTitleDesc = nullptr;
+    TPDAUIEngineElement* lblFieldTitle = nullptr;
+    TPDAUIEngineElement* lblDescription = nullptr;
+    TPDAUIEngineElement* lblFieldUnits = nullptr;
+    TPDAUIEngineElement* btnFieldRemove = nullptr;
+    TPDAUIEngineElement* boxFieldBody = nullptr;
+    TPDAUIEngineElementBox* valueBox = nullptr;
 
-    const int tag = Etiqueta(entry);
-    const std::string suffix = ":" + std::to_string(f);
-    // A name of its own, so that a face that had the focus has it again after the rebuild its own tap or
-    // key caused (the rebuild gives the focus back by name): the next Space works the same row.
-    if (btnButton) btnButton->name = ("face" + suffix).c_str();
     // Gives an editor its row's settings and puts it into the row's value box.
-    auto Coloca = [&](TPDAUIEngineElement* editor, const char* prefix, bool setEnabled = true) {
+    void Coloca(TPDAUIEngineElement* editor, const char* prefix, bool setEnabled = true) {
         editor->tagValue = tag;
         editor->name = (std::string(prefix) + suffix).c_str();
         editor->focusNotifyElement = row;
         if (valueBox) valueBox->AddChild(editor);
         if (setEnabled) editor->enabled = editable ? 1 : 0;
         if (!editable && boxFieldValue) boxFieldValue->isFocusable = 1;
-        if (!firstFocus) firstFocus = editable ? editor : boxFieldValue;
-    };
+        if (!grid.firstFocus) grid.firstFocus = editable ? editor : boxFieldValue;
+    }
     // The row shows btnButton, which works the editor hidden in boxFieldBody.
-    auto CaraBoton = [&](TPDAUIEngineElement* editor) {
+    void CaraBoton(TPDAUIEngineElement* editor) {
         editor->id = "";
         editor->EnsureId();
         Para(lblFieldTitle, editor->id);
@@ -543,364 +493,532 @@ bool TUserControlProperties::Fila(int& i) {
         if (btnButton) btnButton->onCommandSound = editor->onCommandSound;
         Ver(btnButton, true);
         Ver(boxFieldBody, false);
-    };
-    auto Clona = [](TPDAUIEngineElement* plantilla) -> TPDAUIEngineElement* {
-        TPDAUIEngineElement* e = plantilla ? plantilla->Clone() : nullptr;
-        if (e) e->visible = 1;
-        return e;
-    };
-    auto IdUnico = [&](TPDAUIEngineElement* e) {
+    }
+    // The editor is the row: its title label goes.
+    void IdUnico(TPDAUIEngineElement* e) {
         e->id = "";
         e->EnsureId();
         Para(lblFieldTitle, e->id);
         Texto(lblFieldTitle, "");
         Ver(lblFieldTitle, false);
-    };
-
-    bool commonEnd = true;
-    if (f == kCampoHerramientas) {
-        FilaHerramientas(row, boxFieldValue, boxTitleDesc, btnButton, boxFieldBody);
-        commonEnd = false;
-    } else if (mag == kMagCarpeta || mag == kMagFichero || mag == kMagCoordenada || mag == kMagImagen ||
-               mag == kMagContenedor || mag == kMagCoordAngular || mag == kMagCoordProyectada || dataFieldList) {
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplate));
-        if (combo) {
-            const char* before = "showEjecutaDialogPropiedad";
-            if (mag == kMagFichero || mag == kMagImagen)
-                before = "showFileOpen";
-            else if (mag == kMagCarpeta)
-                before = "showFolderOpen";
-            else if (mag == kMagCoordAngular || mag == kMagCoordProyectada)
-                before = "showCoordinatesInputBox";
-            else if (dataFieldList)
-                before = "showDataFieldChooser";
-            combo->beforeShowListCommand = before;
-            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
-            combo->value = valueText.c_str();
-            if (dataFieldList && valueText.empty()) combo->value = engine->TranslateText("{E174}");
-            Coloca(combo, "combobox");
-            CaraBoton(combo);
-            Ver(boxTitleDesc, false);
-        }
-    } else if (mag == kMagPorcentaje || mag == kMagTransparencia || mag == kMagOpacidad) {
-        Ver(boxTitleDesc, false);
-        Ver(boxFieldBody, true);
-        Ver(btnButton, false);
-        TPDAUIEngineElement* button = Clona(btnButton);
-        if (button) {
-            button->label = titleText.c_str();
-            // A settings group is known by its identifier (its name is a title in the user's language).
-            DString group;
-            current->Nom__Elemento(group);
-            const bool settings = current->Tipo_Obj() == OBJ_CONFIG_MANAGER;
-            if (settings && !static_cast<TConfigManager*>(current)->id.IsEmpty())
-                group = static_cast<TConfigManager*>(current)->id;
-            button->onCommand = settings && group == "audio"        ? "showPageVolume"
-                                : settings && group == "brightness" ? "showPageBrightness"
-                                                                    : "showPageTranspOpacity";
-            std::string d = description;
-            if ((mag == kMagTransparencia || mag == kMagOpacidad) && !d.empty()) {
-                const long level = std::clamp(std::strtol(d.c_str(), nullptr, 10), 0L, 255L);
-                long n = ((level + 1) * 100) / 255;
-                if (mag == kMagOpacidad) n = 100 - n;
-                d = std::to_string(n);
-            }
-            Descripcion(button, d + "%");
-            if (d.empty()) button->align = kAlignStart;
-            Coloca(button, "button");
-        }
-    } else if (mag == kMagEnlace || mag == kMagMasItems || entry.SubCampos()) {
-        Ver(boxTitleDesc, false);
-        TPDAUIEngineElement* button = Clona(btnTemplate);
-        if (button) {
-            button->flex = 1;
-            button->label = titleText.c_str();
-            button->onCommand = "showElement";
-            Descripcion(button, description);
-            if (description.empty()) button->align = kAlignStart;
-            Coloca(button, "button");
-            IdUnico(button);
-            if (mag == kMagMasItems) StyleActionButton(entry, button, kMagMasItems, -1);
-            Gris(button);
-        }
-        Ver(btnButton, false);
-        if (boxFieldBody) boxFieldBody->flex = 1;
-    } else if (mag == kMagAccion || mag == kMagLugar) {
-        Ver(boxTitleDesc, false);
-        TPDAUIEngineElement* button = Clona(mag == kMagAccion ? btnGrey : btnTemplate);
-        if (button) {
-            button->flex = 1;
-            button->label = titleText.c_str();
-            button->onCommand = mag == kMagAccion ? "ejecutaAccion" : "editGeocode";
-            Coloca(button, "button");
-            IdUnico(button);
-            if (mag == kMagAccion) {
-                TValCampo second;
-                current->Retorna_Val_Campo_Global1(campo, second, false, false);
-                Atributo(button, "mix", "false");
-                button->image = "";
-                button->imageBitmap = nullptr;
-                const int command = GetCommandCampoReg(campo);
-                int kind = 0, checked = 0;
-                bool visible = true, enabled = true;
-                if (EstadoComanda(command, "", current, kind, checked, visible, enabled) && checked >= 1) {
-                    Atributo(button, "mix", "true");
-                    TPDAUIEngineResourceCache* cache = button->ResourceContext();
-                    button->image = "commonOKgreen";
-                    button->imageBitmap = cache ? cache->GetBitmap("commonOKgreen") : nullptr;
-                    Atributo(button, "imageAlign", "End");
-                }
-                if (second.bitmap) {
-                    Atributo(button, "mix", "true");
-                    button->imageBitmap = second.bitmap;
-                    Atributo(button, "imageAlign", "Start");
-                }
-                StyleActionButton(entry, button, kMagAccion, command);
-            }
-            Gris(button);
-        }
-        Ver(btnButton, false);
-        if (boxFieldBody) boxFieldBody->flex = 1;
-    } else if (mag == kMagBooleano) {
-        auto* check = dynamic_cast<TPDAUIEngineElementCheckBox*>(Clona(chkTemplate));
-        if (check) {
-            check->checked = value.valor != 0 ? 1 : 0;
-            check->onCommand = "checkBoxValueChanged";
-            Coloca(check, "checkbox");
-            Atributo(boxFieldValue, "align", "Center");
-            check->id = "";
-            check->EnsureId();
-            Para(lblFieldTitle, check->id);
-            Texto(btnButton, titleText);
-            Descripcion(btnButton, lblDescription ? S(lblDescription->label) : std::string());
-            Atributo(btnButton, "mix", "true");
-            if (btnButton) {
-                TPDAUIEngineResourceCache* cache = btnButton->ResourceContext();
-                const std::string image = check->checked ? std::string("commonCheckFull") : S(check->image);
-                btnButton->image = image.c_str();
-                btnButton->imageBitmap = cache && !image.empty() ? cache->GetBitmap(image.c_str()) : nullptr;
-                if (!check->checked) btnButton->imageBitmap = check->imageBitmap;
-            }
-            Para(btnButton, check->id);
-            Ver(btnButton, true);
-            Ver(boxFieldBody, false);
-            Ver(boxTitleDesc, false);
-            if (f == CAMPO_MAPA_ES_ACTUAL && btnButton) btnButton->enabled = 0;
-        }
-    } else if (mag == kMagIcono) {
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplateIconized));
-        if (combo) {
-            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
-            combo->list->showImage = 1;
-            combo->list->minimumItemWidth = int(kAnchoIcono * engine->skin.scale);
-            combo->hideImageInSelectedItem = 0;
-            combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
-            combo->onCommand = "comboBoxValueChanged";
-            combo->value = (" " + RecortaPropertiesControl(valueText)).c_str();
-            combo->list->SetAttribute("paddingInner", std::to_string(kRellenoIcono).c_str());
-            combo->list->SetAttribute("itemPadding", std::to_string(kRellenoIcono).c_str());
-            TPDAUIEngineResourceCache* cache = ResourceContext();
-            combo->imageBitmap = value.bitmap                    ? value.bitmap
-                                 : (!unchanged.empty() && cache) ? cache->GetBitmap(unchanged.c_str())
-                                                                 : nullptr;
-            Coloca(combo, "combobox");
-            CaraBoton(combo);
-            Atributo(btnButton, "mix", "true");
-            if (btnButton && !unchanged.empty() && cache) {
-                btnButton->image = unchanged.c_str();
-                btnButton->imageBitmap = cache->GetBitmap(unchanged.c_str());
-            }
-            // A member of an icon pack is no skin bitmap: the face shows the picture of the choice the value
-            // names. With a picture, the icon's file name is not shown beside it.
-            if (btnButton && !btnButton->imageBitmap) btnButton->imageBitmap = value.bitmap;
-            if (btnButton && !btnButton->imageBitmap) btnButton->imageBitmap = ImagenDeEleccion(campo, valueText);
-            if (btnButton && btnButton->imageBitmap) Atributo(btnButton, "descriptionLabel", "");
-            Ver(boxTitleDesc, false);
-        }
-    } else if (current->HayPintaPropiedad(campo)) {
-        auto* gadget = new TGadgetElementoGPSAutoPintable(app, current, f);
-        if (cbbTemplateAutoPintable) gadget->CopyFrom(*cbbTemplateAutoPintable);
-        gadget->visible = 1;
-        if (entry.texto1.IsEmpty()) Ver(lblDescription, false);
-        gadget->mode = TPDAUIEngineElementComboBox::kModeWindow;
-        gadget->beforeShowListCommand = "fillElementFieldOptionsComboAutoPintable";
-        gadget->onCommand = "comboBoxValueChanged";
-        gadget->value = RecortaPropertiesControl(valueText).c_str();
-        Coloca(gadget, "combobox");
-        CaraBoton(gadget);
-        Ver(boxTitleDesc, false);
-        if (value.bitmap && btnButton) {
-            Atributo(btnButton, "mix", "true");
-            btnButton->imageBitmap = value.bitmap;
-        }
-    } else if (current->Hay_Lista_Campo(campo)) {
-        TValCampo again;
-        current->Retorna_Val_Campo_Global1(campo, again, false, true);
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplate));
-        if (combo) {
-            Ver(btnButton, true);
-            if (entry.texto1.IsEmpty()) Ver(lblDescription, false);
-            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
-            combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
-            combo->onCommand = "comboBoxValueChanged";
-            combo->value = RecortaPropertiesControl(S(again.texto)).c_str();
-            if (mag == kMagListaDoble) {
-                TValCampo segundo;
-                current->Retorna_Val_Campo_Global2(campo, segundo, TParamsRetValCampo(false, true, 1, 1, 0));
-                // The second value travels in the combo box's choice text.
-                combo->choiceText = segundo.texto;
-            }
-            Coloca(combo, "combobox");
-            CaraBoton(combo);
-        }
-    } else if (mag == kMagTema) {
-        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplate));
-        if (combo) {
-            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
-            combo->onCommand = "comboBoxValueUIThemeChanged";
-            combo->value = valueText.c_str();
-            const std::string themes = S(engine->skin.themeList);
-            size_t start = 0;
-            int index = 0;
-            while (start <= themes.size()) {
-                size_t end = themes.find(';', start);
-                if (end == std::string::npos) end = themes.size();
-                const std::string item = themes.substr(start, end - start);
-                start = end + 1;
-                const size_t eq = item.find('=');
-                if (eq == std::string::npos) continue;
-                const std::string key = item.substr(0, eq);
-                const std::string text = PrimerosCaracteres(item.substr(eq + 1), 999);
-                auto* li = new TPDAUIEngineElementListBox::TListBoxItem(text.c_str(), nullptr, nullptr);
-                li->visible = item.find("dark") == std::string::npos;
-                combo->list->items.Inserta(li);
-                if (key == valueText) {
-                    combo->value = text.c_str();
-                    combo->list->selectedIndex = index;
-                }
-                ++index;
-            }
-            Coloca(combo, "combobox");
-            CaraBoton(combo);
-            Ver(boxTitleDesc, false);
-        }
-    } else if (mag == kMagCifrado) {
-        TPDAUIEngineElement* button = Clona(btnStringEncryptTemplate);
-        if (button) {
-            button->flex = 1;
-            button->label = engine->TranslateText("{R239}");
-            button->label << " " << titleText.c_str();
-            button->onCommand = "showStringEncriptValue";
-            Coloca(button, "button", false);
-            button->id = "";
-            button->EnsureId();
-        }
-        Ver(btnButton, false);
-    } else if (mag == kMagEtiqueta) {
-        Texto(lblFieldTitle, valueText);
-        Ver(lblFieldTitle, true);
-        TPDAUIEngineElement* label = Clona(lblTemplate);
-        if (label) {
-            std::string second;
-            if (i + 1 < fields.Count()) {
-                TDatosCampo* n = fields[i + 1 + fields.Base()];
-                TValCampo nv;
-                if (n && Magnitud(int(n->campo)) == kMagEtiqueta2 &&
-                    current->Retorna_Val_Campo_Global1(n->campo, nv, false, false)) {
-                    second = S(nv.texto);
-                    ++i;
-                }
-            }
-            label->label = RecortaPropertiesControl(second).c_str();
-            Coloca(label, "label", false);
-            label->enabled = 1;
-            Ver(boxTitleDesc, false);
-            Texto(btnButton, valueText);
-            Descripcion(btnButton, S(label->label));
-            Ver(boxFieldBody, false);
-        }
-    } else if (editable) {
-        auto* text = dynamic_cast<TPDAUIEngineElementTextBox*>(Clona(txtTemplate));
-        if (text) {
-            text->enabled = 1;
-            text->onCommand = "textBoxValueChanged";
-            if (mag == kMagNinguna || mag == kMagMemo || mag == kMagTexto) {
-                text->value = RecortaPropertiesControl(valueText).c_str();
-                text->onlyAcceptKeyCharNumbers = 0;
-            } else {
-                const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(value.unidad), false);
-                Texto(lblFieldUnits, unit ? unit : "");
-                Ver(lblFieldUnits, true);
-                text->value = RecortaPropertiesControl(valueText, " ").c_str();
-                text->onlyAcceptKeyCharNumbers = mag == kMagHora || mag == kMagFecha ? 0 : 1;
-            }
-            Coloca(text, "textbox", false);
-            text->id = "";
-            text->EnsureId();
-            Para(lblFieldTitle, text->id);
-            Ver(btnButton, false);
-            Ver(lblDescription, false);
-            Ver(boxTitleDesc, true);
-            Ver(boxFieldBody, true);
-            if (boxTitleDesc) boxTitleDesc->flex = 0;
-            if (boxFieldBody) boxFieldBody->flex = 0;
-            row->layout = kLayoutVertical;
-            if (auto* body = dynamic_cast<TPDAUIEngineElementBox*>(boxFieldBody)) body->layout = kLayoutHorizontal;
-        }
-    } else {
-        TPDAUIEngineElement* label = Clona(lblTemplate);
-        if (label) {
-            std::string shown = valueText;
-            const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(value.unidad), false);
-            const std::string unitText = unit ? unit : "";
-            if (mag != kMagNinguna && !unitText.empty()) shown += " " + unitText;
-            label->label = RecortaPropertiesControl(shown, " ").c_str();
-            label->enabled = 1;
-            if (lblFieldUnits && !lblFieldUnits->label.IsEmpty()) Ver(lblFieldUnits, true);
-            if (btnButtonNoEdit) {
-                Ver(btnButtonNoEdit, true);
-                btnButtonNoEdit->label = mag == kMagProfundidad ? engine->TranslateText("{H480}") : title;
-                std::string d = mag == kMagProfundidad ? valueText : description;
-                if (!unitText.empty()) d += " " + unitText;
-                Descripcion(btnButtonNoEdit, d);
-            }
-            Ver(boxFieldBody, false);
-            Ver(boxTitleDesc, false);
-            if (entry.mostrar == kEstiloMosaico && tileGrid) {
-                auto* tile = dynamic_cast<TPDAUIEngineElementBox*>(Clona(Busca("boxImgLabelTemplate", true)));
-                if (tile) {
-                    tile->flex = 1;
-                    tile->isFocusable = 0;
-                    tile->id = "";
-                    if (TPDAUIEngineElement* image = En(tile, "image")) image->imageBitmap = app.GetFieldIcon(f);
-                    label->flex = 1;
-                    label->SetAttribute("maxLines", "1");
-                    label->isFocusable = 0;
-                    label->tagValue = tag;
-                    label->name = ("label" + suffix).c_str();
-                    tileGrid->AddChild(tile);
-                    tile->AddChild(label);
-                    Ver(lblFieldTitle, false);
-                    row->visible = 0;
-                    tileGrid->visible = 1;
-                    tileGrid->isFocusable = 1;
-                } else {
-                    delete label;
-                }
-            } else {
-                if (!firstFocus) firstFocus = label;
-                Coloca(label, "label", false);
-            }
-        }
     }
-    if (!commonEnd) return true;
-    if (lblFieldTitle && lblFieldTitle->label.IsEmpty()) Ver(lblFieldTitle, false);
-    Ver(btnFieldRemove, deletable);
-    if (deletable && btnFieldRemove) {
-        btnFieldRemove->tagValue = tag;
-        btnFieldRemove->onCommand = "eliminaPropiedad";
+};
+
+namespace {
+
+// A shown clone of an editor template (none without the template).
+TPDAUIEngineElement* ClonaPlantillaFila(TPDAUIEngineElement* plantilla) {
+    TPDAUIEngineElement* e = plantilla ? plantilla->Clone() : nullptr;
+    if (e) e->visible = 1;
+    return e;
+}
+
+} // namespace
+
+bool TUserControlProperties::Fila(int& i) {
+    TDatosCampo* entryPtr = fields[i + fields.Base()];
+    if (!entryPtr) return false;
+    TFila r(*this);
+    if (!DatosFila(r, *entryPtr) || !ClonaFila(r)) return false;
+    const int mag = r.mag;
+    if (r.f == kCampoHerramientas) {
+        FilaHerramientas(r.row, r.boxFieldValue, r.boxTitleDesc, r.btnButton, r.boxFieldBody);
+        return true;
+    }
+    if (mag == kMagCarpeta || mag == kMagFichero || mag == kMagCoordenada || mag == kMagImagen ||
+        mag == kMagContenedor || mag == kMagCoordAngular || mag == kMagCoordProyectada || r.dataFieldList)
+        FilaEleccion(r);
+    else if (mag == kMagPorcentaje || mag == kMagTransparencia || mag == kMagOpacidad)
+        FilaPorcentaje(r);
+    else if (mag == kMagEnlace || mag == kMagMasItems || r.entry.SubCampos())
+        FilaEnlace(r);
+    else if (mag == kMagAccion || mag == kMagLugar)
+        FilaAccion(r);
+    else if (mag == kMagBooleano)
+        FilaBooleano(r);
+    else if (mag == kMagIcono)
+        FilaIcono(r);
+    else if (current->HayPintaPropiedad(r.campo))
+        FilaAutoPintable(r);
+    else if (current->Hay_Lista_Campo(r.campo))
+        FilaLista(r);
+    else if (mag == kMagTema)
+        FilaTema(r);
+    else if (mag == kMagCifrado)
+        FilaCifrado(r);
+    else if (mag == kMagEtiqueta)
+        FilaEtiqueta(r, i);
+    else if (r.editable)
+        FilaTexto(r);
+    else
+        FilaSoloLectura(r);
+    if (r.lblFieldTitle && r.lblFieldTitle->label.IsEmpty()) Ver(r.lblFieldTitle, false);
+    Ver(r.btnFieldRemove, r.deletable);
+    if (r.deletable && r.btnFieldRemove) {
+        r.btnFieldRemove->tagValue = r.tag;
+        r.btnFieldRemove->onCommand = "eliminaPropiedad";
     }
     return true;
+}
+
+// The row's field, value and value text; false when the field has no row (hidden, or a label without a value,
+// or an action the command's state hides).
+bool TUserControlProperties::DatosFila(TFila& r, const TDatosCampo& entry) {
+    r.entry = entry;
+    const TEnumCampo campo = entry.campo;
+    r.campo = campo;
+    const int f = int(campo);
+    r.f = f;
+    if (!current->Campo_Global_Visible(campo)) return false;
+    const int mag = Magnitud(f);
+    r.mag = mag;
+    Nombre_Campo(campo, r.title, 0);
+    const bool hasValue = current->Retorna_Val_Campo_Global1(campo, r.value, false, false);
+    if (mag == kMagOculto || (!hasValue && (mag == kMagEtiqueta || mag == kMagEtiqueta2))) return false;
+    r.editable = current->Campo_Global_Editable(campo) != 0;
+    if (mag == kMagAccion) {
+        int kind = 0, checked = 0;
+        bool visible = true, enabled = true;
+        if (EstadoComanda(GetCommandCampoReg(campo), "", current, kind, checked, visible, enabled)) {
+            if (!visible) return false;
+            if (!enabled) r.editable = false;
+        }
+    }
+    r.unchanged = S(r.value.texto);
+    r.valueText = r.unchanged;
+    if (mag == kMagIcono) r.valueText = S(TStringNomFitx(r.unchanged.c_str()).nom_fitx_sinext());
+    if (mag == kMagFichero) r.valueText = TStringNomFitx(r.unchanged.c_str()).nom_fitx_ext();
+    if (mag == kMagCarpeta) {
+        TStringNomFitx corto(r.unchanged.c_str());
+        TCarpetasConocidas::ReducePathUser(corto, true);
+        r.valueText = S(corto);
+    }
+    r.deletable = current->PropiedadDeleteable(campo);
+    TstringConfig* listSetting = nullptr;
+    TstringConfig* choiceSetting = nullptr;
+    r.dataFieldList = current->Get_DataField_List(campo, &listSetting, &choiceSetting);
+    return true;
+}
+
+// The row's clone of the row template in the rows' box, with its title and description; false without the
+// template.
+bool TUserControlProperties::ClonaFila(TFila& r) {
+    TPDAUIEngineElement* clone = boxFieldTemplate ? boxFieldTemplate->Clone() : nullptr;
+    r.row = dynamic_cast<TPDAUIEngineElementBox*>(clone);
+    if (!r.row) {
+        delete clone;
+        return false;
+    }
+    r.row->visible = 1;
+    r.row->enabled = 1;
+    r.row->id = "";
+    r.row->name = ("row:" + std::to_string(r.f)).c_str();
+    boxFields->AddChild(r.row);
+    r.boxFieldValue = En(r.row, "boxFieldValue");
+    r.btnButton = En(r.row, "btnButton");
+    r.btnButtonNoEdit = En(r.row, "btnButtonNoEdit");
+    r.boxTitleDesc = En(r.row, "boxTitleDesc");
+    r.lblFieldTitle = En(r.row, "lblFieldTitle");
+    r.lblDescription = En(r.row, "lblDescription");
+    r.lblFieldUnits = En(r.row, "lblFieldUnits");
+    r.btnFieldRemove = En(r.row, "btnFieldRemove");
+    r.boxFieldBody = En(r.row, "boxFieldBody");
+    r.valueBox = dynamic_cast<TPDAUIEngineElementBox*>(r.boxFieldValue);
+    Ver(r.lblFieldUnits, false);
+    r.titleText = RecortaPropertiesControl(S(r.title), " ");
+    Texto(r.lblFieldTitle, r.titleText);
+
+    // Description. The value of an encrypted field is never shown in its row.
+    if (r.mag != kMagCifrado) {
+        DString format = r.entry.texto1;
+        if (format.IsEmpty() && !r.valueText.empty()) {
+            if (r.mag == kMagColor)
+                format = engine->TranslateText("{H1464}");
+            else if (r.mag != kMagBooleano)
+                format = "%s";
+        }
+        if (!r.valueText.empty()) r.description = S(FormatoDescripcionPropiedad(format, r.valueText.c_str()));
+    }
+    Texto(r.lblDescription, r.description);
+    Ver(r.lblDescription, !r.description.empty());
+
+    r.tag = Etiqueta(r.entry);
+    r.suffix = ":" + std::to_string(r.f);
+    // A name of its own, so that a face that had the focus has it again after the rebuild its own tap or
+    // key caused (the rebuild gives the focus back by name): the next Space works the same row.
+    if (r.btnButton) r.btnButton->name = ("face" + r.suffix).c_str();
+    return true;
+}
+
+// A path, coordinate, container or data-field row: a combo box whose list is a chooser page, worked by the row's face.
+void TUserControlProperties::FilaEleccion(TFila& r) {
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(ClonaPlantillaFila(cbbTemplate));
+    if (combo) {
+        const char* before = "showEjecutaDialogPropiedad";
+        if (r.mag == kMagFichero || r.mag == kMagImagen)
+            before = "showFileOpen";
+        else if (r.mag == kMagCarpeta)
+            before = "showFolderOpen";
+        else if (r.mag == kMagCoordAngular || r.mag == kMagCoordProyectada)
+            before = "showCoordinatesInputBox";
+        else if (r.dataFieldList)
+            before = "showDataFieldChooser";
+        combo->beforeShowListCommand = before;
+        combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+        combo->value = r.valueText.c_str();
+        if (r.dataFieldList && r.valueText.empty()) combo->value = engine->TranslateText("{E174}");
+        r.Coloca(combo, "combobox");
+        r.CaraBoton(combo);
+        Ver(r.boxTitleDesc, false);
+    }
+}
+
+// A percentage, transparency or opacity row: a button that opens the level page (volume and brightness groups
+// their own).
+void TUserControlProperties::FilaPorcentaje(TFila& r) {
+    Ver(r.boxTitleDesc, false);
+    Ver(r.boxFieldBody, true);
+    Ver(r.btnButton, false);
+    TPDAUIEngineElement* button = ClonaPlantillaFila(r.btnButton);
+    if (button) {
+        button->label = r.titleText.c_str();
+        // A settings group is known by its identifier (its name is a title in the user's language).
+        DString group;
+        current->Nom__Elemento(group);
+        const bool settings = current->Tipo_Obj() == OBJ_CONFIG_MANAGER;
+        if (settings && !static_cast<TConfigManager*>(current)->id.IsEmpty())
+            group = static_cast<TConfigManager*>(current)->id;
+        button->onCommand = settings && group == "audio"        ? "showPageVolume"
+                            : settings && group == "brightness" ? "showPageBrightness"
+                                                                : "showPageTranspOpacity";
+        std::string d = r.description;
+        if ((r.mag == kMagTransparencia || r.mag == kMagOpacidad) && !d.empty()) {
+            const long level = std::clamp(std::strtol(d.c_str(), nullptr, 10), 0L, 255L);
+            long n = ((level + 1) * 100) / 255;
+            if (r.mag == kMagOpacidad) n = 100 - n;
+            d = std::to_string(n);
+        }
+        Descripcion(button, d + "%");
+        if (d.empty()) button->align = kAlignStart;
+        r.Coloca(button, "button");
+    }
+}
+
+// A link, "more items" or sub-field group row: a button that goes into what it names.
+void TUserControlProperties::FilaEnlace(TFila& r) {
+    Ver(r.boxTitleDesc, false);
+    TPDAUIEngineElement* button = ClonaPlantillaFila(btnTemplate);
+    if (button) {
+        button->flex = 1;
+        button->label = r.titleText.c_str();
+        button->onCommand = "showElement";
+        Descripcion(button, r.description);
+        if (r.description.empty()) button->align = kAlignStart;
+        r.Coloca(button, "button");
+        r.IdUnico(button);
+        if (r.mag == kMagMasItems) StyleActionButton(r.entry, button, kMagMasItems, -1);
+        Gris(button);
+    }
+    Ver(r.btnButton, false);
+    if (r.boxFieldBody) r.boxFieldBody->flex = 1;
+}
+
+// An action or place row: a button that runs the field's command (with its state's tick) or edits the place.
+void TUserControlProperties::FilaAccion(TFila& r) {
+    Ver(r.boxTitleDesc, false);
+    TPDAUIEngineElement* button = ClonaPlantillaFila(r.mag == kMagAccion ? btnGrey : btnTemplate);
+    if (button) {
+        button->flex = 1;
+        button->label = r.titleText.c_str();
+        button->onCommand = r.mag == kMagAccion ? "ejecutaAccion" : "editGeocode";
+        r.Coloca(button, "button");
+        r.IdUnico(button);
+        if (r.mag == kMagAccion) {
+            TValCampo second;
+            current->Retorna_Val_Campo_Global1(r.campo, second, false, false);
+            Atributo(button, "mix", "false");
+            button->image = "";
+            button->imageBitmap = nullptr;
+            const int command = GetCommandCampoReg(r.campo);
+            int kind = 0, checked = 0;
+            bool visible = true, enabled = true;
+            if (EstadoComanda(command, "", current, kind, checked, visible, enabled) && checked >= 1) {
+                Atributo(button, "mix", "true");
+                TPDAUIEngineResourceCache* cache = button->ResourceContext();
+                button->image = "commonOKgreen";
+                button->imageBitmap = cache ? cache->GetBitmap("commonOKgreen") : nullptr;
+                Atributo(button, "imageAlign", "End");
+            }
+            if (second.bitmap) {
+                Atributo(button, "mix", "true");
+                button->imageBitmap = second.bitmap;
+                Atributo(button, "imageAlign", "Start");
+            }
+            StyleActionButton(r.entry, button, kMagAccion, command);
+        }
+        Gris(button);
+    }
+    Ver(r.btnButton, false);
+    if (r.boxFieldBody) r.boxFieldBody->flex = 1;
+}
+
+// A yes/no row: a check box worked by the row's face, which shows its state.
+void TUserControlProperties::FilaBooleano(TFila& r) {
+    auto* check = dynamic_cast<TPDAUIEngineElementCheckBox*>(ClonaPlantillaFila(chkTemplate));
+    if (check) {
+        check->checked = r.value.valor != 0 ? 1 : 0;
+        check->onCommand = "checkBoxValueChanged";
+        r.Coloca(check, "checkbox");
+        Atributo(r.boxFieldValue, "align", "Center");
+        check->id = "";
+        check->EnsureId();
+        Para(r.lblFieldTitle, check->id);
+        Texto(r.btnButton, r.titleText);
+        Descripcion(r.btnButton, r.lblDescription ? S(r.lblDescription->label) : std::string());
+        Atributo(r.btnButton, "mix", "true");
+        if (r.btnButton) {
+            TPDAUIEngineResourceCache* cache = r.btnButton->ResourceContext();
+            const std::string image = check->checked ? std::string("commonCheckFull") : S(check->image);
+            r.btnButton->image = image.c_str();
+            r.btnButton->imageBitmap = cache && !image.empty() ? cache->GetBitmap(image.c_str()) : nullptr;
+            if (!check->checked) r.btnButton->imageBitmap = check->imageBitmap;
+        }
+        Para(r.btnButton, check->id);
+        Ver(r.btnButton, true);
+        Ver(r.boxFieldBody, false);
+        Ver(r.boxTitleDesc, false);
+        if (r.f == CAMPO_MAPA_ES_ACTUAL && r.btnButton) r.btnButton->enabled = 0;
+    }
+}
+
+// An icon row: a combo box of pictures, the face showing the chosen one.
+void TUserControlProperties::FilaIcono(TFila& r) {
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(ClonaPlantillaFila(cbbTemplateIconized));
+    if (combo) {
+        combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+        combo->list->showImage = 1;
+        combo->list->minimumItemWidth = int(kAnchoIcono * engine->skin.scale);
+        combo->hideImageInSelectedItem = 0;
+        combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
+        combo->onCommand = "comboBoxValueChanged";
+        combo->value = (" " + RecortaPropertiesControl(r.valueText)).c_str();
+        combo->list->SetAttribute("paddingInner", std::to_string(kRellenoIcono).c_str());
+        combo->list->SetAttribute("itemPadding", std::to_string(kRellenoIcono).c_str());
+        TPDAUIEngineResourceCache* cache = ResourceContext();
+        combo->imageBitmap = r.value.bitmap                    ? r.value.bitmap
+                             : (!r.unchanged.empty() && cache) ? cache->GetBitmap(r.unchanged.c_str())
+                                                               : nullptr;
+        r.Coloca(combo, "combobox");
+        r.CaraBoton(combo);
+        Atributo(r.btnButton, "mix", "true");
+        if (r.btnButton && !r.unchanged.empty() && cache) {
+            r.btnButton->image = r.unchanged.c_str();
+            r.btnButton->imageBitmap = cache->GetBitmap(r.unchanged.c_str());
+        }
+        // A member of an icon pack is no skin bitmap: the face shows the picture of the choice the value
+        // names. With a picture, the icon's file name is not shown beside it.
+        if (r.btnButton && !r.btnButton->imageBitmap) r.btnButton->imageBitmap = r.value.bitmap;
+        if (r.btnButton && !r.btnButton->imageBitmap) r.btnButton->imageBitmap = ImagenDeEleccion(r.campo, r.valueText);
+        if (r.btnButton && r.btnButton->imageBitmap) Atributo(r.btnButton, "descriptionLabel", "");
+        Ver(r.boxTitleDesc, false);
+    }
+}
+
+// A row whose object paints the value itself: a combo box gadget that draws the choices.
+void TUserControlProperties::FilaAutoPintable(TFila& r) {
+    auto* gadget = new TGadgetElementoGPSAutoPintable(app, current, r.f);
+    if (cbbTemplateAutoPintable) gadget->CopyFrom(*cbbTemplateAutoPintable);
+    gadget->visible = 1;
+    if (r.entry.texto1.IsEmpty()) Ver(r.lblDescription, false);
+    gadget->mode = TPDAUIEngineElementComboBox::kModeWindow;
+    gadget->beforeShowListCommand = "fillElementFieldOptionsComboAutoPintable";
+    gadget->onCommand = "comboBoxValueChanged";
+    gadget->value = RecortaPropertiesControl(r.valueText).c_str();
+    r.Coloca(gadget, "combobox");
+    r.CaraBoton(gadget);
+    Ver(r.boxTitleDesc, false);
+    if (r.value.bitmap && r.btnButton) {
+        Atributo(r.btnButton, "mix", "true");
+        r.btnButton->imageBitmap = r.value.bitmap;
+    }
+}
+
+// A row with a list of choices: a combo box; a double list carries its second value in the choice text.
+void TUserControlProperties::FilaLista(TFila& r) {
+    TValCampo again;
+    current->Retorna_Val_Campo_Global1(r.campo, again, false, true);
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(ClonaPlantillaFila(cbbTemplate));
+    if (combo) {
+        Ver(r.btnButton, true);
+        if (r.entry.texto1.IsEmpty()) Ver(r.lblDescription, false);
+        combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+        combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
+        combo->onCommand = "comboBoxValueChanged";
+        combo->value = RecortaPropertiesControl(S(again.texto)).c_str();
+        if (r.mag == kMagListaDoble) {
+            TValCampo segundo;
+            current->Retorna_Val_Campo_Global2(r.campo, segundo, TParamsRetValCampo(false, true, 1, 1, 0));
+            // The second value travels in the combo box's choice text.
+            combo->choiceText = segundo.texto;
+        }
+        r.Coloca(combo, "combobox");
+        r.CaraBoton(combo);
+    }
+}
+
+// The theme row: a combo box of the skin's themes (dark ones hidden).
+void TUserControlProperties::FilaTema(TFila& r) {
+    auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(ClonaPlantillaFila(cbbTemplate));
+    if (combo) {
+        combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+        combo->onCommand = "comboBoxValueUIThemeChanged";
+        combo->value = r.valueText.c_str();
+        const std::string themes = S(engine->skin.themeList);
+        size_t start = 0;
+        int index = 0;
+        while (start <= themes.size()) {
+            size_t end = themes.find(';', start);
+            if (end == std::string::npos) end = themes.size();
+            const std::string item = themes.substr(start, end - start);
+            start = end + 1;
+            const size_t eq = item.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = item.substr(0, eq);
+            const std::string text = PrimerosCaracteres(item.substr(eq + 1), 999);
+            auto* li = new TPDAUIEngineElementListBox::TListBoxItem(text.c_str(), nullptr, nullptr);
+            li->visible = item.find("dark") == std::string::npos;
+            combo->list->items.Inserta(li);
+            if (key == r.valueText) {
+                combo->value = text.c_str();
+                combo->list->selectedIndex = index;
+            }
+            ++index;
+        }
+        r.Coloca(combo, "combobox");
+        r.CaraBoton(combo);
+        Ver(r.boxTitleDesc, false);
+    }
+}
+
+// An encrypted row: a button that shows the value on request; the value itself is never in the row.
+void TUserControlProperties::FilaCifrado(TFila& r) {
+    TPDAUIEngineElement* button = ClonaPlantillaFila(btnStringEncryptTemplate);
+    if (button) {
+        button->flex = 1;
+        button->label = engine->TranslateText("{R239}");
+        button->label << " " << r.titleText.c_str();
+        button->onCommand = "showStringEncriptValue";
+        r.Coloca(button, "button", false);
+        button->id = "";
+        button->EnsureId();
+    }
+    Ver(r.btnButton, false);
+}
+
+// A label row: its value as title and, when the next entry is its second label, that one's value beside it
+// (i then moves past that entry).
+void TUserControlProperties::FilaEtiqueta(TFila& r, int& i) {
+    Texto(r.lblFieldTitle, r.valueText);
+    Ver(r.lblFieldTitle, true);
+    TPDAUIEngineElement* label = ClonaPlantillaFila(lblTemplate);
+    if (label) {
+        std::string second;
+        if (i + 1 < fields.Count()) {
+            TDatosCampo* n = fields[i + 1 + fields.Base()];
+            TValCampo nv;
+            if (n && Magnitud(int(n->campo)) == kMagEtiqueta2 &&
+                current->Retorna_Val_Campo_Global1(n->campo, nv, false, false)) {
+                second = S(nv.texto);
+                ++i;
+            }
+        }
+        label->label = RecortaPropertiesControl(second).c_str();
+        r.Coloca(label, "label", false);
+        label->enabled = 1;
+        Ver(r.boxTitleDesc, false);
+        Texto(r.btnButton, r.valueText);
+        Descripcion(r.btnButton, S(label->label));
+        Ver(r.boxFieldBody, false);
+    }
+}
+
+// An editable text or number row: a text box, with the unit beside a number.
+void TUserControlProperties::FilaTexto(TFila& r) {
+    auto* text = dynamic_cast<TPDAUIEngineElementTextBox*>(ClonaPlantillaFila(txtTemplate));
+    if (text) {
+        text->enabled = 1;
+        text->onCommand = "textBoxValueChanged";
+        if (r.mag == kMagNinguna || r.mag == kMagMemo || r.mag == kMagTexto) {
+            text->value = RecortaPropertiesControl(r.valueText).c_str();
+            text->onlyAcceptKeyCharNumbers = 0;
+        } else {
+            const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(r.value.unidad), false);
+            Texto(r.lblFieldUnits, unit ? unit : "");
+            Ver(r.lblFieldUnits, true);
+            text->value = RecortaPropertiesControl(r.valueText, " ").c_str();
+            text->onlyAcceptKeyCharNumbers = r.mag == kMagHora || r.mag == kMagFecha ? 0 : 1;
+        }
+        r.Coloca(text, "textbox", false);
+        text->id = "";
+        text->EnsureId();
+        Para(r.lblFieldTitle, text->id);
+        Ver(r.btnButton, false);
+        Ver(r.lblDescription, false);
+        Ver(r.boxTitleDesc, true);
+        Ver(r.boxFieldBody, true);
+        if (r.boxTitleDesc) r.boxTitleDesc->flex = 0;
+        if (r.boxFieldBody) r.boxFieldBody->flex = 0;
+        r.row->layout = kLayoutVertical;
+        if (auto* body = dynamic_cast<TPDAUIEngineElementBox*>(r.boxFieldBody)) body->layout = kLayoutHorizontal;
+    }
+}
+
+// A row that cannot be edited: its value as a label, or as a tile of the tile grid for a tiled entry.
+void TUserControlProperties::FilaSoloLectura(TFila& r) {
+    TPDAUIEngineElement* label = ClonaPlantillaFila(lblTemplate);
+    if (label) {
+        std::string shown = r.valueText;
+        const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(r.value.unidad), false);
+        const std::string unitText = unit ? unit : "";
+        if (r.mag != kMagNinguna && !unitText.empty()) shown += " " + unitText;
+        label->label = RecortaPropertiesControl(shown, " ").c_str();
+        label->enabled = 1;
+        if (r.lblFieldUnits && !r.lblFieldUnits->label.IsEmpty()) Ver(r.lblFieldUnits, true);
+        if (r.btnButtonNoEdit) {
+            Ver(r.btnButtonNoEdit, true);
+            r.btnButtonNoEdit->label = r.mag == kMagProfundidad ? engine->TranslateText("{H480}") : r.title;
+            std::string d = r.mag == kMagProfundidad ? r.valueText : r.description;
+            if (!unitText.empty()) d += " " + unitText;
+            Descripcion(r.btnButtonNoEdit, d);
+        }
+        Ver(r.boxFieldBody, false);
+        Ver(r.boxTitleDesc, false);
+        if (r.entry.mostrar == kEstiloMosaico && tileGrid) {
+            auto* tile = dynamic_cast<TPDAUIEngineElementBox*>(ClonaPlantillaFila(Busca("boxImgLabelTemplate", true)));
+            if (tile) {
+                tile->flex = 1;
+                tile->isFocusable = 0;
+                tile->id = "";
+                if (TPDAUIEngineElement* image = En(tile, "image")) image->imageBitmap = app.GetFieldIcon(r.f);
+                label->flex = 1;
+                label->SetAttribute("maxLines", "1");
+                label->isFocusable = 0;
+                label->tagValue = r.tag;
+                label->name = ("label" + r.suffix).c_str();
+                tileGrid->AddChild(tile);
+                tile->AddChild(label);
+                Ver(r.lblFieldTitle, false);
+                r.row->visible = 0;
+                tileGrid->visible = 1;
+                tileGrid->isFocusable = 1;
+            } else {
+                delete label;
+            }
+        } else {
+            if (!firstFocus) firstFocus = label;
+            r.Coloca(label, "label", false);
+        }
+    }
 }
 
 void TUserControlProperties::BotonesPorModo() {

@@ -149,6 +149,24 @@ protected:
     // One row (false when the field is left out); i is the entry's index in the field set and moves past a
     // label pair's second entry.
     bool Fila(int& i);
+    // The steps of a row (properties_control.cpp): its data, its clone of the row template, and one maker for
+    // each kind of editor.
+    struct TFila;
+    bool DatosFila(TFila& r, const TDatosCampo& entry);
+    bool ClonaFila(TFila& r);
+    void FilaEleccion(TFila& r);
+    void FilaPorcentaje(TFila& r);
+    void FilaEnlace(TFila& r);
+    void FilaAccion(TFila& r);
+    void FilaBooleano(TFila& r);
+    void FilaIcono(TFila& r);
+    void FilaAutoPintable(TFila& r);
+    void FilaLista(TFila& r);
+    void FilaTema(TFila& r);
+    void FilaCifrado(TFila& r);
+    void FilaEtiqueta(TFila& r, int& i);
+    void FilaTexto(TFila& r);
+    void FilaSoloLectura(TFila& r);
     void FilaHerramientas(TPDAUIEngineElementBox* row, TPDAUIEngineElement* boxFieldValue,
                           TPDAUIEngineElement* boxTitleDesc, TPDAUIEngineElement* btnButton,
                           TPDAUIEngineElement* boxFieldBody);

@@ -169,8 +169,7 @@ void TOrvanCharts::pintaEjes(IDC* dc, const TRectIG& rect) {
 }
 
 void TOrvanCharts::pintaEjesY(IDC* dc) {
-    const int left = areaGrafica.left, top = areaGrafica.top, right = areaGrafica.right;
-    const int bottom = areaGrafica.bottom;
+    const int left = areaGrafica.left, top = areaGrafica.top, bottom = areaGrafica.bottom;
     const int T = areaTotal[1], B = areaTotal[3];
     const bool segundoEje = magnitudEjeY2 != 0;
 
@@ -205,143 +204,160 @@ void TOrvanCharts::pintaEjesY(IDC* dc) {
         decimalesY2 = Decimales(b);
     }
 
-    // Colour strips beside the vertical axes.
-    if (viewMode >= 3) {
-        dc->PushClipRect(TRectIG(0, top, left, bottom));
-        const Grafica* sel =
-            (selectedGraph >= 0 && selectedGraph < Count() && Existe(selectedGraph)) ? (*this)[selectedGraph] : nullptr;
-        auto tira = [&](TColorIG c1, int ymax, int ymin, int x0, int x1) {
-            if (ymax < 0) ymax = 0;
-            if (ymin < 0) ymin = 0;
-            const int64_t n = std::llabs(int64_t(c1.col) - int64_t(bgColor.col));
-            // Equal colours have no gradient to speak of: the plain gradient then, never a division by 0.
-            if (n != 0 && int64_t(bottom - top) < int64_t(ymin - ymax) / n) {
-                dc->SetPen(c1, 1);
-                dc->SetBrush(c1);
-                dc->Rectangle(TRectIG(x0, top, x1, bottom));
-            } else {
-                dc->RectangleGradient(TRectIG(x0, ymax, x1, ymin), false, c1, bgColor);
-            }
-            if (top < ymax) {
-                dc->SetPen(c1, 1);
-                dc->SetBrush(c1);
-                dc->Rectangle(TRectIG(x0, top, x1, ymax));
-            }
-        };
-        if (sel != nullptr) {
-            tira(sel->color, pantallaY1(maximos.y1), pantallaY1(minimos.y1), left - largoMarca, left);
-            if (segundoEje) {
-                dc->ClearClipRect();
-                dc->PushClipRect(TRectIG(0, top, left, bottom));
-                tira(sel->colorRelleno, pantallaY2(maximos.y2), pantallaY2(minimos.y2),
-                     areaTituloY1.left - largoMarca + 1, areaTituloY1.left + 1);
-            }
-        }
-        dc->ClearClipRect();
-    }
-
-    const TColorIG colorBanda = viewMode >= 3 ? Color(kBandaClara) : Color(kBandaOscura);
-    auto rejilla = [&](float y, bool banda, const TRectIG& rb) {
-        if (!pintarParrilla) return;
-        dc->PushClipRect(areaPulsable);
-        dc->SetPen(Color(kRejilla), 1);
-        dc->SetBrush(Color(kRejilla));
-        dc->Line(left + 1, Trunc(y), right, Trunc(y));
-        if (banda) {
-            if (viewMode >= 3) {
-                dc->SetPen(colorBanda, 1);
-                dc->SetBrush(colorBanda);
-                dc->Rectangle(rb);
-            } else {
-                dc->SetBrush(colorBanda);
-                dc->RectangleA(rb, kAlphaBandaOscura);
-            }
-        }
-        dc->ClearClipRect();
-    };
-    // Tick mark and label of one value of an axis at column x; false when the label leaves the chart
-    // rectangle vertically and the caller must stop (only asked for where the passes say so).
-    auto marca = [&](int x, float y, float v, float q, float vmin, float vmax, bool y1, bool comprueba) {
-        const float valor = y1 ? float(multiplicador) * v : v;
-        if (comprueba && (y - q / 2 < float(T) || y + q / 2 > float(B))) return false;
-        if (viewMode >= 3) {
-            dc->SetPen(Color(kNegro), AnchoMarca(valor, vmin, vmax, grosorEje));
-            const int x1 = y1 ? x - grosorEje / 2 - largoMarca : x - largoMarca;
-            dc->Line(x, Trunc(y), x1, Trunc(y));
-        }
-        const DString t = (y1 ? EsTiempo(magnitudEjeY1) : EsTiempo(magnitudEjeY2)) ? TextoFechaHora(v) : TextoNumero(v);
-        const int w = dc->GetTextExtent(t.c_str()).cx;
-        TRectIG r = viewMode >= 3
-                        ? TRectIG(x - largoMarca - w - 2, Trunc(y - q / 2), x - largoMarca - 2, Trunc(y + q / 2))
-                        : TRectIG(x - grosorEje - w, Trunc(y - q / 2), x - grosorEje, Trunc(y + q / 2));
-        dc->DrawTextA(t, r, kDtDerecha | kDtCentroV);
-        return true;
-    };
-
-    // Y1 upwards from the row of 0.
-    if (a > 0.0f && std::isfinite(a)) {
-        float y = float(bottom + origenY1 + desplY1), v = 0.0f;
-        bool banda = true;
-        for (int i = 0; i < kMaxMarcas && y > float(top - 1); ++i) {
-            if (y > float(bottom)) {
-                const float k = std::trunc(std::trunc(y - float(bottom)) / a);
-                y -= k * a;
-                v += k * c;
-            }
-            rejilla(y, banda, TRectIG(left + 1, Trunc(y - a + 1), right, Trunc(y)));
-            banda = !banda;
-            if (float(top - 1) <= y && y <= float(bottom + 1))
-                marca(left, y, v, Q1, minimos.y1, maximos.y1, true, false);
-            v += c;
-            y -= a;
-        }
-        // Y1 downwards, the negative values.
-        y = float(bottom + origenY1 + desplY1) + a;
-        v = -c;
-        banda = true;
-        for (int i = 0; i < kMaxMarcas && y < float(bottom); ++i) {
-            if (y < float(top)) {
-                const float k = std::trunc(std::trunc(float(top) - y) / a);
-                y += k * a;
-                v -= k * c;
-            }
-            rejilla(y, banda, TRectIG(left + 1, Trunc(y + 1), right, Trunc(y + a)));
-            banda = !banda;
-            if (float(top - 1) <= y && y <= float(bottom + 1))
-                if (!marca(left, y, v, Q1, minimos.y1, maximos.y1, true, true)) return;
-            v -= c;
-            y += a;
-        }
-    }
-
+    if (viewMode >= 3) pintaTirasEjesY(dc);
+    // Y1 with the grid; a label leaving the chart ends the axes.
+    if (a > 0.0f && std::isfinite(a) && !pintaValoresY1(dc, a, c, Q1)) return;
     // Y2: ticks and labels only.
-    if (segundoEje && f > 0.0f && std::isfinite(f)) {
-        const int x2 = areaTituloY1.left;
-        float y = float(bottom + origenY2 + desplY2), v = 0.0f;
-        for (int i = 0; i < kMaxMarcas && y >= float(top - 1); ++i) {
-            if (y > float(bottom)) {
-                const float k = std::trunc(std::trunc(y - float(bottom)) / f);
-                y -= k * f;
-                v += k * b;
-            }
-            if (float(top - 1) <= y && y <= float(bottom + 1))
-                if (!marca(x2, y, v, Q2, minimos.y2, maximos.y2, false, true)) return;
-            v += b;
-            y -= f;
+    if (segundoEje && f > 0.0f && std::isfinite(f)) pintaValoresY2(dc, f, b, Q2);
+}
+
+// Colour strips beside the vertical axes: the selected curve's colours over its range of values.
+void TOrvanCharts::pintaTirasEjesY(IDC* dc) {
+    const int left = areaGrafica.left, top = areaGrafica.top, bottom = areaGrafica.bottom;
+    const bool segundoEje = magnitudEjeY2 != 0;
+    dc->PushClipRect(TRectIG(0, top, left, bottom));
+    const Grafica* sel =
+        (selectedGraph >= 0 && selectedGraph < Count() && Existe(selectedGraph)) ? (*this)[selectedGraph] : nullptr;
+    auto tira = [&](TColorIG c1, int ymax, int ymin, int x0, int x1) {
+        if (ymax < 0) ymax = 0;
+        if (ymin < 0) ymin = 0;
+        const int64_t n = std::llabs(int64_t(c1.col) - int64_t(bgColor.col));
+        // Equal colours have no gradient to speak of: the plain gradient then, never a division by 0.
+        if (n != 0 && int64_t(bottom - top) < int64_t(ymin - ymax) / n) {
+            dc->SetPen(c1, 1);
+            dc->SetBrush(c1);
+            dc->Rectangle(TRectIG(x0, top, x1, bottom));
+        } else {
+            dc->RectangleGradient(TRectIG(x0, ymax, x1, ymin), false, c1, bgColor);
         }
-        y = float(bottom + origenY2 + desplY2) + f;
-        v = -b;
-        for (int i = 0; i < kMaxMarcas && y < float(bottom); ++i) {
-            if (y < float(top)) {
-                const float k = std::trunc(std::trunc(float(top) - y) / f);
-                y += k * f;
-                v -= k * b;
-            }
-            if (float(top - 1) <= y && y <= float(bottom + 1))
-                if (!marca(x2, y, v, Q2, minimos.y2, maximos.y2, false, true)) return;
-            v -= b;
-            y += f;
+        if (top < ymax) {
+            dc->SetPen(c1, 1);
+            dc->SetBrush(c1);
+            dc->Rectangle(TRectIG(x0, top, x1, ymax));
         }
+    };
+    if (sel != nullptr) {
+        tira(sel->color, pantallaY1(maximos.y1), pantallaY1(minimos.y1), left - largoMarca, left);
+        if (segundoEje) {
+            dc->ClearClipRect();
+            dc->PushClipRect(TRectIG(0, top, left, bottom));
+            tira(sel->colorRelleno, pantallaY2(maximos.y2), pantallaY2(minimos.y2), areaTituloY1.left - largoMarca + 1,
+                 areaTituloY1.left + 1);
+        }
+    }
+    dc->ClearClipRect();
+}
+
+// The grid line at y and, every other step, the band down to the next one.
+void TOrvanCharts::pintaRejillaY(IDC* dc, float y, bool banda, const TRectIG& rb) {
+    const int left = areaGrafica.left, right = areaGrafica.right;
+    if (!pintarParrilla) return;
+    const TColorIG colorBanda = viewMode >= 3 ? Color(kBandaClara) : Color(kBandaOscura);
+    dc->PushClipRect(areaPulsable);
+    dc->SetPen(Color(kRejilla), 1);
+    dc->SetBrush(Color(kRejilla));
+    dc->Line(left + 1, Trunc(y), right, Trunc(y));
+    if (banda) {
+        if (viewMode >= 3) {
+            dc->SetPen(colorBanda, 1);
+            dc->SetBrush(colorBanda);
+            dc->Rectangle(rb);
+        } else {
+            dc->SetBrush(colorBanda);
+            dc->RectangleA(rb, kAlphaBandaOscura);
+        }
+    }
+    dc->ClearClipRect();
+}
+
+// Tick mark and label of one value of an axis at column x; false when the label leaves the chart rectangle
+// vertically and the caller must stop (only asked for where the passes say so).
+bool TOrvanCharts::pintaMarcaY(IDC* dc, int x, float y, float v, float q, float vmin, float vmax, bool y1,
+                               bool comprueba) {
+    const int T = areaTotal[1], B = areaTotal[3];
+    const float valor = y1 ? float(multiplicador) * v : v;
+    if (comprueba && (y - q / 2 < float(T) || y + q / 2 > float(B))) return false;
+    if (viewMode >= 3) {
+        dc->SetPen(Color(kNegro), AnchoMarca(valor, vmin, vmax, grosorEje));
+        const int x1 = y1 ? x - grosorEje / 2 - largoMarca : x - largoMarca;
+        dc->Line(x, Trunc(y), x1, Trunc(y));
+    }
+    const DString t = (y1 ? EsTiempo(magnitudEjeY1) : EsTiempo(magnitudEjeY2)) ? TextoFechaHora(v) : TextoNumero(v);
+    const int w = dc->GetTextExtent(t.c_str()).cx;
+    TRectIG r = viewMode >= 3 ? TRectIG(x - largoMarca - w - 2, Trunc(y - q / 2), x - largoMarca - 2, Trunc(y + q / 2))
+                              : TRectIG(x - grosorEje - w, Trunc(y - q / 2), x - grosorEje, Trunc(y + q / 2));
+    dc->DrawTextA(t, r, kDtDerecha | kDtCentroV);
+    return true;
+}
+
+// The Y1 axis a step a (pixels) of c (values) apart, upwards from the row of 0 and then downwards through the
+// negative values, with the grid; false when a label left the chart.
+bool TOrvanCharts::pintaValoresY1(IDC* dc, float a, float c, float Q1) {
+    const int left = areaGrafica.left, top = areaGrafica.top, right = areaGrafica.right;
+    const int bottom = areaGrafica.bottom;
+    float y = float(bottom + origenY1 + desplY1), v = 0.0f;
+    bool banda = true;
+    for (int i = 0; i < kMaxMarcas && y > float(top - 1); ++i) {
+        if (y > float(bottom)) {
+            const float k = std::trunc(std::trunc(y - float(bottom)) / a);
+            y -= k * a;
+            v += k * c;
+        }
+        pintaRejillaY(dc, y, banda, TRectIG(left + 1, Trunc(y - a + 1), right, Trunc(y)));
+        banda = !banda;
+        if (float(top - 1) <= y && y <= float(bottom + 1))
+            pintaMarcaY(dc, left, y, v, Q1, minimos.y1, maximos.y1, true, false);
+        v += c;
+        y -= a;
+    }
+    // Y1 downwards, the negative values.
+    y = float(bottom + origenY1 + desplY1) + a;
+    v = -c;
+    banda = true;
+    for (int i = 0; i < kMaxMarcas && y < float(bottom); ++i) {
+        if (y < float(top)) {
+            const float k = std::trunc(std::trunc(float(top) - y) / a);
+            y += k * a;
+            v -= k * c;
+        }
+        pintaRejillaY(dc, y, banda, TRectIG(left + 1, Trunc(y + 1), right, Trunc(y + a)));
+        banda = !banda;
+        if (float(top - 1) <= y && y <= float(bottom + 1))
+            if (!pintaMarcaY(dc, left, y, v, Q1, minimos.y1, maximos.y1, true, true)) return false;
+        v -= c;
+        y += a;
+    }
+    return true;
+}
+
+// The Y2 axis a step f (pixels) of b (values) apart: ticks and labels only, up from 0 and then down.
+void TOrvanCharts::pintaValoresY2(IDC* dc, float f, float b, float Q2) {
+    const int top = areaGrafica.top, bottom = areaGrafica.bottom;
+    const int x2 = areaTituloY1.left;
+    float y = float(bottom + origenY2 + desplY2), v = 0.0f;
+    for (int i = 0; i < kMaxMarcas && y >= float(top - 1); ++i) {
+        if (y > float(bottom)) {
+            const float k = std::trunc(std::trunc(y - float(bottom)) / f);
+            y -= k * f;
+            v += k * b;
+        }
+        if (float(top - 1) <= y && y <= float(bottom + 1))
+            if (!pintaMarcaY(dc, x2, y, v, Q2, minimos.y2, maximos.y2, false, true)) return;
+        v += b;
+        y -= f;
+    }
+    y = float(bottom + origenY2 + desplY2) + f;
+    v = -b;
+    for (int i = 0; i < kMaxMarcas && y < float(bottom); ++i) {
+        if (y < float(top)) {
+            const float k = std::trunc(std::trunc(float(top) - y) / f);
+            y += k * f;
+            v -= k * b;
+        }
+        if (float(top - 1) <= y && y <= float(bottom + 1))
+            if (!pintaMarcaY(dc, x2, y, v, Q2, minimos.y2, maximos.y2, false, true)) return;
+        v -= b;
+        y += f;
     }
 }
 

@@ -232,9 +232,23 @@ public:
     int pintaMensaje(IDC* dc, TRectIG rect, int codigo);
     void pintaEjes(IDC* dc, const TRectIG& rect);
     void pintaEjesY(IDC* dc);
+    // The steps of pintaEjesY (chart_axes.cpp).
+    void pintaTirasEjesY(IDC* dc);
+    void pintaRejillaY(IDC* dc, float y, bool banda, const TRectIG& rb);
+    bool pintaMarcaY(IDC* dc, int x, float y, float v, float q, float vmin, float vmax, bool y1, bool comprueba);
+    bool pintaValoresY1(IDC* dc, float a, float c, float Q1);
+    void pintaValoresY2(IDC* dc, float f, float b, float Q2);
     void pintaEjeX(IDC* dc);
     void pintaGraficas(IDC* dc, const TRectIG& rect);
     void pintaCurva(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
+    // The steps of pintaCurva (chart_curves.cpp).
+    bool preparaCacheCurva(Grafica& g, int n);
+    void calculaPantallaCurva(Grafica& g, int n);
+    void pintaExtremosCurva(IDC* dc, Grafica& g, const TRectIG& rect);
+    void pintaRellenoCurva(IDC* dc, Grafica& g);
+    const iconosPaint* pintaSimbolosCurva(IDC* dc, Grafica& g);
+    void pintaSimboloResaltado(IDC* dc, const iconosPaint& r, const TRectIG& rect);
+    void pintaDeslizadorCurva(IDC* dc, Grafica& g, const TRectIG& rect);
     void pintaBloques(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
     void pintaSeleccion(IDC* dc);
     void pintaMarcaValor(IDC* dc, const TRectIG& rect, TColorIG color, float xa, float xb, double tiempo,

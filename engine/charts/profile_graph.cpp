@@ -317,28 +317,7 @@ bool TGraficaPerfil::Pinta(TPointIG& esquina, bool usarColores, TColorIG colorTe
     dc.altoLinea = std::max(1, int(dc.GetTextExtent("W", -1, 0).cy));
 
     // 3. Ranges; overlaid series of one magnitude share one.
-    for (int i = 0; i < series.Count(); ++i)
-        series[i]->Calcula_Rango();
-    compartidas_ = false;
-    if (superpuestas && series.Count() >= 2) {
-        bool iguales = true;
-        const auto m0 = Magnitud_Campo(TEnumCampo(series[0]->campo));
-        for (int i = 1; i < series.Count(); ++i)
-            iguales &= Magnitud_Campo(TEnumCampo(series[i]->campo)) == m0;
-        if (iguales) {
-            compartidas_ = true;
-            float mn = series[0]->minimo, mx = series[0]->maximo;
-            for (int i = 1; i < series.Count(); ++i) {
-                mn = std::min(mn, series[i]->minimo);
-                mx = std::max(mx, series[i]->maximo);
-            }
-            for (int i = 0; i < series.Count(); ++i) {
-                series[i]->minimo = mn;
-                series[i]->maximo = mx;
-                series[i]->rango = mx - mn;
-            }
-        }
-    }
+    Calcula_Rangos_Series();
 
     // 4. Style 4: the title and the rule rows.
     float extraTop = 0.0f;
@@ -367,35 +346,7 @@ bool TGraficaPerfil::Pinta(TPointIG& esquina, bool usarColores, TColorIG colorTe
     plano_ = dc.alto < kAltoPlano && dc.ancho > kAnchoPlano;
 
     // 6. Bands.
-    margenIzq = 4.0f;
-    if (!superpuestas) {
-        for (int i = 0; i < series.Count(); ++i)
-            margenIzq = std::max(margenIzq, series[i]->Ancho_Etiquetas(dc, compacto));
-        if (ajustar && series.Count() > 0) {
-            float media = 0;
-            for (int i = 0; i < series.Count(); ++i)
-                media += series[i]->escala * series[i]->rango;
-            media /= float(series.Count());
-            for (int i = 0; i < series.Count(); ++i)
-                if (series[i]->rango > 0.0f && media > 0.0f) series[i]->escala = media / series[i]->rango;
-        }
-        float suma = 0;
-        for (int i = 0; i < series.Count(); ++i) {
-            suma += series[i]->escala * series[i]->rango;
-            series[i]->base = suma;
-            series[i]->anchoEtiquetas = margenIzq;
-        }
-    } else {
-        const float h = Banda_Total();
-        for (int i = 0; i < series.Count(); ++i) {
-            series[i]->base = h;
-            if (!compartidas_ || i == 0) margenIzq += series[i]->Ancho_Etiquetas(dc, compacto);
-            series[i]->anchoEtiquetas = margenIzq;
-        }
-        if (compartidas_)
-            for (int i = 0; i < series.Count(); ++i)
-                series[i]->anchoEtiquetas = margenIzq;
-    }
+    Calcula_Bandas();
 
     // 7.
     if (!Calcula_RangoX()) return false;
@@ -446,6 +397,66 @@ bool TGraficaPerfil::Pinta(TPointIG& esquina, bool usarColores, TColorIG colorTe
     // 14.
     dc.cvar(vector2D(R + margenIzq, double(b_) + Banda_Total()), esquina);
     return true;
+}
+
+// Each series' range of values; overlaid series of one magnitude share the widest one.
+void TGraficaPerfil::Calcula_Rangos_Series() {
+    for (int i = 0; i < series.Count(); ++i)
+        series[i]->Calcula_Rango();
+    compartidas_ = false;
+    if (superpuestas && series.Count() >= 2) {
+        bool iguales = true;
+        const auto m0 = Magnitud_Campo(TEnumCampo(series[0]->campo));
+        for (int i = 1; i < series.Count(); ++i)
+            iguales &= Magnitud_Campo(TEnumCampo(series[i]->campo)) == m0;
+        if (iguales) {
+            compartidas_ = true;
+            float mn = series[0]->minimo, mx = series[0]->maximo;
+            for (int i = 1; i < series.Count(); ++i) {
+                mn = std::min(mn, series[i]->minimo);
+                mx = std::max(mx, series[i]->maximo);
+            }
+            for (int i = 0; i < series.Count(); ++i) {
+                series[i]->minimo = mn;
+                series[i]->maximo = mx;
+                series[i]->rango = mx - mn;
+            }
+        }
+    }
+}
+
+// The bands of the series: stacked ones one above the other (scaled to a like height when adjusting), overlaid ones
+// over the whole height; with the width of the labels at their left.
+void TGraficaPerfil::Calcula_Bandas() {
+    margenIzq = 4.0f;
+    if (!superpuestas) {
+        for (int i = 0; i < series.Count(); ++i)
+            margenIzq = std::max(margenIzq, series[i]->Ancho_Etiquetas(dc, compacto));
+        if (ajustar && series.Count() > 0) {
+            float media = 0;
+            for (int i = 0; i < series.Count(); ++i)
+                media += series[i]->escala * series[i]->rango;
+            media /= float(series.Count());
+            for (int i = 0; i < series.Count(); ++i)
+                if (series[i]->rango > 0.0f && media > 0.0f) series[i]->escala = media / series[i]->rango;
+        }
+        float suma = 0;
+        for (int i = 0; i < series.Count(); ++i) {
+            suma += series[i]->escala * series[i]->rango;
+            series[i]->base = suma;
+            series[i]->anchoEtiquetas = margenIzq;
+        }
+    } else {
+        const float h = Banda_Total();
+        for (int i = 0; i < series.Count(); ++i) {
+            series[i]->base = h;
+            if (!compartidas_ || i == 0) margenIzq += series[i]->Ancho_Etiquetas(dc, compacto);
+            series[i]->anchoEtiquetas = margenIzq;
+        }
+        if (compartidas_)
+            for (int i = 0; i < series.Count(); ++i)
+                series[i]->anchoEtiquetas = margenIzq;
+    }
 }
 
 float TGraficaPerfil::Pixel_X(float valor) {

@@ -167,6 +167,9 @@ private:
         bool usar;
         TColorIG texto, ejes, rejilla, relleno, fondo, linea;
     };
+    // Steps of Pinta.
+    void Calcula_Rangos_Series();
+    void Calcula_Bandas();
     bool Calcula_RangoX();
     bool Un_Elemento() const;
     float Banda_Total() const;

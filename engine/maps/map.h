@@ -475,6 +475,14 @@ private:
     bool Retorna_Val_Campo_Pagina(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
     bool Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DString& error, bool& proyeccion_usable,
                          bool solo_cabecera, const char* opciones, int& n);
+    // The steps of Lee_IMP2_Lineas (map_imp.cpp): a block read whole, and one key of each section.
+    bool Lee_IMP2_Bloque(TFicheroZVK& f, const DString& linea, DString& error, bool solo_cabecera,
+                         const char* opciones);
+    bool Lee_IMP2_Header(const DString& clave, const DString& valor, DString& error, bool& proyeccion_usable, int& n);
+    void Lee_IMP2_Map(const DString& clave, const DString& valor);
+    bool Lee_IMP2_Calibracion(const DString& clave, const DString& valor, int n, size_t& punto, DString& error);
+    void Lee_IMP2_Borde_Pixels(const DString& clave, const DString& valor);
+    bool Lee_IMP2_Borde_Coords(const DString& clave, const DString& valor, DString& error);
     bool Lee_IMP_Plano(const TStringNomFitx& fichero, TFicheroZVK& f, const DString& primera, DString& error);
 
     std::unique_ptr<TTilingMapa> tiling_;

@@ -313,41 +313,9 @@ bool TMapa::Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DStri
                 seccion = TSeccion::kBordePixels;
             else if (linea == "<MainPolygonCoords>")
                 seccion = TSeccion::kBordeCoords;
-            else if (linea == "<ContextMenu>") {
-                error = "Err: <ContextMenu>";
-                return false;
-            } else if (linea == "<Layers>") {
-                // The layer styles belong to the vector map; without one they cannot be read.
-                if (!Crea_Vectorial()) return false;
-                if (!Lee_Bloque_Capas(f)) return false;
-                seccion = TSeccion::kFuera;
-            } else if (linea == "<BitmapData>") {
-                TItemXML nodo;
-                if (!Lee_Elemento_XML(f, linea, nodo, error)) return false;
-                const TItemXML* unico = nullptr;
-                if (Elementos_Hijos(nodo, &unico) != 1) {
-                    error = "Error, <BitmapData> elements is not 1";
-                    return false;
-                }
-                auto d = std::make_unique<TItemXML>();
-                unico->Copia(*d);
-                descripcion_tiles = std::move(d);
-                texto_tiles = "";
-                seccion = TSeccion::kFuera;
-            } else if (linea == "<HiperMapLayers>") {
-                TItemXML nodo;
-                if (!Lee_Elemento_XML(f, linea, nodo, error)) return false;
-                if (!Lee_Capas_HiperMap(nodo, solo_cabecera, opciones, error)) return false;
-                seccion = TSeccion::kFuera;
-            } else if (linea == "<Properties>") {
-                // The section is the root element of the map's own property definitions.
-                f.Unget("\n");
-                f.Unget(linea.c_str());
-                auto definiciones = std::make_unique<TCamposXML>();
-                if (!definiciones->Lee_Properties(f, error)) return false;
-                propiedades = std::move(definiciones);
-                seccion = TSeccion::kFuera;
-            } else {
+            else {
+                // A block read whole here, or a section of no interest: the keys that follow are outside.
+                if (!Lee_IMP2_Bloque(f, linea, error, solo_cabecera, opciones)) return false;
                 seccion = TSeccion::kFuera;
             }
             continue;
@@ -358,6 +326,7 @@ bool TMapa::Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DStri
         clave.Saca_EspaciosTabs_AntesDespues();
         DString valor = linea.SubString(igual + 1);
         valor.Saca_EspaciosTabs_AntesDespues();
+        bool ok = true;
         switch (seccion) {
         case TSeccion::kFuera:
             if (clave == "File") {
@@ -370,144 +339,220 @@ bool TMapa::Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DStri
             }
             break;
         case TSeccion::kHeader:
-            if (clave == "Projection") {
-                DString e;
-                if (!proyeccion.Lee_IMP(valor, e)) {
-                    const int coma = valor.strchr(',');
-                    DString nombre = coma > 0 ? valor.SubString(coma + 1) : DString();
-                    if (!(coma > 0 && proyeccion.Lee_ECW(nombre, e)) && hijos) proyeccion_usable = false;
-                }
-            } else if (clave == "Datum") {
-                const int d = DatumIndicePorNombre(valor.c_str());
-                if (d < 0) {
-                    error = IdiomaGPS().gps[kTextoDatumDesconocido];
-                    error << valor;
-                    proyeccion_usable = false;
-                } else {
-                    datum = d;
-                }
-            } else if (clave == "ProjectionToView") {
-                if (!proyeccion_vista) proyeccion_vista = std::make_unique<TProyeccion>();
-                DString e;
-                if (!proyeccion_vista->Lee_IMP(valor, e)) {
-                    proyeccion_vista.reset();
-                    error = e;
-                    return false;
-                }
-            } else if (clave == "Coordinates") {
-                n = valor.atoi();
-            } else if (clave == "MaxZoomLevel") {
-                zoom_maximo = float(valor.atof());
-            } else if (clave == "MinZoomLevel") {
-                zoom_minimo = float(valor.atof());
-            } else if (clave == "MapScale") {
-                escala_mapa = float(valor.atoi());
-            } else if (clave == "ReqVersion") {
-                const double v = valor.atof();
-                const double requerida = std::isfinite(v) ? std::clamp((v + 0.0001) * 100.0, -1e9, 1e9) : 1e9;
-                if (kVersionPrograma < int(requerida)) {
-                    error << "m2 " << IdiomaGPS().gps[kTextoVersionRequerida];
-                    return false;
-                }
-            } else if (clave == "Type") {
-                tipo = valor.atoi();
-            } else if (clave == "Name") {
-                titulo = valor;
-            } else if (clave == "Description") {
-                descripcion = valor;
-            }
+            ok = Lee_IMP2_Header(clave, valor, error, proyeccion_usable, n);
             break;
         case TSeccion::kMap:
-            if (clave == "Bitmap")
-                fichero_bitmap = TStringNomFitx(valor.c_str());
-            else if (clave == "BitmapWidth")
-                ancho = valor.atoi();
-            else if (clave == "BitmapHeight")
-                alto = valor.atoi();
-            else if (clave == "BitsPerPixel")
-                bits_por_pixel = valor.atoi();
-            else if (clave == "MemoryUse")
-                memoria_uso = valor.atoi();
-            else if (clave == "Remote")
-                remoto = valor.atoi() != 0 ? 1 : 0;
-            else if (clave == "VectorMap")
-                fichero_vectorial = TStringNomFitx(valor.c_str());
-            else if (clave == "TransparentColor")
-                color_transparente = valor.atoi();
-            else if (clave == "TolTransparentColor")
-                tolerancia_transparente = uint8_t(valor.atoi());
-            else if (clave == "ReloadTime")
-                tiempo_recarga = valor.atoi();
-            else if (clave == "Orientation")
-                orientacion = float(valor.atof() * M_PI / 180.0);
-            else if (clave == "OrientationRange")
-                orientacion_rango = float(valor.atof() * M_PI / 360.0);
+            Lee_IMP2_Map(clave, valor);
             break;
         case TSeccion::kCalibration:
-            if (clave == "Offset") {
-                const std::vector<DString> c = Campos(valor);
-                if (c.size() >= 2) {
-                    offset_x = c[0].atof();
-                    offset_y = c[1].atof();
-                }
-            } else if (clave[0] == 'P') {
-                const std::vector<DString> c = Campos(valor);
-                if (c.size() < 5) {
-                    error = "Error reading calibration point IMP2";
-                    return false;
-                }
-                if (punto >= puntos.size()) puntos.resize(punto + 1);
-                TPuntoCalibracion p;
-                p.pixel_x = float(c[0].atof());
-                p.pixel_y = float(c[1].atof());
-                const double x = c[3].atof(), y = c[4].atof();
-                if (n == -1) {
-                    p.proy_x = x;
-                    p.proy_y = y;
-                } else if (n == 1) {
-                    p.coord.kind = kTipoGrados;
-                    p.coord.x = x;
-                    p.coord.y = y;
-                } else {
-                    p.coord.kind = kTipoUTM;
-                    p.coord.x = x;
-                    p.coord.y = y;
-                    Lee_Zona(c[2], p.coord.zone, p.coord.band);
-                }
-                puntos[punto++] = p;
-            }
+            ok = Lee_IMP2_Calibracion(clave, valor, n, punto, error);
             break;
         case TSeccion::kBordePixels:
-            if (clave[0] == 'M') {
-                const std::vector<DString> c = Campos(valor);
-                if (c.size() < 2) break;
-                const double x = c[0].atof(), y = c[1].atof();
-                if (!std::isfinite(x) || !std::isfinite(y)) break;
-                borde_pixels.emplace_back(x, y);
-                if ((x > 1 && x < ancho - 1) || (y > 1 && y < alto - 1)) borde_dentro = 1;
-            }
+            Lee_IMP2_Borde_Pixels(clave, valor);
             break;
         case TSeccion::kBordeCoords:
-            if (clave[0] == 'M') {
-                const std::vector<DString> c = Campos(valor);
-                if (c.size() < 2) break;
-                TPuntoReal r;
-                r.x = c[0].atof();
-                r.y = c[1].atof();
-                if (!(std::fabs(r.x) <= 360.0) || !(std::fabs(r.y) <= 360.0)) {
-                    error = "Wrong coordinates in <MainPolygonCoords>";
-                    return false;
-                }
-                DString e;
-                Transforma_Grados_Datum(r, datum, -1, e);
-                TPuntoCoord pc;
-                pc.De_Doubles(r.x, r.y);
-                if (pc.Rellenado()) borde_coords.puntos.push_back(pc);
-            }
+            ok = Lee_IMP2_Borde_Coords(clave, valor, error);
             break;
         }
+        if (!ok) return false;
     }
     if (punto >= 2 && punto < puntos.size()) puntos.resize(punto);
+    return true;
+}
+
+// A block of an IMP2 file that is read whole (layers, tile description, HiperMap layers, properties); false with
+// the error for a block that fails or that the file may not hold. Other sections are passed over.
+bool TMapa::Lee_IMP2_Bloque(TFicheroZVK& f, const DString& linea, DString& error, bool solo_cabecera,
+                            const char* opciones) {
+    if (linea == "<ContextMenu>") {
+        error = "Err: <ContextMenu>";
+        return false;
+    }
+    if (linea == "<Layers>") {
+        // The layer styles belong to the vector map; without one they cannot be read.
+        if (!Crea_Vectorial()) return false;
+        if (!Lee_Bloque_Capas(f)) return false;
+        return true;
+    }
+    if (linea == "<BitmapData>") {
+        TItemXML nodo;
+        if (!Lee_Elemento_XML(f, linea, nodo, error)) return false;
+        const TItemXML* unico = nullptr;
+        if (Elementos_Hijos(nodo, &unico) != 1) {
+            error = "Error, <BitmapData> elements is not 1";
+            return false;
+        }
+        auto d = std::make_unique<TItemXML>();
+        unico->Copia(*d);
+        descripcion_tiles = std::move(d);
+        texto_tiles = "";
+        return true;
+    }
+    if (linea == "<HiperMapLayers>") {
+        TItemXML nodo;
+        if (!Lee_Elemento_XML(f, linea, nodo, error)) return false;
+        if (!Lee_Capas_HiperMap(nodo, solo_cabecera, opciones, error)) return false;
+        return true;
+    }
+    if (linea == "<Properties>") {
+        // The section is the root element of the map's own property definitions.
+        f.Unget("\n");
+        f.Unget(linea.c_str());
+        auto definiciones = std::make_unique<TCamposXML>();
+        if (!definiciones->Lee_Properties(f, error)) return false;
+        propiedades = std::move(definiciones);
+        return true;
+    }
+    return true;
+}
+
+// One key of the <Header> section; false with the error when the key makes the file unreadable.
+bool TMapa::Lee_IMP2_Header(const DString& clave, const DString& valor, DString& error, bool& proyeccion_usable,
+                            int& n) {
+    if (clave == "Projection") {
+        DString e;
+        if (!proyeccion.Lee_IMP(valor, e)) {
+            const int coma = valor.strchr(',');
+            DString nombre = coma > 0 ? valor.SubString(coma + 1) : DString();
+            if (!(coma > 0 && proyeccion.Lee_ECW(nombre, e)) && hijos) proyeccion_usable = false;
+        }
+    } else if (clave == "Datum") {
+        const int d = DatumIndicePorNombre(valor.c_str());
+        if (d < 0) {
+            error = IdiomaGPS().gps[kTextoDatumDesconocido];
+            error << valor;
+            proyeccion_usable = false;
+        } else {
+            datum = d;
+        }
+    } else if (clave == "ProjectionToView") {
+        if (!proyeccion_vista) proyeccion_vista = std::make_unique<TProyeccion>();
+        DString e;
+        if (!proyeccion_vista->Lee_IMP(valor, e)) {
+            proyeccion_vista.reset();
+            error = e;
+            return false;
+        }
+    } else if (clave == "Coordinates") {
+        n = valor.atoi();
+    } else if (clave == "MaxZoomLevel") {
+        zoom_maximo = float(valor.atof());
+    } else if (clave == "MinZoomLevel") {
+        zoom_minimo = float(valor.atof());
+    } else if (clave == "MapScale") {
+        escala_mapa = float(valor.atoi());
+    } else if (clave == "ReqVersion") {
+        const double v = valor.atof();
+        const double requerida = std::isfinite(v) ? std::clamp((v + 0.0001) * 100.0, -1e9, 1e9) : 1e9;
+        if (kVersionPrograma < int(requerida)) {
+            error << "m2 " << IdiomaGPS().gps[kTextoVersionRequerida];
+            return false;
+        }
+    } else if (clave == "Type") {
+        tipo = valor.atoi();
+    } else if (clave == "Name") {
+        titulo = valor;
+    } else if (clave == "Description") {
+        descripcion = valor;
+    }
+    return true;
+}
+
+// One key of the <Map> section.
+void TMapa::Lee_IMP2_Map(const DString& clave, const DString& valor) {
+    if (clave == "Bitmap")
+        fichero_bitmap = TStringNomFitx(valor.c_str());
+    else if (clave == "BitmapWidth")
+        ancho = valor.atoi();
+    else if (clave == "BitmapHeight")
+        alto = valor.atoi();
+    else if (clave == "BitsPerPixel")
+        bits_por_pixel = valor.atoi();
+    else if (clave == "MemoryUse")
+        memoria_uso = valor.atoi();
+    else if (clave == "Remote")
+        remoto = valor.atoi() != 0 ? 1 : 0;
+    else if (clave == "VectorMap")
+        fichero_vectorial = TStringNomFitx(valor.c_str());
+    else if (clave == "TransparentColor")
+        color_transparente = valor.atoi();
+    else if (clave == "TolTransparentColor")
+        tolerancia_transparente = uint8_t(valor.atoi());
+    else if (clave == "ReloadTime")
+        tiempo_recarga = valor.atoi();
+    else if (clave == "Orientation")
+        orientacion = float(valor.atof() * M_PI / 180.0);
+    else if (clave == "OrientationRange")
+        orientacion_rango = float(valor.atof() * M_PI / 360.0);
+}
+
+// One key of the <Calibration> section: the offset or a calibration point (the next of punto).
+bool TMapa::Lee_IMP2_Calibracion(const DString& clave, const DString& valor, int n, size_t& punto, DString& error) {
+    if (clave == "Offset") {
+        const std::vector<DString> c = Campos(valor);
+        if (c.size() >= 2) {
+            offset_x = c[0].atof();
+            offset_y = c[1].atof();
+        }
+    } else if (clave[0] == 'P') {
+        const std::vector<DString> c = Campos(valor);
+        if (c.size() < 5) {
+            error = "Error reading calibration point IMP2";
+            return false;
+        }
+        if (punto >= puntos.size()) puntos.resize(punto + 1);
+        TPuntoCalibracion p;
+        p.pixel_x = float(c[0].atof());
+        p.pixel_y = float(c[1].atof());
+        const double x = c[3].atof(), y = c[4].atof();
+        if (n == -1) {
+            p.proy_x = x;
+            p.proy_y = y;
+        } else if (n == 1) {
+            p.coord.kind = kTipoGrados;
+            p.coord.x = x;
+            p.coord.y = y;
+        } else {
+            p.coord.kind = kTipoUTM;
+            p.coord.x = x;
+            p.coord.y = y;
+            Lee_Zona(c[2], p.coord.zone, p.coord.band);
+        }
+        puntos[punto++] = p;
+    }
+    return true;
+}
+
+// One point of the <MainPolygonBitmap> section.
+void TMapa::Lee_IMP2_Borde_Pixels(const DString& clave, const DString& valor) {
+    if (clave[0] == 'M') {
+        const std::vector<DString> c = Campos(valor);
+        if (c.size() < 2) return;
+        const double x = c[0].atof(), y = c[1].atof();
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        borde_pixels.emplace_back(x, y);
+        if ((x > 1 && x < ancho - 1) || (y > 1 && y < alto - 1)) borde_dentro = 1;
+    }
+}
+
+// One point of the <MainPolygonCoords> section, in degrees of the map's datum.
+bool TMapa::Lee_IMP2_Borde_Coords(const DString& clave, const DString& valor, DString& error) {
+    if (clave[0] == 'M') {
+        const std::vector<DString> c = Campos(valor);
+        if (c.size() < 2) return true;
+        TPuntoReal r;
+        r.x = c[0].atof();
+        r.y = c[1].atof();
+        if (!(std::fabs(r.x) <= 360.0) || !(std::fabs(r.y) <= 360.0)) {
+            error = "Wrong coordinates in <MainPolygonCoords>";
+            return false;
+        }
+        DString e;
+        Transforma_Grados_Datum(r, datum, -1, e);
+        TPuntoCoord pc;
+        pc.De_Doubles(r.x, r.y);
+        if (pc.Rellenado()) borde_coords.puntos.push_back(pc);
+    }
     return true;
 }
 

@@ -66,6 +66,78 @@ bool Empieza(const DString& l, const char* prefijo) {
     return std::strncmp(l.c_str(), prefijo, std::strlen(prefijo)) == 0;
 }
 
+// The map's image named on its third line: another drive's or a missing absolute path is looked for beside the map
+// file, a relative one beside it too.
+TStringNomFitx ImagenOziMap(const TStringNomFitx& fichero, const DString& linea) {
+    TStringNomFitx imagen_ruta(Limpio(linea).c_str());
+    TStringNomFitx junto = fichero;
+    junto.Set_nom_fitx_ext(imagen_ruta.nom_fitx_ext());
+    const char* r = imagen_ruta.c_str();
+    const bool absoluta = TStringNomFitx::EsSeparador(r[0]) || (r[0] && r[1] == ':');
+    if (absoluta) {
+        const bool otra_unidad = r[0] != fichero.c_str()[0];
+        if ((otra_unidad || !TFitxUtils::Verifica_Existencia_Archivo(imagen_ruta)) &&
+            TFitxUtils::Verifica_Existencia_Archivo(junto))
+            imagen_ruta = junto;
+    } else {
+        TStringNomFitx rel = fichero;
+        rel.Set_nom_fitx_ext(imagen_ruta.c_str());
+        imagen_ruta = rel;
+    }
+    return imagen_ruta;
+}
+
+// One "Point" line's calibration point (pixels divided by the scale s): degrees and minutes, a grid position of
+// the projection's zone, or UTM; false for another line or one whose values are missing or out of range.
+bool PuntoOziMap(const DString& l, double s, const TProyeccion& proyeccion, int datum, TPuntoCalibracion& p) {
+    if (!Empieza(l, "Point")) return false;
+    const std::vector<DString> c = CamposMapOzi(l);
+    if (c.size() < kPuntosMinimos) return false;
+    const DString px = Limpio(c[2]), py = Limpio(c[3]);
+    if (px.IsEmpty() || py.IsEmpty()) return false;
+    const double x = px.atof() / s, y = py.atof() / s;
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    p.pixel_x = float(x);
+    p.pixel_y = float(y);
+    const int t = proyeccion.GetTipo();
+    const bool rejilla = t == 3 || t == 6 || t == 7 || t == 8 || t == 9 || t == 10 || t == 11 || t == 14;
+    const DString grados_lat = Limpio(c[6]);
+    if (!grados_lat.IsEmpty()) {
+        double lat = grados_lat.atof() + c[7].atof() / 60.0;
+        double lon = Limpio(c[9]).atof() + c[10].atof() / 60.0;
+        if (std::strchr(Limpio(c[8]).c_str(), 'S')) lat = -lat;
+        if (std::strchr(Limpio(c[11]).c_str(), 'W')) lon = -lon;
+        if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 360.0)) return false;
+        p.coord.kind = kTipoGrados;
+        p.coord.x = lon;
+        p.coord.y = lat;
+    } else if (rejilla) {
+        const double e = c[14].atof(), n = c[15].atof();
+        TPuntoProyZona z;
+        z.x = e;
+        z.y = n;
+        z.zona = Limpio(c[13]);
+        z.norte = !(c.size() > 16 && Empieza(Limpio(c[16]), "S"));
+        TPuntoCoord g;
+        if (!proyeccion.Desproyecta_Zona(z, g, datum)) return false;
+        p.coord = TPuntoCoordE(g);
+    } else if (c.size() < 18) {
+        const int zona = Limpio(c[13]).atoi();
+        const double e = c[14].atof(), n = c[15].atof();
+        if (zona <= 0 || zona > 60 || !(std::fabs(e) >= 0.5) || !std::isfinite(n)) return false;
+        const DString h = c.size() > 16 ? Limpio(c[16]) : DString("N");
+        p.coord.kind = kTipoUTM;
+        p.coord.x = e;
+        p.coord.y = n;
+        p.coord.zone = uint8_t(zona);
+        p.coord.band = (h[0] == 'N' || h[0] == 'n') ? 'T' : 'C';
+        if (p.coord.band == 'C' && n >= 10000000.0) return false;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
@@ -84,23 +156,7 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
         error = "This .MAP seems not to be an OziExplorer map file";
         return false;
     }
-    // The image: another drive's or a missing absolute path is looked for beside the map file.
-    TStringNomFitx imagen_ruta(Limpio(linea[3]).c_str());
-    TStringNomFitx junto = fichero;
-    junto.Set_nom_fitx_ext(imagen_ruta.nom_fitx_ext());
-    const char* r = imagen_ruta.c_str();
-    const bool absoluta = TStringNomFitx::EsSeparador(r[0]) || (r[0] && r[1] == ':');
-    if (absoluta) {
-        const bool otra_unidad = r[0] != fichero.c_str()[0];
-        if ((otra_unidad || !TFitxUtils::Verifica_Existencia_Archivo(imagen_ruta)) &&
-            TFitxUtils::Verifica_Existencia_Archivo(junto))
-            imagen_ruta = junto;
-    } else {
-        TStringNomFitx rel = fichero;
-        rel.Set_nom_fitx_ext(imagen_ruta.c_str());
-        imagen_ruta = rel;
-    }
-    fichero_bitmap = imagen_ruta;
+    fichero_bitmap = ImagenOziMap(fichero, linea[3]);
     const std::vector<DString> c5 = CamposMapOzi(linea[5]);
     const DString nombre_datum = c5.empty() ? DString() : Limpio(c5[0]);
     const int d = DatumIndicePorNombre(nombre_datum.c_str());
@@ -127,53 +183,8 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
     // Point pass.
     std::vector<TPuntoCalibracion> leidos;
     Cada_Linea(f, [&](const DString& l) {
-        if (!Empieza(l, "Point")) return;
-        const std::vector<DString> c = CamposMapOzi(l);
-        if (c.size() < kPuntosMinimos) return;
-        const DString px = Limpio(c[2]), py = Limpio(c[3]);
-        if (px.IsEmpty() || py.IsEmpty()) return;
         TPuntoCalibracion p;
-        const double x = px.atof() / s, y = py.atof() / s;
-        if (!std::isfinite(x) || !std::isfinite(y)) return;
-        p.pixel_x = float(x);
-        p.pixel_y = float(y);
-        const int t = proyeccion.GetTipo();
-        const bool rejilla = t == 3 || t == 6 || t == 7 || t == 8 || t == 9 || t == 10 || t == 11 || t == 14;
-        const DString grados_lat = Limpio(c[6]);
-        if (!grados_lat.IsEmpty()) {
-            double lat = grados_lat.atof() + c[7].atof() / 60.0;
-            double lon = Limpio(c[9]).atof() + c[10].atof() / 60.0;
-            if (std::strchr(Limpio(c[8]).c_str(), 'S')) lat = -lat;
-            if (std::strchr(Limpio(c[11]).c_str(), 'W')) lon = -lon;
-            if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 360.0)) return;
-            p.coord.kind = kTipoGrados;
-            p.coord.x = lon;
-            p.coord.y = lat;
-        } else if (rejilla) {
-            const double e = c[14].atof(), n = c[15].atof();
-            TPuntoProyZona z;
-            z.x = e;
-            z.y = n;
-            z.zona = Limpio(c[13]);
-            z.norte = !(c.size() > 16 && Empieza(Limpio(c[16]), "S"));
-            TPuntoCoord g;
-            if (!proyeccion.Desproyecta_Zona(z, g, datum)) return;
-            p.coord = TPuntoCoordE(g);
-        } else if (c.size() < 18) {
-            const int zona = Limpio(c[13]).atoi();
-            const double e = c[14].atof(), n = c[15].atof();
-            if (zona <= 0 || zona > 60 || !(std::fabs(e) >= 0.5) || !std::isfinite(n)) return;
-            const DString h = c.size() > 16 ? Limpio(c[16]) : DString("N");
-            p.coord.kind = kTipoUTM;
-            p.coord.x = e;
-            p.coord.y = n;
-            p.coord.zone = uint8_t(zona);
-            p.coord.band = (h[0] == 'N' || h[0] == 'n') ? 'T' : 'C';
-            if (p.coord.band == 'C' && n >= 10000000.0) return;
-        } else {
-            return;
-        }
-        leidos.push_back(p);
+        if (PuntoOziMap(l, s, proyeccion, datum, p)) leidos.push_back(p);
     });
     if (leidos.size() < 2) {
         error = "Error: Could not read 2 calibration points.";

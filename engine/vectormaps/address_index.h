@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -190,6 +191,13 @@ private:
     // country, the areas that lie in none are searched too and join what was found.
     void Busca_Arbol_Areas(const DString& C, const DString& T, TBusquedaArbol& b);
     int Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes, int k);
+    // The steps of Busca_Calles (address_search.cpp).
+    struct TColocacionCalle;
+    void Separa_Tipo_Tecleado(int& P, DString& Q);
+    static std::vector<TColocacionCalle> Colocaciones_Calle(const uint8_t* rec, int tr, int32_t version, int ns, int ts,
+                                                            const TGeoCode& q, int flags);
+    std::unique_ptr<TGeoCode> Resultado_Calle(const TGeoCode& q, const uint8_t* rec, int tr, const std::string& crudo,
+                                              int pr, int su, int k, const TColocacionCalle& c);
     int Busca_Cruces(const uint8_t* registro, TGeoCode& q, VectorP<TGeoCode>& r, int n);
     int Busca_POIs(TGeoCode& q, VectorP<TGeoCode>& r, int n, DString& siguientes, int flags,
                    const TPuntoCoord& referencia);

@@ -307,6 +307,53 @@ int TIndiceGeoCodesMPVF::Busca_Poblacion(const DString& pais, const DString& ciu
     return encontrada;
 }
 
+// Where the results of a street record stand: a house (segment, fraction, number); without flag bit 0 the street
+// alone (segment -1).
+struct TIndiceGeoCodesMPVF::TColocacionCalle {
+    int segmento;
+    float fraccion;
+    int32_t numero;
+};
+
+// The places of a street record's results for the number asked (flags: bit 0 houses, kBuscaNumerosCercanos the
+// street's numbers next to a missing one); ns is the record's segment count, ts a segment's size.
+std::vector<TIndiceGeoCodesMPVF::TColocacionCalle> TIndiceGeoCodesMPVF::Colocaciones_Calle(const uint8_t* rec, int tr,
+                                                                                           int32_t version, int ns,
+                                                                                           int ts, const TGeoCode& q,
+                                                                                           int flags) {
+    std::vector<TColocacionCalle> colocaciones;
+    if (!(flags & 1)) {
+        colocaciones.push_back({-1, 0.0f, q.numero});
+    } else if (q.numero >= 1 || (flags & kBuscaNumerosCercanos)) {
+        float f = 0;
+        const int seg = Segmento_Numero(rec, tr, version, q.numero, f);
+        if (seg >= 0) {
+            colocaciones.push_back({seg, f, q.numero});
+        } else if (flags & kBuscaNumerosCercanos) {
+            // A number the street does not have: the street's own numbers next to it instead.
+            int debajo = 0, encima = 0;
+            Numeros_Cercanos(rec, tr, version, q.numero, debajo, encima);
+            for (int otro : {debajo, encima}) {
+                const int so = otro > 0 ? Segmento_Numero(rec, tr, version, otro, f) : -1;
+                if (so >= 0) colocaciones.push_back({so, f, otro});
+            }
+            // A street without numbers offers itself, where its first segment starts (number 0).
+            if (colocaciones.empty() && ns > 0 && kCabezaCalleAddressSearch + ts <= tr)
+                colocaciones.push_back({0, 0.0f, 0});
+        }
+    } else {
+        // No number asked: the street itself, at its number 1 or else where its first segment starts.
+        float f = 0;
+        int seg = Segmento_Numero(rec, tr, version, 1, f);
+        if (seg < 0 && ns > 0 && kCabezaCalleAddressSearch + ts <= tr) {
+            seg = 0;
+            f = 0;
+        }
+        if (seg >= 0) colocaciones.push_back({seg, f, q.numero});
+    }
+    return colocaciones;
+}
+
 int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes, int k) {
     siguientes.Vacia();
     auto posicion = [](const std::vector<DString>& l, const DString& t) {
@@ -318,21 +365,7 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
     int P = posicion(prefijos, q.prefijo);
     const int X = posicion(sufijos, q.sufijo);
     DString Q = Normaliza(q.calle_corta.IsEmpty() ? q.calle : q.calle_corta, codepage);
-    // A whole street typed with its type ("Avenue des Papalins"): the records keep the type apart, so it
-    // is searched as that prefix and the rest.
-    if (q.calle_corta.IsEmpty() && P < 0) {
-        const std::string texto = Q.c_str() ? Q.c_str() : "";
-        for (size_t i = 0; i < prefijos.size(); ++i) {
-            const std::string tipo = Normaliza(prefijos[i], codepage).c_str();
-            if (tipo.empty() || texto.size() <= tipo.size() + 1 || texto.compare(0, tipo.size(), tipo) != 0 ||
-                texto[tipo.size()] != ' ')
-                continue;
-            P = int(i);
-            Q = texto.substr(tipo.size() + 1).c_str();
-            Q.SetCodepage(codepage);
-            break;
-        }
-    }
+    if (q.calle_corta.IsEmpty() && P < 0) Separa_Tipo_Tecleado(P, Q);
     const int J = Q.strlen();
     const BMString bm(Q.c_str());
     // The street types as typed before a name ("AVENUE ", "L " for "L'"): a typed text that begins one matches
@@ -390,43 +423,7 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
             if (E < 0 && !tipo) continue;
             if (P >= 0 && pr != P) continue;
             if (X >= 0 && su != X) continue;
-            // Where the results of this record stand: a house (segment, fraction, number); without flag
-            // bit 0 the street alone (segment -1).
-            struct Colocacion {
-                int segmento;
-                float fraccion;
-                int32_t numero;
-            };
-            std::vector<Colocacion> colocaciones;
-            if (!(flags & 1)) {
-                colocaciones.push_back({-1, 0.0f, q.numero});
-            } else if (q.numero >= 1 || (flags & kBuscaNumerosCercanos)) {
-                float f = 0;
-                const int seg = Segmento_Numero(rec, tr, version, q.numero, f);
-                if (seg >= 0) {
-                    colocaciones.push_back({seg, f, q.numero});
-                } else if (flags & kBuscaNumerosCercanos) {
-                    // A number the street does not have: the street's own numbers next to it instead.
-                    int debajo = 0, encima = 0;
-                    Numeros_Cercanos(rec, tr, version, q.numero, debajo, encima);
-                    for (int otro : {debajo, encima}) {
-                        const int so = otro > 0 ? Segmento_Numero(rec, tr, version, otro, f) : -1;
-                        if (so >= 0) colocaciones.push_back({so, f, otro});
-                    }
-                    // A street without numbers offers itself, where its first segment starts (number 0).
-                    if (colocaciones.empty() && ns > 0 && kCabezaCalleAddressSearch + ts <= tr)
-                        colocaciones.push_back({0, 0.0f, 0});
-                }
-            } else {
-                // No number asked: the street itself, at its number 1 or else where its first segment starts.
-                float f = 0;
-                int seg = Segmento_Numero(rec, tr, version, 1, f);
-                if (seg < 0 && ns > 0 && kCabezaCalleAddressSearch + ts <= tr) {
-                    seg = 0;
-                    f = 0;
-                }
-                if (seg >= 0) colocaciones.push_back({seg, f, q.numero});
-            }
+            const std::vector<TColocacionCalle> colocaciones = Colocaciones_Calle(rec, tr, version, ns, ts, q, flags);
             if (!q.cruce.IsEmpty() && !tipo && N.strlen() == J) cruce.assign(rec, rec + tr);
             if (!colocaciones.empty()) {
                 const bool exacta = !tipo && N.strlen() == J;
@@ -435,41 +432,9 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
                     ++exactas;
                 else if (sufija)
                     ++sufijas;
-                for (const Colocacion& c : colocaciones) {
+                for (const TColocacionCalle& c : colocaciones) {
                     if (!(r.Count() < n || exacta || sufija)) break;
-                    auto g = std::make_unique<TGeoCode>(q);
-                    g->calle.Vacia();
-                    g->prefijo.Vacia();
-                    g->sufijo.Vacia();
-                    if (pr >= 0 && pr < int(prefijos.size()) && !prefijos[size_t(pr)].IsEmpty()) {
-                        g->prefijo = prefijos[size_t(pr)];
-                        g->calle << g->prefijo;
-                        if (g->prefijo.Ultimo_Caracter() != '\'') g->calle << " ";
-                    }
-                    const std::string crudo(nombre_bruto, largo_nombre);
-                    g->calle_corta = crudo.c_str();
-                    g->calle << crudo.c_str();
-                    if (su >= 0 && su < int(sufijos.size()) && !sufijos[size_t(su)].IsEmpty()) {
-                        g->sufijo = sufijos[size_t(su)];
-                        g->calle << " " << g->sufijo;
-                    }
-                    for (DString* t : {&g->ciudad, &g->calle, &g->calle_corta, &g->prefijo})
-                        t->SetCodepage(codepage);
-                    g->num_ciudad = k;
-                    g->numero = c.numero;
-                    if (c.segmento >= 0) {
-                        const uint8_t* sg = rec + kCabezaCalleAddressSearch + c.segmento * ts;
-                        g->id_enlace = int32_t(LoadLE32(sg));
-                        TPuntoCoord p;
-                        if (Posicion_Casa(sg, c.fraccion, k, p)) g->coord = p;
-                    }
-                    if (version >= 4) {
-                        // The numbers the ranges hold: a last number of the other parity only bounds its side.
-                        int mn = 0, mx = 0;
-                        Numeros_Extremos(rec, tr, version, mn, mx);
-                        g->numero_minimo = mn;
-                        g->numero_maximo = mx;
-                    }
+                    auto g = Resultado_Calle(q, rec, tr, std::string(nombre_bruto, largo_nombre), pr, su, k, c);
                     // A record's results keep their order (the number below before the one above).
                     const int orden = int(&c - colocaciones.data());
                     if (exacta)
@@ -513,6 +478,62 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
         r.Inserta(g.release());
     }
     return cuenta;
+}
+
+// One result of a street record: the street's full name (type, name, suffix) at the place c, with its number range.
+std::unique_ptr<TGeoCode> TIndiceGeoCodesMPVF::Resultado_Calle(const TGeoCode& q, const uint8_t* rec, int tr,
+                                                               const std::string& crudo, int pr, int su, int k,
+                                                               const TColocacionCalle& c) {
+    const int ts = version >= 4 ? kSegmentoNuevoAddressSearch : kSegmentoAntiguoAddressSearch;
+    auto g = std::make_unique<TGeoCode>(q);
+    g->calle.Vacia();
+    g->prefijo.Vacia();
+    g->sufijo.Vacia();
+    if (pr >= 0 && pr < int(prefijos.size()) && !prefijos[size_t(pr)].IsEmpty()) {
+        g->prefijo = prefijos[size_t(pr)];
+        g->calle << g->prefijo;
+        if (g->prefijo.Ultimo_Caracter() != '\'') g->calle << " ";
+    }
+    g->calle_corta = crudo.c_str();
+    g->calle << crudo.c_str();
+    if (su >= 0 && su < int(sufijos.size()) && !sufijos[size_t(su)].IsEmpty()) {
+        g->sufijo = sufijos[size_t(su)];
+        g->calle << " " << g->sufijo;
+    }
+    for (DString* t : {&g->ciudad, &g->calle, &g->calle_corta, &g->prefijo})
+        t->SetCodepage(codepage);
+    g->num_ciudad = k;
+    g->numero = c.numero;
+    if (c.segmento >= 0) {
+        const uint8_t* sg = rec + kCabezaCalleAddressSearch + c.segmento * ts;
+        g->id_enlace = int32_t(LoadLE32(sg));
+        TPuntoCoord p;
+        if (Posicion_Casa(sg, c.fraccion, k, p)) g->coord = p;
+    }
+    if (version >= 4) {
+        // The numbers the ranges hold: a last number of the other parity only bounds its side.
+        int mn = 0, mx = 0;
+        Numeros_Extremos(rec, tr, version, mn, mx);
+        g->numero_minimo = mn;
+        g->numero_maximo = mx;
+    }
+    return g;
+}
+
+// A whole street typed with its type ("Avenue des Papalins"): the records keep the type apart, so it is searched
+// as that prefix (P) and the rest (Q).
+void TIndiceGeoCodesMPVF::Separa_Tipo_Tecleado(int& P, DString& Q) {
+    const std::string texto = Q.c_str() ? Q.c_str() : "";
+    for (size_t i = 0; i < prefijos.size(); ++i) {
+        const std::string tipo = Normaliza(prefijos[i], codepage).c_str();
+        if (tipo.empty() || texto.size() <= tipo.size() + 1 || texto.compare(0, tipo.size(), tipo) != 0 ||
+            texto[tipo.size()] != ' ')
+            continue;
+        P = int(i);
+        Q = texto.substr(tipo.size() + 1).c_str();
+        Q.SetCodepage(codepage);
+        break;
+    }
 }
 
 bool TIndiceGeoCodesMPVF::Posicion_Casa(const uint8_t* s, float fraccion, int k, TPuntoCoord& p) {

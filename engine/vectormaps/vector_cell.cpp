@@ -607,315 +607,352 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
         }
 
         bool comprimidos = false;
-        if (version >= 11 && version <= 13) {
-            uint8_t c = 0;
-            if (!LeeU8(f, c)) return false;
-            comprimidos = c != 0;
-        } else if (nuevo) {
-            comprimidos = h.LeeBits(1);
-        }
-
-        int32_t p = 0;
-        if (!nuevo) {
-            if (!LeeI32VectorCell(f, p)) return false;
-        } else {
-            p = h.LeeBits(version == 14 ? 16 : 18);
-        }
-        if (p < 0 || int64_t(p) * 3 > kMaxBloque || (area_celda && p < 4)) return false;
-        const int32_t primero = area_celda ? 4 : 0;
         std::vector<uint8_t> z;
         int32_t longitud_z = 0;
-        if (!comprimidos && int64_t(p - primero) * 3 > QuedanVectorCell(f)) return false;
-        num_puntos = p;
-        puntos.assign(size_t(p) * 3, 0);
-        if (area_celda) PonEsquinas();
-        if (!comprimidos) {
-            if (p > primero && !f.LeeBytes(puntos.data() + 3 * primero, 3 * (p - primero))) return false;
-        } else {
-            if (!nuevo) {
-                if (!LeeI32VectorCell(f, longitud_z)) return false;
-            } else {
-                longitud_z = h.LeeBits(version == 14 ? 18 : 20);
-            }
-            if (!LeeBloque(f, longitud_z, z)) return false;
-        }
-
-        int32_t nobj = 0;
-        if (!nuevo) {
-            if (!LeeI32VectorCell(f, nobj)) return false;
-        } else {
-            nobj = h.LeeBits(15);
-        }
-        if (nobj < 0 || (area_celda && nobj < 1)) return false;
-        if (version <= 11) {
-            const int tam = version == 9 ? 7 : 8;
-            if (int64_t(nobj) * tam > QuedanVectorCell(f)) return false;
-            objetos.assign(size_t(nobj), TObjetoCelda());
-            for (auto& o : objetos) {
-                uint8_t b[8] = {};
-                if (!f.LeeBytes(b, tam)) return false;
-                o.w0 = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-                o.w1 = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
-            }
-        } else {
-            int32_t d = 0;
-            if (!nuevo) {
-                if (!LeeI32VectorCell(f, d)) return false;
-            } else {
-                d = h.LeeBits(15);
-            }
-            std::vector<uint8_t> ob;
-            if (!LeeBloque(f, d, ob)) return false;
-            // A stored record takes at least 5 bits.
-            if (int64_t(nobj - (area_celda ? 1 : 0)) * 5 > int64_t(d) * 8 + 32 && !nuevo) return false;
-            objetos.assign(size_t(nobj), TObjetoCelda());
-            TDecodificadorSeries o(ob.data(), d);
-            const int32_t desde = area_celda ? 1 : 0;
-            if (area_celda) PonAreaCelda(tipo_area);
-            if (nuevo && o.LeeBits(1) == 1) {
-                LeeObjetosSeries(o, objetos, desde, version);
-            } else {
-                TEstadoObjetos e;
-                for (int32_t i = desde; i < nobj; ++i)
-                    LeeObjeto(o, objetos[size_t(i)], i > 0 ? &objetos[size_t(i - 1)] : nullptr, version, e);
-            }
-        }
-
-        // Names.
-        int32_t l = 0;
-        if (!nuevo) {
-            if (!LeeI32VectorCell(f, l)) return false;
-        } else {
-            l = h.LeeBits(18);
-        }
-        if (l < 0 || l > kMaxBloque) {
-            Vacia();
-            return false;
-        }
-        if (l > 0) {
-            nombres.assign(size_t(l) + 2, 0);
-            if (version <= 11) {
-                if (l > QuedanVectorCell(f) || !f.LeeBytes(nombres.data(), l)) {
-                    Vacia();
-                    return false;
-                }
-            } else {
-                int32_t c = 0;
-                if (!nuevo) {
-                    if (!LeeI32VectorCell(f, c)) return false;
-                } else {
-                    c = h.LeeBits(18);
-                }
-                std::vector<uint8_t> zn;
-                int32_t u = l;
-                if (!LeeBloque(f, c, zn) || !Desenzipa_Bloque(nullptr, zn.data(), c, nombres.data(), u) || u < 0 ||
-                    u > l) {
-                    Vacia();
-                    return false;
-                }
-                l = u;
-                nombres.resize(size_t(l) + 2);
-                nombres[size_t(l)] = nombres[size_t(l) + 1] = 0;
-            }
-            longitud_nombres = l;
-        }
+        if (!LeePuntosCelda(f, h, version, area_celda, comprimidos, z, longitud_z)) return false;
+        if (!LeeObjetosCelda(f, h, version, area_celda, tipo_area)) return false;
+        if (!LeeNombresCelda(f, h, version)) return false;
         AsignaNombres();
         if (!PrimerosPuntos()) return false;
-
-        // Compressed points.
-        if (comprimidos) {
-            TDecodificadorSeries zs(z.data(), longitud_z);
-            int32_t x = 0, y = 0, wx = 0, wy = 0;
-            bool anchos = true;
-            int32_t siguiente = primero;
-            for (int32_t i = area_celda ? 1 : 0; i < nobj; ++i) {
-                const TObjetoCelda& o = objetos[size_t(i)];
-                const int inicio = version >= 12 ? zs.LeeBits(1) : 1;
-                int32_t resto = o.NumPuntos();
-                if (inicio == 1 && resto > 0) {
-                    x = zs.LeeBits(ancho);
-                    y = zs.LeeBits(ancho);
-                    if (siguiente >= p) return false;
-                    PonPunto(siguiente++, x, y);
-                    anchos = true;
-                    --resto;
-                }
-                for (; resto > 0; --resto) {
-                    if (anchos) {
-                        wx = zs.LeeBits(4);
-                        wy = zs.LeeBits(4);
-                        if (wx == 1 || wy == 1 || wx > ancho || wy > ancho) return false;
-                        anchos = false;
-                    }
-                    const int32_t dx = zs.LeeBits(wx, wx < ancho);
-                    const int32_t dy = zs.LeeBits(wy, wy < ancho);
-                    x = wx < ancho ? x + dx : dx;
-                    y = wy < ancho ? y + dy : dy;
-                    if (siguiente >= p) return false;
-                    PonPunto(siguiente++, x, y);
-                }
-            }
-            const int64_t palabras = (zs.BitsLeidos() + 31) / 32;
-            if (palabras * 4 != (int64_t(longitud_z) + 3) / 4 * 4) return false;
-        }
+        if (comprimidos && !DescomprimePuntos(z, longitud_z, version, area_celda)) return false;
         CalculaCajas(capas);
-
-        // Labels of old cells.
-        if (version <= 13) {
-            int32_t nl = 0;
-            if (!LeeI32VectorCell(f, nl)) return false;
-            // A label takes at least 15 bytes.
-            if (nl < 0 || int64_t(nl) * 15 > QuedanVectorCell(f)) return false;
-            labels.reserve(size_t(nl));
-            for (int32_t k = 0; k < nl; ++k) {
-                TLabelFast lb;
-                double lx = 0, ly = 0;
-                int32_t id = 0;
-                if (!LeeF32(f, lx) || !LeeF32(f, ly)) return false;
-                lb.x = float(lx);
-                lb.y = float(ly);
-                f >> lb.texto;
-                if (!LeeI32VectorCell(f, id)) return false;
-                lb.capa = capas ? capas->Busca_Capa(id) : nullptr;
-                labels.push_back(std::move(lb));
-            }
-        }
+        if (version <= 13 && !LeeEtiquetasAntiguas(f, capas)) return false;
         for (auto& o : objetos) {
             o.atributos = -1;
             o.datos3d = -1;
         }
-        if (version >= 13) {
-            bool hay_atributos = false, hay_3d = false, hay_bitmap = false, hay_texto = false;
-            if (version == 13) {
-                uint8_t b = 0;
-                if (!LeeU8(f, b)) return false;
-                if (b & 0xC0) return false;
-                hay_3d = b & 2;
-                hay_bitmap = b & 8;
-                hay_texto = b & 16;
-            } else {
-                hay_atributos = h.LeeBits(1);
-                hay_3d = h.LeeBits(1);
-                h.LeeBits(1);
-                hay_bitmap = h.LeeBits(1);
-                hay_texto = h.LeeBits(1);
-            }
-            if (hay_atributos) {
-                const int32_t la = h.LeeBits(18);
-                std::vector<uint8_t> ab;
-                if (!LeeBloque(f, la, ab)) return false;
-                TDecodificadorSeries a(ab.data(), la);
-                const int32_t k = a.LeeBits(14);
-                const int32_t e = a.LeeBits(17);
-                const auto banderas = Serie(a, k, false);
-                const auto v9 = Serie(a, e, false);
-                const auto v4 = Serie(a, e, false);
-                const auto f1 = Serie(a, e, false);
-                const auto f2 = Serie(a, e, false);
-                const auto f3 = Serie(a, e, false);
-                entradas.resize(size_t(e));
-                for (int32_t i = 0; i < e; ++i)
-                    entradas[size_t(i)] = (uint32_t(v9[size_t(i)]) & 0x1FF) | (uint32_t(v4[size_t(i)]) & 15) << 9 |
-                                          (uint32_t(f1[size_t(i)]) & 1) << 13 | (uint32_t(f2[size_t(i)]) & 1) << 14 |
-                                          (uint32_t(f3[size_t(i)]) & 1) << 15;
-                int32_t fl = 0, ent = 0;
-                for (auto& o : objetos) {
-                    if (fl >= k) break;
-                    if (o.NumEntradas() == 0) continue;
-                    if (banderas[size_t(fl++)] != 0) {
-                        if (ent + o.NumEntradas() > e) return false;
-                        o.atributos = ent;
-                        ent += o.NumEntradas();
-                    }
-                }
-            }
-            if (hay_3d) {
-                int32_t lg = 0;
-                if (!LeeI32VectorCell(f, lg)) return false;
-                std::vector<uint8_t> gb;
-                if (!LeeBloque(f, lg, gb)) return false;
-                TDecodificadorSeries g(gb.data(), lg);
-                const int v = g.LeeBits(3);
-                if (v > 5) return false;
-                int nb = 0, mb = 0;
-                int32_t pares = 0, nalturas = 0;
-                bool tejados = false;
-                if (v >= 3) {
-                    nb = g.LeeBits(4);
-                    mb = g.LeeBits(4);
-                    pares = g.LeeBits(16);
-                    plano_3d = g.LeeBits(1);
-                    escala_textura_x = 1 << nb;
-                    escala_textura_y = 1 << mb;
-                }
-                if (v >= 4) tejados = g.LeeBits(1);
-                if (v >= 5) nalturas = g.LeeBits(16);
-                coords_textura.reserve(size_t(pares) * 2);
-                alturas.reserve(size_t(nalturas));
-                datos_3d.reserve(objetos.size());
-                int32_t w = 0;
-                for (auto& o : objetos) {
-                    if (!g.LeeBits(1)) continue;
-                    TDatos3DObjeto d;
-                    d.altura = uint16_t(g.LeeBits(16));
-                    d.color = uint16_t(g.LeeBits(16));
-                    if (v >= 2) {
-                        d.base = uint16_t(g.LeeBits(1) ? g.LeeBits(16) : 0);
-                        d.extra = uint16_t(g.LeeBits(1) ? g.LeeBits(16) : 0);
-                        d.tejado = uint8_t(tejados ? g.LeeBits(2) : 0);
-                    }
-                    int32_t nt = 0;
-                    if (v >= 3) {
-                        nt = g.LeeBits(8);
-                        if (nt > 0) {
-                            const int32_t libre = int32_t(coords_textura.size() / 2);
-                            if (libre + nt > pares) return false;
-                            d.textura = uint16_t(1 + libre);
-                            for (int32_t k = 0; k < nt; ++k) {
-                                coords_textura.push_back(uint16_t(g.LeeBits(nb)));
-                                coords_textura.push_back(uint16_t(g.LeeBits(mb)));
-                            }
-                        }
-                        if (hay_texto && g.LeeBits(1)) {
-                            d.textura1 = uint16_t(g.LeeBits(16));
-                            d.textura2 = uint16_t(g.LeeBits(16));
-                        }
-                    }
-                    if (TieneParedes(d)) w += o.NumPuntos();
-                    if (v >= 5 && g.LeeBits(1)) {
-                        const int32_t cuantas = std::max(o.NumPuntos(), nt);
-                        const int32_t libre = int32_t(alturas.size());
-                        if (libre + cuantas > nalturas) return false;
-                        // An object without points or texture pairs has no heights: its index stays 0,
-                        // rather than pointing past the table.
-                        if (cuantas > 0) d.alturas = uint16_t(1 + libre);
-                        for (int32_t k = 0; k < cuantas; ++k)
-                            alturas.push_back(uint16_t(g.LeeBits(16)));
-                    }
-                    o.datos3d = int32_t(datos_3d.size());
-                    datos_3d.push_back(d);
-                }
-                paredes = w;
-            }
-            if (hay_bitmap) {
-                uint8_t tipo = 0;
-                if (!LeeU8(f, tipo)) return false;
-                if (tipo == 1 || tipo == 2) {
-                    auto dib = std::make_unique<TDibIG>();
-                    DString error;
-                    const bool ok = tipo == 1 ? dib->Read_BMP_FicheroZVK(f, true, error, nullptr)
-                                              : dib->Lee_QBMP(f, error, nullptr);
-                    if (!ok) return false;
-                    bitmap = std::move(dib);
-                }
-            }
-            if (hay_texto) f >> texto;
-            for (int32_t i = 0; i < longitud_nombres; ++i)
-                if (nombres[size_t(i)] == '|') nombres[size_t(i)] = 0;
-        }
+        if (version >= 13 && !LeeExtrasCelda(f, h, version)) return false;
         OrientaAreas();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// The point count and the points: packed as stored, or kept compressed in z for DescomprimePuntos once the
+// objects say how many points each takes. An area over the whole cell holds the first four (its corners).
+bool TDibVect::LeePuntosCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version, bool area_celda, bool& comprimidos,
+                              std::vector<uint8_t>& z, int32_t& longitud_z) {
+    const bool nuevo = version >= 14;
+    comprimidos = false;
+    if (version >= 11 && version <= 13) {
+        uint8_t c = 0;
+        if (!LeeU8(f, c)) return false;
+        comprimidos = c != 0;
+    } else if (nuevo) {
+        comprimidos = h.LeeBits(1);
+    }
+
+    int32_t p = 0;
+    if (!nuevo) {
+        if (!LeeI32VectorCell(f, p)) return false;
+    } else {
+        p = h.LeeBits(version == 14 ? 16 : 18);
+    }
+    if (p < 0 || int64_t(p) * 3 > kMaxBloque || (area_celda && p < 4)) return false;
+    const int32_t primero = area_celda ? 4 : 0;
+    if (!comprimidos && int64_t(p - primero) * 3 > QuedanVectorCell(f)) return false;
+    num_puntos = p;
+    puntos.assign(size_t(p) * 3, 0);
+    if (area_celda) PonEsquinas();
+    if (!comprimidos) return p <= primero || f.LeeBytes(puntos.data() + 3 * primero, 3 * (p - primero));
+    if (!nuevo) {
+        if (!LeeI32VectorCell(f, longitud_z)) return false;
+    } else {
+        longitud_z = h.LeeBits(version == 14 ? 18 : 20);
+    }
+    return LeeBloque(f, longitud_z, z);
+}
+
+// The objects: fixed records (up to version 11), bit records or series. An area over the whole cell is the
+// first object.
+bool TDibVect::LeeObjetosCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version, bool area_celda,
+                               int32_t tipo_area) {
+    const bool nuevo = version >= 14;
+    int32_t nobj = 0;
+    if (!nuevo) {
+        if (!LeeI32VectorCell(f, nobj)) return false;
+    } else {
+        nobj = h.LeeBits(15);
+    }
+    if (nobj < 0 || (area_celda && nobj < 1)) return false;
+    if (version <= 11) {
+        const int tam = version == 9 ? 7 : 8;
+        if (int64_t(nobj) * tam > QuedanVectorCell(f)) return false;
+        objetos.assign(size_t(nobj), TObjetoCelda());
+        for (auto& o : objetos) {
+            uint8_t b[8] = {};
+            if (!f.LeeBytes(b, tam)) return false;
+            o.w0 = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+            o.w1 = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+        }
+        return true;
+    }
+    int32_t d = 0;
+    if (!nuevo) {
+        if (!LeeI32VectorCell(f, d)) return false;
+    } else {
+        d = h.LeeBits(15);
+    }
+    std::vector<uint8_t> ob;
+    if (!LeeBloque(f, d, ob)) return false;
+    // A stored record takes at least 5 bits.
+    if (int64_t(nobj - (area_celda ? 1 : 0)) * 5 > int64_t(d) * 8 + 32 && !nuevo) return false;
+    objetos.assign(size_t(nobj), TObjetoCelda());
+    TDecodificadorSeries o(ob.data(), d);
+    const int32_t desde = area_celda ? 1 : 0;
+    if (area_celda) PonAreaCelda(tipo_area);
+    if (nuevo && o.LeeBits(1) == 1) {
+        LeeObjetosSeries(o, objetos, desde, version);
+    } else {
+        TEstadoObjetos e;
+        for (int32_t i = desde; i < nobj; ++i)
+            LeeObjeto(o, objetos[size_t(i)], i > 0 ? &objetos[size_t(i - 1)] : nullptr, version, e);
+    }
+    return true;
+}
+
+// The names, one block (deflated from version 12), each name ended by a zero.
+bool TDibVect::LeeNombresCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version) {
+    const bool nuevo = version >= 14;
+    int32_t l = 0;
+    if (!nuevo) {
+        if (!LeeI32VectorCell(f, l)) return false;
+    } else {
+        l = h.LeeBits(18);
+    }
+    if (l < 0 || l > kMaxBloque) {
+        Vacia();
+        return false;
+    }
+    if (l == 0) return true;
+    nombres.assign(size_t(l) + 2, 0);
+    if (version <= 11) {
+        if (l > QuedanVectorCell(f) || !f.LeeBytes(nombres.data(), l)) {
+            Vacia();
+            return false;
+        }
+    } else {
+        int32_t c = 0;
+        if (!nuevo) {
+            if (!LeeI32VectorCell(f, c)) return false;
+        } else {
+            c = h.LeeBits(18);
+        }
+        std::vector<uint8_t> zn;
+        int32_t u = l;
+        if (!LeeBloque(f, c, zn) || !Desenzipa_Bloque(nullptr, zn.data(), c, nombres.data(), u) || u < 0 || u > l) {
+            Vacia();
+            return false;
+        }
+        l = u;
+        nombres.resize(size_t(l) + 2);
+        nombres[size_t(l)] = nombres[size_t(l) + 1] = 0;
+    }
+    longitud_nombres = l;
+    return true;
+}
+
+// Compressed points: per object an optional absolute start, then deltas whose bit widths change after each
+// absolute point; the stream must end in the last of its 32-bit words.
+bool TDibVect::DescomprimePuntos(const std::vector<uint8_t>& z, int32_t longitud_z, int version, bool area_celda) {
+    const int32_t p = num_puntos;
+    const int32_t nobj = int32_t(objetos.size());
+    TDecodificadorSeries zs(z.data(), longitud_z);
+    int32_t x = 0, y = 0, wx = 0, wy = 0;
+    bool anchos = true;
+    int32_t siguiente = area_celda ? 4 : 0;
+    for (int32_t i = area_celda ? 1 : 0; i < nobj; ++i) {
+        const TObjetoCelda& o = objetos[size_t(i)];
+        const int inicio = version >= 12 ? zs.LeeBits(1) : 1;
+        int32_t resto = o.NumPuntos();
+        if (inicio == 1 && resto > 0) {
+            x = zs.LeeBits(ancho);
+            y = zs.LeeBits(ancho);
+            if (siguiente >= p) return false;
+            PonPunto(siguiente++, x, y);
+            anchos = true;
+            --resto;
+        }
+        for (; resto > 0; --resto) {
+            if (anchos) {
+                wx = zs.LeeBits(4);
+                wy = zs.LeeBits(4);
+                if (wx == 1 || wy == 1 || wx > ancho || wy > ancho) return false;
+                anchos = false;
+            }
+            const int32_t dx = zs.LeeBits(wx, wx < ancho);
+            const int32_t dy = zs.LeeBits(wy, wy < ancho);
+            x = wx < ancho ? x + dx : dx;
+            y = wy < ancho ? y + dy : dy;
+            if (siguiente >= p) return false;
+            PonPunto(siguiente++, x, y);
+        }
+    }
+    const int64_t palabras = (zs.BitsLeidos() + 31) / 32;
+    return palabras * 4 == (int64_t(longitud_z) + 3) / 4 * 4;
+}
+
+// The point labels of cells up to version 13.
+bool TDibVect::LeeEtiquetasAntiguas(TFicheroZVK& f, const TCapasPolilineas* capas) {
+    int32_t nl = 0;
+    if (!LeeI32VectorCell(f, nl)) return false;
+    // A label takes at least 15 bytes.
+    if (nl < 0 || int64_t(nl) * 15 > QuedanVectorCell(f)) return false;
+    labels.reserve(size_t(nl));
+    for (int32_t k = 0; k < nl; ++k) {
+        TLabelFast lb;
+        double lx = 0, ly = 0;
+        int32_t id = 0;
+        if (!LeeF32(f, lx) || !LeeF32(f, ly)) return false;
+        lb.x = float(lx);
+        lb.y = float(ly);
+        f >> lb.texto;
+        if (!LeeI32VectorCell(f, id)) return false;
+        lb.capa = capas ? capas->Busca_Capa(id) : nullptr;
+        labels.push_back(std::move(lb));
+    }
+    return true;
+}
+
+// What version 13 and later cells may add: attribute entries, 3D data, a bitmap and a text.
+bool TDibVect::LeeExtrasCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version) {
+    bool hay_atributos = false, hay_3d = false, hay_bitmap = false, hay_texto = false;
+    if (version == 13) {
+        uint8_t b = 0;
+        if (!LeeU8(f, b)) return false;
+        if (b & 0xC0) return false;
+        hay_3d = b & 2;
+        hay_bitmap = b & 8;
+        hay_texto = b & 16;
+    } else {
+        hay_atributos = h.LeeBits(1);
+        hay_3d = h.LeeBits(1);
+        h.LeeBits(1);
+        hay_bitmap = h.LeeBits(1);
+        hay_texto = h.LeeBits(1);
+    }
+    if (hay_atributos && !LeeAtributosCelda(f, h)) return false;
+    if (hay_3d && !LeeDatos3DCelda(f, hay_texto)) return false;
+    if (hay_bitmap && !LeeBitmapCelda(f)) return false;
+    if (hay_texto) f >> texto;
+    for (int32_t i = 0; i < longitud_nombres; ++i)
+        if (nombres[size_t(i)] == '|') nombres[size_t(i)] = 0;
+    return true;
+}
+
+// The attribute entries (five series packed into one 16-bit entry each) and which objects hold them.
+bool TDibVect::LeeAtributosCelda(TFicheroZVK& f, TDecodificadorSeries& h) {
+    const int32_t la = h.LeeBits(18);
+    std::vector<uint8_t> ab;
+    if (!LeeBloque(f, la, ab)) return false;
+    TDecodificadorSeries a(ab.data(), la);
+    const int32_t k = a.LeeBits(14);
+    const int32_t e = a.LeeBits(17);
+    const auto banderas = Serie(a, k, false);
+    const auto v9 = Serie(a, e, false);
+    const auto v4 = Serie(a, e, false);
+    const auto f1 = Serie(a, e, false);
+    const auto f2 = Serie(a, e, false);
+    const auto f3 = Serie(a, e, false);
+    entradas.resize(size_t(e));
+    for (int32_t i = 0; i < e; ++i)
+        entradas[size_t(i)] = (uint32_t(v9[size_t(i)]) & 0x1FF) | (uint32_t(v4[size_t(i)]) & 15) << 9 |
+                              (uint32_t(f1[size_t(i)]) & 1) << 13 | (uint32_t(f2[size_t(i)]) & 1) << 14 |
+                              (uint32_t(f3[size_t(i)]) & 1) << 15;
+    int32_t fl = 0, ent = 0;
+    for (auto& o : objetos) {
+        if (fl >= k) break;
+        if (o.NumEntradas() == 0) continue;
+        if (banderas[size_t(fl++)] != 0) {
+            if (ent + o.NumEntradas() > e) return false;
+            o.atributos = ent;
+            ent += o.NumEntradas();
+        }
+    }
+    return true;
+}
+
+// The 3D records of the objects that have one, with their texture pairs and heights.
+bool TDibVect::LeeDatos3DCelda(TFicheroZVK& f, bool hay_texto) {
+    int32_t lg = 0;
+    if (!LeeI32VectorCell(f, lg)) return false;
+    std::vector<uint8_t> gb;
+    if (!LeeBloque(f, lg, gb)) return false;
+    TDecodificadorSeries g(gb.data(), lg);
+    const int v = g.LeeBits(3);
+    if (v > 5) return false;
+    int nb = 0, mb = 0;
+    int32_t pares = 0, nalturas = 0;
+    bool tejados = false;
+    if (v >= 3) {
+        nb = g.LeeBits(4);
+        mb = g.LeeBits(4);
+        pares = g.LeeBits(16);
+        plano_3d = g.LeeBits(1);
+        escala_textura_x = 1 << nb;
+        escala_textura_y = 1 << mb;
+    }
+    if (v >= 4) tejados = g.LeeBits(1);
+    if (v >= 5) nalturas = g.LeeBits(16);
+    coords_textura.reserve(size_t(pares) * 2);
+    alturas.reserve(size_t(nalturas));
+    datos_3d.reserve(objetos.size());
+    int32_t w = 0;
+    for (auto& o : objetos) {
+        if (!g.LeeBits(1)) continue;
+        TDatos3DObjeto d;
+        d.altura = uint16_t(g.LeeBits(16));
+        d.color = uint16_t(g.LeeBits(16));
+        if (v >= 2) {
+            d.base = uint16_t(g.LeeBits(1) ? g.LeeBits(16) : 0);
+            d.extra = uint16_t(g.LeeBits(1) ? g.LeeBits(16) : 0);
+            d.tejado = uint8_t(tejados ? g.LeeBits(2) : 0);
+        }
+        int32_t nt = 0;
+        if (v >= 3) {
+            nt = g.LeeBits(8);
+            if (nt > 0) {
+                const int32_t libre = int32_t(coords_textura.size() / 2);
+                if (libre + nt > pares) return false;
+                d.textura = uint16_t(1 + libre);
+                for (int32_t k = 0; k < nt; ++k) {
+                    coords_textura.push_back(uint16_t(g.LeeBits(nb)));
+                    coords_textura.push_back(uint16_t(g.LeeBits(mb)));
+                }
+            }
+            if (hay_texto && g.LeeBits(1)) {
+                d.textura1 = uint16_t(g.LeeBits(16));
+                d.textura2 = uint16_t(g.LeeBits(16));
+            }
+        }
+        if (TieneParedes(d)) w += o.NumPuntos();
+        if (v >= 5 && g.LeeBits(1)) {
+            const int32_t cuantas = std::max(o.NumPuntos(), nt);
+            const int32_t libre = int32_t(alturas.size());
+            if (libre + cuantas > nalturas) return false;
+            // An object without points or texture pairs has no heights: its index stays 0,
+            // rather than pointing past the table.
+            if (cuantas > 0) d.alturas = uint16_t(1 + libre);
+            for (int32_t k = 0; k < cuantas; ++k)
+                alturas.push_back(uint16_t(g.LeeBits(16)));
+        }
+        o.datos3d = int32_t(datos_3d.size());
+        datos_3d.push_back(d);
+    }
+    paredes = w;
+    return true;
+}
+
+// The cell's bitmap: a BMP (1) or a QBMP (2); another kind is skipped.
+bool TDibVect::LeeBitmapCelda(TFicheroZVK& f) {
+    uint8_t tipo = 0;
+    if (!LeeU8(f, tipo)) return false;
+    if (tipo != 1 && tipo != 2) return true;
+    auto dib = std::make_unique<TDibIG>();
+    DString error;
+    const bool ok = tipo == 1 ? dib->Read_BMP_FicheroZVK(f, true, error, nullptr) : dib->Lee_QBMP(f, error, nullptr);
+    if (!ok) return false;
+    bitmap = std::move(dib);
+    return true;
 }

@@ -24,6 +24,7 @@
 class IDCcoord;
 class TCapaPolilineas;
 class TCapasPolilineas;
+class TDecodificadorSeries;
 class TDibIG;
 class TFicheroZVK;
 struct TDatosDibujoCelda;
@@ -236,5 +237,17 @@ private:
     bool PrimerosPuntos();
     bool CalculaCajas(const TCapasPolilineas* capas);
     void OrientaAreas();
+    // The steps of DecodificaCelda, in the order the payload stores them; h is the header bit stream of
+    // version 14 and later cells.
+    bool LeePuntosCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version, bool area_celda, bool& comprimidos,
+                        std::vector<uint8_t>& z, int32_t& longitud_z);
+    bool LeeObjetosCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version, bool area_celda, int32_t tipo_area);
+    bool LeeNombresCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version);
+    bool DescomprimePuntos(const std::vector<uint8_t>& z, int32_t longitud_z, int version, bool area_celda);
+    bool LeeEtiquetasAntiguas(TFicheroZVK& f, const TCapasPolilineas* capas);
+    bool LeeExtrasCelda(TFicheroZVK& f, TDecodificadorSeries& h, int version);
+    bool LeeAtributosCelda(TFicheroZVK& f, TDecodificadorSeries& h);
+    bool LeeDatos3DCelda(TFicheroZVK& f, bool hay_texto);
+    bool LeeBitmapCelda(TFicheroZVK& f);
     const char* Campo(int32_t i, int n) const;
 };

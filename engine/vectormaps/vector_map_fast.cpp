@@ -289,13 +289,30 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
                                       TPolilineaCoords& borde, bool solo_cabecera) {
     nombre_fichero = nombre;
     if (!fichero.Abre(nombre, 0x1411, &error)) return false;
-    auto corto = [&]() {
-        error = kCorto;
-        error << nombre.nom_total();
-        return false;
-    };
+    if (!Lee_Version(error) || !Lee_Datum_Y_Extension(error) || !Lee_Ajustes_Mapa(error, borde)) return false;
+    if (solo_cabecera) return Salta_Resto_Cabecera(error, borde);
+    if (version >= 6 && !Lee_Capas_Y_Red(nombre, error, monitor)) return false;
+    if (!Lee_Indice_Y_Extras(nombre, error, borde)) return false;
+    if (monitor) monitor->Actu();
+    if (!Lee_Niveles(nombre, error)) return false;
+    fichero.SetCache(false);
 
-    if (!LeeLE(fichero, version)) return corto();
+    TStringNomFitx companion = nombre;
+    companion.Cambia_Ext("rmapf");
+    if (TFitxUtils::Verifica_Existencia_Archivo(companion)) tiene_imagen = true;
+    return true;
+}
+
+// The error of a file that ends too soon or holds a value past what follows it.
+bool TMapaVectorialFast::Corto(DString& error) {
+    error = kCorto;
+    error << nombre_fichero.nom_total();
+    return false;
+}
+
+// The file's version: older than the oldest read, corrupted, or newer than this reader.
+bool TMapaVectorialFast::Lee_Version(DString& error) {
+    if (!LeeLE(fichero, version)) return Corto(error);
     if (version < kVersionMinima) {
         error = "Old version mpvf file ";
         error << "(" << int(version) << ")";
@@ -310,9 +327,13 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
         error << (t ? t : kVersionNoSoportada) << " (" << int(version) << "," << int(kVersionMaxima) << ")";
         return false;
     }
+    return true;
+}
 
+// The datum, the product, the corners, the projection and the extents in map units.
+bool TMapaVectorialFast::Lee_Datum_Y_Extension(DString& error) {
     DString nombre_datum;
-    if (!LeeCadena(fichero, nombre_datum)) return corto();
+    if (!LeeCadena(fichero, nombre_datum)) return Corto(error);
     datum = DatumIndicePorNombre(nombre_datum.c_str());
     if (datum < 0 || !DatumExiste(datum)) {
         const char* t = Texto_Idioma_Seccion("73", 56);
@@ -322,7 +343,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
     }
     if (version >= 24) {
         DString texto;
-        if (!LeeCadena(fichero, texto)) return corto();
+        if (!LeeCadena(fichero, texto)) return Corto(error);
         VectorS<DString> palabras;
         texto.Separa_En_Palabras("|", palabras, -1, true);
         if (palabras.Count() >= 2) producto = *palabras[1];
@@ -330,7 +351,7 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
     TPuntoCoord esquinas[2];
     bool rellenas[2] = {false, false};
     for (int k = 0; k < 2; ++k) {
-        if (!LeePunto(fichero, esquinas[k], rellenas[k])) return corto();
+        if (!LeePunto(fichero, esquinas[k], rellenas[k])) return Corto(error);
         if (rellenas[k]) esquinas[k].Cambia_Sistema(datum, -1);
     }
     extension.Vacia();
@@ -338,24 +359,29 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
         if (rellenas[k]) extension.Incrementa(esquinas[k]);
 
     DString linea;
-    if (!LeeCadena(fichero, linea)) return corto();
+    if (!LeeCadena(fichero, linea)) return Corto(error);
     if (!proyeccion.Lee_IMP(linea, error)) return false;
     if (!LeeLE(fichero, izquierda) || !LeeLE(fichero, arriba) || !LeeLE(fichero, derecha) || !LeeLE(fichero, abajo))
-        return corto();
-    if (version >= 11 && !LeeLE(fichero, escala)) return corto();
+        return Corto(error);
+    return true;
+}
+
+// Scale, type, code page, name languages, style group with its regions, and the map's border.
+bool TMapaVectorialFast::Lee_Ajustes_Mapa(DString& error, TPolilineaCoords& borde) {
+    if (version >= 11 && !LeeLE(fichero, escala)) return Corto(error);
     tipo = 1;
-    if (version >= 14 && !LeeLE(fichero, tipo)) return corto();
+    if (version >= 14 && !LeeLE(fichero, tipo)) return Corto(error);
     if (version >= 19) {
-        if (!LeeLE(fichero, codepage)) return corto();
+        if (!LeeLE(fichero, codepage)) return Corto(error);
         if (codepage == 0) codepage = 1252;
     }
     idioma = 0;
     if (version >= 26) {
         int32_t n = 0;
-        if (!LeeLE(fichero, n) || n < 0 || int64_t(n) * 3 > QuedanVectorMapFast(fichero)) return corto();
+        if (!LeeLE(fichero, n) || n < 0 || int64_t(n) * 3 > QuedanVectorMapFast(fichero)) return Corto(error);
         for (int32_t k = 0; k < n; ++k) {
             DString s;
-            if (!LeeCadena(fichero, s)) return corto();
+            if (!LeeCadena(fichero, s)) return Corto(error);
             idiomas.push_back(s);
         }
         const DString& actual = IdiomaGPS().idiomas.nombre_corto;
@@ -368,101 +394,109 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
     if (version >= 23) {
         uint8_t hay_regiones = 0;
         if (!LeeLE(fichero, grupo_estilo) || !LeeLE(fichero, subgrupo_estilo) || !LeeLE(fichero, hay_regiones))
-            return corto();
+            return Corto(error);
         if (grupo_estilo >= 64) grupo_estilo = 1;
         if (hay_regiones) {
             pos_regiones = fichero.PosActual64();
-            if (!Lee_Regiones(error)) return corto();
+            if (!Lee_Regiones(error)) return Corto(error);
         }
     }
     if (version >= 26) {
         int32_t n = 0;
-        if (!LeeLE(fichero, n)) return corto();
+        if (!LeeLE(fichero, n)) return Corto(error);
         if (n > 1 || n < 0) {
             error = "Map border inconsistent";
             return false;
         }
-        if (n == 1 && !Lee_Borde(borde, error, false)) return corto();
+        if (n == 1 && !Lee_Borde(borde, error, false)) return Corto(error);
+    }
+    return true;
+}
+
+// What a read of the header alone needs from the rest of it: the icon pack and the map's identity, with the
+// layers and the road network skipped.
+bool TMapaVectorialFast::Salta_Resto_Cabecera(DString& error, TPolilineaCoords& borde) {
+    if (version < 9) return true;
+    if (version >= 19 && !LeeCadena(fichero, pack_iconos)) return Corto(error);
+    if (version >= 20) {
+        int32_t s = 0;
+        if (!LeeLE(fichero, s) || s < 0 || s > QuedanVectorMapFast(fichero) || !fichero.Skip(s)) return Corto(error);
+    }
+    if (!TCapasPolilineasMain::Salta_Bloque(fichero)) return Corto(error);
+    uint8_t red = 0;
+    if (!LeeLE(fichero, red)) return Corto(error);
+    if (red) {
+        int64_t t = 0;
+        if (!LeeLE(fichero, t) || t < 8 || t - 8 > QuedanVectorMapFast(fichero) || !fichero.Skip(t - 8))
+            return Corto(error);
+    }
+    if (!LeeLE(fichero, codificacion) || !LeeLE(fichero, id_mapa) || !LeeCadena(fichero, codigo_mapa))
+        return Corto(error);
+    if (version <= 25 && id_mapa > 0) Borde_De_Fichero(borde);
+    return true;
+}
+
+// The icons, the layer definitions (shared ones through the style group) and the road network.
+bool TMapaVectorialFast::Lee_Capas_Y_Red(const TStringNomFitx& nombre, DString& error, TMonitorProc* monitor) {
+    pack_iconos = kPackIconos;
+    if (version >= 19 && !LeeCadena(fichero, pack_iconos)) return Corto(error);
+    if (version >= 20) {
+        int32_t s = 0;
+        if (!LeeLE(fichero, s)) return Corto(error);
+        if (s != 0 && !Lee_Iconos(s, error)) return false;
+    }
+    if (!capas) capas = new TCapasPolilineasMain(nullptr);
+    TStringNomFitx carpeta(NombreBase(pack_iconos).c_str());
+    TCarpetasConocidas::Set_Path_AppData(carpeta);
+    capas->carpeta_imagenes = carpeta.nom_total();
+
+    fichero.codepage = codepage;
+    bool ok = false;
+    DString error_capas;
+    if (version >= 24 && grupo_estilo >= 1)
+        ok = Carga_Capas_Compartidas(Capas_Compartidas(), fichero, nombre, capas, error_capas, pack_iconos.c_str(),
+                                     monitor);
+    else
+        ok = capas->Lee_Fichero_Stream(fichero, error_capas, pack_iconos.c_str(), monitor, false);
+    fichero.codepage = TFicheroZVK::kCpNoDeterminado;
+    if (!ok) {
+        error = error_capas.IsEmpty() ? DString("Layer definitions not readable") : error_capas;
+        return false;
     }
 
-    if (solo_cabecera) {
-        if (version >= 9) {
-            if (version >= 19 && !LeeCadena(fichero, pack_iconos)) return corto();
-            if (version >= 20) {
-                int32_t s = 0;
-                if (!LeeLE(fichero, s) || s < 0 || s > QuedanVectorMapFast(fichero) || !fichero.Skip(s)) return corto();
-            }
-            if (!TCapasPolilineasMain::Salta_Bloque(fichero)) return corto();
-            uint8_t red = 0;
-            if (!LeeLE(fichero, red)) return corto();
-            if (red) {
-                int64_t t = 0;
-                if (!LeeLE(fichero, t) || t < 8 || t - 8 > QuedanVectorMapFast(fichero) || !fichero.Skip(t - 8))
-                    return corto();
-            }
-            if (!LeeLE(fichero, codificacion) || !LeeLE(fichero, id_mapa) || !LeeCadena(fichero, codigo_mapa))
-                return corto();
-            if (version <= 25 && id_mapa > 0) Borde_De_Fichero(borde);
+    uint8_t red = 0;
+    if (!LeeLE(fichero, red)) return Corto(error);
+    if (red) {
+        int64_t t = 0;
+        if (!LeeLE(fichero, t) || t < 8 || t - 8 > QuedanVectorMapFast(fichero)) return Corto(error);
+        if (monitor) monitor->Actu();
+        const int64_t fin = fichero.PosActual64() + (t - 8);
+        if (g_lector_redes) {
+            if (!g_lector_redes(*this, fichero, t, monitor, error)) return false;
+            red_leida = true;
         }
-        return true;
+        if (!fichero.Posicionate64(fin)) return Corto(error);
     }
+    return true;
+}
 
-    if (version >= 6) {
-        pack_iconos = kPackIconos;
-        if (version >= 19 && !LeeCadena(fichero, pack_iconos)) return corto();
-        if (version >= 20) {
-            int32_t s = 0;
-            if (!LeeLE(fichero, s)) return corto();
-            if (s != 0 && !Lee_Iconos(s, error)) return false;
-        }
-        if (!capas) capas = new TCapasPolilineasMain(nullptr);
-        TStringNomFitx carpeta(NombreBase(pack_iconos).c_str());
-        TCarpetasConocidas::Set_Path_AppData(carpeta);
-        capas->carpeta_imagenes = carpeta.nom_total();
-
-        fichero.codepage = codepage;
-        bool ok = false;
-        DString error_capas;
-        if (version >= 24 && grupo_estilo >= 1)
-            ok = Carga_Capas_Compartidas(Capas_Compartidas(), fichero, nombre, capas, error_capas, pack_iconos.c_str(),
-                                         monitor);
-        else
-            ok = capas->Lee_Fichero_Stream(fichero, error_capas, pack_iconos.c_str(), monitor, false);
-        fichero.codepage = TFicheroZVK::kCpNoDeterminado;
-        if (!ok) {
-            error = error_capas.IsEmpty() ? DString("Layer definitions not readable") : error_capas;
-            return false;
-        }
-
-        uint8_t red = 0;
-        if (!LeeLE(fichero, red)) return corto();
-        if (red) {
-            int64_t t = 0;
-            if (!LeeLE(fichero, t) || t < 8 || t - 8 > QuedanVectorMapFast(fichero)) return corto();
-            if (monitor) monitor->Actu();
-            const int64_t fin = fichero.PosActual64() + (t - 8);
-            if (g_lector_redes) {
-                if (!g_lector_redes(*this, fichero, t, monitor, error)) return false;
-                red_leida = true;
-            }
-            if (!fichero.Posicionate64(fin)) return corto();
-        }
-    }
-    if (version >= 7 && !LeeLE(fichero, codificacion)) return corto();
+// The cells' coding, the map's identity, the geocodes index and the extra values.
+bool TMapaVectorialFast::Lee_Indice_Y_Extras(const TStringNomFitx& nombre, DString& error, TPolilineaCoords& borde) {
+    if (version >= 7 && !LeeLE(fichero, codificacion)) return Corto(error);
     if (version >= 9) {
-        if (!LeeLE(fichero, id_mapa) || !LeeCadena(fichero, codigo_mapa)) return corto();
+        if (!LeeLE(fichero, id_mapa) || !LeeCadena(fichero, codigo_mapa)) return Corto(error);
         if (version <= 25 && id_mapa > 0) Borde_De_Fichero(borde);
     }
     if (version >= 10) {
         uint8_t k = 0;
-        if (!LeeLE(fichero, k)) return corto();
+        if (!LeeLE(fichero, k)) return Corto(error);
         tipo_indice = k;
         if (k != 0) {
             const int64_t p = fichero.PosActual64();
             int32_t t = 0;
-            if (!LeeLE(fichero, t) || t < 4 || int64_t(t) - 4 > QuedanVectorMapFast(fichero)) return corto();
+            if (!LeeLE(fichero, t) || t < 4 || int64_t(t) - 4 > QuedanVectorMapFast(fichero)) return Corto(error);
             extra_indice = -1;
-            if (version >= 24 && k >= 2 && !LeeLE(fichero, extra_indice)) return corto();
+            if (version >= 24 && k >= 2 && !LeeLE(fichero, extra_indice)) return Corto(error);
             indice.reset();
             carreteras = std::make_unique<TCarreterasMapaMPVF>(*this);
             indice = std::make_unique<TIndiceGeoCodesMPVF>(fichero, &fichero.seccion, carreteras.get(), codepage,
@@ -476,25 +510,28 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
             }
             // The POI block's position is the index's extra value.
             indice->pos_pois = extra_indice;
-            if (!fichero.Posicionate64(p + t)) return corto();
+            if (!fichero.Posicionate64(p + t)) return Corto(error);
         }
     }
     if (version >= 15) {
         if (!LeeLE(fichero, extra_a) || !LeeLE(fichero, extra_b) || !LeeLE(fichero, extra_c) ||
             !LeeLE(fichero, extra_valor) || !LeeCadena(fichero, extra_texto))
-            return corto();
+            return Corto(error);
     }
-    if (monitor) monitor->Actu();
+    return true;
+}
 
+// The detail levels: their offsets, then each level's own header.
+bool TMapaVectorialFast::Lee_Niveles(const TStringNomFitx& nombre, DString& error) {
     int32_t l = 0;
-    if (!LeeLE(fichero, l)) return corto();
+    if (!LeeLE(fichero, l)) return Corto(error);
     if (uint32_t(l) > uint32_t(kMaxNiveles)) return false;
-    if (int64_t(l) * 8 > QuedanVectorMapFast(fichero)) return corto();
+    if (int64_t(l) * 8 > QuedanVectorMapFast(fichero)) return Corto(error);
     niveles.clear();
     pois_celdas.Vacia();
     for (int32_t k = 0; k < l; ++k) {
         int64_t o = 0;
-        if (!LeeLE(fichero, o)) return corto();
+        if (!LeeLE(fichero, o)) return Corto(error);
         if (o > 0) niveles.push_back(std::make_unique<TLevelVectorialFast>(*this, k, o));
     }
     for (auto& n : niveles)
@@ -503,11 +540,6 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
             error << int(n->numero) << " of the map file is corrupted: " << nombre.nom_total();
             return false;
         }
-    fichero.SetCache(false);
-
-    TStringNomFitx companion = nombre;
-    companion.Cambia_Ext("rmapf");
-    if (TFitxUtils::Verifica_Existencia_Archivo(companion)) tiene_imagen = true;
     return true;
 }
 

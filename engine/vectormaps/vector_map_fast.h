@@ -262,6 +262,15 @@ private:
     // The point objects of a cell of the finest level for the POI searches, kept in pois_celdas; null
     // outside the grid or when the cell cannot be read.
     std::shared_ptr<const TPuntosCeldaPOI> PuntosCelda(const TLevelVectorialFast& nivel, int32_t fila, int32_t columna);
+    // The steps of Lee_Cabecera, in the order the file stores them.
+    bool Corto(DString& error);
+    bool Lee_Version(DString& error);
+    bool Lee_Datum_Y_Extension(DString& error);
+    bool Lee_Ajustes_Mapa(DString& error, TPolilineaCoords& borde);
+    bool Salta_Resto_Cabecera(DString& error, TPolilineaCoords& borde);
+    bool Lee_Capas_Y_Red(const TStringNomFitx& nombre, DString& error, TMonitorProc* monitor);
+    bool Lee_Indice_Y_Extras(const TStringNomFitx& nombre, DString& error, TPolilineaCoords& borde);
+    bool Lee_Niveles(const TStringNomFitx& nombre, DString& error);
     bool Lee_Regiones(DString& error);
     bool Lee_Borde(TPolilineaCoords& borde, DString& error, bool de_fichero);
     void Borde_De_Fichero(TPolilineaCoords& borde);

@@ -151,57 +151,9 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
         return false;
     }
 
-    const TPaqueteRx pide(kPidPideProducto, {});
-    const TPaqueteRx acuse = TPaqueteRx::Dos_Bytes(kPidAck, kPidPideProducto);
-    int fallos = 0;
-    while (!TProgresoComm::Cancelado(monitor)) {
-        bool fallo = false;
-        try {
-            TPaqueteRx respuesta;
-            Envia_y_Recibe(enlace, pide, respuesta);
-            if (respuesta == pide) {
-                error = TErrorPr(0, TextoComm(kTextoEco), Descripcion_Paquete(respuesta).c_str());
-                return false;
-            }
-            if (respuesta == acuse) break;
-            fallo = true;
-        } catch (const TErrorPr& e) {
-            if (!insistir) {
-                error = e;
-                return false;
-            }
-            if (enlace->estadoConexion != nullptr) {
-                *enlace->estadoConexion = 0;
-                if (monitor != nullptr && monitor->destino != nullptr)
-                    monitor->destino->Post(WM_POSTIEMPOREAL, kTiempoRealFix, enlace->Puerto());
-            }
-            if (e.sinRespuesta != 0) {
-                if (enlace->silencioso)
-                    fallo = true;
-                else
-                    fallos = 0;
-            } else if (e.reintento != 0) {
-                fallo = true;
-            } else {
-                error = e;
-                return false;
-            }
-        }
-        // A line that answers, but not as a Garmin, ends this identification: the caller (the auto-detection
-        // with its other candidates, or the connection's own retries) decides what comes next. Silence is
-        // waited out while keep-trying is set and the link is not quiet: the receiver may be switched on.
-        if (fallo && ++fallos > kMaxFallosHandshake) {
-            InformaEstadoComm(monitor, TextoComm(kTextoSinGarmin));
-            error = enlace->silencioso ? TErrorPr(0, TextoComm(kTextoSilencioso), "")
-                                       : TErrorPr(1, TextoComm(kTextoSinGarmin), "");
-            return false;
-        }
-    }
-    if (TProgresoComm::Cancelado(monitor)) {
-        error = TErrorPr(0, TextoComm(kTextoParada), "");
-        return false;
-    }
+    if (!Saluda(monitor, enlace, insistir, error)) return false;
 
+    const TPaqueteRx pide(kPidPideProducto, {});
     std::string extra = r.textos[TDatosReceptor::kDetalle].c_str();
     std::string ids;
     std::string serie;
@@ -252,25 +204,7 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
             if (!Recibe(enlace, p, e, kTimeoutIdentificaMs)) break;
         }
 
-        // The serial number.
-        if (producto_ == kProductoSinSerie) {
-            serie = kSinSerie;
-        } else {
-            try {
-                Envia_Orden(enlace, TPaqueteRx::Dos_Bytes(kPidPreambuloUnidad, 0), false, 1);
-                Envia_Orden(enlace, Comando(kCmdUnidad), false, 1);
-                TPaqueteRx u;
-                Recibe_Paquete(enlace, u, -1);
-                if (u.id != kPidUnidad || u.Longitud() < 4)
-                    Error_Paquete("Error en la recepcion del numero de serie", u);
-                serie = std::to_string(uint32_t(u.datos[0]) | (uint32_t(u.datos[1]) << 8) |
-                                       (uint32_t(u.datos[2]) << 16) | (uint32_t(u.datos[3]) << 24));
-                Acusa(enlace, kPidUnidad);
-            } catch (const TErrorPr&) {
-                TRscombase::Pausa(kPausaSerieMs);
-                serie = kSinSerie;
-            }
-        }
+        serie = Lee_Numero_Serie(enlace);
     } catch (const TErrorPr& e) {
         // A packet too short for what it says it holds is a failed try; a silent end is what old
         // receivers without a protocol array do.
@@ -298,6 +232,81 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
         }
     }
     return true;
+}
+
+// The product request answered with an acknowledgement: false with the error for an echoing line, one that
+// answers but not as a Garmin, a silent one past the tries, a failure while keep-trying is off, or a cancel.
+bool TProtocoloGarmin::Saluda(TProgresoComm* monitor, TPuertoCom* enlace, bool insistir, TErrorPr& error) {
+    const TPaqueteRx pide(kPidPideProducto, {});
+    const TPaqueteRx acuse = TPaqueteRx::Dos_Bytes(kPidAck, kPidPideProducto);
+    int fallos = 0;
+    while (!TProgresoComm::Cancelado(monitor)) {
+        bool fallo = false;
+        try {
+            TPaqueteRx respuesta;
+            Envia_y_Recibe(enlace, pide, respuesta);
+            if (respuesta == pide) {
+                error = TErrorPr(0, TextoComm(kTextoEco), Descripcion_Paquete(respuesta).c_str());
+                return false;
+            }
+            if (respuesta == acuse) break;
+            fallo = true;
+        } catch (const TErrorPr& e) {
+            if (!insistir) {
+                error = e;
+                return false;
+            }
+            if (enlace->estadoConexion != nullptr) {
+                *enlace->estadoConexion = 0;
+                if (monitor != nullptr && monitor->destino != nullptr)
+                    monitor->destino->Post(WM_POSTIEMPOREAL, kTiempoRealFix, enlace->Puerto());
+            }
+            if (e.sinRespuesta != 0) {
+                if (enlace->silencioso)
+                    fallo = true;
+                else
+                    fallos = 0;
+            } else if (e.reintento != 0) {
+                fallo = true;
+            } else {
+                error = e;
+                return false;
+            }
+        }
+        // A line that answers, but not as a Garmin, ends this identification: the caller (the auto-detection
+        // with its other candidates, or the connection's own retries) decides what comes next. Silence is
+        // waited out while keep-trying is set and the link is not quiet: the receiver may be switched on.
+        if (fallo && ++fallos > kMaxFallosHandshake) {
+            InformaEstadoComm(monitor, TextoComm(kTextoSinGarmin));
+            error = enlace->silencioso ? TErrorPr(0, TextoComm(kTextoSilencioso), "")
+                                       : TErrorPr(1, TextoComm(kTextoSinGarmin), "");
+            return false;
+        }
+    }
+    if (TProgresoComm::Cancelado(monitor)) {
+        error = TErrorPr(0, TextoComm(kTextoParada), "");
+        return false;
+    }
+    return true;
+}
+
+// The receiver's serial number; kSinSerie for a product that has none or a receiver that does not answer it.
+std::string TProtocoloGarmin::Lee_Numero_Serie(TPuertoCom* enlace) {
+    if (producto_ == kProductoSinSerie) return kSinSerie;
+    try {
+        Envia_Orden(enlace, TPaqueteRx::Dos_Bytes(kPidPreambuloUnidad, 0), false, 1);
+        Envia_Orden(enlace, Comando(kCmdUnidad), false, 1);
+        TPaqueteRx u;
+        Recibe_Paquete(enlace, u, -1);
+        if (u.id != kPidUnidad || u.Longitud() < 4) Error_Paquete("Error en la recepcion del numero de serie", u);
+        const std::string serie = std::to_string(uint32_t(u.datos[0]) | (uint32_t(u.datos[1]) << 8) |
+                                                 (uint32_t(u.datos[2]) << 16) | (uint32_t(u.datos[3]) << 24));
+        Acusa(enlace, kPidUnidad);
+        return serie;
+    } catch (const TErrorPr&) {
+        TRscombase::Pausa(kPausaSerieMs);
+        return kSinSerie;
+    }
 }
 
 // ---- Waypoints -----------------------------------------------------------------------------------

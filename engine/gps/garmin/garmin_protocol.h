@@ -86,6 +86,9 @@ private:
     void Envia_Baliza(TRscombase* puerto, const TBaliza& baliza, int16_t pid);
     // The acknowledgement of a received packet, with purge.
     void Acusa(TRscombase* puerto, int id);
+    // The steps of Identifica: the handshake, and the serial number.
+    bool Saluda(TProgresoComm* monitor, TPuertoCom* enlace, bool insistir, TErrorPr& error);
+    std::string Lee_Numero_Serie(TPuertoCom* enlace);
 
     TCapacidadesGarmin caps_;
     int32_t producto_ = -1;
