@@ -8,10 +8,12 @@
 // R-tree k-nearest on the same plane as GEOS's (50 values in no order: times only, as that is less work
 // than ours), and like for like against the same R-tree over the cameras in Boost's own spherical
 // coordinates, its 50 measured as ours are and sorted (BM_Cercanos, our choice of the 50 before any result
-// is made) and then made into the same results (BM_Lista_Cercanos); and against the linear scan our index
-// replaced (every camera measured on the sphere, the 50 nearest made into the same results), which must
-// give our answer exactly. Layer files: writing
-// and reading a "qlayb" of 5,000 layers (no other library reads the format; the rows stand alone). The
+// is made) and then made into the same results (BM_Lista_Cercanos); like for like again against the
+// R-tree over the cameras as unit vectors, the index a Boost user would build for the nearest on the
+// sphere, its 50 measured and sorted as ours, which must give our 50 exactly; and against the linear scan
+// our index replaced (every camera measured on the sphere, the 50 nearest made into the same results),
+// which must give our answer exactly. Layer files: writing and reading a "qlayb" of 5,000 layers (no other
+// library reads the format; the rows stand alone). The
 // datum table comes from the program's data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -200,6 +202,46 @@ BoostEsfera& BE() {
     return b;
 }
 
+// Boost.Geometry's R-tree over the same cameras as unit vectors (x, y, z on the unit sphere), packed once:
+// the straight-line distance between two such vectors grows with the angle between them, so its k-nearest
+// by that distance are the nearest on the sphere, across the antimeridian and the poles alike. Like for
+// like with ours, each of the 50 it finds is then measured as ours measures (TPuntoCoord::Distancia's
+// great circle) and the 50 sorted, nearest first, ties in the file's order; with BoostVectorLista they are
+// made into the same search results.
+struct BoostVector {
+    using Punto = boost::geometry::model::point<double, 3, boost::geometry::cs::cartesian>;
+    using Valor = std::pair<Punto, int>;
+    boost::geometry::index::rtree<Valor, boost::geometry::index::quadratic<16>> arbol;
+    static Punto Vector(const TPuntoCoord& p) {
+        const double f = p.Latitud() * 3.14159265358979323846 / 180.0;
+        const double l = p.Longitud() * 3.14159265358979323846 / 180.0;
+        return Punto(std::cos(f) * std::cos(l), std::cos(f) * std::sin(l), std::sin(f));
+    }
+    static std::vector<Valor> Valores() {
+        Camaras& c = C();
+        std::vector<Valor> v;
+        for (int i = 0; i < c.fichero.Count(); ++i)
+            v.push_back({Vector(c.fichero.At(i)->punto), i});
+        return v;
+    }
+    BoostVector() : arbol(Valores()) {}
+    void Cercanos(const TPuntoCoord& q, std::vector<Valor>& hallados, std::vector<TBalizasPOIs::TCercano>& r) const {
+        hallados.clear();
+        arbol.query(boost::geometry::index::nearest(Vector(q), unsigned(kVecinos)), std::back_inserter(hallados));
+        const TBalizasPOIs& f = C().fichero;
+        r.clear();
+        for (const Valor& v : hallados)
+            r.push_back({float(q.Distancia(f.At(v.second)->punto, 1)), v.second});
+        std::sort(r.begin(), r.end(), [](const TBalizasPOIs::TCercano& a, const TBalizasPOIs::TCercano& b) {
+            return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
+        });
+    }
+};
+BoostVector& BV() {
+    static BoostVector b;
+    return b;
+}
+
 // The results of a choice of cameras as ours makes them.
 void Resultados(const TBalizasPOIs& f, const std::vector<TBalizasPOIs::TCercano>& elegidos, VectorP<TGeoCode>& r) {
     for (const TBalizasPOIs::TCercano& e : elegidos) {
@@ -350,6 +392,28 @@ orvan_bench::Verdict MismosQueBoostEsfera() {
     return v;
 }
 
+// Boost's k-nearest over unit vectors against our choice: the same 50 cameras at the same distances, nearest
+// first, for every query.
+orvan_bench::Verdict MismosQueBoostVector() {
+    Camaras& c = C();
+    int iguales = 0;
+    std::vector<BoostVector::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> suyos, nuestros;
+    for (int k = 0; k < kConsultas; ++k) {
+        c.fichero.Cercanos(c.consultas[size_t(k)], nuestros);
+        BV().Cercanos(c.consultas[size_t(k)], hallados, suyos);
+        bool igual = nuestros.size() == size_t(kVecinos) && suyos.size() == size_t(kVecinos);
+        for (size_t i = 0; igual && i < nuestros.size(); ++i)
+            igual = nuestros[i].distancia == suyos[i].distancia && nuestros[i].indice == suyos[i].indice;
+        iguales += igual;
+    }
+    orvan_bench::Verdict v;
+    v.same = iguales == kConsultas;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
+               " queries give the same 50 cameras at the same distances, nearest first";
+    return v;
+}
+
 const bool kPairLineal =
     orvan_bench::Pair("50 nearest of 15,000 speed cameras, per query: index against linear scan", "BM_Lista_Cercanos",
                       "BM_Lista_Cercanos_Lineal", "linear scan", MismosQueLineal);
@@ -365,6 +429,13 @@ const bool kPairBoostEsfera =
 const bool kPairBoostEsferaLista = orvan_bench::Pair(
     "50 nearest of 15,000 speed cameras on the sphere, per query, made into sorted search results", "BM_Lista_Cercanos",
     "BM_Boost_RTree_Esfera_Lista", "Boost.Geometry R-tree", MismosQueBoostEsfera);
+
+const bool kPairBoostVector = orvan_bench::Pair(
+    "50 nearest of 15,000 speed cameras, per query, their metres sorted nearest first (R-tree over unit vectors)",
+    "BM_Cercanos", "BM_Boost_RTree_Vector_50Nearest", "Boost.Geometry R-tree", MismosQueBoostVector);
+const bool kPairBoostVectorLista = orvan_bench::Pair(
+    "50 nearest of 15,000 speed cameras, per query, made into sorted search results (R-tree over unit vectors)",
+    "BM_Lista_Cercanos", "BM_Boost_RTree_Vector_Lista", "Boost.Geometry R-tree", MismosQueBoostVector);
 
 void BM_Cercanos(benchmark::State& state) {
     Camaras& c = C();
@@ -394,6 +465,34 @@ void BM_Boost_RTree_Esfera_Lista(benchmark::State& state) {
     Camaras& c = C();
     BoostEsfera& b = BE();
     std::vector<BoostEsfera::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> elegidos;
+    int k = 0;
+    for (auto _ : state) {
+        VectorP<TGeoCode> r;
+        b.Cercanos(c.consultas[size_t(k)], hallados, elegidos);
+        Resultados(c.fichero, elegidos, r);
+        benchmark::DoNotOptimize(r.Count());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_Boost_RTree_Vector_50Nearest(benchmark::State& state) {
+    Camaras& c = C();
+    BoostVector& b = BV();
+    std::vector<BoostVector::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> r;
+    int k = 0;
+    for (auto _ : state) {
+        b.Cercanos(c.consultas[size_t(k)], hallados, r);
+        benchmark::DoNotOptimize(r.data());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_Boost_RTree_Vector_Lista(benchmark::State& state) {
+    Camaras& c = C();
+    BoostVector& b = BV();
+    std::vector<BoostVector::Valor> hallados;
     std::vector<TBalizasPOIs::TCercano> elegidos;
     int k = 0;
     for (auto _ : state) {
@@ -501,6 +600,8 @@ BENCHMARK(BM_Boost_RTree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cercanos)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost_RTree_Esfera_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost_RTree_Esfera_Lista)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_Vector_50Nearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_Vector_Lista)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Qlayb_Write5000)->Unit(benchmark::kMillisecond);
