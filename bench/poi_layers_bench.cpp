@@ -8,10 +8,12 @@
 // R-tree k-nearest on the same plane as GEOS's (50 values in no order: times only, as that is less work
 // than ours), and like for like against the same R-tree over the cameras in Boost's own spherical
 // coordinates, its 50 measured as ours are and sorted (BM_Cercanos, our choice of the 50 before any result
-// is made) and then made into the same results (BM_Lista_Cercanos); and against the linear scan our index
-// replaced (every camera measured on the sphere, the 50 nearest made into the same results), which must
-// give our answer exactly. Layer files: writing
-// and reading a "qlayb" of 5,000 layers (no other library reads the format; the rows stand alone). The
+// is made) and then made into the same results (BM_Lista_Cercanos); like for like again against the
+// R-tree over the cameras as unit vectors, the index a Boost user would build for the nearest on the
+// sphere, its 50 measured and sorted as ours, which must give our 50 exactly; and against the linear scan
+// our index replaced (every camera measured on the sphere, the 50 nearest made into the same results),
+// which must give our answer exactly. Layer files: writing and reading a "qlayb" of 5,000 layers (no other
+// library reads the format; the rows stand alone). The
 // datum table comes from the program's data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -163,29 +165,24 @@ BoostRTree& B() {
     return b;
 }
 
-// Boost.Geometry's R-tree over the same cameras in its own spherical coordinates (degrees), packed once:
-// its k-nearest ranks them on the sphere as we do. Like for like with ours, each of the 50 it finds is
-// then measured as ours measures (TPuntoCoord::Distancia's great circle) and the 50 sorted, nearest
-// first, ties in the file's order; with BoostEsferaLista they are made into the same search results.
-struct BoostEsfera {
-    using Punto =
-        boost::geometry::model::point<double, 2, boost::geometry::cs::spherical_equatorial<boost::geometry::degree>>;
+// Boost.Geometry's R-tree k-nearest over the cameras as points of kind Punto (made by Hacia from a position),
+// packed once. Like for like with ours, each of the 50 it finds is then measured as ours measures
+// (TPuntoCoord::Distancia's great circle) and the 50 sorted, nearest first, ties in the file's order; with
+// Resultados they are made into the same search results.
+template <class Punto, Punto (*Hacia)(const TPuntoCoord&)> struct BoostCercanos {
     using Valor = std::pair<Punto, int>;
     boost::geometry::index::rtree<Valor, boost::geometry::index::quadratic<16>> arbol;
     static std::vector<Valor> Valores() {
         Camaras& c = C();
         std::vector<Valor> v;
-        for (int i = 0; i < c.fichero.Count(); ++i) {
-            const TPuntoCoord& p = c.fichero.At(i)->punto;
-            v.push_back({Punto(p.Longitud(), p.Latitud()), i});
-        }
+        for (int i = 0; i < c.fichero.Count(); ++i)
+            v.push_back({Hacia(c.fichero.At(i)->punto), i});
         return v;
     }
-    BoostEsfera() : arbol(Valores()) {}
+    BoostCercanos() : arbol(Valores()) {}
     void Cercanos(const TPuntoCoord& q, std::vector<Valor>& hallados, std::vector<TBalizasPOIs::TCercano>& r) const {
         hallados.clear();
-        arbol.query(boost::geometry::index::nearest(Punto(q.Longitud(), q.Latitud()), unsigned(kVecinos)),
-                    std::back_inserter(hallados));
+        arbol.query(boost::geometry::index::nearest(Hacia(q), unsigned(kVecinos)), std::back_inserter(hallados));
         const TBalizasPOIs& f = C().fichero;
         r.clear();
         for (const Valor& v : hallados)
@@ -195,8 +192,31 @@ struct BoostEsfera {
         });
     }
 };
+
+// The cameras in Boost's own spherical coordinates (degrees): its k-nearest ranks them on the sphere as we do.
+using TPuntoEsfera =
+    boost::geometry::model::point<double, 2, boost::geometry::cs::spherical_equatorial<boost::geometry::degree>>;
+TPuntoEsfera EnGrados(const TPuntoCoord& p) {
+    return TPuntoEsfera(p.Longitud(), p.Latitud());
+}
+using BoostEsfera = BoostCercanos<TPuntoEsfera, &EnGrados>;
 BoostEsfera& BE() {
     static BoostEsfera b;
+    return b;
+}
+
+// The cameras as unit vectors (x, y, z on the unit sphere): the straight-line distance between two such
+// vectors grows with the angle between them, so its k-nearest by that distance are the nearest on the
+// sphere, across the antimeridian and the poles alike.
+using TPuntoVector = boost::geometry::model::point<double, 3, boost::geometry::cs::cartesian>;
+TPuntoVector Vector(const TPuntoCoord& p) {
+    const double f = p.Latitud() * 3.14159265358979323846 / 180.0;
+    const double l = p.Longitud() * 3.14159265358979323846 / 180.0;
+    return TPuntoVector(std::cos(f) * std::cos(l), std::cos(f) * std::sin(l), std::sin(f));
+}
+using BoostVector = BoostCercanos<TPuntoVector, &Vector>;
+BoostVector& BV() {
+    static BoostVector b;
     return b;
 }
 
@@ -328,26 +348,34 @@ orvan_bench::Verdict MismosQueBoost() {
     return VeredictoVecinos("R-tree", "its", iguales, comunes, total);
 }
 
-// Boost's k-nearest on its sphere against our choice: the same 50 distances, nearest first, for every query
-// (two cameras of the same distance at the 50th place may differ).
-orvan_bench::Verdict MismosQueBoostEsfera() {
+// A Boost k-nearest against our choice: the same 50 distances, nearest first, for every query; with
+// mismas_camaras the same cameras too (two cameras of the same distance at the 50th place may differ
+// otherwise).
+template <class Peer> orvan_bench::Verdict MismosQue(const Peer& peer, bool mismas_camaras) {
     Camaras& c = C();
     int iguales = 0;
-    std::vector<BoostEsfera::Valor> hallados;
+    std::vector<typename Peer::Valor> hallados;
     std::vector<TBalizasPOIs::TCercano> suyos, nuestros;
     for (int k = 0; k < kConsultas; ++k) {
         c.fichero.Cercanos(c.consultas[size_t(k)], nuestros);
-        BE().Cercanos(c.consultas[size_t(k)], hallados, suyos);
+        peer.Cercanos(c.consultas[size_t(k)], hallados, suyos);
         bool igual = nuestros.size() == size_t(kVecinos) && suyos.size() == size_t(kVecinos);
         for (size_t i = 0; igual && i < nuestros.size(); ++i)
-            igual = nuestros[i].distancia == suyos[i].distancia;
+            igual = nuestros[i].distancia == suyos[i].distancia &&
+                    (!mismas_camaras || nuestros[i].indice == suyos[i].indice);
         iguales += igual;
     }
     orvan_bench::Verdict v;
     v.same = iguales == kConsultas;
-    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) +
-               " queries give the same 50 distances, nearest first";
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) + " queries give the same 50 " +
+               (mismas_camaras ? "cameras at the same distances" : "distances") + ", nearest first";
     return v;
+}
+orvan_bench::Verdict MismosQueBoostEsfera() {
+    return MismosQue(BE(), false);
+}
+orvan_bench::Verdict MismosQueBoostVector() {
+    return MismosQue(BV(), true);
 }
 
 const bool kPairLineal =
@@ -366,6 +394,13 @@ const bool kPairBoostEsferaLista = orvan_bench::Pair(
     "50 nearest of 15,000 speed cameras on the sphere, per query, made into sorted search results", "BM_Lista_Cercanos",
     "BM_Boost_RTree_Esfera_Lista", "Boost.Geometry R-tree", MismosQueBoostEsfera);
 
+const bool kPairBoostVector = orvan_bench::Pair(
+    "50 nearest of 15,000 speed cameras, per query, their metres sorted nearest first (R-tree over unit vectors)",
+    "BM_Cercanos", "BM_Boost_RTree_Vector_50Nearest", "Boost.Geometry R-tree", MismosQueBoostVector);
+const bool kPairBoostVectorLista = orvan_bench::Pair(
+    "50 nearest of 15,000 speed cameras, per query, made into sorted search results (R-tree over unit vectors)",
+    "BM_Lista_Cercanos", "BM_Boost_RTree_Vector_Lista", "Boost.Geometry R-tree", MismosQueBoostVector);
+
 void BM_Cercanos(benchmark::State& state) {
     Camaras& c = C();
     std::vector<TBalizasPOIs::TCercano> r;
@@ -377,32 +412,35 @@ void BM_Cercanos(benchmark::State& state) {
     }
 }
 
-void BM_Boost_RTree_Esfera_50Nearest(benchmark::State& state) {
+// A Boost k-nearest per query: the 50 with their metres, sorted; with lista, made into search results too.
+template <class Peer> void CercanosBoost(benchmark::State& state, const Peer& b, bool lista) {
     Camaras& c = C();
-    BoostEsfera& b = BE();
-    std::vector<BoostEsfera::Valor> hallados;
-    std::vector<TBalizasPOIs::TCercano> r;
+    std::vector<typename Peer::Valor> hallados;
+    std::vector<TBalizasPOIs::TCercano> elegidos;
     int k = 0;
     for (auto _ : state) {
-        b.Cercanos(c.consultas[size_t(k)], hallados, r);
-        benchmark::DoNotOptimize(r.data());
+        b.Cercanos(c.consultas[size_t(k)], hallados, elegidos);
+        if (lista) {
+            VectorP<TGeoCode> r;
+            Resultados(c.fichero, elegidos, r);
+            benchmark::DoNotOptimize(r.Count());
+        }
+        benchmark::DoNotOptimize(elegidos.data());
         k = (k + 1) % kConsultas;
     }
 }
 
+void BM_Boost_RTree_Esfera_50Nearest(benchmark::State& state) {
+    CercanosBoost(state, BE(), false);
+}
 void BM_Boost_RTree_Esfera_Lista(benchmark::State& state) {
-    Camaras& c = C();
-    BoostEsfera& b = BE();
-    std::vector<BoostEsfera::Valor> hallados;
-    std::vector<TBalizasPOIs::TCercano> elegidos;
-    int k = 0;
-    for (auto _ : state) {
-        VectorP<TGeoCode> r;
-        b.Cercanos(c.consultas[size_t(k)], hallados, elegidos);
-        Resultados(c.fichero, elegidos, r);
-        benchmark::DoNotOptimize(r.Count());
-        k = (k + 1) % kConsultas;
-    }
+    CercanosBoost(state, BE(), true);
+}
+void BM_Boost_RTree_Vector_50Nearest(benchmark::State& state) {
+    CercanosBoost(state, BV(), false);
+}
+void BM_Boost_RTree_Vector_Lista(benchmark::State& state) {
+    CercanosBoost(state, BV(), true);
 }
 
 void BM_Lista_Cercanos(benchmark::State& state) {
@@ -501,6 +539,8 @@ BENCHMARK(BM_Boost_RTree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cercanos)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost_RTree_Esfera_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boost_RTree_Esfera_Lista)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_Vector_50Nearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Boost_RTree_Vector_Lista)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_50Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GEOS_STRtree_Nearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Qlayb_Write5000)->Unit(benchmark::kMillisecond);

@@ -308,13 +308,19 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         __builtin_prefetch(&b->TextoEmpaquetado());
     }
     const bool solos = resultado.Count() == 0;
+    // Room for them all at once, not ten at a time; one name buffer serves every result.
+    resultado.Reserve(resultado.Count() + int(n));
+    TStringNomFitx nombre;
     for (size_t k = 0; k < n; ++k) {
         const TBaliza* b = At(c[k].indice);
         auto* g = new TGeoCode;
         g->distancia = c[k].distancia;
         g->coord = b->punto;
         g->nombre = b->GetSubString(TBaliza::kNombre);
-        g->SetNombre(TStringNomFitx(g->nombre.c_str()));
+        if (!g->nombre.is_null()) {
+            nombre = g->nombre.c_str();
+            g->SetNombre(nombre);
+        }
         g->icono = b->icono;
         g->icono_buscado = true; // the POI's own icon, not a geocode symbol
         resultado.Inserta(g);

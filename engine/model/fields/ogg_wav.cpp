@@ -1,4 +1,5 @@
-// Ogg Vorbis to 16-bit PCM WAV, over libvorbisfile.
+// Ogg Vorbis to 16-bit PCM WAV, over libvorbisfile, loaded by the first conversion (only the voice pack
+// installer decodes Ogg, so the program starts without it).
 //
 // Layout written (all little-endian):
 //   offset  size  field
@@ -27,8 +28,31 @@
 
 #include "base/file_name.h"
 #include "platform/file_system.h"
+#include "platform/on_demand_library.h"
 
 namespace {
+
+// The decoder's functions, bound the first time; ok false (with the reason) when the library is missing.
+struct Vorbisfile {
+    decltype(&ov_open_callbacks) open_callbacks = nullptr;
+    decltype(&ov_info) info = nullptr;
+    decltype(&ov_read) read = nullptr;
+    decltype(&ov_clear) clear = nullptr;
+    bool ok = false;
+    std::string error;
+};
+
+const Vorbisfile& VorbisfileApi() {
+    static const Vorbisfile api = [] {
+        static orvan_platform::OnDemandLibrary lib("libvorbisfile.so.3");
+        Vorbisfile v;
+        v.ok = lib.Load() && lib.Bind(v.open_callbacks, "ov_open_callbacks") && lib.Bind(v.info, "ov_info") &&
+               lib.Bind(v.read, "ov_read") && lib.Bind(v.clear, "ov_clear");
+        if (!v.ok) v.error = lib.Error();
+        return v;
+    }();
+    return api;
+}
 
 constexpr int kCabeceraWav = 44;                  // bytes of the RIFF, format and data chunk headers
 constexpr int kBloqueLectura = 1024;              // bytes asked of the decoder per read
@@ -62,16 +86,21 @@ void Cabecera(uint8_t* c, int canales, long frecuencia, uint32_t datos) {
 
 } // namespace
 
-bool OggAWav(const TStringNomFitx& origen, const TStringNomFitx& destino) {
+bool OggAWav(const TStringNomFitx& origen, const TStringNomFitx& destino, std::string* error) {
+    const Vorbisfile& api = VorbisfileApi();
+    if (!api.ok) {
+        if (error) *error = "Ogg Vorbis decoder not available: " + api.error;
+        return false;
+    }
     FILE* entrada = orvan_platform::OpenStream(orvan_platform::ResolvePath(origen.nom_total()).c_str(), "rb");
     if (!entrada) return false;
     OggVorbis_File vf;
-    if (ov_open_callbacks(entrada, &vf, nullptr, 0, OV_CALLBACKS_NOCLOSE) != 0) {
+    if (api.open_callbacks(entrada, &vf, nullptr, 0, OV_CALLBACKS_NOCLOSE) != 0) {
         orvan_platform::CloseStream(entrada);
         return false;
     }
     bool ok = false;
-    const vorbis_info* info = ov_info(&vf, -1);
+    const vorbis_info* info = api.info(&vf, -1);
     const std::string final = orvan_platform::NativePath(destino.nom_total());
     // A fresh name of its own beside the target, made exclusively.
     std::string temporal;
@@ -91,7 +120,7 @@ bool OggAWav(const TStringNomFitx& origen, const TStringNomFitx& destino) {
         char bloque[kBloqueLectura];
         int seccion = 0;
         while (ok) {
-            const long n = ov_read(&vf, bloque, kBloqueLectura, 0, 2, 1, &seccion);
+            const long n = api.read(&vf, bloque, kBloqueLectura, 0, 2, 1, &seccion);
             if (n == 0) break;
             // A hole is a gap in the stream the decoder recovered from; anything else is damage.
             if (n == OV_HOLE) continue;
@@ -100,7 +129,7 @@ bool OggAWav(const TStringNomFitx& origen, const TStringNomFitx& destino) {
                 break;
             }
             // A chained stream that changes its layout cannot be told in one header.
-            const vorbis_info* actual = ov_info(&vf, -1);
+            const vorbis_info* actual = api.info(&vf, -1);
             if (!actual || actual->channels != info->channels || actual->rate != info->rate) {
                 ok = false;
                 break;
@@ -117,7 +146,7 @@ bool OggAWav(const TStringNomFitx& origen, const TStringNomFitx& destino) {
         ok = ok && orvan_platform::ReplaceFile(temporal.c_str(), final.c_str());
         if (!ok) orvan_platform::RemoveFile(temporal.c_str());
     }
-    ov_clear(&vf);
+    api.clear(&vf);
     orvan_platform::CloseStream(entrada);
     return ok;
 }

@@ -284,6 +284,27 @@ private:
     }
     bool CeldaLejos(TRedMapa* red, int32_t celda);
     int32_t Expande(TEtiquetaCamino* l, float rumbo, int32_t en_uso);
+    // Reads the record of label l's node m (its network red_m, null for a node outside the networks) as the
+    // router would; false when it cannot be read.
+    bool LeeNodo(const TEtiquetaCamino& l, TRedMapa* red_m, TVistaNodo& vista);
+    // The links node m (index indice_m of the main network red_m, in cell celda_m) was already left through.
+    uint8_t SalidasMarcadas(TRedMapa* red_m, int32_t indice_m, int32_t celda_m) const;
+    // What the area rules found of a link's target.
+    struct TAreaEnlace {
+        bool cerca = false;          // near the destination
+        bool principal = false;      // a main road or an external link
+        bool admitido_ancho = false; // let in by the wide boxes around the ends
+        int16_t valor_corredor = -1; // its distance inside the corridor's zone, -1 none
+    };
+    // The corridor's rules, else the long route's ellipse, for the link of road t (level nivel) to b, in cell
+    // celda_b at (xb, yb): false when the link is dropped (b closed where a rule says so).
+    bool AdmiteArea(int32_t b, int32_t celda_b, int32_t xb, int32_t yb, const uint8_t* t, int32_t nivel,
+                    bool externo, bool poda_nivel, int32_t en_uso, TAreaEnlace& area);
+    // The link of node record v that label l arrived by (from its parent padre_nodo, by its road first),
+    // -1 when none leads back.
+    int32_t EnlaceLlegada(const TVistaNodo& v, int32_t padre_nodo, int32_t tramo);
+    // Whether link i of node record v leaves more than a right angle away from heading h (radians).
+    bool FueraDeRumbo(const TVistaNodo& v, int32_t i, float h);
     int32_t Filtro(int32_t& s, int32_t clase, int32_t nivel, bool restringido) const;
     // The road-level rule far from both ends: whether a link of this level is dropped after a parent
     // label of nivel_padre.
@@ -463,23 +484,107 @@ void TBuscadorCamino::LiberaCadena(TEtiquetaCamino* l) {
     reserva.Libera(l);
 }
 
+bool TBuscadorCamino::LeeNodo(const TEtiquetaCamino& l, TRedMapa* red_m, TVistaNodo& vista) {
+    const int32_t m = l.nodo;
+    // A node of a network is read from it as the router would; the router answers for the virtual nodes.
+    if (red_m && !ExtremoVirtualPaso(router, m)) {
+        const int32_t indice_m = m & red::kMascaraIndice;
+        const int32_t c = l.celda;
+        if (EnCeldaPaso(*red_m, indice_m, c) && red_m->celdas[size_t(c)].datos && red_m->celdas[size_t(c)].datos->datos)
+            VistaNodoCargadaPaso(*red_m, indice_m, c, vista);
+        else if (!red_m->VistaNodo(indice_m, vista, c))
+            return false;
+        vista.id = m;
+        return true;
+    }
+    return router.Routing_LeeNodo(m, vista, l.celda);
+}
+
+uint8_t TBuscadorCamino::SalidasMarcadas(TRedMapa* red_m, int32_t indice_m, int32_t celda_m) const {
+    if (!red_m || !red_m->principal) return 0;
+    const int32_t c = CeldaDeIndicePaso(*red_m, indice_m, celda_m);
+    const TVisitasCelda* vis = c >= 0 ? red_m->celdas[size_t(c)].visitas.get() : nullptr;
+    return vis && vis->llegadas ? vis->llegadas[size_t(indice_m - red_m->PrimerNodoCelda(c))] : 0;
+}
+
+bool TBuscadorCamino::AdmiteArea(int32_t b, int32_t celda_b, int32_t xb, int32_t yb, const uint8_t* t, int32_t nivel,
+                                 bool externo, bool poda_nivel, int32_t en_uso, TAreaEnlace& area) {
+    if (corredor && zona) {
+        const bool en_inicio = caja_inicio.Contiene(xb, yb), en_fin = caja_destino.Contiene(xb, yb);
+        area.cerca = en_fin;
+        bool ok = en_inicio || en_fin;
+        if (!ok) {
+            area.principal = externo || red::Principal(t);
+            if (area.principal && !estrecha) {
+                ok = ancha_inicio.Contiene(xb, yb) || ancha_destino.Contiene(xb, yb);
+                area.admitido_ancho = ok;
+            }
+        }
+        if (!ok && (reserva.Siguiente() < 100 || comprobaciones < 50)) {
+            ok = true;
+            area.admitido_ancho = area.principal;
+        }
+        if (ok) return true;
+        if (!area.principal) return false;
+        int32_t nivel_zona = 8, distancia = -1;
+        const bool dentro = zona->Busca(xb, yb, nivel_zona, distancia);
+        area.valor_corredor = int16_t(dentro ? std::min(distancia, 32767) : -1);
+        if (area.valor_corredor == -1) {
+            if (en_uso >= 100) {
+                router.Routing_CierraNodo(b, -1, -1, celda_b);
+                return false;
+            }
+            area.valor_corredor = 0;
+        }
+        if (jerarquia && estrecha) {
+            const int32_t clase = red::Clase(t);
+            return nivel_zona == 6 ? (nivel == 3 && clase == 4) : (nivel <= nivel_zona || clase == 4);
+        }
+        return true;
+    }
+    if (largo) {
+        const float g = float(DistanciaBusquedaPaso(xi, yi, xb, yb));
+        const float e = float(DistanciaBusquedaPaso(xd, yd, xb, yb));
+        area.cerca = e < 4000.0f;
+        if (g + e > float(elipse) || (cota_cercana && e > float(cota))) {
+            router.Routing_CierraNodo(b, -1, -1, celda_b);
+            return false;
+        }
+        if (poda_nivel && g > 50000.0f && e > 50000.0f) return false;
+    }
+    return true;
+}
+
+int32_t TBuscadorCamino::EnlaceLlegada(const TVistaNodo& v, int32_t padre_nodo, int32_t tramo) {
+    for (int32_t a = 0; a < v.num_enlaces; ++a)
+        if (VecinoPaso(router, v, a) == padre_nodo &&
+            red::IdTramo(red::Tramo(v.tramos, red::IndiceTramo(v.nodo, a))) == tramo)
+            return a;
+    for (int32_t a = 0; a < v.num_enlaces; ++a)
+        if (VecinoPaso(router, v, a) == padre_nodo) return a;
+    return -1;
+}
+
+bool TBuscadorCamino::FueraDeRumbo(const TVistaNodo& v, int32_t i, float h) {
+    float rumbo = 0;
+    DString nombre;
+    int32_t tipo = 0;
+    router.Routing_InfoEnlace(v, i, rumbo, nombre, tipo);
+    double d = double(h) - double(rumbo);
+    while (d > kPi)
+        d -= 2 * kPi;
+    while (d < -kPi)
+        d += 2 * kPi;
+    return std::fabs(d) > kPi / 2;
+}
+
 int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     TVistaNodo original;
     const int32_t M = L->nodo;
     // M's network and index in it, for the visit marks of the links that stay in that network.
     const int32_t indice_m = M & red::kMascaraIndice;
     TRedMapa* red_m = M > 0 ? RedDeId(M) : nullptr;
-    // A node of a network is read from it as the router would; the router answers for the virtual nodes.
-    if (red_m && !ExtremoVirtualPaso(router, M)) {
-        const int32_t c = L->celda;
-        if (EnCeldaPaso(*red_m, indice_m, c) && red_m->celdas[size_t(c)].datos && red_m->celdas[size_t(c)].datos->datos)
-            VistaNodoCargadaPaso(*red_m, indice_m, c, original);
-        else if (!red_m->VistaNodo(indice_m, original, c))
-            return 0;
-        original.id = M;
-    } else if (!router.Routing_LeeNodo(M, original, L->celda)) {
-        return 0;
-    }
+    if (!LeeNodo(*L, red_m, original)) return 0;
     const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
     const int32_t celda_m = L->celda;
     // M's record is read in place in its cell while no cell can be loaded, since a load may release M's
@@ -501,12 +606,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
     if (!en_sitio) copia_nodo();
     // The links M was already left through (the main network's arrival marks): they stay as they are
     // while M is expanded, so they are read once.
-    uint8_t salidas_m = 0;
-    if (red_m && red_m->principal) {
-        const int32_t c = CeldaDeIndicePaso(*red_m, indice_m, celda_m);
-        const TVisitasCelda* vis = c >= 0 ? red_m->celdas[size_t(c)].visitas.get() : nullptr;
-        if (vis && vis->llegadas) salidas_m = vis->llegadas[size_t(indice_m - red_m->PrimerNodoCelda(c))];
-    }
+    const uint8_t salidas_m = SalidasMarcadas(red_m, indice_m, celda_m);
     int32_t llegada = -2; // not looked up yet
     int32_t anyadidas = 0;
     for (int32_t i = 0; i < pv->num_enlaces; ++i) {
@@ -562,53 +662,9 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         }
         const TVistaNodo& vb = *pv; // M's record, valid after b's position was read
 
-        bool cerca = false, principal = false, admitido_ancho = false;
-        int16_t valor_corredor = -1;
-        if (corredor && zona) {
-            const bool en_inicio = caja_inicio.Contiene(xb, yb), en_fin = caja_destino.Contiene(xb, yb);
-            cerca = en_fin;
-            bool ok = en_inicio || en_fin;
-            if (!ok) {
-                principal = externo || red::Principal(t);
-                if (principal && !estrecha) {
-                    ok = ancha_inicio.Contiene(xb, yb) || ancha_destino.Contiene(xb, yb);
-                    admitido_ancho = ok;
-                }
-            }
-            if (!ok && (reserva.Siguiente() < 100 || comprobaciones < 50)) {
-                ok = true;
-                admitido_ancho = principal;
-            }
-            if (!ok) {
-                if (!principal) continue;
-                int32_t nivel_zona = 8, distancia = -1;
-                const bool dentro = zona->Busca(xb, yb, nivel_zona, distancia);
-                valor_corredor = int16_t(dentro ? std::min(distancia, 32767) : -1);
-                if (valor_corredor == -1) {
-                    if (en_uso < 100) {
-                        valor_corredor = 0;
-                    } else {
-                        router.Routing_CierraNodo(b, -1, -1, celda_b);
-                        continue;
-                    }
-                }
-                if (jerarquia && estrecha) {
-                    const int32_t clase = red::Clase(t);
-                    const bool pasa =
-                        nivel_zona == 6 ? (nivel == 3 && clase == 4) : (nivel <= nivel_zona || clase == 4);
-                    if (!pasa) continue;
-                }
-            }
-        } else if (largo) {
-            const float g = float(DistanciaBusquedaPaso(xi, yi, xb, yb));
-            const float e = float(DistanciaBusquedaPaso(xd, yd, xb, yb));
-            cerca = e < 4000.0f;
-            if (g + e > float(elipse) || (cota_cercana && e > float(cota))) {
-                router.Routing_CierraNodo(b, -1, -1, celda_b);
-                continue;
-            }
-            if (poda_nivel && g > 50000.0f && e > 50000.0f) continue;
-        }
+        TAreaEnlace area;
+        if (!AdmiteArea(b, celda_b, xb, yb, t, nivel, externo, poda_nivel, en_uso, area)) continue;
+        const bool cerca = area.cerca;
 
         int32_t s0 = cruce ? 1 : red::VelocidadEfectiva(vb.nodo, i, vb.tramos, vb.sobre);
         const int32_t clase = cruce ? 2 : red::Clase(t);
@@ -616,40 +672,21 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
         const bool restringido = cruce ? false : red::Restringido(t);
         int32_t s = s0;
         int32_t c = Filtro(s, clase, L->nivel, restringido);
-        if (corredor && zona && admitido_ancho && c > 0) ++c;
+        if (corredor && zona && area.admitido_ancho && c > 0) ++c;
         if (c == 0) continue;
         if (giro != 0 && L->padre) {
-            if (llegada == -2) {
-                llegada = -1;
-                for (int32_t a = 0; a < vb.num_enlaces && llegada < 0; ++a)
-                    if (VecinoPaso(router, vb, a) == padre_nodo &&
-                        red::IdTramo(red::Tramo(vb.tramos, red::IndiceTramo(vb.nodo, a))) == L->tramo)
-                        llegada = a;
-                for (int32_t a = 0; a < vb.num_enlaces && llegada < 0; ++a)
-                    if (VecinoPaso(router, vb, a) == padre_nodo) llegada = a;
-            }
+            if (llegada == -2) llegada = EnlaceLlegada(vb, padre_nodo, L->tramo);
             if (llegada >= 0 && llegada < 8 && vb.num_enlaces <= 8 && ((giro >> (2 * llegada)) & 3) == 0) continue;
         }
         if (c == -3 && !cerca && ramas > 50) continue;
-        if (h > -0.1f) {
-            float rumbo = 0;
-            DString nombre;
-            int32_t tipo = 0;
-            router.Routing_InfoEnlace(vb, i, rumbo, nombre, tipo);
-            double d = double(h) - double(rumbo);
-            while (d > kPi)
-                d -= 2 * kPi;
-            while (d < -kPi)
-                d += 2 * kPi;
-            if (std::fabs(d) > kPi / 2) continue;
-        }
+        if (h > -0.1f && FueraDeRumbo(vb, i, h)) continue;
         const int64_t metros = red::Longitud(t);
         const int32_t coste = Coste(metros, s, c, cerca, clase);
         TEntradaAbierta* e = lista->Nueva(float(coste) + L->coste);
         e->padre = L;
         e->nodo = b;
         e->enlace = uint8_t(i);
-        e->corredor = valor_corredor;
+        e->corredor = area.valor_corredor;
         e->tramo = red::IdTramo(t);
         e->longitud = float(metros);
         e->nivel = int8_t(nivel);
@@ -661,7 +698,7 @@ int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
             e->y = yb;
             e->celda = celda_b;
         }
-        if (corredor && zona && principal && !caja_inicio.Contiene(xb, yb) && !caja_destino.Contiene(xb, yb))
+        if (corredor && zona && area.principal && !caja_inicio.Contiene(xb, yb) && !caja_destino.Contiene(xb, yb))
             ++comprobaciones;
         ++L->abiertas;
         ++anyadidas;

@@ -1,11 +1,19 @@
 // Tests of the Ogg Vorbis to WAV conversion against oggdec's output of the same files
-// (tests/data/voice/make_fixtures.sh), and of its failures.
+// (tests/data/voice/make_fixtures.sh), and of its failures; its decoder library comes with the first
+// conversion, and a missing one is an error text.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/file_name.h"
 #include "model/fields/ogg_wav.h"
+#include "platform/on_demand_library.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -48,6 +56,63 @@ TEST_F(OggWav, FailuresLeaveNoDestination) {
 
 TEST_F(OggWav, ADestinationInAMissingFolderFails) {
     EXPECT_FALSE(OggAWav((kVoz + "tone_mono.ogg").c_str(), P("no/such/folder/x.wav").c_str()));
+}
+
+// Set in the child process of TheDecoderMissingIsAnErrorText, whose loader finds a library of another kind
+// under the decoder's name.
+constexpr const char* kHijoSinDecodificador = "ORVAN_TEST_VORBIS_WRONG_LIBRARY";
+
+// Each case runs in a process of its own (OWN_PROCESS in CMakeLists.txt): what the engine maps at load is
+// what the program's loader maps before main.
+class VorbisLibrary : public test_support::TempFolderTest {};
+
+TEST_F(VorbisLibrary, ComesWithTheFirstConversion) {
+    if (std::getenv(kHijoSinDecodificador)) GTEST_SKIP() << "the child's case runs in TheDecoderMissingIsAnErrorText";
+    EXPECT_FALSE(orvan_platform::LibraryMapped("libvorbisfile")) << "libvorbisfile was mapped with the engine";
+    std::string error;
+    ASSERT_TRUE(OggAWav((kVoz + "tone_mono.ogg").c_str(), P("x.wav").c_str(), &error)) << error;
+    EXPECT_TRUE(orvan_platform::LibraryMapped("libvorbisfile"));
+    EXPECT_TRUE(error.empty()) << error;
+}
+
+// The child's side: the decoder's name leads to zlib, which has none of its functions.
+TEST_F(VorbisLibrary, ChildWithoutTheDecoder) {
+    if (!std::getenv(kHijoSinDecodificador)) GTEST_SKIP() << "runs as the child of TheDecoderMissingIsAnErrorText";
+    std::string error;
+    EXPECT_FALSE(OggAWav((kVoz + "tone_mono.ogg").c_str(), P("x.wav").c_str(), &error));
+    EXPECT_EQ(error.rfind("Ogg Vorbis decoder not available: ", 0), 0u) << error;
+    EXPECT_NE(error.find("ov_open_callbacks"), std::string::npos) << error;
+    EXPECT_FALSE(test_support::Exists(P("x.wav")));
+}
+
+TEST_F(VorbisLibrary, TheDecoderMissingIsAnErrorText) {
+    if (std::getenv(kHijoSinDecodificador)) GTEST_SKIP() << "the child's case runs in this one's parent";
+    const std::string carpeta = P("libs");
+    std::filesystem::create_directories(carpeta);
+    std::filesystem::create_symlink(std::filesystem::canonical("/lib/x86_64-linux-gnu/libz.so.1"),
+                                    carpeta + "/libvorbisfile.so.3");
+    const std::string yo = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> entorno;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0 && std::string(*e).rfind("GTEST_", 0) != 0)
+            entorno.emplace_back(*e);
+    entorno.push_back("LD_LIBRARY_PATH=" + carpeta);
+    entorno.push_back(std::string(kHijoSinDecodificador) + "=1");
+    std::vector<std::string> args = {yo, "--gtest_filter=VorbisLibrary.ChildWithoutTheDecoder"};
+    auto punteros = [](std::vector<std::string>& v) {
+        std::vector<char*> p;
+        for (std::string& x : v)
+            p.push_back(x.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> argv = punteros(args), envp = punteros(entorno);
+    pid_t hijo = -1;
+    ASSERT_EQ(posix_spawn(&hijo, yo.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), 0) << "the child's checks failed: see its output above";
 }
 
 } // namespace

@@ -342,11 +342,17 @@ void CompruebaComoBusquedaCompleta(TBalizasPOIs& f, const TPuntoCoord& p, const 
     std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     VectorP<TGeoCode> r;
     f.Lista_Cercanos(p, r);
-    ASSERT_EQ(r.Count(), 50) << donde;
-    for (int k = 0; k < 50; ++k) {
+    const int n = std::min(f.Count(), 50);
+    ASSERT_EQ(r.Count(), n) << donde;
+    for (int k = 0; k < n; ++k) {
+        const TBaliza* b = f.At(todas[size_t(k)].second);
         EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << donde << " " << k;
-        EXPECT_STREQ(r[k]->A_StrCurt().c_str(), f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str())
-            << donde << " " << k;
+        EXPECT_STREQ(r[k]->A_StrCurt().c_str(), b->GetSubString(TBaliza::kNombre).c_str()) << donde << " " << k;
+        EXPECT_STREQ(r[k]->nombre.c_str(), b->GetSubString(TBaliza::kNombre).c_str()) << donde << " " << k;
+        EXPECT_STREQ(r[k]->Nombre().c_str(), b->GetSubString(TBaliza::kNombre).c_str()) << donde << " " << k;
+        EXPECT_TRUE(r[k]->coord.lat == b->punto.lat && r[k]->coord.lon == b->punto.lon) << donde << " " << k;
+        EXPECT_EQ(r[k]->icono, b->icono) << donde << " " << k;
+        EXPECT_TRUE(r[k]->icono_buscado) << donde << " " << k;
     }
 }
 
@@ -573,6 +579,20 @@ TEST(PoiNearby, TheIndexAnswersAsMeasuringEveryPoi) {
                      anyade(f, nullptr);
                  else
                      en(f, 2.0 + aleatorio(), 41.0 + aleatorio());
+         }},
+        {"an empty file", 2.0, 41.0, [&](TBalizasPOIs&, const TPuntoCoord&) {}},
+        {"fewer than 50", 179.99, 89.5,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 30; ++i)
+                 en(f, i % 2 ? 179.9 + 0.1 * aleatorio() : -180.0 + 0.1 * aleatorio(), 89.0 + aleatorio());
+         }},
+        {"more than 50, fewer placed than the index is asked for", -179.999, -89.99,
+         [&](TBalizasPOIs& f, const TPuntoCoord&) {
+             for (int i = 0; i < 72; ++i)
+                 if (i % 3 == 0)
+                     anyade(f, nullptr);
+                 else
+                     en(f, -180.0 + 360.0 * aleatorio(), -90.0 + 2.0 * aleatorio());
          }},
         {"a point without a position", NAN, NAN,
          [&](TBalizasPOIs& f, const TPuntoCoord&) {
