@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,22 @@ bool Espera(const std::atomic<bool>& flag) {
     while (!flag && std::chrono::steady_clock::now() < fin)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return flag;
+}
+
+// The threads of this process.
+size_t Hilos() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// Waits (bounded) until the process has no more threads than it had.
+bool EsperaHilos(size_t como_mucho) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Hilos() > como_mucho && std::chrono::steady_clock::now() < fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return Hilos() <= como_mucho;
 }
 
 struct Programa {
@@ -247,10 +264,14 @@ TEST(SlowProcessesCB, CompletionRunsOnTheUIThread) {
 TEST(SlowProcessesCB, DeletingWhileRunningCancelsTheWork) {
     Trabajo t;
     t.suelta = false;
+    const size_t hilos = Hilos();
     auto* cb = new TProcesosLentosCB(&Trabaja, &t);
     ASSERT_TRUE(cb->Start());
     delete cb; // cancels the monitor; the work sees it and returns
     EXPECT_TRUE(Espera(t.hecho));
+    // Its thread ends too: a later test that forks must not catch it half gone (the child would hold its
+    // state without the thread that frees it).
+    EXPECT_TRUE(EsperaHilos(hilos));
 }
 
 } // namespace
