@@ -19,4 +19,6 @@ esac
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# One test more than there are processors: many tests wait (on receivers, timers, the program's window), and
+# the end-to-end entries, which hold two processors each, then share them with one other test.
+ctest --output-on-failure -j "$(( $(nproc) + 1 ))" --timeout 600

@@ -338,22 +338,28 @@ function(orvan_engine_folder name)
     orvan_header_checks(orvan_${name}_headers ${name} ${name} INCLUDES ${include_set} ${ARG_INCLUDES} LIBS ${ARG_LIBS})
 endfunction()
 
-# orvan_register_gtest(<target> [OWN_PROCESS suite...] [OWN_ENTRY suite...]): registers the GoogleTest
+# orvan_register_gtest(<target> [OWN_PROCESS suite...] [OWN_ENTRY suite...] [PROCESSORS n] [COST n]
+# [GROUP_CASES n]): registers the GoogleTest
 # executable target with ctest, neighbouring suites together up to ORVAN_TEST_GROUP_CASES cases a process
 # ("A+B", "--gtest_filter=A.*:B.*"); the suites under OWN_PROCESS get one process per case, those under
 # OWN_ENTRY one per suite. The cases are listed after each link (cmake/OrvanTestSuites.cmake) and the
 # ctest entries follow. PROCESSORS n: each entry holds n processors while it runs (a test that runs a
-# whole program with its threads and must not share its cores with two other tests). GROUP_CASES n: at most
-# n cases share an entry (instead of ORVAN_TEST_GROUP_CASES), for cases that take long each.
+# whole program with its threads and must not share its cores with two other tests). COST n: ctest starts
+# entries of a higher cost first (a fresh build has no record of past times), so long entries do not end the
+# run alone. GROUP_CASES n: at most n cases share an entry (instead of ORVAN_TEST_GROUP_CASES), for cases
+# that take long each.
 set(ORVAN_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvanTestSuites.cmake)
 #
 # Test executables are linked at a fixed address: the loader then has nothing of theirs to relocate, which
 # under the sanitizers is a seventh of every test process's start.
 set(ORVAN_TEST_GROUP_CASES 40 CACHE STRING "Test cases that share one test process at most (1: a process per suite)")
 function(orvan_register_gtest target)
-    cmake_parse_arguments(ARG "" "PROCESSORS;GROUP_CASES" "OWN_PROCESS;OWN_ENTRY" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROCESSORS;GROUP_CASES;COST" "OWN_PROCESS;OWN_ENTRY" ${ARGN})
     if(NOT ARG_PROCESSORS)
         set(ARG_PROCESSORS 1)
+    endif()
+    if(NOT ARG_COST)
+        set(ARG_COST 0)
     endif()
     if(NOT ARG_GROUP_CASES)
         set(ARG_GROUP_CASES ${ORVAN_TEST_GROUP_CASES})
@@ -367,7 +373,8 @@ function(orvan_register_gtest target)
         COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=900 -D CASE_TIMEOUT=300 -D DISCOVERY_TIMEOUT=60
             -D ENVIRONMENT=${env} -D OWN_PROCESS=${own} -D OWN_ENTRY=${own_entry}
-            -D GROUP_CASES=${ARG_GROUP_CASES} -D PROCESSORS=${ARG_PROCESSORS} -P ${ORVAN_TEST_SUITES_SCRIPT}
+            -D GROUP_CASES=${ARG_GROUP_CASES} -D PROCESSORS=${ARG_PROCESSORS} -D COST=${ARG_COST}
+            -P ${ORVAN_TEST_SUITES_SCRIPT}
         BYPRODUCTS ${ctest_file}
         VERBATIM)
     # ctest reads the list once the executable exists; before that one entry says it is not built.
@@ -727,13 +734,13 @@ function(orvan_link_app target)
 endfunction()
 
 # orvan_app_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...] [OWN_ENTRY suite...] [PROCESSORS n]
-# [GROUP_CASES n]): the test
+# [GROUP_CASES n] [COST n]): the test
 # executable test_app_<name> from
 # every source in the calling folder and its subfolders (tests/app/<name> mirrors app/<name>), linked with
 # the program's objects and the shared test helpers, registered with ctest one suite at a time. Tests see the
 # whole engine and program ("app/<folder>/...").
 function(orvan_app_test_folder name)
-    cmake_parse_arguments(ARG "" "PROCESSORS;GROUP_CASES" "LIBS;OWN_PROCESS;OWN_ENTRY" ${ARGN})
+    cmake_parse_arguments(ARG "" "PROCESSORS;GROUP_CASES;COST" "LIBS;OWN_PROCESS;OWN_ENTRY" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
@@ -760,5 +767,5 @@ function(orvan_app_test_folder name)
         endif()
     endforeach()
     orvan_register_gtest(test_app_${name} OWN_PROCESS ${ARG_OWN_PROCESS} OWN_ENTRY ${ARG_OWN_ENTRY}
-        PROCESSORS ${ARG_PROCESSORS} GROUP_CASES ${ARG_GROUP_CASES})
+        PROCESSORS ${ARG_PROCESSORS} GROUP_CASES ${ARG_GROUP_CASES} COST ${ARG_COST})
 endfunction()

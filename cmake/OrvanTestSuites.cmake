@@ -8,7 +8,7 @@
 #
 #   -D TEST_EXECUTABLE=<file> -D CTEST_FILE=<out> -D WORKING_DIR=<dir> -D TIMEOUT=<s> -D CASE_TIMEOUT=<s>
 #   -D "ENVIRONMENT=A=1;B=2" -D "OWN_PROCESS=Suite;Other" -D "OWN_ENTRY=Suite" -D GROUP_CASES=<n>
-#   -D DISCOVERY_TIMEOUT=<s> -D PROCESSORS=<n>
+#   -D DISCOVERY_TIMEOUT=<s> -D PROCESSORS=<n> -D COST=<n>
 #
 # A suite whose cases are all DISABLED_ is not registered, as ctest never ran them before either.
 
@@ -27,6 +27,11 @@ if(NOT DEFINED PROCESSORS OR PROCESSORS STREQUAL "")
 endif()
 if(NOT DEFINED GROUP_CASES)
     set(GROUP_CASES 1)
+endif()
+# ctest's scheduling properties shared by every entry of the executable.
+set(schedule " PROCESSORS ${PROCESSORS}")
+if(DEFINED COST AND NOT COST STREQUAL "" AND NOT COST STREQUAL "0")
+    string(APPEND schedule " COST ${COST}")
 endif()
 
 # The environment list arrives with its separators escaped by the caller ("|" for ";").
@@ -74,7 +79,7 @@ macro(orvan_flush_group)
         orvan_quote(filter_q "--gtest_filter=${patterns}")
         string(APPEND content "add_test(${name_q} ${exe_q} ${filter_q})\n"
             "set_tests_properties(${name_q} PROPERTIES WORKING_DIRECTORY ${wd_q} TIMEOUT ${TIMEOUT}"
-            " PROCESSORS ${PROCESSORS} ENVIRONMENT${env_args})\n")
+            "${schedule} ENVIRONMENT${env_args})\n")
         math(EXPR entry_count "${entry_count} + 1")
     endif()
     set(group_suites "")
@@ -91,7 +96,7 @@ macro(orvan_flush_suite)
                 orvan_quote(filter_q "--gtest_filter=${suite}.${c}")
                 string(APPEND content "add_test(${name_q} ${exe_q} ${filter_q})\n"
                     "set_tests_properties(${name_q} PROPERTIES WORKING_DIRECTORY ${wd_q} TIMEOUT ${CASE_TIMEOUT}"
-                    " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] PROCESSORS ${PROCESSORS} ENVIRONMENT${env_args})\n")
+                    " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]${schedule} ENVIRONMENT${env_args})\n")
                 math(EXPR entry_count "${entry_count} + 1")
             endforeach()
         elseif(suite IN_LIST entry_list OR n GREATER_EQUAL GROUP_CASES)

@@ -456,14 +456,27 @@ bool TDibIG::Genera_SubTdib_dir(const TRectIG& R1, const TRectIG& R2, TDibIG& ta
     target.SetAllPixels(TColorIG(255, 255, 255));
     MonitorTotal(monitor, oh);
     int bits = Bits_Per_Pixel(), bpp = bits / 8;
+    const int w = Width(), h = AHeight();
     for (int i = 0; i < oh; i++) {
         MonitorPos(monitor, i);
         if (TMonitorProc::HayStop(monitor)) return false;
         int row = int(i * fy + R2.top);
-        if (row < 0 || row >= AHeight()) continue;
+        if (row < 0 || row >= h) continue;
+        // Whole bytes a pixel and both rows inside their buffers (their last pixels are): the pixels are
+        // addressed from the rows' starts instead of looked up one by one.
+        if (bits % 8 == 0 && PixelPtr(w - 1, row, bpp) && target.PixelPtr(ow - 1, i, bpp)) {
+            const uint8_t* s = PixelPtr(0, row, bpp);
+            uint8_t* d = target.PixelPtr(0, i, bpp);
+            for (int j = 0; j < ow; j++) {
+                int col = int(j * fx + R2.left);
+                if (col < 0 || col >= w) continue;
+                std::memcpy(d + size_t(j) * size_t(bpp), s + size_t(col) * size_t(bpp), size_t(bpp));
+            }
+            continue;
+        }
         for (int j = 0; j < ow; j++) {
             int col = int(j * fx + R2.left);
-            if (col < 0 || col >= Width()) continue;
+            if (col < 0 || col >= w) continue;
             if (bits >= 8) {
                 const uint8_t* s = PixelPtr(col, row, bpp);
                 uint8_t* d = target.PixelPtr(j, i, bpp);

@@ -1,7 +1,7 @@
 # Checks cmake/OrvanTestSuites.cmake on a fake test executable whose listing holds plain, typed,
 # parameterised and disabled suites: one ctest entry per suite (or neighbouring suites together up to a
 # number of cases), one per case for the suites that must have their own processes, none for disabled
-# cases, and a listing failure reported.
+# cases, the scheduling properties on each, and a listing failure reported.
 #   cmake -D SCRIPT=<OrvanTestSuites.cmake> -D WORK=<dir> -P suites_script_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -90,6 +90,25 @@ foreach(expected
     string(FIND "${text}" "${expected}" at)
     if(at EQUAL -1)
         list(APPEND failures "own entry, missing: ${expected}")
+    endif()
+endforeach()
+
+# The scheduling properties reach every entry, the grouped ones and those of one case; no cost unless given.
+foreach(cost 1000 0)
+    run_script(text rc "-DENVIRONMENT=ORVAN_CHECK_ENV=yes" "-DOWN_PROCESS=Singleton" "-DPROCESSORS=2" "-DCOST=${cost}")
+    string(REGEX MATCHALL "set_tests_properties" entries "${text}")
+    string(REGEX MATCHALL "PROCESSORS 2 ENVIRONMENT" plain "${text}")
+    string(REGEX MATCHALL "PROCESSORS 2 COST 1000 ENVIRONMENT" costly "${text}")
+    list(LENGTH entries n)
+    list(LENGTH plain n_plain)
+    list(LENGTH costly n_costly)
+    if(cost EQUAL 0)
+        set(n_wanted ${n_plain})
+    else()
+        set(n_wanted ${n_costly})
+    endif()
+    if(n EQUAL 0 OR NOT n_wanted EQUAL n OR NOT n_plain EQUAL 0 AND NOT n_costly EQUAL 0)
+        list(APPEND failures "cost ${cost}: ${n_plain} plain and ${n_costly} costly entries of ${n}")
     endif()
 endforeach()
 

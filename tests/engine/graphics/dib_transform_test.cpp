@@ -232,6 +232,56 @@ TEST(DibTransform, SubTdibNeverEnlarges) {
     }
 }
 
+// Every pixel of the part comes from the picture's pixel it maps to, whatever the depth and row order,
+// also where the zone hangs over the picture's edges (those pixels stay white) or is shrunk.
+TEST(DibTransform, SubTdibCopiesEachPixelFromTheOneItMapsTo) {
+    struct Case {
+        int bits;
+        bool topDown;
+        TRectIG size, zone;
+    } cases[] = {{24, true, TRectIG(0, 0, 40, 30), TRectIG(-7, -5, 33, 25)},
+                 {24, false, TRectIG(0, 0, 40, 30), TRectIG(45, 30, 85, 60)},
+                 {32, true, TRectIG(0, 0, 20, 15), TRectIG(50, 40, 90, 70)},
+                 {32, false, TRectIG(0, 0, 40, 30), TRectIG(-3, 40, 37, 70)},
+                 {8, true, TRectIG(0, 0, 20, 15), TRectIG(62, 47, 102, 77)},
+                 {8, false, TRectIG(0, 0, 40, 30), TRectIG(-9, -9, 31, 21)}};
+    for (const Case& c : cases) {
+        TDibIG src;
+        if (c.bits == 8) {
+            MakeIndexed(src, 80, 64, c.topDown);
+        } else {
+            ASSERT_TRUE(src.Crea(80, c.topDown ? -64 : 64, c.bits, TDibIG::kOrdenBGR));
+            for (int y = 0; y < 64; y++)
+                for (int x = 0; x < 80; x++)
+                    src.SetPixel(x, y, TColorIG(uint8_t(x * 3), uint8_t(y * 4), uint8_t(x + y)), -1);
+        }
+        TDibIG t;
+        ASSERT_TRUE(src.Genera_SubTdib_dir(c.size, c.zone, t, false, nullptr)) << c.bits;
+        ASSERT_EQ(t.Width(), c.size.Width());
+        ASSERT_EQ(t.AHeight(), c.size.Height());
+        const double fx = double(c.zone.Width()) / t.Width(), fy = double(c.zone.Height()) / t.AHeight();
+        int copied = 0, white = 0, wrong = 0;
+        for (int i = 0; i < t.AHeight(); i++)
+            for (int j = 0; j < t.Width(); j++) {
+                const int col = int(j * fx + c.zone.left), row = int(i * fy + c.zone.top);
+                if (col >= 0 && col < 80 && row >= 0 && row < 64) {
+                    copied++;
+                    const bool same = c.bits == 8 ? t.GetPixelIndex(j, i) == src.GetPixelIndex(col, row)
+                                                  : t.GetPixel(j, i) == src.GetPixel(col, row);
+                    if (!same) wrong++;
+                } else if (c.bits != 8) {
+                    white++;
+                    if (t.GetPixel(j, i) != TColorIG(255, 255, 255)) wrong++;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.bits << " bits, zone " << c.zone.left << "," << c.zone.top;
+        EXPECT_GT(copied, 0);
+        if (c.bits != 8) {
+            EXPECT_GT(white, 0);
+        }
+    }
+}
+
 TEST(DibTransform, ReduceImageSizeMax) {
     struct Case {
         int w, h, limit;
