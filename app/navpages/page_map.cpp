@@ -41,6 +41,7 @@ struct MiniComanda {
     const char* argument;
     const char* key;
 };
+// clang-format off
 constexpr MiniComanda kMiniComandas[] = {
     {COMANDA_MENU_PRINCIPAL, "", "miniMenuCommand3007"},
     {COMANDA_NAVEGAR_OBJETIVO, "/start", "miniMenuCommand2480"},
@@ -48,6 +49,7 @@ constexpr MiniComanda kMiniComandas[] = {
     {COMANDA_REGISTRO_TRACK, "", "miniMenuCommand202"},
     {COMANDA_NUEVA_BALIZA_AQUI, "", "miniMenuCommand12"},
 };
+// clang-format on
 
 TVectorComandas& ListaMini() {
     static TVectorComandas* lista = [] {

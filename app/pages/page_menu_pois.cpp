@@ -195,6 +195,7 @@ void TPageMenuPOIS::EtiquetaReferencia() {
         btnReference->label = g.nombre;
     } else {
         const char* id = nullptr;
+        // clang-format off
         switch (g.tipo_geocode) {
         case kGeoCodeMovil: id = "{J41}"; break;
         case kGeoCodeCasa: id = "{R109}"; break;
@@ -202,6 +203,7 @@ void TPageMenuPOIS::EtiquetaReferencia() {
         case kGeoCodeBaliza: id = "{L2}"; break;
         default: break;
         }
+        // clang-format on
         if (id) btnReference->label = Traduce(*this, id);
     }
 }

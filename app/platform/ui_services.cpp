@@ -246,6 +246,7 @@ int ShowSystemMessageBox(const std::u16string& text, const std::u16string& capti
         const char* texto;
     };
     std::vector<Boton> botones;
+    // clang-format off
     switch (flags & 0x0F) {
     case 1: botones = {{1, "OK"}, {2, "Cancel"}}; break;
     case 2: botones = {{3, "Abort"}, {4, "Retry"}, {5, "Ignore"}}; break;
@@ -254,6 +255,7 @@ int ShowSystemMessageBox(const std::u16string& text, const std::u16string& capti
     case 5: botones = {{4, "Retry"}, {2, "Cancel"}}; break;
     default: botones = {{1, "OK"}}; break;
     }
+    // clang-format on
     std::vector<SDL_MessageBoxButtonData> datos;
     for (size_t i = 0; i < botones.size(); ++i) {
         SDL_MessageBoxButtonData b{};

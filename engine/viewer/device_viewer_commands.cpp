@@ -12,6 +12,7 @@
 namespace {
 
 // The commands the device viewer handles itself in Ejecuta_Comanda, by number.
+// clang-format off
 constexpr int32_t kPropiasGeneral[] = {
     COMANDA_VER_TODO, COMANDA_CARPETA_MAPAS, COMANDA_PANTALLA_ENCENDIDA, COMANDA_PULSACION_LARGA,
     COMANDA_GEOCODIFICA_DIRECCION, COMANDA_BUSCA_CALLE, COMANDA_FOTOS_AMIGOS_3, COMANDA_REFRESCAR_BRILLO,
@@ -52,6 +53,7 @@ constexpr int32_t kPropiasElemento[] = {
     COMANDA_RUTA_DEL_ELEMENTO, COMANDA_COPIAR_TEXTO, COMANDA_PEDIR_TEXTO_ELEMENTO};
 constexpr int32_t kSinEfectoElemento[] = {
     COMANDA_PROPIEDADES_MAPA, COMANDA_PROPIEDADES_RUTA};
+// clang-format on
 
 template <size_t N> bool EstaEn(const int32_t (&lista)[N], int32_t c) {
     return std::find(std::begin(lista), std::end(lista), c) != std::end(lista);

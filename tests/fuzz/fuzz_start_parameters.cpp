@@ -10,9 +10,11 @@
 
 namespace {
 
+// clang-format off
 const char* const kOpciones[] = {"",           "/nothread",     "/norecent /nothread", "/closeIfOpen",
                                  "/visible=0", "/forcetiles",   "/automaps /nothread", "/noShowError",
                                  "/OpenView",  "/noDatosModif", "|sel:"};
+// clang-format on
 
 int No(void*, const char*, const char*, uint32_t, int, TCallbackOrvan*) {
     return RESPUESTA_NO;

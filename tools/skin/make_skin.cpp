@@ -566,8 +566,10 @@ std::string PageMap(bool landscape) {
       << "    <button id=\"btnTMCEventsOn\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
       << "    <button id=\"btnTMCEventsOff\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
       << "  </box>\n"
+      // clang-format off
       << MapPageStatusControls("banner")
       << "  <box layout=\"" << (landscape ? "Horizontal" : "Vertical") << "\" flex=\"1\">\n"
+      // clang-format on
       << "  <box layout=\"Stack\" flex=\"1\">\n"
       << "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" foreground=\"#F0F0F0\"/>\n"
       << "    <box layout=\"Vertical\">\n"
@@ -592,8 +594,10 @@ std::string PageMap(bool landscape) {
       << "        <box id=\"boxNavigationNextDistance\" layout=\"Horizontal\" background=\"#26352D\" visible=\"false\">\n"
       << "          <box id=\"boxNavigationNextDistanceGadget\" layout=\"Horizontal\" fontSize=\"16\" "
          "foreground=\"#F0F0F0\" minimumWidth=\"88\" padding=\"4\"/>\n"
+      // clang-format off
       << NavigationToGo()
       << "        </box>\n"
+      // clang-format on
       << "        <usercontrol type=\"usercontrolMapInfoNext\" id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"
       << "        <box id=\"boxMenu\" layout=\"Horizontal\"/>\n"
       << "      </box>\n"
@@ -2208,6 +2212,7 @@ std::string PagePolivalentDataSelector() {
 // The layout and field choosers: a title, the list, the page's OK and cancel buttons and, for new-style skins,
 // the bottom bar in a container.
 std::string PaginaListaDatos(const char* id, const char* titulo, const char* comandoLista) {
+    // clang-format off
     return std::string("<page id=\"") + id +
            "\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
            "  <label class=\"dialogTitle\" label=\"" + titulo + "\" padding=\"4\"/>\n"
@@ -2221,6 +2226,7 @@ std::string PaginaListaDatos(const char* id, const char* titulo, const char* com
            "  </box>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
            "</page>\n";
+    // clang-format on
 }
 
 std::string PageChooseLanguage() {
@@ -2244,6 +2250,7 @@ std::string MiniaturaLayout(int n) {
         for (int i = 0; i < k; ++i)
             c.push_back({i * 1.0 / k, y, 1.0 / k, h, principal});
     };
+    // clang-format off
     switch (n) {
     case 0:
     case 6: fila(0, .5, 2); fila(.5, .5, 2); break;
@@ -2261,6 +2268,7 @@ std::string MiniaturaLayout(int n) {
         c = {{0, 0, 1 / 3.0, .5, false}, {0, .5, 1 / 3.0, .5, false}, {1 / 3.0, 0, 2 / 3.0, 1, true}};
         break;
     }
+    // clang-format on
     std::ostringstream s;
     s << "<rect x=\"0\" y=\"0\" width=\"48\" height=\"32\" rx=\"3\" fill=\"#1E2A24\"/>";
     for (const Celda& k : c)

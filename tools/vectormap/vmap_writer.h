@@ -393,10 +393,12 @@ inline std::string Payload(const Celda& c) {
             cuerpo.I32(n);
         if (c.version <= 11) {
             for (const auto& o : c.objetos) {
+                // clang-format off
                 uint32_t w0 = uint32_t(o.tipo & 0x3FFF) | uint32_t(o.puntos.size() & 0x7FF) << 14 |
                               uint32_t(o.unico) << 25 |
                               uint32_t(o.geometria == 2 ? 1 : o.geometria == 3 ? 3 : 0) << 26 |
                               uint32_t(o.modo_nombre & 3) << 28 | uint32_t(o.bandera) << 30;
+                // clang-format on
                 uint32_t w1 = (o.link & 0xFFFFFF) | uint32_t(o.velocidad & 0x1F) << 24 | uint32_t(o.entradas & 7) << 29;
                 cuerpo.Raw(&w0, 4);
                 cuerpo.Raw(&w1, c.version == 9 ? 3 : 4);

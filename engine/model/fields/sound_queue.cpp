@@ -50,6 +50,7 @@ TThreadPitidos::~TThreadPitidos() {
 int TThreadPitidos::VolumenTipo(int tipo) {
     TConfig& c = Config();
     const int general = c.Volumen;
+    // clang-format off
     switch (tipo) {
     case kWavClick: return general * int(c.Volumen_Clicks) / 100;
     case kWavVoz: return general * int(c.Volumen_Voces) / 100;
@@ -58,6 +59,7 @@ int TThreadPitidos::VolumenTipo(int tipo) {
     case kWavSinVolumen: return -1;
     default: return general;
     }
+    // clang-format on
 }
 
 void TThreadPitidos::SetVolumenSistema(int p) {

@@ -504,6 +504,7 @@ TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingEveryTileLabelFitsItsTileAn
                 if (c > 0 && c != 10) lista.Anyade_Comanda(c);
         ASSERT_GT(lista.Count(), 16);
         listaMenuSkin = &lista;
+        // clang-format off
         static const TServiciosMenus servicios{
             [](TSarvikApp&) { return listaMenuSkin; },
             [](TSarvikApp&) { return true; },
@@ -512,6 +513,7 @@ TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingEveryTileLabelFitsItsTileAn
             [](TSarvikApp&, TVectorComandas&, uint32_t, TElementoGPS*) {},
             [](TSarvikApp&, TVectorComandas&, int) {},
             [](TSarvikApp&, TVectorComandas&, TElementoGPS*, uint32_t) {}};
+        // clang-format on
         SetServiciosMenus(&servicios);
         auto* menu = dynamic_cast<TPageMenu*>(CreaPagina(app, "TPageMenu", {int64_t(-1)}));
         ASSERT_NE(menu, nullptr);

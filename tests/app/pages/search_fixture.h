@@ -184,6 +184,7 @@ inline bool CoordsAGeocode(TSarvikApp&, const TPuntoCoord&, TGeoCode& out) {
 }
 
 inline const TServiciosBusqueda& Servicios() {
+    // clang-format off
     static const TServiciosBusqueda s{
         &GeocodeACoords,
         &ReCalcula,
@@ -247,6 +248,7 @@ inline const TServiciosBusqueda& Servicios() {
         },
         [](TPDAUIEngineElementPage*) -> const TGeoCode* { return I().elegidoUbicacion; },
         [](TSarvikApp&) { return bool(Config().Show_Route_Overview != 0); }};
+    // clang-format on
     return s;
 }
 

@@ -383,6 +383,7 @@ TEST_F(PlugInHost, TheCacheIsUsedWhenAskedAndZonesEqualThePicture) {
         const char* opciones;
         bool cache;
     };
+    // clang-format off
     const Caso casos[] = {
         {"plain.tpn", nullptr, false},
         {"cached.tpn", nullptr, true},
@@ -390,6 +391,7 @@ TEST_F(PlugInHost, TheCacheIsUsedWhenAskedAndZonesEqualThePicture) {
         {"cached2.tpn", "/notiles", false},
         {"cached_noerrors.tpn", nullptr, true},
     };
+    // clang-format on
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         TDibIGformat image;

@@ -214,9 +214,11 @@ TEST_F(RasterFormat, EachCellKindDecodesOrFailsAloneLeavingTheFileUsable) {
     inflado_de_mas.ancho = 4;
     Celda mentira = CeldaGris(8, 8, 1);
     mentira.largo = 1 << 20;
+    // clang-format off
     f.capas.push_back({56, 8, 7, 1,
                        {CeldaGris(8, 8, 42, kCeldaZlibIntercambiada), Celda{kCeldaVacia, 0, 0, {}}, Celda{99, 0, 0, {}}, largo_1201,
                         largo_1200, CeldaGris(9, 8, 1), inflado_de_mas}});
+    // clang-format on
     // Kept apart: a length past the end of the file.
     Fichero g = f;
     g.capas[0].celdas[6] = mentira;
@@ -246,10 +248,12 @@ TEST_F(RasterFormat, WidthZeroHugeSizesAndCellTallerThanTheFilesCellAreChecked) 
     f.colores = Grises();
     // Width 0 passes the length test at 100 bytes (and then fails to make a bitmap), never for kind 9.
     // Sizes near the 32-bit limit fail before their pixel count is multiplied (it would overflow).
+    // clang-format off
     f.capas.push_back({16, 16, 5, 1,
                        {Celda{kCeldaZlib, 0, 2, std::string(100, 'x')}, Celda{kCeldaDem9, 0, 2, "x"},
                         CeldaGris(8, 9, 1), Celda{kCeldaZlib, INT32_MAX, INT32_MAX, "x"},
                         Celda{kCeldaDem9, INT32_MAX, -INT32_MAX, "x"}}});
+    // clang-format on
     TVisorOrvandalFormat r;
     DString error;
     ASSERT_TRUE(Abre(r, f, error));
@@ -321,8 +325,10 @@ TEST_F(RasterFormat, JpegCellsDecodeFromMemoryAndABadOneSaysWhy) {
     ASSERT_FALSE(jpeg.empty());
     Fichero f;
     f.bits = 24;
+    // clang-format off
     f.capas.push_back({16, 8, 2, 1, {Celda{kCeldaJpeg, 0, 0, std::string(jpeg.begin(), jpeg.end())},
                                      Celda{kCeldaJpeg, 0, 0, "not a JPEG picture"}}});
+    // clang-format on
     TVisorOrvandalFormat r;
     DString error;
     ASSERT_TRUE(Abre(r, f, error));

@@ -154,6 +154,7 @@ TEST(SettingsTable, EveryRowIsBoundInOrderWithItsClassDefaultAndNotes) {
     }
     // The keys of the program's ciphers and the bounds of downloads and archives, settings of our own,
     // are all that follows.
+    // clang-format off
     const std::vector<std::string> own = {"Seguridad/ClaveAjustes",
                                           "Seguridad/ClaveServicio",
                                           "Limites/Descarga_Max_Memoria_MB",
@@ -164,6 +165,7 @@ TEST(SettingsTable, EveryRowIsBoundInOrderWithItsClassDefaultAndNotes) {
                                           "Limites/Zip_Max_Total_MB",
                                           "Limites/Zip_Max_Ratio",
                                           "Limites/Zip_Ratio_Desde_MB"};
+    // clang-format on
     ASSERT_EQ(bound.size(), next + own.size());
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_EQ(std::string(bound[next + i]->GetSeccion()) + "/" + bound[next + i]->GetClau(), own[i]);

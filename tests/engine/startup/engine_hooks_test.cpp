@@ -77,6 +77,7 @@ struct TFilaHook {
     const char* sin_llenar;
 };
 
+// clang-format off
 const TFilaHook kTablaHooks[] = {
     {"`TFicheroZVK::SetZipBackend`",
      "`base/buffered_file.h`",
@@ -403,8 +404,10 @@ const TFilaHook kTablaHooks[] = {
      "engine/startup (`engine_hooks.cpp`: the engine interface's `Alarmas`, `facade/engine_interface.h`)",
      "the fleet and its mobiles check no field alarm and find none; the program log says `kSinListaAlarmas` once"},
 };
+// clang-format on
 
 // Setters the tests replace; no hook (docs/architecture.md's list after the table).
+// clang-format off
 const char* const kAjustesDePrueba[] = {
     "SetRelojListados", "SetFicheroIdentidadMaquina", "TFotoMark::SetBuscaFlecha", "SetSerialDeviceFolder",
     "SetSerialClassFolder", "SetStorageCardSource", "SetBaseUrlOrvanWeb", "SetEsquemaUrlOrvanWeb",
@@ -420,9 +423,11 @@ const char* const kAjustesDePrueba[] = {
     "SetServiciosElegirLugar", "SetServiciosFavoritos", "SetServiciosMapaElemento", "SetServiciosMenus",
     "SetServiciosPlanificacion",
 };
+// clang-format on
 
 // Functions named like setters that are no hooks: the system's own operations and settings, per-object wiring
 // (set by whoever makes the object) and the registration functions that fill hooks (besides RegistraHooks...).
+// clang-format off
 const char* const kNoSonHooks[] = {
     // The system's own operations.
     "SetSystemTimeUtc", "SetSystemTimeLocal", "SetTimeZoneInfo", "SetReadOnly", "SetThreadPriority",
@@ -445,6 +450,7 @@ const char* const kNoSonHooks[] = {
     "RegistraPaginasFavoritos", "RegistraPaginasLugar", "RegistraPaginasMapa", "RegistraPaginasPlanificacion",
     "SetCallbackFileOpen_Bridge",
 };
+// clang-format on
 
 // The names in backquotes of a text ("`TFicheroZVK::SetZipBackend`, `Warning_Orvandal_SetReceiver`").
 std::vector<std::string> NombresEntreComillas(const std::string& texto) {

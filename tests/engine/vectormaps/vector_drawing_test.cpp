@@ -190,6 +190,7 @@ TEST(VectorCellDrawing, PenWidthsInMetresStayWithinTheWidestAtAnyScale) {
                      {3, kGris, kAmarillo, 0, 1e30f, 1}});
     const float infinita = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // clang-format off
     struct Caso {
         int32_t capa;
         float escala;
@@ -206,6 +207,7 @@ TEST(VectorCellDrawing, PenWidthsInMetresStayWithinTheWidestAtAnyScale) {
         {3, 1.0f, 4095},
         {3, infinita, 4095},
     };
+    // clang-format on
     for (const auto& k : casos)
         EXPECT_EQ(dibujo_vectorial::PlumaLinea(capas.Busca_Capa(k.capa), false, 1, true, k.escala).ancho, k.ancho)
             << k.capa << " at " << k.escala;
@@ -450,6 +452,7 @@ TEST(VectorCellDrawing, RoadsOfThePerspectivePathAreRibbonsOnTheGround) {
         int n;
         double medio; // half the ribbon's width in map units
     };
+    // clang-format off
     struct Caso {
         const char* que;
         int estilo, pixels;
@@ -463,6 +466,7 @@ TEST(VectorCellDrawing, RoadsOfThePerspectivePathAreRibbonsOnTheGround) {
         {"narrower than a grid unit", 0, 1, 10.0f, 0, {{1, GL_LINE_STRIP, 2, 0.0}}},
         {"rasterization mode 2", 0, 9, 1.0f, 2, {}},
     };
+    // clang-format on
     for (const auto& k : casos) {
         Ajuste ajuste(k.rasterizacion);
         TCapasPolilineasMain capas;

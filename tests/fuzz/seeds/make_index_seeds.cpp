@@ -1,5 +1,7 @@
 // Writes the seeds of the address index, name tree and geocode list fuzz targets with the index writer:
+// clang-format off
 //   g++ -std=c++20 -I tools/vectormap -I tools/series tests/fuzz/seeds/make_index_seeds.cpp -lz && ./a.out tests/fuzz/seeds
+// clang-format on
 #include <fstream>
 #include "vmap_index_writer.h"
 using namespace vmap_indice;

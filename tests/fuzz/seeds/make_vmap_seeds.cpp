@@ -1,6 +1,8 @@
 // Writes the seeds of the vector map targets (vmap_cell, vmap_header) with the map writer of
 // tools/vectormap. Built and run by hand from the checkout:
+// clang-format off
 //   g++ -std=c++20 -Itools/vectormap -Itools/series tests/fuzz/seeds/make_vmap_seeds.cpp -lz -o /tmp/s && /tmp/s tests/fuzz/seeds
+// clang-format on
 #include <fstream>
 #include <string>
 

@@ -1,6 +1,7 @@
 // A stand-in OpenGL ES + EGL library that lacks glShadeModel and eglSwapInterval: the loader must refuse
 // it and name the last missing function. Built by tests/engine/graphics/CMakeLists.txt; nothing calls
 // these bodies.
+// clang-format off
 #define STUB(n) extern "C" void n() {}
 STUB(glEnableClientState) STUB(glDisableClientState) STUB(glEnable) STUB(glDisable) STUB(glDepthMask)
 STUB(glGenTextures) STUB(glDeleteTextures) STUB(glTexImage2D) STUB(glTexEnvf) STUB(glTexParameterf)
@@ -15,3 +16,4 @@ STUB(eglGetDisplay) STUB(eglMakeCurrent) STUB(eglCreateContext) STUB(eglGetError
 STUB(eglCreatePbufferSurface) STUB(eglCreatePixmapSurface) STUB(eglGetConfigAttrib) STUB(eglChooseConfig)
 STUB(eglInitialize) STUB(eglTerminate) STUB(eglDestroyContext) STUB(eglDestroySurface) STUB(eglGetConfigs)
 STUB(eglSwapBuffers) STUB(eglWaitGL) STUB(eglWaitNative) STUB(eglCopyBuffers)
+// clang-format on
