@@ -70,13 +70,12 @@ void BM_ChartTrack_ReadsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartTrack_ReadsAlone)->Unit(benchmark::kMillisecond);
 
-const bool kPar =
-    orvan_bench::Pair("chart of a 100,000-point track", "BM_ChartTrack_Ours", "BM_ChartTrack_ReadsAlone",
-                      "blocks and field requests alone", [] {
-                          TGraficas_2011B g;
-                          g.setActualTrack(&Track());
-                          return orvan_bench::TimesOnly(
-                              orvan_bench::SameCounts({{"points charted", g.chart().getNumPoints(0), kPuntos - 1}}));
-                      });
+const bool kPar = orvan_bench::Pair("chart of a 100,000-point track", "BM_ChartTrack_Ours", "BM_ChartTrack_ReadsAlone",
+                                    "blocks and field requests alone", [] {
+                                        TGraficas_2011B g;
+                                        g.setActualTrack(&Track());
+                                        return orvan_bench::TimesOnly(orvan_bench::SameCounts(
+                                            {{"points charted", g.chart().getNumPoints(0), kPuntos - 1}}));
+                                    });
 
 } // namespace

@@ -164,11 +164,11 @@ const bool kPairs =
                           return orvan_bench::TimesOnly(orvan_bench::SameCounts(
                               {{"friends", FriendsHeld(), ExpatCount(FriendsAnswer(), "Friend")}}));
                       }) &&
-    orvan_bench::Pair("Messages answer of 10,000 messages merged into a list holding them", "BM_MessagesMerge_Ours",
-                      "BM_MessagesMerge_ExpatFloor", "libexpat parse (floor)", [] {
-                          return orvan_bench::TimesOnly(
-                              orvan_bench::SameCounts({{"messages", int64_t(Shared().list.messages.Count()),
-                                                        ExpatCount(MessagesAnswer(), "Message")}}));
-                      });
+    orvan_bench::Pair(
+        "Messages answer of 10,000 messages merged into a list holding them", "BM_MessagesMerge_Ours",
+        "BM_MessagesMerge_ExpatFloor", "libexpat parse (floor)", [] {
+            return orvan_bench::TimesOnly(orvan_bench::SameCounts(
+                {{"messages", int64_t(Shared().list.messages.Count()), ExpatCount(MessagesAnswer(), "Message")}}));
+        });
 
 } // namespace

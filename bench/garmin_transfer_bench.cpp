@@ -119,9 +119,9 @@ orvan_bench::Verdict MismosPuntos() {
     return orvan_bench::SameCounts({{"track points downloaded", nuestros, suyos}});
 }
 
-const bool kPar = orvan_bench::Pair("Download a 2,000-point Garmin track log (gpsbabel, whole process; ours: 5 ms pause per record)",
-                                    "BM_GarminTrackLog", "BM_GpsbabelTrackLog", "gpsbabel",
-                                    [] { return orvan_bench::TimesOnly(MismosPuntos()); });
+const bool kPar = orvan_bench::Pair(
+    "Download a 2,000-point Garmin track log (gpsbabel, whole process; ours: 5 ms pause per record)",
+    "BM_GarminTrackLog", "BM_GpsbabelTrackLog", "gpsbabel", [] { return orvan_bench::TimesOnly(MismosPuntos()); });
 
 void BM_GarminTrackLog(benchmark::State& state) {
     B();

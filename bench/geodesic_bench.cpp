@@ -92,10 +92,12 @@ orvan_bench::Verdict SameAzimuths() {
     return orvan_bench::SameValues("azimuth", diff.data(), zero.data(), kPares, kFormula, "rad");
 }
 
-const bool kPairs = orvan_bench::Pair("Ellipsoid distance, 1 million lines (ours: series; peer: exact solver)", "BM_Engine_Method3_Distance",
-                                      "BM_GeographicLib_Inverse_Distance", "GeographicLib", SameDistances) &&
-                    orvan_bench::Pair("Ellipsoid azimuth, 1 million lines (ours: series; peer: exact solver)", "BM_Engine_Ellipsoid_Azimuth",
-                                      "BM_GeographicLib_Inverse_DistanceAndAzimuths", "GeographicLib", SameAzimuths);
+const bool kPairs = orvan_bench::Pair("Ellipsoid distance, 1 million lines (ours: series; peer: exact solver)",
+                                      "BM_Engine_Method3_Distance", "BM_GeographicLib_Inverse_Distance",
+                                      "GeographicLib", SameDistances) &&
+                    orvan_bench::Pair("Ellipsoid azimuth, 1 million lines (ours: series; peer: exact solver)",
+                                      "BM_Engine_Ellipsoid_Azimuth", "BM_GeographicLib_Inverse_DistanceAndAzimuths",
+                                      "GeographicLib", SameAzimuths);
 
 void BM_Engine_Method3_Distance(benchmark::State& state) {
     const Pares& d = Datos();

@@ -219,7 +219,8 @@ BENCHMARK(BM_FixToFrame)->ArgName("hz")->Arg(1)->Arg(10)->Unit(benchmark::kMilli
 // One NMEA sentence with its checksum.
 std::string Frase(const std::string& cuerpo) {
     unsigned suma = 0;
-    for (const char c : cuerpo) suma ^= unsigned(uint8_t(c));
+    for (const char c : cuerpo)
+        suma ^= unsigned(uint8_t(c));
     char cola[8];
     std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
     return "$" + cuerpo + cola;

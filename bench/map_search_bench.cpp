@@ -1,8 +1,8 @@
 // Searches on the vector map of Monaco (tests/data/vectormaps/monaco.mpvf, our writer's map of the OSM
 // extract): cities by their first letters ("MON", "B"), a street of Monaco by its first letters with a
-// house number ("MOUL" 10, Boulevard des Moulins by its own name), the 50 nearest restaurants around Place du Casino and a restaurant by its
-// name. Each is timed as the first search after opening the map file and warm, against sqlite3 over the
-// same names and places: FTS5 prefix queries for names, an R*Tree for places, opened afresh for the first
+// house number ("MOUL" 10, Boulevard des Moulins by its own name), the 50 nearest restaurants around Place du Casino
+// and a restaurant by its name. Each is timed as the first search after opening the map file and warm, against sqlite3
+// over the same names and places: FTS5 prefix queries for names, an R*Tree for places, opened afresh for the first
 // search. The sqlite database is filled from our index's own answers, so both sides hold the same data;
 // each pair checks that both find the same names before timing.
 #include <benchmark/benchmark.h>
@@ -357,28 +357,27 @@ orvan_bench::Verdict MismoNombre() {
     return orvan_bench::SameBytes("restaurant " + n, Une(ours, true), Une(peer, true));
 }
 
-const bool kPairs =
-    orvan_bench::Pair("City prefix MON, first search after opening (ours: map index; peer: FTS5)",
-                      "BM_Ours_CityFirst/MON", "BM_Sqlite_CityFirst/MON", "sqlite3 FTS5",
-                      [] { return MismasCiudades("MON"); }) &&
-    orvan_bench::Pair("City prefix B, first search after opening", "BM_Ours_CityFirst/B", "BM_Sqlite_CityFirst/B",
-                      "sqlite3 FTS5", [] { return MismasCiudades("B"); }) &&
-    orvan_bench::Pair("City prefix MON, warm", "BM_Ours_CityWarm/MON", "BM_Sqlite_CityWarm/MON", "sqlite3 FTS5",
-                      [] { return MismasCiudades("MON"); }) &&
-    orvan_bench::Pair("City prefix B, warm", "BM_Ours_CityWarm/B", "BM_Sqlite_CityWarm/B", "sqlite3 FTS5",
-                      [] { return MismasCiudades("B"); }) &&
-    orvan_bench::Pair("Street MOUL number 10 in Monaco, first search after opening", "BM_Ours_StreetFirst",
-                      "BM_Sqlite_StreetFirst", "sqlite3 FTS5", MismasCalles) &&
-    orvan_bench::Pair("Street MOUL number 10 in Monaco, warm", "BM_Ours_StreetWarm", "BM_Sqlite_StreetWarm",
-                      "sqlite3 FTS5", MismasCalles) &&
-    orvan_bench::Pair("50 nearest restaurants, first search after opening (peer: R*Tree)", "BM_Ours_NearFirst",
-                      "BM_Sqlite_NearFirst", "sqlite3 R*Tree", MismosCerca) &&
-    orvan_bench::Pair("50 nearest restaurants, warm", "BM_Ours_NearWarm", "BM_Sqlite_NearWarm", "sqlite3 R*Tree",
-                      MismosCerca) &&
-    orvan_bench::Pair("Restaurant by name around a point, first search after opening (peer: FTS5)",
-                      "BM_Ours_NameFirst", "BM_Sqlite_NameFirst", "sqlite3 FTS5", MismoNombre) &&
-    orvan_bench::Pair("Restaurant by name around a point, warm", "BM_Ours_NameWarm", "BM_Sqlite_NameWarm",
-                      "sqlite3 FTS5", MismoNombre);
+const bool kPairs = orvan_bench::Pair("City prefix MON, first search after opening (ours: map index; peer: FTS5)",
+                                      "BM_Ours_CityFirst/MON", "BM_Sqlite_CityFirst/MON", "sqlite3 FTS5",
+                                      [] { return MismasCiudades("MON"); }) &&
+                    orvan_bench::Pair("City prefix B, first search after opening", "BM_Ours_CityFirst/B",
+                                      "BM_Sqlite_CityFirst/B", "sqlite3 FTS5", [] { return MismasCiudades("B"); }) &&
+                    orvan_bench::Pair("City prefix MON, warm", "BM_Ours_CityWarm/MON", "BM_Sqlite_CityWarm/MON",
+                                      "sqlite3 FTS5", [] { return MismasCiudades("MON"); }) &&
+                    orvan_bench::Pair("City prefix B, warm", "BM_Ours_CityWarm/B", "BM_Sqlite_CityWarm/B",
+                                      "sqlite3 FTS5", [] { return MismasCiudades("B"); }) &&
+                    orvan_bench::Pair("Street MOUL number 10 in Monaco, first search after opening",
+                                      "BM_Ours_StreetFirst", "BM_Sqlite_StreetFirst", "sqlite3 FTS5", MismasCalles) &&
+                    orvan_bench::Pair("Street MOUL number 10 in Monaco, warm", "BM_Ours_StreetWarm",
+                                      "BM_Sqlite_StreetWarm", "sqlite3 FTS5", MismasCalles) &&
+                    orvan_bench::Pair("50 nearest restaurants, first search after opening (peer: R*Tree)",
+                                      "BM_Ours_NearFirst", "BM_Sqlite_NearFirst", "sqlite3 R*Tree", MismosCerca) &&
+                    orvan_bench::Pair("50 nearest restaurants, warm", "BM_Ours_NearWarm", "BM_Sqlite_NearWarm",
+                                      "sqlite3 R*Tree", MismosCerca) &&
+                    orvan_bench::Pair("Restaurant by name around a point, first search after opening (peer: FTS5)",
+                                      "BM_Ours_NameFirst", "BM_Sqlite_NameFirst", "sqlite3 FTS5", MismoNombre) &&
+                    orvan_bench::Pair("Restaurant by name around a point, warm", "BM_Ours_NameWarm",
+                                      "BM_Sqlite_NameWarm", "sqlite3 FTS5", MismoNombre);
 
 // ---- Ours
 

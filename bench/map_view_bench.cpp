@@ -149,7 +149,12 @@ void BM_FullRepaint(benchmark::State& state) {
         fondo = std::max(fondo, n);
     state.counters["drawn_pct"] = 100.0 * (1.0 - double(fondo) / ((kAncho / 2) * (kAlto / 2)));
 }
-BENCHMARK(BM_FullRepaint)->ArgName("scribble")->Arg(kTrazadoGrabado)->Arg(kTrazadoAleatorio)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRepaint)
+    ->ArgName("scribble")
+    ->Arg(kTrazadoGrabado)
+    ->Arg(kTrazadoAleatorio)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A drag across the view: every pointer move is followed by the paint it asks for; the time from the event
 // to the finished frame, with its median and 95th percentile over the run.
@@ -177,7 +182,12 @@ void BM_PanLatency(benchmark::State& state) {
         state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
     }
 }
-BENCHMARK(BM_PanLatency)->ArgName("scribble")->Arg(kTrazadoGrabado)->Arg(kTrazadoAleatorio)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PanLatency)
+    ->ArgName("scribble")
+    ->Arg(kTrazadoGrabado)
+    ->Arg(kTrazadoAleatorio)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // ---- Start to the first frame ----------------------------------------------------------------------------
 

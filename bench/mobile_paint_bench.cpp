@@ -110,8 +110,8 @@ void BM_PaintFiftyMobiles(benchmark::State& state) {
             pintados += m->Pinta(e.dc, etiquetas, etiquetas);
     }
     if (pintados != kMoviles) state.SkipWithError("a mobile was not painted");
-    state.counters["per_mobile"] = benchmark::Counter(
-        double(kMoviles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_mobile"] = benchmark::Counter(double(kMoviles), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaintFiftyMobiles)->ArgName("labels")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

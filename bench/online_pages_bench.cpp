@@ -86,8 +86,8 @@ Scene& TheScene() {
 const std::string& Photo() {
     static const std::string photo = [] {
         const std::string path = orvan_bench::TempFile("photo3000.jpg");
-        const std::string command = "convert -seed 7 -size 3000x2000 plasma:fractal -quality 90 '" + path +
-                                    "' > /dev/null 2>&1";
+        const std::string command =
+            "convert -seed 7 -size 3000x2000 plasma:fractal -quality 90 '" + path + "' > /dev/null 2>&1";
         return std::system(command.c_str()) == 0 ? path : std::string();
     }();
     return photo;

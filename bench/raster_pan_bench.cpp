@@ -68,7 +68,8 @@ struct Datos {
     Datos() {
         RegistraHooksMotor();
         GDALAllRegister();
-        const std::string base = CarpetaFija() + "/pan_v" + std::to_string(kVersionFijaPan) + "_" + std::to_string(lado);
+        const std::string base =
+            CarpetaFija() + "/pan_v" + std::to_string(kVersionFijaPan) + "_" + std::to_string(lado);
         rmap = base + ".rmap";
         tiff = base + ".tif";
         std::error_code ec;

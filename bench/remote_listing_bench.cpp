@@ -99,7 +99,8 @@ BENCHMARK(BM_RemoteListing_ParseAlone)->Unit(benchmark::kMillisecond);
 
 const bool kPair = orvan_bench::Pair(
     "Remote-data answer of 10,000 results listed with the details of each", "BM_RemoteListing_Ours",
-    "BM_RemoteListing_ParseAlone", "the JSON parse alone",
-    [] { return orvan_bench::TimesOnly(orvan_bench::SameCounts({{"results with details", List(), ParseOnly()}})); });
+    "BM_RemoteListing_ParseAlone", "the JSON parse alone", [] {
+        return orvan_bench::TimesOnly(orvan_bench::SameCounts({{"results with details", List(), ParseOnly()}}));
+    });
 
 } // namespace

@@ -282,16 +282,15 @@ orvan_bench::Verdict MismasFilas() {
     }
     if (!detalle.empty()) return {false, detalle};
     return {true, std::to_string(ciudades.size()) + " city rows and " + std::to_string(ours.size()) +
-                      " street rows, each among the peer's (" + std::to_string(dentro) +
-                      " holding BO inside a word)"};
+                      " street rows, each among the peer's (" + std::to_string(dentro) + " holding BO inside a word)"};
 }
 
-const bool kPairs = orvan_bench::Pair("Address page: M, MO, MON, then B, BO in Monaco, each to its painted rows; "
-                                      "first searches after opening (peer: FTS5 prefix queries, opened afresh)",
-                                      "BM_AddressKeystrokes_First", "BM_Sqlite_Keystrokes_First", "sqlite3 FTS5",
-                                      MismasFilas) &&
-                    orvan_bench::Pair("Address page: the same keystrokes, warm", "BM_AddressKeystrokes_Warm",
-                                      "BM_Sqlite_Keystrokes_Warm", "sqlite3 FTS5", MismasFilas);
+const bool kPairs =
+    orvan_bench::Pair("Address page: M, MO, MON, then B, BO in Monaco, each to its painted rows; "
+                      "first searches after opening (peer: FTS5 prefix queries, opened afresh)",
+                      "BM_AddressKeystrokes_First", "BM_Sqlite_Keystrokes_First", "sqlite3 FTS5", MismasFilas) &&
+    orvan_bench::Pair("Address page: the same keystrokes, warm", "BM_AddressKeystrokes_Warm",
+                      "BM_Sqlite_Keystrokes_Warm", "sqlite3 FTS5", MismasFilas);
 
 // The five keystrokes (and the choice of Monaco between them) with the page painted after each.
 bool Teclas(Scene& s, TPageMenuAddress* p, benchmark::State& state) {

@@ -207,9 +207,9 @@ orvan_bench::Verdict MismasAltitudesLote() {
     return orvan_bench::SameValues("batch altitudes", nuestras.data(), suyas.data(), nuestras.size(), 0.01, " m");
 }
 
-const bool kParAltitudesLote =
-    orvan_bench::Pair("1,000,000 bilinear altitudes over Monaco as one batch, warm (GDALRasterIO 2 x 2 and interpolation)",
-                      "BM_AltitudesBatch_Ours", "BM_Altitudes_Gdal", "GDAL", MismasAltitudesLote);
+const bool kParAltitudesLote = orvan_bench::Pair(
+    "1,000,000 bilinear altitudes over Monaco as one batch, warm (GDALRasterIO 2 x 2 and interpolation)",
+    "BM_AltitudesBatch_Ours", "BM_Altitudes_Gdal", "GDAL", MismasAltitudesLote);
 
 void BM_AltitudesBatch_Ours(benchmark::State& state) {
     const Altitudes& a = A();

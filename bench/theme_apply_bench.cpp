@@ -137,8 +137,7 @@ void BM_ApplyThemeAndRebuildTopPage(benchmark::State& state) {
     app.themeOverride = "dusk";
     app.ApplyTheme();
     page.Reload();
-    if (!first || first->GetPixel(5, 5).Col16bits_565() == dawnPixel ||
-        page.GetChildCount() != kImageBoxes + kLabels) {
+    if (!first || first->GetPixel(5, 5).Col16bits_565() == dawnPixel || page.GetChildCount() != kImageBoxes + kLabels) {
         state.SkipWithError("the theme switch did not refilter the bitmaps or rebuild the page");
         return;
     }

@@ -76,8 +76,9 @@ const std::string& Gpx() {
 
 int64_t Gpsbabel(bool cuenta) {
     std::string out;
-    const std::string cmd = "gpsbabel -t -i gpx -f " + Gpx() + " -x simplify,count=" + std::to_string(kObjetivoComparado) +
-                            " -o gpx -F " + (cuenta ? "-" : "/dev/null");
+    const std::string cmd = "gpsbabel -t -i gpx -f " + Gpx() +
+                            " -x simplify,count=" + std::to_string(kObjetivoComparado) + " -o gpx -F " +
+                            (cuenta ? "-" : "/dev/null");
     if (!orvan_bench::CommandOutput(cmd, out)) return -1;
     int64_t n = 0;
     for (size_t p = out.find("<trkpt"); p != std::string::npos; p = out.find("<trkpt", p + 1))

@@ -90,10 +90,9 @@ orvan_bench::Verdict MismosPuntos() {
 
 // gpsbabel reads no WPT: its side reads the same points as LOC, so the row compares times of unlike
 // formats and the check compares the waypoints only.
-const bool kPair =
-    orvan_bench::Pair("Load 100,000 waypoints (whole processes; WPT against gpsbabel reading LOC: times only)",
-                      "BM_LoadWptFresh", "BM_Gpsbabel_Loc", "gpsbabel",
-                      [] { return orvan_bench::TimesOnly(MismosPuntos()); });
+const bool kPair = orvan_bench::Pair(
+    "Load 100,000 waypoints (whole processes; WPT against gpsbabel reading LOC: times only)", "BM_LoadWptFresh",
+    "BM_Gpsbabel_Loc", "gpsbabel", [] { return orvan_bench::TimesOnly(MismosPuntos()); });
 
 void BM_LoadWpt(benchmark::State& state) {
     for (auto _ : state)

@@ -389,9 +389,10 @@ int TSarvikApp::ShowLists(TElementoGPS* object, int flags, const TTipoObjetoGPS*
     if (flags & 0x80) {
         if (engine) engine->textInputActive = 0;
         const int mode = (flags & 0x08) ? 0 : (flags & 0x10) ? 1 : 2;
-        TArgsPagina args{obj,      int64_t(mode), static_cast<const void*>(types), int64_t(flags & 0x01),
-                         S(title), int64_t(0),    int64_t(menuFlags | MENU_EN_LISTA), static_cast<const void*>(next),
-                         int64_t(flags)};
+        TArgsPagina args{
+            obj,           int64_t(mode), static_cast<const void*>(types),    int64_t(flags & 0x01),
+            S(title),      int64_t(0),    int64_t(menuFlags | MENU_EN_LISTA), static_cast<const void*>(next),
+            int64_t(flags)};
         // One tree per root: a page the single-instance check refuses is deleted here, and its destructor
         // answers the request as not accepted.
         TPDAUIEngineElementPage* page = CreaPagina(*this, "TPageArbolDeDatos", std::move(args));

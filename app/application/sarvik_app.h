@@ -254,8 +254,8 @@ public:
                         bool flag, const TOpcionesEntradaTexto& options);
     // Full-screen editing of another page's text box: the text input page on its text, written back into it
     // on "ok" (mode: the page's keyboard flags). Answers 0.
-    int EditTextBox(const char* title, const char* message, const char* units, TPDAUIEngineElement* textBox,
-                    int mode, bool flag);
+    int EditTextBox(const char* title, const char* message, const char* units, TPDAUIEngineElement* textBox, int mode,
+                    bool flag);
     // The UI engine's text-input hook: a text box asking for a keyboard gets the text input page, but in the
     // pages that carry their own keyboard. Answers 1 when the page opened.
     int OnTextBoxFocus(TPDAUIEngineElement* textBox);

@@ -114,7 +114,8 @@ bool TUserControlANT::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEn
 
 void TUserControlANT::Paint(IDC& dc, int x, int y) {
     // The three values set from outside the engine, 554 to 556.
-    const TValCampo a = Field(CAMPO_VALOR_EXTERNO_1), b = Field(CAMPO_VALOR_EXTERNO_1 + 1), c = Field(CAMPO_VALOR_EXTERNO_3);
+    const TValCampo a = Field(CAMPO_VALOR_EXTERNO_1), b = Field(CAMPO_VALOR_EXTERNO_1 + 1),
+                    c = Field(CAMPO_VALOR_EXTERNO_3);
     PaintStatusIcon(dc, x, y, imgANT, Iguala(a, 0) && Iguala(b, 0) && Iguala(c, 0),
                     Iguala(a, 1) || Iguala(b, 1) || Iguala(c, 1), kImagenAnt);
 }

@@ -176,8 +176,9 @@ void TGadgetPolivalentDataItem::BuildContent() {
     }
     case CAMPO_RUMBO_GPS_2:
     case CAMPO_DISTANCIA_RADAR: {
-        TPDAUIEngineElement* c = field == CAMPO_RUMBO_GPS_2 ? static_cast<TPDAUIEngineElement*>(new TUserControlCompass(app))
-                                                      : new TUserControlDistNextRadar(app);
+        TPDAUIEngineElement* c = field == CAMPO_RUMBO_GPS_2
+                                     ? static_cast<TPDAUIEngineElement*>(new TUserControlCompass(app))
+                                     : new TUserControlDistNextRadar(app);
         AddChild(c);
         // After the load: the control's fragment sets sizes and colours of its own.
         Para(*c, kStateNormal, fg);

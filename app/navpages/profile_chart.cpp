@@ -296,8 +296,8 @@ void TUserControlGraficas_2011B::Paint(IDC& dc, int x, int y) {
         if (engine) dc.screen_scale = engine->skin.scale;
         chart->setDeslizador(track, valid ? cursor : time, !valid);
         TValCampo extra;
-        const bool hayExtra =
-            ServiciosControlesMapa().Campo(sarvik, CAMPO_DISTANCIA_HECHA_SIMULACION, extra, false) && std::isfinite(extra.valor);
+        const bool hayExtra = ServiciosControlesMapa().Campo(sarvik, CAMPO_DISTANCIA_HECHA_SIMULACION, extra, false) &&
+                              std::isfinite(extra.valor);
         chart->updateAdditionalDeslizador(true, hayExtra ? extra.valor : 0.0, hayExtra ? kIdMarcaExtra : -1,
                                           TColorIG(kColorMarcaExtra));
         chart->setViewMode(viewMode);

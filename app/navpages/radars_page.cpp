@@ -100,7 +100,8 @@ void TPageRadars::OnCommand(TPDAUIEngineCommand& command) {
         TPDAUIEngineCommand reply(this, "showStatusPageEnd");
         app.ExecuteCommandById(COMANDA_MENU_TRACKLOG, &reply);
     } else if (n == "options") {
-        app.MuestraPagina(CreaPagina(app, "TPageMenu", {int64_t(COMANDA_MENU_OPCIONES_RADARES)}), nullptr, this, false, false);
+        app.MuestraPagina(CreaPagina(app, "TPageMenu", {int64_t(COMANDA_MENU_OPCIONES_RADARES)}), nullptr, this, false,
+                          false);
     } else if (n == "cancel") {
         Close(0);
     } else if (n == "quit") {

@@ -29,9 +29,9 @@ const TServiciosAdjuntos& Defecto() {
     // skin's interface sounds.
     static const TServiciosAdjuntos s{[](TSarvikApp& app, const char* file) {
                                           if (!file || !*file || (app.engine && app.engine->GetSoundMute())) return;
-                                          orvan_platform::PlaySoundFile(
-                                              Utf8AUtf16(file), orvan_app_platform::kSoundFilename |
-                                                                    orvan_app_platform::kSoundAsync);
+                                          orvan_platform::PlaySoundFile(Utf8AUtf16(file),
+                                                                        orvan_app_platform::kSoundFilename |
+                                                                            orvan_app_platform::kSoundAsync);
                                       },
                                       [](TSarvikApp& app, const char* file, DString& error) {
                                           TVisor_OrvandalDuvari* v = app.engineInterface.Visor();

@@ -275,8 +275,8 @@ void TPageMenuTalvex::CommandDone(TPDAUIEngineCommand& command) {
     entries.pop_back();
     if (!e) return;
     const int id = e->command;
-    const bool recarga =
-        id == COMANDA_MODO_NOCTURNO || id == COMANDA_RESETEAR_MENUS || (id == COMANDA_CONMUTA_AJUSTE && e->param == kParamMenusRuta);
+    const bool recarga = id == COMANDA_MODO_NOCTURNO || id == COMANDA_RESETEAR_MENUS ||
+                         (id == COMANDA_CONMUTA_AJUSTE && e->param == kParamMenusRuta);
     if (id == COMANDA_MENU_TRACKLOG) Reload();
     if (!command.result) return;
     if (recarga) Reload();

@@ -16,8 +16,8 @@ TPageChooseCountry::TPageChooseCountry(TSarvikApp& app) : TPDAUIEngineElementPag
 
 TPageChooseCountry::~TPageChooseCountry() = default;
 
-bool TPageChooseCountry::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                              TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageChooseCountry::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageChooseCountry);
     auto busca = [&](const char* id) { return FindElementById(id, true); };

@@ -23,7 +23,7 @@ public:
     void Relayout() override;
 
     TSarvikApp& app;
-    DString country;         // the chosen name, empty until "ok"
+    DString country;           // the chosen name, empty until "ok"
     int32_t currentIndex = -1; // the row of the country current at load, -1 none
 
     TPDAUIEngineElementListBox* lstItems = nullptr;

@@ -320,7 +320,8 @@ void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
             Envia(kSiguiente);
             return;
         }
-        EjecutaConRespuesta(COMANDA_NAVEGAR_OBJETIVO, direccion.c_str(), (std::string("stepNavigateTo") + kFin).c_str());
+        EjecutaConRespuesta(COMANDA_NAVEGAR_OBJETIVO, direccion.c_str(),
+                            (std::string("stepNavigateTo") + kFin).c_str());
         return;
     }
     if (n == std::string("stepNavigateTo") + kFin) {

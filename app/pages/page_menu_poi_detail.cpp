@@ -65,8 +65,8 @@ void TPageMenuPOIDetail::Fila(const char* title, const DString& value) {
     }
 }
 
-bool TPageMenuPOIDetail::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                              TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageMenuPOIDetail::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuPoiDetail);
     auto busca = [&](const char* id) { return FindElementById(id, true); };

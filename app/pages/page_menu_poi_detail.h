@@ -34,8 +34,8 @@ public:
     TGeoCode reference;
     bool nearReference = false;
 
-    TPDAUIEngineElement *boxResult = nullptr, *boxResultTemplate = nullptr, *imgDetail = nullptr,
-                        *boxBody = nullptr, *usercontrolBottomBar = nullptr;
+    TPDAUIEngineElement *boxResult = nullptr, *boxResultTemplate = nullptr, *imgDetail = nullptr, *boxBody = nullptr,
+                        *usercontrolBottomBar = nullptr;
 
 private:
     void Fila(const char* title, const DString& value);

@@ -303,8 +303,7 @@ void TPageMenuPOIS::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "changeReference") {
-        TPDAUIEngineElementPage* p =
-            CreaPagina(app, "TPageChooseLocation", {std::string(), int64_t(0), int64_t(0)});
+        TPDAUIEngineElementPage* p = CreaPagina(app, "TPageChooseLocation", {std::string(), int64_t(0), int64_t(0)});
         p->closeCommand = TPDAUIEngineCommand(nullptr, "changeReferenceEnd");
         if (engine) engine->ShowPage(p, nullptr, false);
         return;

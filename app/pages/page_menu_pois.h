@@ -19,11 +19,11 @@ class TPDAUIEngineElementListBox;
 
 // What a POI page does with the chosen POI, by mode.
 enum EModoPOI : int32_t {
-    kPOINavegar = 0,     // navigate to it, close with 1
-    kPOIResponde = 1,    // answer the engine's question, close with 1
-    kPOIDevuelve = 2,    // close with 1; the opener reads it
-    kPOIMuestra = 3,     // select it and show it on the map; the page stays
-    kPOICategorias = 4   // fixed categories: as navigate
+    kPOINavegar = 0,   // navigate to it, close with 1
+    kPOIResponde = 1,  // answer the engine's question, close with 1
+    kPOIDevuelve = 2,  // close with 1; the opener reads it
+    kPOIMuestra = 3,   // select it and show it on the map; the page stays
+    kPOICategorias = 4 // fixed categories: as navigate
 };
 
 // Runs the mode's action on the chosen place (kind 3) for the page; modes outside 0..maxMode do nothing.
@@ -76,8 +76,8 @@ public:
     TElementoGPS* category = nullptr; // the engine's
 
     TPDAUIEngineElement *lblTitle = nullptr, *boxBodyHeader = nullptr, *boxBody = nullptr, *btnReference = nullptr,
-                        *btnCategory = nullptr, *lblFooter = nullptr, *usercontrolBottomBar = nullptr,
-                        *btnOk = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr, *btnShowDetails = nullptr;
+                        *btnCategory = nullptr, *lblFooter = nullptr, *usercontrolBottomBar = nullptr, *btnOk = nullptr,
+                        *btnScrollUp = nullptr, *btnScrollDown = nullptr, *btnShowDetails = nullptr;
     TPDAUIEngineElementListBox* lstItems = nullptr;
 
 private:

@@ -391,8 +391,8 @@ bool TPageMenuPOISByNameDetails::Load(TPDAUIEngine* newEngine, TPDAUIEngineEleme
 void TPageMenuPOISByNameDetails::Unload() {
     if (lstItems) lstItems->items.Vacia();
     TPDAUIEngineElementPage::Unload();
-    lblTitle = boxContainer = lblFooter = usercontrolBottomBar = btnOk = btnShowDetails = btnScrollUp =
-        btnScrollDown = btnCancel = nullptr;
+    lblTitle = boxContainer = lblFooter = usercontrolBottomBar = btnOk = btnShowDetails = btnScrollUp = btnScrollDown =
+        btnCancel = nullptr;
     lstItems = nullptr;
 }
 

@@ -86,11 +86,14 @@ std::vector<uint8_t> Tono() {
     int16_t* p = reinterpret_cast<int16_t*>(datos.data());
     for (int i = 0; i < muestras; ++i) {
         double env = 1.0;
-        if (i < rampa) env = double(i) / rampa;
-        else if (i > muestras - rampa) env = double(muestras - i) / rampa;
+        if (i < rampa)
+            env = double(i) / rampa;
+        else if (i > muestras - rampa)
+            env = double(muestras - i) / rampa;
         const double v = std::sin(2.0 * M_PI * kTonoHz * i / kFrecuencia) * kTonoAmplitud * env;
         const auto s = static_cast<int16_t>(std::lround(v * 32767.0));
-        for (int c = 0; c < kCanales; ++c) *p++ = s;
+        for (int c = 0; c < kCanales; ++c)
+            *p++ = s;
     }
     return datos;
 }

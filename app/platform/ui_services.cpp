@@ -268,7 +268,9 @@ int ShowSystemMessageBox(const std::u16string& text, const std::u16string& capti
     const uint32_t icono = flags & 0xF0;
     const std::string textoUtf8 = ToUtf8(text), tituloUtf8 = ToUtf8(caption);
     SDL_MessageBoxData caja{};
-    caja.flags = icono == 0x10 ? SDL_MESSAGEBOX_ERROR : icono == 0x30 ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION;
+    caja.flags = icono == 0x10   ? SDL_MESSAGEBOX_ERROR
+                 : icono == 0x30 ? SDL_MESSAGEBOX_WARNING
+                                 : SDL_MESSAGEBOX_INFORMATION;
     caja.title = tituloUtf8.c_str();
     caja.message = textoUtf8.c_str();
     caja.numbuttons = int(datos.size());
@@ -283,17 +285,15 @@ int ShowSystemMessageBox(const std::u16string& text, const std::u16string& capti
 }
 
 void RegistraHooksPlataforma() {
-    orvan_platform::SetMessageBoxHandler(
-        [](void*, const std::u16string& text, const std::u16string& caption, uint32_t flags) {
-            return ShowSystemMessageBox(text, caption, flags);
-        });
+    orvan_platform::SetMessageBoxHandler([](void*, const std::u16string& text, const std::u16string& caption,
+                                            uint32_t flags) { return ShowSystemMessageBox(text, caption, flags); });
     // Without the opener the hook stays empty: the engine then tells the user the address to open by hand.
     if (!EnPath("xdg-open")) return;
     SetAbreDireccion([](int, const char* direccion) {
         std::string error;
         if (!OpenWebAddress(direccion, &error))
-            RegistraComun((std::string("Web address not opened (") + error + "): " + (direccion ? direccion : "")).c_str(),
-                          true);
+            RegistraComun(
+                (std::string("Web address not opened (") + error + "): " + (direccion ? direccion : "")).c_str(), true);
     });
 }
 

@@ -14,8 +14,8 @@ namespace orvan_bench {
 
 inline constexpr int kMilPois = 1000;
 
-inline bool MilPois(TSarvikApp&, int, int32_t categoria, int, const TGeoCode&, const char*,
-                    std::vector<TElementoGPS*>&, VectorP<TGeoCode>& r) {
+inline bool MilPois(TSarvikApp&, int, int32_t categoria, int, const TGeoCode&, const char*, std::vector<TElementoGPS*>&,
+                    VectorP<TGeoCode>& r) {
     for (int i = 0; i < kMilPois; ++i) {
         auto* g = new TGeoCode();
         g->lugar = ("Station " + std::to_string(i)).c_str();

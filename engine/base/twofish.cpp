@@ -78,7 +78,6 @@ inline uint8_t Byte(uint32_t x, int i) {
     return uint8_t(x >> (8 * i));
 }
 
-
 // Column j of the MDS matrix times y, as a little-endian word.
 uint32_t MdsColumn(int j, uint8_t y) {
     uint32_t z = 0;

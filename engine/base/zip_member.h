@@ -47,9 +47,9 @@ private:
     // The member read from its start on, in order: its checksum so far, compared with the archive's at the end.
     uint32_t crc_esperado = 0;
     uint32_t crc_leido = 0;
-    int64_t pos_crc = 0;    // bytes the running checksum holds
+    int64_t pos_crc = 0;     // bytes the running checksum holds
     bool crc_seguido = true; // every read so far followed on from those bytes
-    DString archivo;                    // the archive as found on disk
+    DString archivo;         // the archive as found on disk
 };
 
 // The directory of one archive: its member names sorted by their upper-case form, and its folders.

@@ -416,8 +416,9 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
     int64_t maximo = limites.max_total;
     uint64_t libre = 0;
     if (maximo <= 0)
-        maximo = orvan_platform::DiskFreeBytes(folder.nom_total(), libre) ? int64_t(std::min<uint64_t>(libre, INT64_MAX))
-                                                                          : -1;
+        maximo = orvan_platform::DiskFreeBytes(folder.nom_total(), libre)
+                     ? int64_t(std::min<uint64_t>(libre, INT64_MAX))
+                     : -1;
     constexpr const char* kErrorLimite = "The archive unpacks to more than it may: ";
 
     // First pass: every name is checked and the folders they need are made.

@@ -110,9 +110,8 @@ bool TOrvandalEngineInterface::Coords_a_Geocode(const TPuntoCoord& punto, float 
     return false;
 }
 
-bool TOrvandalEngineInterface::GetProximityPOIS(int flags, TElementoGPS* categoria, int centro,
-                                                const TGeoCode& geocode, const char* mapa,
-                                                std::vector<TElementoGPS*>& elementos,
+bool TOrvandalEngineInterface::GetProximityPOIS(int flags, TElementoGPS* categoria, int centro, const TGeoCode& geocode,
+                                                const char* mapa, std::vector<TElementoGPS*>& elementos,
                                                 VectorP<TGeoCode>& resultados) {
     // The viewer searches, at once or as a slow process; before the engine starts nothing is found.
     if (!visor_) return true;

@@ -59,7 +59,8 @@ void TOrvandalEngineInterface::OnTimerBeat() {
             linea += ", RMAP " + std::to_string(uint64_t(MemoriaCacheRaster()) >> kDesplazamientoKb);
             linea += ", MPVF 0, MAPS 0";
             linea += ", DATOS " + std::to_string(datos_ != nullptr ? datos_->MemoriaUsada() >> kDesplazamientoKb : 0u);
-            linea += ", UI " + std::to_string(visor_ != nullptr ? unsigned(visor_->MemoriaUIEngine()) >> kDesplazamientoKb : 0u);
+            linea += ", UI " +
+                     std::to_string(visor_ != nullptr ? unsigned(visor_->MemoriaUIEngine()) >> kDesplazamientoKb : 0u);
             linea += "\r\n";
             RegistraComun(linea.c_str(), true);
             g_memoria_baja = true;

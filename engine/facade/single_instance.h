@@ -11,7 +11,7 @@
 constexpr const char* kClaseVentanaPrincipal = "DURUZIVERURUDORI";
 // Private window messages the running instance receives for two command lines.
 constexpr unsigned kMensajeRecargaTeclas = WM_ZVK_RELOADKEY; // "/reloadkey"
-constexpr unsigned kMensajeRecargaMenu = WM_ZVK_RELOADMENU;   // "/reloadmenu"
+constexpr unsigned kMensajeRecargaMenu = WM_ZVK_RELOADMENU;  // "/reloadmenu"
 // The port library of the program folder that delivers files to open to the running instance.
 constexpr const char* kLibreriaPuerto = "OrvanPORT.so";
 

@@ -1,7 +1,6 @@
 // The sound volume and mute (sound_volume.h).
 #include "facade/sound_volume.h"
 
-
 #include "model/fields/sound_queue.h"
 #include "platform/system_services.h"
 #include "settings/config.h"

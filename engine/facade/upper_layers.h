@@ -1,7 +1,7 @@
 // What the engine's start-up and shutdown do in the folders above the facade (downloads, GPS protocols,
 // online services): the facade calls these stages and engine/online fills them when the engine library
-// loads (RegistraEtapasOnline, from the online folder's registration). Until then each stage writes "<stage>: not registered" to the program log
-// and does nothing, so the engine still starts without those services.
+// loads (RegistraEtapasOnline, from the online folder's registration). Until then each stage writes "<stage>: not
+// registered" to the program log and does nothing, so the engine still starts without those services.
 #pragma once
 
 class TDatos_Orvandal;

@@ -73,10 +73,8 @@ void RegistraHooksGps() {
         [](TDatos_Orvandal* datos, TControlFlota* flota, TElementoGPS* amigo) -> TDatosMovilMovingMap* {
             return new TDatosMovilMovingMapFriend(datos, flota, amigo);
         },
-        [](TDatos_Orvandal* datos, TControlFlota* flota, TElementoGPS* elemento,
-           float factor) -> TDatosMovilMovingMap* {
-            return new TDatosMovilMovingMapPlayTrack(datos, flota, elemento, factor);
-        });
+        [](TDatos_Orvandal* datos, TControlFlota* flota, TElementoGPS* elemento, float factor)
+            -> TDatosMovilMovingMap* { return new TDatosMovilMovingMapPlayTrack(datos, flota, elemento, factor); });
     // The viewer's track replay adds its fixes to the replay mobiles and reads the own mobile's navigation.
     TEnlaceMovilesReplay enlace;
     enlace.anyade_fix = [](TElementoGPS* movil, const TPosicionTrack& posicion, bool acepta) {

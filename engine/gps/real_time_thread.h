@@ -103,8 +103,8 @@ private:
     void Termina();
 
     const int puerto_;
-    TControlFlota* const flota_; // not owned
-    TEventoGPSb* sink_ = nullptr; // not owned
+    TControlFlota* const flota_;      // not owned
+    TEventoGPSb* sink_ = nullptr;     // not owned
     TProtocolo* protocolo_ = nullptr; // owned by the protocol list
     TPuertoCom enlace_;
     TMonitorProc monitor_;

@@ -377,7 +377,11 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
     }
     if (imageBytes < 0 || size != imageBytes || packed < 0 || packed > Quedan(file) ||
         int64_t(size) > int64_t(packed) * kZlibMaxRatio + 64 ||
-        !Crea(w, h, bits, bits <= 8 ? 0 : bits == 16 ? kFormato565 : kOrdenBGR, nullptr, false)) {
+        !Crea(w, h, bits,
+              bits <= 8    ? 0
+              : bits == 16 ? kFormato565
+                           : kOrdenBGR,
+              nullptr, false)) {
         error = "Error reading the QBMP file: bad image size";
         return false;
     }

@@ -529,7 +529,7 @@ protected:
     orvan_platform::Window* hwnd;
     IDCOpenGL* idcOpenGL;
     void* openglTarget; // what the OpenGL context was set up on (image or window)
-    IDCbase3D* idc3d; // owned unless this is a duplicate; the map-view contexts attach and activate it
+    IDCbase3D* idc3d;   // owned unless this is a duplicate; the map-view contexts attach and activate it
     bool active3d;
     bool second3d;
     TImagenIG* imagen; // owned unless this is a duplicate

@@ -247,9 +247,9 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG
     }
     const bool tinta = (flags & TAdvStetchDIBitsData::kTinte) != 0;
     // 257 multiplies the bitmap into the destination (relief shading); other values blend.
-    const int alpha = !(flags & TAdvStetchDIBitsData::kAlpha)                  ? 255
+    const int alpha = !(flags & TAdvStetchDIBitsData::kAlpha)             ? 255
                       : data->alpha == TRasterizerZVK16::kAlphaMultiplica ? TRasterizerZVK16::kAlphaMultiplica
-                                                                           : std::clamp(data->alpha, 0, 255);
+                                                                          : std::clamp(data->alpha, 0, 255);
     if (UsandoIDC3D()) {
         if (matriz) {
             TAdvStetchDIBitsData d = *data;

@@ -206,7 +206,7 @@ protected:
 private:
     std::unique_ptr<TDibIGformat> tira;
     TRectIG zonaTira{0, 0, 0, 0};
-    bool enLeeZona = false; // guards the pair Lee_Zona / Lee_Zona_Params when neither is overridden
+    bool enLeeZona = false;    // guards the pair Lee_Zona / Lee_Zona_Params when neither is overridden
     bool enTextoPixel = false; // likewise the pair Texto_Pixel_Zoom / Texto_Pixel_Params
 };
 

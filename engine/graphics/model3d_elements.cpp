@@ -10,7 +10,7 @@
 namespace {
 
 constexpr GLenum kModelViewElementos = 0x1700; // GL_MODELVIEW
-constexpr int kModoNormal = 2;        // polygon mode of plain faces (not looked at by the context)
+constexpr int kModoNormal = 2;                 // polygon mode of plain faces (not looked at by the context)
 constexpr double kAmpliacionContorno = 1.05;
 constexpr double kGradosARadianes = 0.017453292519943295;
 constexpr double kEscalaMinima = 1e-5; // push scales below this become 1

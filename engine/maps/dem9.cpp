@@ -65,7 +65,8 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
     const uint32_t tipo = b.Sin(2);
     if (b.error) return -1;
     if (tipo == 0) {
-        for (int64_t i = 0; i < filas * pitch; ++i) output[i] = 0;
+        for (int64_t i = 0; i < filas * pitch; ++i)
+            output[i] = 0;
         return 1;
     }
     const int d = static_cast<int>(b.Sin(5));
@@ -93,16 +94,24 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
                 const int32_t up = arriba ? arriba[i] : 0;
                 int32_t valor = 0;
                 switch (p) {
-                case 0: valor = left + u; break;
+                case 0:
+                    valor = left + u;
+                    break;
                 case 1: {
                     const int32_t pendiente = i >= 2 ? left - fila[i - 2] : 0;
                     u += pendiente;
                     valor = left + u;
                     break;
                 }
-                case 2: valor = u + ((left + up) >> 1); break;
-                case 3: valor = up + u; break;
-                default: valor = 0; break;
+                case 2:
+                    valor = u + ((left + up) >> 1);
+                    break;
+                case 3:
+                    valor = up + u;
+                    break;
+                default:
+                    valor = 0;
+                    break;
                 }
                 if (w == 16) valor = u;
                 fila[i] = static_cast<int16_t>(valor);
@@ -112,7 +121,8 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
     if (tipo == 2) {
         if (filas != width) return -1;
         for (int32_t i = 0; i < width; ++i)
-            for (int32_t j = 0; j < i; ++j) std::swap(output[int64_t(i) * pitch + j], output[int64_t(j) * pitch + i]);
+            for (int32_t j = 0; j < i; ++j)
+                std::swap(output[int64_t(i) * pitch + j], output[int64_t(j) * pitch + i]);
     }
     return 1;
 }
@@ -120,6 +130,6 @@ int Descomprime_DEM9(const uint8_t* stream, size_t length, int32_t width, int32_
 int Descomprime_DEM9_Dib(const uint8_t* stream, size_t length, TDibIG& dib) {
     if (dib.Bits_Per_Pixel() != 16 || !dib.GetBits()) return -1;
     const int pitch = dib.LineSizeBytes() / 2;
-    return Descomprime_DEM9(stream, length, dib.Width(), dib.Height(), pitch,
-                            reinterpret_cast<int16_t*>(dib.GetBits()), static_cast<size_t>(dib.BitsSize()) / 2);
+    return Descomprime_DEM9(stream, length, dib.Width(), dib.Height(), pitch, reinterpret_cast<int16_t*>(dib.GetBits()),
+                            static_cast<size_t>(dib.BitsSize()) / 2);
 }

@@ -53,10 +53,10 @@ struct TPuntoCalibracion {
 // The map object under a screen point, as TMapaVectorialBase::ElementoCercano writes it and the vector
 // map's info text and highlight read it. Filled by the caller's hit test; plain data.
 struct TSeleccionMapaVectorial {
-    uint8_t puntos = 1;      // point objects are wanted
-    int32_t palabra_a = -1;  // level position in the low byte, object index from bit 8
-    int32_t palabra_b = -1;  // row in the high 16 bits, column in the low 16 bits
-    int32_t distancia = -1;  // to the object, screen units
+    uint8_t puntos = 1;     // point objects are wanted
+    int32_t palabra_a = -1; // level position in the low byte, object index from bit 8
+    int32_t palabra_b = -1; // row in the high 16 bits, column in the low 16 bits
+    int32_t distancia = -1; // to the object, screen units
 
     int32_t Nivel() const { return int32_t(int8_t(palabra_a & 0xFF)); }
     int32_t Objeto() const { return palabra_a >> 8; }
@@ -112,18 +112,18 @@ public:
                                 TProgresoBusquedaPOIs* /*progreso*/) {}
     // The object nearest to a point among the cached cells of the level fitting the view scale; writes
     // the selection, which stays as it was when nothing is found.
-    virtual void ElementoCercano(const TPuntoCoord& /*punto*/, TSeleccionMapaVectorial& /*seleccion*/,
-                                 double /*radio*/, float /*escala_vista*/) {}
+    virtual void ElementoCercano(const TPuntoCoord& /*punto*/, TSeleccionMapaVectorial& /*seleccion*/, double /*radio*/,
+                                 float /*escala_vista*/) {}
     // The road (or POI, or area) at a point: street, link, speed limit, direction, address. Flags: 4 a
     // point object, 8 a named POI of the result's category, 16 the address (or the area) there.
-    virtual bool GeoCodeEnPunto(const TPuntoCoord& /*punto*/, double /*radio*/, TGeoCode& /*resultado*/,
-                                int /*flags*/, float /*escala_capas*/, double /*rumbo*/) {
+    virtual bool GeoCodeEnPunto(const TPuntoCoord& /*punto*/, double /*radio*/, TGeoCode& /*resultado*/, int /*flags*/,
+                                float /*escala_capas*/, double /*rumbo*/) {
         return false;
     }
     // The address search of the map's index after its country check; false when the map does not cover
     // the query's country or has no index.
-    virtual bool BuscaGeoCodes(TGeoCode& /*query*/, VectorP<TGeoCode>& /*resultados*/, int /*flags*/,
-                               int /*maximo*/, DString& /*texto*/, const TPuntoCoord& /*referencia*/) {
+    virtual bool BuscaGeoCodes(TGeoCode& /*query*/, VectorP<TGeoCode>& /*resultados*/, int /*flags*/, int /*maximo*/,
+                               DString& /*texto*/, const TPuntoCoord& /*referencia*/) {
         return false;
     }
     // The number of matches the last BuscaGeoCodes found (it may exceed the results listed).

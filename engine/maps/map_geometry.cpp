@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kTextoMapaNuevoMapGeometry = 143; // section "Mapas" (K): the name of a new map
-constexpr int kTextoSinZoom = 143;   // section "DezorOZI" (E): no zoom limit
+constexpr int kTextoSinZoom = 143;              // section "DezorOZI" (E): no zoom limit
 // The plain web scheme that makes a bitmap file a web address.
 constexpr const char* kPrefijoWeb = "http://";
 

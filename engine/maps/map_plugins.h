@@ -123,8 +123,8 @@ public:
     // alto become the size delivered. A zone the plug-in answers with a file is read from it and, with a
     // destino path, moved there (movido tells). False with the reason in error.
     bool AbreZona(TRasterPlugIn& raster, int32_t izquierda, int32_t arriba, int32_t derecha, int32_t abajo,
-                  int32_t& ancho, int32_t& alto, TDibIG& target, TMonitorProc* monitor, DString& error,
-                  double& escala, const DString* destino, bool& movido, int8_t opcion);
+                  int32_t& ancho, int32_t& alto, TDibIG& target, TMonitorProc* monitor, DString& error, double& escala,
+                  const DString* destino, bool& movido, int8_t opcion);
     // Closes an open raster; its plug-in index becomes -1 in every case.
     void Cierra_Raster(TRasterPlugIn& raster);
     // The place a raster's plug-in names at a point (degrees); false with "Err1 ..." or "Err2 ..." in texto.
@@ -189,8 +189,8 @@ public:
     bool DeLibreria() const { return abierto_; }
     // The cell cache the plug-in asks for: false when it asks for none ("cache_it"); otherwise the
     // cache values and the pixel format taken.
-    bool ParametrosCache(bool& multithread, double& calidad, int32_t& ancho_celda, int32_t& alto_celda,
-                         bool& barritas, bool& corta_borde, int32_t& reservado, bool& disco, bool& errores_dib);
+    bool ParametrosCache(bool& multithread, double& calidad, int32_t& ancho_celda, int32_t& alto_celda, bool& barritas,
+                         bool& corta_borde, int32_t& reservado, bool& disco, bool& errores_dib);
     // True when the plug-in's parameters name a copyright.
     bool Copyright() const;
     // Appends the plug-in's layer scales; false when it gave none.

@@ -96,7 +96,8 @@ void TerminaImagenJpeg(TDecodificacion& d) {
 
 // Reads the header (and, with target, the pixels). Only plain data lives in this frame. Kept a plain
 // call: the thread's decompressor then comes in as an address, not looked up again for every row.
-[[gnu::noinline, gnu::noclone]] bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
+[[gnu::noinline, gnu::noclone]] bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target,
+                                                TInfoImagen& info) {
     d.cinfo.err = &d.error.mgr;
     d.fila = nullptr;
     PreparaErrorJpeg(d.error);

@@ -57,7 +57,8 @@ bool LeeI64(TFicheroZVK& f, int64_t& v) {
     uint8_t b[8];
     if (!f.LeeBytes(b, 8)) return false;
     uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = u << 8 | b[i];
+    for (int i = 7; i >= 0; --i)
+        u = u << 8 | b[i];
     v = static_cast<int64_t>(u);
     return true;
 }
@@ -105,7 +106,9 @@ TVisorOrvandalFormat::TVisorOrvandalFormat() {
     capas.reserve(10);
 }
 
-TVisorOrvandalFormat::~TVisorOrvandalFormat() { Cierra(); }
+TVisorOrvandalFormat::~TVisorOrvandalFormat() {
+    Cierra();
+}
 
 void TVisorOrvandalFormat::Cierra() {
     TCriticalSectionZVKEntra cs(&lock);
@@ -142,9 +145,11 @@ bool TVisorOrvandalFormat::Abre(const TStringNomFitx& name, DString& error, int 
     char magic[kLargoMagicOrvandalRaster] = {};
     int32_t leidos = 0;
     fichero.LeeTokenBin(magic, kLargoMagicOrvandalRaster, nullptr, 0, &leidos);
-    if (leidos != kLargoMagicOrvandalRaster || std::memcmp(magic, kMagicOrvandalRaster, kLargoMagicOrvandalRaster) != 0) {
+    if (leidos != kLargoMagicOrvandalRaster ||
+        std::memcmp(magic, kMagicOrvandalRaster, kLargoMagicOrvandalRaster) != 0) {
         error = kErrorCabecera;
-        for (int i = 0; i < leidos && i < kLargoMagicOrvandalRaster; ++i) error << magic[i];
+        for (int i = 0; i < leidos && i < kLargoMagicOrvandalRaster; ++i)
+            error << magic[i];
         return false;
     }
     const DString corta = "The file ends inside its header";
@@ -238,8 +243,9 @@ bool TVisorOrvandalFormat::LeeExtraData(DString& text, DString& error) {
     }
     int32_t tipo = 0;
     int32_t largo = 0;
-    if (!fichero.Abierto() || offset_extra >= tamano || !fichero.Posicionate64(offset_extra) || !LeeI32(fichero, tipo) ||
-        tipo != 1 || !LeeI32(fichero, largo) || largo < 0 || largo > tamano - fichero.PosActual64()) {
+    if (!fichero.Abierto() || offset_extra >= tamano || !fichero.Posicionate64(offset_extra) ||
+        !LeeI32(fichero, tipo) || tipo != 1 || !LeeI32(fichero, largo) || largo < 0 ||
+        largo > tamano - fichero.PosActual64()) {
         error = kErrorExtra;
         return false;
     }
@@ -286,8 +292,7 @@ bool TVisorOrvandalFormat::LeeCabeceraCapa(TCapaRaster& capa) {
     int32_t w = 0, h = 0, cols = 0, rows = 0;
     if (!LeeI32(fichero, w) || !LeeI32(fichero, h) || !LeeI32(fichero, cols) || !LeeI32(fichero, rows)) return false;
     const int64_t tabla = fichero.PosActual64();
-    if (w <= 0 || h == INT32_MIN || cols < 0 || rows < 0 ||
-        int64_t(cols) * int64_t(rows) > (tamano - tabla) / 8)
+    if (w <= 0 || h == INT32_MIN || cols < 0 || rows < 0 || int64_t(cols) * int64_t(rows) > (tamano - tabla) / 8)
         return false;
     if (alto < 0 && invierte_filas) h = -h;
     capa.alto = h;
@@ -299,7 +304,8 @@ bool TVisorOrvandalFormat::LeeCabeceraCapa(TCapaRaster& capa) {
         capa.celdas.resize(static_cast<size_t>(entradas));
         for (size_t i = 0; i < capa.celdas.size(); ++i) {
             uint64_t u = 0;
-            for (int k = 7; k >= 0; --k) u = u << 8 | bytes[i * 8 + size_t(k)];
+            for (int k = 7; k >= 0; --k)
+                u = u << 8 | bytes[i * 8 + size_t(k)];
             capa.celdas[i] = static_cast<int64_t>(u);
         }
     }

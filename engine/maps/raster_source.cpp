@@ -48,8 +48,8 @@ int TCapaDeCeldas_BASE::Celdas_Visibles_3D(int32_t c0, int32_t c1, int32_t f0, i
 // ---------------------------------------------------------------------------------------------------
 // Colour filter
 
-bool TFiltroDibColorTransp::Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const*, double,
-                                   TPaintParams*, int, const TMatrizTransformacion* transformacion) {
+bool TFiltroDibColorTransp::Aplica(const TDibIG& origen, TDibIG& destino, const TDibIG* const*, double, TPaintParams*,
+                                   int, const TMatrizTransformacion* transformacion) {
     if (!origen.Es_Ok(15)) return false;
     bool hecho = false;
     if (color != -1) {
@@ -126,8 +126,7 @@ const TDibIG* HazDibErrorRaster() {
     DString error;
     if (!dib->Lee(nombre, error) || !dib->Es_Ok(1)) {
         dib = std::make_unique<TDibIGformat>();
-        if (dib->Crea(kLadoDibErrorRaster, -kLadoDibErrorRaster, 16))
-            dib->SetAllPixels(TColorIG(kGrisDibErrorRaster));
+        if (dib->Crea(kLadoDibErrorRaster, -kLadoDibErrorRaster, 16)) dib->SetAllPixels(TColorIG(kGrisDibErrorRaster));
     }
     g_dib_error = std::move(dib);
     return g_dib_error.get();
@@ -242,8 +241,7 @@ float TVisorOrvandalFormat_BASE::Ajusta_Ratio(float ratio, const TParamsSubTDib&
 // Caches
 
 TCeldaRaster_GENERAL* TCacheCeldas_BASE::Busca_Sustituta(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna,
-                                                         TParamsSubTDib* params, int& divisor,
-                                                         TBlockerCelda& bloqueo) {
+                                                         TParamsSubTDib* params, int& divisor, TBlockerCelda& bloqueo) {
     const bool elegir = divisor < 1;
     if (elegir) divisor = 2;
     // Cells with pixels only; a cell's pixel lock is taken before the cell-use lock, never under it.

@@ -194,8 +194,8 @@ public:
     virtual TCeldaRaster_GENERAL* Busca_o_Crea(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna,
                                                TParamsSubTDib& params, TBlockerCelda& bloqueo) = 0;
     // The cached cell, blocked, or null; never reads.
-    virtual TCeldaRaster_GENERAL* Busca(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna,
-                                        TBlockerCelda& bloqueo, bool toca) = 0;
+    virtual TCeldaRaster_GENERAL* Busca(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, TBlockerCelda& bloqueo,
+                                        bool toca) = 0;
     // Discards the filtered pictures of the source's cells.
     virtual void Refresca_Fuente(const TVisorOrvandalFormat_BASE* fuente) = 0;
     // Queues again the cells that failed or asked for another read.

@@ -21,7 +21,9 @@ InAppAdsController& InAppAdsController::operator=(const InAppAdsController& othe
     return *this;
 }
 
-InAppAdsController::~InAppAdsController() { CancelDownload(); }
+InAppAdsController::~InAppAdsController() {
+    CancelDownload();
+}
 
 DString InAppAdsController::Parametros(int screenW, int screenH, float screenScale, bool landscape) {
     DString soft("{E1}");

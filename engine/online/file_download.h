@@ -112,11 +112,11 @@ private:
     bool iniciado = false;
     bool parar = false;
     bool acabado = false;
-    int activos = 0;                           // jobs being run
-    bool cancelado = false;                    // the instance does no more transfers
-    std::multiset<void*> usuariosEnLlamada;    // whose completions are running now
-    std::multiset<std::string> ocupados;       // the servers and targets of the transfers running
-    THilo propio;                              // the download thread's own
+    int activos = 0;                        // jobs being run
+    bool cancelado = false;                 // the instance does no more transfers
+    std::multiset<void*> usuariosEnLlamada; // whose completions are running now
+    std::multiset<std::string> ocupados;    // the servers and targets of the transfers running
+    THilo propio;                           // the download thread's own
     std::vector<std::unique_ptr<THilo>> ayudantes;
 };
 

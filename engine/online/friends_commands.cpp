@@ -418,7 +418,8 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
     case COMANDA_AMIGO_MENSAJE:
     case COMANDA_MENSAJE_SERVICIO: {
         TFriends* l = Lista();
-        TFriend* amigo = r.comanda == COMANDA_MENSAJE_SERVICIO ? (l ? l->GetServiceFriend() : nullptr) : dynamic_cast<TFriend*>(e);
+        TFriend* amigo =
+            r.comanda == COMANDA_MENSAJE_SERVICIO ? (l ? l->GetServiceFriend() : nullptr) : dynamic_cast<TFriend*>(e);
         if (!amigo) return true;
         DString prompt;
         if (r.comanda == COMANDA_MENSAJE_SERVICIO || (l && amigo == l->GetServiceFriend())) {

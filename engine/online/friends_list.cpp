@@ -341,11 +341,11 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
         if (!c) return sinCliente();
         TZPosMyData datos = c->MyData();
         const TZPosMyData antes = datos;
-        DString* destino = campo == CAMPO_AMIGO_NOMBRE             ? &datos.name
-                           : campo == CAMPO_AMIGO_DESCRIPCION            ? &datos.descr
+        DString* destino = campo == CAMPO_AMIGO_NOMBRE               ? &datos.name
+                           : campo == CAMPO_AMIGO_DESCRIPCION        ? &datos.descr
                            : campo == CAMPO_AMIGOS_TEL_INTERNACIONAL ? &datos.intTel
-                           : campo == CAMPO_AMIGOS_FACEBOOK        ? &datos.facebook
-                                                        : &datos.currency;
+                           : campo == CAMPO_AMIGOS_FACEBOOK          ? &datos.facebook
+                                                                     : &datos.currency;
         *destino = valor.texto.c_str();
         c->SetMyData(datos);
         if (protocolo->CommitMyData(error)) return true;

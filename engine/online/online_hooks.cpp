@@ -27,7 +27,8 @@ bool DescargaHttp(const char* url, const char* file, DString* error, TMonitorPro
 bool PeticionHttp(const THttpPeticion& peticion, DString* error, TMonitorProc* monitor) {
     TClienteHttp client("", "", 0);
     if (peticion.agente) client.SetAgente(peticion.agente);
-    if (peticion.file) return client.DownloadToFile(peticion.url, peticion.file, error, monitor, peticion.name, peticion.type);
+    if (peticion.file)
+        return client.DownloadToFile(peticion.url, peticion.file, error, monitor, peticion.name, peticion.type);
     DString nada;
     return client.Get(peticion.url, peticion.response ? *peticion.response : nada, error, monitor);
 }

@@ -629,8 +629,7 @@ bool TDownloadRemoteData::GetDataDetailsFromExtraProvider(const char* provider, 
 
 bool TDownloadRemoteData::GetSearchData(TVectorElementosGPS& out, DString& error) {
     const TJsonItem* res = ListaResultados(results_.get());
-    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
-         r = r->Siguiente()) {
+    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r; r = r->Siguiente()) {
         if (*Texto(r, "Id") && *Texto(r, "Name"))
             out.Inserta(Item(Texto(r, "Name"), Texto(r, "Id"), Texto(r, "Image"), kItem));
     }

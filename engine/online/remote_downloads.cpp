@@ -301,8 +301,7 @@ bool TDownloadRemoteData::DownloadFilesFromProvider(const char* id, VectorS<TStr
     const TJsonItem* res = Miembro_Resultados();
     bool alguno = false;
     // Every entry of the item (an item may have several); the array walked member by member.
-    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
-         r = r->Siguiente()) {
+    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r; r = r->Siguiente()) {
         if (TMonitorProc::HayStop(monitor)) {
             error = "Operation canceled";
             break;
@@ -424,8 +423,7 @@ void TDownloadRemoteData::ShowDownloadMessageIfAny(const char* provider, const c
     if (p && p->GetBool("Hidden")) return;
     if (!visor_) return;
     const TJsonItem* res = Miembro_Resultados();
-    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
-         r = r->Siguiente()) {
+    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r; r = r->Siguiente()) {
         if (EsRemoteDownloads(TextoRemoteDownloads(r, "Id"), id) && *TextoRemoteDownloads(r, "msg"))
             ServiciosVisorRemoto().Mensaje(*visor_, TextoRemoteDownloads(r, "msg"), IdiomaGPS().gps[1].c_str());
     }

@@ -34,7 +34,8 @@ DString ClavePayloadWeb() {
         if (!g_clave.empty()) return DString(g_clave.c_str());
     }
     // A deployment that changes the server's key changes this setting; it lives as long as the process.
-    static TstringConfig* ajuste = new TstringConfig(true, "WebServices", "PayloadKey", &Config(), kClavePayloadWebDefecto);
+    static TstringConfig* ajuste =
+        new TstringConfig(true, "WebServices", "PayloadKey", &Config(), kClavePayloadWebDefecto);
     const DString clave = ajuste->d_str();
     return clave.IsEmpty() ? DString(kClavePayloadWebDefecto) : clave;
 }
@@ -44,7 +45,9 @@ void SetClavePayloadWeb(const char* clave) {
     g_clave = clave ? clave : "";
 }
 
-void StatusInformationClientBase::SetReloj(int64_t (*reloj)()) { g_reloj = reloj; }
+void StatusInformationClientBase::SetReloj(int64_t (*reloj)()) {
+    g_reloj = reloj;
+}
 
 int64_t StatusInformationClientBase::Ahora() {
     if (auto reloj = g_reloj.load()) return reloj();
@@ -56,7 +59,9 @@ int64_t StatusInformationClientBase::Ahora() {
 StatusInformationClientBase::StatusInformationClientBase(const StatusInformationData& datos)
     : data(datos), events(TJsonItem::CreateArray()) {}
 
-StatusInformationClientBase::~StatusInformationClientBase() { delete events; }
+StatusInformationClientBase::~StatusInformationClientBase() {
+    delete events;
+}
 
 void StatusInformationClientBase::BeginSession() {
     const DString payload = BeginSessionPayload();
@@ -171,8 +176,10 @@ DString OrvanStatusInformationClient::Codifica_Payload(const DString& texto) {
     if (!cripto.Encripta(texto, cifrado)) return DString();
     std::string s(cifrado.c_str());
     for (char& c : s) {
-        if (c == '=') c = '@';
-        else if (c == '/') c = '\\';
+        if (c == '=')
+            c = '@';
+        else if (c == '/')
+            c = '\\';
     }
     DString salida(s.c_str());
     salida.Codifica_String_url(true, true);

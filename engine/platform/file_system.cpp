@@ -537,8 +537,7 @@ namespace {
 
 // Reads n bytes through leer(offset into the buffer, bytes left) until they are all in, the end comes or an
 // error; interrupted calls are repeated. The bytes read, or -1 when an error came first.
-template <typename Leer>
-int64_t LeeCompletoFileSystem(int64_t n, Leer leer) {
+template <typename Leer> int64_t LeeCompletoFileSystem(int64_t n, Leer leer) {
     int64_t done = 0;
     while (done < n) {
         ssize_t r = leer(done, static_cast<size_t>(n - done));
@@ -555,8 +554,7 @@ int64_t LeeCompletoFileSystem(int64_t n, Leer leer) {
 
 // Writes n bytes through escribir(offset into the buffer, bytes left); interrupted calls are repeated. The
 // bytes written before the first failure.
-template <typename Escribir>
-int64_t EscribeCompletoFileSystem(int64_t n, Escribir escribir) {
+template <typename Escribir> int64_t EscribeCompletoFileSystem(int64_t n, Escribir escribir) {
     int64_t done = 0;
     while (done < n) {
         ssize_t w = escribir(done, static_cast<size_t>(n - done));

@@ -49,7 +49,7 @@ struct HttpExchange {
     int64_t max_body_bytes = 0;
     long deadline_ms = 0;
     long low_speed_bytes = 0, low_speed_seconds = 0;
-    std::string form;                 // the body of a form POST
+    std::string form; // the body of a form POST
     const std::string* preamble = nullptr;
     FILE* file = nullptr; // streamed from its current position, file_size bytes
     int64_t file_size = 0;

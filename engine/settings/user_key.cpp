@@ -39,8 +39,8 @@ LlavesUsuario BuscaLlaves(const std::string& folder) {
     const bool almacen = orvan_platform::SecretStoreAvailable();
     const bool en_almacen = almacen && orvan_platform::SecretStoreLookup(nombre, del_almacen) && !del_almacen.empty();
     // A key file already there is read whether or not the store runs: values may have been stored with it.
-    const bool en_fichero = orvan_platform::ReadOrMakeKeyFile(fichero, kMaxFicheroLlave, [] { return std::string(); },
-                                                              del_fichero);
+    const bool en_fichero = orvan_platform::ReadOrMakeKeyFile(
+        fichero, kMaxFicheroLlave, [] { return std::string(); }, del_fichero);
     if (en_almacen) {
         r.principal = del_almacen;
         if (en_fichero && del_fichero != del_almacen) r.otras.push_back(del_fichero);
@@ -59,12 +59,13 @@ LlavesUsuario BuscaLlaves(const std::string& folder) {
         r.principal = nueva;
         return r;
     }
-    if (orvan_platform::ReadOrMakeKeyFile(fichero, kMaxFicheroLlave, [&] { return nueva; }, del_fichero)) {
+    if (orvan_platform::ReadOrMakeKeyFile(
+            fichero, kMaxFicheroLlave, [&] { return nueva; }, del_fichero)) {
         r.principal = del_fichero;
         return r;
     }
     RegistraLlave("Settings key: neither the secret store nor the key file could keep one; secrets stay under the "
-             "program's key");
+                  "program's key");
     return r;
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMilesimasPorGradoIgcTasks = 60000; // thousandths of a minute in a degree
-constexpr double kCero = 1e-9;            // degrees: a coordinate this near 0 is no position
+constexpr double kCero = 1e-9;                    // degrees: a coordinate this near 0 is no position
 constexpr size_t kLargoNumeroTarea = 4;
 // Columns of the declaration record.
 constexpr size_t kColNumeroTarea = 19;

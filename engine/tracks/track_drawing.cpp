@@ -458,8 +458,9 @@ void TTrack::Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTram
             }
             TPuntVol& p = puntos_[size_t(j)];
             TPointIG q;
-            const bool convertido = salto.Activo() ? salto.Convierte(p, q)
-                                                   : dc.cvar(vector3D(p.x, p.y, AltitudPintadaTrack(p.punto.altitude)), q);
+            const bool convertido = salto.Activo()
+                                        ? salto.Convierte(p, q)
+                                        : dc.cvar(vector3D(p.x, p.y, AltitudPintadaTrack(p.punto.altitude)), q);
             const uint8_t codigo = convertido ? 1 : 0;
             if (params.guarda_pantalla) {
                 p.palabras[0] = uint32_t(q.x);
@@ -521,7 +522,8 @@ void TTrack::Pinta_Iconos_Tramo(IDCcoord& dc, const TParamsPintaTrack& params, i
     auto icono = [&](int j, TDibIG* bmp) {
         const TPuntVol* p = Punto(j);
         TPointIG q;
-        if (p && bmp && dc.cvar(vector3D(p->x, p->y, AltitudPintadaTrack(p->punto.altitude)), q)) PintaIconoEscalado(dc, q, *bmp, false, 0);
+        if (p && bmp && dc.cvar(vector3D(p->x, p->y, AltitudPintadaTrack(p->punto.altitude)), q))
+            PintaIconoEscalado(dc, q, *bmp, false, 0);
     };
     if (rango_a >= 0) {
         TDibIG* sel = CacheBMP::GetSelectedDib(false);

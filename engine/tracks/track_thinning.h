@@ -1,9 +1,9 @@
 // Thinning before conversion, for the track painter (track_drawing.cpp). In the plan view the
-// world-to-screen transform is affine (converted here inline, as IDCvar::cvar does), so a point whose plane position lies close enough to the plane
-// position of the last drawn point is certain to land, on screen, within the thinning spacing of it: such
-// points are passed over without being converted or checked one by one. The bound leaves room for the
-// rounding of screen pixels, so a point passed over is always one the point-by-point thinning would have
-// dropped, and the drawn pixels are the same.
+// world-to-screen transform is affine (converted here inline, as IDCvar::cvar does), so a point whose plane position
+// lies close enough to the plane position of the last drawn point is certain to land, on screen, within the thinning
+// spacing of it: such points are passed over without being converted or checked one by one. The bound leaves room for
+// the rounding of screen pixels, so a point passed over is always one the point-by-point thinning would have dropped,
+// and the drawn pixels are the same.
 #pragma once
 
 #include <algorithm>

@@ -89,8 +89,8 @@ TLectura Lectura(TBusquedaArbol& b) {
 }
 
 // Reads the item list at inicio without moving the file; its length in bytes, -1 when it cannot be read.
-int64_t ListaEn(TstItem& e, const TLectura& l, int64_t inicio, const TreeIdx& tipo, bool empaquetado,
-                bool solo_tamanyo, int maximo) {
+int64_t ListaEn(TstItem& e, const TLectura& l, int64_t inicio, const TreeIdx& tipo, bool empaquetado, bool solo_tamanyo,
+                int maximo) {
     e.pos_lista = inicio;
     int64_t longitud = -1;
     if (!empaquetado) {
@@ -107,8 +107,8 @@ int64_t ListaEn(TstItem& e, const TLectura& l, int64_t inicio, const TreeIdx& ti
         if (k > 0 && l.Lee(inicio + 2, v.data(), int(v.size())) != int(v.size())) return -1;
         for (int i = 0; i < k; ++i) {
             const uint8_t* b = &v[size_t(i) * 4];
-            e.items.push_back(int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                      uint32_t(b[3]) << 24));
+            e.items.push_back(
+                int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
         }
         return longitud;
     }

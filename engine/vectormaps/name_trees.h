@@ -113,8 +113,8 @@ public:
     std::set<std::string> siguientes; // next characters, sorted, no duplicates
     std::vector<TstItem> prefijos;
     std::vector<TstItem> exactas;
-    bool danyado = false; // the walk met a node or list it could not read, or hit a limit
-    int64_t tamanyo = -1; // the file's size, taken once per search
+    bool danyado = false;                 // the walk met a node or list it could not read, or hit a limit
+    int64_t tamanyo = -1;                 // the file's size, taken once per search
     TCacheBloquesIndice* cache = nullptr; // the index's blocks; null: every node is read from the file
 
     // The next characters joined in their order.

@@ -9,8 +9,7 @@ std::shared_ptr<const TPuntosCeldaPOI> TCachePOIsCeldas::Busca(int32_t fila, int
     return it->second.puntos;
 }
 
-std::shared_ptr<const TPuntosCeldaPOI> TCachePOIsCeldas::Guarda(int32_t fila, int32_t columna,
-                                                                 TPuntosCeldaPOI puntos) {
+std::shared_ptr<const TPuntosCeldaPOI> TCachePOIsCeldas::Guarda(int32_t fila, int32_t columna, TPuntosCeldaPOI puntos) {
     auto p = std::make_shared<const TPuntosCeldaPOI>(std::move(puntos));
     const int64_t n = int64_t(p->size());
     if (n + 1 > kMaxPeso) return p;

@@ -48,9 +48,7 @@ private:
         std::shared_ptr<const TPuntosCeldaPOI> puntos;
         uint64_t sello = 0;
     };
-    static uint64_t Clave(int32_t fila, int32_t columna) {
-        return uint64_t(uint32_t(fila)) << 32 | uint32_t(columna);
-    }
+    static uint64_t Clave(int32_t fila, int32_t columna) { return uint64_t(uint32_t(fila)) << 32 | uint32_t(columna); }
 
     std::mutex cerrojo_;
     std::unordered_map<uint64_t, TEntrada> celdas_;

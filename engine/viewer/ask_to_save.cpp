@@ -196,8 +196,8 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
         TElemPilaDlgStats paso = pila_dialogos_.back();
         pila_dialogos_.pop_back();
         // A step whose element died meanwhile has nothing left to ask; the closing and opening steps have none.
-        const bool sin_elemento = paso.tipo == kPasoCierraSalir || paso.tipo == kPasoCierraTodo ||
-                                  paso.tipo == kPasoAbreFichero;
+        const bool sin_elemento =
+            paso.tipo == kPasoCierraSalir || paso.tipo == kPasoCierraTodo || paso.tipo == kPasoAbreFichero;
         if (!paso.elemento && !sin_elemento) continue;
         SetPeticionPendiente(paso.tipo, paso.elemento);
         SetTextoPeticion(paso.texto.c_str());

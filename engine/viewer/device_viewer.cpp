@@ -275,8 +275,7 @@ void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCam
     if (EsPendiente(campo))
         lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), "slope");
     else if (campo >= CAMPO_NOMBRE_SEGMENTO && campo <= CAMPO_BAJADA_SEGMENTO) // the current leg's fields
-        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(),
-                             "legmode");
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(), "legmode");
 }
 
 // ---- Storage cards, data folders and the map index -----------------------------------------------

@@ -300,16 +300,16 @@ public:
 
     // ---- Questions and answers (viewer_answers.cpp) ----
     // Pending kinds the device viewer asks itself.
-    static constexpr int kPeticionOpciones = 2;         // the options page (a settings group)
-    static constexpr int kPeticionBaliza = 3;           // properties of a new waypoint
-    static constexpr int kPeticionBalizaRespuesta = 4;  // properties of a waypoint made for an answer
-    static constexpr int kPeticionRenombrar = 7;        // the new name of a file (text)
-    static constexpr int kPeticionDistanciaFlota = 23;  // 23 to 25: the fleet's three distances (text)
-    static constexpr int kPeticionIdioma = 36;          // the language page
-    static constexpr int kPeticionListaFicheros = 56;   // a list of a file container
-    static constexpr int kPeticionTrackDerivado = 74;   // properties of a derived track
-    static constexpr int kPeticionPerfilNuevo = 76;     // the options page of a new profile
-    static constexpr int kPeticionDemo = 49;            // demonstration data choice: kept by properties
+    static constexpr int kPeticionOpciones = 2;        // the options page (a settings group)
+    static constexpr int kPeticionBaliza = 3;          // properties of a new waypoint
+    static constexpr int kPeticionBalizaRespuesta = 4; // properties of a waypoint made for an answer
+    static constexpr int kPeticionRenombrar = 7;       // the new name of a file (text)
+    static constexpr int kPeticionDistanciaFlota = 23; // 23 to 25: the fleet's three distances (text)
+    static constexpr int kPeticionIdioma = 36;         // the language page
+    static constexpr int kPeticionListaFicheros = 56;  // a list of a file container
+    static constexpr int kPeticionTrackDerivado = 74;  // properties of a derived track
+    static constexpr int kPeticionPerfilNuevo = 76;    // the options page of a new profile
+    static constexpr int kPeticionDemo = 49;           // demonstration data choice: kept by properties
     // A fleet distance below this is not taken.
     static constexpr double kDistanciaFlotaMinima = 1.0;
     // The three distances the user types for the fleet (metres), each with whether it was set; the fleet

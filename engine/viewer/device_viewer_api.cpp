@@ -39,9 +39,9 @@ struct TLetraEjecutor {
     TCodigosApi numero;
 };
 constexpr TLetraEjecutor kLetrasEjecutor[] = {
-    {"h", API_QUITAR_FICHERO},  {"M", API_CODIGO_12},       {"N", API_CODIGO_13},      {"O", API_CENTRAR_VISTA},
-    {"P", API_CODIGO_16},       {"S", API_NAVEGAR_A_LUGAR}, {"T", API_CODIGO_18},      {"f", API_NAVEGAR_FICHERO},
-    {"c", API_AJUSTE_RUTA},     {"x", API_CODIGO_29}};
+    {"h", API_QUITAR_FICHERO}, {"M", API_CODIGO_12},       {"N", API_CODIGO_13}, {"O", API_CENTRAR_VISTA},
+    {"P", API_CODIGO_16},      {"S", API_NAVEGAR_A_LUGAR}, {"T", API_CODIGO_18}, {"f", API_NAVEGAR_FICHERO},
+    {"c", API_AJUSTE_RUTA},    {"x", API_CODIGO_29}};
 
 bool EsCodigoEjecutor(uint32_t codigo) {
     switch (codigo) {

@@ -73,8 +73,8 @@ void TVisor_OrvandalDuvari::Encuadra_Rect_Datos(const TRectCoord& rect_in, doubl
     else
         escala = std::min(px / ancho, py / alto);
     contexto_->CenterOn(centro, float(escala * kFactorMargen));
-    encuadre_pendiente_.activo = !contexto_->fixedRectOn &&
-                                 contexto_->GetCentreAndScale(encuadre_pendiente_.centro, encuadre_pendiente_.escala);
+    encuadre_pendiente_.activo =
+        !contexto_->fixedRectOn && contexto_->GetCentreAndScale(encuadre_pendiente_.centro, encuadre_pendiente_.escala);
     if (encuadre_pendiente_.activo) {
         encuadre_pendiente_.rect = rect_in;
         encuadre_pendiente_.margen = margen;

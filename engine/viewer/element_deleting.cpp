@@ -87,7 +87,8 @@ bool TVisor_Orvandal_Comun::Borra_Baliza(TElementoGPS* e, const char* opciones) 
     if (baliza == nullptr) return false;
     if (!Forzado(opciones)) {
         const DString& formato = IdiomaGPS().balizas[kTextoBorrarBaliza];
-        if (!std::strstr(formato.c_str(), "%s")) Warning_Orvandal(kWarningTextoBorrarBaliza, kAvisoTextoBorrarBaliza, 1);
+        if (!std::strstr(formato.c_str(), "%s"))
+            Warning_Orvandal(kWarningTextoBorrarBaliza, kAvisoTextoBorrarBaliza, 1);
         const auto* b = dynamic_cast<const TBaliza*>(baliza);
         const DString nombre = b ? b->GetSubString(TBaliza::kNombre) : DString(baliza->Nombre().c_str());
         const DString pregunta = ConNombreElementDeleting(formato.c_str(), nombre.c_str());

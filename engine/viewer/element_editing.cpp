@@ -511,7 +511,8 @@ bool TVisorEdicion::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     case COMANDA_UNIR_TRAMO_SIGUIENTE: {
         auto* tramo = dynamic_cast<TTramoTrack*>(r.elemento);
         TTrack* track = tramo != nullptr ? tramo->track : nullptr;
-        const bool unido = r.comanda == COMANDA_UNIR_TRAMO_ANTERIOR ? Une_Tramo(r.elemento) : Une_Tramo_Siguiente(r.elemento);
+        const bool unido =
+            r.comanda == COMANDA_UNIR_TRAMO_ANTERIOR ? Une_Tramo(r.elemento) : Une_Tramo_Siguiente(r.elemento);
         // The joined segment element is gone: what reads the record after (the command state) reads its track.
         if (unido) r.elemento = track;
         return true;

@@ -43,13 +43,14 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Link_Baliza(TElementoGPS* elemento) {
     if (enlace.IsEmpty()) return nullptr;
     const TStringNomFitx f(enlace.c_str());
     const bool direccion = std::strstr(enlace.c_str(), "://") != nullptr;
-    if (!direccion && FileKindByExtension(f, -1, 0, false) >= 0) return Abre_Archivo(enlace.c_str(), nullptr, "", 0, -1);
+    if (!direccion && FileKindByExtension(f, -1, 0, false) >= 0)
+        return Abre_Archivo(enlace.c_str(), nullptr, "", 0, -1);
     Abre_URL(enlace.c_str());
     return nullptr;
 }
 
 TElementoGPS* TVisor_Orvandal_Comun::Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
-                                                      TElementoGPS* enlazar) {
+                                                       TElementoGPS* enlazar) {
     TMarcadorEnlace marcador(enlazar);
     TElementoGPS* e = abierto;
     if (!e) {

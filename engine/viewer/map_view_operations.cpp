@@ -73,7 +73,8 @@ bool TVisor_Orvandal_Comun::Sigue_Adelantado(int modo) {
 
 bool TVisor_Orvandal_Comun::Vacia_Tiles_Mapa(TElementoGPS* elemento) {
     TElementoGPS* e = elemento;
-    while (e != nullptr && e->Tipo_Obj() != OBJ_MAPA) e = e->GetPadre();
+    while (e != nullptr && e->Tipo_Obj() != OBJ_MAPA)
+        e = e->GetPadre();
     auto* mapa = dynamic_cast<TMapa*>(e);
     if (mapa == nullptr || mapa->TileList() == nullptr) return false;
     mapa->TileList()->Vacia();
@@ -83,8 +84,7 @@ bool TVisor_Orvandal_Comun::Vacia_Tiles_Mapa(TElementoGPS* elemento) {
 }
 
 int TVisor_Orvandal_Comun::Pregunta_Opcion(VectorS<DString>* opciones, int elegida, const char* titulo,
-                                           const char* texto, bool& respondida, bool flag,
-                                           TFuncEvent* continuacion) {
+                                           const char* texto, bool& respondida, bool flag, TFuncEvent* continuacion) {
     const auto& cb = Callbacks().ask_radio;
     respondida = bool(cb);
     if (cb) cb.funcion(cb.app, titulo, texto, opciones, elegida, flag, continuacion);
@@ -121,8 +121,8 @@ void TVisor_Orvandal_Comun::GoToPlaceRoute(bool con_balizas) {
     if (!cb || Datos() == nullptr) return;
     TElementoGPS* rutas = &Datos()->Rutas();
     SetPeticionPendiente(kPeticionDestinoRuta, rutas);
-    cb.funcion(cb.app, rutas, con_balizas ? kTipoListaDestinosConBalizas : kTipoListaDestinos, nullptr,
-               MENU_FICHERO, nullptr, nullptr);
+    cb.funcion(cb.app, rutas, con_balizas ? kTipoListaDestinosConBalizas : kTipoListaDestinos, nullptr, MENU_FICHERO,
+               nullptr, nullptr);
 }
 
 void TVisor_OrvandalDuvari::Refresca_Tiles() {
@@ -346,7 +346,8 @@ bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
             return true;
         }
     } catch (...) {
-        const std::string linea = "catch(...) en TVisor_Orvandal_Comun::Recenter_CamaraExaclava " + std::to_string(paso);
+        const std::string linea =
+            "catch(...) en TVisor_Orvandal_Comun::Recenter_CamaraExaclava " + std::to_string(paso);
         RegistraComun(linea.c_str(), true);
     }
     return centrado;

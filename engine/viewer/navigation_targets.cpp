@@ -261,8 +261,7 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     TElementoGPS* movil = flota.MovilActual();
     const bool auto_routing = bool(Config().AutoRouting);
     bool por_carretera = false;
-    if (auto_routing && confirma && !linea->Tiene_Tramos_OnRoad() && movil != nullptr &&
-        destino.coord.Rellenado()) {
+    if (auto_routing && confirma && !linea->Tiene_Tramos_OnRoad() && movil != nullptr && destino.coord.Rellenado()) {
         // A mobile away from the element is first led to the point by the roads; the element, remembered as
         // the one that road route replaced, is followed from there.
         TNavegacionMoviles* nav = NavegacionMoviles();

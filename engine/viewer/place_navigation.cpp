@@ -126,15 +126,15 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         const bool con_posicion = flota.FixMovil(movil, posicion, rumbo, fuente) && posicion.Rellenado() &&
                                   (navegacion == nullptr || navegacion->TieneFix(movil));
         TPasosPosicionViva* pasos = PasosPosicionViva();
-        const char* recto = movil == nullptr                ? "no mobile"
-                            : !bool(Config().AutoRouting)    ? "automatic routing off"
-                            : pasos == nullptr               ? "no live routing"
-                            : !con_posicion                  ? "no position"
-                            : !HayMapaRouting(*Datos())      ? "no map with roads in use"
-                                                             : nullptr;
+        const char* recto = movil == nullptr              ? "no mobile"
+                            : !bool(Config().AutoRouting) ? "automatic routing off"
+                            : pasos == nullptr            ? "no live routing"
+                            : !con_posicion               ? "no position"
+                            : !HayMapaRouting(*Datos())   ? "no map with roads in use"
+                                                          : nullptr;
         if (recto != nullptr) {
-            RegistraComun((std::string("Moving_Map_Goto_Waypoint: straight to the destination, ") + recto + "\n").c_str(),
-                          true);
+            RegistraComun(
+                (std::string("Moving_Map_Goto_Waypoint: straight to the destination, ") + recto + "\n").c_str(), true);
             Navega_A_Baliza(baliza, lugar);
             return 1;
         }

@@ -156,7 +156,8 @@ void TVisor_Orvandal_Comun::Comanda_Opciones_Routing(int comanda, const char* ar
     Config().Params_Shortest_Route = params;
     Actu_Checks();
     opciones_routing_cambiadas_ = true;
-    if ((comanda == COMANDA_VEHICULO_0 || comanda == COMANDA_VEHICULO_3 || comanda == COMANDA_VEHICULO_1 || comanda == COMANDA_VEHICULO_2) &&
+    if ((comanda == COMANDA_VEHICULO_0 || comanda == COMANDA_VEHICULO_3 || comanda == COMANDA_VEHICULO_1 ||
+         comanda == COMANDA_VEHICULO_2) &&
         Config().UITheme.d_str().Strcmp(tema_antes.c_str()) != 0) {
         TCommandOrvandaladv tema(COMANDA_APLICAR_TEMA); // the theme reloaded after a vehicle change
         Comanda_A_Programa(tema);
@@ -386,8 +387,8 @@ bool TVisor_Orvandal_Comun::Resuelve_Geocode(TGeoCode& lugar) {
     TControlFlotaBase& flota = Datos()->Flota();
     flota.FixMovil(flota.MovilActual(), referencia, rumbo, fuente);
     const auto busca = [&]() {
-        return mapas->Geocode_a_Coords(lugar, resultados, kFlagsResuelve, kResultadosResuelve, siguientes,
-                                       referencia) > 0 &&
+        return mapas->Geocode_a_Coords(lugar, resultados, kFlagsResuelve, kResultadosResuelve, siguientes, referencia) >
+                   0 &&
                resultados.Count() > 0;
     };
     bool hallado = busca();

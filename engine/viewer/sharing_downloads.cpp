@@ -144,7 +144,8 @@ bool TVisorEnLinea::Cache_Mapas_Track(TElementoGPS* elemento, DString& error) {
     };
     DString titulo;
     NomComanda(153, titulo, nullptr);
-    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, &trabajo, error, titulo.c_str(), TextoE(kTextoCaptionSharingDownloads));
+    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, &trabajo, error, titulo.c_str(),
+                                                    TextoE(kTextoCaptionSharingDownloads));
 }
 
 DString TVisorEnLinea::Url_Tiempo_Punto(double latitud, double longitud) {
@@ -175,7 +176,8 @@ bool TVisorEnLinea::Tiempo_Punto(const char* /*argumento*/, double latitud, doub
     TPeticionHttpVisor p;
     p.url = Url_Tiempo_Punto(latitud, longitud).c_str();
     DString error;
-    if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &p, error, TextoHSharingDownloads(kTextoDescargaSharingDownloads),
+    if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &p, error,
+                                                  TextoHSharingDownloads(kTextoDescargaSharingDownloads),
                                                   TextoE(kTextoCaptionSharingDownloads))) {
         // The address carries the service key: only the error text reaches the log.
         RegistraComun((std::string("Tiempo_Punto: ") + error.c_str()).c_str(), true);
@@ -251,7 +253,8 @@ void TVisorEnLinea::Descarga_Fuente_Idioma(const char* argumento) {
         d.url = std::string(GetUrlOrvanWeb(kUrlPlugIns).c_str()) + fuente + ".ttf";
         d.fichero = std::string(carpeta.c_str()) + "/" + fuente + ".ttf";
         DString error;
-        descargado = ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoHSharingDownloads(kTextoDescargaSharingDownloads),
+        descargado = ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error,
+                                                              TextoHSharingDownloads(kTextoDescargaSharingDownloads),
                                                               TextoE(kTextoCaptionSharingDownloads));
     }
     if (descargado) {

@@ -67,7 +67,8 @@ std::string Junta(const std::string& carpeta, const std::string& nombre) {
 // The folder part of a path (without its last separator); empty for a bare name.
 std::string Carpeta(const std::string& ruta) {
     std::string r = ruta;
-    while (r.size() > 1 && (r.back() == '/' || r.back() == '\\')) r.pop_back();
+    while (r.size() > 1 && (r.back() == '/' || r.back() == '\\'))
+        r.pop_back();
     const size_t at = r.find_last_of("/\\");
     if (at == std::string::npos) return "";
     return at == 0 ? "/" : r.substr(0, at);
@@ -110,7 +111,8 @@ std::set<std::string> ClavesSecretas() {
         const bool secreto = dynamic_cast<TCryptStringConfig*>(v) != nullptr ||
                              dynamic_cast<TClaveConfig*>(v) != nullptr ||
                              v == static_cast<TvarConfig*>(&c.ClaveServicio);
-        if (secreto) claves.insert(MinusculasStatusReport(v->GetSeccion()) + "\n" + MinusculasStatusReport(v->GetClau()));
+        if (secreto)
+            claves.insert(MinusculasStatusReport(v->GetSeccion()) + "\n" + MinusculasStatusReport(v->GetClau()));
     }
     return claves;
 }
@@ -162,7 +164,8 @@ bool TVisor_Orvandal_Comun::Copia_Ajustes_Sin_Secretos(const TStringNomFitx& ori
         size_t b = texto.find_first_of("\r\n", a);
         if (b == std::string::npos) b = texto.size();
         size_t fin = b;
-        while (fin < texto.size() && (texto[fin] == '\r' || texto[fin] == '\n') && fin - b < 2) ++fin;
+        while (fin < texto.size() && (texto[fin] == '\r' || texto[fin] == '\n') && fin - b < 2)
+            ++fin;
         std::string linea = texto.substr(a, b - a);
         const std::string salto = texto.substr(b, fin - b);
         // A byte-order mark in front of the first line is kept but not read as part of it.
@@ -213,8 +216,10 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     // The folder list: the program folder, then the first entries of the map and data folder lists.
     DString carpetas(" ");
     carpetas << TCarpetasConocidas::Ret_Path_Exe().c_str();
-    for (const std::string& e : Entradas(c.MapsListEntryText(false).c_str())) carpetas << " " << e.c_str();
-    for (const std::string& e : Entradas(datos.c_str())) carpetas << " " << e.c_str();
+    for (const std::string& e : Entradas(c.MapsListEntryText(false).c_str()))
+        carpetas << " " << e.c_str();
+    for (const std::string& e : Entradas(datos.c_str()))
+        carpetas << " " << e.c_str();
 
     TPeticionListado listado;
     listado.carpetas = carpetas;
@@ -222,7 +227,8 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     if (!listado.temporal.IsEmpty() && listado.temporal.c_str()[listado.temporal.strlen() - 1] != '/')
         listado.temporal << "/";
     listado.nombre_log = nombre_log.c_str();
-    for (int i = 0; i < kTextosListado; ++i) listado.textos[i] = IdiomaGPS().menu[kPrimerTextoListado + i];
+    for (int i = 0; i < kTextosListado; ++i)
+        listado.textos[i] = IdiomaGPS().menu[kPrimerTextoListado + i];
     DString error;
     ServiciosFachada().Ejecuta_Proceso_Lento(CuerpoListado, &listado, error,
                                              IdiomaGPS().menu[kTextoTituloListado].c_str(),
@@ -257,20 +263,21 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     anyade_sin_secretos(c.Nombre());
     std::vector<TStringNomFitx> perfiles;
     Perfiles().Ficheros_Perfiles(perfiles);
-    for (const TStringNomFitx& f : perfiles) anyade_sin_secretos(f.c_str());
+    for (const TStringNomFitx& f : perfiles)
+        anyade_sin_secretos(f.c_str());
     if (!log.empty()) {
         const size_t punto = log.find_last_of('.');
         const size_t barra = log.find_last_of('/');
-        const std::string base = punto != std::string::npos && (barra == std::string::npos || punto > barra)
-                                     ? log.substr(0, punto)
-                                     : log;
+        const std::string base =
+            punto != std::string::npos && (barra == std::string::npos || punto > barra) ? log.substr(0, punto) : log;
         anyade(base + ".OLD", NombreFichero(base + ".OLD"));
     }
     anyade(Junta(app, "default.cjt"), "default.cjt");
     anyade(log_listado, nombre_log);
 
     const bool ok = nombres.Count() > 0 && Enzipa_Ficheros(TStringNomFitx(zip.c_str()), nombres, fuentes);
-    for (const std::string& f : copias) orvan_platform::RemoveFile(f.c_str());
+    for (const std::string& f : copias)
+        orvan_platform::RemoveFile(f.c_str());
 
     std::string texto_carpeta = carpeta_informe;
     const size_t corte = texto_carpeta.find_first_of("/\\", kPosicionCorte);

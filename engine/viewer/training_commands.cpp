@@ -34,11 +34,11 @@ struct TReinicioContadorEntreno {
     int contador;
 };
 constexpr TReinicioContadorEntreno kReiniciosEntreno[] = {
-    {COMANDA_CAMPO_RESET, 0},          {COMANDA_CAMPO_RESET_TOTAL1, 1},   {COMANDA_CAMPO_RESET_TOTAL2, 2},
-    {COMANDA_CAMPO_MENU_2545, 3},      {COMANDA_CAMPO_MENU_2456, 4},      {COMANDA_CAMPO_MENU_2467, 5},
-    {COMANDA_CAMPO_MENU_2471, 6},      {COMANDA_CAMPO_MENU_2546, 7},      {COMANDA_CAMPO_MENU_2547, 8},
-    {COMANDA_CAMPO_MENU_2548, 9},      {COMANDA_CAMPO_MENU_2474, 10},     {COMANDA_CAMPO_MENU_2475, 10},
-    {COMANDA_CAMPO_MENU_2525, 11},     {COMANDA_CAMPO_MENU_2526, 12},     {COMANDA_CAMPO_MENU_251, 16},
+    {COMANDA_CAMPO_RESET, 0},      {COMANDA_CAMPO_RESET_TOTAL1, 1}, {COMANDA_CAMPO_RESET_TOTAL2, 2},
+    {COMANDA_CAMPO_MENU_2545, 3},  {COMANDA_CAMPO_MENU_2456, 4},    {COMANDA_CAMPO_MENU_2467, 5},
+    {COMANDA_CAMPO_MENU_2471, 6},  {COMANDA_CAMPO_MENU_2546, 7},    {COMANDA_CAMPO_MENU_2547, 8},
+    {COMANDA_CAMPO_MENU_2548, 9},  {COMANDA_CAMPO_MENU_2474, 10},   {COMANDA_CAMPO_MENU_2475, 10},
+    {COMANDA_CAMPO_MENU_2525, 11}, {COMANDA_CAMPO_MENU_2526, 12},   {COMANDA_CAMPO_MENU_251, 16},
 };
 
 // The lap counter and its two companions.
@@ -172,8 +172,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Entrenamiento(TCommandOrvandaladv& c
 
     case COMANDA_SILENCIO:
     case COMANDA_SILENCIO_2: {
-        const bool mute = comanda.comanda == COMANDA_SILENCIO ? !bool(Config().Volumen_Mute)
-                                                               : bool(Config().Volumen_Mute);
+        const bool mute =
+            comanda.comanda == COMANDA_SILENCIO ? !bool(Config().Volumen_Mute) : bool(Config().Volumen_Mute);
         Config().Volumen_Mute = mute;
         if (mute) TThreadPitidos::SetVolumenSistema(0);
         return true;
@@ -218,7 +218,8 @@ void TVisor_Orvandal_Comun::Reinicia_Todos_Contadores() {
     reinicia(7);
     reinicia(9);
     flota->BorraTercerMaximo();
-    for (int n : kContadoresVueltaEntreno) reinicia(n);
+    for (int n : kContadoresVueltaEntreno)
+        reinicia(n);
 }
 
 // ---- The live track ----
@@ -289,8 +290,8 @@ void TVisor_Orvandal_Comun::Entrenamiento_Por_Distancia() {
 void TVisor_Orvandal_Comun::Entrenamiento_Por_Calorias() {
     Reporta_Inicio_Navegacion("TrainingByCalories");
     const char* unidad = Unidades().Nombre_Unidad_Mag(TEnumTipoMagnitudes(kMagnitudCaloriasEntreno));
-    if (!PideTextoModo(kPeticionObjetivoCalorias, nullptr, TituloEntreno(), TextoMenuEntreno(kTextoCaloriasEntreno),
-                       "", unidad, kEntradaCaloriasEntreno))
+    if (!PideTextoModo(kPeticionObjetivoCalorias, nullptr, TituloEntreno(), TextoMenuEntreno(kTextoCaloriasEntreno), "",
+                       unidad, kEntradaCaloriasEntreno))
         Respuesta_Objetivo_Entrenamiento(kPeticionObjetivoCalorias, "");
 }
 
@@ -340,8 +341,8 @@ void TVisor_Orvandal_Comun::Ir_A_Track(bool lista, bool carrera) {
     if (!cb || Datos() == nullptr) return;
     TElementoGPS* tracks = &Datos()->Tracks();
     SetPeticionPendiente(carrera ? kPeticionCarrera : kPeticionDestinoRuta, tracks);
-    cb.funcion(cb.app, tracks, lista ? kListaTracksConListaEntreno : kListaTracksEntreno, nullptr,
-               MENU_FICHERO, nullptr, nullptr);
+    cb.funcion(cb.app, tracks, lista ? kListaTracksConListaEntreno : kListaTracksEntreno, nullptr, MENU_FICHERO,
+               nullptr, nullptr);
 }
 
 void TVisor_Orvandal_Comun::Objetivo_Alcanzado() {
@@ -402,7 +403,8 @@ void TVisor_Orvandal_Comun::Cambio_Vuelta(const char* campo_texto) {
         Datos()->AlertPopup(texto_nombre.c_str(), texto_valor.c_str(), unidad ? unidad : "", kAlertaVueltaEntreno);
         char linea[512];
         std::snprintf(linea, sizeof linea, "=> Autolap (%s) %s %s Track dist %f", texto_nombre.c_str(),
-                      texto_valor.c_str(), unidad ? unidad : "", double(track->Distancia_Desde_Inicio(track->NumPuntos() - 1)));
+                      texto_valor.c_str(), unidad ? unidad : "",
+                      double(track->Distancia_Desde_Inicio(track->NumPuntos() - 1)));
         RegistraComun(linea, true);
     }
     TOperacionesViajeFlota* flota = OperacionesEntreno(Datos());
@@ -430,7 +432,8 @@ void TVisor_Orvandal_Comun::Nuevo_Track_Log(bool parar) {
             flota->ReiniciaAcumulador(n, 0.0, 0.0);
             if (n == 0) flota->ReiniciaCronometro();
         }
-        for (int n : kContadoresVueltaEntreno) flota->ReiniciaAcumulador(n, 0.0, 0.0);
+        for (int n : kContadoresVueltaEntreno)
+            flota->ReiniciaAcumulador(n, 0.0, 0.0);
     }
     if (Datos() == nullptr) return;
     TControlFlotaBase& base = Datos()->Flota();

@@ -140,8 +140,8 @@ bool TVisor_Orvandal_Comun::Guarda_Track_Vivo() {
         // The track's own save writes a whole file through a temporary copy and puts back what an
         // appending write could not finish, so the file on disk is never left half written.
         try {
-            escrito = track->GravateAppendReduciendo(
-                error, int(Config().ViewTrackRecordingPoints) + kPuntosExtraTrackVivoTransfers);
+            escrito = track->GravateAppendReduciendo(error, int(Config().ViewTrackRecordingPoints) +
+                                                                kPuntosExtraTrackVivoTransfers);
         } catch (...) {
             escrito = false;
         }
@@ -349,7 +349,8 @@ void TVisor_Orvandal_Comun::Olvida_Elemento(TElementoGPS* elemento, bool notific
         if (encola) {
             TStringNomFitx vacio;
             const auto* baliza = dynamic_cast<const TBaliza*>(elemento);
-            const DString nombre = baliza ? baliza->GetSubString(TBaliza::kNombre) : DString(elemento->Nombre().c_str());
+            const DString nombre =
+                baliza ? baliza->GetSubString(TBaliza::kNombre) : DString(elemento->Nombre().c_str());
             encola.funcion(encola.app, elemento->GetContenedor(-1), vacio, nombre.c_str(), kModoQuitaMediosTransfers);
         }
     }

@@ -50,8 +50,7 @@ uint32_t TVisor_Orvandal_Comun::Flags_Estilo_Track(const TElementoGPS* track, co
 int TVisor_Orvandal_Comun::Prepara_Pinta_Tracks(IDCcoord& dc, TElementoGPS* editado, int bandera) {
     TDatos_Orvandal* datos = Datos();
     if (datos == nullptr) return 0;
-    if (datos->replay.elemento != nullptr && int(Config().Modo_Animacion) == kModoAnimacionSoloReplayView3d)
-        return 0;
+    if (datos->replay.elemento != nullptr && int(Config().Modo_Animacion) == kModoAnimacionSoloReplayView3d) return 0;
     TListaFicheros& tracks = datos->Tracks();
     // While the tracks are coloured by a field, a track loaded since has no colour scale yet: the scale is
     // fitted again to all tracks and handed to each.

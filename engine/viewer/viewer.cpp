@@ -115,7 +115,6 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}
 
-
 // ---- Errors for the user --------------------------------------------------------------------------
 
 void TVisor_Orvandal_Comun::ShowError_Diferido(const char* texto, bool ignora) {

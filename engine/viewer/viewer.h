@@ -407,8 +407,7 @@ public:
     static constexpr int kMostrarVista = 8;
     // Opens one file (options "/closeIfOpen" alone: closes it instead when it is open). The first opened
     // element, or null. User-interface thread.
-    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar,
-                               int tipo);
+    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar, int tipo);
     // Opens a list of files as one slow process; errors are collected into one message (a leading "@"
     // when something was opened). The first opened element, or null.
     TElementoGPS* Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar, int tipo,
@@ -436,7 +435,7 @@ public:
     TOpenFileNameOrvan* PeticionAbrir() const { return peticion_abrir_.get(); }
     static constexpr int kPeticionAbrir = 9;
     static constexpr int kTipoFicheroAbrir = 0;
-    static constexpr int kAperturaAbrir = 0; // the chooser's open mode (file_types_table.h)
+    static constexpr int kAperturaAbrir = 0;      // the chooser's open mode (file_types_table.h)
     static constexpr int kTextoTituloAbrir = 138; // {H138}
     // Reads a workspace file and opens what it names (everything closed first with limpiar).
     bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar);
@@ -1759,7 +1758,7 @@ private:
     int malla_cuantos_ = 0;
     int malla_siguiente_ = 0;
     std::unique_ptr<TTransicionador3D> transicion_;
-    TElementoGPS* transicion_destino_ = nullptr;   // not owned
+    TElementoGPS* transicion_destino_ = nullptr;    // not owned
     TElementoGPS* foco_antes_transicion_ = nullptr; // not owned
     // The tick of the follow's previous heading step.
     uint32_t tick_giro_seguimiento_ = 0;

@@ -84,8 +84,8 @@ bool Respuesta_Servicio_Amigos(TVisor_OrvandalDuvari& visor, bool aceptada, cons
                                TElementoGPS* elegido) {
     const int tipo = visor.PeticionPendiente();
     TServicioAmigosVisor* servicio = ServicioAmigosRegistrado();
-    if (!servicio || !((tipo >= kPrimeraPeticionAmigos && tipo <= kUltimaPeticionAmigos) ||
-                       tipo == kPeticionPaginaSocial))
+    if (!servicio ||
+        !((tipo >= kPrimeraPeticionAmigos && tipo <= kUltimaPeticionAmigos) || tipo == kPeticionPaginaSocial))
         return false;
     visor.SetPeticionPendiente(0, nullptr);
     return servicio->Respuesta_Amigos(tipo, aceptada, texto, eleccion, elegido);
@@ -234,8 +234,7 @@ bool TVisor_OrvandalDuvari::Respuesta_Propiedades_Kind(TElementoGPS* elemento, i
     if (tipo == kPeticionAlarmaCampo) {
         Actu_Rect_Datos(false, nullptr, 0);
     }
-    if (tipo == kPeticionRutaMostrada || tipo == kPeticionVistaGeneral)
-        Respuesta_Elemento_Navegacion(resultado);
+    if (tipo == kPeticionRutaMostrada || tipo == kPeticionVistaGeneral) Respuesta_Elemento_Navegacion(resultado);
     return true;
 }
 

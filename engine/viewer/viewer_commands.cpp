@@ -684,7 +684,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
     case COMANDA_ENVIAR_MENSAJE: {
         const bool ok = Envia_Mensaje(e, r.argumento.c_str(), error_comanda_);
         if (!ok && !error_comanda_.IsEmpty() && Datos())
-            Datos()->MessageBox(error_comanda_.c_str(), IdiomaGPS().gps[kTextoTituloViewerCommands].c_str(), MENSAJE_ERROR);
+            Datos()->MessageBox(error_comanda_.c_str(), IdiomaGPS().gps[kTextoTituloViewerCommands].c_str(),
+                                MENSAJE_ERROR);
         break;
     }
     case COMANDA_CITA:
@@ -724,6 +725,6 @@ bool TVisor_Orvandal_Comun::Envia_Mensaje(TElementoGPS* elemento, const char* /*
         error = "No friends service";
         return false;
     }
-    return servicio_amigos_->EnviaMensaje(nullptr, "", kMensajeAvisoViewerCommands, nullptr, nullptr, nullptr,
-                                          error) != nullptr;
+    return servicio_amigos_->EnviaMensaje(nullptr, "", kMensajeAvisoViewerCommands, nullptr, nullptr, nullptr, error) !=
+           nullptr;
 }

@@ -169,7 +169,8 @@ bool TVisor_Orvandal_Comun::Borra_Fichero_Disco(TElementoGPS* e, const char* opc
     if (!(opciones && std::strstr(opciones, kOpcionForzarViewerFilesSave))) {
         if (!Datos()) return false;
         const TStringNomFitx f(fichero.c_str());
-        const DString pregunta = ConNombreViewerFilesSave(IdiomaGPS().gps[kTextoBorrarFichero].c_str(), f.nom_fitx_ext());
+        const DString pregunta =
+            ConNombreViewerFilesSave(IdiomaGPS().gps[kTextoBorrarFichero].c_str(), f.nom_fitx_ext());
         if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SI_NO) !=
             RESPUESTA_SI)
             return false;

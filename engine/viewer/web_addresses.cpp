@@ -76,7 +76,8 @@ struct TAjustesDirecciones {
             esquemas[i] = new TstringConfig(true, kSeccionWebAddresses, claves[i].c_str(), &Config(), kEsquemaSeguro);
         }
         hostAmigos = new TstringConfig(true, kSeccionWebAddresses, "FriendsServer", &Config(), kHostAmigosDefecto);
-        hostPrincipal = new TstringConfig(true, kSeccionWebAddresses, "MainWebSite", &Config(), kHostWebPrincipalDefecto);
+        hostPrincipal =
+            new TstringConfig(true, kSeccionWebAddresses, "MainWebSite", &Config(), kHostWebPrincipalDefecto);
         hostDispositivos = new TstringConfig(true, kSeccionWebAddresses, "DeviceServicesHost", &Config(), "");
     }
 };

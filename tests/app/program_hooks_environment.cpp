@@ -12,7 +12,6 @@ public:
     void SetUp() override { RegistraHooksUiEngine(); }
 };
 
-const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new UiEngineHooksEnvironment);
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new UiEngineHooksEnvironment);
 
 } // namespace

@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DString texto;
     char* p = texto.pchar(static_cast<int>(size));
-    for (size_t i = 0; i < size; ++i) p[i] = static_cast<char>(data[i]);
+    for (size_t i = 0; i < size; ++i)
+        p[i] = static_cast<char>(data[i]);
     VectorS<AdsData> banners;
     InAppAdsController::ParseAnswer(texto, banners);
     for (int i = 0; i < banners.Count(); ++i) {

@@ -9,8 +9,7 @@
 #include "layers/layer_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path =
-        fuzz::WriteFile("map.qlay", std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string path = fuzz::WriteFile("map.qlay", std::string_view(reinterpret_cast<const char*>(data), size));
     TMapaVectorialFast mapa;
     for (int pasada = 0; pasada < 2; ++pasada) {
         const TCapasPolilineasMain* antes = mapa.capas;

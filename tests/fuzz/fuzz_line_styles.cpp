@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CacheBMP::LoadLineStyles();
 
     const int n = estilos.GetNumStyles();
-    FUZZ_CHECK(n >= TStandardIDCStyles::kEstilosFijos && n <= TStandardIDCStyles::kEstiloMaximo + TStandardIDCStyles::kEstilosFijos,
+    FUZZ_CHECK(n >= TStandardIDCStyles::kEstilosFijos &&
+                   n <= TStandardIDCStyles::kEstiloMaximo + TStandardIDCStyles::kEstilosFijos,
                "a style list past the largest style id");
     for (int id = 0; id < n; ++id) {
         estilos.GetStyleName(id);

@@ -1,9 +1,9 @@
 // Draws and queries one vector map cell read as fuzz_vmap_cell reads it (the first byte chooses coding,
 // cell version and coordinate code; the rest is the cell). A cell that decodes is drawn in both passes,
-// flat, in perspective and in the OpenGL path (a recording driver), on a small software canvas with tunnel mouths and street names, then asked for
-// the object near its centre (with and without heading, roads only or not), the point objects and POIs
-// near it, the direction of every object and its wall colours: none of it may read or write outside the
-// cell's tables.
+// flat, in perspective and in the OpenGL path (a recording driver), on a small software canvas with tunnel mouths and
+// street names, then asked for the object near its centre (with and without heading, roads only or not), the point
+// objects and POIs near it, the direction of every object and its wall colours: none of it may read or write outside
+// the cell's tables.
 #include <vector>
 
 #include "base/memory_file.h"

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string minusculas = texto;
         std::transform(minusculas.begin(), minusculas.end(), minusculas.begin(),
                        [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
-        FUZZ_CHECK(minusculas.find("current_observation") != std::string::npos ||
-                       texto.find('\\') != std::string::npos,
+        FUZZ_CHECK(minusculas.find("current_observation") != std::string::npos || texto.find('\\') != std::string::npos,
                    texto);
     }
     return 0;

@@ -43,7 +43,7 @@ bool SeedFiles(const fs::path& p, std::vector<fs::path>& out) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3 || (argc - 1) % 2 != 0) {

@@ -11,7 +11,7 @@ const char* TestDataFolder();
 const char* BuildDataFolder();
 const char* SourceFolder();
 
-}  // namespace test_support
+} // namespace test_support
 
 #define ORVAN_TEST_DATA (::test_support::TestDataFolder())
 #define ORVAN_DATA_DIR (::test_support::BuildDataFolder())

@@ -484,7 +484,8 @@ std::string MapPageStatusControls(const std::string& sitio) {
         return "          <box layout=\"Horizontal\" align=\"Start\">\n"
                "            <box id=\"boxVelocity\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
                "minimumWidth=\"72\">\n"
-               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"26\" fontBold=\"true\" "
+               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"26\" "
+               "fontBold=\"true\" "
                "foreground=\"#F2C14E\" minimumHeight=\"28\"/>\n"
                "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"14\" "
                "foreground=\"#F0F0F0\" align=\"Center\"/>\n"
@@ -515,7 +516,8 @@ std::string PlantillaDatos(int indent, const char* layout, const char* container
         {4, "<box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
             "flex=\"1\">"},
         {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"14\"/>"},
-        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" flex=\"1\"/>"},
+        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" "
+            "flex=\"1\"/>"},
         {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"14\"/>"},
         {4, "</box>"},
         {3, "</box>"},
@@ -538,7 +540,8 @@ std::string NavigationToGo() {
     s << "          <box id=\"boxNavigationToGo\" layout=\"Horizontal\" padding=\"2\" paddingInner=\"4\">\n";
     for (const char* campo : {"301", "303", "305"})
         s << "            <usercontrol type=\"usercontrolPolivalentDataItem\" id=\"usercontrolNavigationToGo" << campo
-          << "\" campo=\"" << campo << "\" fontSize=\"16\" fontBold=\"true\" foreground=\"#F2C14E\" "
+          << "\" campo=\"" << campo
+          << "\" fontSize=\"16\" fontBold=\"true\" foreground=\"#F2C14E\" "
              "background=\"#1E2A24\" padding=\"4\" minimumWidth=\"72\"/>\n";
     s << "          </box>\n";
     return s.str();
@@ -591,7 +594,8 @@ std::string PageMap(bool landscape) {
       << "          <box id=\"boxNextManuobreContainerHead\" layout=\"Horizontal\"/>\n"
       << "          <box id=\"boxNextManuobre\" layout=\"Horizontal\" minimumHeight=\"40\" minimumWidth=\"60\"/>\n"
       << "        </box>\n"
-      << "        <box id=\"boxNavigationNextDistance\" layout=\"Horizontal\" background=\"#26352D\" visible=\"false\">\n"
+      << "        <box id=\"boxNavigationNextDistance\" layout=\"Horizontal\" background=\"#26352D\" "
+         "visible=\"false\">\n"
       << "          <box id=\"boxNavigationNextDistanceGadget\" layout=\"Horizontal\" fontSize=\"16\" "
          "foreground=\"#F0F0F0\" minimumWidth=\"88\" padding=\"4\"/>\n"
       // clang-format off
@@ -706,8 +710,9 @@ bool MapPageImages(const std::string& skin) {
                      icono("<rect x=\"7\" y=\"9\" width=\"18\" height=\"3\" fill=\"#26352D\"/>"
                            "<rect x=\"7\" y=\"15\" width=\"18\" height=\"3\" fill=\"#26352D\"/>"
                            "<rect x=\"7\" y=\"21\" width=\"18\" height=\"3\" fill=\"#26352D\"/>")) &&
-           SkinImage(skin, "commonOptions",
-                     icono("<circle cx=\"16\" cy=\"16\" r=\"8\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"4\"/>")) &&
+           SkinImage(
+               skin, "commonOptions",
+               icono("<circle cx=\"16\" cy=\"16\" r=\"8\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"4\"/>")) &&
            SkinImage(skin, "MainMenu/pageMenuIcon3014",
                      icono("<circle cx=\"14\" cy=\"14\" r=\"7\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"3\"/>"
                            "<path d=\"M19 19 L26 26\" stroke=\"#26352D\" stroke-width=\"4\"/>")) &&
@@ -728,9 +733,10 @@ bool MapPageImages(const std::string& skin) {
                            "<path d=\"M22 12 Q26 16 22 20\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"2\"/>")) &&
            SkinImage(skin, "commonCommand453", icono("<circle cx=\"16\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>")) &&
            SkinImage(skin, "pageMainMaxVelocity2",
-                     Svg(64, 64, "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#FFFFFF\"/>"
-                                 "<circle cx=\"32\" cy=\"32\" r=\"26\" fill=\"none\" stroke=\"#C0392B\" "
-                                 "stroke-width=\"6\"/>"));
+                     Svg(64, 64,
+                         "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#FFFFFF\"/>"
+                         "<circle cx=\"32\" cy=\"32\" r=\"26\" fill=\"none\" stroke=\"#C0392B\" "
+                         "stroke-width=\"6\"/>"));
 }
 
 } // namespace
@@ -816,40 +822,40 @@ struct TCeldaObjeto {
     const char* icono;
 };
 constexpr TCeldaObjeto kCeldasObjetos[] = {
-    {2, "view-grid"},               // a map's tile list
-    {3, "orvan-track"},             // a track
-    {4, "mark-location"},           // a waypoint file in a folder
-    {5, "orvan-route"},             // a route, a file of another kind in a folder
-    {6, "view-list-bullet"},        // a layer set, a polyline layer
-    {8, "image-x-generic"},         // an attached picture
-    {9, "folder"},                  // a closed folder or group
-    {10, "folder-pictures"},        // the photo set
-    {12, "object-select"},          // the current polyline layer
-    {13, "orvan-map"},              // a map on a server
-    {19, "mark-location"},          // a waypoint without an icon of its own
-    {20, "orvan-track"},            // a track segment
-    {21, "package-x-generic"},      // an attached 3D model
-    {22, "audio-x-generic"},        // an attached sound, a field alarm
-    {26, "media-record"},           // the track being recorded
-    {28, "orvan-track"},            // the tracks
-    {29, "mark-location"},          // the waypoints
-    {30, "orvan-route"},            // the routes
-    {32, "view-list"},              // the loaded elements
-    {35, "system-users"},           // a friend, another list item
-    {44, "folder"},                 // an element set's root
-    {45, "view-list"},              // an element set
-    {53, "video-x-generic"},        // an attached video
-    {54, "text-x-generic"},         // an attached file of another kind, a list item
-    {55, "text-x-generic"},         // a file on a server
-    {56, "orvan-track"},            // a track on a server
-    {57, "mark-location"},          // waypoints on a server
-    {58, "orvan-route"},            // a route on a server
-    {59, "folder-documents"},       // a workspace on a server
-    {60, "folder-remote"},          // the data on a server
-    {61, "orvan-relief"},           // a relief on a server
-    {62, "system-users"},           // the friends
-    {63, "folder-open"},            // an open folder or group
-    {64, "content-loading"},        // an element still loading
+    {2, "view-grid"},          // a map's tile list
+    {3, "orvan-track"},        // a track
+    {4, "mark-location"},      // a waypoint file in a folder
+    {5, "orvan-route"},        // a route, a file of another kind in a folder
+    {6, "view-list-bullet"},   // a layer set, a polyline layer
+    {8, "image-x-generic"},    // an attached picture
+    {9, "folder"},             // a closed folder or group
+    {10, "folder-pictures"},   // the photo set
+    {12, "object-select"},     // the current polyline layer
+    {13, "orvan-map"},         // a map on a server
+    {19, "mark-location"},     // a waypoint without an icon of its own
+    {20, "orvan-track"},       // a track segment
+    {21, "package-x-generic"}, // an attached 3D model
+    {22, "audio-x-generic"},   // an attached sound, a field alarm
+    {26, "media-record"},      // the track being recorded
+    {28, "orvan-track"},       // the tracks
+    {29, "mark-location"},     // the waypoints
+    {30, "orvan-route"},       // the routes
+    {32, "view-list"},         // the loaded elements
+    {35, "system-users"},      // a friend, another list item
+    {44, "folder"},            // an element set's root
+    {45, "view-list"},         // an element set
+    {53, "video-x-generic"},   // an attached video
+    {54, "text-x-generic"},    // an attached file of another kind, a list item
+    {55, "text-x-generic"},    // a file on a server
+    {56, "orvan-track"},       // a track on a server
+    {57, "mark-location"},     // waypoints on a server
+    {58, "orvan-route"},       // a route on a server
+    {59, "folder-documents"},  // a workspace on a server
+    {60, "folder-remote"},     // the data on a server
+    {61, "orvan-relief"},      // a relief on a server
+    {62, "system-users"},      // the friends
+    {63, "folder-open"},       // an open folder or group
+    {64, "content-loading"},   // an element still loading
 };
 
 const char* IconoTipo(int celda) {
@@ -1003,10 +1009,11 @@ constexpr Fragmento kFragmentos[] = {
                        "  <imagebox id=\"imgANT\" visible=\"false\"/>\n</usercontrol>\n"},
     {"usercontrolAudio", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
                          "  <imagebox id=\"imgAudio\" visible=\"false\"/>\n</usercontrol>\n"},
-    {"usercontrolBattery", "<usercontrol layout=\"Horizontal\" padding=\"2\" minimumWidth=\"48\" minimumHeight=\"20\">\n"
-                           "  <imagebox id=\"imgBatteryAC\" image=\"pageMainBatteryLevelCharging\" visible=\"false\"/>\n"
-                           "  <progressbar id=\"pgbLevelBattery\" flex=\"1\" foreground=\"#7BC67B\" "
-                           "background=\"#26352D\" border=\"Solid 1 #B8D8C0\"/>\n</usercontrol>\n"},
+    {"usercontrolBattery",
+     "<usercontrol layout=\"Horizontal\" padding=\"2\" minimumWidth=\"48\" minimumHeight=\"20\">\n"
+     "  <imagebox id=\"imgBatteryAC\" image=\"pageMainBatteryLevelCharging\" visible=\"false\"/>\n"
+     "  <progressbar id=\"pgbLevelBattery\" flex=\"1\" foreground=\"#7BC67B\" "
+     "background=\"#26352D\" border=\"Solid 1 #B8D8C0\"/>\n</usercontrol>\n"},
     {"usercontrolBattery3", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
                             "  <imagebox id=\"imgBattery3\" image=\"pageMainBatteryLevel100percent\"/>\n"
                             "  <progressbar id=\"pgbLevelBattery\" visible=\"false\"/>\n</usercontrol>\n"},
@@ -1050,12 +1057,11 @@ constexpr Fragmento kFragmentos[] = {
     {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
                              "  <label id=\"lblValue\" label=\"\" fontSize=\"14\"/>\n"
                              "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
-    {"usercontrolMapScaleOrStatus",
-     "<usercontrol layout=\"Horizontal\">\n"
-     "  <sliderbox id=\"boxSliderBox\" sliderKind=\"Vertical\" flex=\"1\">\n"
-     "    <usercontrol type=\"usercontrolMapScale\" id=\"usercontrolMapScale\"/>\n"
-     "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
-     "  </sliderbox>\n</usercontrol>\n"},
+    {"usercontrolMapScaleOrStatus", "<usercontrol layout=\"Horizontal\">\n"
+                                    "  <sliderbox id=\"boxSliderBox\" sliderKind=\"Vertical\" flex=\"1\">\n"
+                                    "    <usercontrol type=\"usercontrolMapScale\" id=\"usercontrolMapScale\"/>\n"
+                                    "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
+                                    "  </sliderbox>\n</usercontrol>\n"},
     // The property grid: title, header, the rows' scrolling box (a finger dragged on the rows scrolls them, as
     // on a touch screen, and a slim indicator shows where they are: a light thumb on a dark track) beside the
     // command column, the bottom bar, and the hidden templates the grid clones.
@@ -1134,7 +1140,8 @@ std::string BateriaSvg(double nivel, const char* color) {
     std::ostringstream s;
     s << "<rect x=\"1\" y=\"2\" width=\"27\" height=\"12\" rx=\"2\" fill=\"#1E2A24\" stroke=\"#F0F0F0\" "
          "stroke-width=\"1.5\"/><rect x=\"28\" y=\"5\" width=\"3\" height=\"6\" fill=\"#F0F0F0\"/>";
-    if (nivel > 0) s << "<rect x=\"3\" y=\"4\" width=\"" << 23.0 * nivel << "\" height=\"8\" fill=\"" << color << "\"/>";
+    if (nivel > 0)
+        s << "<rect x=\"3\" y=\"4\" width=\"" << 23.0 * nivel << "\" height=\"8\" fill=\"" << color << "\"/>";
     if (nivel < 0) s << Fill("M 15 3 L 9 9 L 14 9 L 12 14 L 19 7 L 14 7 Z", "#F2C14E");
     return Svg(32, 16, s.str());
 }
@@ -1179,42 +1186,48 @@ bool UserControlImages(const std::string& skin) {
     };
     for (int i = 0; i < 10 && ok; ++i) {
         const std::string name = "sports-activity/activity" + std::to_string(i);
-        const std::string dibujo =
-            i < 5 ? actividades[i]
-                  : "<circle cx=\"12\" cy=\"12\" r=\"" + std::to_string(3 + i % 5) + "\" fill=\"none\" stroke=\"" +
-                        blanco + "\" stroke-width=\"2\"/>";
+        const std::string dibujo = i < 5 ? actividades[i]
+                                         : "<circle cx=\"12\" cy=\"12\" r=\"" + std::to_string(3 + i % 5) +
+                                               "\" fill=\"none\" stroke=\"" + blanco + "\" stroke-width=\"2\"/>";
         ok = SkinImage(skin, name.c_str(), IconoEstado("#3A5C4A", dibujo));
     }
     ok = ok && SkinImage(skin, "commonGoBack",
-                         Svg(32, 32, "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"4\" fill=\"#DDE8E0\"/>" +
-                                         Stroke("M 19 8 L 11 16 L 19 24", "#26352D", 4)));
+                         Svg(32, 32,
+                             "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"4\" fill=\"#DDE8E0\"/>" +
+                                 Stroke("M 19 8 L 11 16 L 19 24", "#26352D", 4)));
     // The compass rose (96 x 96): a dial with ticks and a north needle; the letters are drawn by the control.
     std::ostringstream rosa;
     rosa << "<circle cx=\"48\" cy=\"48\" r=\"46\" fill=\"#DDE8E0\" stroke=\"#26352D\" stroke-width=\"2\"/>";
     for (int g = 0; g < 360; g += 30)
         rosa << "<line x1=\"48\" y1=\"4\" x2=\"48\" y2=\"" << (g % 90 == 0 ? 12 : 9)
              << "\" stroke=\"#26352D\" stroke-width=\"2\" transform=\"rotate(" << g << " 48 48)\"/>";
-    rosa << Fill("M 48 22 L 53 48 L 48 44 L 43 48 Z", "#C0392B") << Fill("M 48 74 L 53 48 L 48 52 L 43 48 Z", "#5F7F6B");
+    rosa << Fill("M 48 22 L 53 48 L 48 44 L 43 48 Z", "#C0392B")
+         << Fill("M 48 74 L 53 48 L 48 52 L 43 48 Z", "#5F7F6B");
     ok = ok && SkinImage(skin, "commonCompas", Svg(96, 96, rosa.str()));
     ok = ok && SkinImage(skin, "commonCompasArrow1",
                          Svg(24, 24, Fill("M 12 1 L 18 12 L 13 10 L 13 23 L 11 23 L 11 10 L 6 12 Z", "#1F5FAF")));
     ok = ok && SkinImage(skin, "commonArrowGoto",
-                         Svg(48, 48, Fill("M 24 3 L 40 42 L 24 33 L 8 42 Z", "#2E7D32") +
-                                         Stroke("M 24 3 L 40 42 L 24 33 L 8 42 Z", "#1E2A24", 2)));
+                         Svg(48, 48,
+                             Fill("M 24 3 L 40 42 L 24 33 L 8 42 Z", "#2E7D32") +
+                                 Stroke("M 24 3 L 40 42 L 24 33 L 8 42 Z", "#1E2A24", 2)));
     // The dial (48 x 48) and its needle, drawn turned by the control.
     ok = ok && SkinImage(skin, "commonCompas3Background",
-                         Svg(48, 48, "<circle cx=\"24\" cy=\"24\" r=\"22\" fill=\"#DDE8E0\" stroke=\"#26352D\" "
-                                     "stroke-width=\"2\"/>" +
-                                         Stroke("M 24 3 L 24 8 M 45 24 L 40 24 M 24 45 L 24 40 M 3 24 L 8 24",
-                                                "#26352D", 2)));
-    ok = ok && SkinImage(skin, "commonCompas3Foreground",
-                         Svg(48, 48, Fill("M 24 8 L 28 24 L 20 24 Z", "#C0392B") +
-                                         Fill("M 24 40 L 28 24 L 20 24 Z", "#5F7F6B")));
+                         Svg(48, 48,
+                             "<circle cx=\"24\" cy=\"24\" r=\"22\" fill=\"#DDE8E0\" stroke=\"#26352D\" "
+                             "stroke-width=\"2\"/>" +
+                                 Stroke("M 24 3 L 24 8 M 45 24 L 40 24 M 24 45 L 24 40 M 3 24 L 8 24", "#26352D", 2)));
+    ok = ok &&
+         SkinImage(
+             skin, "commonCompas3Foreground",
+             Svg(48, 48, Fill("M 24 8 L 28 24 L 20 24 Z", "#C0392B") + Fill("M 24 40 L 28 24 L 20 24 Z", "#5F7F6B")));
     // The tape: 360 x 32, one column per degree from -180 (south) through north at 180, with the letters.
     std::ostringstream tira;
     tira << "<rect width=\"360\" height=\"32\" fill=\"#26352D\"/>";
     for (int g = 0; g < 360; g += 10)
-        tira << "<line x1=\"" << g << ".5\" y1=\"0\" x2=\"" << g << ".5\" y2=\"" << (g % 90 == 0 ? 12 : g % 30 == 0 ? 9 : 5)
+        tira << "<line x1=\"" << g << ".5\" y1=\"0\" x2=\"" << g << ".5\" y2=\""
+             << (g % 90 == 0   ? 12
+                 : g % 30 == 0 ? 9
+                               : 5)
              << "\" stroke=\"#F0F0F0\" stroke-width=\"1\"/>";
     const char* letras[] = {"S", "W", "N", "E"};
     for (int i = 0; i < 4; ++i)
@@ -1223,17 +1236,20 @@ bool UserControlImages(const std::string& skin) {
              << letras[i] << "</text>";
     ok = ok && SkinImage(skin, "commonCompas2Background", Svg(360, 32, tira.str()));
     ok = ok && SkinImage(skin, "commonCompas2Foreground",
-                         Svg(360, 32, Fill("M 174 0 L 186 0 L 180 9 Z", "#F2C14E") +
-                                          "<rect x=\"179\" y=\"0\" width=\"2\" height=\"32\" fill=\"#F2C14E\"/>"));
+                         Svg(360, 32,
+                             Fill("M 174 0 L 186 0 L 180 9 Z", "#F2C14E") +
+                                 "<rect x=\"179\" y=\"0\" width=\"2\" height=\"32\" fill=\"#F2C14E\"/>"));
     // The sky plot: horizon, 45 degrees and the cardinal lines (200 x 200); the satellite marker (16 x 16).
     ok = ok && SkinImage(skin, "pageSatellitesSky",
-                         Svg(200, 200, "<circle cx=\"100\" cy=\"100\" r=\"98\" fill=\"#1E3A5F\" stroke=\"#B8D8C0\" "
-                                       "stroke-width=\"2\"/><circle cx=\"100\" cy=\"100\" r=\"49\" fill=\"none\" "
-                                       "stroke=\"#5F7F6B\" stroke-width=\"1\"/>" +
-                                           Stroke("M 100 2 L 100 198 M 2 100 L 198 100", "#5F7F6B", 1)));
+                         Svg(200, 200,
+                             "<circle cx=\"100\" cy=\"100\" r=\"98\" fill=\"#1E3A5F\" stroke=\"#B8D8C0\" "
+                             "stroke-width=\"2\"/><circle cx=\"100\" cy=\"100\" r=\"49\" fill=\"none\" "
+                             "stroke=\"#5F7F6B\" stroke-width=\"1\"/>" +
+                                 Stroke("M 100 2 L 100 198 M 2 100 L 198 100", "#5F7F6B", 1)));
     ok = ok && SkinImage(skin, "pageSatellitesSkySatellite",
-                         Svg(16, 16, "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"#F2C14E\" stroke=\"#1E2A24\" "
-                                     "stroke-width=\"1\"/>"));
+                         Svg(16, 16,
+                             "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"#F2C14E\" stroke=\"#1E2A24\" "
+                             "stroke-width=\"1\"/>"));
     return ok;
 }
 
@@ -1447,8 +1463,8 @@ bool FileDialogPages(const std::string& skin) {
 
 // ---- The menu pages: the main menu (pages of icons, and the third layout's scrolling page), the context and
 // tools menus, the bottom-button menu and the plain list menu; their icons "pageMenuIcon" and the command
-// number (with the "Checked", "Checked2", "Disabled", "Small", "SmallPressed" and "OffRoad" variants), the third layout's
-// "MainMenu/pageMenuIcon" and the number, the submenus' own images, the next-page icon "pageMenuIcon-2" and
+// number (with the "Checked", "Checked2", "Disabled", "Small", "SmallPressed" and "OffRoad" variants), the third
+// layout's "MainMenu/pageMenuIcon" and the number, the submenus' own images, the next-page icon "pageMenuIcon-2" and
 // the tools' icons "tools/commonCommand" and the number, drawn from the command icon table (command_icons.h).
 
 // The main menu's icon table: four columns of two rows across a landscape screen, two columns of four rows
@@ -1652,8 +1668,7 @@ bool MenuImages(const std::string& skin) {
     for (const char* lista : kListasDefecto)
         for (int comanda : ComandasDeLista(lista)) {
             if (comanda < 0 || comanda == 10) continue; // submenus name their images; separators have none
-            ok = ok &&
-                 IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
+            ok = ok && IconosMenu(skin, "pageMenuIcon" + std::to_string(comanda), skin_icons::IconoDeComanda(comanda));
         }
     for (const skin_icons::TIconoSubmenu& s : skin_icons::kIconosSubmenus)
         ok = ok && IconosMenu(skin, s.imagen, s.icono);
@@ -1870,7 +1885,8 @@ bool NoticePages(const std::string& skin) {
            Escribe(skin + "/pageAlertDownload.xml", PageAlertDownload()) &&
            Escribe(skin + "/pageAdvice.xml", PageAdvice()) && Escribe(skin + "/pageBatteryLow.xml", PageBatteryLow()) &&
            Escribe(skin + "/pageBlocker.xml", PageBlocker()) &&
-           Escribe(skin + "/pageBrightness.xml", PageBrightness()) && Escribe(skin + "/pageWeather.xml", PageWeather()) &&
+           Escribe(skin + "/pageBrightness.xml", PageBrightness()) &&
+           Escribe(skin + "/pageWeather.xml", PageWeather()) &&
            Escribe(skin + "/advice_en.txt", std::string(kBomUtf8) + kConsejoEn) &&
            Escribe(skin + "/advice_es.txt", std::string(kBomUtf8) + kConsejoEs);
 }
@@ -2003,13 +2019,12 @@ constexpr Fragmento kFragmentosMapa[] = {
      "</usercontrol>\n"},
     {"usercontrolFriends", "<usercontrol layout=\"Stack\" minimumWidth=\"30\" minimumHeight=\"30\">\n"
                            "  <imagebox id=\"imlFriends\" visible=\"false\"/>\n</usercontrol>\n"},
-    {"usercontrolFriendChat",
-     "<usercontrol layout=\"Vertical\" fontSize=\"14\" foreground=\"#1E1E1E\">\n"
-     "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
-     "  <box layout=\"Vertical\" visible=\"false\">\n"
-     "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Vertical\"/>\n"
-     "  </box>\n"
-     "</usercontrol>\n"},
+    {"usercontrolFriendChat", "<usercontrol layout=\"Vertical\" fontSize=\"14\" foreground=\"#1E1E1E\">\n"
+                              "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
+                              "  <box layout=\"Vertical\" visible=\"false\">\n"
+                              "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Vertical\"/>\n"
+                              "  </box>\n"
+                              "</usercontrol>\n"},
     {"usercontrolGraficas_2011B",
      "<usercontrol layout=\"Horizontal\" background=\"#FFFFFF\" foreground=\"#26352D\" minimumHeight=\"120\" "
      "padding=\"2\">\n"
@@ -2053,8 +2068,9 @@ std::string PageTrackGraph() {
 
 // The speed-limit sign: a red ring on white, and its exceeded form filled red, 48 x 48.
 std::string SenyalVelocidad(bool excedida) {
-    return Svg(48, 48, std::string("<circle cx=\"24\" cy=\"24\" r=\"21\" fill=\"") + (excedida ? "#C0392B" : "#FFFFFF") +
-                           "\" stroke=\"#C0392B\" stroke-width=\"5\"/>");
+    return Svg(48, 48,
+               std::string("<circle cx=\"24\" cy=\"24\" r=\"21\" fill=\"") + (excedida ? "#C0392B" : "#FFFFFF") +
+                   "\" stroke=\"#C0392B\" stroke-width=\"5\"/>");
 }
 
 bool MapScreenControls(const std::string& skin, const std::string& internal) {
@@ -2065,14 +2081,14 @@ bool MapScreenControls(const std::string& skin, const std::string& internal) {
     for (const Fragmento& f : kFragmentosMapa)
         ok = ok && Escribe(skin + "/" + f.nombre + ".xml", f.xml);
     ok = ok && Escribe(skin + "/pageSpeedAlert.xml", PageSpeedAlert()) &&
-         Escribe(skin + "/pageWhereIAm.xml", PageWhereIAm()) &&
-         Escribe(skin + "/pageTrackGraph.xml", PageTrackGraph());
+         Escribe(skin + "/pageWhereIAm.xml", PageWhereIAm()) && Escribe(skin + "/pageTrackGraph.xml", PageTrackGraph());
     const char* claro = "#F0F0F0";
     ok = ok && SkinImage(skin, "imbMore", Svg(16, 16, Stroke("M 3 5 L 8 11 L 13 5", claro, 3))) &&
          SkinImage(skin, "imbLess", Svg(16, 16, Stroke("M 3 11 L 8 5 L 13 11", claro, 3))) &&
          SkinImage(skin, "commonMore",
-                   Svg(24, 24, "<circle cx=\"6\" cy=\"12\" r=\"2.5\" fill=\"#F0F0F0\"/><circle cx=\"12\" cy=\"12\" "
-                               "r=\"2.5\" fill=\"#F0F0F0\"/><circle cx=\"18\" cy=\"12\" r=\"2.5\" fill=\"#F0F0F0\"/>")) &&
+                   Svg(24, 24,
+                       "<circle cx=\"6\" cy=\"12\" r=\"2.5\" fill=\"#F0F0F0\"/><circle cx=\"12\" cy=\"12\" "
+                       "r=\"2.5\" fill=\"#F0F0F0\"/><circle cx=\"18\" cy=\"12\" r=\"2.5\" fill=\"#F0F0F0\"/>")) &&
          SkinImage(skin, "pageMainMaxVelocity", SenyalVelocidad(false)) &&
          SkinImage(skin, "pageMainMaxVelocityExceeded", SenyalVelocidad(true));
     // The friends service's states: 1 connecting (grey), 2 online (green), 3 with trouble (orange).
@@ -2163,18 +2179,17 @@ std::string CuerpoLayout(int n) {
 }
 
 std::string PagePolivalentData() {
-    std::string t =
-        "<page id=\"pagePolivalentData\" class=\"dialog\" layout=\"Vertical\">\n"
-        "  <box layout=\"Horizontal\" padding=\"4\">\n"
-        "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
-        "  </box>\n"
-        "  <sliderbox id=\"boxSlider\" sliderKind=\"Horizontal\" flex=\"1\"/>\n"
-        "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
-        "  <usercontrol type=\"usercontrolPageIndicator\" id=\"usercontrolPageIndicator\"/>\n"
-        "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n";
+    std::string t = "<page id=\"pagePolivalentData\" class=\"dialog\" layout=\"Vertical\">\n"
+                    "  <box layout=\"Horizontal\" padding=\"4\">\n"
+                    "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+                    "  </box>\n"
+                    "  <sliderbox id=\"boxSlider\" sliderKind=\"Horizontal\" flex=\"1\"/>\n"
+                    "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
+                    "  <usercontrol type=\"usercontrolPageIndicator\" id=\"usercontrolPageIndicator\"/>\n"
+                    "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n";
     for (int n = 0; n <= 12; ++n)
-        t += "  <box id=\"boxPageTemplate" + std::to_string(n) + "\" layout=\"Vertical\" flex=\"1\" visible=\"false\">" +
-             CuerpoLayout(n) + "</box>\n";
+        t += "  <box id=\"boxPageTemplate" + std::to_string(n) +
+             "\" layout=\"Vertical\" flex=\"1\" visible=\"false\">" + CuerpoLayout(n) + "</box>\n";
     t += "  <box id=\"boxFieldTemplate\" layout=\"Vertical\" background=\"#26352D\" border=\"Solid 1 #5F7F6B\" "
          "padding=\"3\" visible=\"false\">\n"
          "    <box layout=\"Horizontal\">\n"
@@ -2203,7 +2218,8 @@ std::string PagePolivalentDataSelector() {
            "    <checkbox id=\"chkElement\" label=\"\" flex=\"1\" isFocusable=\"true\"/>\n"
            "    <imagebox id=\"imgImportant\" image=\"pagePolivalentDataImportant\" visible=\"false\"/>\n"
            "    <box id=\"boxMoveUp\" onCommand=\"moveUp\" padding=\"2\"><imagebox image=\"commonScrollUp\"/></box>\n"
-           "    <box id=\"boxMoveDown\" onCommand=\"moveDown\" padding=\"2\"><imagebox image=\"commonScrollDown\"/></box>\n"
+           "    <box id=\"boxMoveDown\" onCommand=\"moveDown\" padding=\"2\"><imagebox "
+           "image=\"commonScrollDown\"/></box>\n"
            "  </box>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
            "</page>\n";
@@ -2308,14 +2324,17 @@ bool DataFieldPages(const std::string& skin, const std::string& textos) {
          Escribe(skin + "/pagePolivalentDataSelectorField.xml",
                  PaginaListaDatos("pagePolivalentDataSelectorField", "{H166}", "listBoxElementImageSelected")) &&
          Escribe(skin + "/pageChooseLanguage.xml", PageChooseLanguage());
-    ok = ok && SkinImage(skin, "commonProgressBar",
-                         Svg(100, 16, "<rect x=\"0.5\" y=\"0.5\" width=\"99\" height=\"15\" rx=\"4\" fill=\"#1E2A24\" "
-                                      "stroke=\"#5F7F6B\"/>")) &&
+    ok = ok &&
+         SkinImage(skin, "commonProgressBar",
+                   Svg(100, 16,
+                       "<rect x=\"0.5\" y=\"0.5\" width=\"99\" height=\"15\" rx=\"4\" fill=\"#1E2A24\" "
+                       "stroke=\"#5F7F6B\"/>")) &&
          SkinImage(skin, "commonProgressBarFull",
                    Svg(100, 16, "<rect x=\"1\" y=\"1\" width=\"98\" height=\"14\" rx=\"4\" fill=\"#4CAF50\"/>")) &&
-         SkinImage(skin, "pagePolivalentDataImportant",
-                   Svg(16, 16, Fill("M 8 1 L 10 6 L 15 6 L 11 9.5 L 12.5 15 L 8 11.5 L 3.5 15 L 5 9.5 L 1 6 L 6 6 Z",
-                                    "#F2C14E"))) &&
+         SkinImage(
+             skin, "pagePolivalentDataImportant",
+             Svg(16, 16,
+                 Fill("M 8 1 L 10 6 L 15 6 L 11 9.5 L 12.5 15 L 8 11.5 L 3.5 15 L 5 9.5 L 1 6 L 6 6 Z", "#F2C14E"))) &&
          SkinImage(skin, "commonLeft", Svg(24, 24, Stroke("M 15 5 L 8 12 L 15 19", "#F0F0F0", 3))) &&
          SkinImage(skin, "commonRight", Svg(24, 24, Stroke("M 9 5 L 16 12 L 9 19", "#F0F0F0", 3)));
     for (int n = 0; n <= 12 && ok; ++n)
@@ -2574,7 +2593,8 @@ std::string PaginaCampos(const char* page, const char* title, const char* cardTe
       << rows << "\" minimumHeight=\"" << rows * 64 + 8 << "\" padding=\"4\" paddingInner=\"4\">\n";
     for (int i = 0; i < rows * columns; ++i)
         s << "      <box class=\"fieldContainer\" layout=\"Vertical\" minimumHeight=\"60\"/>\n";
-    s << "    </box>\n" << PlantillaCampo("boxFieldTemplate", 22) << "  </box>\n"
+    s << "    </box>\n"
+      << PlantillaCampo("boxFieldTemplate", 22) << "  </box>\n"
       << "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
       << "</page>\n";
     return s.str();
@@ -2614,8 +2634,9 @@ std::string PageVolume() {
 
 // A button background of 48 x 32 in the colour, lighter when focused, darker when pressed, grey when disabled.
 std::string FondoBoton(const char* fill, const char* edge) {
-    return Svg(48, 32, std::string("<rect x=\"0.5\" y=\"0.5\" width=\"47\" height=\"31\" rx=\"5\" fill=\"") + fill +
-                           "\" stroke=\"" + edge + "\" stroke-width=\"1\"/>");
+    return Svg(48, 32,
+               std::string("<rect x=\"0.5\" y=\"0.5\" width=\"47\" height=\"31\" rx=\"5\" fill=\"") + fill +
+                   "\" stroke=\"" + edge + "\" stroke-width=\"1\"/>");
 }
 
 // A GPS state cell: a satellite glyph on a disc of the state's colour.
@@ -2634,13 +2655,14 @@ bool StatusPages(const std::string& skin) {
     std::error_code ec;
     for (const char* carpeta : {"Triplog_Status", "buttons_campos", "MainMenu", "sports-activity"})
         fs::create_directories(skin + "/" + carpeta, ec);
-    bool ok = Escribe(skin + "/pageStatus.xml", PageStatus()) && Escribe(skin + "/pageStatus3.xml", PageStatus3()) &&
-              Escribe(skin + "/pageSatellites.xml", PageSatellites()) &&
-              Escribe(skin + "/pageRadars.xml", PageRadars()) && Escribe(skin + "/pageControl3.xml", PageControl3()) &&
-              Escribe(skin + "/pageDestination3.xml",
-                      PaginaCampos("pageDestination3", "Destination", "boxPageTemplate6", 2, 2)) &&
-              Escribe(skin + "/pageTriplog3.xml", PaginaCampos("pageTriplog3", "Trip computer", "boxPageTemplate9", 3, 2)) &&
-              Escribe(skin + "/pageShutdown.xml", PageShutdown()) && Escribe(skin + "/pageVolume.xml", PageVolume());
+    bool ok =
+        Escribe(skin + "/pageStatus.xml", PageStatus()) && Escribe(skin + "/pageStatus3.xml", PageStatus3()) &&
+        Escribe(skin + "/pageSatellites.xml", PageSatellites()) && Escribe(skin + "/pageRadars.xml", PageRadars()) &&
+        Escribe(skin + "/pageControl3.xml", PageControl3()) &&
+        Escribe(skin + "/pageDestination3.xml",
+                PaginaCampos("pageDestination3", "Destination", "boxPageTemplate6", 2, 2)) &&
+        Escribe(skin + "/pageTriplog3.xml", PaginaCampos("pageTriplog3", "Trip computer", "boxPageTemplate9", 3, 2)) &&
+        Escribe(skin + "/pageShutdown.xml", PageShutdown()) && Escribe(skin + "/pageVolume.xml", PageVolume());
     // The pause button's backgrounds: green while stopped, yellow while recording or paused.
     const struct {
         const char* nombre;
@@ -2664,24 +2686,28 @@ bool StatusPages(const std::string& skin) {
          SkinImage(skin, "Triplog_Status/rec",
                    IconoEstado("#C0392B", "<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"#FFFFFF\"/>")) &&
          SkinImage(skin, "buttons_campos/buttonsCampo98",
-                   Svg(24, 24, "<rect x=\"3\" y=\"7\" width=\"16\" height=\"10\" rx=\"2\" fill=\"none\" "
-                               "stroke=\"#F0F0F0\" stroke-width=\"2\"/><rect x=\"19\" y=\"10\" width=\"2.5\" "
-                               "height=\"4\" fill=\"#F0F0F0\"/><rect x=\"5\" y=\"9\" width=\"9\" height=\"6\" "
-                               "fill=\"#7BC67B\"/>")) &&
+                   Svg(24, 24,
+                       "<rect x=\"3\" y=\"7\" width=\"16\" height=\"10\" rx=\"2\" fill=\"none\" "
+                       "stroke=\"#F0F0F0\" stroke-width=\"2\"/><rect x=\"19\" y=\"10\" width=\"2.5\" "
+                       "height=\"4\" fill=\"#F0F0F0\"/><rect x=\"5\" y=\"9\" width=\"9\" height=\"6\" "
+                       "fill=\"#7BC67B\"/>")) &&
          SkinImage(skin, "buttons_campos/buttonsCampo363",
-                   Svg(24, 24, "<g fill=\"#F0F0F0\"><rect x=\"3\" y=\"15\" width=\"3\" height=\"6\"/>"
-                               "<rect x=\"8\" y=\"11\" width=\"3\" height=\"10\"/><rect x=\"13\" y=\"7\" "
-                               "width=\"3\" height=\"14\"/><rect x=\"18\" y=\"3\" width=\"3\" height=\"18\"/></g>")) &&
+                   Svg(24, 24,
+                       "<g fill=\"#F0F0F0\"><rect x=\"3\" y=\"15\" width=\"3\" height=\"6\"/>"
+                       "<rect x=\"8\" y=\"11\" width=\"3\" height=\"10\"/><rect x=\"13\" y=\"7\" "
+                       "width=\"3\" height=\"14\"/><rect x=\"18\" y=\"3\" width=\"3\" height=\"18\"/></g>")) &&
          SkinImage(skin, "buttons_campos/buttonsCampo551",
                    Svg(24, 24, Stroke("M 8 6 A 8 8 0 1 0 16 6", claro, 2) + Stroke("M 12 3 L 12 12", claro, 2))) &&
          SkinImage(skin, "buttons_campos/buttonsCampo552",
-                   Svg(24, 24, "<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"#F2C14E\"/>" +
-                                   Stroke("M 12 2 L 12 4 M 12 20 L 12 22 M 2 12 L 4 12 M 20 12 L 22 12 M 5 5 L 6.5 "
-                                          "6.5 M 17.5 17.5 L 19 19 M 5 19 L 6.5 17.5 M 17.5 6.5 L 19 5",
-                                          "#F2C14E", 2))) &&
+                   Svg(24, 24,
+                       "<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"#F2C14E\"/>" +
+                           Stroke("M 12 2 L 12 4 M 12 20 L 12 22 M 2 12 L 4 12 M 20 12 L 22 12 M 5 5 L 6.5 "
+                                  "6.5 M 17.5 17.5 L 19 19 M 5 19 L 6.5 17.5 M 17.5 6.5 L 19 5",
+                                  "#F2C14E", 2))) &&
          SkinImage(skin, "MainMenu/pageMenuIcon342",
-                   Svg(24, 24, Fill("M 3 6 L 9 3 L 15 6 L 21 3 L 21 18 L 15 21 L 9 18 L 3 21 Z", "#B8D8C0") +
-                                   Stroke("M 9 3 L 9 18 M 15 6 L 15 21", "#1E2A24", 1)));
+                   Svg(24, 24,
+                       Fill("M 3 6 L 9 3 L 15 6 L 21 3 L 21 18 L 15 21 L 9 18 L 3 21 Z", "#B8D8C0") +
+                           Stroke("M 9 3 L 9 18 M 15 6 L 15 21", "#1E2A24", 1)));
     // The activities of the profiles, one icon per activity code 0 to 26 in the colour of its family: on
     // foot (4-9, 24, 25), cycling (1-3), driving (10-12, 18-20, 22), flying (16, 17), any other.
     const char* familias[] = {"#7BC67B", "#4A90D9", "#E67E22", "#9B59B6", "#9AA5A0"};
@@ -2786,7 +2812,8 @@ std::string PageMenuPOISByName(bool lugares) {
          "    <textbox id=\"txtName\" flex=\"1\" onCommandValueChanged=\"searchElements\"/>\n"
          "    <label id=\"lblFooter\" class=\"dialogText\" label=\"\"/>\n"
          "  </box>\n";
-    s += lugares ? "  <box layout=\"Vertical\" flex=\"1\">\n" : "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n";
+    s += lugares ? "  <box layout=\"Vertical\" flex=\"1\">\n"
+                 : "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n";
     s += "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" onCommand=\"ok\" "
          "onSelectedIndexChangedCommand=\"listboxSelectedIndexChanged\"/>\n"
          "  </box>\n"
@@ -2824,7 +2851,8 @@ std::string PageMenuPOIDetail() {
            "    <box id=\"boxResult\" layout=\"Vertical\" padding=\"4\"/>\n"
            "  </box>\n"
            "  <box id=\"boxResultTemplate\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
-           "    <label id=\"lblResultTemplateTitle\" class=\"dialogText\" label=\"\" width=\"35%\" fontBold=\"true\"/>\n"
+           "    <label id=\"lblResultTemplateTitle\" class=\"dialogText\" label=\"\" width=\"35%\" "
+           "fontBold=\"true\"/>\n"
            "    <label id=\"lblResultTemplateValue\" class=\"dialogText\" label=\"\" flex=\"1\" wordBreak=\"true\"/>\n"
            "  </box>\n"
            "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
@@ -2851,17 +2879,18 @@ bool SearchImages(const std::string& skin) {
 // bars' tools are the pages' own; their images are the shared "common" ones.
 
 std::string PageMenuMyDestinations(bool gestor) {
-    std::string s = std::string("<page id=\"") + (gestor ? "pageMenuMyDestinationsManager" : "pageMenuMyDestinations") +
-                    "\" class=\"dialog\" layout=\"Vertical\">\n"
-                    "  <box layout=\"Horizontal\" padding=\"2\">\n"
-                    "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R4651}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
-                    "    <label id=\"lblInfo\" class=\"dialogText\" label=\"\"/>\n"
-                    "  </box>\n"
-                    "  <box layout=\"Horizontal\" padding=\"2\">\n"
-                    "    <textbox id=\"txtFilter\" flex=\"1\" onCommandValueChanged=\"refresh\"/>\n"
-                    "  </box>\n"
-                    "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
-                    "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" ";
+    std::string s =
+        std::string("<page id=\"") + (gestor ? "pageMenuMyDestinationsManager" : "pageMenuMyDestinations") +
+        "\" class=\"dialog\" layout=\"Vertical\">\n"
+        "  <box layout=\"Horizontal\" padding=\"2\">\n"
+        "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R4651}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+        "    <label id=\"lblInfo\" class=\"dialogText\" label=\"\"/>\n"
+        "  </box>\n"
+        "  <box layout=\"Horizontal\" padding=\"2\">\n"
+        "    <textbox id=\"txtFilter\" flex=\"1\" onCommandValueChanged=\"refresh\"/>\n"
+        "  </box>\n"
+        "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+        "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" ";
     s += gestor ? "" : "onCommand=\"ok\" ";
     s += "onSelectedIndexChangedCommand=\"listBoxElementSelectedIndexChanged\"/>\n"
          "  </box>\n"
@@ -2985,32 +3014,36 @@ bool MapElementControls(const std::string& skin) {
         ok = ok && Escribe(skin + "/" + f.nombre + ".xml", f.xml);
     ok = ok &&
          SkinImage(skin, "userControlRadaBarBase",
-                   Svg(24, 100, "<rect x=\"4\" y=\"0\" width=\"16\" height=\"50\" rx=\"3\" fill=\"#27AE60\"/>"
-                                "<rect x=\"4\" y=\"50\" width=\"16\" height=\"50\" rx=\"3\" fill=\"#C0392B\"/>"
-                                "<rect x=\"2\" y=\"49\" width=\"20\" height=\"2\" fill=\"#FFFFFF\"/>")) &&
-         SkinImage(skin, "userControlRadaBarDist", Svg(24, 8, "<rect x=\"0\" y=\"3\" width=\"24\" height=\"2\" "
-                                                              "fill=\"#F0F0F0\"/>")) &&
-         SkinImage(skin, "userControlRadaBarPointer1",
-                   Svg(30, 12, Fill("M 0 0 L 30 6 L 0 12 Z", "#F0F0F0"))) &&
-         SkinImage(skin, "userControlRadaBarPointer2",
-                   Svg(30, 12, Fill("M 0 0 L 30 6 L 0 12 Z", "#E74C3C"))) &&
+                   Svg(24, 100,
+                       "<rect x=\"4\" y=\"0\" width=\"16\" height=\"50\" rx=\"3\" fill=\"#27AE60\"/>"
+                       "<rect x=\"4\" y=\"50\" width=\"16\" height=\"50\" rx=\"3\" fill=\"#C0392B\"/>"
+                       "<rect x=\"2\" y=\"49\" width=\"20\" height=\"2\" fill=\"#FFFFFF\"/>")) &&
+         SkinImage(skin, "userControlRadaBarDist",
+                   Svg(24, 8,
+                       "<rect x=\"0\" y=\"3\" width=\"24\" height=\"2\" "
+                       "fill=\"#F0F0F0\"/>")) &&
+         SkinImage(skin, "userControlRadaBarPointer1", Svg(30, 12, Fill("M 0 0 L 30 6 L 0 12 Z", "#F0F0F0"))) &&
+         SkinImage(skin, "userControlRadaBarPointer2", Svg(30, 12, Fill("M 0 0 L 30 6 L 0 12 Z", "#E74C3C"))) &&
          SkinImage(skin, "userControlRadaBarRadar",
-                   Svg(16, 16, "<rect x=\"1\" y=\"4\" width=\"14\" height=\"9\" rx=\"2\" fill=\"#2C3E50\"/>"
-                               "<circle cx=\"8\" cy=\"8.5\" r=\"3\" fill=\"#F2C14E\"/>"));
+                   Svg(16, 16,
+                       "<rect x=\"1\" y=\"4\" width=\"14\" height=\"9\" rx=\"2\" fill=\"#2C3E50\"/>"
+                       "<circle cx=\"8\" cy=\"8.5\" r=\"3\" fill=\"#F2C14E\"/>"));
     std::string tira;
     for (int i = 0; i < 10; ++i)
-        tira += i < 7 ? EstadoSatelites(i * 32, i)
-                      : (i == 9 ? "<circle cx=\"" + std::to_string(i * 32 + 16) + "\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>"
-                                : std::string());
+        tira +=
+            i < 7 ? EstadoSatelites(i * 32, i)
+                  : (i == 9 ? "<circle cx=\"" + std::to_string(i * 32 + 16) + "\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>"
+                            : std::string());
     ok = ok && SkinImage(skin, "GPS_Status/pagemainSatelliteLevels", Svg(320, 32, tira));
     for (int estado = 0; estado <= 6 && ok; ++estado) {
         const std::string nombre = "GPS_Status/pagemainSatelliteLevel" + std::to_string(estado);
         ok = SkinImage(skin, nombre.c_str(), Svg(32, 32, EstadoSatelites(0, estado)));
     }
     ok = ok && SkinImage(skin, "defaultBanner",
-                         Svg(400, 48, "<rect width=\"400\" height=\"48\" rx=\"6\" fill=\"#26352D\"/>"
-                                      "<text x=\"200\" y=\"32\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" "
-                                      "font-size=\"24\" font-weight=\"bold\" fill=\"#F2C14E\">OrvanDuvari</text>"));
+                         Svg(400, 48,
+                             "<rect width=\"400\" height=\"48\" rx=\"6\" fill=\"#26352D\"/>"
+                             "<text x=\"200\" y=\"32\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" "
+                             "font-size=\"24\" font-weight=\"bold\" fill=\"#F2C14E\">OrvanDuvari</text>"));
     return ok;
 }
 
@@ -3020,8 +3053,9 @@ bool MapElementControls(const std::string& skin) {
 
 bool PropertyGridImages(const std::string& skin) {
     return SkinImage(skin, "commonMoreItems3",
-                     Svg(16, 16, "<path d=\"M 5 2 L 11 8 L 5 14\" fill=\"none\" stroke=\"#F0F0F0\" "
-                                 "stroke-width=\"2.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>")) &&
+                     Svg(16, 16,
+                         "<path d=\"M 5 2 L 11 8 L 5 14\" fill=\"none\" stroke=\"#F0F0F0\" "
+                         "stroke-width=\"2.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>")) &&
            SkinImage(skin, "commonButton", FondoBoton("#2E4A3C", "#5F7F6B")) &&
            SkinImage(skin, "commonButtonFocused", FondoBoton("#3A5C4A", "#F2A33A")) &&
            SkinImage(skin, "commonButtonPressed", FondoBoton("#B8D8C0", "#5F7F6B")) &&
@@ -3225,28 +3259,33 @@ bool OnlineImages(const std::string& skin) {
     const char* claro = "#F0F0F0";
     // The chat bubble: a rounded body with its tail at the bottom left.
     const std::string burbuja =
-        Fill("M 8 2 L 40 2 Q 46 2 46 8 L 46 28 Q 46 34 40 34 L 16 34 L 6 39 L 9 34 L 8 34 Q 2 34 2 28 L 2 8 Q 2 2 8 2 Z",
-             "#FFFFFF") +
+        Fill(
+            "M 8 2 L 40 2 Q 46 2 46 8 L 46 28 Q 46 34 40 34 L 16 34 L 6 39 L 9 34 L 8 34 Q 2 34 2 28 L 2 8 Q 2 2 8 2 Z",
+            "#FFFFFF") +
         Stroke("M 8 2 L 40 2 Q 46 2 46 8 L 46 28 Q 46 34 40 34 L 16 34 L 6 39 L 9 34 L 8 34 Q 2 34 2 28 L 2 8 Q 2 2 8 "
                "2 Z",
                "#9AA5A0", 1);
     return SkinImage(skin, "commonImageFullSize",
-                     Svg(24, 24, Stroke("M 3 9 L 3 3 L 9 3 M 15 3 L 21 3 L 21 9 M 21 15 L 21 21 L 15 21 M 9 21 L 3 "
-                                        "21 L 3 15",
-                                        claro, 2))) &&
+                     Svg(24, 24,
+                         Stroke("M 3 9 L 3 3 L 9 3 M 15 3 L 21 3 L 21 9 M 21 15 L 21 21 L 15 21 M 9 21 L 3 "
+                                "21 L 3 15",
+                                claro, 2))) &&
            SkinImage(skin, "commonImageOriginalSize",
-                     Svg(24, 24, Stroke("M 3 3 L 21 3 L 21 21 L 3 21 Z", claro, 2) +
-                                     "<text x=\"12\" y=\"16\" font-family=\"DejaVu Sans\" font-size=\"9\" "
-                                     "text-anchor=\"middle\" fill=\"#F0F0F0\">1:1</text>")) &&
+                     Svg(24, 24,
+                         Stroke("M 3 3 L 21 3 L 21 21 L 3 21 Z", claro, 2) +
+                             "<text x=\"12\" y=\"16\" font-family=\"DejaVu Sans\" font-size=\"9\" "
+                             "text-anchor=\"middle\" fill=\"#F0F0F0\">1:1</text>")) &&
            SkinImage(skin, "markPoint",
-                     Svg(24, 24, Stroke("M 12 2 L 12 8 M 12 16 L 12 22 M 2 12 L 8 12 M 16 12 L 22 12", claro, 2) +
-                                     "<circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#E06666\"/>")) &&
+                     Svg(24, 24,
+                         Stroke("M 12 2 L 12 8 M 12 16 L 12 22 M 2 12 L 8 12 M 16 12 L 22 12", claro, 2) +
+                             "<circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#E06666\"/>")) &&
            SkinImage(skin, "tools/commonCommand2000", IconoTintado("media-playback-start", 24, claro)) &&
            SkinImage(skin, "tools/commonCommand3226", IconoTintado("accessories-calculator", 24, claro)) &&
            SkinImage(skin, "commonSend", IconoTintado("mail-send", 24, claro)) &&
            SkinImage(skin, "commonLoading",
-                     Svg(32, 32, "<circle cx=\"16\" cy=\"16\" r=\"12\" fill=\"none\" stroke=\"#F0F0F0\" "
-                                 "stroke-width=\"3\" stroke-dasharray=\"30 12\"/>")) &&
+                     Svg(32, 32,
+                         "<circle cx=\"16\" cy=\"16\" r=\"12\" fill=\"none\" stroke=\"#F0F0F0\" "
+                         "stroke-width=\"3\" stroke-dasharray=\"30 12\"/>")) &&
            SkinImage(skin, "chat_bubble", Svg(48, 40, burbuja));
 }
 
@@ -3312,7 +3351,8 @@ std::string PageToolbarButtonsSelector() {
            "  <box id=\"boxElementTemplate\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" visible=\"false\">\n"
            "    <checkbox id=\"chkElement\" label=\"\" flex=\"1\" isFocusable=\"true\"/>\n"
            "    <box id=\"boxMoveUp\" onCommand=\"moveUp\" padding=\"2\"><imagebox image=\"commonScrollUp\"/></box>\n"
-           "    <box id=\"boxMoveDown\" onCommand=\"moveDown\" padding=\"2\"><imagebox image=\"commonScrollDown\"/></box>\n"
+           "    <box id=\"boxMoveDown\" onCommand=\"moveDown\" padding=\"2\"><imagebox "
+           "image=\"commonScrollDown\"/></box>\n"
            "  </box>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
            "</page>\n";

@@ -76,10 +76,10 @@ inline void Serie(TCodificadorSeries& c, const std::vector<int32_t>& v, bool con
 // One object of a cell.
 struct Objeto {
     int32_t tipo = 0;
-    int geometria = 1; // 1 line, 2 point, 3 area
+    int geometria = 1;                               // 1 line, 2 point, 3 area
     std::vector<std::pair<int32_t, int32_t>> puntos; // grid units
-    int modo_nombre = 0; // 0 none, 1 previous entry, 2 next entry
-    bool carretera = false; // a road line: link, one-way and speed follow
+    int modo_nombre = 0;                             // 0 none, 1 previous entry, 2 next entry
+    bool carretera = false;                          // a road line: link, one-way and speed follow
     uint32_t link = 0xFFFFFF;
     bool unico = false;     // one-way along the points
     bool contrario = false; // one-way against the points
@@ -98,8 +98,8 @@ struct Objeto {
 };
 
 struct Celda {
-    int version = 15;       // cell version 9-15
-    int ancho = 12;         // coordinate width of the level's code
+    int version = 15; // cell version 9-15
+    int ancho = 12;   // coordinate width of the level's code
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
     bool area_celda = false; // a whole-cell area of tipo_area is object 0
     int32_t tipo_area = 0;

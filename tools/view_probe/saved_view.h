@@ -123,9 +123,9 @@ inline bool AjustaVista(IDC_Orvandal& dc, const TEspacioTrabajo& w, std::string&
         }
         if (!encaja) continue;
         // The context's zoom limits could have kept the scale from the one asked for.
-        if (!dc.GeoToScreenReal(no, x1, y1) || !dc.GeoToScreenReal(se, x2, y2) || std::fabs(x1 - r.left) > kErrorEsquina ||
-            std::fabs(y1 - r.top) > kErrorEsquina || std::fabs(x2 - r.right) > kErrorEsquina ||
-            std::fabs(y2 - r.bottom) > kErrorEsquina) {
+        if (!dc.GeoToScreenReal(no, x1, y1) || !dc.GeoToScreenReal(se, x2, y2) ||
+            std::fabs(x1 - r.left) > kErrorEsquina || std::fabs(y1 - r.top) > kErrorEsquina ||
+            std::fabs(x2 - r.right) > kErrorEsquina || std::fabs(y2 - r.bottom) > kErrorEsquina) {
             error = "the view could not be fitted to the saved corners";
             return false;
         }

@@ -333,9 +333,8 @@ void TPDAUIEngineElement::Detach() {
     if (p && p->popups.Busca(this) >= 0) p->popups.Vacia(false);
     if (timerRunning) StopTimer();
     if (p) {
-        for (TPDAUIEngineElement** ref :
-             {&p->repaintElement, &p->mouseTarget, &p->hovered, &p->keyTarget, &p->focused, &p->textInputElement,
-              &p->lastTextBox, &p->focusReceiver})
+        for (TPDAUIEngineElement** ref : {&p->repaintElement, &p->mouseTarget, &p->hovered, &p->keyTarget, &p->focused,
+                                          &p->textInputElement, &p->lastTextBox, &p->focusReceiver})
             if (*ref == this) *ref = nullptr;
     }
     engine = nullptr;

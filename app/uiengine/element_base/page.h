@@ -191,7 +191,7 @@ public:
     TRectIG screenRect{0, 0, 0, 0}; // where the page was last painted
     // Sent to the page below when this page closes, with the result, when it has a name.
     TPDAUIEngineCommand closeCommand;
-    DString pageName;          // lower case
+    DString pageName; // lower case
     // The application's class name of the page when it was made by name (type tests go by it); else empty.
     std::string pageClass;
     uint8_t inInput = 0;       // handling a pointer event: cannot be closed now

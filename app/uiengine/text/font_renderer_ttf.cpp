@@ -61,7 +61,8 @@ std::string InBaseFolderFontRendererTtf(const std::string& path) {
 // The whole font file (a plain file or a pack member), or false when it does not open, is empty or too large.
 bool ReadFontFile(const std::string& path, std::string& data) {
     TFicheroZVK file;
-    if (path.empty() || !file.Abre(TStringNomFitx(path.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario)) return false;
+    if (path.empty() || !file.Abre(TStringNomFitx(path.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario))
+        return false;
     const int64_t size = file.FileSize64();
     if (size <= 0 || size > kMaxFontFileBytesFontRendererTtf) return false;
     data.resize(size_t(size));

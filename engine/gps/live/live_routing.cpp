@@ -50,8 +50,7 @@ TRoutingVivo::~TRoutingVivo() = default;
 
 bool TRoutingVivo::Calculando(float& porcentaje) const {
     // A request waits for the thread or runs on it until its result is ready or it failed or was cancelled.
-    if (!hilo_ || !(hilo_->Ocupado() || (hilo_->RutaPendiente() != nullptr && !hilo_->ResultadoListo())))
-        return false;
+    if (!hilo_ || !(hilo_->Ocupado() || (hilo_->RutaPendiente() != nullptr && !hilo_->ResultadoListo()))) return false;
     porcentaje = hilo_->Porcentaje();
     return true;
 }
@@ -156,7 +155,8 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     // the navigation that started then, whose start's steps (the preview) ran at its start: not again.
     if (movil->objetivo == nullptr && movil->Tiene_Posicion()) {
         auto* dispositivo = dynamic_cast<TVisor_OrvandalDuvari*>(Visor());
-        if (dispositivo != nullptr && dispositivo->reanuda_objetivo.exchange(false) && movil->baliza_objetivo != nullptr)
+        if (dispositivo != nullptr && dispositivo->reanuda_objetivo.exchange(false) &&
+            movil->baliza_objetivo != nullptr)
             Visor()->Moving_Map_Goto_Waypoint(movil->baliza_objetivo, nullptr, false, 0, true);
     }
 

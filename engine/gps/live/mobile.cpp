@@ -22,8 +22,15 @@ namespace {
 constexpr double kPiVivo = 3.14159265358979323846;
 
 // The order in which a mobile's properties are listed.
-constexpr int kCamposProps[] = {CAMPO_ID_MOVIL, CAMPO_ETIQUETA_MOVIL, CAMPO_ICONO_MOVIL, CAMPO_EMAIL_MOVIL, CAMPO_MATRICULA, CAMPO_COLOR_TRACK_MOVIL, CAMPO_TRACK_VISIBLE, CAMPO_DIRECCION, CAMPO_NOMBRE_MOVIL, CAMPO_POSICION, CAMPO_ALTITUD_FIX, CAMPO_CONTADOR, CAMPO_VELOCIDAD_MOVIL, CAMPO_MENU_306, CAMPO_VELOCIDAD_MEDIA_MOVIENDO, CAMPO_MENU_72, CAMPO_PUNTOS_TRACK_MOVIL};
-constexpr int kCamposPropsFin[] = {CAMPO_DURACION_TRACK_MOVIL, CAMPO_MENU_85, CAMPO_MENU_83, CAMPO_INICIO_TRACK, CAMPO_FIN_TRACK, CAMPO_HORA_UTC_FIX, CAMPO_HORA_LOCAL_FIX};
+constexpr int kCamposProps[] = {CAMPO_ID_MOVIL,        CAMPO_ETIQUETA_MOVIL,    CAMPO_ICONO_MOVIL,
+                                CAMPO_EMAIL_MOVIL,     CAMPO_MATRICULA,         CAMPO_COLOR_TRACK_MOVIL,
+                                CAMPO_TRACK_VISIBLE,   CAMPO_DIRECCION,         CAMPO_NOMBRE_MOVIL,
+                                CAMPO_POSICION,        CAMPO_ALTITUD_FIX,       CAMPO_CONTADOR,
+                                CAMPO_VELOCIDAD_MOVIL, CAMPO_MENU_306,          CAMPO_VELOCIDAD_MEDIA_MOVIENDO,
+                                CAMPO_MENU_72,         CAMPO_PUNTOS_TRACK_MOVIL};
+constexpr int kCamposPropsFin[] = {CAMPO_DURACION_TRACK_MOVIL, CAMPO_MENU_85,   CAMPO_MENU_83,
+                                   CAMPO_INICIO_TRACK,         CAMPO_FIN_TRACK, CAMPO_HORA_UTC_FIX,
+                                   CAMPO_HORA_LOCAL_FIX};
 
 // The track's field 906 is kept in its spare value, 908 in its third element flag bit.
 constexpr uint8_t kFlagTrack908 = 0x04;
@@ -68,8 +75,9 @@ bool TDatosMovilMovingMap::Incre_Extremos(TRectCoord& rect) {
     return true;
 }
 
-bool TDatosMovilMovingMap::GetCoordsView(int a, TPuntoCoord& centro, float& rumbo, bool& parado_out, float& velocidad_out,
-                                         EPreferedPosView& /*posicion*/, int /*c*/, float& /*escala*/) {
+bool TDatosMovilMovingMap::GetCoordsView(int a, TPuntoCoord& centro, float& rumbo, bool& parado_out,
+                                         float& velocidad_out, EPreferedPosView& /*posicion*/, int /*c*/,
+                                         float& /*escala*/) {
     if (gps.estadoEnlace == TDatosGPSActual::kEnlaceSinDatos) return false;
     visor_fijado = false;
     Ultima_Posicion(centro, 3, false, (a & 2) != 0);

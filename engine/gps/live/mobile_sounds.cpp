@@ -23,7 +23,10 @@ constexpr const char* kExtensionLimite = "wav";
 constexpr const char* kCarpetaSonidos = "symbols/sounds";
 // Fields of the training and lap alarms.
 constexpr int kCampoNeutro = -1;
-constexpr int kCamposReinicio[] = {CAMPO_DISTANCIA_FINAL, CAMPO_DISTANCIA_DESTINO, CAMPO_CONTADOR, CAMPO_ODOMETRO_PARCIAL, CAMPO_TIEMPO_CONTADOR, CAMPO_TIEMPO_ODOMETRO_PARCIAL, CAMPO_NOMBRE_SEGMENTO, CAMPO_VUELTA, CAMPO_DISTANCIA_SEGMENTO, CAMPO_VUELTA_DISTANCIA, CAMPO_TIEMPO_SEGMENTO, CAMPO_VUELTA_TIEMPO};
+constexpr int kCamposReinicio[] = {
+    CAMPO_DISTANCIA_FINAL,    CAMPO_DISTANCIA_DESTINO,       CAMPO_CONTADOR,        CAMPO_ODOMETRO_PARCIAL,
+    CAMPO_TIEMPO_CONTADOR,    CAMPO_TIEMPO_ODOMETRO_PARCIAL, CAMPO_NOMBRE_SEGMENTO, CAMPO_VUELTA,
+    CAMPO_DISTANCIA_SEGMENTO, CAMPO_VUELTA_DISTANCIA,        CAMPO_TIEMPO_SEGMENTO, CAMPO_VUELTA_TIEMPO};
 // The manoeuvre code whose voice word says "arrived".
 constexpr int kCodigoLlegadaMobileSounds = 402;
 // Track-leg modes: legs by distance, legs by time.
@@ -154,12 +157,12 @@ void TDatosMovilMovingMap::Reinicia_Alarmas_Entrenamiento() {
     if (!bool(c.TrackLegChangeAlarm)) return;
     const int modo = int(c.TrackLegMode2);
     if (modo == kTramosDistancia) {
-        Prepara_Alarma(CAMPO_VUELTA_DISTANCIA, COMANDA_FIN_VUELTA, false, kSinLimite, true, float(c.TrackLegDistanceInterval),
-                       1);
+        Prepara_Alarma(CAMPO_VUELTA_DISTANCIA, COMANDA_FIN_VUELTA, false, kSinLimite, true,
+                       float(c.TrackLegDistanceInterval), 1);
         if (TAlarmaCampo* a = lista->Busca(TEnumCampo(CAMPO_VUELTA_TIEMPO))) a->Inicializa();
     } else if (modo == kTramosTiempo) {
-        Prepara_Alarma(CAMPO_VUELTA_TIEMPO, COMANDA_FIN_VUELTA, false, kSinLimite, true, float(int(c.TrackLegTimeInterval)),
-                       1);
+        Prepara_Alarma(CAMPO_VUELTA_TIEMPO, COMANDA_FIN_VUELTA, false, kSinLimite, true,
+                       float(int(c.TrackLegTimeInterval)), 1);
         if (TAlarmaCampo* a = lista->Busca(TEnumCampo(CAMPO_VUELTA_DISTANCIA))) a->Inicializa();
     }
 }

@@ -13,10 +13,9 @@
 namespace {
 
 // The properties commands of the kinds of data objects, in the order Elimina_Comanda_Propiedades removes them.
-constexpr int32_t kComandasPropiedades[] = {COMANDA_PROPIEDADES_TRACK, COMANDA_PROPIEDADES_BALIZA,
-                                            COMANDA_PROPIEDADES_RELIEVE, COMANDA_TRAMO_TRACK,
-                                            COMANDA_PROPIEDADES_RUTA,    COMANDA_PROPIEDADES,
-                                            COMANDA_PROPIEDADES_MAPA};
+constexpr int32_t kComandasPropiedades[] = {
+    COMANDA_PROPIEDADES_TRACK, COMANDA_PROPIEDADES_BALIZA, COMANDA_PROPIEDADES_RELIEVE, COMANDA_TRAMO_TRACK,
+    COMANDA_PROPIEDADES_RUTA,  COMANDA_PROPIEDADES,        COMANDA_PROPIEDADES_MAPA};
 // The placeholders an element replaces with its own entries.
 constexpr const char* kMarcaMenu = "+menu+";
 constexpr const char* kMarcaSubmenu = "+submenu+";

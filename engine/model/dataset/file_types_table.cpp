@@ -573,7 +573,8 @@ bool Prepara_OpenFileName(TOpenFileNameOrvan& p, int tipo_fichero, const char* n
         p.nombre = sin_ext;
     }
     p.carpetas_tipo.Vacia();
-    for (int i = 0; i < p.tipos.Count(); ++i) p.carpetas_tipo << p.tipos[i]->carpeta << "|";
+    for (int i = 0; i < p.tipos.Count(); ++i)
+        p.carpetas_tipo << p.tipos[i]->carpeta << "|";
     // The start folder is the preselected type's (the first type's without one).
     const int indice = p.tipo > 0 ? p.tipo - 1 : 0;
     if (p.tipos.Existe(indice) && !p.tipos[indice]->carpeta.IsEmpty()) p.carpeta = p.tipos[indice]->carpeta;

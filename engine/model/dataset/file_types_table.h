@@ -80,14 +80,14 @@ public:
     int32_t modo = 0;      // 0 and 1 open, 2 to 4 save (3 keeps the proposed name whole)
     DString nombre;        // in: the proposed name; out: the chosen file with its path
     DString titulo;
-    DString carpeta;       // the start folders, separated by ";"; empty: the program's folder
-    DString filtro;        // description|patterns pairs ("Tracks|*.trk;*.plt|All files|*.*")
-    DString carpetas_tipo; // each type's folder followed by "|", in filter order
-    int32_t tipo = 0;      // 1-based position in the filter, 0 none
+    DString carpeta;                                 // the start folders, separated by ";"; empty: the program's folder
+    DString filtro;                                  // description|patterns pairs ("Tracks|*.trk;*.plt|All files|*.*")
+    DString carpetas_tipo;                           // each type's folder followed by "|", in filter order
+    int32_t tipo = 0;                                // 1-based position in the filter, 0 none
     TFuncFiltroListaFicheros filtro_lista = nullptr; // optional
-    void* contexto_filtro = nullptr;                  // passed to filtro_lista
-    bool solo_carpeta = true; // the page keeps to the start folders
-    DString extension;        // the default extension, added to a chosen name without one
+    void* contexto_filtro = nullptr;                 // passed to filtro_lista
+    bool solo_carpeta = true;                        // the page keeps to the start folders
+    DString extension;                               // the default extension, added to a chosen name without one
     TVecDatosSubtipo tipos;
 };
 

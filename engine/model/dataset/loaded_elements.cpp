@@ -175,7 +175,8 @@ void TRelieves::Obten_Campos_Props(TCampos& campos) {
 
 bool TRelieves::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
     // The command catalogue's numbers of the relief set's entries.
-    for (int32_t c : {601, 602, 605, 151}) comandas << c;
+    for (int32_t c : {601, 602, 605, 151})
+        comandas << c;
     return true;
 }
 

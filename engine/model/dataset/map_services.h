@@ -29,8 +29,7 @@ TDireccionesMapas SetDireccionesMapas(TDireccionesMapas funcion);
 
 // The map index's outline nearest to a screen point: the entry's number and the best distance in pixels
 // (0 on an outline polygon); both left as they are when no entry comes nearer.
-using TMarcosMapas = void (*)(TElementoGPS& indice, const TPointIG& pantalla, float& mejor, int& entrada,
-                              IDCcoord& dc);
+using TMarcosMapas = void (*)(TElementoGPS& indice, const TPointIG& pantalla, float& mejor, int& entrada, IDCcoord& dc);
 TMarcosMapas SetMarcosMapas(TMarcosMapas funcion);
 
 // Paints the map index's outlines into the view's context.

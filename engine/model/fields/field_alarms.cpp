@@ -438,8 +438,8 @@ void TListaAlarmas::Comprueba_Alarma(TEnumCampo campo, TValCampo& valor, bool me
     if (a->sonido_on && hay_sonido) {
         a->ultima_senyal = ahora;
         (pitidos ? *pitidos : Pitidos())
-            .Ejecuta_WAV(sonido, false, campo == CAMPO_VUELTA ? TThreadPitidos::kTipoAlarmaVuelta : TThreadPitidos::kTipoAlarma,
-                         0);
+            .Ejecuta_WAV(sonido, false,
+                         campo == CAMPO_VUELTA ? TThreadPitidos::kTipoAlarmaVuelta : TThreadPitidos::kTipoAlarma, 0);
     }
     if (a->mensaje_on && int(Config().PopupWake_Alert) != 0 && avisos.activo && avisos.activo()) {
         a->ultima_senyal = ahora;

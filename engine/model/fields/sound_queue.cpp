@@ -18,9 +18,9 @@
 namespace {
 
 constexpr int kMaxVolumen = 100;
-constexpr uint32_t kMaxCanal = 65535;         // the largest channel value of the system's volume word
+constexpr uint32_t kMaxCanal = 65535;        // the largest channel value of the system's volume word
 constexpr uint32_t kAmbosCanales = 0x10001u; // the channel value in both halves of the volume word
-void* const kSalidaOnda = nullptr;            // wave output 0
+void* const kSalidaOnda = nullptr;           // wave output 0
 // Languages of "num_idioma" whose GPS state sounds are the Spanish ones.
 constexpr int kIdiomaEspanyol = 1, kIdiomaCatalan = 8;
 // A pack member larger than this is not taken out as a sound.

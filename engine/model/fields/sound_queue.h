@@ -13,11 +13,11 @@
 // The kind of a sound, which chooses its volume setting.
 enum TEnumTipoWav : int {
     kWavNormal = 0,
-    kWavClick = 1,       // "Volumen_Clicks"
-    kWavVoz = 2,         // "Volumen_Voces"
-    kWavAlarma = 3,      // "Volumen_Alarmas"
+    kWavClick = 1,        // "Volumen_Clicks"
+    kWavVoz = 2,          // "Volumen_Voces"
+    kWavAlarma = 3,       // "Volumen_Alarmas"
     kWavAlarmaVuelta = 4, // "Volumen_Alarmas"
-    kWavSinVolumen = 9,  // the system volume is left as it is
+    kWavSinVolumen = 9,   // the system volume is left as it is
 };
 
 // One queued sound; the extra value is carried along, never used for playing.

@@ -169,7 +169,8 @@ bool TCampoConfigAdv::GetValor(TValCampo& valor, bool formato) {
     if (magnitud == kMagValorLista) {
         DString nombre;
         valor.texto.Vacia();
-        if (ServiciosOpciones().Nombre_Valor_Campo(CAMPO_CATEGORIA_ACTIVIDAD, int(valor.valor), nombre)) valor.texto = nombre;
+        if (ServiciosOpciones().Nombre_Valor_Campo(CAMPO_CATEGORIA_ACTIVIDAD, int(valor.valor), nombre))
+            valor.texto = nombre;
         return true;
     }
     if (magnitud == kMagOpcion5) {

@@ -176,7 +176,8 @@ public:
     // Ends the current mobile's navigation (target and followed element); nothing here.
     virtual void ParaNavegacion() {}
     // The current mobile's goto waypoint when it is not one the mobile or the fleet holds itself (its current
-    // target point, its home, the history destination); none here. SueltaBalizaGoto drops it (the mobile keeps navigating without it).
+    // target point, its home, the history destination); none here. SueltaBalizaGoto drops it (the mobile keeps
+    // navigating without it).
     virtual TElementoGPS* BalizaGotoAjena() const { return nullptr; }
     virtual void SueltaBalizaGoto() {}
     // Marks the navigation as restarted and has the own and the simulation mobile compute their navigation

@@ -298,8 +298,8 @@ private:
     };
     // The corridor's rules, else the long route's ellipse, for the link of road t (level nivel) to b, in cell
     // celda_b at (xb, yb): false when the link is dropped (b closed where a rule says so).
-    bool AdmiteArea(int32_t b, int32_t celda_b, int32_t xb, int32_t yb, const uint8_t* t, int32_t nivel,
-                    bool externo, bool poda_nivel, int32_t en_uso, TAreaEnlace& area);
+    bool AdmiteArea(int32_t b, int32_t celda_b, int32_t xb, int32_t yb, const uint8_t* t, int32_t nivel, bool externo,
+                    bool poda_nivel, int32_t en_uso, TAreaEnlace& area);
     // The link of node record v that label l arrived by (from its parent padre_nodo, by its road first),
     // -1 when none leads back.
     int32_t EnlaceLlegada(const TVistaNodo& v, int32_t padre_nodo, int32_t tramo);

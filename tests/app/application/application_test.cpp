@@ -238,7 +238,7 @@ TEST(EngineStart, ALanguageNeverChosenBecomesTheUiEnginesLanguageInUse) {
         ASSERT_EQ(app->engine->skin.idLang, -1);
         app->engineInterface.Inicializa0();
         app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr,
-                                             static_cast<TSarvikEngineWindow*>(app->engine)->window);
+                                              static_cast<TSarvikEngineWindow*>(app->engine)->window);
         ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
         EXPECT_EQ(int(Config().num_idioma), 0);
         EXPECT_EQ(app->engine->skin.idLang, 0);
@@ -410,7 +410,7 @@ TEST(Language, AMissingFontFallsBackToEnglishAtStartAndToThePreviousLanguageLate
         // Once the engine is up the previous language comes back through the command that switches to it.
         app->engineInterface.Inicializa0();
         app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr,
-                                             static_cast<TSarvikEngineWindow*>(app->engine)->window);
+                                              static_cast<TSarvikEngineWindow*>(app->engine)->window);
         DString error;
         ASSERT_TRUE(app->engineInterface.Inicializa(error)) << error.c_str();
         app->engine->skin.idLang = 0;

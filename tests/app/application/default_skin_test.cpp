@@ -142,8 +142,8 @@ TEST(DefaultSkinText, NoFontSizeOfTheSkinsFilesIsBelow14Pixels) {
         const std::string contenido = text.str();
         for (test_support::RegexIterator it(contenido, tamano), end; it != end; ++it) {
             ++vistos;
-            EXPECT_GE(pixeles((*it)[1].str(), (*it)[2].str()), 14) << e.path().filename().string() << ": "
-                                                                   << (*it)[0].str();
+            EXPECT_GE(pixeles((*it)[1].str(), (*it)[2].str()), 14)
+                << e.path().filename().string() << ": " << (*it)[0].str();
         }
     }
     EXPECT_GT(vistos, 50) << "the skin's files name almost no font size: the pattern no longer matches";
@@ -584,6 +584,8 @@ TEST_P(DefaultSkinSmallScreen, TheMenuOverlapsNothingEveryTileLabelFitsItsTileAn
 const PantallaPequena kPantallasPequenas[] = {{"Small480x272", 480, 272}, {"Usual800x480", 800, 480}};
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultSkinSmallScreen, ::testing::ValuesIn(kPantallasPequenas),
-                         [](const ::testing::TestParamInfo<PantallaPequena>& i) { return std::string(i.param.nombre); });
+                         [](const ::testing::TestParamInfo<PantallaPequena>& i) {
+                             return std::string(i.param.nombre);
+                         });
 
 } // namespace

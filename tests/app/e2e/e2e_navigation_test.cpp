@@ -140,8 +140,7 @@ TPDAUIEngineElement* PorIdVisible(TPDAUIEngineElement* e, const char* id) {
 // The map's status line is on the screen: the scale bar's control shown (whether the tool bars are or not)
 // and slid to its status card.
 bool LineaEstadoEnPantalla(TPDAUIEngineElement* pagina) {
-    auto* control =
-        dynamic_cast<TUserControlMapScaleOrStatus*>(PorIdVisible(pagina, "usercontrolMapScaleOrStatus"));
+    auto* control = dynamic_cast<TUserControlMapScaleOrStatus*>(PorIdVisible(pagina, "usercontrolMapScaleOrStatus"));
     if (control == nullptr || control->IsShowingScale()) return false;
     const TRectIG r = control->GetScreenRect();
     return r.Width() > 0 && r.Height() > 0;
@@ -346,7 +345,7 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
         programa.Corre([&](Programa& p) {
             // The named place is navigated to during the start: its preview and what follows it are answered.
             ASSERT_TRUE(e2e::AceptaInicioNavegacion(p, e2e::kArranqueMs)) << "the navigation start was not answered\n"
-                                                                         << casa.Log();
+                                                                          << casa.Log();
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             const TPuntoCoord casa_ = Punto(kLonCasa, kLatCasa);
 

@@ -271,9 +271,8 @@ private:
                           suya.lon_casa);
             // The link's call returns once the preview it shows is answered: it waits beside the driver.
             bool navega = false;
-            std::thread enlace_([&] {
-                ui.Corre([&] { navega = App()->engineInterface.Visor()->Navega_A_Direccion(direccion); });
-            });
+            std::thread enlace_(
+                [&] { ui.Corre([&] { navega = App()->engineInterface.Visor()->Navega_A_Direccion(direccion); }); });
             const bool respondida = AceptaPrevia();
             enlace_.join();
             ASSERT_TRUE(respondida) << "no navigation preview to answer\n" << inst.Log();

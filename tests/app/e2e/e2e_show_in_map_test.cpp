@@ -46,8 +46,7 @@ TEST(E2eShowInMap, AMonacoWaypointOnItsOwnMap) {
             ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
                 TElementoGPS* baliza = e2e::BalizaDeNombre(app, kBaliza);
                 ASSERT_NE(baliza, nullptr) << kBaliza << " is not among the loaded waypoints";
-                TPDAUIEngineElementPage* pagina =
-                    CreaPagina(app, "TPageShowInMap", {static_cast<const void*>(baliza)});
+                TPDAUIEngineElementPage* pagina = CreaPagina(app, "TPageShowInMap", {static_cast<const void*>(baliza)});
                 ASSERT_NE(pagina, nullptr);
                 app.engine->ShowPage(pagina, nullptr, false);
                 abierta = true;
@@ -57,14 +56,15 @@ TEST(E2eShowInMap, AMonacoWaypointOnItsOwnMap) {
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 estado = EstadoVisor(app);
                 return dynamic_cast<TPageShowInMap*>(app.engine->TopPage()) && estado == 20;
-            })) << "viewer state " << estado;
+            })) << "viewer state "
+                << estado;
             // The waypoint sits at the centre of the map under the page's bar, and the auto-centre button
             // stays hidden while it does.
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 auto* pagina = dynamic_cast<TPageShowInMap*>(app.engine->TopPage());
                 TPointIG a, centro;
-                return pagina && PantallaDe(app, pagina->element, a, centro) && a.x == centro.x &&
-                       a.y == centro.y && pagina->btnAutoCenter && pagina->btnAutoCenter->visible == 0;
+                return pagina && PantallaDe(app, pagina->element, a, centro) && a.x == centro.x && a.y == centro.y &&
+                       pagina->btnAutoCenter && pagina->btnAutoCenter->visible == 0;
             })) << "the waypoint is not centred, or the auto-centre button shows";
             ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
                 // The map gadget paints under the page's bar, not over it.
@@ -92,7 +92,8 @@ TEST(E2eShowInMap, AMonacoWaypointOnItsOwnMap) {
             EXPECT_TRUE(p.EsperaUI([&](TSarvikApp& app) {
                 estado = EstadoVisor(app);
                 return app.engine->TopPage() == app.rootPage && estado == 0;
-            })) << "after ok: viewer state " << estado;
+            })) << "after ok: viewer state "
+                << estado;
             p.Cierra();
             EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
         });

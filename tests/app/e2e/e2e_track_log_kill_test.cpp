@@ -94,8 +94,7 @@ TEST(E2eTrackLogKill, AKilledProgramLosesAtMostTheLastTenSecondsOfItsTrackLog) {
     ASSERT_NO_FATAL_FAILURE(receptor.Arranca(nmea, casa.Receptor(), "1", true, salida));
 
     app_test::Programa programa(casa.inst, {});
-    ASSERT_TRUE(app_test::Espera([&] { return GuardadosKill(casa.Log()) >= kGuardadosAntesKill; },
-                                 e2e::kArranqueMs))
+    ASSERT_TRUE(app_test::Espera([&] { return GuardadosKill(casa.Log()) >= kGuardadosAntesKill; }, e2e::kArranqueMs))
         << "the track log was not saved " << kGuardadosAntesKill << " times:\n"
         << casa.Log();
     // The kill comes at a time of the drive the saves do not choose.

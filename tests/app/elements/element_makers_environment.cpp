@@ -11,7 +11,6 @@ public:
     void SetUp() override { RegisterElementMakers(); }
 };
 
-const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ElementMakersEnvironment);
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ElementMakersEnvironment);
 
 } // namespace

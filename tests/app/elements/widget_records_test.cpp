@@ -34,8 +34,8 @@ struct RecordCase {
 
 // Element attributes every case also sets, so that a class record read out of step shows in them.
 const AttributesRecords kElementAttributes = {{"id", "w7"},         {"width", "30"},         {"paddingLeft", "3"},
-                                       {"label", "caption"}, {"onCommand", "go"},     {"foreground", "#102030"},
-                                       {"fontSize", "13"},   {"timerInterval", "250"}};
+                                              {"label", "caption"}, {"onCommand", "go"},     {"foreground", "#102030"},
+                                              {"fontSize", "13"},   {"timerInterval", "250"}};
 
 const RecordCase kCases[] = {
     {"label",

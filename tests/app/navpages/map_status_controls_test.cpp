@@ -465,9 +465,9 @@ TEST_F(ElementMap, MapPageControlsOverlapNothingOnASmallScreen) {
                 const TRectIG& b = v[j].second;
                 EXPECT_FALSE(std::max(a.left, b.left) < std::min(a.right, b.right) &&
                              std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
-                    << tam << ": " << v[i].first << " (" << a.left << "," << a.top << "-" << a.right << ","
-                    << a.bottom << ") overlaps " << v[j].first << " (" << b.left << "," << b.top << "-" << b.right
-                    << "," << b.bottom << ")";
+                    << tam << ": " << v[i].first << " (" << a.left << "," << a.top << "-" << a.right << "," << a.bottom
+                    << ") overlaps " << v[j].first << " (" << b.left << "," << b.top << "-" << b.right << ","
+                    << b.bottom << ")";
             }
     }
     c.UIPageMapShowStatusbar = estado;

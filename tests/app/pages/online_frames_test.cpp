@@ -81,7 +81,8 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
         TFriend amigo(nullptr);
         std::vector<std::unique_ptr<TFrMessage>> mensajes;
         TFriendChat chat(&amigo);
-        for (const char* texto : {"Are you at the harbour?", "Ten minutes away, parking now.", "See you at the cafe."}) {
+        for (const char* texto :
+             {"Are you at the harbour?", "Ten minutes away, parking now.", "See you at the cafe."}) {
             mensajes.emplace_back(TFrMessage::Crea(nullptr, 1));
             mensajes.back()->text = texto;
             chat.AddMessage(mensajes.back().get());

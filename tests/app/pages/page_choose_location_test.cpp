@@ -153,9 +153,8 @@ TEST_F(ChooseLocation, TheCoursePageGivesThePointAlongTheCourseFromThePosition) 
     ASSERT_FALSE(EnPila(p));
     TPuntoCoord inicio, esperado;
     inicio.De_Doubles(7.4275, 43.7399);
-    App().engineInterface.GetPointByCourseAndDistance(inicio, esperado,
-                                                      double(90.0f * TPageMenuGotoByCourseAndDistance::kGradoARadian),
-                                                      100.0);
+    App().engineInterface.GetPointByCourseAndDistance(
+        inicio, esperado, double(90.0f * TPageMenuGotoByCourseAndDistance::kGradoARadian), 100.0);
     EXPECT_TRUE(p->location.coord == esperado);
     EXPECT_GT(p->location.coord.Longitud(), 7.4275) << "east of the position";
 }

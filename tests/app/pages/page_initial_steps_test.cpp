@@ -125,8 +125,7 @@ TEST_F(InitialSteps, DefaultListAcceptingTheResumeQuestionResumesTheNavigation) 
     ASSERT_TRUE(Ran(COMANDA_NAVEGAR_OBJETIVO));
     bool conDireccion = false;
     for (const auto& v : App().viewerCalls)
-        conDireccion =
-            conDireccion || (v.command == COMANDA_NAVEGAR_OBJETIVO && v.text == "N>/data/routes/home.rte>2");
+        conDireccion = conDireccion || (v.command == COMANDA_NAVEGAR_OBJETIVO && v.text == "N>/data/routes/home.rte>2");
     EXPECT_TRUE(conDireccion);
     Tick();
     EXPECT_TRUE(Ran(COMANDA_LOGIN_CUENTA_WEB));

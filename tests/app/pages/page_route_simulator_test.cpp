@@ -79,7 +79,7 @@ TEST_F(RouteSimulator, RepliesSelectTheEntryOfTheirKindAndAnUnknownKindKeepsTheC
         int selected; // the entry shown afterwards
     } casos[] = {
         {TPageRouteSimulator::kHistorico, 4, TPageRouteSimulator::kHistorico},
-        {TPageRouteSimulator::kHistorico, 3, TPageRouteSimulator::kPOI}, // a POI: "{R115}"
+        {TPageRouteSimulator::kHistorico, 3, TPageRouteSimulator::kPOI},     // a POI: "{R115}"
         {TPageRouteSimulator::kFavorito, 0, TPageRouteSimulator::kFavorito}, // the favourites page's own kind
         {TPageRouteSimulator::kMapa, 0, TPageRouteSimulator::kMapa},
         {TPageRouteSimulator::kHistorico, 11, TPageRouteSimulator::kHistorico}, // no entry of kind 11: as it was

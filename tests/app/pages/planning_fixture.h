@@ -33,10 +33,10 @@ struct Plan {
     std::vector<std::pair<TGeoCode, TGeoCode>> simulados;
     std::unique_ptr<TListaGeoCodes> listas[2];
     int guardados = 0;
-    std::string errorGuardar;          // the next saves fail with it
-    std::string errorRefresco;         // the next leg starts fail with it
-    std::vector<std::string> acciones; // "refresh", "cancel legs", "go"
-    TGeoCode elegido;                  // the place every picker hands back
+    std::string errorGuardar;                   // the next saves fail with it
+    std::string errorRefresco;                  // the next leg starts fail with it
+    std::vector<std::string> acciones;          // "refresh", "cancel legs", "go"
+    TGeoCode elegido;                           // the place every picker hands back
     std::unique_ptr<TListaGeoCodes> historicos; // one entry, a copy of elegido when a picker answers
     std::unique_ptr<TElementoGPS> coleccion;
 };

@@ -50,7 +50,7 @@ struct Indice {
     bool rechazaPais = false;
     bool sinPosicion = false;
     int totalForzado = -1; // a total number of matches the next searches claim
-    Lugar direccion;        // the address every point resolves to (empty city: none)
+    Lugar direccion;       // the address every point resolves to (empty city: none)
     std::vector<std::vector<Lugar>> poisPorCategoria;
     TGeoCode* elegidoUbicacion = nullptr;
     int pedidosRaiz = 0;

@@ -108,18 +108,18 @@ TEST_P(SearchFrames, MatchTheGoldenImages) {
                              Envia(p, "chooseIntersection");
                          }});
         casos.push_back({"poi_list", [&] {
-                             app.MuestraPagina(CreaPagina(app, "TPageMenuPOIS",
-                                                          {std::string(), int64_t(4), std::string(),
-                                                           std::string("4619,4620")}),
-                                               nullptr, nullptr, false, false);
+                             app.MuestraPagina(
+                                 CreaPagina(app, "TPageMenuPOIS",
+                                            {std::string(), int64_t(4), std::string(), std::string("4619,4620")}),
+                                 nullptr, nullptr, false, false);
                          }});
         casos.push_back({"places", [&] {
                              TGeoCode grupo;
                              grupo.lugar = "Pharmacie";
                              grupo.puntos = 3;
-                             app.MuestraPagina(CreaPagina(app, "TPageMenuPOISByNameDetails",
-                                                          {static_cast<const void*>(&grupo)}),
-                                               nullptr, nullptr, false, false);
+                             app.MuestraPagina(
+                                 CreaPagina(app, "TPageMenuPOISByNameDetails", {static_cast<const void*>(&grupo)}),
+                                 nullptr, nullptr, false, false);
                          }});
         casos.push_back({"poi_detail", [&] {
                              TGeoCode poi;

@@ -49,8 +49,8 @@ TEST_F(OpenerOnPath, AWebAddressReachesTheOpenerWholeAsOneArgument) {
 }
 
 TEST_F(OpenerOnPath, OtherSchemesAndControlCharactersAreRefused) {
-    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "-h", "", "http://a\nb", "htp://x",
-                                "/usr/bin/id"}) {
+    for (const char* address :
+         {"file:///etc/passwd", "javascript:alert(1)", "-h", "", "http://a\nb", "htp://x", "/usr/bin/id"}) {
         std::string error;
         EXPECT_FALSE(OpenWebAddress(address, &error)) << address;
         EXPECT_EQ(error, "not a web address") << address;

@@ -19,13 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 void PutLE(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 // A mono 8-bit WAV of a square wave, short enough to play quickly.
 std::string SquareWav(int samples = 800, int rate = 8000) {
     std::string data;
-    for (int i = 0; i < samples; ++i) data += static_cast<char>((i / 10) % 2 ? 200 : 56);
+    for (int i = 0; i < samples; ++i)
+        data += static_cast<char>((i / 10) % 2 ? 200 : 56);
     std::string w = "RIFF";
     PutLE(w, 36 + static_cast<uint32_t>(data.size()), 4);
     w += "WAVEfmt ";
@@ -44,9 +46,8 @@ std::string SquareWav(int samples = 800, int rate = 8000) {
 class SoundOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("orvan_sound_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("orvan_sound_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         output = (dir / "played.raw").string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -79,7 +80,8 @@ protected:
 
     static int Loudest(const std::vector<int16_t>& s) {
         int m = 0;
-        for (int16_t v : s) m = std::max(m, std::abs(int(v)));
+        for (int16_t v : s)
+            m = std::max(m, std::abs(int(v)));
         return m;
     }
 
@@ -135,7 +137,8 @@ TEST_F(SoundOutputTest, FilesThatAreNotSoundsAreRefused) {
         {"header_only.wav", good.substr(0, 20)},
         {"no_data.wav", good.substr(0, 36)},
     };
-    for (const Case& c : cases) EXPECT_FALSE(PlaySound(Write(c.name, c.bytes), kSoundFilename)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(PlaySound(Write(c.name, c.bytes), kSoundFilename)) << c.name;
     EXPECT_FALSE(PlaySound(u"/no/such/folder/sound.wav", kSoundFilename));
 }
 

@@ -287,7 +287,8 @@ TEST_F(ZipMember, AMemberReadThroughFailsWhenItsBytesDoNotMatchItsChecksum) {
         const std::string& data;
     } cases[] = {{"s.bin", true, stored}, {"d.txt", false, deflated}};
     for (const Case& c : cases) {
-        const std::string good = P(std::string("good_") + c.name + ".zip"), bad = P(std::string("bad_") + c.name + ".zip");
+        const std::string good = P(std::string("good_") + c.name + ".zip"),
+                          bad = P(std::string("bad_") + c.name + ".zip");
         MakeZip(good, {{c.name, c.data, c.stored}});
         std::string damaged = Slurp(good);
         for (size_t p = 0; p + 4 <= damaged.size(); ++p) {
@@ -313,7 +314,9 @@ TEST_F(ZipMember, AMemberReadThroughFailsWhenItsBytesDoNotMatchItsChecksum) {
             std::string bloque(c.data.size() + 100, 0);
             EXPECT_FALSE(otra.Read(bloque.data(), static_cast<int32_t>(bloque.size()), &n)) << zip;
             EXPECT_EQ(n, ok ? static_cast<int32_t>(c.data.size()) : 0) << zip;
-            EXPECT_EQ(Extrae_Fichero_Zip(TStringNomFitx(zip.c_str()), c.name, TStringNomFitx(P("out.bin").c_str()), false), ok)
+            EXPECT_EQ(
+                Extrae_Fichero_Zip(TStringNomFitx(zip.c_str()), c.name, TStringNomFitx(P("out.bin").c_str()), false),
+                ok)
                 << zip;
         }
         // Read out of order (a seek to the end first), the member is not checked: its bytes are served.

@@ -201,10 +201,10 @@ TEST_F(ZipUtils, AMemberIsCheckedAgainstTheBoundsBeforeReading) {
         int64_t ratio;
         bool ok;
     } casos[] = {
-        {"doc.kml", 0, 200, false},   // 3 MB of blanks: a ratio of about 1000
-        {"DOC.KML", 0, 2000, true},   // the name's case does not matter
+        {"doc.kml", 0, 200, false},        // 3 MB of blanks: a ratio of about 1000
+        {"DOC.KML", 0, 2000, true},        // the name's case does not matter
         {"doc.kml", 1 << 20, 2000, false}, // more than the total allowed
-        {"small.kml", 0, 200, true},  // below the size the ratio applies from
+        {"small.kml", 0, 200, true},       // below the size the ratio applies from
         {"missing.kml", 0, 200, false},
     };
     for (const Caso& c : casos) {

@@ -41,7 +41,6 @@ std::string Datos(const char* relativo) {
     return std::string(ORVAN_TEST_DATA) + "/" + relativo;
 }
 
-
 // The label widths of a layout come from the previous paint's decimals: a screen shows the second paint,
 // so a golden image does too.
 int PintaAsentado(TGraficas_2011B& g, Lienzo& l) {

@@ -32,7 +32,6 @@ namespace {
 using chart_test::kBlanco;
 using chart_test::Lienzo;
 
-
 // A square picture of one colour (a waypoint symbol or a background plate).
 struct SimboloPaint {
     TDibIG dib;
@@ -46,7 +45,7 @@ struct SimboloPaint {
 
 // A curve of (x, y1) points, x on both X axes, y2 = y1 / 2 + 10.
 int CurvaPaint(TOrvanCharts& c, const std::vector<std::pair<float, float>>& pts, TColorIG color = TColorIG(0x008000u),
-          TElementoGPS* e = nullptr, int tipo = 0) {
+               TElementoGPS* e = nullptr, int tipo = 0) {
     const int k = c.addGrafica(color, TColorIG(0xFF0000u), "c", tipo, e);
     int i = 0;
     for (auto [x, y] : pts)

@@ -193,10 +193,9 @@ TEST(CoordText, DegreesOutsideTheWorldAreRefused) {
     const struct {
         double x, y;
         bool ok;
-    } casos[] = {{297.0, 41.0, false},     {-244.2, 37.4, false}, {2.0, 95.0, false},
-                 {2.0, -90.5, false},      {180.001, 0.0, false}, {std::nan(""), 41.0, false},
-                 {180.0, 90.0, true},      {-180.0, -90.0, true}, {180.00000017, 41.0, true},
-                 {-63.0, 47.46615, true}};
+    } casos[] = {{297.0, 41.0, false},       {-244.2, 37.4, false},       {2.0, 95.0, false},  {2.0, -90.5, false},
+                 {180.001, 0.0, false},      {std::nan(""), 41.0, false}, {180.0, 90.0, true}, {-180.0, -90.0, true},
+                 {180.00000017, 41.0, true}, {-63.0, 47.46615, true}};
     for (const auto& c : casos) {
         TPuntoCoord q = Punto(2.5, 41.5);
         EXPECT_EQ(q.De_Zona_XY(kSistemaGrados, "A", c.x, c.y), c.ok) << c.x << " " << c.y;

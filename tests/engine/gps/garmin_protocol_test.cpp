@@ -150,8 +150,8 @@ TEST_F(GarminProtocol, ReceiverWithoutArrayOrSerialGetsDefaultsAndAnswersPositio
 
     receptor.Guion([&] {
         receptor.posicion = {17, F64Garmin(43.7 * kPi / 180.0) + F64Garmin(7.42 * kPi / 180.0)};
-        receptor.fecha = {14, std::string("\x0C\x0F", 2) + U16Garmin(2019) + U16Garmin(20) +
-                                  std::string("\x2E\x39", 2)};
+        receptor.fecha = {14,
+                          std::string("\x0C\x0F", 2) + U16Garmin(2019) + U16Garmin(20) + std::string("\x2E\x39", 2)};
     });
     TListaDatosGPS lista;
     TErrorPr error;

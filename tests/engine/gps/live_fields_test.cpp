@@ -491,9 +491,9 @@ TEST_F(LiveFields, DayStateTellsARoadByDaylightWithTheAutomaticNightVisionBit) {
         int automatica;
         double esperado;
     } casos[] = {
-        {kT0, false, false, 2, 2.0},      {kT0, true, true, 2, 2.0},         {kMediodia, false, false, 2, 1.0},
-        {kMediodia, true, false, 2, 1.0}, {kMediodia, false, true, 2, 1.0},  {kMediodia, true, true, 2, 3.0},
-        {kMediodia, true, true, 3, 3.0},  {kMediodia, true, true, 1, 1.0},   {kMediodia, true, true, 0, 1.0},
+        {kT0, false, false, 2, 2.0},      {kT0, true, true, 2, 2.0},        {kMediodia, false, false, 2, 1.0},
+        {kMediodia, true, false, 2, 1.0}, {kMediodia, false, true, 2, 1.0}, {kMediodia, true, true, 2, 3.0},
+        {kMediodia, true, true, 3, 3.0},  {kMediodia, true, true, 1, 1.0},  {kMediodia, true, true, 0, 1.0},
     };
     for (const Caso& c : casos) {
         Ajuste<TintConfig, int> automatica{Config().Vision_Nocturna__Auto, c.automatica};

@@ -528,12 +528,14 @@ namespace {
 // por_carretera (a route of the road network), else straight legs only.
 std::unique_ptr<TRuta> RutaNorteCorregida(bool por_carretera) {
     auto r = std::make_unique<TRuta>(nullptr);
-    for (int i = 0; i < 4; ++i) r->Anyade_Punto_Ruta(r->Nuevo_Punto(Norte(i * 200.0), "p"));
+    for (int i = 0; i < 4; ++i)
+        r->Anyade_Punto_Ruta(r->Nuevo_Punto(Norte(i * 200.0), "p"));
     if (por_carretera) {
         auto tramos = std::make_unique<TTramosOnRoad>();
         for (int i = 0; i < 3; ++i) {
             auto f = std::make_unique<TPolilineaCoords>();
-            for (int k = 0; k <= 10; ++k) f->puntos.push_back(Norte(i * 200.0 + k * 20.0));
+            for (int k = 0; k <= 10; ++k)
+                f->puntos.push_back(Norte(i * 200.0 + k * 20.0));
             r->SetTramoOnRoad(i, std::move(f), false);
             tramos->Anyade_Tramo(i, i + 1, 200.0f, 10.0f, 0, -1);
         }
@@ -565,7 +567,8 @@ TEST_F(LiveFleetServices, TheCorrectedPositionLiesOnTheRoadOfTheNavigatedRoute) 
         SCOPED_TRACE(por_carretera);
         auto ruta = RutaNorteCorregida(por_carretera);
         m->Ini_Navegacion(ruta.get(), 0);
-        for (int i = 0; i < 3; ++i, norte += 10.0, t += 1.0) m->Anyade(true, FixNorteEste(norte, 12.0, t), true);
+        for (int i = 0; i < 3; ++i, norte += 10.0, t += 1.0)
+            m->Anyade(true, FixNorteEste(norte, 12.0, t), true);
         const double ultimo = norte - 10.0;
         TPuntoCoord bruta, corregida;
         flota->PosicionMovilActual(bruta);

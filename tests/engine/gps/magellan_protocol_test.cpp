@@ -88,8 +88,8 @@ TEST_F(MagellanSentences, AltitudesPastAnyAltitudeAreReadAsNone) {
         float punto;  // the track point's altitude (-9999: none)
         float baliza; // the waypoint's
     } casos[] = {
-        {"2222220002,M", -9999.0f, 0.0f}, {"-2222220002,F", -9999.0f, 0.0f}, {"1e300,M", -9999.0f, 0.0f},
-        {"nan,M", -9999.0f, 0.0f},        {"inf,F", -9999.0f, 0.0f},         {"1000000,M", 1e6f, 1e6f},
+        {"2222220002,M", -9999.0f, 0.0f},  {"-2222220002,F", -9999.0f, 0.0f}, {"1e300,M", -9999.0f, 0.0f},
+        {"nan,M", -9999.0f, 0.0f},         {"inf,F", -9999.0f, 0.0f},         {"1000000,M", 1e6f, 1e6f},
         {"-3280,F", -999.744f, -999.744f},
     };
     for (const Caso& c : casos) {

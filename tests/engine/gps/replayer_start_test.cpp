@@ -207,7 +207,8 @@ TEST(ReplayerOnce, ALogPlayedOnceEndsAfterItsLastEpochAndTakesItsLinkAway) {
     EXPECT_TRUE(LeeHasta(fd, leido, "220002.00", 10000)) << leido;
     EXPECT_EQ(replay.Fin(std::chrono::seconds(20)), 0) << "the replayer did not end after its log";
     // What was still on its way when it ended (the last epoch may go with the terminal's hang-up).
-    LeeHastaQue(fd, leido, [] { return false; }, 200);
+    LeeHastaQue(
+        fd, leido, [] { return false; }, 200);
     ::close(fd);
     const auto rmc = Frases(leido, "RMC");
     ASSERT_GE(rmc.size(), 3u) << leido;

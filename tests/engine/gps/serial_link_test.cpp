@@ -143,8 +143,10 @@ TEST_F(SerialLink, ALostDeviceIsOpenedAgainUnderItsNameAfterTheRetryPeriod) {
     ASSERT_TRUE(test_support::WaitUntil([&] {
         const int n = enlace.Read(100, texto, -1, true);
         if (n > 0 && vuelta_ms < 0) vuelta_ms = MsDesde(perdido);
-        if (n > 0) recibido.append(texto.c_str(), size_t(n));
-        else if (!enlace.Perdido()) pty.Envia(frase);
+        if (n > 0)
+            recibido.append(texto.c_str(), size_t(n));
+        else if (!enlace.Perdido())
+            pty.Envia(frase);
         return recibido.find(frase) != std::string::npos;
     }));
     EXPECT_FALSE(enlace.Perdido());

@@ -129,9 +129,9 @@ TEST(BitmapFiles, Read32BitWithoutMasksSaysItsPixelsAreBlueFirst) {
     le32(2, uint32_t(b.size()));
     le32(10, 54);
     le32(14, 40);
-    le32(18, 2);            // width
-    le32(22, 1);            // height
-    b[26] = 1, b[28] = 32;  // planes, bits; compression 0 (no masks)
+    le32(18, 2);           // width
+    le32(22, 1);           // height
+    b[26] = 1, b[28] = 32; // planes, bits; compression 0 (no masks)
     le32(34, 8);
     const uint8_t px[8] = {10, 20, 230, 0, 200, 100, 5, 0}; // blue, green, red, unused
     std::copy(px, px + 8, b.begin() + 54);

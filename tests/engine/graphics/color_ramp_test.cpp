@@ -103,9 +103,9 @@ TEST(ColorRamp, PresetsWithTwoFixedStopsAtZeroOrderAndSpreadAsExpected) {
     r.SetAzulRojo();
     r.SetRango(-5.0, 10.0);
     const std::vector<std::pair<double, uint32_t>> esperado = {{-5.0, TColorIG(0, 0, 255).col},
-                                                              {0.0, TColorIG(0, 255, 255).col},
-                                                              {0.0, TColorIG(255, 255, 0).col},
-                                                              {10.0, TColorIG(255, 0, 0).col}};
+                                                               {0.0, TColorIG(0, 255, 255).col},
+                                                               {0.0, TColorIG(255, 255, 0).col},
+                                                               {10.0, TColorIG(255, 0, 0).col}};
     EXPECT_EQ(Orden(r), esperado);
     // Just below 0 blends blue into cyan; just above, yellow into red.
     EXPECT_EQ(r.ColorDeValor(-0.01).col, TColorIG(0, 254, 255).col);

@@ -32,7 +32,7 @@ TEST_F(OpenGLCalls, PerspectiveSetsTheFrustum) {
 // A minimized or empty client area is refused before EGL or GL is touched: a surface of no pixels
 // has the driver write past a buffer of zero bytes.
 TEST_F(OpenGLCalls, EmptyClientAreaIsRefusedBeforeAnyCall) {
-    const TRectIG casos[] = {TRectIG(0, 0, 40, 0), TRectIG(0, 0, 0, 40),   TRectIG(0, 0, 0, 0),
+    const TRectIG casos[] = {TRectIG(0, 0, 40, 0),  TRectIG(0, 0, 0, 40),  TRectIG(0, 0, 0, 0),
                              TRectIG(0, 0, -5, 10), TRectIG(0, 0, 10, -5), TRectIG(20, 0, 10, 40)};
     for (int kind : {IDCOpenGL::kSurfaceWindow, IDCOpenGL::kSurfaceBitmap, IDCOpenGL::kSurfacePbuffer})
         for (const TRectIG& r : casos) {
@@ -40,8 +40,8 @@ TEST_F(OpenGLCalls, EmptyClientAreaIsRefusedBeforeAnyCall) {
             DString err;
             EXPECT_FALSE(ctx.SetDC(nullptr, nullptr, nullptr, r, 1024, err, kind, ""));
             EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
-            EXPECT_TRUE(G().llamadas.empty()) << kind << ": " << r.left << "," << r.right << "x" << r.bottom << " "
-                                              << G().llamadas.front();
+            EXPECT_TRUE(G().llamadas.empty())
+                << kind << ": " << r.left << "," << r.right << "x" << r.bottom << " " << G().llamadas.front();
         }
     G().Limpia();
     DString err;

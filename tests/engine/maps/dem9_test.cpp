@@ -108,7 +108,8 @@ TEST(Dem9, StreamsEndingEarlyOrNotFittingFail) {
 TEST(Dem9, ABitmapIsFilledThroughItsPitch) {
     Bits b;
     b.Put(2, 1).Put(5, 16);
-    for (int r = 0; r < 3; ++r) b.Put(3, 0).Put(16, -1000 * r).Put(3, 0).Put(4, 0);
+    for (int r = 0; r < 3; ++r)
+        b.Put(3, 0).Put(16, -1000 * r).Put(3, 0).Put(4, 0);
     TDibIG dib;
     ASSERT_TRUE(dib.Crea(3, -3, 16));
     ASSERT_EQ(Descomprime_DEM9_Dib(b.bytes.data(), b.bytes.size(), dib), 1);

@@ -682,8 +682,8 @@ TEST_F(ImageFormat, JpegDecodedAfterAFailureOrIntoAUsedImageGivesTheSamePixelsAn
         const std::string pixeles(reinterpret_cast<const char*>(primera.GetBits()), stride * 45);
         // A failure half-way through an image, then the same image into one of its size full of 0xAB.
         TDibIG usada;
-        EXPECT_FALSE(jpeg->Lee(reinterpret_cast<const uint8_t*>(cortado.data()), cortado.size(), nullptr, usada,
-                               error, nullptr));
+        EXPECT_FALSE(jpeg->Lee(reinterpret_cast<const uint8_t*>(cortado.data()), cortado.size(), nullptr, usada, error,
+                               nullptr));
         ASSERT_TRUE(usada.Crea(primera.Width(), primera.Height(), primera.Bits_Per_Pixel(),
                                primera.Bits_Per_Pixel() == 24 ? TDibIG::kOrdenBGR : 0));
         std::memset(usada.GetBits(), 0xAB, stride * 45);

@@ -443,9 +443,7 @@ rmap_writer::TImagenRGB Agranda(const rmap_writer::TImagenRGB& p, int n) {
 // The relief as it is in cells of 32 pixels, and enlarged 8 times (768 x 480) in cells of 256 pixels,
 // read back at each of its three layers.
 TEST_F(MapPaint, TheMonacoReliefWrittenByOurWriterReadsBackPixelForPixelAtEveryLayer) {
-    const struct {
-        int aumento, lado;
-    } casos[] = {{1, 32}, {8, 256}};
+    const struct { int aumento, lado; } casos[] = {{1, 32}, {8, 256}};
     for (const auto& caso : casos) {
         const rmap_writer::TImagenRGB fuente = Agranda(ReliveMonaco(), caso.aumento);
         ASSERT_EQ(fuente.ancho, 96 * caso.aumento);

@@ -220,8 +220,8 @@ TEST_F(RasterCell3D, GridsOfMoreThan128SamplesEitherWayAreNotDrawn) {
     struct Caso {
         int columnas, filas, divisor;
         bool dibujada;
-    } casos[] = {{129, 10, 0, false}, {10, 129, 0, false}, {128, 128, 0, true}, {2, 2, 128, false},
-                 {2, 2, 127, true},   {5, 5, 0, true}};
+    } casos[] = {{129, 10, 0, false}, {10, 129, 0, false}, {128, 128, 0, true},
+                 {2, 2, 128, false},  {2, 2, 127, true},   {5, 5, 0, true}};
     for (const auto& c : casos) {
         AltitudesCelda3D alturas;
         alturas.columnas = c.columnas;
@@ -245,9 +245,10 @@ TEST_F(RasterCell3D, WithoutAGridAFlatTwoByTwoGridOfTheFixedElevationIsDrawn) {
         ASSERT_EQ(DibujosCelda3D().size(), 1u);
         const auto& tira = DibujosCelda3D()[0];
         EXPECT_EQ(tira.modo, GLenum(GL_TRIANGLE_STRIP));
-        const std::vector<std::array<int, 3>> esperado = {
-            {0, 0, fija < 0 ? 0 : fija}, {0, 64, fija < 0 ? 0 : fija}, {64, 0, fija < 0 ? 0 : fija},
-            {64, 64, fija < 0 ? 0 : fija}};
+        const std::vector<std::array<int, 3>> esperado = {{0, 0, fija < 0 ? 0 : fija},
+                                                          {0, 64, fija < 0 ? 0 : fija},
+                                                          {64, 0, fija < 0 ? 0 : fija},
+                                                          {64, 64, fija < 0 ? 0 : fija}};
         EXPECT_EQ(tira.v, esperado) << fija;
     }
 }
@@ -469,8 +470,8 @@ TEST_F(RasterCell3D, ThreeDZoneReadsDrawCoarserLayersFirst) {
     struct Caso {
         int capas, separacion, elegido;
         std::vector<int> niveles; // in the order read
-    } casos[] = {{1, 3, 0, {3, 0}}, {2, 1, 0, {2, 1, 0}}, {2, 2, 1, {3, 1}}, {0, 3, 0, {0}}, {1, 3, 2, {2}},
-                 {3, -1, 2, {0, 1, 2}}};
+    } casos[] = {{1, 3, 0, {3, 0}}, {2, 1, 0, {2, 1, 0}}, {2, 2, 1, {3, 1}},
+                 {0, 3, 0, {0}},    {1, 3, 2, {2}},       {3, -1, 2, {0, 1, 2}}};
     for (const auto& c : casos) {
         Config().MultiResolution3DLevels = c.capas;
         Config().MultiResolution3DProp = c.separacion;

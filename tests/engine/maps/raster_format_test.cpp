@@ -154,9 +154,9 @@ TEST_F(RasterFormat, TheRatioChoosesTheLayerAndAnAbsentLayerIsNotMistakenForTheN
     ASSERT_TRUE(Abre(r, Piramide(), error));
     EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 16, 16}), 10);
     EXPECT_EQ(Lee(r, {8, 8, 16, 16}, {0, 0, 8, 8}), 13);
-    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 9, 9}), 20);  // ratio 1.7
-    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 4, 4}), 30);  // ratio 4
-    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 0, 0}), -1);  // no target
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 9, 9}), 20); // ratio 1.7
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 4, 4}), 30); // ratio 4
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 0, 0}), -1); // no target
 
     // Layer 1 absent: a ratio of 1.7 reads layer 0 at its own scale, never layer 2 as if halved.
     Fichero f = Piramide();
@@ -421,7 +421,8 @@ TEST_F(RasterFormat, LongRecordsAndTablesTooLargeToKeepReadWhole) {
     f.alto = 64;
     f.ancho_celda = f.alto_celda = 64;
     f.con_extra = false; // the last cell ends the file
-    f.capas.push_back({192, 64, 3, 1, {CeldaGris(64, 64, 7), Celda{kCeldaZlib, 64, 64, ruido_z}, CeldaGris(64, 64, 9)}});
+    f.capas.push_back(
+        {192, 64, 3, 1, {CeldaGris(64, 64, 7), Celda{kCeldaZlib, 64, 64, ruido_z}, CeldaGris(64, 64, 9)}});
     TVisorOrvandalFormat r;
     DString error;
     ASSERT_TRUE(Abre(r, f, error)) << error.c_str();
@@ -531,9 +532,12 @@ TEST_F(RasterFormat, CellsReadInAnyOrderAfterRunsOfRecordsReadTogether) {
     DString error;
     ASSERT_TRUE(Abre(r, f, error)) << error.c_str();
     std::vector<int> orden;
-    for (int k = 0; k < kCeldasRacha; ++k) orden.push_back(k);
-    for (int k = kCeldasRacha - 1; k >= 0; --k) orden.push_back(k);
-    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 5, 6, 7, 2, 9, 10, 11, 0, 1}) orden.push_back(k);
+    for (int k = 0; k < kCeldasRacha; ++k)
+        orden.push_back(k);
+    for (int k = kCeldasRacha - 1; k >= 0; --k)
+        orden.push_back(k);
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 5, 6, 7, 2, 9, 10, 11, 0, 1})
+        orden.push_back(k);
     for (size_t i = 0; i < orden.size(); ++i) {
         const int col = orden[i];
         TDibIG dib;

@@ -36,7 +36,8 @@ public:
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
                 const int x = s.left + i * (s.right - s.left) / w, y = s.top + j * (s.bottom - s.top) / h;
-                params.dib->SetPixel(i, j, solido ? color : TColorIG(uint8_t((x / 8) & 255), uint8_t((y / 8) & 255), 0), 255);
+                params.dib->SetPixel(i, j, solido ? color : TColorIG(uint8_t((x / 8) & 255), uint8_t((y / 8) & 255), 0),
+                                     255);
             }
         return true;
     }
@@ -56,8 +57,8 @@ struct LectorRasterSource {
     LectorRasterSource(int w, int h, int celda = 256) {
         auto f = std::make_unique<FuentePosicionRasterSource>(w, h);
         fuente = f.get();
-        cache = std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), celda, celda, false, 0.75f, false, false,
-                                                             0, 0);
+        cache =
+            std::make_unique<TVisorOrvandalFormat_Cache>(std::move(f), celda, celda, false, 0.75f, false, false, 0, 0);
         abierto = cache->Abre(TStringNomFitx("prueba.rmap"), error, 1, nullptr, nullptr);
     }
     TLevelRaster_BASE* Nivel(int i) { return cache->Niveles()[size_t(i)].get(); }

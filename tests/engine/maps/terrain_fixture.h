@@ -100,8 +100,8 @@ struct TMonaco {
             for (int c = 0; c < kAncho; ++c)
                 if (En(c, r) == -32768) {
                     ++vacios;
-                    EXPECT_FALSE(m.Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false,
-                                               true));
+                    EXPECT_FALSE(
+                        m.Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false, true));
                 }
         EXPECT_EQ(vacios, 19);
     }

@@ -129,8 +129,8 @@ TEST_F(CommandFiles, TextsAnAttributeWouldTidyComeBackUnchanged) {
         std::string texto;
         bool atributo; // written as an attribute
     } casos[] = {
-        {"\n", false},        {"\r\n", false},     {" a ", false},   {"\ta\t", false},
-        {"a  b", false},      {"x\r\ny <z>", false}, {"a b & <c>", true}, {"Windows|UIPagesOpenGL", true},
+        {"\n", false},   {"\r\n", false},       {" a ", false},      {"\ta\t", false},
+        {"a  b", false}, {"x\r\ny <z>", false}, {"a b & <c>", true}, {"Windows|UIPagesOpenGL", true},
     };
     for (const auto& c : casos) {
         TVectorComandas l("SvMenuMAIN.qxml", TVectorComandas::kVersionado);

@@ -46,9 +46,7 @@ class DataOpening : public test_support::TempFolderTest {
 protected:
     DataOpening() { datos.SetCallbackMessageBox(&TPreguntas::Responde, &preguntas); }
     // Tracks read from exchange files are recalculated, which converts through the datum table.
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     TStringNomFitx Copia(const char* muestra, const char* nombre) {
         Spit(P(nombre), Slurp(kDatos + muestra));
         return TStringNomFitx(P(nombre).c_str());

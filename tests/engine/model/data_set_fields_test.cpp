@@ -77,7 +77,7 @@ TEST_F(DataSetFields, BatteryTextAndNumberOnAndOffExternalPower) {
         const char* texto;
         double numero;
     } casos[] = {
-        {true, true, 0, "AC 0%", -1.0}, {true, true, 55, "AC 55%", -55.0}, {true, false, 0, "0%", 0.0},
+        {true, true, 0, "AC 0%", -1.0}, {true, true, 55, "AC 55%", -55.0},     {true, false, 0, "0%", 0.0},
         {true, false, 80, "80%", 80.0}, {false, false, 0, "--", std::nan("")},
     };
     for (const Caso& c : casos) {

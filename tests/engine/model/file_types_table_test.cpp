@@ -196,8 +196,9 @@ TEST(FileTypes, SaveAsPreselectsTheFilesOwnFormat) {
         const char* nombre;
         int32_t esperado; // the type code preselected, -1 none
     } casos[] = {
-        {4, "/data/pois.gpx", 705}, {4, "/data/Waypoints1.wpt", 700}, {4, "/data/pois.GPX", 705},
-        {5, "/data/way.gpx", 803},  {5, "/data/way.rte", 800},        {0, "/data/walk.gpx", 10},
+        {4, "/data/pois.gpx", 705}, {4, "/data/Waypoints1.wpt", 700},
+        {4, "/data/pois.GPX", 705}, {5, "/data/way.gpx", 803},
+        {5, "/data/way.rte", 800},  {0, "/data/walk.gpx", 10},
         {0, "/data/walk.trk", 0},   {4, "/data/pois", -1},
     };
     for (const auto& c : casos) {
@@ -250,8 +251,7 @@ TEST(FileTypes, AFileRequestWithoutAChooserTellsTheUser) {
         }
         std::vector<std::string> mensajes;
     } servicios;
-    const std::string esperado =
-        std::string("Open|") + kErrorSinSelectorFicheros + "|" + std::to_string(MENSAJE_ERROR);
+    const std::string esperado = std::string("Open|") + kErrorSinSelectorFicheros + "|" + std::to_string(MENSAJE_ERROR);
 
     SetElegirFichero(nullptr, nullptr);
     TStringNomFitx nombre("/old/walk.gpx");

@@ -32,8 +32,8 @@ struct Sistema {
     std::vector<std::string> tocados;
     std::vector<uint32_t> volumenes;
     bool retiene = false;
-    std::string rota;  // a sound whose player throws, once, before anything plays
-    int dentro = 0; // players not yet returned: a thread left to itself may still be in one
+    std::string rota; // a sound whose player throws, once, before anything plays
+    int dentro = 0;   // players not yet returned: a thread left to itself may still be in one
 };
 Sistema* sistema = nullptr;
 
@@ -218,8 +218,9 @@ TEST_F(SoundQueue, GpsStateSoundsAreChosenByLanguage) {
         int tipo;
         const char* fin;
     };
-    for (const Caso& c : {Caso{8, 2, "/symbols/sounds/conngps_es.wav"}, Caso{1, 1, "/symbols/sounds/posokgps_es.wav"},
-                          Caso{0, 3, "/symbols/sounds/discgps_en.wav"}, Caso{2, 5, "/symbols/sounds/errorgps_en.wav"}}) {
+    for (const Caso& c :
+         {Caso{8, 2, "/symbols/sounds/conngps_es.wav"}, Caso{1, 1, "/symbols/sounds/posokgps_es.wav"},
+          Caso{0, 3, "/symbols/sounds/discgps_en.wav"}, Caso{2, 5, "/symbols/sounds/errorgps_en.wav"}}) {
         Config().num_idioma = c.idioma;
         const std::string f = TThreadPitidos::FicheroEstadoGPS(c.tipo).c_str();
         ASSERT_GE(f.size(), std::strlen(c.fin));

@@ -398,8 +398,7 @@ TEST_F(SymbolPacks, StoredNamesHaveTheirFolderMacrosExpanded) {
     EXPECT_EQ(d->Width(), 4);
     EXPECT_TRUE(CacheBMP::EstaEnCache(TStringNomFitx("$(OrvandalSymbols)/internal/mark")));
     // A macro path that climbs out of its folder is not expanded, so nothing is read.
-    EXPECT_EQ(CacheBMP::Carga_DIB_nomfitx(TStringNomFitx("$(OrvandalSymbols)/../symbols/internal/mark.bmp")),
-              nullptr);
+    EXPECT_EQ(CacheBMP::Carga_DIB_nomfitx(TStringNomFitx("$(OrvandalSymbols)/../symbols/internal/mark.bmp")), nullptr);
     EXPECT_EQ(Warnings(CacheBMP::kWarnNoCarga), 1);
 }
 

@@ -45,7 +45,8 @@ std::vector<AdsData> Lee(const std::string& answer) {
     v.Inserta(&basura);
     InAppAdsController::ParseAnswer(DString(answer.c_str()), v);
     std::vector<AdsData> r;
-    for (int i = 0; i < v.Count(); ++i) r.push_back(*v[i]);
+    for (int i = 0; i < v.Count(); ++i)
+        r.push_back(*v[i]);
     return r;
 }
 
@@ -64,7 +65,8 @@ struct Registro {
     static void Callback(VectorS<AdsData>& banners, void* user, bool ok) {
         Registro& r = *g_registro;
         Llamada l{user, ok, {}, std::this_thread::get_id()};
-        for (int i = 0; i < banners.Count(); ++i) l.ids.push_back(banners[i]->id.c_str());
+        for (int i = 0; i < banners.Count(); ++i)
+            l.ids.push_back(banners[i]->id.c_str());
         std::lock_guard<std::mutex> g(r.m);
         r.llamadas.push_back(l);
         r.cv.notify_all();
@@ -159,7 +161,8 @@ TEST(AdsAnswer, BannersAreReadInOrderWithTheirDefaults) {
 
 TEST(AdsAnswer, BadAnswersGiveAnEmptyOrDefaultedList) {
     std::string largo = "[";
-    for (int i = 0; i < 100000; ++i) largo += i ? ",{}" : "{}";
+    for (int i = 0; i < 100000; ++i)
+        largo += i ? ",{}" : "{}";
     largo += "]";
     struct Caso {
         std::string texto;

@@ -117,9 +117,14 @@ TEST(Manoeuvres, TurnsAreSlightNormalOrSharpByTheirAngle) {
         std::vector<double> otros;
         int codigo;
     } casos[] = {
-        {30, {0, 270}, 200},   {100, {0, 270}, 201}, {130, {0, 270}, 202}, {330, {0, 90}, 301},
-        {260, {0, 90}, 302},   {230, {0, 90}, 303},  {10, {90, 270}, 0}, // almost straight with no other link near: the
-                                                                         // road goes on
+        {30, {0, 270}, 200},
+        {100, {0, 270}, 201},
+        {130, {0, 270}, 202},
+        {330, {0, 90}, 301},
+        {260, {0, 90}, 302},
+        {230, {0, 90}, 303},
+        {10, {90, 270}, 0},    // almost straight with no other link near: the
+                               // road goes on
         {10, {0.5, 270}, 200}, // with another link close by the slight bend is told
     };
     for (const auto& c : casos)

@@ -185,7 +185,8 @@ TEST_F(NetworkHooks, TheRoadLevelUnderAPointIsItsWaysLevel) {
         const rn::NodoOsm* b = NodoOsm(via->nodos[1]);
         ASSERT_TRUE(a && b);
         int32_t nivel = -1;
-        ASSERT_TRUE(vectorial->DatosRedEnPunto(PuntoHooks((a->lon + b->lon) / 2, (a->lat + b->lat) / 2), nivel)) << nombre;
+        ASSERT_TRUE(vectorial->DatosRedEnPunto(PuntoHooks((a->lon + b->lon) / 2, (a->lat + b->lat) / 2), nivel))
+            << nombre;
         EXPECT_EQ(nivel, via->tipo->nivel) << nombre;
         ++vistos;
     }

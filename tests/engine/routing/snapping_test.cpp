@@ -140,7 +140,8 @@ TEST(ProyectaEnPolilinea, VerticesThenSegmentFeet) {
 TEST(TramoPolilinea, CutsBetweenTheNodesAndReportsReversal) {
     Escenario e(RedDeGrafo(Carretera()));
     TPolilineaCoords poli;
-    poli.puntos = {PuntoSnapping(7.40, 43.73), PuntoSnapping(7.42, 43.73), PuntoSnapping(7.43, 43.73), PuntoSnapping(7.44, 43.73), PuntoSnapping(7.45, 43.73)};
+    poli.puntos = {PuntoSnapping(7.40, 43.73), PuntoSnapping(7.42, 43.73), PuntoSnapping(7.43, 43.73),
+                   PuntoSnapping(7.44, 43.73), PuntoSnapping(7.45, 43.73)};
     int32_t a = 0, b = 0;
     bool invertido = true;
     ASSERT_TRUE(e.Red().TramoPolilinea(poli, PuntoSnapping(7.42, 43.73), PuntoSnapping(7.44, 43.73), a, b, invertido));

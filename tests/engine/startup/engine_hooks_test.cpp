@@ -831,11 +831,14 @@ TEST(EngineHooks, EverySetterDeclaredIsAHookOrNamedAsNone) {
             if (barra != std::string::npos) carpeta = c.substr(0, barra + 1);
             cabeceras.push_back(barra != std::string::npos ? c : carpeta + c);
         }
-        for (const std::string& n : NombresEntreComillas(f.hook)) hooks[SinClase(n)] = cabeceras;
+        for (const std::string& n : NombresEntreComillas(f.hook))
+            hooks[SinClase(n)] = cabeceras;
     }
     std::set<std::string> otros;
-    for (const char* n : kAjustesDePrueba) otros.insert(SinClase(n));
-    for (const char* n : kNoSonHooks) EXPECT_TRUE(otros.insert(n).second) << n << " is named twice";
+    for (const char* n : kAjustesDePrueba)
+        otros.insert(SinClase(n));
+    for (const char* n : kNoSonHooks)
+        EXPECT_TRUE(otros.insert(n).second) << n << " is named twice";
     EXPECT_GT(declarados.size(), 150u) << "the headers were not read";
     for (const auto& [nombre, ficheros] : declarados) {
         if (nombre.compare(0, 13, "RegistraHooks") == 0 || otros.count(nombre)) continue;

@@ -22,9 +22,7 @@ namespace {
 
 class IgcTasks : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
 };
 
 TPuntoCoord Grados(double lat, double lon) {

@@ -30,9 +30,7 @@ using test_support::Spit;
 
 class IgcTest : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     static bool Lee(const std::string& texto, TTrack& t, DString& error, bool solo_cabecera = false) {
         TOpcionesLeeIGC op;
         op.solo_cabecera = solo_cabecera;

@@ -18,9 +18,7 @@ using test_support::Spit;
 
 class PltTest : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     // A file of the header, datum and track lines followed by the point lines.
     static std::string Fichero(const char* cabecera, const std::string& puntos, const char* datum = "WGS 84") {
         return std::string(cabecera) + "\r\n" + datum + "\r\nAltitude is in Feet\r\nReserved 3\r\n" +

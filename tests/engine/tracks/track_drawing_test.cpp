@@ -823,7 +823,8 @@ TEST_F(TrackDrawing, PassingOverThinnedPointsKeepsErrorPointsColoursAndArrows) {
         bool flechas;
     } casos[] = {{true, false, false}, {false, true, false}, {true, true, true}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(testing::Message() << "errors " << c.errores << " colours " << c.colores << " arrows " << c.flechas);
+        SCOPED_TRACE(testing::Message() << "errors " << c.errores << " colours " << c.colores << " arrows "
+                                        << c.flechas);
         cfg.Ignore_Error_Points2 = c.errores;
         cfg.Colorear = c.colores ? 3 : -1;
         cfg.DrawTrackArrows = c.flechas;

@@ -58,9 +58,7 @@ void Anyade_Puntos(TTrack& t, int n) {
 
 class TrackFileDispatch : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     TStringNomFitx F(const char* nombre) const { return TStringNomFitx(P(nombre).c_str()); }
 };
 

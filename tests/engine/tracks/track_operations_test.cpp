@@ -467,7 +467,8 @@ TEST_F(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
 TEST_F(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
     TTrack t;
     for (int i = 0; i < 10; ++i)
-        t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0Operations + 10.0 * i + (i >= 5 ? 700.0 : 0.0)), -1, true);
+        t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0Operations + 10.0 * i + (i >= 5 ? 700.0 : 0.0)), -1,
+                       true);
     t.PuntoMod(4)->Pon_Flag(kPuntoEnlazado, false); // the line breaks after point 4
     std::vector<std::unique_ptr<TTrack>> piezas;
     ASSERT_TRUE(t.Divide(0, piezas, 0));
@@ -523,7 +524,8 @@ TEST_F(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
         t.Anyade_Punto(Punto(7.0, 46.0 + 0.00001 * (i % 3), 500.0f, kT0Operations + 10.0 * i), -1, true);
     t.Anyade_Punto(Punto(7.0, 46.00004, 500.0f, kT0Operations + 200.0), -1, true);
     for (int i = 1; i <= 29; ++i)
-        t.Anyade_Punto(Punto(7.0, 46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), kT0Operations + 200.0 + 10.0 * i), -1, true);
+        t.Anyade_Punto(Punto(7.0, 46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), kT0Operations + 200.0 + 10.0 * i),
+                       -1, true);
     t.RecalculateTodo();
     EXPECT_TRUE(t.Recorta_Vuelo(true)) << "the query finds a stationary start";
     EXPECT_EQ(t.NumPuntos(), 50) << "the query changes nothing";

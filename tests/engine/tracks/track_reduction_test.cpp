@@ -17,9 +17,7 @@ constexpr double kMetrosGrado = 111319.5;
 
 class TrackReduction : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
 };
 
 // A zigzag of n points, each point's time its index, so removed points can be told.

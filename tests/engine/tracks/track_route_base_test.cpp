@@ -253,9 +253,7 @@ TEST(TrackRouteBase, NanOrUnsetPositionsLocateNothing) {
 class ProximityMode : public ::testing::Test {
 protected:
     // The nearest point is computed in the Mercator plane, which reads the datum table.
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(test_support::LoadDatumTable()); }
     void SetUp() override {
         algoritmo_ = Config().Algoritmo_Rutas;
         radio_ = Config().Radio_Default_Balizas_Ruta;

@@ -220,7 +220,8 @@ TEST_F(TrackSegments, IncrementalLapsOnAGrowingTrackMatchAWholeComputation) {
         Config().TrackLegTimeInterval = 75;
         TTrack creciendo, entero;
         for (int i = 0; i < 60; ++i) {
-            creciendo.Anyade_Punto_Temps(tracktest::Punto(50.0 * i / kMetrosGrado, 0.0, 100.0f, kT0Segments + 10.0 * i), 900.0);
+            creciendo.Anyade_Punto_Temps(tracktest::Punto(50.0 * i / kMetrosGrado, 0.0, 100.0f, kT0Segments + 10.0 * i),
+                                         900.0);
             creciendo.Calcula_Vueltas(true);
         }
         Recta(entero, 60);
@@ -686,7 +687,8 @@ TEST_F(SegmentElements, ThePaintHighlightsTheRangeUnlessUnselected) {
     // Ten points 10 m apart on screen x 5 + 10 j of a map at 1 px/m; segment 2..6, blue.
     TTrack r;
     for (int i = 0; i < 10; ++i)
-        r.Anyade_Punto(tracktest::Punto((-45.0 + 10.0 * i) / kMetrosGrado, 0.0, 10.0f, kT0Segments + 10.0 * i), -1, true);
+        r.Anyade_Punto(tracktest::Punto((-45.0 + 10.0 * i) / kMetrosGrado, 0.0, 10.0f, kT0Segments + 10.0 * i), -1,
+                       true);
     r.color = TColorIG(255, 0, 0);
     r.ancho = 2;
     r.PonFlag(TElementoGPS::kFlagVisible, true);

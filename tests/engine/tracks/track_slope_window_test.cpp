@@ -28,9 +28,7 @@ const char* const kMuestras[] = {"24173415.gpx", "expertgps.gpx", "gdb-sample.gp
 
 class SlopeWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
     void TearDown() override { Config().Slope_Distance_To_Use = distancia_antes; }
     static void Abre(const char* nombre, TTrack& t) {
         const std::string f = std::string(ORVAN_TEST_DATA) + "/exchange/" + nombre;

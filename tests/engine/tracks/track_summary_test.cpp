@@ -408,7 +408,7 @@ TEST(TrackTimesAlong, PreviousAndNextPointWithAttachments) {
         {25.0, kT0Summary + 10.0 - 10.0, kT0Summary + 40.0},
         {40.0, kT0Summary, 0.0},       // on the mark of point 4: the one before; none after
         {5.0, 0.0, kT0Summary + 10.0}, // none before
-        {-100.0, 0.0, 0.0},     // outside the track
+        {-100.0, 0.0, 0.0},            // outside the track
         {1000.0, 0.0, 0.0},
     };
     for (const Caso& c : casos) {

@@ -18,9 +18,7 @@ namespace {
 
 class TrkFile : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(test_support::LoadDatumTable());
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::LoadDatumTable()); }
 
     // Reads a TRK text into a fresh track without recalculating it.
     static bool Lee(const std::string& texto, TTrack& t, DString& error, bool cabecera = false) {
@@ -330,9 +328,9 @@ TEST_F(TrkFile, ReaderRules) {
     }
     // A damaged point line stays as an unset point and is reported; reading goes on; F ends it. A position
     // outside the world is damage too: a word would hold it, and the next save would lose it.
-    for (const char* danyada : {"T  garbage\r\n", "T  A 41.0N 297.0E 01-JAN-10 00:00:00 0\r\n",
-                                "T  A 95.0N 2.0E 01-JAN-10 00:00:00 0\r\n",
-                                "T  A 37.4N 244.2W 01-JAN-10 00:00:00 0\r\n"}) {
+    for (const char* danyada :
+         {"T  garbage\r\n", "T  A 41.0N 297.0E 01-JAN-10 00:00:00 0\r\n", "T  A 95.0N 2.0E 01-JAN-10 00:00:00 0\r\n",
+          "T  A 37.4N 244.2W 01-JAN-10 00:00:00 0\r\n"}) {
         TTrack t;
         DString error;
         ASSERT_TRUE(Lee(cabecera + punto1 + danyada + punto2 + "F\r\n" + punto1, t, error)) << danyada;

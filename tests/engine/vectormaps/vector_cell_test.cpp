@@ -83,9 +83,9 @@ TEST(VectorCell, RoundTripEveryVersionCodingAndForm) {
         bool comprimidos;
         bool series;
     };
-    const Caso casos[] = {{9, 0, false, false},  {10, 2, false, false}, {11, 1, true, false}, {11, 0, false, false},
-                          {12, 1, true, false},  {12, 2, false, false}, {13, 0, true, false}, {13, 1, false, false},
-                          {14, 1, true, false},  {14, 2, true, true},   {15, 0, false, true}, {15, 1, true, true},
+    const Caso casos[] = {{9, 0, false, false}, {10, 2, false, false}, {11, 1, true, false}, {11, 0, false, false},
+                          {12, 1, true, false}, {12, 2, false, false}, {13, 0, true, false}, {13, 1, false, false},
+                          {14, 1, true, false}, {14, 2, true, true},   {15, 0, false, true}, {15, 1, true, true},
                           {15, 2, true, false}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(testing::Message() << "version " << k.version << " coding " << k.coding << " compressed "

@@ -28,7 +28,8 @@ constexpr uint32_t kRojo = 0x0000FF, kAzul = 0xFF0000, kGris = 0x808080, kAmaril
 // A map context drawing through the software rasterizer onto a white canvas: map units (x, y) at
 // screen (x * s + ox, oy - y * s).
 struct Vista {
-    explicit Vista(double s, double ox = 0, double oy = kAltoDrawing) : lienzo(kAnchoDrawing, kAltoDrawing, kBlanco565) {
+    explicit Vista(double s, double ox = 0, double oy = kAltoDrawing)
+        : lienzo(kAnchoDrawing, kAltoDrawing, kBlanco565) {
         dc.width = float(kAnchoDrawing);
         dc.height = float(kAltoDrawing);
         dc.BeginPaintRasterizer(&lienzo.r);
@@ -186,8 +187,9 @@ TEST(VectorCellDrawing, PensOfDoubleLinesAndTunnels) {
 // width of none at a scale that is not finite, give a pen within the widest instead of an undefined width.
 TEST(VectorCellDrawing, PenWidthsInMetresStayWithinTheWidestAtAnyScale) {
     TCapasPolilineasMain capas;
-    PonCapas(capas, {{1, kGris, kAmarillo, 0, 0.0f, 1}, {2, kGris, kAmarillo, 0, 10.0f, 1},
-                     {3, kGris, kAmarillo, 0, 1e30f, 1}});
+    PonCapas(
+        capas,
+        {{1, kGris, kAmarillo, 0, 0.0f, 1}, {2, kGris, kAmarillo, 0, 10.0f, 1}, {3, kGris, kAmarillo, 0, 1e30f, 1}});
     const float infinita = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // clang-format off
@@ -337,7 +339,8 @@ struct IDCcoordGL : IDCcoord {
 // (x, y) at (0.1 x / paso - 100, 680 - 0.1 y / paso), so that a cell at (1000, 2000) of paso map units a
 // grid unit is on the canvas.
 struct VistaGL {
-    explicit VistaGL(double paso = 1.0) : l(kAnchoDrawing, kAltoDrawing, TColorIG(255, 255, 255)), escala(float(0.1 / paso)) {
+    explicit VistaGL(double paso = 1.0)
+        : l(kAnchoDrawing, kAltoDrawing, TColorIG(255, 255, 255)), escala(float(0.1 / paso)) {
         l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
         l.dc.width = float(kAnchoDrawing);
         l.dc.height = float(kAltoDrawing);

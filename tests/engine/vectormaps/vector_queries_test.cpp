@@ -21,9 +21,11 @@ constexpr double kSur = M_PI;
 class CellQueries : public ::testing::Test {
 protected:
     void SetUp() override {
-        PonCapas(
-            capas,
-            {{kCalleQueries, 0, 0xFFFFFFFF}, {kCamino, 0, 0xFFFFFFFF}, {kParque, 0, 0x00FF00}, {kCafe, 0, 0}, {kBanco, 0, 0}});
+        PonCapas(capas, {{kCalleQueries, 0, 0xFFFFFFFF},
+                         {kCamino, 0, 0xFFFFFFFF},
+                         {kParque, 0, 0x00FF00},
+                         {kCafe, 0, 0},
+                         {kBanco, 0, 0}});
     }
     // A cell of the objects with the names given (in object order, for the named ones).
     void Lee(std::vector<orvan_vmap::Objeto> objetos, std::vector<std::string> nombres = {}) {

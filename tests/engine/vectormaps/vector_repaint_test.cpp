@@ -37,7 +37,8 @@ orvan_vmap::Mapa Cuadricula(const std::vector<std::array<double, 3>>& niveles) {
     m.version = 26;
     m.capas = BloqueCapas({{kCalleRepaint, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}});
     m.lon1 = 7.40, m.lat1 = 43.72, m.lon2 = 7.44, m.lat2 = 43.75;
-    m.izquierda = kIzquierdaRepaint, m.arriba = kArribaRepaint, m.derecha = kIzquierdaRepaint + kLadoRepaint, m.abajo = kArribaRepaint - kLadoRepaint;
+    m.izquierda = kIzquierdaRepaint, m.arriba = kArribaRepaint, m.derecha = kIzquierdaRepaint + kLadoRepaint,
+    m.abajo = kArribaRepaint - kLadoRepaint;
     for (const auto& n : niveles) {
         orvan_vmap::Nivel nv;
         nv.columnas = int32_t(n[0]);
@@ -46,7 +47,8 @@ orvan_vmap::Mapa Cuadricula(const std::vector<std::array<double, 3>>& niveles) {
         const double w = kLadoRepaint / nv.columnas, h = kLadoRepaint / nv.filas;
         for (int f = 0; f < nv.filas; ++f)
             for (int c = 0; c < nv.columnas; ++c) {
-                orvan_vmap::Celda celda = Celda(float(kIzquierdaRepaint + w * c), float(kArribaRepaint - h * (f + 1)), float(w));
+                orvan_vmap::Celda celda =
+                    Celda(float(kIzquierdaRepaint + w * c), float(kArribaRepaint - h * (f + 1)), float(w));
                 celda.max_y = float(kArribaRepaint - h * f);
                 celda.objetos = {Linea(kCalleRepaint, {{100, 100}, {4000, 4000}})};
                 nv.celdas.push_back(orvan_vmap::CeldaCodificada(celda, m.codificacion));
@@ -217,8 +219,7 @@ TEST_F(VectorRepaint, FlatViewPaintsRowByRowFromTheTopLeft) {
     ASSERT_EQ(nivel, ~0);
     ASSERT_EQ(CacheCeldasMPVF::NumCeldas(), 9);
     // Pass 1 used the cells last, in the order it painted them (the last cell is never evicted here).
-    const std::vector<std::pair<int, int>> esperado = {{0, 0}, {0, 1}, {0, 2}, {1, 0},
-                                                       {1, 1}, {1, 2}, {2, 0}, {2, 1}};
+    const std::vector<std::pair<int, int>> esperado = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}};
     EXPECT_EQ(OrdenDeUso(*mapa), esperado);
 }
 
@@ -227,7 +228,8 @@ TEST_F(VectorRepaint, SinglePassSwitchPaintsAreasOnlyInPassZero) {
     constexpr uint32_t kRojo = 0x0000FF, kVerde = 0x00FF00;
     orvan_vmap::Mapa m = Cuadricula({{1, 1, 0}});
     m.capas = BloqueCapas({{kCalleRepaint, 0x303030, 0xFFFFFFFF, 0, -1.0f, 5}, {kZona, kRojo, kVerde}});
-    orvan_vmap::Celda celda = Celda(float(kIzquierdaRepaint), float(kArribaRepaint - kLadoRepaint), float(kLadoRepaint));
+    orvan_vmap::Celda celda =
+        Celda(float(kIzquierdaRepaint), float(kArribaRepaint - kLadoRepaint), float(kLadoRepaint));
     orvan_vmap::Objeto tunel = Linea(kCalleRepaint, {{100, 3000}, {4000, 3000}});
     tunel.tunel = true;
     celda.objetos = {Area(kZona, {{100, 100}, {2000, 100}, {2000, 2000}, {100, 2000}}),
@@ -266,7 +268,8 @@ TEST_F(VectorRepaint, PerspectiveViewsPaintTheCellsNearestTheEyeUpToTheirLimit) 
         CacheCeldasMPVF::Vacia();
         VistaRepaint v(*mapa, 200, 200, kIzquierdaRepaint, kArribaRepaint, 0.05);
         v.dc.mode = c.modo;
-        const double x0 = kIzquierdaRepaint + 1100, x1 = kIzquierdaRepaint + 2400, y0 = kArribaRepaint - 1100, y1 = kArribaRepaint - 2400;
+        const double x0 = kIzquierdaRepaint + 1100, x1 = kIzquierdaRepaint + 2400, y0 = kArribaRepaint - 1100,
+                     y1 = kArribaRepaint - 2400;
         v.dc.groundQuad[0] = vector2D(x0, y0);
         v.dc.groundQuad[1] = vector2D(x1, y0);
         v.dc.groundQuad[2] = vector2D(x1, y1);
@@ -280,7 +283,8 @@ TEST_F(VectorRepaint, PerspectiveViewsPaintTheCellsNearestTheEyeUpToTheirLimit) 
         EXPECT_NE(texto.find("MPVF ncpp  =" + std::to_string(c.leidas.size()) + "\r\n"), std::string::npos) << texto;
         for (int f = 0; f < 8; ++f)
             for (int col = 0; col < 8; ++col) {
-                const bool leida = std::find(c.leidas.begin(), c.leidas.end(), std::make_pair(f, col)) != c.leidas.end();
+                const bool leida =
+                    std::find(c.leidas.begin(), c.leidas.end(), std::make_pair(f, col)) != c.leidas.end();
                 EXPECT_EQ(CacheCeldasMPVF::Contiene(*mapa->niveles[0], f, col), leida)
                     << "mode " << c.modo << " cell " << f << "," << col;
             }
@@ -357,7 +361,8 @@ TEST_F(VectorRepaint, DiagnosticModeReportsTheContextsDrawingCounters) {
     constexpr int32_t kZona = 0x1500;
     orvan_vmap::Mapa m = Cuadricula({{1, 1, 0}});
     m.capas = BloqueCapas({{kCalleRepaint, 0x303030, 0xFFFFFFFF, 0, -1.0f, 3}, {kZona, 0x0000FF, 0x00FF00}});
-    orvan_vmap::Celda celda = Celda(float(kIzquierdaRepaint), float(kArribaRepaint - kLadoRepaint), float(kLadoRepaint));
+    orvan_vmap::Celda celda =
+        Celda(float(kIzquierdaRepaint), float(kArribaRepaint - kLadoRepaint), float(kLadoRepaint));
     celda.objetos = {Area(kZona, {{100, 100}, {2000, 100}, {2000, 2000}, {100, 2000}}),
                      Linea(kCalleRepaint, {{100, 3500}, {2000, 3000}, {4000, 3500}})};
     m.niveles[0].celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};

@@ -59,9 +59,8 @@ protected:
     // A workspace holding one track file.
     void Workspace(const char* nombre, const char* track) {
         const std::string f = std::string(test_support::TestDataFolder()) + "/exchange/" + track;
-        test_support::Spit(tmp.Path(nombre),
-                           "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><trks><file name=\"" + f +
-                               "\"/></trks></XCJT>\n");
+        test_support::Spit(tmp.Path(nombre), "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><trks><file name=\"" + f +
+                                                 "\"/></trks></XCJT>\n");
     }
     std::string Track(VisorConDatos& v) {
         return v.datos.Tracks().Count() == 1 ? v.datos.Tracks()[0]->Nombre().nom_fitx_ext() : "";
@@ -171,8 +170,8 @@ TEST_F(AutoOpen, TheDefaultWaypointFileIsMadeSureOfWithoutAMessage) {
 // message names what did not open, and the damaged workspace is left on disk as it was.
 TEST_F(AutoOpen, AMissingEntryAndADamagedStartWorkspaceAreNamedInAMessage) {
     const std::string falta = tmp.Path("gone.gpx");
-    const std::string entero = "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><trks><file name=\"" + falta +
-                               "\"/></trks></XCJT>\n";
+    const std::string entero =
+        "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><trks><file name=\"" + falta + "\"/></trks></XCJT>\n";
     struct Caso {
         const char* nombre;
         std::string contenido;
@@ -247,8 +246,8 @@ TEST(StartupThread, DeletingTheViewerRightAfterTheStartStopsTheThread) {
     ASSERT_NE(v->visor.ThreadArranque(), nullptr);
     const auto inicio = std::chrono::steady_clock::now();
     v.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(TThreadStart::kEsperas *
-                                                                              TThreadStart::kMsEspera / 1000 + 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio,
+              std::chrono::seconds(TThreadStart::kEsperas * TThreadStart::kMsEspera / 1000 + 2));
     Config().ExecCommand_at_Start = antes;
 }
 

@@ -67,9 +67,8 @@ double RelojAvisosFollow() {
 }
 
 const char* const kAjustesFollow[][2] = {
-    {"TiempoReal", "CenterMode_MovingMap"}, {"TiempoReal", "TrackUp_MovingMap"},
-    {"TiempoReal", "Autozoom_MovingMap"},   {"TiempoReal", "MapRotatingSpeed"},
-    {"TiempoReal", "ModeBearing"},          {"TiempoReal", "Time_To_Recenter"},
+    {"TiempoReal", "CenterMode_MovingMap"}, {"TiempoReal", "TrackUp_MovingMap"}, {"TiempoReal", "Autozoom_MovingMap"},
+    {"TiempoReal", "MapRotatingSpeed"},     {"TiempoReal", "ModeBearing"},       {"TiempoReal", "Time_To_Recenter"},
     {"Vistas", "Smooth_Camera_Pannings"},
 };
 
@@ -127,8 +126,8 @@ TEST_F(CameraFollow, TheCentringModesKeepOrCentreThePosition) {
     };
     // Mode 1 leaves 15 % of each side: a point inside the central 70 % stays, one beyond is centred;
     // mode 2 always centres; mode 0 never does.
-    for (const Caso& c : {Caso{1, 270, 0, false}, Caso{1, 0, 160, false}, Caso{1, 290, 0, true},
-                          Caso{1, 0, -175, true}, Caso{2, 50, 0, true}, Caso{0, 390, 0, false}}) {
+    for (const Caso& c : {Caso{1, 270, 0, false}, Caso{1, 0, 160, false}, Caso{1, 290, 0, true}, Caso{1, 0, -175, true},
+                          Caso{2, 50, 0, true}, Caso{0, 390, 0, false}}) {
         SCOPED_TRACE(testing::Message() << c.modo << " " << c.dx << "," << c.dy);
         visor.Contexto().CenterOn(kMonaco, 1.0f);
         Config().CenterMode_MovingMap = c.modo;

@@ -578,7 +578,6 @@ TEST_F(DeviceCommands, EditingATrackSelectsItsLastPoint) {
     EXPECT_EQ(visor.ElementoNavegacion(), track);
 }
 
-
 TEST_F(DeviceCommands, TheEditedTracksMenuEndsWithItsEndAndStepBackUntil805EndsTheEditing) {
     TTrack* track = TrackEditable(*datos);
     ASSERT_TRUE(Comanda(COMANDA_EDITAR_TRACK, "", track));

@@ -140,8 +140,8 @@ TEST(DeviceViewerStates, RouteNavigationAndTheSpecialMapWindowFollowTheState) {
         bool navegando;
         bool especial;
     };
-    const Caso casos[] = {{0, false, false},  {24, false, false}, {25, false, false}, {22, true, true},
-                          {12, false, true},  {19, false, true},  {1, false, true},   {278, false, true}};
+    const Caso casos[] = {{0, false, false}, {24, false, false}, {25, false, false}, {22, true, true},
+                          {12, false, true}, {19, false, true},  {1, false, true},   {278, false, true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE("state " + std::to_string(c.estado));
         v.visor.TVisor_Orvandal_Comun::SetEstado(c.estado);
@@ -398,8 +398,7 @@ TEST(DeviceViewerAnswers, AnAnswerOfAnUnknownKindIsLoggedAndEndsTheRequest) {
     visor.SetPeticionPendiente(kDesconocida, nullptr);
     visor.Respuesta_Texto(1, "x", &sin_destino);
     EXPECT_EQ(visor.PeticionPendiente(), 0) << "the common text answer ends every request it does not keep";
-    EXPECT_NE(log.Text().find("Fin_Pide_Texto: no operation for pending request 999"), std::string::npos)
-        << log.Text();
+    EXPECT_NE(log.Text().find("Fin_Pide_Texto: no operation for pending request 999"), std::string::npos) << log.Text();
     visor.SetPeticionPendiente(kDesconocida, nullptr);
     bool cerrar = true;
     visor.Respuesta_Listas(nullptr, 1, nullptr, cerrar, nullptr);

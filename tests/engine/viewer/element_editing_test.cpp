@@ -370,10 +370,12 @@ TEST_F(ViewerReceive, TrimmingAFlightFromTheViewerCutsItsStationaryStart) {
         return v;
     };
     // 20 points within a few metres, 10 s apart, a slow step, then climbing away at 10 m/s.
-    for (int i = 0; i < 20; ++i) vuelo->Anyade_Punto(punto(46.0 + 0.00001 * (i % 3), 500.0f, 1622541600.0 + 10.0 * i), -1, true);
+    for (int i = 0; i < 20; ++i)
+        vuelo->Anyade_Punto(punto(46.0 + 0.00001 * (i % 3), 500.0f, 1622541600.0 + 10.0 * i), -1, true);
     vuelo->Anyade_Punto(punto(46.00004, 500.0f, 1622541600.0 + 200.0), -1, true);
     for (int i = 1; i <= 29; ++i)
-        vuelo->Anyade_Punto(punto(46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), 1622541600.0 + 200.0 + 10.0 * i), -1, true);
+        vuelo->Anyade_Punto(punto(46.00004 + 0.0009 * i, 500.0f + 5.0f * float(i), 1622541600.0 + 200.0 + 10.0 * i), -1,
+                            true);
     vuelo->RecalculateTodo();
     DString error;
     ASSERT_TRUE(datos.Anyade_Objeto(vuelo, error)) << error.c_str();
@@ -553,7 +555,8 @@ TEST_F(ViewerReceive, SortingAWaypointsListByAFieldSortsEveryWaypointFileAndKeep
         }
     auto nombres = [](TBalizas* lista) {
         std::string n;
-        for (int i = 0; i < lista->Count(); ++i) n += Nombre(lista->At(i)) + " ";
+        for (int i = 0; i < lista->Count(); ++i)
+            n += Nombre(lista->At(i)) + " ";
         return n;
     };
     ASSERT_EQ(nombres(a), "Cap Anse Baie ");
@@ -589,9 +592,9 @@ TEST_F(ViewerReceive, TheRouteWaypointTheViewerPointsAtBecomesTheSelection) {
     };
     const Caso casos[] = {
         {ruta, 1, ruta->At(1)}, // a route point
-        {ruta, -2, nullptr},     // a leg (-1 - leg): no waypoint
-        {ruta, 7, nullptr},      // past the last point
-        {otro, 1, nullptr},      // another element
+        {ruta, -2, nullptr},    // a leg (-1 - leg): no waypoint
+        {ruta, 7, nullptr},     // past the last point
+        {otro, 1, nullptr},     // another element
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sub);
@@ -688,7 +691,8 @@ TEST_F(ViewerReceive, PlayingTheSelectionsAttachmentsOpensTheNamedOneOrAll) {
     std::vector<FotoPedidaEdicion> fotos;
     visor.CallbacksDevice().foto_views.Set(&RecogeFotoEdicion, &fotos);
     const std::string a = P("a.jpg"), b = P("b.png"), t = P("start.jpg");
-    for (const std::string& f : {a, b, t}) EscribeFicheroEdicion(f);
+    for (const std::string& f : {a, b, t})
+        EscribeFicheroEdicion(f);
     TBalizas* lista = NuevaLista(P("pois.wpt").c_str(), false);
     TPuntoCoord p;
     p.De_Doubles(7.42, 43.73);
@@ -699,7 +703,8 @@ TEST_F(ViewerReceive, PlayingTheSelectionsAttachmentsOpensTheNamedOneOrAll) {
     w->GetContenedor(0)->Anyade_Fichero(b.c_str(), nullptr, 0);
     auto vistas = [&fotos] {
         std::string s;
-        for (const FotoPedidaEdicion& f : fotos) s += f.titulo + " ";
+        for (const FotoPedidaEdicion& f : fotos)
+            s += f.titulo + " ";
         fotos.clear();
         return s;
     };
@@ -778,7 +783,8 @@ TEST_F(ViewerReceive, AContainerHandedToTheProgramGoesEntryByEntryWithItsKind) {
     visor.Callbacks().attachment.Set(&RecogeAdjuntoEdicion, nullptr);
     TBaliza duenyo;
     TContenedor c(&duenyo);
-    for (const char* f : {"view.jpg", "ruc.wav", "bell.wav", "notes.txt"}) c.Anyade_Fichero(f, nullptr, 0);
+    for (const char* f : {"view.jpg", "ruc.wav", "bell.wav", "notes.txt"})
+        c.Anyade_Fichero(f, nullptr, 0);
     using Lista = std::vector<std::pair<std::string, int>>;
     struct Caso {
         int indice;
@@ -866,17 +872,20 @@ TEST_F(ViewerReceive, MarkingThePositionOnARoadRoutePutsTheWaypointOnTheRoad) {
     flota->SetMovilActual(m);
 
     auto ruta = std::make_unique<TRuta>(nullptr);
-    for (int i = 0; i < 4; ++i) ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(norte(i * 200.0, 0.0), "p"));
+    for (int i = 0; i < 4; ++i)
+        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(norte(i * 200.0, 0.0), "p"));
     auto tramos = std::make_unique<TTramosOnRoad>();
     for (int i = 0; i < 3; ++i) {
         auto forma = std::make_unique<TPolilineaCoords>();
-        for (int k = 0; k <= 10; ++k) forma->puntos.push_back(norte(i * 200.0 + k * 20.0, 0.0));
+        for (int k = 0; k <= 10; ++k)
+            forma->puntos.push_back(norte(i * 200.0 + k * 20.0, 0.0));
         ruta->SetTramoOnRoad(i, std::move(forma), false);
         tramos->Anyade_Tramo(i, i + 1, 200.0f, 10.0f, 0, -1);
     }
     ruta->SetTramosOnRoad(std::move(tramos));
     m->Ini_Navegacion(ruta.get(), 0);
-    for (int i = 1; i <= 3; ++i) m->Anyade(true, fix(220.0 + 10.0 * i, live_test::kT0 + i), true);
+    for (int i = 1; i <= 3; ++i)
+        m->Anyade(true, fix(220.0 + 10.0 * i, live_test::kT0 + i), true);
 
     TCommandOrvandaladv marca(COMANDA_MARCAR_BALIZA, "", nullptr);
     EXPECT_TRUE(visor.Ejecuta_Comanda_Elemento(marca));

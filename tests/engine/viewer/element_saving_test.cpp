@@ -54,8 +54,7 @@ int PaginaFicheros(void*, TOpenFileNameOrvan& p) {
     v.modo = p.modo;
     v.nombre = p.nombre.c_str();
     for (int i = 0; i < p.tipos.Count(); ++i)
-        v.primeras_extensiones.emplace_back(p.tipos[i]->extensiones.Count() ? p.tipos[i]->extensiones[0]->c_str()
-                                                                            : "");
+        v.primeras_extensiones.emplace_back(p.tipos[i]->extensiones.Count() ? p.tipos[i]->extensiones[0]->c_str() : "");
     g_peticiones.push_back(v);
     return 1;
 }
@@ -222,7 +221,8 @@ TEST(ViewerDeleteCommand, ARoutePointSelectedOnTheMapIsDeletedAtItsIndex) {
     const int antes = ruta->Count();
     ASSERT_GE(antes, 3);
     std::vector<std::string> nombres;
-    for (int i = 0; i < antes; ++i) nombres.emplace_back(ruta->At(i)->GetSubString(TBaliza::kNombre).c_str());
+    for (int i = 0; i < antes; ++i)
+        nombres.emplace_back(ruta->At(i)->GetSubString(TBaliza::kNombre).c_str());
 
     for (int64_t malo : {int64_t(-1), int64_t(antes)}) {
         v.visor.SetObjetoSeleccionado(ruta, -1);
@@ -328,7 +328,8 @@ TEST(StatusReport, TheZipHoldsTheExistingFilesInOrderWithTheSecretsLeftOut) {
     VectorS<DString> nombres(10, 10);
     ASSERT_TRUE(Lista_Zip(TStringNomFitx(zip.c_str()), nombres));
     std::vector<std::string> lista;
-    for (int i = 0; i < nombres.Count(); ++i) lista.emplace_back(nombres[i]->c_str());
+    for (int i = 0; i < nombres.Count(); ++i)
+        lista.emplace_back(nombres[i]->c_str());
     // No previous log, no saved workspace, no profiles: the log, the settings and the listing.
     const std::string ini = fs::path(c.Nombre()).filename().string();
     ASSERT_EQ(lista, (std::vector<std::string>{"gps.log", ini, "Sarvik_20140303_105_report.log"}));
@@ -347,9 +348,10 @@ TEST(StatusReport, TheZipHoldsTheExistingFilesInOrderWithTheSecretsLeftOut) {
     nombres.Vacia();
     ASSERT_TRUE(Lista_Zip(TStringNomFitx(zip.c_str()), nombres));
     lista.clear();
-    for (int i = 0; i < nombres.Count(); ++i) lista.emplace_back(nombres[i]->c_str());
-    EXPECT_EQ(lista, (std::vector<std::string>{"gps.log", ini, "gps.OLD", "default.cjt",
-                                               "Sarvik_20140303_105_report.log"}));
+    for (int i = 0; i < nombres.Count(); ++i)
+        lista.emplace_back(nombres[i]->c_str());
+    EXPECT_EQ(lista,
+              (std::vector<std::string>{"gps.log", ini, "gps.OLD", "default.cjt", "Sarvik_20140303_105_report.log"}));
     // An independent reader agrees: python's zipfile checks every member's CRC and lists the same names.
     if (std::system("python3 -c 'import zipfile' > /dev/null 2>&1") == 0) {
         const std::string salida = tmp.Path("names.txt");
@@ -357,7 +359,8 @@ TEST(StatusReport, TheZipHoldsTheExistingFilesInOrderWithTheSecretsLeftOut) {
                                   "assert z.testzip() is None; print(','.join(z.namelist()))\" '" +
                                   zip + "' > '" + salida + "'";
         ASSERT_EQ(std::system(orden.c_str()), 0);
-        EXPECT_EQ(test_support::Slurp(salida), "gps.log," + ini + ",gps.OLD,default.cjt,Sarvik_20140303_105_report.log\n");
+        EXPECT_EQ(test_support::Slurp(salida),
+                  "gps.log," + ini + ",gps.OLD,default.cjt,Sarvik_20140303_105_report.log\n");
     }
     TVisor_Orvandal_Comun::SetRelojInforme(nullptr);
     TCarpetasConocidas::Set_this_Path_de_AppData("");

@@ -384,7 +384,8 @@ TEST_F(ApiCommands, MessagesSentBackToBackOnOneConnectionAreAllServedInOrder) {
 std::string RegistroSocketApi(uint32_t mensaje, uint32_t longitud, const std::string& texto) {
     std::string r;
     for (uint32_t v : {mensaje, longitud})
-        for (int i = 0; i < 4; ++i) r += char((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            r += char((v >> (8 * i)) & 0xFF);
     return r + texto;
 }
 

@@ -825,11 +825,14 @@ protected:
     }
     void TearDown() override {
         SetNavegacionMoviles(anterior);
-        const char* claves[][2] = {{"Windows", "UIShowPagePreview"},      {"Windows", "UIPagePolivalentDataIndex"},
+        const char* claves[][2] = {{"Windows", "UIShowPagePreview"},
+                                   {"Windows", "UIPagePolivalentDataIndex"},
                                    {"TiempoReal", "TripLog_NewNavigationAction"},
                                    {"TiempoReal", "TriplogStartWhenNavigate2"},
-                                   {"Tracks", "Default_Naming_Track"},    {"Rutas", "Show_Route_Overview"},
-                                   {"TiempoReal", "OffRoadOnRoadMode2"},     {"TiempoReal", "AutoRouting"}};
+                                   {"Tracks", "Default_Naming_Track"},
+                                   {"Rutas", "Show_Route_Overview"},
+                                   {"TiempoReal", "OffRoadOnRoadMode2"},
+                                   {"TiempoReal", "AutoRouting"}};
         for (auto& c : claves)
             Config().SetValorDefault(c[0], c[1]);
         TrackLog::TearDown();
@@ -852,11 +855,11 @@ protected:
 TEST_F(InicioNavegacion, TheStartShowsThePreviewClosesThePagesAndDecidesANewTrackLog) {
     struct Caso {
         const char* nombre;
-        bool previa;    // "UIShowPagePreview"
-        int respuesta;  // the preview page's answer
-        int nombrado;   // "Default_Naming_Track"
-        int accion;     // "TripLog_NewNavigationAction"
-        int si_no;      // the question's answer
+        bool previa;   // "UIShowPagePreview"
+        int respuesta; // the preview page's answer
+        int nombrado;  // "Default_Naming_Track"
+        int accion;    // "TripLog_NewNavigationAction"
+        int si_no;     // the question's answer
         bool resultado;
         int preguntas;
         bool nuevo_log;
@@ -997,7 +1000,7 @@ TEST_F(InicioNavegacion, TheOverviewShowsTheElementAndItsCancelEndsTheNavigation
         bool resultado, navega;
         int zooms, textos;
     };
-    const Caso casos[] = {{1, 0, 0, false, false, 1, 0}, {1, 0, 2, true, true, 1, 0}, {1, 0, -1, true, true, 1, 0},
+    const Caso casos[] = {{1, 0, 0, false, false, 1, 0}, {1, 0, 2, true, true, 1, 0},  {1, 0, -1, true, true, 1, 0},
                           {1, 1, 0, true, true, 0, 0},   {2, 0, -1, true, true, 0, 1}, {0, 0, 0, true, true, 0, 0}};
     for (const Caso& c : casos) {
         Config().Show_Route_Overview = c.vista;
@@ -1044,8 +1047,8 @@ TEST_F(InicioNavegacion, ANavigationStraightToAPlaceRunsTheStartsStepsOnce) {
         g_inicio_nav = ProgramaInicioNav();
         g_inicio_nav.respuesta_previa = c.respuesta;
         visor.moving_map.clear();
-        const std::string caso = std::to_string(c.respuesta) + " " + std::to_string(c.activo) + " " +
-                                 std::to_string(c.log);
+        const std::string caso =
+            std::to_string(c.respuesta) + " " + std::to_string(c.activo) + " " + std::to_string(c.log);
 
         ASSERT_TRUE(visor.Navega_A_Lugar(Grados(7.4250, 43.7350), "Quai Antoine")) << caso;
         EXPECT_EQ(g_inicio_nav.previas, 1) << "one preview for one start " << caso;
@@ -1116,8 +1119,10 @@ TEST_F(InicioNavegacion, AnswersToAShownNavigationElement) {
         bool propia; // a route of the user's, else the calculated one
         bool navega, queda, replay;
     };
-    const Caso casos[] = {{55, 2, false, true, true, false}, {55, 0, false, false, false, false},
-                          {55, 0, true, false, true, false}, {22, 3, false, false, false, false},
+    const Caso casos[] = {{55, 2, false, true, true, false},
+                          {55, 0, false, false, false, false},
+                          {55, 0, true, false, true, false},
+                          {22, 3, false, false, false, false},
                           {22, 1, false, true, true, true}};
     for (const Caso& c : casos) {
         TRuta* r = c.propia ? ruta : calculada();

@@ -410,8 +410,8 @@ TEST_F(NavigationTargets, CommandsWhoseHookIsEmptyTellTheUser) {
         {"SetEnlaceMovilesReplay", [] {}, [] { SetEnlaceMovilesReplay({}); }, [this] { Ejecuta(COMANDA_REPRODUCIR); },
          kSinEnlaceMovilesReplay},
         {"SetServicioAmigosRegistrado", [&] { SetServicioAmigosRegistrado(&amigos); },
-         [] { SetServicioAmigosRegistrado(nullptr); },
-         [this] { visor.Muestra_Arbol_Datos(nullptr, ""); }, kSinServicioAmigos},
+         [] { SetServicioAmigosRegistrado(nullptr); }, [this] { visor.Muestra_Arbol_Datos(nullptr, ""); },
+         kSinServicioAmigos},
         {"SetAmigosNotificacion", [&] { TVisor_Orvandal_Comun::SetAmigosNotificacion(&amigos); },
          [] { TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr); }, [this] { visor.Notificacion_Amigo("C5"); },
          TVisor_Orvandal_Comun::kSinAmigosNotificacion},
@@ -448,8 +448,7 @@ TEST_F(NavigationTargets, RecalculationAndOptionActionsLogTheirMissingHook) {
 
     SetServiciosOpciones(nullptr);
     ServiciosOpciones().Reinicia_GPS(nullptr);
-    EXPECT_NE(log.Text().find(std::string("Reinicia_GPS: ") + kSinServiciosOpciones), std::string::npos)
-        << log.Text();
+    EXPECT_NE(log.Text().find(std::string("Reinicia_GPS: ") + kSinServiciosOpciones), std::string::npos) << log.Text();
 }
 
 // ---- The track log ----

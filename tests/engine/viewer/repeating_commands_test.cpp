@@ -244,7 +244,8 @@ TEST_F(MapOperations, OnlyTheCurrentMobilesTrackIsDrawnWhenSoChosen) {
     TElementoGPS movil_a(OBJ_SINGLETON, nullptr), movil_b(OBJ_SINGLETON, nullptr);
     TElementoGPS track_a(OBJ_TRACK, nullptr), track_b(OBJ_TRACK, nullptr), otro(OBJ_TRACK, nullptr),
         oculto(OBJ_TRACK, nullptr);
-    for (TElementoGPS* t : {&track_a, &track_b, &otro}) t->PonFlag(TElementoGPS::kFlagVisible, true);
+    for (TElementoGPS* t : {&track_a, &track_b, &otro})
+        t->PonFlag(TElementoGPS::kFlagVisible, true);
     oculto.PonFlag(TElementoGPS::kFlagVisible, false);
     Flota().tracks = {{&movil_a, &track_a}, {&movil_b, &track_b}};
     struct Caso {
@@ -444,8 +445,8 @@ TEST_F(MapOperations, ALongStopOnBatteryRaisesTheGPSWarningAfterAFix) {
         bool enchufado;
         bool pregunta;
     } casos[] = {
-        {true, 0, 181.0, false, true},  {true, 0, 179.0, false, false}, {false, 0, 181.0, false, false},
-        {true, 0, 181.0, true, false},  {true, 0, -1.0, false, false},  {true, 1, 181.0, false, false},
+        {true, 0, 181.0, false, true},   {true, 0, 179.0, false, false}, {false, 0, 181.0, false, false},
+        {true, 0, 181.0, true, false},   {true, 0, -1.0, false, false},  {true, 1, 181.0, false, false},
         {true, -1, 181.0, false, false},
     };
     for (const Caso& c : casos) {
@@ -555,7 +556,7 @@ TEST_F(FollowAhead, OnlyTheCentredAheadModeWithAFocusAndTrackUpFollowsAhead) {
         bool esperado;
     };
     const Caso casos[] = {
-        {"2", "1", true, 0, 1, true},  {"2", "1", true, 24, 1, true}, {"1", "1", true, 0, 1, false},
+        {"2", "1", true, 0, 1, true},   {"2", "1", true, 24, 1, true}, {"1", "1", true, 0, 1, false},
         {"2", "1", false, 0, 1, false}, {"2", "0", true, 0, 1, false}, {"2", "1", true, 22, 1, false},
         {"2", "1", true, 0, 2, false},
     };
@@ -591,14 +592,14 @@ TEST_F(MapOperations, TheOptionQuestionGoesToTheProgramsPageWhenThereIsOne) {
         std::string titulo;
         int elegida = -1;
     } vista;
-    visor.Callbacks().ask_radio = {[](void* app, const char* titulo, const char*, VectorS<DString>*, int elegida, bool,
-                                      TFuncEvent*) {
-                                       auto& p = *static_cast<Pregunta*>(app);
-                                       p.titulo = titulo;
-                                       p.elegida = elegida;
-                                       return 0;
-                                   },
-                                   &vista};
+    visor.Callbacks().ask_radio = {
+        [](void* app, const char* titulo, const char*, VectorS<DString>*, int elegida, bool, TFuncEvent*) {
+            auto& p = *static_cast<Pregunta*>(app);
+            p.titulo = titulo;
+            p.elegida = elegida;
+            return 0;
+        },
+        &vista};
     EXPECT_EQ(visor.Pregunta_Opcion(&opciones, 1, "Units", "x", respondida, false, nullptr), 0);
     EXPECT_TRUE(respondida);
     EXPECT_EQ(vista.titulo, "Units");

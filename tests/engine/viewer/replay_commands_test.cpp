@@ -162,8 +162,11 @@ TEST_F(TrackReplay, NavigatingATimedTrackWithTheVirtualPartnerReplaysItBesideThe
         bool replay;
         int companyero_despues;
     };
-    const Caso casos[] = {{2, false, true, true, 0},  {1, false, true, true, 1},  {0, false, true, false, 0},
-                          {2, true, true, false, 2},  {2, false, false, false, 0}};
+    const Caso casos[] = {{2, false, true, true, 0},
+                          {1, false, true, true, 1},
+                          {0, false, true, false, 0},
+                          {2, true, true, false, 2},
+                          {2, false, false, false, 0}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.companyero << " " << c.auto_routing << " " << c.con_tiempos);
         Config().Virtual_Partner_Mode = c.companyero;

@@ -154,6 +154,7 @@ protected:
         TVisor_Orvandal_Comun::SetLoginCuentaWeb(nullptr);
         Config().DropBoxPath = dropbox_antes.c_str();
     }
+
 public:
     std::vector<std::string> cajas;
     int respuesta = 6; // "yes"
@@ -214,8 +215,10 @@ TEST_F(ServiceCommands, TransfersPauseTheLiveReadingAndResumeIt) {
     const struct {
         int comanda;
         const char* trabajo;
-    } casos[] = {{COMANDA_ENVIAR_BALIZAS, "waypoints"}, {COMANDA_ENVIAR_RUTAS, "route"},
-                 {COMANDA_ENVIAR_TRACKS, "tracks"},    {COMANDA_IDENTIFICAR_GPS, "identify"},
+    } casos[] = {{COMANDA_ENVIAR_BALIZAS, "waypoints"},
+                 {COMANDA_ENVIAR_RUTAS, "route"},
+                 {COMANDA_ENVIAR_TRACKS, "tracks"},
+                 {COMANDA_IDENTIFICAR_GPS, "identify"},
                  {COMANDA_HORA_DE_GPS, "clock"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.comanda);
@@ -276,8 +279,8 @@ TEST_F(ServiceCommands, AccountRequestsAndLogoutReachTheServices) {
     EXPECT_TRUE(Ejecuta(COMANDA_CUENTA_PETICION_2, "/x=1"));
     EXPECT_TRUE(Ejecuta(COMANDA_CERRAR_SESION, "Dropbox", &proveedor));
     EXPECT_TRUE(Ejecuta(COMANDA_CERRAR_SESION, ""));
-    const std::vector<std::string> esperado = {"account 1: /pwd=secret /name=Ann", "account 2: /x=1",
-                                               "logout: Dropbox", "forget: Dropbox", "logout: "};
+    const std::vector<std::string> esperado = {"account 1: /pwd=secret /name=Ann", "account 2: /x=1", "logout: Dropbox",
+                                               "forget: Dropbox", "logout: "};
     EXPECT_EQ(servicios.hechos, esperado);
 }
 
@@ -427,7 +430,7 @@ TEST_F(ServiceCommands, ShareMakesSureTheFileIsSaved) {
 // taken by a handler (doing nothing when what it needs is missing) instead of ending in the fallback.
 TEST_F(ServiceCommands, NoNumberOfThisPartEndsInTheFallback) {
     SetServiciosOnline(nullptr);
-    const int numeros[] = {1005, 1006, 1014, 1012, 1010, 1025, 407,   2639,  2619, 684,  1517, 3304, 3305, 155, 1516,
+    const int numeros[] = {1005, 1006, 1014, 1012, 1010,  1025,  407,  2639, 2619, 684,  1517, 3304, 3305, 155,  1516,
                            200,  3212, 3067, 3206, 50003, 50004, 3201, 3202, 3209, 3214, 3235, 3301, 3302, 3303, 50000};
     for (int n : numeros) {
         const std::string log = dir + "/log" + std::to_string(n) + ".txt";

@@ -290,7 +290,7 @@ TEST_F(RouteRadars, ATrackPlacesItsRadarsAlongItsPointsBetweenMarks) {
     Ajusta(true, "");
     TBalizasPOIs* radares = Lista("/d/Radars.wpt", true);
     Punto(radares, 40.0 * kGradosMetro, 1000.0 * kGradosMetro, 255, 9); // 40 m off
-    Punto(radares, 0.0, 1200.0 * kGradosMetro, 90, 9);                 // facing south
+    Punto(radares, 0.0, 1200.0 * kGradosMetro, 90, 9);                  // facing south
     TBaliza* bueno = Punto(radares, 10.0 * kGradosMetro, 1500.0 * kGradosMetro, 0, 9);
     Corre(0.3f, 300.0f);
     TEntradaTablaAux& e = track.GetTablaAux(true)[0];

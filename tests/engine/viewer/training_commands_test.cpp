@@ -74,7 +74,8 @@ protected:
         flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
         ASSERT_NE(flota, nullptr);
         // Fixes 10 s and about 100 m apart: each one is recorded.
-        for (int i = 0; i < 4; ++i) Fix(i);
+        for (int i = 0; i < 4; ++i)
+            Fix(i);
         movil = flota->Movil(0);
         ASSERT_NE(movil, nullptr);
         movil->alarmas = &alarmas;
@@ -135,8 +136,8 @@ protected:
 TEST_F(Entrenamiento, EachResetCommandClearsItsOwnCounterOnly) {
     const struct {
         int comanda, contador;
-    } casos[] = {{238, 0},   {239, 1},   {2515, 2},  {2545, 3},  {2456, 4},  {2467, 5},  {2471, 6},  {2546, 7},
-                 {2547, 8},  {2548, 9},  {2474, 10}, {2475, 10}, {2525, 11}, {2526, 12}, {251, 16}};
+    } casos[] = {{238, 0},  {239, 1},  {2515, 2},  {2545, 3},  {2456, 4},  {2467, 5},  {2471, 6}, {2546, 7},
+                 {2547, 8}, {2548, 9}, {2474, 10}, {2475, 10}, {2525, 11}, {2526, 12}, {251, 16}};
     for (const auto& c : casos) {
         LlenaContadores();
         EXPECT_TRUE(Ejecuta(c.comanda)) << c.comanda;
@@ -382,10 +383,9 @@ TEST_F(Entrenamiento, WithoutAMobileTheCommandsDoNothingAndNeverReachTheFallback
     VisorEntreno vacio;
     vacio.datos.SetCallbackMessageBox(&CajaEntreno, nullptr);
     Config().Volumen_Mute = true;
-    const int numeros[] = {238,  239,  251,  2456, 2467, 2471, 2474, 2475, 2515, 2525, 2526, 2545,
-                           2546, 2547, 2548, 245,  246,  2549, 2466, 2537, 203,  208,  214,  249,
-                           204,  209,  210,  215,  2489, 2490, 2491, 2492, 2513, 2442, 2449, 2529,
-                           2550, 2420, 2436, 2430, 2431, 2432, 2433, 2434, 2435};
+    const int numeros[] = {238,  239,  251,  2456, 2467, 2471, 2474, 2475, 2515, 2525, 2526, 2545, 2546, 2547, 2548,
+                           245,  246,  2549, 2466, 2537, 203,  208,  214,  249,  204,  209,  210,  215,  2489, 2490,
+                           2491, 2492, 2513, 2442, 2449, 2529, 2550, 2420, 2436, 2430, 2431, 2432, 2433, 2434, 2435};
     for (int n : numeros) {
         TCommandOrvandaladv r(n, "");
         vacio.Ejecuta_Comanda(r);

@@ -236,8 +236,7 @@ TEST_F(TransferCommands, ALiveTrackThatCannotBeWrittenIsWarnedAndNoFileIsLeft) {
 TEST_F(TransferCommands, SaveTrackAsAsksTheFilePageForTheElementsTrack) {
     int pedidos = 0;
     visor.Callbacks().file_open.Set(
-        static_cast<TCbFileOpen>([](void* n, TOpenFileNameOrvan&) { return ++*static_cast<int*>(n), 1; }),
-        &pedidos);
+        static_cast<TCbFileOpen>([](void* n, TOpenFileNameOrvan&) { return ++*static_cast<int*>(n), 1; }), &pedidos);
     TTrack* t = TrackCargado(3, P("walk.gpx"));
     EXPECT_TRUE(Comanda(COMANDA_GUARDAR_TRACK_COMO, t));
     EXPECT_EQ(pedidos, 1);
@@ -316,7 +315,8 @@ TEST_F(TransferCommands, AWaypointListIsSortedByDistanceAroundThePoint) {
     std::string orden;
     for (int i = 0; i < lista->Count(); ++i)
         orden += std::string(lista->At(i)->GetSubString(TBaliza::kNombre).c_str()) + " ";
-    for (const char* clave : {"Wpts_Campo_Ordenar", "Wpts_Sentido_Ordenar", "Wpts_Coords_Ordenar", "Wpts_KindPos_Ordenar"})
+    for (const char* clave :
+         {"Wpts_Campo_Ordenar", "Wpts_Sentido_Ordenar", "Wpts_Coords_Ordenar", "Wpts_KindPos_Ordenar"})
         Config().SetValorDefault("Balizas", clave);
     EXPECT_EQ(orden, "near middle far ");
     EXPECT_EQ(lista->Count(), 3);

@@ -126,7 +126,8 @@ TEST_F(View3DMapGL, TheSeaUnderTheCameraEndsAtTheHorizon) {
 // turns the view from north towards the west.
 TPuntoCoord EnLaVista(double metros) {
     TPuntoCoord p;
-    p.De_Doubles(kMonaco.Longitud() - std::sin(kRumbo) * metros / (kMetrosPorGradoLat * std::cos(kMonaco.Latitud() * kRad)),
+    p.De_Doubles(kMonaco.Longitud() -
+                     std::sin(kRumbo) * metros / (kMetrosPorGradoLat * std::cos(kMonaco.Latitud() * kRad)),
                  kMonaco.Latitud() + std::cos(kRumbo) * metros / kMetrosPorGradoLat);
     return p;
 }

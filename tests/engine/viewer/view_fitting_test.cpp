@@ -35,7 +35,6 @@ constexpr double kGrado = 3.14159265358979323846 / 180.0;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-
 // A map calibrated over Monaco, 0.04 by 0.03 degrees on 6440 by 6680 pixels, that reads no image.
 class MapaBlanco : public TMapa {
 public:
@@ -384,8 +383,8 @@ TEST_F(ViewFitting, FittingAllWithAnimationFliesToNineTenthsOfTheFitNorthUp) {
 class MovilQuieto : public TElementoGPS {
 public:
     MovilQuieto() : TElementoGPS(OBJ_SINGLETON, nullptr) {}
-    bool GetCoordsView(int, TPuntoCoord& centro, float& rumbo, bool& mantiene, float& velocidad, EPreferedPosView&,
-                       int, float&) override {
+    bool GetCoordsView(int, TPuntoCoord& centro, float& rumbo, bool& mantiene, float& velocidad, EPreferedPosView&, int,
+                       float&) override {
         centro = kMonaco;
         rumbo = 0.0f;
         mantiene = false;

@@ -81,8 +81,12 @@ TEST(ViewerOpen, ExchangeFilesBecomeTheElementOfTheirExtension) {
         TTipoObjetoGPS tipo;
     };
     const Caso casos[] = {
-        {"20070813_short.plt", OBJ_TRACK}, {"27GLQKF3.igc", OBJ_TRACK},   {"igc2.igc", OBJ_TRACK},
-        {"bike.tcx", OBJ_TRACK},           {"24173415.gpx", OBJ_TRACK},   {"route.gpx", OBJ_RUTA},
+        {"20070813_short.plt", OBJ_TRACK},
+        {"27GLQKF3.igc", OBJ_TRACK},
+        {"igc2.igc", OBJ_TRACK},
+        {"bike.tcx", OBJ_TRACK},
+        {"24173415.gpx", OBJ_TRACK},
+        {"route.gpx", OBJ_RUTA},
         {"Placemark-Track-1.kml", OBJ_TRACK},
     };
     for (const Caso& c : casos) {
@@ -278,8 +282,8 @@ void CompruebaDemo(VisorConDatos& v) {
     ASSERT_EQ(d.Tracks().Count(), 1);
     EXPECT_STREQ(d.Tracks()[0]->Nombre().nom_fitx_ext(), "monaco_drive.gpx");
     ASSERT_GE(d.Balizas().Count(), 1);
-    EXPECT_NE(d.Busca_Por_Fichero(TStringNomFitx(
-                  (std::string(test_support::BuildDataFolder()) + "/demo/monaco_pois.gpx").c_str())),
+    EXPECT_NE(d.Busca_Por_Fichero(
+                  TStringNomFitx((std::string(test_support::BuildDataFolder()) + "/demo/monaco_pois.gpx").c_str())),
               nullptr);
     // Everything lies at Monaco.
     TRectCoord r;

@@ -91,8 +91,8 @@ TEST_F(ViewerLive, AFixRepaintsOnlyOnceOneAndAHalfPaintsHavePassedWithTheWindowI
         bool delante;
         int repintados;
     };
-    for (const Caso& c : {Caso{250, true, 0}, Caso{300, true, 0}, Caso{301, true, 1}, Caso{301, false, 0},
-                          Caso{5000, false, 0}}) {
+    for (const Caso& c :
+         {Caso{250, true, 0}, Caso{300, true, 0}, Caso{301, true, 1}, Caso{301, false, 0}, Caso{5000, false, 0}}) {
         visor.duracion_ultimo_pintado = 200;
         visor.tick_ultimo_pintado = g_tick;
         g_tick += c.despues;

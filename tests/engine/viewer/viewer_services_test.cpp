@@ -36,7 +36,8 @@ bool Habilitado(TVisor_Orvandal_Comun& visor, int comanda) {
 TEST(ViewerServices, SaveAndCloseAllAreEnabledOnlyWithData) {
     VisorServicios v;
     EXPECT_TRUE(v.visor.DatosVacios(0));
-    for (int c : {COMANDA_GUARDAR_FICHEROS, COMANDA_CERRAR_TODO}) EXPECT_FALSE(Habilitado(v.visor, c)) << c;
+    for (int c : {COMANDA_GUARDAR_FICHEROS, COMANDA_CERRAR_TODO})
+        EXPECT_FALSE(Habilitado(v.visor, c)) << c;
 
     auto* track = new TTrack();
     for (int i = 0; i < 2; ++i) {
@@ -48,7 +49,8 @@ TEST(ViewerServices, SaveAndCloseAllAreEnabledOnlyWithData) {
     DString error;
     ASSERT_TRUE(v.datos.Anyade_Objeto(track, error)) << error.c_str();
     EXPECT_FALSE(v.visor.DatosVacios(0));
-    for (int c : {COMANDA_GUARDAR_FICHEROS, COMANDA_CERRAR_TODO}) EXPECT_TRUE(Habilitado(v.visor, c)) << c;
+    for (int c : {COMANDA_GUARDAR_FICHEROS, COMANDA_CERRAR_TODO})
+        EXPECT_TRUE(Habilitado(v.visor, c)) << c;
 }
 
 TEST(ViewerServices, TheCommonViewerHasNoExtraText) {

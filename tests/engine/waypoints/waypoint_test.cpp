@@ -126,7 +126,7 @@ TEST(Waypoint, PictureFieldsMarkJoiningAndLeavingTheRoadNetwork) {
         int16_t codigo;
         int campo;
         double valor;
-    } casos[] = {{18, 314, 0.0},  {201, 314, 0.0}, {801, 314, -1.0}, {802, 314, -1.0},
+    } casos[] = {{18, 314, 0.0},   {201, 314, 0.0},  {801, 314, -1.0}, {802, 314, -1.0},
                  {801, 319, -1.0}, {802, 319, -1.0}, {801, 332, 0.0},  {201, 319, 0.0}};
     for (const Caso& c : casos) {
         TBaliza b;

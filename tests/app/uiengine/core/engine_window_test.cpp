@@ -17,6 +17,7 @@
 #include "tests/app/uiengine/core/engine_fixture.h"
 
 using orvan_app_platform::IsUiWindowInvalid;
+using orvan_app_platform::IsUiWindowShown;
 using orvan_app_platform::kWmActivate;
 using orvan_app_platform::kWmKeyDown;
 using orvan_app_platform::kWmLButtonDown;
@@ -27,7 +28,6 @@ using orvan_app_platform::kWmMouseMove;
 using orvan_app_platform::kWmRButtonDown;
 using orvan_app_platform::kWmRButtonUp;
 using orvan_app_platform::kWmTimer;
-using orvan_app_platform::IsUiWindowShown;
 using orvan_app_platform::PeekUiMessage;
 using orvan_app_platform::PostUiMessage;
 using orvan_app_platform::PostUiMessageLater;

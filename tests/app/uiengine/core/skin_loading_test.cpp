@@ -361,7 +361,8 @@ TEST_F(SkinLoadingTest, ACompiledSkinsFontsOpenFromInsideItsPack) {
 
     ASSERT_TRUE(Load("packed")) << error.c_str();
     EXPECT_STREQ(engine.skin.name.c_str(), "packed.qskin");
-    ASSERT_EQ(engine.fontManager.RendererCount(), 1) << "the damaged member is no face; the arial fallback is not needed";
+    ASSERT_EQ(engine.fontManager.RendererCount(), 1)
+        << "the damaged member is no face; the arial fallback is not needed";
     EXPECT_EQ(engine.fontManager.FindRenderer("a"), 0);
     TPDAUIEngineFontDescriptor font;
     font.faceName = "a";

@@ -453,8 +453,8 @@ TEST_F(LayoutTest, MeasuringHugePaddingsAndBordersStaysInRange) {
 // any number): every sum over them, running or not, stays within the layout bound instead of wrapping.
 TEST_F(LayoutTest, ThousandsOfTheLargestChildrenStayWithinTheLayoutBound) {
     constexpr const char* kHuge = "2147483647";
-    for (const char* layout :
-         {"Vertical", "VerticalSpaced", "Horizontal", "HorizontalSpaced", "HorizontalInverted", "Flow", "Table", "Auto"}) {
+    for (const char* layout : {"Vertical", "VerticalSpaced", "Horizontal", "HorizontalSpaced", "HorizontalInverted",
+                               "Flow", "Table", "Auto"}) {
         SCOPED_TRACE(layout);
         TPDAUIEngineElementBox* box = MakeBox({{"layout", layout},
                                                {"paddingInner", kHuge},
@@ -464,8 +464,13 @@ TEST_F(LayoutTest, ThousandsOfTheLargestChildrenStayWithinTheLayoutBound) {
                                                {"layoutTableOnCellOverflowYResizeCell", "true"}});
         for (int i = 0; i < 3000; ++i)
             AddSized(box, kMaxLayoutPixels, kMaxLayoutPixels,
-                     {{"marginTop", kHuge}, {"marginBottom", kHuge}, {"marginLeft", kHuge}, {"marginRight", kHuge},
-                      {"colspan", kHuge}, {"rowspan", "200"}, {"flex", i % 2 ? "1" : "0"}});
+                     {{"marginTop", kHuge},
+                      {"marginBottom", kHuge},
+                      {"marginLeft", kHuge},
+                      {"marginRight", kHuge},
+                      {"colspan", kHuge},
+                      {"rowspan", "200"},
+                      {"flex", i % 2 ? "1" : "0"}});
         box->SetBounds(0, 0, 240, 320);
         EXPECT_LE(box->GetPreferredHeight(240), kMaxLayoutPixels);
         EXPECT_LE(box->GetPreferredWidth(320), kMaxLayoutPixels);

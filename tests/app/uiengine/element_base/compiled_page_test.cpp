@@ -19,13 +19,12 @@
 
 namespace {
 
+using recordtest::ChildIds;
 using recordtest::kWriteBinary;
 using recordtest::Saved;
-using recordtest::ChildIds;
 
 using test_support::Spit;
 using test_support::TempFolder;
-
 
 // An engine that keeps the error boxes it was asked to show.
 class MessageEngine : public boxtest::ClockEngine {

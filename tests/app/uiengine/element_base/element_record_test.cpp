@@ -24,7 +24,6 @@ using elementtest::ElementTest;
 using elementtest::PlainElement;
 using Attributes = std::vector<std::pair<const char*, const char*>>;
 
-
 // The bytes Save writes for the element.
 class ElementRecordTest : public ElementTest {
 protected:
@@ -205,9 +204,12 @@ TEST_F(ElementRecordTest, SizesAndMarginsPastAnyScreenAreHeldWithinTheLayoutBoun
         float scale;
         int32_t pixels;
     } cases[] = {
-        {INT32_MAX, 1.0f, kMaxLayoutPixels},         {INT32_MAX, 2.0f, kMaxLayoutPixels},
-        {INT32_MIN, 1.5f, -kMaxLayoutPixels},        {1000000000, 3.0f, kMaxLayoutPixels},
-        {kMaxLayoutPixels / 2, 2.0f, kMaxLayoutPixels}, {300, 2.0f, 600},
+        {INT32_MAX, 1.0f, kMaxLayoutPixels},
+        {INT32_MAX, 2.0f, kMaxLayoutPixels},
+        {INT32_MIN, 1.5f, -kMaxLayoutPixels},
+        {1000000000, 3.0f, kMaxLayoutPixels},
+        {kMaxLayoutPixels / 2, 2.0f, kMaxLayoutPixels},
+        {300, 2.0f, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored) + " at " + std::to_string(c.scale));

@@ -15,13 +15,12 @@
 
 namespace {
 
+using recordtest::ChildIds;
 using recordtest::kWriteBinary;
 using recordtest::Saved;
-using recordtest::ChildIds;
 
 using test_support::Spit;
 using test_support::TempFolder;
-
 
 class MessageEngine : public boxtest::ClockEngine {
 public:

@@ -333,10 +333,10 @@ TEST_F(TrueTypeFonts, AMeasureAskedAgainIsTheSizeAFreshRendererGives) {
         {"narrower", "Avenue de la Costa, Monte-Carlo", 60, kTextWordBreak, false, false, false, false, 14},
         {"upper case", "Avenue de la Costa, Monte-Carlo", 0, 0, false, true, false, false, 14},
         {"turned", "Avenue de la Costa, Monte-Carlo", 0, 0, false, false, true, false, 14},
-        {"arabic", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85", 0, 0, false,
-         false, false, false, 14},
-        {"arabic right to left", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85", 0,
-         0, false, false, false, true, 14},
+        {"arabic", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85", 0, 0, false, false,
+         false, false, 14},
+        {"arabic right to left", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85", 0, 0,
+         false, false, false, true, 14},
     };
     auto font = [&](const Caso& c) {
         TPDAUIEngineFontDescriptor f = Font("DejaVuSans", c.size);

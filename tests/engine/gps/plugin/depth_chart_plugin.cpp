@@ -37,8 +37,8 @@ __attribute__((visibility("default"))) const char* OrvanPlugIn_GetTipoArchivos()
     return "2|Test chart|nv2";
 }
 
-__attribute__((visibility("default"))) int32_t OrvanPlugIn_Read_Data(const char* fichero, TPeticionDatosPlugIn* peticion,
-                                                                     TRespuestaPlugIn* error) {
+__attribute__((visibility("default"))) int32_t
+OrvanPlugIn_Read_Data(const char* fichero, TPeticionDatosPlugIn* peticion, TRespuestaPlugIn* error) {
     if (fichero == nullptr || std::strstr(fichero, "unreadable") != nullptr) {
         error->asigna(error, "Test chart: unreadable");
         return 0;

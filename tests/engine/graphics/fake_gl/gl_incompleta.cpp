@@ -16,4 +16,4 @@ STUB(eglGetDisplay) STUB(eglMakeCurrent) STUB(eglCreateContext) STUB(eglGetError
 STUB(eglCreatePbufferSurface) STUB(eglCreatePixmapSurface) STUB(eglGetConfigAttrib) STUB(eglChooseConfig)
 STUB(eglInitialize) STUB(eglTerminate) STUB(eglDestroyContext) STUB(eglDestroySurface) STUB(eglGetConfigs)
 STUB(eglSwapBuffers) STUB(eglWaitGL) STUB(eglWaitNative) STUB(eglCopyBuffers)
-// clang-format on
+    // clang-format on
