@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "viewer/device_viewer.h"
 

@@ -22,7 +22,7 @@
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
 #include "gpsbabel_peer.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/dataset/folder_managers.h"

@@ -20,7 +20,7 @@
 #include "gps/garmin/garmin_protocol.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/serial_link.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 #include "test_support/pseudo_terminal.h"
 #include "tracks/tracks.h"

@@ -16,7 +16,7 @@
 #include "app/pages/page_context_menu.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/pages_registration.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
 #include "tests/test_support/windowless_engine.h"

@@ -14,7 +14,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_values.h"
 #include "tests/test_support/windowless_engine.h"
 

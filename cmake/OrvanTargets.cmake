@@ -628,13 +628,17 @@ function(orvan_test_unity target)
     endif()
 endfunction()
 
-# orvan_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...] [OWN_ENTRY suite...]): the test executable
-# test_<name> from every
-# source in the calling folder, linked with the shared test helpers (tests/test_support) and registered
+# orvan_test_folder(<name> [SUBFOLDERS] [LIBS lib...] [OWN_PROCESS suite...] [OWN_ENTRY suite...]): the test
+# executable test_<name> from every source in the calling folder (SUBFOLDERS: and in its subfolders), linked with the shared test helpers (tests/test_support) and registered
 # with ctest one suite at a time (orvan_register_gtest). Tests see the whole engine.
 function(orvan_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS;OWN_ENTRY" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    cmake_parse_arguments(ARG "SUBFOLDERS" "" "LIBS;OWN_PROCESS;OWN_ENTRY" ${ARGN})
+    if(ARG_SUBFOLDERS)
+        # The tests of a folder whose sources sit in subfolders mirror them.
+        file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    else()
+        file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    endif()
     if(NOT srcs)
         return()
     endif()

@@ -10,7 +10,7 @@
 #include "base/program_language.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "platform/file_system.h"
 
 namespace {

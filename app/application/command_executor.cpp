@@ -9,7 +9,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 #include "settings/config.h"
 
 bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngineCommand* reply, intptr_t data,

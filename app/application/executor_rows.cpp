@@ -12,7 +12,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "base/file_name.h"
 #include "base/program_log.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/fields/field_values.h"

@@ -5,7 +5,7 @@
 #include "app/uiengine/core/engine.h"
 
 #include "base/program_log.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/system_numbers.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "app/uiengine/input/keys_manager.h"
 #include "base/rich_text.h"
 #include "base/vectors.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/uiengine/element_base/box.h"
 #include "base/vectors.h"
 #include "facade/command_lists.h"
-#include "model/dataset/command_catalogue.h"
-#include "model/dataset/commands.h"
+#include "model/commands/command_catalogue.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "graphics/app_icon.h"
 #include "graphics/idc.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/system_numbers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "graphics/dib.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 
 using namespace widgets;
 

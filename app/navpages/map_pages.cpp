@@ -19,7 +19,7 @@
 #include "graphics/image_format.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element.h"
 #include "settings/config.h"

@@ -16,7 +16,7 @@
 #include "app/uiengine/core/engine.h"
 #include "base/program_log.h"
 #include "facade/command_lists.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "settings/recent_lists.h"

@@ -12,7 +12,7 @@
 #include "app/navpages/page_map.h"
 #include "app/navpages/profile_chart.h"
 #include "app/uiengine/core/engine.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"

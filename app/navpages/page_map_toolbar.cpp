@@ -4,7 +4,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/menu.h"
 #include "app/uiengine/core/engine.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 
 namespace {

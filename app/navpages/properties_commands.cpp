@@ -7,7 +7,7 @@
 #include "app/navpages/properties_control.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element.h"
 #include "model/interfaces/system_numbers.h"
 

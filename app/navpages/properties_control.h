@@ -17,7 +17,7 @@
 
 #include "app/application/page_properties.h"
 #include "base/dstring.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_lists.h"
 
 class TDibIG;

@@ -8,7 +8,7 @@
 #include "app/navpages/gadget_visor2d.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/application/sarvik_app.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "viewer/device_viewer.h"
 

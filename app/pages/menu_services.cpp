@@ -5,7 +5,7 @@
 
 #include "app/application/sarvik_app.h"
 #include "facade/command_lists.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "viewer/device_viewer.h"
 #include "viewer/viewer_callbacks.h"
 

@@ -12,7 +12,7 @@
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/deferred_calls.h"
 #include "graphics/symbol_cache.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/system_numbers.h"
 #include "online/friend_chat.h"

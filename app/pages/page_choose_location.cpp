@@ -11,7 +11,7 @@
 #include "app/pages/planning_services.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 #include "model/fields/field_ids.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "waypoints/waypoint.h"

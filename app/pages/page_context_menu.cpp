@@ -11,7 +11,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/viewer_callbacks.h"
 

@@ -18,7 +18,7 @@
 #include "base/string_format.h"
 #include "graphics/idc.h"
 #include "model/dataset/folder_managers.h"
-#include "model/fields/field_painting.h"
+#include "model/elements/field_painting.h"
 #include "settings/config.h"
 
 namespace {

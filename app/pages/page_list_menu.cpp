@@ -10,7 +10,7 @@
 #include "app/pages/menu_services.h"
 #include "app/uiengine/core/engine.h"
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/system_numbers.h"
 #include "viewer/viewer_callbacks.h"
 

@@ -6,8 +6,8 @@
 #include "app/elements/menu.h"
 #include "app/pages/data_tree_services.h"
 #include "app/pages/dialog_frame.h"
-#include "model/dataset/command_catalogue.h"
-#include "model/dataset/commands.h"
+#include "model/commands/command_catalogue.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 

@@ -15,7 +15,7 @@
 #include "app/navpages/map_controls_services.h"
 #include "app/navpages/profile_chart.h"
 #include "app/uiengine/core/engine.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"
 #include "model/interfaces/dispatch_numbers.h"

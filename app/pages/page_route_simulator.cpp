@@ -12,7 +12,7 @@
 #include "app/pages/planning_services.h"
 #include "app/pages/search_services.h"
 #include "app/uiengine/core/engine.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

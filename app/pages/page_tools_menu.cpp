@@ -7,7 +7,7 @@
 #include "app/elements/slider_box.h"
 #include "app/pages/dialog_frame.h"
 #include "app/pages/menu_services.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "viewer/viewer_callbacks.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The charts' registration: the chart image of a track or route (model/dataset/chart_image.h). Called
+// The charts' registration: the chart image of a track or route (model/interfaces/chart_image.h). Called
 // once at library load by the engine's wiring list (startup/engine_hooks.h), last.
 #pragma once
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "model/elements/element_lifetime.h"
 #include "model/fields/field_properties.h"
 #include "model/fields/sound_queue.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "platform/system_services.h"
 #include "layers/layer_set.h"
 

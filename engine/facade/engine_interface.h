@@ -19,7 +19,7 @@
 #include "base/vectors.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "facade/route_planning.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

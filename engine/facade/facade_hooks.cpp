@@ -3,7 +3,7 @@
 
 #include "facade/command_lists.h"
 #include "facade/program_log_gps.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "tracks/igc_writer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "base/program_log.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 
 namespace {

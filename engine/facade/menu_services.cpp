@@ -5,7 +5,7 @@
 #include "base/dstring.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "tracks/route.h"
 

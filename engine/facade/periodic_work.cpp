@@ -8,7 +8,7 @@
 #include "facade/engine_interface.h"
 #include "facade/engine_interface_internal.h"
 #include "maps/raster_cache.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "viewer/viewer_services.h"
 
 namespace {

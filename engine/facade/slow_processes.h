@@ -15,7 +15,7 @@
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "base/threads.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 
 class TMonitorProc;
 

@@ -10,7 +10,7 @@
 #include "base/threads.h"
 #include "base/vectors.h"
 #include "gps/protocols/serial_link.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 
 class TErrorPr;
 class TProgresoComm;

@@ -17,7 +17,7 @@
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/serial_port.h"

@@ -1,4 +1,4 @@
-// TDatosCommLentos, the GPS transfer jobs of the data set (model/dataset/gps_transfers.h). Each job
+// TDatosCommLentos, the GPS transfer jobs of the data set (model/interfaces/gps_transfers.h). Each job
 // runs as a slow process (progress window, stop button): a TThreadComm (comm_thread.h) opens the device
 // slot's port, connects the slot's protocol of the protocol list, performs the one operation and closes
 // the port, whatever the outcome. A failed job shows its error text in a message box titled with text
@@ -12,7 +12,7 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 
 class TDatos_Orvandal;
 class TPuertoTransferencia;

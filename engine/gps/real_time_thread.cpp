@@ -12,7 +12,7 @@
 #include "gps/protocols/protocol.h"
 #include "gps/protocols/protocol_list.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "model/fields/sound_queue.h"
 #include "platform/system_services.h"
 #include "platform/thread_platform.h"

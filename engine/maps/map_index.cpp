@@ -11,7 +11,7 @@
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "maps/map_memory_budget.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_selection.h"
 #include "model/interfaces/dispatch_numbers.h"

@@ -24,7 +24,7 @@
 #include "maps/raster_source.h"
 #include "model/dataset/file_kinds.h"
 #include "model/fields/field_properties.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // type 6, in maps/relief.h), TCjtoCharts (the set of loaded maps, type 25) and TIndiceMapas (the map index).
 #pragma once
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/elements/element.h"
 #include "maps/relief.h"
 

@@ -7,8 +7,8 @@
 #include "maps/map_index_outlines.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
-#include "model/dataset/map_services.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/map_services.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "waypoints/waypoint_plugins.h"
 
 void RegistraHooksMaps() {

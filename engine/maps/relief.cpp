@@ -18,7 +18,7 @@
 #include "maps/map_plugins.h"
 #include "maps/raster_source.h"
 #include "maps/relief_picture.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"

@@ -9,7 +9,7 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 
 struct TDownloadData;
 class TVisor_Orvandal_Comun;

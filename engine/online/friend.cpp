@@ -12,7 +12,7 @@
 #include "base/xml.h"
 #include "graphics/color.h"
 #include "graphics/dib.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"

@@ -8,7 +8,7 @@
 
 #include "graphics/image_url.h"
 #include "graphics/symbol_cache.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/system_numbers.h"

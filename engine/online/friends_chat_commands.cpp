@@ -10,7 +10,7 @@
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_types_table.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/elements/element_vector.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"

@@ -11,7 +11,7 @@
 #include "graphics/app_icon.h"
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_ids.h"

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "platform/program_run.h"
 
 namespace {

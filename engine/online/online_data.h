@@ -3,7 +3,7 @@
 // InAppAdsController (the banner controller, online/ads_controller.h).
 #pragma once
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/elements/element.h"
 #include "online/ads_controller.h"
 #include "online/friends_list.h"

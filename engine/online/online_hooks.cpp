@@ -5,7 +5,7 @@
 #include "base/program_language.h"
 #include "gps/friends_service_port.h"
 #include "gps/protocols/protocol_list.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "graphics/image_url.h"
 #include "online/engine_stages_online.h"
 #include "online/file_download.h"

@@ -23,7 +23,7 @@
 #include "base/string_format.h"
 #include "facade/program_log_gps.h"
 #include "geodesy/point.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/elements/element.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"

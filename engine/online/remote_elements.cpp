@@ -8,7 +8,7 @@
 #include "base/program_log.h"
 #include "graphics/symbol_cache.h"
 #include "graphics/dib.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"

@@ -11,7 +11,7 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "geodesy/point.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "model/elements/list_element.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "online/remote_data.h"

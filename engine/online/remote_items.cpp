@@ -5,7 +5,7 @@
 
 #include "base/program_log.h"
 #include "graphics/symbol_cache.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/file_kinds.h"
 #include "model/elements/element_lifetime.h"
 #include "model/fields/field_ids.h"

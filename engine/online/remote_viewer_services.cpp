@@ -10,7 +10,7 @@
 #include "geodesy/rect_coord.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_lifetime.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/system_numbers.h"
 #include "online/remote_data.h"
 #include "viewer/viewer.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "online/status_information.h"
 
 class TReportadorUso : public TReportadorUsoBase {

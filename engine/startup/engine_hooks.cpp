@@ -9,7 +9,7 @@
 #include "gps/live/alarm_list.h"
 #include "graphics/graphics_hooks.h"
 #include "maps/maps_hooks.h"
-#include "model/elements/model_hooks.h"
+#include "model/model_hooks.h"
 #include "online/online_hooks.h"
 #include "routing/routing_hooks.h"
 #include "routing/network_hooks.h"

@@ -266,7 +266,7 @@ bool Tiempo_Menor_Igual(double a, double b);
 // path as its shape, unless modo is 5 (straight legs). False when the track has no point.
 bool Ruta_Desde_Track(const TTrack& track, TRuta& ruta, int modo, double n);
 
-// The data set's route builder (model/dataset/route_conversion.h), registered with the element makers: a track
+// The data set's route builder (model/interfaces/route_conversion.h), registered with the element makers: a track
 // becomes a route through Ruta_Desde_Track with the mode and the wanted count n; any other element gives
 // its points as they are.
 bool Construye_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra, TMonitorProc* monitor);

@@ -1,7 +1,7 @@
 // The route's context menu, its icon in the data tree and the node of its points' common fields. The
 // viewer and the data tree ask them on the user-interface thread.
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_lifetime.h"
 #include "model/interfaces/system_numbers.h"
 #include "tracks/route.h"

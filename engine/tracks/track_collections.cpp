@@ -10,7 +10,7 @@
 #include "base/program_language.h"
 #include "base/string_format.h"
 #include "geodesy/rect_coord.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/system_numbers.h"

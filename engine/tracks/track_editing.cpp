@@ -16,7 +16,7 @@
 #include "graphics/color.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_clone.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "tracks/tracks.h"
 #include "tracks/route.h"
 

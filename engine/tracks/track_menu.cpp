@@ -7,7 +7,7 @@
 
 #include "base/program_language.h"
 #include "model/elements/attachments.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/system_numbers.h"
 #include "tracks/tracks.h"
 

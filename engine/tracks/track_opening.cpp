@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "tracks/igc_reader.h"
 #include "tracks/xml_documents.h"
 

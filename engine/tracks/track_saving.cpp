@@ -11,7 +11,7 @@
 #include "base/buffered_file.h"
 #include "base/program_log.h"
 #include "model/elements/element_block.h"
-#include "model/elements/element_forward.h"
+#include "model/interfaces/element_forward.h"
 #include "model/interfaces/exchange_points.h"
 #include "platform/file_system.h"
 #include "settings/config.h"

@@ -8,7 +8,7 @@
 #include "base/file_name.h"
 #include "geodesy/distances.h"
 #include "geodesy/rect_coord.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/route.h"

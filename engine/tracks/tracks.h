@@ -39,7 +39,7 @@
 #include "model/elements/element_set.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/dataset/file_collection.h"
-#include "model/dataset/route_conversion.h"
+#include "model/interfaces/route_conversion.h"
 #include "model/interfaces/track_point_access.h"
 #include "tracks/flight_data.h"
 #include "waypoints/waypoint_list.h"

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/elements/element_set.h"
 #include "model/dataset/folder_managers.h"
-#include "model/dataset/route_conversion.h"
+#include "model/interfaces/route_conversion.h"
 #include "tracks/gpx_documents.h"
 #include "tracks/route.h"
 #include "tracks/tcx_documents.h"

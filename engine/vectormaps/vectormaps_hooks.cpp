@@ -3,7 +3,7 @@
 
 #include "maps/map.h"
 #include "maps/map_set.h"
-#include "model/dataset/map_services.h"
+#include "model/interfaces/map_services.h"
 #include "vectormaps/address_index.h"
 #include "vectormaps/map_mix_rules.h"
 #include "vectormaps/vector_map_fast.h"

@@ -15,7 +15,7 @@
 #include "graphics/matrix.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/relief_layer.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"

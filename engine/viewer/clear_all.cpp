@@ -6,7 +6,7 @@
 #include "base/busy_indicator.h"
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/track_collections.h"
 #include "tracks/tracks.h"

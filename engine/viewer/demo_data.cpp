@@ -11,7 +11,7 @@
 #include "base/random_values.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/device_id.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"

@@ -1,8 +1,8 @@
 // The viewer's transfers to the GPS receiver of slot 0 (commands 454, 855 and 756): the live reading is
 // stopped first and resumed afterwards on every way out, exceptions included.
 #include "model/dataset/data_set.h"
-#include "model/dataset/gps_transfers.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/gps_transfers.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "viewer/gps_resume.h"
 #include "viewer/viewer.h"
 #include "waypoints/waypoint.h"

@@ -12,7 +12,7 @@
 #include "graphics/vector_math.h"
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"

@@ -9,7 +9,7 @@
 #include "base/program_log.h"
 #include "base/threads.h"
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

@@ -7,7 +7,7 @@
 
 #include "model/dataset/data_set.h"
 #include "model/fields/field_values.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/camera_flight.h"
 #include "viewer/map_view_context.h"

@@ -6,7 +6,7 @@
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/system_numbers.h"
 #include "viewer/online_lists.h"
 #include "viewer/viewer.h"

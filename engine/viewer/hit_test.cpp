@@ -9,7 +9,7 @@
 
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/track_point_access.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"

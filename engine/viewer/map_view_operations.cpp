@@ -16,7 +16,7 @@
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/tile_lists.h"
 #include "model/elements/attachments.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

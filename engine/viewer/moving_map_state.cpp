@@ -10,7 +10,7 @@
 #include "model/fields/sound_queue.h"
 #include "model/interfaces/system_numbers.h"
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 

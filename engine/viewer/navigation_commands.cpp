@@ -13,7 +13,7 @@
 #include "base/time_values.h"
 #include "geodesy/units.h"
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/fleet_trip_operations.h"
 #include "model/interfaces/system_numbers.h"

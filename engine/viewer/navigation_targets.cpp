@@ -12,7 +12,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element_block.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/system_numbers.h"

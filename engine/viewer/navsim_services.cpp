@@ -8,7 +8,7 @@
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/navigation_targets.h"

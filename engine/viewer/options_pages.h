@@ -2,7 +2,7 @@
 // registered by the device viewer's constructor, unregistered by its destructor. UI thread.
 #pragma once
 
-#include "model/forms/option_services.h"
+#include "model/interfaces/option_services.h"
 #include "viewer/device_viewer.h"
 
 // The options model's services: settings through the viewer's SetValorConfig, the restart requests and

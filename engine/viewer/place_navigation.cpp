@@ -11,7 +11,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element_block.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/route.h"

@@ -18,7 +18,7 @@
 #include "model/dataset/data_set.h"
 #include "model/elements/attachments.h"
 #include "model/fields/sound_queue.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"

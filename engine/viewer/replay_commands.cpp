@@ -11,7 +11,7 @@
 #include "base/time_values.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/simulated_port.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/system_numbers.h"

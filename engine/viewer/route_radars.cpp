@@ -18,7 +18,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/elements/element_block.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/list_positions.h"
 #include "tracks/track_position.h"

@@ -26,7 +26,7 @@
 #include "model/dataset/loaded_elements.h"
 #include "maps/map.h"
 #include "maps/map_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"

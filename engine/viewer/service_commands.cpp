@@ -7,8 +7,8 @@
 
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/gps_transfers.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/gps_transfers.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

@@ -5,7 +5,7 @@
 
 #include "model/dataset/data_set.h"
 #include "model/fields/field_values.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 

@@ -17,7 +17,7 @@
 #include "base/vectors.h"
 #include "base/zip_utils.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "platform/system_clock.h"

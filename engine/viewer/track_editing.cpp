@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"

@@ -10,7 +10,7 @@
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_block.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"

@@ -14,7 +14,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
 #include "model/fields/sound_queue.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/fleet_trip_operations.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

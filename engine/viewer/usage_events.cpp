@@ -1,7 +1,7 @@
 // The usage events' JSON texts (usage_events.h).
 #include "viewer/usage_events.h"
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 
 void AnyadeTextoJsonUso(std::string& salida, const char* texto) {
     static const char kHex[] = "0123456789abcdef";

@@ -9,7 +9,7 @@
 #include "model/dataset/loaded_elements.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_selection.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"

@@ -9,7 +9,7 @@
 #include "base/dstring.h"
 #include "geodesy/projection.h"
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"

@@ -15,7 +15,7 @@
 #include "model/dataset/data_set.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/system_numbers.h"
 #include "model/dataset/tile_lists.h"
 #include "base/program_language.h"

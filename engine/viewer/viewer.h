@@ -65,7 +65,7 @@
 #include "model/interfaces/alt_server.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/file_types_table.h"
 #include "viewer/element_editing.h"
 #include "viewer/repeating_commands.h"

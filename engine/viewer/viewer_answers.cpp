@@ -18,7 +18,7 @@
 #include "model/dataset/file_collection.h"
 #include "model/dataset/geocode_results.h"
 #include "model/forms/options_model.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/desktop_open.h"

@@ -8,8 +8,8 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
-#include "model/elements/element_forward.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_forward.h"
+#include "model/interfaces/element_types.h"
 
 class TElementoGPS;
 class TFuncEvent;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/forms/options_model.h"
 #include "model/interfaces/dispatch_numbers.h"

@@ -8,7 +8,7 @@
 // so the device viewer's answers stand. User-interface thread.
 #pragma once
 
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "viewer/viewer_callbacks.h"
 
 class TVisor_Orvandal_Comun;

@@ -13,7 +13,7 @@
 #include "base/vectors.h"
 #include "graphics/idc.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"

@@ -23,7 +23,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_kinds.h"
 #include "model/dataset/file_types_table.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/dataset/workspace_files.h"
 #include "model/elements/attachments.h"
 #include "model/fields/sound_queue.h"

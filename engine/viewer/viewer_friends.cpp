@@ -16,7 +16,7 @@
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/friends_access.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/camera_flight.h"
 #include "viewer/map_view_context.h"

@@ -5,7 +5,7 @@
 
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"

@@ -12,7 +12,7 @@
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_clone.h"
 #include "model/interfaces/system_numbers.h"

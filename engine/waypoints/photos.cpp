@@ -13,7 +13,7 @@
 #include "base/time_values.h"
 #include "geodesy/exif_gps.h"
 #include "geodesy/rect_coord.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_clone.h"
 #include "model/fields/field_catalogue.h"

@@ -11,7 +11,7 @@
 #include "geodesy/point.h"
 #include "graphics/exif.h"
 #include "graphics/image_format.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/elements/element.h"
 #include "platform/dir_watcher.h"
 

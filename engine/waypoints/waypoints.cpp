@@ -5,8 +5,8 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
-#include "model/dataset/commands.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/commands/commands.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"

@@ -1,7 +1,7 @@
 // The waypoints' registration, run by the engine's wiring list (startup/engine_hooks.cpp).
 #include "waypoints/waypoints_hooks.h"
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "waypoints/photos.h"
 #include "waypoints/poi_collections.h"
 #include "waypoints/waypoint.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string texto(reinterpret_cast<const char*>(data), size);

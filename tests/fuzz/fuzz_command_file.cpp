@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/system_numbers.h"
 
 namespace {

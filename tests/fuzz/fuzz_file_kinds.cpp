@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "model/dataset/file_kinds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

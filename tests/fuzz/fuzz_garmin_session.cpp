@@ -12,7 +12,7 @@
 #include "gps/gps_state.h"
 #include "gps/protocols/protocol.h"
 #include "link_stand_in.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_list.h"

@@ -11,7 +11,7 @@
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/protocol.h"
 #include "link_stand_in.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 
 namespace {

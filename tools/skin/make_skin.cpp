@@ -33,7 +33,7 @@
 #include "base/buffered_file.h"
 #include "graphics/dib.h"
 #include "maps/image_plugins.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 #include "model/fields/field_catalogue.h"
 #include "base/vectors.h"
 #include "adwaita_symbolic.h"

@@ -13,7 +13,7 @@
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 #include "tracks/track_point.h"

@@ -10,7 +10,7 @@
 #include "gps/gps_state.h"
 #include "gps/live/mobile.h"
 #include "gps/live/real_time_links.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/fleet_trip_operations.h"
 
 class IDCcoord;

@@ -1,4 +1,4 @@
-// The fleet's entry points over its field-alarm list (model/fields/field_alarms.h): loading and saving the
+// The fleet's entry points over its field-alarm list (model/elements/field_alarms.h): loading and saving the
 // alarms, finding or making the alarm of a field, and checking the current mobile's live fields against
 // them. The list itself judges a value, plays the sound, shows the alert and passes the command on.
 // User-interface thread; the list's hook (alarm_list.h) from any thread.
@@ -8,7 +8,7 @@
 
 #include "base/program_log.h"
 #include "gps/live/alarm_list.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/field_values.h"
 
 namespace {

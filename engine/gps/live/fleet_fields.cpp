@@ -9,7 +9,7 @@
 #include "gps/live/fleet.h"
 #include "gps/protocols/protocol.h"
 #include "gps/protocols/protocol_list.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/field_values.h"
 
 namespace {

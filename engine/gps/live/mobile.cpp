@@ -10,7 +10,7 @@
 
 #include "graphics/dib.h"
 #include "graphics/model3d.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_lists.h"

@@ -19,7 +19,7 @@
 #include "gps/live/mobile.h"
 #include "model/elements/attachments.h"
 #include "model/elements/element_block.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/sound_queue.h"
 #include "routing/guidance/spoken_instructions.h"
 #include "settings/config.h"

@@ -7,7 +7,7 @@
 #include "base/time_values.h"
 #include "gps/live/alarm_list.h"
 #include "gps/live/mobile.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/sound_queue.h"
 #include "base/file_utils.h"
 #include "routing/guidance/spoken_instructions.h"

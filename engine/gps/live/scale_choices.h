@@ -1,6 +1,6 @@
 // The values a map-scale field offers (metres per screen pixel, shown also as a map scale 1:N with
 // N = metres per pixel x 10000) and their labels. The field lists reach them through the hook of
-// model/elements/scale_choices_hook.h, registered by gps_hooks.cpp.
+// model/interfaces/scale_choices_hook.h, registered by gps_hooks.cpp.
 #pragma once
 
 #include "base/dstring.h"

@@ -13,7 +13,7 @@
 #include "gps/protocols/sirf_protocol.h"
 #include "gps/protocols/terminal_protocol.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"
 

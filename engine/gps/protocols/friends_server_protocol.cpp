@@ -12,7 +12,7 @@
 #include "base/xml.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "settings/config.h"
 #include "tracks/track_point.h"
 

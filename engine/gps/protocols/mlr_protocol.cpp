@@ -28,7 +28,7 @@
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "model/elements/element_block.h"
 #include "tracks/route.h"
 #include "tracks/track_point.h"

@@ -10,7 +10,7 @@
 #include "gps/protocols/nmea_toolkit.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/terminal_protocol.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "tracks/track_point.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"

@@ -16,7 +16,7 @@
 #include "gps/protocols/terminal_protocol.h"
 #include "maps/format_plugins.h"
 #include "maps/map_plugins.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "tracks/route.h"
 #include "tracks/track_point.h"
 #include "tracks/tracks.h"

@@ -12,7 +12,7 @@
 #include "facade/program_log_gps.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 

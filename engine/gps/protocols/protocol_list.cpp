@@ -23,7 +23,7 @@
 #include "gps/protocols/sirf_protocol.h"
 #include "maps/map_plugins.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"

@@ -31,7 +31,7 @@
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/com_ports.h"
 
 namespace {

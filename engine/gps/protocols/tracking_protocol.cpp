@@ -18,7 +18,7 @@
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "model/dataset/device_id.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 
 namespace {

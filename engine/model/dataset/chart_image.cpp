@@ -1,5 +1,5 @@
 // The chart image hook (chart_image.h).
-#include "model/dataset/chart_image.h"
+#include "model/interfaces/chart_image.h"
 
 #include <atomic>
 

@@ -11,7 +11,6 @@
 #include "base/system_helpers.h"
 #include "geodesy/rect_coord.h"
 #include "model/elements/attachments.h"
-#include "model/forms/coordinate_entry_form.h"
 #include "model/elements/element_saver.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
@@ -97,13 +96,11 @@ TDatos_Orvandal::TDatos_Orvandal(TElementoGPS* padre) : relieves_(padre), conjun
 
     lista_pois_info_->SetNombre(TStringNomFitx("Navionics POI info"));
     g_instancia.store(this);
-    TCoordsManager::SetDatos(this);
 }
 
 TDatos_Orvandal::~TDatos_Orvandal() {
     TDatos_Orvandal* yo = this;
     g_instancia.compare_exchange_strong(yo, nullptr);
-    if (TCoordsManager::GetDatos() == this) TCoordsManager::SetDatos(nullptr);
     // The saver must not ask through a data set that is gone.
     if (funcion_mensaje_ != nullptr) GuardaElementos().SetCallback(nullptr, nullptr);
     indice_.reset();

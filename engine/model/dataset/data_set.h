@@ -20,13 +20,13 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "geodesy/point.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/elements/element.h"
 #include "model/elements/element_lifetime.h"
 #include "model/elements/element_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "model/dataset/loaded_elements.h"
 
 class IDCcoord;

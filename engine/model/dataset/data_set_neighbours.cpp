@@ -1,6 +1,6 @@
 // The registries of element makers and of the data set's neighbours, and the bases that answer while
 // the higher subsystems have not registered their own.
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 
 #include <array>
 #include <mutex>

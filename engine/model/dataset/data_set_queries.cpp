@@ -21,7 +21,7 @@
 #include "graphics/vector_math.h"
 #include "geodesy/distances.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/map_services.h"
+#include "model/interfaces/map_services.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/waypoint_access.h"
 #include "settings/config.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "platform/file_system.h"
 
 namespace {

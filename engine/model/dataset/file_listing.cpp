@@ -19,7 +19,7 @@
 #include "base/program_log.h"
 #include "base/threads_jobs.h"
 #include "model/elements/element_lifetime.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "model/dataset/file_kinds.h"
 #include "model/dataset/folder_managers.h"
 #include "settings/config.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "base/program_language.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "settings/config.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/vectors.h"
-#include "model/interfaces/geocode_place.h"
+#include "model/dataset/geocode_place.h"
 
 class TDibIG;
 

@@ -2,7 +2,7 @@
 // the switch of a position source and the mailing of a file. The viewer calls them on the user-interface
 // thread; the transfers themselves run as the GPS input subsystem's jobs (gps_transfers.h), which read
 // the lists handed to them only while they are called.
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 
 #include <mutex>
 

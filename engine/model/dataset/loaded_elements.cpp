@@ -5,7 +5,7 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"

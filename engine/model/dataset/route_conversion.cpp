@@ -6,7 +6,7 @@
 // (great circle) divided by the speed of the leg, or 10 m/s without legs. Points 1.05 m or less from
 // the last kept point are dropped, so a route of coincident points does not make a track of zero-length
 // steps.
-#include "model/dataset/route_conversion.h"
+#include "model/interfaces/route_conversion.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The built-in facade services and their registration (see shell_services.h).
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 
 #include <atomic>
 

@@ -17,7 +17,7 @@
 #include "geodesy/rect_coord.h"
 #include "graphics/color.h"
 #include "graphics/idc.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_lists.h"
 
 namespace {

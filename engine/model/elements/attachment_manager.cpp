@@ -7,10 +7,10 @@
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
+#include "model/commands/definition_conditions.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
-#include "model/forms/options_model.h"
 #include "model/interfaces/system_numbers.h"
 
 TContenedorManager* TContenedorManager::athis_ = nullptr;

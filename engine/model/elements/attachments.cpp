@@ -9,7 +9,7 @@
 
 #include "graphics/image_format.h"
 #include "graphics/symbol_cache.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_clone.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"

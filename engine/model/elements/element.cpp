@@ -3,6 +3,7 @@
 #include "model/elements/element.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/file_utils.h"
@@ -10,8 +11,8 @@
 #include "base/string_format.h"
 #include "geodesy/rect_coord.h"
 #include "graphics/dib.h"
-#include "model/dataset/commands.h"
-#include "model/dataset/shell_services.h"
+#include "model/commands/commands.h"
+#include "model/interfaces/shell_services.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
@@ -357,6 +358,42 @@ bool TElementoGPS::SetMenuRaro(TVectorComandas& comandas, const char* menu, cons
     if (lista.Vacio()) return false;
     comandas.Anyade(lista, flag);
     return true;
+}
+
+// The command lists' copy that unfolds an element's own entries (commands.h) lives with the elements:
+// the command lists lie below them.
+namespace {
+// The placeholders an element replaces with its own entries.
+constexpr const char* kMarcaMenu = "+menu+";
+constexpr const char* kMarcaSubmenu = "+submenu+";
+} // namespace
+
+void TVectorComandas::Anyade(const TVectorComandas& lista, TElementoGPS* elemento) {
+    if (&lista == this) {
+        const TVectorComandas copia(lista);
+        Anyade(copia, elemento);
+        return;
+    }
+    for (const auto& o : lista.items_) {
+        if (elemento) {
+            const bool sub = std::strstr(o->param.c_str(), kMarcaSubmenu) != nullptr;
+            if (sub || std::strstr(o->param.c_str(), kMarcaMenu) != nullptr) {
+                elemento->SetMenuRaro(*this, o->name.c_str(), o->param.c_str(), sub);
+                continue;
+            }
+        }
+        auto item = std::make_unique<TItemComanda>(o->command);
+        item->shortcut = o->shortcut;
+        item->name = o->name;
+        item->param = o->param;
+        item->marcado = o->marcado;
+        item->icon = o->icon;
+        if (o->submenu) {
+            item->submenu = std::make_unique<TVectorComandas>();
+            item->submenu->Anyade(*o->submenu, nullptr);
+        }
+        items_.push_back(std::move(item));
+    }
 }
 
 bool TElementoGPS::Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& /*valor*/, bool& /*visible*/,

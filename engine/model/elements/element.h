@@ -12,7 +12,7 @@
 // icons, sorting by name), element_fields.cpp (the field operations every element shares: base field
 // values, display texts, choices, sub-fields, sorting by a field), element_block.cpp (the block counts
 // and DeleteGlobals), element_saver.cpp (SetNewNameAutoNumeric) and, beside the field catalogue,
-// model/fields/field_painting.cpp (PintaPropiedad and Pinta_Lista_Campos). Element types answer the
+// model/elements/field_painting.cpp (PintaPropiedad and Pinta_Lista_Campos). Element types answer the
 // virtual operations in their own subsystems.
 #pragma once
 
@@ -24,8 +24,8 @@
 #include "base/vectors.h"
 #include "geodesy/units.h"
 #include "graphics/screen_types.h"
-#include "model/elements/element_forward.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_forward.h"
+#include "model/interfaces/element_types.h"
 
 class TElementoGPS;
 class TVectorElementosGPS;

@@ -18,7 +18,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/element.h"
 #include "model/elements/element_lifetime.h"
-#include "model/elements/scale_choices_hook.h"
+#include "model/interfaces/scale_choices_hook.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"

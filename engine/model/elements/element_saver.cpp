@@ -11,7 +11,7 @@
 #include "base/program_log.h"
 #include "base/system_helpers.h"
 #include "model/elements/element.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 
 namespace {
 

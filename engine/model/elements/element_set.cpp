@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"

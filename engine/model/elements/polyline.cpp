@@ -18,7 +18,6 @@
 #include "geodesy/projection.h"
 #include "geodesy/units.h"
 #include "model/interfaces/alt_server.h"
-#include "model/interfaces/data_set_neighbours.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "base/dstring.h"
 #include "geodesy/units.h"
-#include "model/elements/element_forward.h"
+#include "model/interfaces/element_forward.h"
 #include "model/fields/field_ids.h"
 
 // The first identifier the registry hands out; the registry's records follow in registration order.

@@ -15,7 +15,7 @@
 #include "base/program_language.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_catalogue_internal.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "model/fields/field_lists.h"
 
 namespace {

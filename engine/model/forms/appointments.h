@@ -13,7 +13,7 @@
 #include "graphics/image_format.h"
 #include "model/elements/element_lifetime.h"
 #include "model/fields/field_values.h"
-#include "model/interfaces/geocode_place.h"
+#include "model/dataset/geocode_place.h"
 
 class TAccesoAmigos;
 class TMensajeAmigoBase;

@@ -17,11 +17,10 @@
 #include "geodesy/rect_coord.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_lists.h"
-#include "model/interfaces/geocode_place.h"
+#include "model/dataset/geocode_place.h"
 #include "settings/config.h"
 
 TCoordsManager* TCoordsManager::athis_ = nullptr;
-TDatos_Orvandal* TCoordsManager::datos_ = nullptr;
 
 namespace {
 
@@ -63,8 +62,8 @@ TCoordsManager* TCoordsManager::Muestra(TPuntoCoord* punto, TElementoGPS* padre,
     return athis_;
 }
 
-void TCoordsManager::SetDatos(TDatos_Orvandal* datos) {
-    datos_ = datos;
+TDatos_Orvandal* TCoordsManager::GetDatos() {
+    return TDatos_Orvandal::Instancia();
 }
 
 void TCoordsManager::Inicializa(TPuntoCoord* nuevo, bool es_editable, bool altitud) {
@@ -147,8 +146,9 @@ const TProyeccionVirtual* TCoordsManager::Entrada() const {
 
 bool TCoordsManager::Direccion(DString& texto) const {
     texto.Vacia();
-    if (!datos_ || !punto || !punto->Rellenado()) return false;
-    std::unique_ptr<TElementoGPS> resultado(datos_->Coords_a_Geocode(*punto));
+    TDatos_Orvandal* datos = GetDatos();
+    if (!datos || !punto || !punto->Rellenado()) return false;
+    std::unique_ptr<TElementoGPS> resultado(datos->Coords_a_Geocode(*punto));
     if (const auto* lugar = dynamic_cast<const TGeoCodeBase*>(resultado.get())) lugar->A_StrTot(texto, false, ", ");
     return !texto.IsEmpty();
 }

@@ -28,10 +28,9 @@ public:
 
     // The form (made on first use) initialised for the point, with the parent.
     static TCoordsManager* Muestra(TPuntoCoord* punto, TElementoGPS* padre, bool editable, bool altitud);
-    // The data set whose reverse geocoding gives the address field: the data set registers itself when
-    // it is built and unregisters when it dies. Without one the address is neither listed nor filled.
-    static void SetDatos(TDatos_Orvandal* datos);
-    static TDatos_Orvandal* GetDatos() { return datos_; }
+    // The data set whose reverse geocoding gives the address field: the one in use (the data set built
+    // last and still alive). Without one the address is neither listed nor filled.
+    static TDatos_Orvandal* GetDatos();
 
     // Attaches the point. The same point again while "DatumDisplay" is unchanged only reloads it, so
     // the system, datum and format the user chose stay; otherwise every choice comes from the settings.
@@ -85,5 +84,4 @@ private:
     bool Direccion(DString& texto) const;
 
     static TCoordsManager* athis_;
-    static TDatos_Orvandal* datos_;
 };

@@ -14,7 +14,7 @@
 #include "geodesy/units.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
-#include "model/forms/option_services.h"
+#include "model/interfaces/option_services.h"
 #include "settings/config.h"
 #include "settings/time_settings.h"
 

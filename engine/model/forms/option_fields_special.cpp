@@ -19,7 +19,7 @@
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/forms/option_fields.h"
-#include "model/forms/option_services.h"
+#include "model/interfaces/option_services.h"
 #include "model/forms/symbol_lists.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"

@@ -1,5 +1,5 @@
 // The base services of the option pages (option_services.h) and their registration.
-#include "model/forms/option_services.h"
+#include "model/interfaces/option_services.h"
 
 #include <atomic>
 #include <string>

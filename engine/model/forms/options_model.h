@@ -20,17 +20,11 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
+#include "model/commands/definition_conditions.h"
 #include "model/elements/element.h"
 #include "model/forms/option_fields.h"
 
 class TItemXML;
-
-// The selection conditions of a definition element: "proto", and with a list of option words (the
-// command files) "remove" and "add", then "platform" and "prodvers". False: the element is skipped.
-bool Verifica_Condiciones_XML(const TItemXML& item, const VectorS<DString>* palabras);
-
-// Whether the program runs in prototype mode ("General"/"Modo_Proto" holds the prototype code).
-bool Modo_Prototipo();
 
 class TConfigManager : public TElementoGPS {
 public:

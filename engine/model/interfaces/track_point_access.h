@@ -5,7 +5,7 @@
 
 #include "base/dstring.h"
 #include "geodesy/point.h"
-#include "model/fields/field_values.h"
+#include "model/interfaces/element_forward.h"
 
 class TElementoGPS;
 

@@ -13,7 +13,7 @@
 #include "base/progress_monitor.h"
 #include "base/threads.h"
 #include "base/zip_utils.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/fields/ogg_wav.h"
 #include "platform/file_system.h"
 #include "settings/config.h"

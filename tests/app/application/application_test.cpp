@@ -21,7 +21,7 @@
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "platform/system_services.h"
 #include "platform/ui_message_queue.h"
 #include "program_fixture.h"

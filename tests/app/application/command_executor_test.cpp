@@ -8,7 +8,7 @@
 
 #include "app/uiengine/core/engine.h"
 #include "executor_fixture.h"
-#include "model/dataset/command_catalogue.h"
+#include "model/commands/command_catalogue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/elements/elements_registration.h"
 #include "app/elements/menu.h"
 #include "app/elements/separator.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "tests/app/application/executor_fixture.h"

@@ -35,7 +35,7 @@
 #include "tracks/tracks.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/camera_flight.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"

@@ -24,7 +24,7 @@
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/workspace_files.h"
 #include "model/fields/field_ids.h"
 #include "model/interfaces/dispatch_numbers.h"

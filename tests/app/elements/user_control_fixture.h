@@ -17,7 +17,7 @@
 #include "app/elements/user_control_host.h"
 #include "app/elements/user_controls.h"
 #include "app/uiengine/core/element_factory.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tests/app/elements/widget_fixture.h"

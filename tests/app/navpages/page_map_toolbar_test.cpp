@@ -9,7 +9,7 @@
 #include "app/elements/elements_registration.h"
 #include "app/elements/menu.h"
 #include "app/navpages/page_map_toolbar.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "test_support/build_paths.h"
 #include "tests/app/application/executor_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "app/navpages/map_pages.h"
 #include "app/navpages/profile_chart.h"
 #include "geodesy/datums.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/system_numbers.h"
 #include "test_support/datum_table.h"
 #include "tests/app/navpages/map_controls_fixture.h"

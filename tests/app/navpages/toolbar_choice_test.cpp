@@ -10,8 +10,8 @@
 #include "app/elements/menu.h"
 #include "app/elements/toolbar.h"
 #include "facade/command_lists.h"
-#include "model/dataset/command_catalogue.h"
-#include "model/dataset/commands.h"
+#include "model/commands/command_catalogue.h"
+#include "model/commands/commands.h"
 #include "tests/app/navpages/map_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/pages/page_message_box.h"
 #include "app/pages/page_polivalent_data.h"
 #include "app/pages/pages_registration.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "settings/typed_settings.h"
 #include "tests/app/navpages/data_field_fixture.h"

@@ -18,7 +18,7 @@
 #include "base/program_language.h"
 #include "menu_fixture.h"
 #include "model/fields/field_lists.h"
-#include "model/fields/field_painting.h"
+#include "model/elements/field_painting.h"
 #include "model/fields/field_values.h"
 
 namespace treetest {

@@ -16,7 +16,7 @@
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_tools_menu.h"
 #include "dialog_fixture.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 
 namespace menutest {
 

@@ -18,7 +18,7 @@
 #include "app/pages/page_main_menu.h"
 #include "app/pages/pages_registration.h"
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "settings/config.h"
 // This suite runs the program in its own process only, never the built program.
 #ifndef ORVAN_PROGRAM

@@ -16,7 +16,7 @@
 #include "app/pages/page_image_viewer.h"
 #include "app/pages/page_login.h"
 #include "dialog_fixture.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "online/file_download.h"
 #include "tests/test_support/build_paths.h"
 #include "tests/test_support/wait_until.h"

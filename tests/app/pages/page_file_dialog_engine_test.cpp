@@ -14,7 +14,7 @@
 #include "geodesy/datums.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/file_types_table.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/elements/element_saver.h"
 #include "test_support/build_paths.h"
 #include "test_support/datum_table.h"

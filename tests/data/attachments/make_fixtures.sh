@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Remakes the picture fixtures of tests/engine/model/attachments_test.cpp with ImageMagick (convert).
+# Remakes the picture fixtures of tests/engine/model/elements/attachments_test.cpp with ImageMagick (convert).
 # The bottom-up and top-down bitmaps and the broken files are built by the test itself.
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -23,7 +23,7 @@
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
 #include "chart_canvas.h"
-#include "model/dataset/chart_image.h"
+#include "model/interfaces/chart_image.h"
 #include "online/track_upload.h"
 #include "platform/file_system.h"
 #include "settings/config.h"

@@ -20,7 +20,7 @@
 #include "graphics/image_format.h"
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
-#include "model/dataset/chart_image.h"
+#include "model/interfaces/chart_image.h"
 #include "online/track_upload.h"
 #include "settings/config.h"
 #include "test_support/datum_table.h"

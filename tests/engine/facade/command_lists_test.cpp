@@ -5,7 +5,7 @@
 
 #include "facade/command_lists.h"
 #include "facade/program_log_gps.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "base/known_folders.h"
 #include "test_support/engine_hooks.h"
 #include "test_support/temp_folder.h"

@@ -11,7 +11,7 @@
 #include "child_process.h"
 #include "base/program_language.h"
 #include "maps/map_plugins.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "platform/system_services.h"
 #include "test_support/temp_folder.h"
 

@@ -16,7 +16,7 @@
 #include "engine_install.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/geocode_results.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"

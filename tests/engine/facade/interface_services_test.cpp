@@ -13,7 +13,7 @@
 #include "engine_install.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"

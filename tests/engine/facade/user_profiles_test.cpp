@@ -14,7 +14,7 @@
 #include "facade/program_log_gps.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/ui_message_queue.h"

@@ -10,7 +10,7 @@
 #include "garmin_fake_receiver.h"
 #include "gps/gps_transfer_jobs.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/elements/element_root.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"

@@ -19,7 +19,7 @@
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/serial_link.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 #include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"

@@ -12,7 +12,7 @@
 #include "live_fixtures.h"
 #include "model/elements/attachments.h"
 #include "model/elements/element_root.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/field_values.h"
 #include "model/fields/sound_queue.h"
 #include "test_support/data_set_double.h"

@@ -15,7 +15,7 @@
 #include "gps/protocols/protocol_list.h"
 #include "live_fixtures.h"
 #include "model/elements/element_root.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/field_values.h"
 #include "platform/system_clock.h"
 #include "test_support/data_set_double.h"

@@ -16,7 +16,7 @@
 #include "gps/live/live_routing.h"
 #include "gps/real_time_thread.h"
 #include "live_fixtures.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_root.h"
 #include "model/fields/field_values.h"

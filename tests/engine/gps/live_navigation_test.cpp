@@ -16,7 +16,7 @@
 #include "gps/live/mobile.h"
 #include "live_fixtures.h"
 #include "model/elements/polyline.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/field_values.h"
 #include "routing/guidance/manoeuvres.h"
 #include "routing/guidance/spoken_instructions.h"

@@ -14,7 +14,7 @@
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/magellan_protocol.h"
 #include "gps/protocols/nmea_toolkit.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/receiver_link.h"
 #include "test_support/wait_until.h"

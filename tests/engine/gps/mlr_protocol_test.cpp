@@ -13,7 +13,7 @@
 #include "gps/protocols/mlr_protocol.h"
 #include "gps/protocols/protocol_list.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "test_support/receiver_link.h"
 #include "test_support/wait_until.h"
 #include "tracks/track_point.h"

@@ -17,7 +17,7 @@
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/terminal_protocol.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 #include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"

@@ -18,7 +18,7 @@
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "maps/map_plugins.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"

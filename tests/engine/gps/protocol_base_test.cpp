@@ -17,7 +17,7 @@
 #include "facade/program_log_gps.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/protocol.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "test_support/receiver_link.h"
 #include "test_support/wait_until.h"
 #include "tracks/tracks.h"

@@ -19,7 +19,7 @@
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
 #include "model/dataset/gps_events.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "platform/serial_devices.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"

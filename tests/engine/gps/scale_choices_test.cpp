@@ -7,7 +7,7 @@
 #include "geodesy/idc_coord.h"
 #include "gps/live/scale_choices.h"
 #include "model/elements/element.h"
-#include "model/elements/scale_choices_hook.h"
+#include "model/interfaces/scale_choices_hook.h"
 #include "model/fields/field_values.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/tracking_protocol.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "settings/config.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/program_log_capture.h"

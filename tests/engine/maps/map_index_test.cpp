@@ -24,7 +24,7 @@
 #include "geodesy/idc_coord.h"
 #include "maps/map_index.h"
 #include "maps/map_index_outlines.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_root.h"
 #include "model/interfaces/system_numbers.h"

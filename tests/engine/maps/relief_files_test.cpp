@@ -21,7 +21,7 @@
 #include "maps/map_index.h"
 #include "maps/raster_cache.h"
 #include "maps/relief.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/interfaces/system_numbers.h"
 #include "model/fields/field_lists.h"

@@ -9,7 +9,7 @@
 
 #include "base/file_name.h"
 #include "model/elements/element.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 
 namespace model_test {
 

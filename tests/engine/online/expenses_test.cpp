@@ -10,7 +10,7 @@
 #include "graphics/color.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "online/friends_list.h"

@@ -12,7 +12,7 @@
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "graphics/dib.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"

@@ -21,7 +21,7 @@
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
 #include "graphics/image_url.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "online/engine_stages_online.h"
 #include "platform/http_transfer.h"
 #include "settings/config.h"

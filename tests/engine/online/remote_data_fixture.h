@@ -17,7 +17,7 @@
 #include "base/program_log.h"
 #include "model/elements/element.h"
 #include "model/elements/element_lifetime.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
 #include "settings/config.h"

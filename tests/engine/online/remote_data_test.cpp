@@ -16,7 +16,7 @@
 
 #include "base/deferred_calls.h"
 #include "base/progress_monitor.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "online/file_download.h"

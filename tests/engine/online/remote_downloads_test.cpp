@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/progress_monitor.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/elements/element_lifetime.h"
 #include "online/json_item.h"
 #include "remote_data_fixture.h"

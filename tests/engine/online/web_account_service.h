@@ -11,7 +11,7 @@
 
 #include "base/ciphers.h"
 #include "model/dataset/device_data_set.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "online/status_information.h"
 #include "online/track_upload.h"
 #include "test_support/loopback_http_server.h"

@@ -29,17 +29,17 @@
 #include "graphics/symbol_cache.h"
 #include "maps/map.h"
 #include "maps/map_plugins.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/elements/element_set.h"
-#include "model/elements/scale_choices_hook.h"
-#include "model/elements/element_types.h"
-#include "model/dataset/chart_image.h"
-#include "model/dataset/commands.h"
+#include "model/interfaces/scale_choices_hook.h"
+#include "model/interfaces/element_types.h"
+#include "model/interfaces/chart_image.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/dataset/folder_managers.h"
-#include "model/dataset/gps_transfers.h"
-#include "model/dataset/map_services.h"
-#include "model/dataset/route_conversion.h"
+#include "model/interfaces/gps_transfers.h"
+#include "model/interfaces/map_services.h"
+#include "model/interfaces/route_conversion.h"
 #include "online/mail_sending.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
@@ -104,15 +104,15 @@ const TFilaHook kTablaHooks[] = {
      "settings (`settings_hooks.cpp`)",
      "the hypsometric ramp's file is \"default.hipcolrs\" in the data root"},
     {"`RegistraCreadorElemento`",
-     "`model/interfaces/data_set_neighbours.h`",
+     "`model/dataset/data_set_neighbours.h`",
      "model, waypoints, tracks, maps (`*_hooks.cpp`)",
      "the data set makes no element of that type code (null; opening such a file fails with its error)"},
     {"`RegistraCreadorVecino`",
-     "`model/interfaces/data_set_neighbours.h`",
+     "`model/dataset/data_set_neighbours.h`",
      "waypoints, tracks, maps, gps (`*_hooks.cpp`)",
      "the data set holds the bases, which truthfully hold nothing (no maps, no mobiles, no photos)"},
     {"`RegistraConstructorRuta`",
-     "`model/dataset/route_conversion.h`",
+     "`model/interfaces/route_conversion.h`",
      "tracks (`tracks_hooks.cpp`)",
      "a route made from an element copies its points"},
     {"`SetFormatosIntercambio`",
@@ -148,7 +148,7 @@ const TFilaHook kTablaHooks[] = {
      "maps (`maps_hooks.cpp`)",
      "no waypoint file belongs to a format plug-in"},
     {"`RegistraCreadorTrabajosGPS`",
-     "`model/dataset/gps_transfers.h`",
+     "`model/interfaces/gps_transfers.h`",
      "gps (`gps_hooks.cpp`)",
      "each transfer tells the user `kErrorSinTrabajosGPS`"},
     {"`TFicheroZVK_http::SetDownloader`",
@@ -176,7 +176,7 @@ const TFilaHook kTablaHooks[] = {
      "online (`online_hooks.cpp`, `engine_stages_online.cpp`)",
      "each start-up and end stage above the facade logs \"<stage>: not registered\" and the engine starts without downloads or online requests"},
     {"`SetServiciosFachada`",
-     "`model/dataset/shell_services.h`",
+     "`model/interfaces/shell_services.h`",
      "engine/facade (the engine interface, while it lives)",
      "slow processes run at once; questions go to the system message box; file requests tell the user `kErrorSinSelectorFicheros`"},
     {"`SetCallbackProcesosLentos`",
@@ -188,7 +188,7 @@ const TFilaHook kTablaHooks[] = {
      "model (`model_hooks.cpp`, from the command catalogue)",
      "command fields registered without a name have none"},
     {"`SetVersionProgramaComandas`",
-     "`model/dataset/commands.h`",
+     "`model/commands/commands.h`",
      "engine/facade (`facade_hooks.cpp`)",
      "command files are stamped version 0 and no newer default is merged"},
     {"`SetVersionIGC`",
@@ -204,7 +204,7 @@ const TFilaHook kTablaHooks[] = {
      "the pack reader while it lives (`base/pack_file.h`), made by engine/facade",
      "plain files are not looked up in packs"},
     {"`SetServiciosOpciones`",
-     "`model/forms/option_services.h`",
+     "`model/interfaces/option_services.h`",
      "the device viewer while it lives (`viewer/options_pages.h`)",
      "option pages change the settings table; each action the viewer would take (a GPS restart, a restart notice, a command, a viewer option) writes \"no viewer acts on the option pages\" to the program log"},
     {"`SetVisorRaiz`",
@@ -288,7 +288,7 @@ const TFilaHook kTablaHooks[] = {
      "engine/facade (`engine_callbacks.cpp`, `SetCallbackFileOpen_Bridge`: the program's file dialog through the facade)",
      "file requests tell the user `kErrorSinSelectorFicheros`"},
     {"`SetEnviaMail`",
-     "`model/dataset/gps_transfers.h`",
+     "`model/interfaces/gps_transfers.h`",
      "online (`online_hooks.cpp`: the desktop's mail program, `online/mail_sending.h`)",
      "a mail fails with `kErrorSinMail`, shown to the user"},
     {"`SetAbreDireccion`",
@@ -312,7 +312,7 @@ const TFilaHook kTablaHooks[] = {
      "app/pages (`RegisterDialogPages`), from the program's wiring list; the application object's own pages (`RegistraPaginasAplicacion`) when it is made",
      "the page opens as a placeholder that records what it was asked for and closes on \"ok\" or \"cancel\""},
     {"`RegistraCreadorGraficoElemento`",
-     "`model/dataset/chart_image.h`",
+     "`model/interfaces/chart_image.h`",
      "charts (`charts_hooks.cpp`)",
      "the track upload draws its least profile chart; other callers fail with `kSinGraficos`"},
     {"`RegistraCreadorClienteAmigos`",
@@ -352,7 +352,7 @@ const TFilaHook kTablaHooks[] = {
      "engine/routing (`network_hooks.cpp`, from the engine's wiring list)",
      "crossing searches find none (count 0); house numbers are placed by the road line inside the municipality's rectangle"},
     {"`SetListaValoresEscala`",
-     "`model/elements/scale_choices_hook.h`",
+     "`model/interfaces/scale_choices_hook.h`",
      "engine/gps (`gps_hooks.cpp`, `gps/live/scale_choices.h`)",
      "a map-scale field offers no list of values"},
     {"`RegistraCreadorReglasMezcla`",
@@ -360,19 +360,19 @@ const TFilaHook kTablaHooks[] = {
      "vectormaps (`vectormaps_hooks.cpp`: `TReglasMezclaMapas`)",
      "the set of loaded maps applies no combination rules: every map draws all its layers"},
     {"`SetPaisesMapas`",
-     "`model/dataset/map_services.h`",
+     "`model/interfaces/map_services.h`",
      "maps (`maps_hooks.cpp`: `TCjtoCharts::Lista_Paises`)",
      "the country chooser lists no country and the setting \"DefaultCountry\" is cleared"},
     {"`SetDireccionesMapas`",
-     "`model/dataset/map_services.h`",
+     "`model/interfaces/map_services.h`",
      "vectormaps (`vectormaps_hooks.cpp`)",
      "no address data is offered and the keyboard is the built-in one"},
     {"`SetMarcosMapas`",
-     "`model/dataset/map_services.h`",
+     "`model/interfaces/map_services.h`",
      "maps (`maps_hooks.cpp`)",
      "a tap never picks an indexed map by its outline"},
     {"`SetPintaMarcosMapas`",
-     "`model/dataset/map_services.h`",
+     "`model/interfaces/map_services.h`",
      "maps (`maps_hooks.cpp`)",
      "the map index's outlines are not painted"},
     {"`SetLectorCabeceraDem`",
@@ -436,7 +436,7 @@ const char* const kNoSonHooks[] = {
     "SetProgramDefaultCodepage", "SetTempPath", "SetTempHashFile", "SetUltimaCarpeta", "SetUiWindowPopupStyle",
     "SetUiWindowFullScreen", "SetUiWindowTopmost", "SetUiWindowTitle", "SetOrientation", "SetSoundVolume",
     "SetTableAttribute", "SetCurrent", "SetDefaultFaceName", "SetDefaultScreenScale", "SetUsarTexturas24", "SetDIB",
-    "SetDatos", "SetNomDefault", "SetPath_Personalized", "SetSubString_Texto", "SetTiempoEntrada",
+    "SetNomDefault", "SetPath_Personalized", "SetSubString_Texto", "SetTiempoEntrada",
     "SetProgressTexts", "SetLimites", "SetTrustedAuthorities", "SetHttpTrustedAuthorities", "SetRegistroNMEA",
     "Pon_Campo", "Pon_Contador_Nombres_Auto", "RegistraCampo", "Registra_Campo_Exif", "RegistraComun",
     "RegistraMemoriaLibreDebug",

@@ -10,7 +10,7 @@
 #include "base/program_language.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/datums.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/elements/element_lifetime.h"
 #include "model/elements/element_set.h"
 #include "model/fields/field_properties.h"

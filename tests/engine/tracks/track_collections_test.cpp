@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"

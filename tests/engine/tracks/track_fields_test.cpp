@@ -13,7 +13,7 @@
 #include "base/program_language.h"
 #include "engine/tracks/track_point_fixture.h"
 #include "geodesy/datums.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "geodesy/units.h"
 #include "settings/config.h"
 #include "test_support/datum_table.h"

@@ -10,7 +10,7 @@
 #include "base/deferred_calls.h"
 #include "base/threads_jobs.h"
 #include "engine/geodesy/datum_table.h"
-#include "model/elements/element_types.h"
+#include "model/interfaces/element_types.h"
 #include "model/fields/field_values.h"
 #include "model/dataset/folder_managers.h"
 #include "test_support/temp_folder.h"

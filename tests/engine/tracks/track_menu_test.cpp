@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/elements/attachments.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "engine/tracks/track_point_fixture.h"
 #include "tracks/tracks.h"
 

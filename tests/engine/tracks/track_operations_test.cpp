@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/elements/element_clone.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "settings/config.h"
 #include "engine/geodesy/datum_table.h"
 #include "engine/tracks/track_point_fixture.h"

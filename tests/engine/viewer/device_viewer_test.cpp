@@ -8,7 +8,7 @@
 
 #include "base/deferred_calls.h"
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/dispatch_numbers.h"

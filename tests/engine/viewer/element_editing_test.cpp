@@ -22,7 +22,7 @@
 #include "engine/gps/garmin_fake_receiver.h"
 #include "engine/gps/live_fixtures.h"
 #include "gps/gps_transfer_jobs.h"
-#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/gps_transfers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"

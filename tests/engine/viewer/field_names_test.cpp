@@ -13,7 +13,7 @@
 #include "base/threads.h"
 #include "geodesy/datums.h"
 #include "model/dataset/device_data_set.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/forms/options_model.h"

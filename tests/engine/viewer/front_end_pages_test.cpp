@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/file_collection.h"
 #include "model/fields/field_lists.h"

@@ -15,7 +15,7 @@
 #include "gps/live/mobile.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
-#include "model/forms/option_services.h"
+#include "model/interfaces/option_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/friends_access.h"
 #include "model/interfaces/system_numbers.h"

@@ -18,7 +18,7 @@
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/gps_events.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "platform/system_services.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"

@@ -9,7 +9,7 @@
 #include "geodesy/units.h"
 #include "gps/live/fleet.h"
 #include "model/dataset/device_data_set.h"
-#include "model/fields/field_alarms.h"
+#include "model/elements/field_alarms.h"
 #include "model/fields/sound_queue.h"
 #include "settings/config.h"
 #include "test_support/program_log_capture.h"

@@ -19,7 +19,7 @@
 #include "model/dataset/file_types_table.h"
 #include "model/elements/attachment_manager.h"
 #include "model/elements/attachments.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"

@@ -18,7 +18,7 @@
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/engine_hooks.h"

@@ -14,7 +14,7 @@
 
 #include "model/forms/appointments.h"
 #include "model/interfaces/friends_access.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "model/dataset/tile_lists.h"
 #include "settings/config.h"
 #include "test_support/data_set_double.h"

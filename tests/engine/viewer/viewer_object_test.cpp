@@ -13,7 +13,7 @@
 #include "base/program_language.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "viewer/device_viewer.h"
 
 namespace {

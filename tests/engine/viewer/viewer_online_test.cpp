@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/progress_monitor.h"
-#include "model/dataset/gps_transfers.h"
-#include "model/dataset/shell_services.h"
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/gps_transfers.h"
+#include "model/interfaces/shell_services.h"
+#include "model/dataset/data_set_neighbours.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "test_support/data_set_double.h"

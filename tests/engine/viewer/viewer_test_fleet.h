@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set_neighbours.h"
 
 namespace viewer_test {
 

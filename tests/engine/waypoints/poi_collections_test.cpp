@@ -16,7 +16,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/dataset/geocode_results.h"
 #include "base/progress_monitor.h"
-#include "model/dataset/shell_services.h"
+#include "model/interfaces/shell_services.h"
 #include "settings/config.h"
 #include "test_support/datum_table.h"
 #include "test_support/temp_folder.h"

@@ -10,7 +10,7 @@
 #include "model/interfaces/alt_server.h"
 #include "model/elements/attachment_manager.h"
 #include "model/elements/attachments.h"
-#include "model/dataset/commands.h"
+#include "model/commands/commands.h"
 #include "model/forms/coordinate_entry_form.h"
 #include "model/elements/element_clone.h"
 #include "model/fields/field_lists.h"
