@@ -7,6 +7,11 @@
 set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model layers waypoints tracks/maps vectormaps viewer
     facade/routing gps online/charts startup)
 string(REPLACE "/" ";" ORVAN_ENGINE_FOLDERS "${ORVAN_ENGINE_LAYERS}")
+# The subfolders of engine/model are layers of their own, lowest first: a model source includes the model's
+# headers from its own subfolder and the ones below only, and the folder's top (its registration) sits above
+# them all. tools/architecture/folder_graph.py checks it (test architecture.folder_graph) and that
+# docs/architecture.md states the same order.
+set(ORVAN_SUBFOLDER_LAYERS_model interfaces fields commands elements dataset forms)
 
 string(REPLACE ";" " < " orvan_layer_order "${ORVAN_ENGINE_LAYERS}")
 # orvan_check_layer_line(<line> <what>): README.md (its layout) and docs/architecture.md (its layers) must

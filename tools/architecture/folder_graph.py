@@ -12,6 +12,12 @@ sources (.h, .c, .cpp, subfolders included) name in an #include "<folder>/..." (
 build sees a used folder's uses as well, so a folder can include more than it names; this check keeps the list
 exact, and a name no source needs goes too.
 
+An engine folder whose subfolders are layers of their own names them, lowest first, in
+cmake/OrvanTargets.cmake (set(ORVAN_SUBFOLDER_LAYERS_<folder> ...)); docs/architecture.md states the same order
+("<folder>/a < <folder>/b < ..."). Then every subfolder of the folder is one of the list, and a source in one of
+them includes the folder's headers ("<folder>/<subfolder>/...") only from its own subfolder and the ones below;
+the sources at the folder's top (its registration) sit above every subfolder, so no subfolder includes them.
+
     tools/architecture/folder_graph.py           rewrites the drawing; reports USES lists that differ (status 1)
     tools/architecture/folder_graph.py --check   changes nothing; status 1 when the drawing is stale or a list differs
     tools/architecture/folder_graph.py --uses    changes nothing; prints each folder's USES as its sources need it
@@ -146,6 +152,62 @@ class Side:
         return problems
 
 
+def subfolder_layers(root):
+    """{engine folder: its subfolders' layers, lowest first} from set(ORVAN_SUBFOLDER_LAYERS_<folder> ...)."""
+    with open(os.path.join(root, "cmake", "OrvanTargets.cmake"), encoding="utf-8") as f:
+        targets = f.read()
+    found = {}
+    for m in re.finditer(r"^set\(ORVAN_SUBFOLDER_LAYERS_([A-Za-z0-9_]+)\s+([^)]*)\)", targets, re.M):
+        found[m.group(1)] = re.sub(r"#[^\n]*", "", m.group(2)).split()
+    return found
+
+
+def subfolder_layer_problems(root):
+    """What breaks the order of a folder's subfolders: a subfolder not in the list (or listed and missing), the
+    order missing from docs/architecture.md, and every include that points up between the subfolders."""
+    problems = []
+    with open(os.path.join(root, "docs", "architecture.md"), encoding="utf-8") as f:
+        doc = f.read()
+    for folder, layers in sorted(subfolder_layers(root).items()):
+        folder_dir = os.path.join(root, "engine", folder)
+        rank = {sub: i for i, sub in enumerate(layers)}
+        present = sorted(d for d in os.listdir(folder_dir) if os.path.isdir(os.path.join(folder_dir, d)))
+        for sub in present:
+            if sub not in rank:
+                problems.append("engine/%s/%s is not in ORVAN_SUBFOLDER_LAYERS_%s (cmake/OrvanTargets.cmake)" %
+                                (folder, sub, folder))
+        for sub in layers:
+            if sub not in present:
+                problems.append("ORVAN_SUBFOLDER_LAYERS_%s names %s, which is no subfolder of engine/%s" %
+                                (folder, sub, folder))
+        line = " < ".join("%s/%s" % (folder, sub) for sub in layers)
+        if line not in doc:
+            problems.append("docs/architecture.md must state the order of engine/%s's subfolders as in "
+                            "cmake/OrvanTargets.cmake:\n    %s" % (folder, line))
+        pattern = re.compile(r'^\s*#\s*include\s*"' + re.escape(folder) + r'/([^"]+)"')
+        for sub in present:
+            if sub not in rank:
+                continue
+            for dirpath, dirnames, filenames in os.walk(os.path.join(folder_dir, sub)):
+                dirnames.sort()
+                for name in sorted(filenames):
+                    if not name.endswith(SOURCE_SUFFIXES):
+                        continue
+                    path = os.path.join(dirpath, name)
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        for number, text in enumerate(f, 1):
+                            m = pattern.match(text)
+                            if not m:
+                                continue
+                            target = m.group(1).split("/")
+                            # A header at the folder's top (no subfolder) sits above every subfolder.
+                            above = len(target) == 1 or target[0] not in rank or rank[target[0]] > rank[sub]
+                            if above:
+                                problems.append("%s:%d includes %s/%s, which lies above engine/%s/%s" %
+                                                (os.path.relpath(path, root), number, folder, m.group(1), folder, sub))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description="Draws the folder graph into docs/architecture.md")
     parser.add_argument("--check", action="store_true", help="change nothing; fail when stale or a list differs")
@@ -176,10 +238,10 @@ def main():
     updated = doc[:begin] + "\n".join(block) + doc[end + len(END):]
 
     status = 0
-    for side in sides:
-        for problem in side.mismatches(root):
-            print(problem, file=sys.stderr)
-            status = 1
+    problems = [p for side in sides for p in side.mismatches(root)] + subfolder_layer_problems(root)
+    for problem in problems:
+        print(problem, file=sys.stderr)
+        status = 1
     if updated != doc:
         if args.check:
             print("docs/architecture.md: the folder graph is stale; run tools/architecture/folder_graph.py", file=sys.stderr)
