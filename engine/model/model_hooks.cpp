@@ -3,7 +3,7 @@
 
 #include "model/commands/command_catalogue.h"
 #include "model/fields/field_catalogue.h"
-#include "model/dataset/data_set_neighbours.h"
+#include "model/interfaces/element_makers.h"
 #include "model/elements/polyline.h"
 
 void RegistraHooksModel() {

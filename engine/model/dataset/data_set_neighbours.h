@@ -1,10 +1,9 @@
 // What the data set (data_set.h) holds of the subsystems above this one, as the small bases it calls:
-// the map set, the fleet of mobiles, the photo set, the banner controller and the usage reporter, and
-// the two registries through which those subsystems make their own classes: the element factory by
-// type code and the creators of the data set's embedded neighbours. Each subsystem registers its own
-// at load time (its registration function, run by the engine's wiring list startup/engine_hooks.h); until
-// one has, the data set uses the bases here, which truthfully hold nothing. Registration happens before the data set is
-// built; all use is on the user-interface thread.
+// the map set, the fleet of mobiles, the photo set, the banner controller and the usage reporter. Those
+// subsystems make their own classes through the registries of model/interfaces/element_makers.h (the
+// element factory by type code and the creators of the data set's embedded neighbours); until one has
+// registered, the data set uses the bases here, which truthfully hold nothing. The bases derive from the
+// element, so they lie with the data set, above the elements. All use is on the user-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "base/file_name.h"
 #include "geodesy/point.h"
 #include "model/elements/element.h"
+#include "model/interfaces/element_makers.h"
 #include "model/interfaces/track_position.h"
 
 class IDCcoord;
@@ -258,33 +258,3 @@ public:
     virtual ~TReportadorUsoBase() = default;
     virtual void Reporta(const char* evento, const char* datos) = 0;
 };
-
-// ---- Element factory by type code ----
-
-// Makes a new element of one type under a parent (may be null).
-using TCreadorElemento = TElementoGPS* (*)(TElementoGPS* padre);
-// Registers the maker of a type code 0-255 (the subsystem of the class calls it once at load time);
-// a later registration replaces an earlier one. False for a code outside 0-255.
-bool RegistraCreadorElemento(int tipo, TCreadorElemento creador);
-// The registered maker, null when none (or the code is outside 0-255).
-TCreadorElemento CreadorElemento(int tipo);
-
-// ---- The data set's embedded neighbours ----
-
-enum class TVecinoDatos : int32_t {
-    Tracks,    // the track collection, a TListaFicheros of tracks (engine/tracks: TVecVuelos)
-    Balizas,   // the waypoint-file collection (engine/waypoints: TVecBalizas)
-    POIs,      // the POI-file collection (engine/waypoints: TVecBalizasPOIs)
-    Rutas,     // the route-file collection (engine/tracks: TVecRutas)
-    Mapas,     // the map set, a TCjtoChartsBase (engine/maps: TCjtoCharts)
-    Indice,    // the map index (engine/maps: TIndiceMapas)
-    Flota,     // the fleet, a TControlFlotaBase (engine/gps: TControlFlota)
-    Fotos,     // the photo set, a TCjtoFotosBase (engine/waypoints: TCjtoFotos)
-    ListaPOIs, // the POI information list, a waypoint list of file kind 0 (engine/waypoints: TBalizas)
-    Cuantos
-};
-
-// Makes one neighbour for a data set under a parent element.
-using TCreadorVecino = TElementoGPS* (*)(TElementoGPS* padre, TDatos_Orvandal* datos);
-void RegistraCreadorVecino(TVecinoDatos vecino, TCreadorVecino creador);
-TCreadorVecino CreadorVecino(TVecinoDatos vecino);
