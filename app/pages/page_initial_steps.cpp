@@ -179,80 +179,55 @@ DString TPageInitialSteps::NavigationText(const DString& routing) {
     return DString(TStringNomFitx(primera.c_str()).nom_fitx_ext());
 }
 
-void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
-    const std::string n = command.name.c_str();
+void TPageInitialSteps::Retrocede() {
+    if (current > 0) --current;
+    if (current >= 0 && current < int(steps.size()) && Empieza(steps[size_t(current)], kPasoVideo) && current > 0)
+        --current;
+    if (current < 0 || current >= int(steps.size())) return;
+    if (!Envia(steps[size_t(current)].c_str())) {
+        current = 1000;
+        Envia(kSiguiente);
+    }
+}
+
+void TPageInitialSteps::VeAPaso(const std::string& n) {
+    const std::string nombre = n.substr(std::strlen(kIrA), kMaxNombrePaso);
+    const std::string buscado = Nombre(nombre);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (Nombre(steps[i]) != buscado) continue;
+        current = int(i);
+        break;
+    }
+    Envia(nombre.c_str());
+}
+
+bool TPageInitialSteps::PasoPresentacion(const std::string& n, TPDAUIEngineCommand& command) {
     TConfig& cfg = Config();
-    if (n == "load") {
-        visible = 0;
-        if (current < 0) Envia(kSiguiente);
-        return;
-    }
-    if (n == kSiguiente) {
-        Avanza();
-        return;
-    }
-    if (n == kAnterior) {
-        if (current > 0) --current;
-        if (current >= 0 && current < int(steps.size()) && Empieza(steps[size_t(current)], kPasoVideo) && current > 0)
-            --current;
-        if (current < 0 || current >= int(steps.size())) return;
-        if (!Envia(steps[size_t(current)].c_str())) {
-            current = 1000;
-            Envia(kSiguiente);
-        }
-        return;
-    }
-    if (Empieza(n, kIrA)) {
-        const std::string nombre = n.substr(std::strlen(kIrA), kMaxNombrePaso);
-        const std::string buscado = Nombre(nombre);
-        for (size_t i = 0; i < steps.size(); ++i) {
-            if (Nombre(steps[i]) != buscado) continue;
-            current = int(i);
-            break;
-        }
-        Envia(nombre.c_str());
-        return;
-    }
-    // ---- The steps and their ends
     if (n == kPasoSplash) {
         MuestraConRetorno("TPageHelpAbout", (std::string(kPasoSplash) + kFin).c_str(), false);
-        return;
-    }
-    if (n == std::string(kPasoSplash) + kFin) {
+    } else if (n == std::string(kPasoSplash) + kFin) {
         Envia(kSiguiente);
-        return;
-    }
-    if (Empieza(n, kPasoVideo)) {
+    } else if (Empieza(n, kPasoVideo)) {
         OpenVideo(DString(n.c_str() + std::strlen(kPasoVideo)));
         Envia(kSiguiente);
-        return;
-    }
-    if (Empieza(n, kPasoIdioma)) {
+    } else if (Empieza(n, kPasoIdioma)) {
         const std::string modo = n.substr(std::strlen(kPasoIdioma));
-        if (modo == kIdiomaNunca) {
+        if (modo == kIdiomaNunca)
             Envia(kSiguiente);
-            return;
-        }
-        MuestraConRetorno("TPageChooseLanguage", (std::string(kPasoIdiomaFin) + modo).c_str(), false);
-        return;
-    }
-    if (Empieza(n, kPasoIdiomaFin)) {
+        else
+            MuestraConRetorno("TPageChooseLanguage", (std::string(kPasoIdiomaFin) + modo).c_str(), false);
+    } else if (Empieza(n, kPasoIdiomaFin)) {
         const std::string modo = n.substr(std::strlen(kPasoIdiomaFin));
         if (modo == kIdiomaPrimera && current >= 0 && current < int(steps.size()))
             steps[size_t(current)] = std::string(kPasoIdioma) + kIdiomaNunca;
         if (modo == kIdiomaSiempre) cfg.Filtro_Categoria_Idioma3 = cfg.num_idioma.GetValor();
         Envia(kSiguiente);
-        return;
-    }
-    if (n == kPasoConsejo) {
-        if (!bool(cfg.Show_Warning)) {
+    } else if (n == kPasoConsejo) {
+        if (!bool(cfg.Show_Warning))
             Envia((std::string(kPasoConsejo) + kFin).c_str());
-            return;
-        }
-        MuestraConRetorno("TPageAdvice", (std::string(kPasoConsejo) + kFin).c_str(), false);
-        return;
-    }
-    if (n == std::string(kPasoConsejo) + kFin) {
+        else
+            MuestraConRetorno("TPageAdvice", (std::string(kPasoConsejo) + kFin).c_str(), false);
+    } else if (n == std::string(kPasoConsejo) + kFin) {
         const auto* consejo = dynamic_cast<const TPageAdvice*>(command.sender);
         if (consejo && consejo->answer == "cancel") {
             // The user refused the advice: the program ends when the live position lets it.
@@ -262,78 +237,86 @@ void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
                 if (engine) engine->Quit();
                 Close(1);
             }
-            return;
+        } else {
+            Envia(kSiguiente);
         }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TPageInitialSteps::PreguntaReanudar() {
+    const DString ruta = Config().IsRoutingNow.d_str();
+    if (ruta.IsEmpty()) {
         Envia(kSiguiente);
         return;
     }
+    const DString formato = engine ? engine->TranslateText(DString(kTextoReanudar)) : DString(kTextoReanudar);
+    // The translated text is a format with one text placeholder; only "%s" is filled.
+    std::string texto = formato.c_str();
+    const size_t at = texto.find("%s");
+    if (at != std::string::npos) texto.replace(at, 2, NavigationText(ruta).c_str());
+    app.ShowMessageBox(texto.c_str(), "", CAJA_EMPUJADA_OK_CANCELAR, 0, nullptr,
+                       (std::string(kPasoReanudar) + kFin).c_str());
+}
+
+bool TPageInitialSteps::PasoNavegacion(const std::string& n, TPDAUIEngineCommand& command) {
+    TConfig& cfg = Config();
     if (n == kPasoReanudar) {
-        const DString ruta = cfg.IsRoutingNow.d_str();
-        if (ruta.IsEmpty()) {
-            Envia(kSiguiente);
-            return;
-        }
-        const DString formato = engine ? engine->TranslateText(DString(kTextoReanudar)) : DString(kTextoReanudar);
-        // The translated text is a format with one text placeholder; only "%s" is filled.
-        std::string texto = formato.c_str();
-        const size_t at = texto.find("%s");
-        if (at != std::string::npos) texto.replace(at, 2, NavigationText(ruta).c_str());
-        app.ShowMessageBox(texto.c_str(), "", CAJA_EMPUJADA_OK_CANCELAR, 0, nullptr,
-                           (std::string(kPasoReanudar) + kFin).c_str());
-        return;
-    }
-    if (n == std::string(kPasoReanudar) + kFin) {
+        PreguntaReanudar();
+    } else if (n == std::string(kPasoReanudar) + kFin) {
         if (command.result == 0) {
             cfg.IsRoutingNow = "";
             Envia(kSiguiente);
         } else {
             Envia((std::string(kIrA) + kPasoNavegar + kNavegacionPrevia).c_str());
         }
-        return;
-    }
-    if (n == kPasoLogin) {
+    } else if (n == kPasoLogin) {
         if (bool(cfg.UIShowMySarvikLogin) && !IsPushStart()) app.ExecuteCommandById(COMANDA_LOGIN_CUENTA_WEB);
         Envia(kSiguiente);
-        return;
-    }
-    if (n == kPasoDatos) {
+    } else if (n == kPasoDatos) {
         WaitForDefaultData();
         Envia(kSiguiente);
-        return;
-    }
-    if (n == kPasoCategorias) {
+    } else if (n == kPasoCategorias) {
         EjecutaConRespuesta(COMANDA_CAMPO_AJUSTE, kGrupoCategorias, (std::string(kPasoCategorias) + kFin).c_str());
-        return;
-    }
-    if (n == std::string(kPasoCategorias) + kFin) {
+    } else if (n == std::string(kPasoCategorias) + kFin) {
         // A reply that comes after the step went on without it changes nothing.
-        if (awaitedReply.IsEmpty()) return;
+        if (awaitedReply.IsEmpty()) return true;
         awaitedReply = "";
         Envia(kSiguiente);
-        return;
-    }
-    if (Empieza(n, kPasoNavegar)) {
+    } else if (Empieza(n, kPasoNavegar)) {
         const std::string argumento = n.substr(std::strlen(kPasoNavegar));
         const DString direccion =
             argumento == kNavegacionPrevia ? cfg.IsRoutingNow.d_str() : cfg.Default_Navigation.d_str();
-        if (direccion.IsEmpty()) {
+        if (direccion.IsEmpty())
             Envia(kSiguiente);
-            return;
-        }
-        EjecutaConRespuesta(COMANDA_NAVEGAR_OBJETIVO, direccion.c_str(),
-                            (std::string("stepNavigateTo") + kFin).c_str());
-        return;
-    }
-    if (n == std::string("stepNavigateTo") + kFin) {
-        if (awaitedReply.IsEmpty()) return;
+        else
+            EjecutaConRespuesta(COMANDA_NAVEGAR_OBJETIVO, direccion.c_str(),
+                                (std::string("stepNavigateTo") + kFin).c_str());
+    } else if (n == std::string("stepNavigateTo") + kFin) {
+        if (awaitedReply.IsEmpty()) return true;
         awaitedReply = "";
         const auto* arbol = dynamic_cast<const TPageArbolDeDatos*>(command.sender);
-        if (arbol && command.result == 0) {
-            Envia(kAnterior);
-        } else {
-            Envia(kSiguiente);
-        }
-        return;
+        Envia(arbol && command.result == 0 ? kAnterior : kSiguiente);
+    } else {
+        return false;
     }
-    command.handled = 0;
+    return true;
+}
+
+void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
+    const std::string n = command.name.c_str();
+    if (n == "load") {
+        visible = 0;
+        if (current < 0) Envia(kSiguiente);
+    } else if (n == kSiguiente) {
+        Avanza();
+    } else if (n == kAnterior) {
+        Retrocede();
+    } else if (Empieza(n, kIrA)) {
+        VeAPaso(n);
+    } else if (!PasoPresentacion(n, command) && !PasoNavegacion(n, command)) {
+        command.handled = 0;
+    }
 }

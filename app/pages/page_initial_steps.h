@@ -57,6 +57,14 @@ private:
     // Pushes a page made by name whose return command is replyName (sender: the page, or this page).
     void MuestraConRetorno(const char* pageClass, const char* replyName, bool selfSender);
     void Termina();
+    // "previousStep" and "gotoStep:<step>".
+    void Retrocede();
+    void VeAPaso(const std::string& n);
+    // The steps and their ends, in two groups; each true when it knew the name.
+    bool PasoPresentacion(const std::string& n, TPDAUIEngineCommand& command);
+    bool PasoNavegacion(const std::string& n, TPDAUIEngineCommand& command);
+    // The question whether to resume the stored navigation (the step goes on without one).
+    void PreguntaReanudar();
 
     bool inLoop = false;
     int pendingNext = 0;
