@@ -1,7 +1,7 @@
 // The common frame of the dialog pages: their bottom-bar tools, the hand-over of "scroll..." commands to the
 // scrolling container's bar, the three relayout rules with scroll buttons, translated texts, and the
-// answers the pages give the engine (a table that tests replace). Used by every page of this folder; UI
-// thread only.
+// answers the pages give the engine (a table that tests replace). Used by every page of this folder, most
+// through their base's tables (dialog_page.h); UI thread only.
 #pragma once
 
 #include "base/dstring.h"

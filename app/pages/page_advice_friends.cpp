@@ -51,7 +51,7 @@ TAvisoAmigos LeeAviso(const char* answer, int length) {
     return a;
 }
 
-TPageAdviceFriends::TPageAdviceFriends(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageAdviceFriends::TPageAdviceFriends(TSarvikApp& app) : TPaginaDialogo(kPagina), app(app) {}
 
 TPageAdviceFriends::~TPageAdviceFriends() {
     CancelaDescarga();
@@ -72,8 +72,12 @@ bool TPageAdviceFriends::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
     chkCheckBox = FindElementById("chkCheckBox", true);
     usercontrolBottomBar = FindElementById("usercontrolBottomBar", true);
     boxContainer = FindElementById("boxContainer", true);
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    okTool = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonCancel"},
+            {&okTool, "{B0}", "ok", "commonOKgreen"},
+        },
+        usercontrolBottomBar);
     Muestra(AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp"), false);
     Muestra(AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown"), false);
     if (noticeLoaded) {

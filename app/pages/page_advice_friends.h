@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 
@@ -26,7 +26,7 @@ struct TAvisoAmigos {
 // present; the rest is the notice.
 TAvisoAmigos LeeAviso(const char* answer, int length);
 
-class TPageAdviceFriends : public TBasePostExecute, public TPDAUIEngineElementPage {
+class TPageAdviceFriends : public TBasePostExecute, public TPaginaDialogo {
 public:
     explicit TPageAdviceFriends(TSarvikApp& app);
     // Withdraws the pending download first, so that no completion reaches a deleted page.

@@ -123,7 +123,7 @@ bool MuestraBotonesZoom(TPDAUIEngine* engine) {
     return puntero && bool(Config().UIPageMapShowZoomButtons);
 }
 
-TPageAttachmentViewer::TPageAttachmentViewer(TSarvikApp& app) : TPDAUIEngineElementPage(nullptr), app(app) {}
+TPageAttachmentViewer::TPageAttachmentViewer(TSarvikApp& app) : TPaginaDialogo(nullptr), app(app) {}
 
 TPageAttachmentViewer::~TPageAttachmentViewer() = default;
 
@@ -136,36 +136,41 @@ bool TPageAttachmentViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPag
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageAttachmentViewer);
     onContextMenuCommand = "showContextMenu";
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    imgImage = dynamic_cast<TPDAUIEngineElementImageZoomeableBox*>(busca("imgImage"));
-    lblZoom = busca("lblZoom");
-    btnZoomIn = busca("btnZoomIn");
-    btnZoomOut = busca("btnZoomOut");
-    btnNext = busca("btnNext");
-    btnPrevious = busca("btnPrevious");
-    btnPlay = busca("btnPlay");
-    btnFull = busca("btnFull");
-    btnOriginal = busca("btnOriginal");
-    btnMarker = busca("btnMarker");
-    btnDelMark = busca("btnDelMark");
-    lblText = busca("lblText");
-    boxText = busca("boxText");
-    boxImage = busca("boxImage");
-    boxAudio = busca("boxAudio");
-    boxAttachment = busca("boxAttachment");
-    boxBody = busca("boxBody");
-    ctmContextMenu = busca("ctmContextMenu");
-    imgLoading = busca("imgLoading");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"imgImage", imgImage},
+        {"lblZoom", lblZoom},
+        {"btnZoomIn", btnZoomIn},
+        {"btnZoomOut", btnZoomOut},
+        {"btnNext", btnNext},
+        {"btnPrevious", btnPrevious},
+        {"btnPlay", btnPlay},
+        {"btnFull", btnFull},
+        {"btnOriginal", btnOriginal},
+        {"btnMarker", btnMarker},
+        {"btnDelMark", btnDelMark},
+        {"lblText", lblText},
+        {"boxText", boxText},
+        {"boxImage", boxImage},
+        {"boxAudio", boxAudio},
+        {"boxAttachment", boxAttachment},
+        {"boxBody", boxBody},
+        {"ctmContextMenu", ctmContextMenu},
+        {"imgLoading", imgLoading},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
 
-    toolPrevious = AnyadeHerramienta(*this, usercontrolBottomBar, "<", "previous", "commonLeft");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    toolPlay = AnyadeHerramienta(*this, usercontrolBottomBar, "", "play", "tools/commonCommand2000");
-    toolFull = AnyadeHerramienta(*this, usercontrolBottomBar, "", "viewFull", "commonImageFullSize");
-    toolOriginal = AnyadeHerramienta(*this, usercontrolBottomBar, "", "viewOriginal", "commonImageOriginalSize");
-    toolMark = AnyadeHerramienta(*this, usercontrolBottomBar, "", "markPoint", "markPoint");
-    toolDeletePoint = AnyadeHerramienta(*this, usercontrolBottomBar, "", "deletePoint", "");
+    AnyadeHerramientas(
+        {
+            {&toolPrevious, "<", "previous", "commonLeft"},
+            {nullptr, "{B1}", "cancel", "commonCancel"},
+            {&toolPlay, "", "play", "tools/commonCommand2000"},
+            {&toolFull, "", "viewFull", "commonImageFullSize"},
+            {&toolOriginal, "", "viewOriginal", "commonImageOriginalSize"},
+            {&toolMark, "", "markPoint", "markPoint"},
+            {&toolDeletePoint, "", "deletePoint", ""},
+        },
+        usercontrolBottomBar);
     Muestra(toolDeletePoint, false);
     toolNext = AnyadeHerramienta(*this, usercontrolBottomBar, ">", "next", "commonRight");
     // One set of the four controls is the skin's: the other stays hidden.

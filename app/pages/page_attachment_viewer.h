@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/application/page_makers.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TSarvikApp;
@@ -27,7 +27,7 @@ struct TServiciosAdjuntos {
 void SetServiciosAdjuntos(const TServiciosAdjuntos* servicios);
 const TServiciosAdjuntos& ServiciosAdjuntos();
 
-class TPageAttachmentViewer : public TPDAUIEngineElementPage {
+class TPageAttachmentViewer : public TPaginaDialogo {
 public:
     // Kinds of attachment; other values are stored and show nothing.
     static constexpr int32_t kTexto = 1, kImagen = 2, kSonido = 3, kOtro = 100;

@@ -71,14 +71,15 @@ bool TPageMenuTalvex::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     boxEntries.clear();
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageBottomMenu);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxMenuItems = busca("boxMenuItems");
-    boxMenuItemTemplate = busca("boxMenuItemTemplate");
-    btnMenuItemNextTemplate = busca("btnMenuItemNextTemplate");
-    btnMenuItemBottomTemplate = busca("btnMenuItemBottomTemplate");
-    boxButtons = busca("boxButtons");
-    boxBack = busca("boxBack");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxMenuItems", boxMenuItems},
+        {"boxMenuItemTemplate", boxMenuItemTemplate},
+        {"btnMenuItemNextTemplate", btnMenuItemNextTemplate},
+        {"btnMenuItemBottomTemplate", btnMenuItemBottomTemplate},
+        {"boxButtons", boxButtons},
+        {"boxBack", boxBack},
+    });
     Muestra(boxMenuItemTemplate, false);
     auto* tabla = Caja(boxMenuItems);
     itemsPerPage =

@@ -64,8 +64,9 @@ int PintaEntradaCombo(void* context, IDC& dc, const TRectIG& rect, int, int inde
 TPageInputOptionsBox::TPageInputOptionsBox(TSarvikApp& app, const DString& title, const DString& message,
                                            std::vector<std::string> options, int selected, bool large, bool noIcon,
                                            const TFuncEvent* next)
-    : TPDAUIEngineElementPage(kPaginaOpciones), app(app), title(title), message(message), options(std::move(options)),
+    : TPaginaDialogo(kPaginaOpciones), app(app), title(title), message(message), options(std::move(options)),
       selected(selected), large(large), noIcon(noIcon) {
+    BotonesScroll(boxBody, btnScrollUp, btnScrollDown, TReglaScroll::Popup);
     if (next) continuation.Copia(next);
 }
 
@@ -79,18 +80,23 @@ bool TPageInputOptionsBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage
                                 TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaOpciones);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    imgIcon = busca("imgIcon");
-    lblTitle = busca("lblTitle");
-    lblMessage = busca("lblMessage");
-    boxOptions = busca("boxOptions");
-    rbtTemplate = busca("rbtTemplate");
-    boxBody = busca("boxBody");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"imgIcon", imgIcon},
+        {"lblTitle", lblTitle},
+        {"lblMessage", lblMessage},
+        {"boxOptions", boxOptions},
+        {"rbtTemplate", rbtTemplate},
+        {"boxBody", boxBody},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonCancel"},
+            {&btnOk, "{B0}", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Muestra(rbtTemplate, false);
     PonTexto(lblTitle, title);
     PonTexto(lblMessage, message);
@@ -137,15 +143,6 @@ int TPageInputOptionsBox::IndiceElegido() const {
     return elegido;
 }
 
-void TPageInputOptionsBox::Relayout() {
-    ReglaPopup(*this, btnScrollUp, btnScrollDown);
-}
-
-void TPageInputOptionsBox::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxBody, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
 void TPageInputOptionsBox::OnCommand(TPDAUIEngineCommand& command) {
     const DString& n = command.name;
     if (n == "optionSelected") {
@@ -180,7 +177,7 @@ void TPageInputOptionsBox::OnCommand(TPDAUIEngineCommand& command) {
 // ---- Combo box list
 
 TPageInputComboBox::TPageInputComboBox(TSarvikApp& app, const DString& title, TPDAUIEngineElementComboBox* combo)
-    : TPDAUIEngineElementPage(kPaginaCombo), app(app), title(title), combo(combo) {}
+    : TPaginaDialogo(kPaginaCombo), app(app), title(title), combo(combo) {}
 
 TPageInputComboBox::~TPageInputComboBox() = default;
 
@@ -219,15 +216,20 @@ bool TPageInputComboBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool rebuilt = shown != 0;
     const bool loaded = LoadPage(newEngine, newParent, kPaginaCombo);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lstItems", lstItems},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonGoBack"},
+            {&btnOk, "{B0}", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     // The list is titled with what it chooses: the field's name when the opener gave no title.
     const DString titulo = !title.IsEmpty() ? title : combo ? NombreDelCampo(*combo) : DString();
     if (!titulo.IsEmpty()) PonTexto(lblTitle, titulo);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 
@@ -20,7 +20,7 @@ class TSarvikApp;
 class TPDAUIEngineElementComboBox;
 class TPDAUIEngineElementListBox;
 
-class TPageInputOptionsBox : public TPDAUIEngineElementPage {
+class TPageInputOptionsBox : public TPaginaDialogo {
 public:
     // A message longer than this, or more options than that, makes the page span the screen width.
     static constexpr size_t kMaxMensajeEstrecho = 50;
@@ -35,9 +35,7 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     // The position of the last ticked radio button among the children of "boxOptions"; -1 when none.
     int IndiceElegido() const;
@@ -59,7 +57,7 @@ public:
     TPDAUIEngineElement *btnOk = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr;
 };
 
-class TPageInputComboBox : public TPDAUIEngineElementPage {
+class TPageInputComboBox : public TPaginaDialogo {
 public:
     TPageInputComboBox(TSarvikApp& app, const DString& title, TPDAUIEngineElementComboBox* combo);
     ~TPageInputComboBox() override;

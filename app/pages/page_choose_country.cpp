@@ -12,7 +12,9 @@ namespace {
 constexpr char kPaginaPageChooseCountry[] = "pageChooseCountry";
 } // namespace
 
-TPageChooseCountry::TPageChooseCountry(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaPageChooseCountry), app(app) {}
+TPageChooseCountry::TPageChooseCountry(TSarvikApp& app) : TPaginaDialogo(kPaginaPageChooseCountry), app(app) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageChooseCountry::~TPageChooseCountry() = default;
 
@@ -20,16 +22,21 @@ bool TPageChooseCountry::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageChooseCountry);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    btnOk = busca("btnOk");
-    btnCancel = busca("btnCancel");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxContainer = busca("boxContainer");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "{L19}", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "{L20}", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lstItems", lstItems},
+        {"btnOk", btnOk},
+        {"btnCancel", btnCancel},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxContainer", boxContainer},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {&barOk, "{B0}", "ok", "commonOKgreen"},
+            {&btnScrollUp, "{L19}", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "{L20}", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     if (barOk) barOk->enabled = 0;
     currentIndex = -1;
     std::vector<DString> paises;
@@ -51,15 +58,6 @@ bool TPageChooseCountry::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
     Relayout();
     if (lstItems && lstItems->selectedIndex >= 0) lstItems->EnsureItemVisible(lstItems->selectedIndex);
     return loaded;
-}
-
-void TPageChooseCountry::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageChooseCountry::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageChooseCountry::CambiaSeleccion() {

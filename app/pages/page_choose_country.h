@@ -5,22 +5,20 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TSarvikApp;
 class TPDAUIEngineElementListBox;
 
-class TPageChooseCountry : public TPDAUIEngineElementPage {
+class TPageChooseCountry : public TPaginaDialogo {
 public:
     explicit TPageChooseCountry(TSarvikApp& app);
     ~TPageChooseCountry() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     TSarvikApp& app;
     DString country;           // the chosen name, empty until "ok"

@@ -74,7 +74,9 @@ std::string S(const DString& t) {
 } // namespace
 
 TPageChooseLocation::TPageChooseLocation(TSarvikApp& app, const DString& title, int mode, bool hideLive)
-    : TPDAUIEngineElementPage(kPaginaPageChooseLocation), app(app), title(title), mode(mode), hideLive(hideLive) {}
+    : TPaginaDialogo(kPaginaPageChooseLocation), app(app), title(title), mode(mode), hideLive(hideLive) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageChooseLocation::~TPageChooseLocation() {
     if (coordinateField && coordinateWaypoint && coordinateField != coordinateWaypoint.get() &&
@@ -86,15 +88,20 @@ bool TPageChooseLocation::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageChooseLocation);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lstItems", lstItems},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {&barOk, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     const bool rutable = ServiciosPlanificacion().mapaRouting(app);
     if (lstItems) {
         lstItems->items.Vacia();
@@ -110,15 +117,6 @@ bool TPageChooseLocation::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
     if (lblTitle && !title.IsEmpty()) lblTitle->label = title;
     Relayout();
     return loaded;
-}
-
-void TPageChooseLocation::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageChooseLocation::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageChooseLocation::OnKeyDown(int key, bool& handled, bool& suppressed) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -17,7 +17,7 @@ class TElementoGPS;
 class TSarvikApp;
 class TPDAUIEngineElementListBox;
 
-class TPageChooseLocation : public TPDAUIEngineElementPage {
+class TPageChooseLocation : public TPaginaDialogo {
 public:
     // The sources by number (each row's user value).
     enum EFuente : int32_t {
@@ -42,10 +42,8 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     TSarvikApp& app;
     DString title;

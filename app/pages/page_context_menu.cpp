@@ -45,7 +45,7 @@ TPDAUIEngineElementListBox* Lista(TPDAUIEngineElement* e) {
 // ---- The frame
 
 TPageMenuFilas::TPageMenuFilas(TSarvikApp& app, const char* pageName)
-    : TPDAUIEngineElementPage(pageName), app(app), menu(std::make_unique<TPDAUIEngineElementMenu>()),
+    : TPaginaDialogo(pageName), app(app), menu(std::make_unique<TPDAUIEngineElementMenu>()),
       commands(std::make_unique<TVectorComandas>()) {}
 
 // The rows only point at the menu's items; the list boxes go with the page's tree.
@@ -61,21 +61,26 @@ bool TPageMenuFilas::LoadFrame(TPDAUIEngine* newEngine, TPDAUIEngineElement* new
 }
 
 void TPageMenuFilas::LookUp() {
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblElementTitle = busca("lblElementTitle");
-    slbSliderBox = busca("slbSliderBox");
-    boxItems = busca("boxItems");
-    boxSubItems = busca("boxSubItems");
-    boxSubItemsTitle = busca("boxSubItemsTitle");
-    lstItems = busca("lstItems");
-    lstSubItems = busca("lstSubItems");
-    lblSubItemsTitle = busca("lblSubItemsTitle");
-    imgSubItemsTitle = busca("imgSubItemsTitle");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxHead = busca("boxHead");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblElementTitle", lblElementTitle},
+        {"slbSliderBox", slbSliderBox},
+        {"boxItems", boxItems},
+        {"boxSubItems", boxSubItems},
+        {"boxSubItemsTitle", boxSubItemsTitle},
+        {"lstItems", lstItems},
+        {"lstSubItems", lstSubItems},
+        {"lblSubItemsTitle", lblSubItemsTitle},
+        {"imgSubItemsTitle", imgSubItemsTitle},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxHead", boxHead},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonGoBack"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
 }
 
 void TPageMenuFilas::ShowMain() {

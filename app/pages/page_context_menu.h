@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TDibIG;
@@ -21,7 +21,7 @@ class TPDAUIEngineElementSliderBox;
 class TSarvikApp;
 class TVectorComandas;
 
-class TPageMenuFilas : public TPDAUIEngineElementPage {
+class TPageMenuFilas : public TPaginaDialogo {
 public:
     ~TPageMenuFilas() override;
 

@@ -92,7 +92,9 @@ std::vector<std::string> TPageCoordinatesInputBox::Palabras(const std::string& v
 }
 
 TPageCoordinatesInputBox::TPageCoordinatesInputBox(TSarvikApp& app, const DString& title, const DString& value)
-    : TPDAUIEngineElementPage(nullptr), app(app), title(title), valueText(value) {}
+    : TPaginaDialogo(nullptr), app(app), title(title), valueText(value) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageCoordinatesInputBox::~TPageCoordinatesInputBox() = default;
 
@@ -100,28 +102,35 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
                                     TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageCoordinatesInput);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxValue0 = busca("boxValue0");
-    lblUnit0 = busca("lblUnit0");
-    lblUnit1 = busca("lblUnit1");
-    lblUnit2 = busca("lblUnit2");
-    lblUnit2gr = busca("lblUnit2gr");
-    lblUnit3 = busca("lblUnit3");
-    lblUnit4 = busca("lblUnit4");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxValue0", boxValue0},
+        {"lblUnit0", lblUnit0},
+        {"lblUnit1", lblUnit1},
+        {"lblUnit2", lblUnit2},
+        {"lblUnit2gr", lblUnit2gr},
+        {"lblUnit3", lblUnit3},
+        {"lblUnit4", lblUnit4},
+    });
     for (int i = 0; i < 5; ++i) {
         const std::string id = "txtValue" + std::to_string(i);
-        txtValue[i] = dynamic_cast<TPDAUIEngineElementTextBox*>(busca(id.c_str()));
+        txtValue[i] = dynamic_cast<TPDAUIEngineElementTextBox*>(FindElementById(id.c_str(), true));
     }
-    cbbDirection = dynamic_cast<TPDAUIEngineElementComboBox*>(busca("cbbDirection"));
-    kbbKeyboardBox = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(busca("kbbKeyboardBox"));
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxContainer = busca("boxContainer");
-    lblError = busca("lblError");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "{L19}", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "{L20}", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"cbbDirection", cbbDirection},
+        {"kbbKeyboardBox", kbbKeyboardBox},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxContainer", boxContainer},
+        {"lblError", lblError},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "{B1}", "cancel", "commonCancel"},
+            {&btnOk, "{B0}", "ok", "commonOKgreen"},
+            {&btnScrollUp, "{L19}", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "{L20}", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
 
     const std::string v = Str(valueText);
     format = Formato(v);
@@ -213,6 +222,11 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
         }
         if (lblTitle) lblTitle->label = title;
     }
+    AjustaCajas();
+    return loaded;
+}
+
+void TPageCoordinatesInputBox::AjustaCajas() {
     for (TPDAUIEngineElementTextBox* t : txtValue) {
         if (!t) continue;
         std::string s = Str(t->value);
@@ -244,7 +258,6 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
         kbbKeyboardBox->SetEnabledKeys("1234567890-+");
         kbbKeyboardBox->visible = engine && engine->HasHardwareKeyboard() ? 0 : 1;
     }
-    return loaded;
 }
 
 int TPageCoordinatesInputBox::CampoConFoco() const {
@@ -457,15 +470,6 @@ void TPageCoordinatesInputBox::OnKeyDown(int key, bool& handled, bool& suppresse
         return;
     }
     TPDAUIEngineElementPage::OnKeyDown(key, handled, suppressed);
-}
-
-void TPageCoordinatesInputBox::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageCoordinatesInputBox::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 DString TPageCoordinatesInputBox::GetAttribute(const char* name) {

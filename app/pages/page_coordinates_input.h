@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/application/chooser_result.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TSarvikApp;
@@ -25,17 +25,15 @@ class TPDAUIEngineElementComboBox;
 class TPDAUIEngineElementKeyboardBox;
 class TPDAUIEngineElementTextBox;
 
-class TPageCoordinatesInputBox : public TPDAUIEngineElementPage, public TResultadoSelector {
+class TPageCoordinatesInputBox : public TPaginaDialogo, public TResultadoSelector {
 public:
     TPageCoordinatesInputBox(TSarvikApp& app, const DString& title, const DString& value);
     ~TPageCoordinatesInputBox() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
     // "resultText": the composed value.
     DString GetAttribute(const char* name) override;
     // The composed value.
@@ -67,6 +65,9 @@ public:
 
 private:
     void Compone();
+    // The end of the load: each box cut to its width and padded with zeros, the caret at its start, the
+    // keyboard on its number keys.
+    void AjustaCajas();
     // The focused digit field's index, -1 when none has the focus.
     int CampoConFoco() const;
     bool Visible(int field) const;

@@ -9,6 +9,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/bottom_bar.h"
 #include "app/elements/list_box.h"
+#include "app/pages/dialog_frame.h"
 #include "app/pages/page_choose_language.h"
 #include "app/pages/page_data_selector.h"
 #include "app/uiengine/core/engine.h"
@@ -20,10 +21,6 @@
 namespace {
 
 using TItem = TPDAUIEngineElementListBox::TListBoxItem;
-
-bool EsScroll(const DString& n) {
-    return CDString(n.c_str()).StartsWith("scroll");
-}
 
 void MuestraPageDataChoosers(TPDAUIEngineElement* e, bool v) {
     if (e) e->visible = v ? 1 : 0;
@@ -162,7 +159,7 @@ void TPagePolivalentDataSelectorTemplate::OnCommand(TPDAUIEngineCommand& command
         Close(1);
     } else if (n == "cancel") {
         Close(0);
-    } else if (EsScroll(n)) {
+    } else if (EsComandaScroll(n)) {
         if (boxContainer && boxContainer->scrollBar) boxContainer->scrollBar->OnCommand(command);
     } else {
         command.handled = 0;
@@ -361,7 +358,7 @@ void TPagePolivalentDataSelectorField::OnCommand(TPDAUIEngineCommand& command) {
         } else if (entrada) {
             EnableOk(true);
         }
-    } else if (EsScroll(n)) {
+    } else if (EsComandaScroll(n)) {
         if (lstItems) lstItems->scrollBar.OnCommand(command);
     } else {
         command.handled = 0;

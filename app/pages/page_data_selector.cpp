@@ -10,6 +10,7 @@
 #include "app/elements/check_box.h"
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
+#include "app/pages/dialog_frame.h"
 #include "app/pages/page_data_choosers.h"
 #include "app/pages/page_input_box.h"
 #include "app/uiengine/core/engine.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr char kImagenLayout[] = "pagePolivalentDataTemplate";
 constexpr char kFila[] = "boxElement";
-
-bool EsScroll(const DString& n) {
-    return CDString(n.c_str()).StartsWith("scroll");
-}
 
 void MuestraPageDataSelector(TPDAUIEngineElement* e, bool v) {
     if (e) e->visible = v ? 1 : 0;
@@ -453,7 +450,7 @@ void TPagePolivalentDataSelector::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "showCancelAdviceEnd") {
         if (command.result == RESPUESTA_SI || (command.sender && command.sender->GetAttribute("button") == "6"))
             Close(0);
-    } else if (EsScroll(n)) {
+    } else if (EsComandaScroll(n)) {
         if (boxContainer && boxContainer->scrollBar) boxContainer->scrollBar->OnCommand(command);
     } else {
         command.handled = 0;

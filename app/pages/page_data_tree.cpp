@@ -72,8 +72,7 @@ bool SoloOculta(const TElementoGPS& e) {
 
 TPageArbolDeDatos::TPageArbolDeDatos(TSarvikApp& app, TElementoGPS* raiz, int modo, const int32_t* tipos_, bool chooser,
                                      const DString& titulo, bool filaRaiz)
-    : TPDAUIEngineElementPage(kPagina), app(app), raiz(raiz), modo(modo), chooser(chooser), titulo(titulo),
-      filaRaiz(filaRaiz) {
+    : TPaginaDialogo(kPagina), app(app), raiz(raiz), modo(modo), chooser(chooser), titulo(titulo), filaRaiz(filaRaiz) {
     if (!this->raiz && ServiciosArbol().raizVisor) this->raiz = ServiciosArbol().raizVisor(app);
     if (tipos_) {
         tiposLista = true;
@@ -170,18 +169,19 @@ bool TPageArbolDeDatos::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPagina);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lstItems = busca("lstItems");
-    lblInfo = busca("lblInfo");
-    ctmContextMenu = busca("ctmContextMenu");
-    boxContainer = busca("boxContainer");
-    boxButtons = busca("boxButtons");
-    btnItemButtonTemplate = busca("btnItemButtonTemplate");
-    btnToolsMenu = busca("btnToolsMenu");
-    txtFind = busca("txtFind");
-    boxFilter = busca("boxFilter");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lstItems", lstItems},
+        {"lblInfo", lblInfo},
+        {"ctmContextMenu", ctmContextMenu},
+        {"boxContainer", boxContainer},
+        {"boxButtons", boxButtons},
+        {"btnItemButtonTemplate", btnItemButtonTemplate},
+        {"btnToolsMenu", btnToolsMenu},
+        {"txtFind", txtFind},
+        {"boxFilter", boxFilter},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
     flyIn.Reset();
 
     Muestra(boxButtons, false);
@@ -190,10 +190,14 @@ bool TPageArbolDeDatos::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
     btnBlank = AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "");
     if (btnBlank) btnBlank->enabled = 0;
     Muestra(btnBlank, false);
-    btnTools = AnyadeHerramienta(*this, usercontrolBottomBar, "", "showToolsMenu", "commonOptions");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    AnyadeHerramientas(
+        {
+            {&btnTools, "", "showToolsMenu", "commonOptions"},
+            {&btnOk, "{B0}", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Muestra(boxFilter, filterBox);
 
     const bool conTools = ServiciosArbol().tools && ServiciosArbol().tools(app, nullptr, raiz, 0);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/elements/list_box.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "graphics/screen_types.h"
@@ -40,7 +40,7 @@ public:
     bool prepared = false;
 };
 
-class TPageArbolDeDatos : public TBasePostExecute, public TPDAUIEngineElementPage {
+class TPageArbolDeDatos : public TBasePostExecute, public TPaginaDialogo {
 public:
     // Modes: browse (check boxes load and unload), pick any element, pick a loaded element.
     enum EModo : int32_t { kNavegar = 0, kElegirCualquiera = 1, kElegirCargado = 2 };

@@ -114,7 +114,7 @@ std::vector<DString> TPageFileOpen::Patrones(const DString& filter, int type) {
 }
 
 TPageFileOpen::TPageFileOpen(TSarvikApp& app, const TOpcionesFileOpen& options)
-    : TPDAUIEngineElementPage(nullptr), app(app), options(options) {}
+    : TPaginaDialogo(nullptr), app(app), options(options) {}
 
 TPageFileOpen::~TPageFileOpen() = default;
 
@@ -122,23 +122,28 @@ bool TPageFileOpen::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageFileDialog);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxFile = busca("boxFile");
-    txtFolder = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtFolder"));
-    txtFile = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtFile"));
-    cbbFileType = dynamic_cast<TPDAUIEngineElementComboBox*>(busca("cbbFileType"));
-    lstElements = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstElements"));
-    boxContainer = busca("boxContainer");
-    btnCancel = busca("btnCancel");
-    btnOk = busca("btnOk");
-    btnOpenFolderParent = busca("btnOpenFolderParent");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxFile", boxFile},
+        {"txtFolder", txtFolder},
+        {"txtFile", txtFile},
+        {"cbbFileType", cbbFileType},
+        {"lstElements", lstElements},
+        {"boxContainer", boxContainer},
+        {"btnCancel", btnCancel},
+        {"btnOk", btnOk},
+        {"btnOpenFolderParent", btnOpenFolderParent},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
     if (cbbFileType) cbbFileType->SetAttribute("mode", "Window");
-    barCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    AnyadeHerramientas(
+        {
+            {&barCancel, "", "cancel", "commonCancel"},
+            {&barOk, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
 
     const std::vector<DString> tipos = Descripciones(options.filter);
     if (cbbFileType) {

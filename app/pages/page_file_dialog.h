@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/application/chooser_result.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "model/dataset/file_types_table.h"
@@ -46,7 +46,7 @@ struct TOpcionesFileOpen {
 using TFuncEndFileOpen = void (*)(TSarvikApp& app, int accepted, const char* file, int type);
 void SetEndFileOpen(TFuncEndFileOpen funcion);
 
-class TPageFileOpen : public TPDAUIEngineElementPage, public TResultadoSelector {
+class TPageFileOpen : public TPaginaDialogo, public TResultadoSelector {
 public:
     static constexpr int kModoAbrir = 0, kModoGuardar = 3;
 

@@ -52,7 +52,7 @@ std::vector<std::string> Lineas(const char* text) {
 } // namespace
 
 TPageFolderOpen::TPageFolderOpen(TSarvikApp& app, const DString& startFolder, const DString& visible)
-    : TPDAUIEngineElementPage(nullptr), app(app) {
+    : TPaginaDialogo(nullptr), app(app) {
     TStringNomFitx inicio(startFolder.c_str());
     TCarpetasConocidas::ExpandePathUser(inicio, false);
     currentFolder = inicio.strlen() > 0 ? DString(inicio.c_str()) : TCarpetasConocidas::Busca_Path_Exe();
@@ -76,16 +76,21 @@ bool TPageFolderOpen::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageFolderChooser);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblFolder = busca("lblFolder");
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    boxContainer = busca("boxContainer");
-    btnOpenFolderParent = busca("btnOpenFolderParent");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblFolder", lblFolder},
+        {"lstItems", lstItems},
+        {"boxContainer", boxContainer},
+        {"btnOpenFolderParent", btnOpenFolderParent},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {nullptr, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Fill(currentFolder);
     return loaded;
 }

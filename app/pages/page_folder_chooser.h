@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/application/chooser_result.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
 
 class TSarvikApp;
 class TPDAUIEngineElementListBox;
 
-class TPageFolderOpen : public TPDAUIEngineElementPage, public TResultadoSelector {
+class TPageFolderOpen : public TPaginaDialogo, public TResultadoSelector {
 public:
     // The start folder may be in short form ("Docs\..."); visibleFolders is a ";" list whose folder macros are
     // expanded.

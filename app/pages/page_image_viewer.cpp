@@ -29,7 +29,7 @@ void FinDescarga(TFuncEventArgs* args) {
 } // namespace
 
 TPageImageViewer::TPageImageViewer(TSarvikApp& app, const DString& file, const DString& title)
-    : TPDAUIEngineElementPage(nullptr), app(app), title(title), file(file) {}
+    : TPaginaDialogo(nullptr), app(app), title(title), file(file) {}
 
 TPageImageViewer::~TPageImageViewer() {
     // The address image withdraws its pending download as it goes, before the page's elements.
@@ -46,22 +46,27 @@ bool TPageImageViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageImageViewer);
     onContextMenuCommand = "showContextMenu";
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    imgImageZoomable = dynamic_cast<TPDAUIEngineElementImageZoomeableBox*>(busca("imgImageZoomable"));
-    imgImageBox = busca("imgImageBox");
-    lblZoom = busca("lblZoom");
-    btnZoomIn = busca("btnZoomIn");
-    btnZoomOut = busca("btnZoomOut");
-    ctmContextMenu = busca("ctmContextMenu");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxBody = busca("boxBody");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"imgImageZoomable", imgImageZoomable},
+        {"imgImageBox", imgImageBox},
+        {"lblZoom", lblZoom},
+        {"btnZoomIn", btnZoomIn},
+        {"btnZoomOut", btnZoomOut},
+        {"ctmContextMenu", ctmContextMenu},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxBody", boxBody},
+    });
 
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B10}", "cancel", "commonGoBack");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "viewFull", "commonImageFullSize");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "viewOriginal", "commonImageOriginalSize");
-    toolMark = AnyadeHerramienta(*this, usercontrolBottomBar, "", "markPoint", "markPoint");
-    toolDeletePoint = AnyadeHerramienta(*this, usercontrolBottomBar, "", "deletePoint", "commonDetails");
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B10}", "cancel", "commonGoBack"},
+            {nullptr, "", "viewFull", "commonImageFullSize"},
+            {nullptr, "", "viewOriginal", "commonImageOriginalSize"},
+            {&toolMark, "", "markPoint", "markPoint"},
+            {&toolDeletePoint, "", "deletePoint", "commonDetails"},
+        },
+        usercontrolBottomBar);
     Muestra(toolDeletePoint, false);
 
     if (lblTitle) lblTitle->label = title.IsEmpty() ? DString(TStringNomFitx(file.c_str()).nom_fitx_ext()) : title;

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 
@@ -15,7 +15,7 @@ class TDibIGurl;
 class TSarvikApp;
 class TPDAUIEngineElementImageZoomeableBox;
 
-class TPageImageViewer : public TBasePostExecute, public TPDAUIEngineElementPage {
+class TPageImageViewer : public TBasePostExecute, public TPaginaDialogo {
 public:
     static constexpr int kLadoMaximo = 2048;
 

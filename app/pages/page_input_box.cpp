@@ -43,8 +43,9 @@ bool Contiene(const DString& text, char c) {
 TPageInputBox::TPageInputBox(TSarvikApp& app, const DString& title, const DString& message, const DString& initial,
                              const DString& units, TPDAUIEngineElement* source, int flags, bool selectInitial,
                              bool closeAll, const TFuncEvent* next)
-    : TPDAUIEngineElementPage(kPaginaPageInputBox), app(app), title(title), message(message), initialText(initial),
-      units(units), flags(flags), selectInitial(selectInitial), closeAll(closeAll), source(source) {
+    : TPaginaDialogo(kPaginaPageInputBox), app(app), title(title), message(message), initialText(initial), units(units),
+      flags(flags), selectInitial(selectInitial), closeAll(closeAll), source(source) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
     if (next) continuation.Copia(next);
     if (source) {
         sourcePage = source->page ? source->GetPage() : nullptr;
@@ -85,21 +86,26 @@ bool TPageInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageInputBox);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    imgIcon = busca("imgIcon");
-    lblTitle = busca("lblTitle");
-    lblMessage = busca("lblMessage");
-    lblUnits = busca("lblUnits");
-    kbbKeyboardBox = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(busca("kbbKeyboardBox"));
-    txtValue = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtValue"));
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxContainer = busca("boxContainer");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
-    btnCopy = AnyadeHerramienta(*this, usercontrolBottomBar, "", "copy", "commonCopy");
-    btnPaste = AnyadeHerramienta(*this, usercontrolBottomBar, "", "paste", "commonPaste");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"imgIcon", imgIcon},
+        {"lblTitle", lblTitle},
+        {"lblMessage", lblMessage},
+        {"lblUnits", lblUnits},
+        {"kbbKeyboardBox", kbbKeyboardBox},
+        {"txtValue", txtValue},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxContainer", boxContainer},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "{B1}", "cancel", "commonCancel"},
+            {&btnOk, "{B0}", "ok", "commonOKgreen"},
+            {&btnCopy, "", "copy", "commonCopy"},
+            {&btnPaste, "", "paste", "commonPaste"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     const bool copiaPega = bool(Config().UIKeyboardCopyPasteButtons);
     Muestra(btnCopy, copiaPega);
     Muestra(btnPaste, copiaPega);
@@ -176,15 +182,6 @@ bool TPageInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
         lblUnits->visible = 1;
     }
     return loaded;
-}
-
-void TPageInputBox::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageInputBox::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 DString TPageInputBox::TextoActual() const {

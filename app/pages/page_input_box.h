@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/application/input_text_options.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 
@@ -16,7 +16,7 @@ class TSarvikApp;
 class TPDAUIEngineElementKeyboardBox;
 class TPDAUIEngineElementTextBox;
 
-class TPageInputBox : public TPDAUIEngineElementPage {
+class TPageInputBox : public TPaginaDialogo {
 public:
     // Keyboard modes (the low four bits of the flags) and option bits.
     static constexpr int kMascaraModo = 0x0F;
@@ -34,9 +34,7 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     // The keys that may be typed next in a number mode, for the text and the caret; "" for the other modes
     // (the keys stay as they are).

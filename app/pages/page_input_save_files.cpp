@@ -29,7 +29,7 @@ std::string NombreDe(const TElementoGPS* e) {
 } // namespace
 
 TPageInputSaveFiles::TPageInputSaveFiles(TSarvikApp& app, int mode, const DString& title, const DString& message)
-    : TPDAUIEngineElementPage(kPaginaPageInputSaveFiles), app(app), mode(mode), title(title), message(message) {
+    : TPaginaDialogo(kPaginaPageInputSaveFiles), app(app), mode(mode), title(title), message(message) {
     objects.reserve(10);
 }
 
@@ -39,19 +39,24 @@ bool TPageInputSaveFiles::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageInputSaveFiles);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    imgIcon = busca("imgIcon");
-    lblTitle = busca("lblTitle");
-    lblMessage = busca("lblMessage");
-    boxOptions = busca("boxOptions");
-    chkTemplate = busca("chkTemplate");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxBody = busca("boxBody");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
-    btnNo = AnyadeHerramienta(*this, usercontrolBottomBar, "{B8}", "no", "commonCancel");
-    btnYes = AnyadeHerramienta(*this, usercontrolBottomBar, "{K212}", "yes", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"imgIcon", imgIcon},
+        {"lblTitle", lblTitle},
+        {"lblMessage", lblMessage},
+        {"boxOptions", boxOptions},
+        {"chkTemplate", chkTemplate},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxBody", boxBody},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "{B1}", "cancel", "commonGoBack"},
+            {&btnNo, "{B8}", "no", "commonCancel"},
+            {&btnYes, "{K212}", "yes", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     return loaded;
 }
 

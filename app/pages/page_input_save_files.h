@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TElementoGPS;
 class TSarvikApp;
 
-class TPageInputSaveFiles : public TPDAUIEngineElementPage {
+class TPageInputSaveFiles : public TPaginaDialogo {
 public:
     // Modes: save only; save, then close the engine's data (2613); save, then quit (675).
     static constexpr int kSoloGuardar = 0, kGuardarYCerrar = 1, kGuardarYSalir = 2;

@@ -30,7 +30,7 @@ void PonTexto(TPDAUIEngineElement* e, const DString& text) {
 
 TPageBlocker::TPageBlocker(TSarvikApp& app, int kind, const DString& lockText, const DString& reminderText,
                            const DString& unlockText)
-    : TPDAUIEngineElementPage(kPaginaBloqueo), app(app), kind(kind), lockText(lockText), reminderText(reminderText),
+    : TPaginaDialogo(kPaginaBloqueo), app(app), kind(kind), lockText(lockText), reminderText(reminderText),
       unlockText(unlockText) {}
 
 TPageBlocker::~TPageBlocker() {
@@ -42,11 +42,12 @@ bool TPageBlocker::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     StopTimer();
     const bool loaded = LoadPage(newEngine, nullptr, kPaginaBloqueo);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    imgLock = busca("imgLock");
-    lblText = busca("lblText");
-    lblSubtext = busca("lblSubtext");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"imgLock", imgLock},
+        {"lblText", lblText},
+        {"lblSubtext", lblSubtext},
+    });
     if (lblSubtext) lblSubtext->visible = 0;
     if (lblTitle && lblTitle->label.IsEmpty() && engine) PonTexto(lblTitle, engine->skin.productName);
 
@@ -110,7 +111,7 @@ void TPageBlocker::OnCommand(TPDAUIEngineCommand& command) {
 // ---- Brightness
 
 TPageBrightness::TPageBrightness(TSarvikApp& app, TElementoGPS* group, int field)
-    : TPDAUIEngineElementPage(kPaginaBrillo), app(app), group(group), field(field) {}
+    : TPaginaDialogo(kPaginaBrillo), app(app), group(group), field(field) {}
 
 int TPageBrightness::LeeBrillo() {
     const int v = engine ? engine->GetBrightness() : -1;
@@ -132,13 +133,14 @@ bool TPageBrightness::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaBrillo);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    pgbProgressBar = busca("pgbProgressBar");
-    btnLess = busca("btnLess");
-    btnMore = busca("btnMore");
-    BrightnessPercent = busca("BrightnessPercent");
-    tkbTrackBar = dynamic_cast<TPDAUIEngineElementTrackBar*>(busca("tkbTrackBar"));
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"pgbProgressBar", pgbProgressBar},
+        {"btnLess", btnLess},
+        {"btnMore", btnMore},
+        {"BrightnessPercent", BrightnessPercent},
+        {"tkbTrackBar", tkbTrackBar},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
     AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
     Muestra(tkbTrackBar, true);
     Muestra(pgbProgressBar, false);

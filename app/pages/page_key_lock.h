@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TElementoGPS;
 class TSarvikApp;
 class TPDAUIEngineElementTrackBar;
 
-class TPageBlocker : public TPDAUIEngineElementPage {
+class TPageBlocker : public TPaginaDialogo {
 public:
     // The kinds: keys locked; keys locked and screen off; key pressed while locked; keys unlocked; keys
     // unlocked and screen on.
@@ -41,7 +41,7 @@ public:
     TPDAUIEngineElement *lblTitle = nullptr, *imgLock = nullptr, *lblText = nullptr, *lblSubtext = nullptr;
 };
 
-class TPageBrightness : public TPDAUIEngineElementPage {
+class TPageBrightness : public TPaginaDialogo {
 public:
     static constexpr int kMinimo = 0, kMaximo = 100, kPaso = 10;
 

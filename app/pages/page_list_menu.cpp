@@ -24,7 +24,7 @@ constexpr char kPrefijoIcono[] = "pageMenuIcon";
 } // namespace
 
 TPageMenuRaw::TPageMenuRaw(TSarvikApp& app, const TItemComanda* entry)
-    : TPDAUIEngineElementPage(kPaginaPageListMenu), app(app), entry(entry) {}
+    : TPaginaDialogo(kPaginaPageListMenu), app(app), entry(entry) {}
 
 TPageMenuRaw::~TPageMenuRaw() = default;
 
@@ -32,10 +32,11 @@ bool TPageMenuRaw::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageListMenu);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxCaption = busca("boxCaption");
-    lstItems = busca("lstItems");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxCaption", boxCaption},
+        {"lstItems", lstItems},
+    });
     Fill();
     return loaded;
 }

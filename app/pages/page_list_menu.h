@@ -5,13 +5,13 @@
 // shows the new main list. Owned by the page stack; UI thread only.
 #pragma once
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 
 class TItemComanda;
 class TSarvikApp;
 class TVectorComandas;
 
-class TPageMenuRaw : public TPDAUIEngineElementPage {
+class TPageMenuRaw : public TPaginaDialogo {
 public:
     TPageMenuRaw(TSarvikApp& app, const TItemComanda* entry);
     ~TPageMenuRaw() override;

@@ -35,8 +35,7 @@ void PonTextoPageLoading(TPDAUIEngineElement* e, const DString& text) {
 } // namespace
 
 TPageLoading::TPageLoading(TSarvikApp& app, bool closeWhenDone, bool fullScreenPage)
-    : TPDAUIEngineElementPage(kPaginaPageLoading), app(app), closeWhenDone(closeWhenDone),
-      fullScreenPage(fullScreenPage) {}
+    : TPaginaDialogo(kPaginaPageLoading), app(app), closeWhenDone(closeWhenDone), fullScreenPage(fullScreenPage) {}
 
 TPageLoading::~TPageLoading() {
     StopTimer();
@@ -58,25 +57,34 @@ bool TPageLoading::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     StopTimer();
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageLoading);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lblMessage = busca("lblMessage");
-    lblMessageVariable = busca("lblMessageVariable");
-    boxMessageVariable = busca("boxMessageVariable");
-    pgbProgressBar = dynamic_cast<TPDAUIEngineElementProgressBar*>(busca("pgbProgressBar"));
-    imgLoading = busca("imgLoading");
-    boxBody = busca("boxBody");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lblMessage", lblMessage},
+        {"lblMessageVariable", lblMessageVariable},
+        {"boxMessageVariable", boxMessageVariable},
+        {"pgbProgressBar", pgbProgressBar},
+        {"imgLoading", imgLoading},
+        {"boxBody", boxBody},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "{B1}", "cancel", "commonGoBack"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Muestra(btnScrollUp, false);
     Muestra(btnScrollDown, false);
     btnBlank1 = btnBlank2 = nullptr;
     if (fullScreenPage) {
         // Blank places that keep the bar's layout while the scroll buttons are hidden.
-        btnBlank1 = AnyadeHerramienta(*this, usercontrolBottomBar, "", "", nullptr);
-        btnBlank2 = AnyadeHerramienta(*this, usercontrolBottomBar, "", "", nullptr);
+        AnyadeHerramientas(
+            {
+                {&btnBlank1, "", "", nullptr},
+                {&btnBlank2, "", "", nullptr},
+            },
+            usercontrolBottomBar);
         for (TPDAUIEngineElement* b : {btnBlank1, btnBlank2}) {
             if (!b) continue;
             b->id = "";

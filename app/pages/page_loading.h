@@ -9,14 +9,14 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "base/progress_monitor.h"
 
 class TSarvikApp;
 class TPDAUIEngineElementProgressBar;
 
-class TPageLoading : public TPDAUIEngineElementPage {
+class TPageLoading : public TPaginaDialogo {
 public:
     // Monitor positions the engine gives operations without measurable progress.
     static constexpr int64_t kSinProgresoCancelable = -2, kSinProgreso = -1;

@@ -170,7 +170,7 @@ bool EsNombreValido(const DString& text) {
 }
 
 TPageLoginPasswordInputBox::TPageLoginPasswordInputBox(TSarvikApp& app, const DString& text)
-    : TPDAUIEngineElementPage(kPaginaPageLogin), app(app), options(TOpcionesLogin::Lee(text)) {
+    : TPaginaDialogo(kPaginaPageLogin), app(app), options(TOpcionesLogin::Lee(text)) {
     app.engineInterface.Sustituye_Id_Idioma(options.message);
 }
 
@@ -195,41 +195,46 @@ bool TPageLoginPasswordInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineEleme
                                       TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageLogin);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lblExplanation = busca("lblExplanation");
-    lblService = busca("lblService");
-    lblMessage = busca("lblMessage");
-    lblWelcome = busca("lblWelcome");
-    txtLogin = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtLogin"));
-    txtPassword = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtPassword"));
-    txtName = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtName"));
-    txtSurname = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtSurname"));
-    chkRemember = dynamic_cast<TPDAUIEngineElementCheckBox*>(busca("chkRemember"));
-    chkRememberRegister = dynamic_cast<TPDAUIEngineElementCheckBox*>(busca("chkRememberRegister"));
-    chkAccepted = dynamic_cast<TPDAUIEngineElementCheckBox*>(busca("chkAccepted"));
-    chkNewsletter = dynamic_cast<TPDAUIEngineElementCheckBox*>(busca("chkNewsletter"));
-    kbbKeyboardBox = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(busca("kbbKeyboardBox"));
-    btnOk = busca("btnOk");
-    btnCancel = busca("btnCancel");
-    boxForgotPassword = busca("boxForgotPassword");
-    btnNewRegister = busca("btnNewRegister");
-    boxFBRegister = busca("boxFBRegister");
-    boxFBLogin = busca("boxFBLogin");
-    boxConditions = busca("boxConditions");
-    boxRemember = busca("boxRemember");
-    boxRememberRegister = busca("boxRememberRegister");
-    boxPassword = busca("boxPassword");
-    boxNewRegister = busca("boxNewRegister");
-    sliderMain = dynamic_cast<TPDAUIEngineElementSliderBox*>(busca("sliderMain"));
-    lblLoginError = busca("lblLoginError");
-    lblPasswordError = busca("lblPasswordError");
-    lblNameError = busca("lblNameError");
-    lblSurnameError = busca("lblSurnameError");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lblExplanation", lblExplanation},
+        {"lblService", lblService},
+        {"lblMessage", lblMessage},
+        {"lblWelcome", lblWelcome},
+        {"txtLogin", txtLogin},
+        {"txtPassword", txtPassword},
+        {"txtName", txtName},
+        {"txtSurname", txtSurname},
+        {"chkRemember", chkRemember},
+        {"chkRememberRegister", chkRememberRegister},
+        {"chkAccepted", chkAccepted},
+        {"chkNewsletter", chkNewsletter},
+        {"kbbKeyboardBox", kbbKeyboardBox},
+        {"btnOk", btnOk},
+        {"btnCancel", btnCancel},
+        {"boxForgotPassword", boxForgotPassword},
+        {"btnNewRegister", btnNewRegister},
+        {"boxFBRegister", boxFBRegister},
+        {"boxFBLogin", boxFBLogin},
+        {"boxConditions", boxConditions},
+        {"boxRemember", boxRemember},
+        {"boxRememberRegister", boxRememberRegister},
+        {"boxPassword", boxPassword},
+        {"boxNewRegister", boxNewRegister},
+        {"sliderMain", sliderMain},
+        {"lblLoginError", lblLoginError},
+        {"lblPasswordError", lblPasswordError},
+        {"lblNameError", lblNameError},
+        {"lblSurnameError", lblSurnameError},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
 
-    cancelTool = AnyadeHerramienta(*this, usercontrolBottomBar, "{H1345}", "cancel", "");
-    backTool = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonGoBack");
+    AnyadeHerramientas(
+        {
+            {&cancelTool, "{H1345}", "cancel", ""},
+            {&backTool, "", "cancel", "commonGoBack"},
+        },
+        usercontrolBottomBar);
     Muestra(backTool, false);
 
     Pon(txtLogin, Credentials(options.service.c_str(), app.engineInterface.Visor()).GetLogin());

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/interfaces/system_numbers.h"
 
@@ -66,7 +66,7 @@ bool EsEmailValido(const DString& text);
 bool EsPasswordValido(const DString& text);
 bool EsNombreValido(const DString& text);
 
-class TPageLoginPasswordInputBox : public TPDAUIEngineElementPage {
+class TPageLoginPasswordInputBox : public TPaginaDialogo {
 public:
     enum Modo : int32_t { kInicio = 0, kLogin = 1, kRegistro = 2, kRecuperacion = 3 };
     static constexpr uint32_t kTimerMs = 500;

@@ -125,7 +125,7 @@ int TPageMenu::PageCount(int visible, int perPage) {
 TPageMenu::TPageMenu(TSarvikApp& app, int kind) : TPageMenu(app, kind, kPaginaPageMainMenu) {}
 
 TPageMenu::TPageMenu(TSarvikApp& app, int kind, const char* pageName)
-    : TPDAUIEngineElementPage(pageName), app(app), kind(kind) {}
+    : TPaginaDialogo(pageName), app(app), kind(kind) {}
 
 TPageMenu::~TPageMenu() = default;
 
@@ -186,25 +186,26 @@ bool TPageMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     boxEntries.clear();
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMainMenu);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxCaption = busca("boxCaption");
-    boxHeader = busca("boxHeader");
-    boxHeaderBackgroundOn = busca("boxHeaderBackgroundOn");
-    boxHeaderBackgroundOff = busca("boxHeaderBackgroundOff");
-    boxHeaderBackground = busca("boxHeaderBackground");
-    btnOnRoad = busca("btnOnRoad");
-    btnOffRoad = busca("btnOffRoad");
-    btnQuit = busca("btnQuit");
-    boxMenuItems = busca("boxMenuItems");
-    boxMenuItemTemplate = busca("boxMenuItemTemplate");
-    boxMenuItemMainTemplate = busca("boxMenuItemMainTemplate");
-    boxSubMenuItemTemplate = busca("boxSubMenuItemTemplate");
-    btnCancel = busca("btnCancel");
-    btnMap = busca("btnMap");
-    boxButtons = busca("boxButtons");
-    sliderMenu = busca("sliderMenu");
-    boxSubMenuItems = busca("boxSubMenuItems");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxCaption", boxCaption},
+        {"boxHeader", boxHeader},
+        {"boxHeaderBackgroundOn", boxHeaderBackgroundOn},
+        {"boxHeaderBackgroundOff", boxHeaderBackgroundOff},
+        {"boxHeaderBackground", boxHeaderBackground},
+        {"btnOnRoad", btnOnRoad},
+        {"btnOffRoad", btnOffRoad},
+        {"btnQuit", btnQuit},
+        {"boxMenuItems", boxMenuItems},
+        {"boxMenuItemTemplate", boxMenuItemTemplate},
+        {"boxMenuItemMainTemplate", boxMenuItemMainTemplate},
+        {"boxSubMenuItemTemplate", boxSubMenuItemTemplate},
+        {"btnCancel", btnCancel},
+        {"btnMap", btnMap},
+        {"boxButtons", boxButtons},
+        {"sliderMenu", sliderMenu},
+        {"boxSubMenuItems", boxSubMenuItems},
+    });
     Muestra(boxMenuItemTemplate, false);
     Muestra(boxMenuItemMainTemplate, false);
     auto* tabla = CajaPageMainMenu(boxMenuItems);
@@ -610,21 +611,26 @@ bool TPageMenu3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     boxEntries.clear();
     const bool loaded = LoadPage(newEngine, newParent, kPagina3);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxCaption = busca("boxCaption");
-    boxContainer = busca("boxContainer");
-    boxMenuItems = busca("boxMenuItems");
-    boxMenuItemsSmall = busca("boxMenuItemsSmall");
-    boxMenuItemTemplate = busca("boxMenuItemTemplate");
-    boxMenuItemTemplateBig = busca("boxMenuItemTemplateBig");
-    boxMenuItemTemplateHorizontal = busca("boxMenuItemTemplateHorizontal");
-    boxBottomBarMain = busca("boxBottomBarMain");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxCaption", boxCaption},
+        {"boxContainer", boxContainer},
+        {"boxMenuItems", boxMenuItems},
+        {"boxMenuItemsSmall", boxMenuItemsSmall},
+        {"boxMenuItemTemplate", boxMenuItemTemplate},
+        {"boxMenuItemTemplateBig", boxMenuItemTemplateBig},
+        {"boxMenuItemTemplateHorizontal", boxMenuItemTemplateHorizontal},
+        {"boxBottomBarMain", boxBottomBarMain},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
     AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
     if (TPDAUIEngineElement* vacia = AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "")) vacia->enabled = 0;
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    AnyadeHerramientas(
+        {
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     // The page's own scroll tools stand for the bar's arrow buttons.
     if (auto* bar = dynamic_cast<TPDAUIEngineElementVScrollBar*>(BarraDe(boxContainer))) bar->showArrows = 0;
     Muestra(boxMenuItemTemplate, false);

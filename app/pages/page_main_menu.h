@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "app/pages/menu_services.h"
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TItemComanda;
 class TSarvikApp;
 class TVectorComandas;
 
-class TPageMenu : public TPDAUIEngineElementPage {
+class TPageMenu : public TPaginaDialogo {
 public:
     // kind: -1 the whole main menu; else the command id of a main-list entry with a submenu to start in.
     TPageMenu(TSarvikApp& app, int kind);

@@ -70,7 +70,9 @@ DString Ultimo(const DString& t) {
 } // namespace
 
 TPageMenuAddress::TPageMenuAddress(TSarvikApp& app, const DString& title, int mode)
-    : TPDAUIEngineElementPage(kPaginaPageMenuAddress), app(app), title(title), mode(mode) {}
+    : TPaginaDialogo(kPaginaPageMenuAddress), app(app), title(title), mode(mode) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageMenuAddress::~TPageMenuAddress() = default;
 
@@ -78,24 +80,29 @@ bool TPageMenuAddress::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuAddress);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lblSubTitle = busca("lblSubTitle");
-    btnChooseCountry = busca("btnChooseCountry");
-    lblStreet = busca("lblStreet");
-    boxStreet = busca("boxStreet");
-    txtValue = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtValue"));
-    lblValueDomain = busca("lblValueDomain");
-    boxChooseIntersection = busca("boxChooseIntersection");
-    ltbResult = dynamic_cast<TPDAUIEngineElementListBox*>(busca("ltbResult"));
-    lblResultCount = busca("lblResultCount");
-    kbdKeyboardBox = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(busca("kbdKeyboardBox"));
-    btnOk = busca("btnOk");
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonGoBack");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lblSubTitle", lblSubTitle},
+        {"btnChooseCountry", btnChooseCountry},
+        {"lblStreet", lblStreet},
+        {"boxStreet", boxStreet},
+        {"txtValue", txtValue},
+        {"lblValueDomain", lblValueDomain},
+        {"boxChooseIntersection", boxChooseIntersection},
+        {"ltbResult", ltbResult},
+        {"lblResultCount", lblResultCount},
+        {"kbdKeyboardBox", kbdKeyboardBox},
+        {"btnOk", btnOk},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "", "cancel", "commonGoBack"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
 
     if (btnOk) btnOk->enabled = 0;
     if (txtValue) txtValue->onCommandValueChanged = "";
@@ -127,15 +134,6 @@ bool TPageMenuAddress::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     if (step == kCiudad && ltbResult && ltbResult->items.Count() == 0) MuestraRecientes();
     if (txtValue) SetFocus(txtValue, true);
     return loaded;
-}
-
-void TPageMenuAddress::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuAddress::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageMenuAddress::Unload() {

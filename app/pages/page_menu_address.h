@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "model/dataset/geocode_results.h"
@@ -18,7 +18,7 @@ class TPDAUIEngineElementKeyboardBox;
 class TPDAUIEngineElementListBox;
 class TPDAUIEngineElementTextBox;
 
-class TPageMenuAddress : public TPDAUIEngineElementPage {
+class TPageMenuAddress : public TPaginaDialogo {
 public:
     // Modes: navigate, set home, answer the engine's question, hand back, show on the map.
     enum EModo : int32_t { kNavegar = 0, kCasa = 1, kResponde = 2, kDevuelve = 3, kMuestraEnMapa = 5 };
@@ -34,13 +34,11 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnKeyChar(int key, bool& handled, bool& suppressed) override;
     void OnKeyUp(int key, bool& handled, bool& suppressed) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Unload() override;
-    void Relayout() override;
 
     // The typing routine: one character, "<" (delete) or empty.
     void Teclea(const DString& input);

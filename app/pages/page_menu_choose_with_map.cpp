@@ -35,7 +35,7 @@ bool HayPuntero(TPDAUIEngine* engine) {
 } // namespace
 
 TPageMenuChooseWithMap::TPageMenuChooseWithMap(TSarvikApp& app, const DString& title, int mode)
-    : TPDAUIEngineElementPage(kPaginaPageMenuChooseWithMap), app(app), title(title), mode(mode) {}
+    : TPaginaDialogo(kPaginaPageMenuChooseWithMap), app(app), title(title), mode(mode) {}
 
 TPageMenuChooseWithMap::~TPageMenuChooseWithMap() {
     LeaveState();
@@ -45,20 +45,25 @@ bool TPageMenuChooseWithMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPa
                                   TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuChooseWithMap);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    boxGadgetVisor2D = busca("boxGadgetVisor2D");
-    lblTitle = busca("lblTitle");
-    lblPosition = busca("lblPosition");
-    btnZoomIn = busca("btnZoomIn");
-    btnZoomOut = busca("btnZoomOut");
-    btnOk = busca("btnOk");
-    btnCancel = busca("btnCancel");
-    btnAutoCenter = busca("btnAutoCenter");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "");
+    Enlaza({
+        {"boxGadgetVisor2D", boxGadgetVisor2D},
+        {"lblTitle", lblTitle},
+        {"lblPosition", lblPosition},
+        {"btnZoomIn", btnZoomIn},
+        {"btnZoomOut", btnZoomOut},
+        {"btnOk", btnOk},
+        {"btnCancel", btnCancel},
+        {"btnAutoCenter", btnAutoCenter},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {&barOk, "", "ok", "commonOKgreen"},
+            {nullptr, "", "", ""},
+            {nullptr, "", "", ""},
+        },
+        usercontrolBottomBar);
     if (barOk) barOk->enabled = 0;
     const int tercio = height / 3;
     if (btnZoomIn) btnZoomIn->margin.topPixels = tercio;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -16,7 +16,7 @@
 class TGadgetVisor2D;
 class TSarvikApp;
 
-class TPageMenuChooseWithMap : public TPDAUIEngineElementPage {
+class TPageMenuChooseWithMap : public TPaginaDialogo {
 public:
     static constexpr int kModoNavegar = 0;
     static constexpr int kModoCasa = 1;

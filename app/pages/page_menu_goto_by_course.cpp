@@ -43,7 +43,9 @@ TRuta* RutaDe(TElementoGPS* e) {
 } // namespace
 
 TPageMenuGotoByCourseAndDistance::TPageMenuGotoByCourseAndDistance(TSarvikApp& app, int mode)
-    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode) {}
+    : TPaginaDialogo(kPagina), app(app), mode(mode) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageMenuGotoByCourseAndDistance::~TPageMenuGotoByCourseAndDistance() = default;
 
@@ -52,28 +54,24 @@ bool TPageMenuGotoByCourseAndDistance::Load(TPDAUIEngine* newEngine, TPDAUIEngin
                                             TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPagina);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    txtBearing = busca("txtBearing");
-    txtDistance = busca("txtDistance");
-    btnSetCurrentBearing = busca("btnSetCurrentBearing");
-    btnSetBearingByMap = busca("btnSetBearingByMap");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxContainer = busca("boxContainer");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"txtBearing", txtBearing},
+        {"txtDistance", txtDistance},
+        {"btnSetCurrentBearing", btnSetCurrentBearing},
+        {"btnSetBearingByMap", btnSetBearingByMap},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxContainer", boxContainer},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {&barOk, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     if (barOk) barOk->enabled = 0;
     return loaded;
-}
-
-void TPageMenuGotoByCourseAndDistance::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuGotoByCourseAndDistance::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 int32_t TPageMenuGotoByCourseAndDistance::Bearing() const {

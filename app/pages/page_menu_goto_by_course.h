@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "model/dataset/geocode_results.h"
 
 class TSarvikApp;
 
-class TPageMenuGotoByCourseAndDistance : public TPDAUIEngineElementPage {
+class TPageMenuGotoByCourseAndDistance : public TPaginaDialogo {
 public:
     static constexpr int kModoNavegar = 0;
     static constexpr int kModoDevolver = 1;
@@ -24,9 +24,7 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     // The whole number typed, -1 when the field is empty (or missing).
     int32_t Bearing() const;

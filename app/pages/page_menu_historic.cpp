@@ -37,7 +37,9 @@ void Anyade(DString& linea, const DString& texto) {
 } // namespace
 
 TPageMenuHistoric::TPageMenuHistoric(TSarvikApp& app, int mode)
-    : TPDAUIEngineElementPage(kPaginaPageMenuHistoric), app(app), mode(mode) {}
+    : TPaginaDialogo(kPaginaPageMenuHistoric), app(app), mode(mode) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageMenuHistoric::~TPageMenuHistoric() = default;
 
@@ -81,16 +83,21 @@ bool TPageMenuHistoric::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuHistoric);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    lblInfo = busca("lblInfo");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxContainer = busca("boxContainer");
-    barCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lstItems", lstItems},
+        {"lblInfo", lblInfo},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxContainer", boxContainer},
+    });
+    AnyadeHerramientas(
+        {
+            {&barCancel, "", "cancel", "commonCancel"},
+            {&barOk, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Fill();
     const bool filas = lstItems && lstItems->items.Count() > 0;
     if (focusToFirstVisibleElementOnLoad) {
@@ -135,15 +142,6 @@ void TPageMenuHistoric::Fill() {
         lblInfo->label = texto;
     }
     lstItems->RequestRepaint();
-}
-
-void TPageMenuHistoric::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuHistoric::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageMenuHistoric::OnKeyDown(int key, bool& handled, bool& suppressed) {

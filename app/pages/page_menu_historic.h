@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 
@@ -14,7 +14,7 @@ class TListaGeoCodes;
 class TPDAUIEngineElementListBox;
 class TSarvikApp;
 
-class TPageMenuHistoric : public TPDAUIEngineElementPage {
+class TPageMenuHistoric : public TPaginaDialogo {
 public:
     static constexpr int kModoNavegar = 0;
     static constexpr int kModoDevolver = 1;
@@ -24,10 +24,8 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     // The two lines of an entry's row (the home's translated name passed in); an entry named as home that
     // is not the home loses its name first (in the list itself, as the rows always showed it).

@@ -26,7 +26,7 @@ constexpr int32_t kSinCalcular = -1, kFallido = -2;
 
 } // namespace
 
-TPageMenuItinerary::TPageMenuItinerary(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaPageMenuItinerary), app(app) {}
+TPageMenuItinerary::TPageMenuItinerary(TSarvikApp& app) : TPaginaDialogo(kPaginaPageMenuItinerary), app(app) {}
 
 TPageMenuItinerary::~TPageMenuItinerary() {
     // The refill timer stops while the page is still whole: the element's own destructor would look for the
@@ -38,15 +38,16 @@ bool TPageMenuItinerary::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuItinerary);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    btnAdd = busca("btnAdd");
-    btnGo = busca("btnGo");
-    btnCancel = busca("btnCancel");
-    btnZoom = busca("btnZoom");
-    btnRemove = busca("btnRemove");
-    rptRepeater = dynamic_cast<TPDAUIEngineElementRepeater*>(busca("rptRepeater"));
-    rpiRepeaterItem = busca("rpiRepeaterItem");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"btnAdd", btnAdd},
+        {"btnGo", btnGo},
+        {"btnCancel", btnCancel},
+        {"btnZoom", btnZoom},
+        {"btnRemove", btnRemove},
+        {"rptRepeater", rptRepeater},
+        {"rpiRepeaterItem", rpiRepeaterItem},
+    });
     Refill(-1);
     timerInterval = kPeriodoMs;
     StartTimer();

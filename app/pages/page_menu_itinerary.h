@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/interfaces/system_numbers.h"
 
@@ -17,7 +17,7 @@ class TListaGeoCodes;
 class TSarvikApp;
 class TPDAUIEngineElementRepeater;
 
-class TPageMenuItinerary : public TPDAUIEngineElementPage {
+class TPageMenuItinerary : public TPaginaDialogo {
 public:
     // The refill period (ms) that follows the leg calculation.
     static constexpr uint32_t kPeriodoMs = 2000;

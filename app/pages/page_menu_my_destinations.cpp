@@ -155,7 +155,9 @@ TGeoCode* AnyadeFavorito(TSarvikApp& app, TPDAUIEngineElementPage& page, const T
 }
 
 TPageMenuMyDestinations::TPageMenuMyDestinations(TSarvikApp& app, int mode)
-    : TPDAUIEngineElementPage(kPaginaPageMenuMyDestinations), app(app), mode(mode) {}
+    : TPaginaDialogo(kPaginaPageMenuMyDestinations), app(app), mode(mode) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageMenuMyDestinations::~TPageMenuMyDestinations() = default;
 
@@ -163,17 +165,22 @@ bool TPageMenuMyDestinations::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementP
                                    TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuMyDestinations);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    txtFilter = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtFilter"));
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    lblInfo = busca("lblInfo");
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "edit", "commonEdit");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"txtFilter", txtFilter},
+        {"lstItems", lstItems},
+        {"lblInfo", lblInfo},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "", "cancel", "commonCancel"},
+            {&btnOk, "", "ok", "commonOKgreen"},
+            {nullptr, "", "edit", "commonEdit"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Refresca();
     FocoInicialLista(*this, lstItems, btnCancel);
     BotonOk();
@@ -186,15 +193,6 @@ void TPageMenuMyDestinations::Unload() {
     txtFilter = nullptr;
     lblInfo = usercontrolBottomBar = boxContainer = btnCancel = btnOk = btnScrollUp = btnScrollDown = nullptr;
     lstItems = nullptr;
-}
-
-void TPageMenuMyDestinations::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuMyDestinations::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageMenuMyDestinations::BotonOk() {

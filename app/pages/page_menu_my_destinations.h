@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 
@@ -56,7 +56,7 @@ bool GuardaFavoritos(TSarvikApp& app, TPDAUIEngineElementPage& page);
 TGeoCode* AnyadeFavorito(TSarvikApp& app, TPDAUIEngineElementPage& page, const TGeoCode& place, const DString& name,
                          bool home);
 
-class TPageMenuMyDestinations : public TPDAUIEngineElementPage {
+class TPageMenuMyDestinations : public TPaginaDialogo {
 public:
     static constexpr int kTeclaAbajo = 0x28, kTeclaArriba = 0x26;
     // What "ok" does with the chosen favourite: move the map there, or hand it back to the opener.
@@ -67,10 +67,8 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
     void Unload() override;
 
     // Sorts the engine's list and rebuilds the rows with the text of "txtFilter"; the first row selected.

@@ -26,7 +26,7 @@ constexpr char kPaginaNuevo[] = "pageMenuMyDestinationsManagerNew";
 // ---- The manager
 
 TPageMenuMyDestinationsManager::TPageMenuMyDestinationsManager(TSarvikApp& app, int homeMode)
-    : TPDAUIEngineElementPage(kPaginaGestor), app(app), homeMode(homeMode) {}
+    : TPaginaDialogo(kPaginaGestor), app(app), homeMode(homeMode) {}
 
 TPageMenuMyDestinationsManager::~TPageMenuMyDestinationsManager() = default;
 
@@ -35,18 +35,23 @@ bool TPageMenuMyDestinationsManager::Load(TPDAUIEngine* newEngine, TPDAUIEngineE
                                           TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaGestor);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    txtFilter = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtFilter"));
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    lblInfo = busca("lblInfo");
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonGoBack");
-    btnAdd = AnyadeHerramienta(*this, usercontrolBottomBar, "", "add", "commonMyDestinationsAdd");
-    btnDelete = AnyadeHerramienta(*this, usercontrolBottomBar, "", "delete", "commonMyDestinationsDelete");
-    btnRename = AnyadeHerramienta(*this, usercontrolBottomBar, "", "rename", "commonMyDestinationsRename");
-    btnGo = AnyadeHerramienta(*this, usercontrolBottomBar, "", "go", "commonMyDestinationsGo");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"txtFilter", txtFilter},
+        {"lstItems", lstItems},
+        {"lblInfo", lblInfo},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "", "cancel", "commonGoBack"},
+            {&btnAdd, "", "add", "commonMyDestinationsAdd"},
+            {&btnDelete, "", "delete", "commonMyDestinationsDelete"},
+            {&btnRename, "", "rename", "commonMyDestinationsRename"},
+            {&btnGo, "", "go", "commonMyDestinationsGo"},
+        },
+        usercontrolBottomBar);
     Refresca(nullptr, -1);
     FocoInicialLista(*this, lstItems, btnCancel);
     return loaded;
@@ -220,7 +225,9 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
 
 TPageMenuMyDestinationsManagerNew::TPageMenuMyDestinationsManagerNew(TSarvikApp& app, const TGeoCode& place,
                                                                      int saveMode)
-    : TPDAUIEngineElementPage(kPaginaNuevo), app(app), favourite(place), saveMode(saveMode) {}
+    : TPaginaDialogo(kPaginaNuevo), app(app), favourite(place), saveMode(saveMode) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageMenuMyDestinationsManagerNew::~TPageMenuMyDestinationsManagerNew() = default;
 
@@ -229,17 +236,22 @@ bool TPageMenuMyDestinationsManagerNew::Load(TPDAUIEngine* newEngine, TPDAUIEngi
                                              TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaNuevo);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    rdbIsHome = dynamic_cast<TPDAUIEngineElementRadioButton*>(busca("rdbIsHome"));
-    rdbIsOther = dynamic_cast<TPDAUIEngineElementRadioButton*>(busca("rdbIsOther"));
-    boxName = busca("boxName");
-    txtName = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtName"));
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"rdbIsHome", rdbIsHome},
+        {"rdbIsOther", rdbIsOther},
+        {"boxName", boxName},
+        {"txtName", txtName},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {&btnOk, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     return loaded;
 }
 
@@ -248,15 +260,6 @@ void TPageMenuMyDestinationsManagerNew::Unload() {
     rdbIsHome = rdbIsOther = nullptr;
     txtName = nullptr;
     boxName = usercontrolBottomBar = boxContainer = btnOk = btnScrollUp = btnScrollDown = nullptr;
-}
-
-void TPageMenuMyDestinationsManagerNew::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuMyDestinationsManagerNew::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 DString TPageMenuMyDestinationsManagerNew::NombrePropuesto(const TGeoCode& g) {

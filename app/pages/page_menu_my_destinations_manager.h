@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 
@@ -16,7 +16,7 @@ class TPDAUIEngineElementListBox;
 class TPDAUIEngineElementRadioButton;
 class TPDAUIEngineElementTextBox;
 
-class TPageMenuMyDestinationsManager : public TPDAUIEngineElementPage {
+class TPageMenuMyDestinationsManager : public TPaginaDialogo {
 public:
     // Home mode 1: the user sets the home position and the page closes once it is saved.
     static constexpr int kModoNormal = 0, kModoCasa = 1;
@@ -50,7 +50,7 @@ private:
     int filaPendiente_ = -1;
 };
 
-class TPageMenuMyDestinationsManagerNew : public TPDAUIEngineElementPage {
+class TPageMenuMyDestinationsManagerNew : public TPaginaDialogo {
 public:
     // Save mode 0: the manager reads the favourite, its name and the home flag after "ok"; 1: the page adds
     // the favourite and saves the list itself.
@@ -61,9 +61,7 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
     void Unload() override;
 
     // The name the place proposes: street (with its number above 0) and city, or the city, or the place text.

@@ -19,8 +19,8 @@ constexpr int kPorcentajePantalla = 90;
 
 TPageMenuPOIDetail::TPageMenuPOIDetail(TSarvikApp& app, const TGeoCode& poi, const TGeoCode& reference,
                                        bool nearReference)
-    : TPDAUIEngineElementPage(kPaginaPageMenuPoiDetail), app(app), poi(poi), reference(reference),
-      nearReference(nearReference) {}
+    : TPaginaDialogo(kPaginaPageMenuPoiDetail), app(app), poi(poi), reference(reference), nearReference(nearReference) {
+}
 
 TPageMenuPOIDetail::~TPageMenuPOIDetail() = default;
 
@@ -69,12 +69,13 @@ bool TPageMenuPOIDetail::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuPoiDetail);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    boxResult = busca("boxResult");
-    boxResultTemplate = busca("boxResultTemplate");
-    imgDetail = busca("imgDetail");
-    boxBody = busca("boxBody");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"boxResult", boxResult},
+        {"boxResultTemplate", boxResultTemplate},
+        {"imgDetail", imgDetail},
+        {"boxBody", boxBody},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
     AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonGoBack");
     Muestra(boxResultTemplate, false);
 

@@ -4,13 +4,13 @@
 // back. Owned by the page stack; UI thread only.
 #pragma once
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 
 class TSarvikApp;
 
-class TPageMenuPOIDetail : public TPDAUIEngineElementPage {
+class TPageMenuPOIDetail : public TPaginaDialogo {
 public:
     // Values longer than this many stored bytes get a two-line row.
     static constexpr int kBytesUnaLinea = 25;

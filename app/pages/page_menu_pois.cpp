@@ -123,8 +123,8 @@ bool MueveFilaCircular(TPDAUIEngineElementListBox* list, int key) {
 
 TPageMenuPOIS::TPageMenuPOIS(TSarvikApp& app, const DString& title, int mode, const DString& map,
                              const DString& categories)
-    : TPDAUIEngineElementPage(kPaginaPageMenuPois), app(app), title(title), mode(mode), categoryList(categories),
-      mapName(map) {
+    : TPaginaDialogo(kPaginaPageMenuPois), app(app), title(title), mode(mode), categoryList(categories), mapName(map) {
+    BotonesScroll(boxBody, btnScrollUp, btnScrollDown);
     std::vector<TElementoGPS*> raices;
     VectorP<TGeoCode> nada(10, 10, true);
     TGeoCode vacio;
@@ -138,21 +138,30 @@ bool TPageMenuPOIS::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMenuPois);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    boxBodyHeader = busca("boxBodyHeader");
-    boxBody = busca("boxBody");
-    btnReference = busca("btnReference");
-    btnCategory = busca("btnCategory");
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    lblFooter = busca("lblFooter");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnShowDetails = AnyadeHerramienta(*this, usercontrolBottomBar, "", "showDetails", "commonDetails");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"boxBodyHeader", boxBodyHeader},
+        {"boxBody", boxBody},
+        {"btnReference", btnReference},
+        {"btnCategory", btnCategory},
+        {"lstItems", lstItems},
+        {"lblFooter", lblFooter},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "", "cancel", "commonCancel"},
+            {&btnOk, "", "ok", "commonOKgreen"},
+            {&btnShowDetails, "", "showDetails", "commonDetails"},
+        },
+        usercontrolBottomBar);
     Muestra(btnShowDetails, false);
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    AnyadeHerramientas(
+        {
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     if (!title.IsEmpty() && lblTitle) lblTitle->label = title;
     if (ServiciosBusqueda().geocodeDeTipo(app, reference, kGeoCodeMovil) && reference.coord.Rellenado())
         EtiquetaReferencia();
@@ -173,15 +182,6 @@ void TPageMenuPOIS::Unload() {
     lblTitle = boxBodyHeader = boxBody = btnReference = btnCategory = lblFooter = usercontrolBottomBar = btnOk =
         btnScrollUp = btnScrollDown = btnShowDetails = nullptr;
     lstItems = nullptr;
-}
-
-void TPageMenuPOIS::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxBody, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuPOIS::Relayout() {
-    ReglaContenedor(*this, boxBody, btnScrollUp, btnScrollDown);
 }
 
 void TPageMenuPOIS::EtiquetaReferencia() {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "model/dataset/geocode_results.h"
@@ -42,7 +42,7 @@ void FocoInicialLista(TPDAUIEngineElementPage& page, TPDAUIEngineElementListBox*
 // row; false (nothing moved) for other keys or a list without rows.
 bool MueveFilaCircular(TPDAUIEngineElementListBox* list, int key);
 
-class TPageMenuPOIS : public TPDAUIEngineElementPage {
+class TPageMenuPOIS : public TPaginaDialogo {
 public:
     // Flags of the category root request; of the POI search.
     static constexpr int kFlagsRaiz = 20;
@@ -54,10 +54,8 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
     void Unload() override;
 
     void Refresca();

@@ -55,8 +55,8 @@ TPageMenuPOISByName::TPageMenuPOISByName(TSarvikApp& app, const DString& title, 
 
 TPageMenuPOISByName::TPageMenuPOISByName(TSarvikApp& app, const DString& title, int mode, const DString& map,
                                          bool placeNames)
-    : TPDAUIEngineElementPage(placeNames ? kPaginaLugares : kPaginaPageMenuPoisByName), app(app), title(title),
-      mode(mode), mapName(map), placeNames(placeNames) {
+    : TPaginaDialogo(placeNames ? kPaginaLugares : kPaginaPageMenuPoisByName), app(app), title(title), mode(mode),
+      mapName(map), placeNames(placeNames) {
     if (placeNames) return;
     std::vector<TElementoGPS*> raices;
     VectorP<TGeoCode> nada(10, 10, true);
@@ -74,30 +74,43 @@ bool TPageMenuPOISByName::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, placeNames ? kPaginaLugares : kPaginaPageMenuPoisByName);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    txtName = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtName"));
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    lblFooter = busca("lblFooter");
-    kbbKeyboardBox = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(busca("kbbKeyboardBox"));
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"txtName", txtName},
+        {"lstItems", lstItems},
+        {"lblFooter", lblFooter},
+        {"kbbKeyboardBox", kbbKeyboardBox},
+    });
     if (placeNames) {
-        btnOk = busca("btnOk");
-        btnShowDetails = busca("btnDetails");
-        btnCancel = busca("btnCancel");
+        Enlaza({
+            {"btnOk", btnOk},
+            {"btnDetails", btnShowDetails},
+            {"btnCancel", btnCancel},
+        });
         if (btnShowDetails) btnShowDetails->enabled = 0;
         return loaded;
     }
-    boxCountry = busca("boxCountry");
-    btnCountry = busca("btnCountry");
-    btnCategory = busca("btnCategory");
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnShowDetails = AnyadeHerramienta(*this, usercontrolBottomBar, "", "showDetails", "commonDetails");
+    Enlaza({
+        {"boxCountry", boxCountry},
+        {"btnCountry", btnCountry},
+        {"btnCategory", btnCategory},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "", "cancel", "commonCancel"},
+            {&btnOk, "", "ok", "commonOKgreen"},
+            {&btnShowDetails, "", "showDetails", "commonDetails"},
+        },
+        usercontrolBottomBar);
     Muestra(btnShowDetails, false);
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    AnyadeHerramientas(
+        {
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     ServiciosBusqueda().liberaRaster(app);
     Muestra(boxCountry, false);
     if (!title.IsEmpty() && lblTitle) lblTitle->label = title;
@@ -365,7 +378,9 @@ void TPageMenuPOISByName::OnCommand(TPDAUIEngineCommand& command) {
 // ---- The places of one name
 
 TPageMenuPOISByNameDetails::TPageMenuPOISByNameDetails(TSarvikApp& app, const TGeoCode& group)
-    : TPDAUIEngineElementPage(kPaginaDetalles), app(app), group(group) {}
+    : TPaginaDialogo(kPaginaDetalles), app(app), group(group) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageMenuPOISByNameDetails::~TPageMenuPOISByNameDetails() = default;
 
@@ -374,17 +389,22 @@ bool TPageMenuPOISByNameDetails::Load(TPDAUIEngine* newEngine, TPDAUIEngineEleme
                                       TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaDetalles);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
-    boxContainer = busca("boxContainer");
-    lblFooter = busca("lblFooter");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnShowDetails = AnyadeHerramienta(*this, usercontrolBottomBar, "", "showDetails", "commonDetails");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lstItems", lstItems},
+        {"boxContainer", boxContainer},
+        {"lblFooter", lblFooter},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "", "cancel", "commonCancel"},
+            {&btnOk, "", "ok", "commonOKgreen"},
+            {&btnShowDetails, "", "showDetails", "commonDetails"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     return loaded;
 }
 
@@ -394,15 +414,6 @@ void TPageMenuPOISByNameDetails::Unload() {
     lblTitle = boxContainer = lblFooter = usercontrolBottomBar = btnOk = btnShowDetails = btnScrollUp = btnScrollDown =
         btnCancel = nullptr;
     lstItems = nullptr;
-}
-
-void TPageMenuPOISByNameDetails::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageMenuPOISByNameDetails::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageMenuPOISByNameDetails::Rellena() {

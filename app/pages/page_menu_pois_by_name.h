@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "model/dataset/geocode_results.h"
@@ -18,7 +18,7 @@ class TPDAUIEngineElementKeyboardBox;
 class TPDAUIEngineElementListBox;
 class TPDAUIEngineElementTextBox;
 
-class TPageMenuPOISByName : public TPDAUIEngineElementPage {
+class TPageMenuPOISByName : public TPaginaDialogo {
 public:
     // Flags of the category root request: at once, root node only, maps only.
     static constexpr int kFlagsRaiz = 52;
@@ -76,16 +76,14 @@ public:
     TPageMenuPOISBdTulv(TSarvikApp& app, const DString& title, int mode, const DString& map);
 };
 
-class TPageMenuPOISByNameDetails : public TPDAUIEngineElementPage {
+class TPageMenuPOISByNameDetails : public TPaginaDialogo {
 public:
     TPageMenuPOISByNameDetails(TSarvikApp& app, const TGeoCode& group);
     ~TPageMenuPOISByNameDetails() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
     void Unload() override;
 
     void Rellena();

@@ -38,8 +38,7 @@ constexpr TTipoCaja kTipos[] = {
 
 } // namespace
 
-TPageMessageBox::TPageMessageBox(TSarvikApp& app, int seconds)
-    : TPDAUIEngineElementPage(kPaginaPageMessageBox), app(app) {
+TPageMessageBox::TPageMessageBox(TSarvikApp& app, int seconds) : TPaginaDialogo(kPaginaPageMessageBox), app(app) {
     // A negative countdown is no countdown.
     secondsLeft = secondsAtStart = seconds > 0 ? seconds : 0;
 }
@@ -66,19 +65,24 @@ bool TPageMessageBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageMessageBox);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    imgIcon = busca("imgIcon");
-    lblTitle = busca("lblTitle");
-    boxBody = busca("boxBody");
-    boxMessage = busca("boxMessage");
-    boxImage = busca("boxImage");
-    lblText = busca("lblText");
-    lblSubText = busca("lblSubText");
-    lblSeconds = busca("lblSeconds");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnNo = AnyadeHerramienta(*this, usercontrolBottomBar, "{B8}", "no", nullptr);
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", nullptr);
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "yes", nullptr);
+    Enlaza({
+        {"imgIcon", imgIcon},
+        {"lblTitle", lblTitle},
+        {"boxBody", boxBody},
+        {"boxMessage", boxMessage},
+        {"boxImage", boxImage},
+        {"lblText", lblText},
+        {"lblSubText", lblSubText},
+        {"lblSeconds", lblSeconds},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnNo, "{B8}", "no", nullptr},
+            {&btnCancel, "{B1}", "cancel", nullptr},
+            {&btnOk, "{B0}", "yes", nullptr},
+        },
+        usercontrolBottomBar);
     Muestra(btnOk, false);
     btnYes = AnyadeHerramienta(*this, usercontrolBottomBar, "{K212}", "yes", nullptr);
 

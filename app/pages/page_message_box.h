@@ -9,13 +9,13 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "facade/slow_processes.h"
 
 class TSarvikApp;
 
-class TPageMessageBox : public TPDAUIEngineElementPage {
+class TPageMessageBox : public TPaginaDialogo {
 public:
     // Kinds of box.
     static constexpr int kInformacion = 0, kAviso = 1, kError = 2, kPreguntaSiNo = 3, kPreguntaSiNoCancelar = 4,

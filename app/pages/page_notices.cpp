@@ -165,7 +165,7 @@ void TPageAlertPopup::OnCommand(TPDAUIEngineCommand& command) {
 // ---- Download alert
 
 TPageAlertDownload::TPageAlertDownload(TSarvikApp& app, const DString& name, const DString& size)
-    : TPDAUIEngineElementPage(kPaginaDescarga), app(app), name(name), size(size) {}
+    : TPaginaDialogo(kPaginaDescarga), app(app), name(name), size(size) {}
 
 TPageAlertDownload::~TPageAlertDownload() = default;
 
@@ -173,15 +173,20 @@ bool TPageAlertDownload::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaDescarga);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lblName = busca("lblName");
-    lblSizeTitle = busca("lblSizeTitle");
-    lblSize = busca("lblSize");
-    lblMessage = busca("lblMessage");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", nullptr);
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", nullptr);
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lblName", lblName},
+        {"lblSizeTitle", lblSizeTitle},
+        {"lblSize", lblSize},
+        {"lblMessage", lblMessage},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", nullptr},
+            {nullptr, "{B0}", "ok", nullptr},
+        },
+        usercontrolBottomBar);
     PonTexto(lblName, name);
     PonTexto(lblSize, size);
     Muestra(lblSize, !size.IsEmpty());
@@ -211,7 +216,7 @@ void TPageAlertDownload::OnCommand(TPDAUIEngineCommand& command) {
 
 // ---- Start-up advice
 
-TPageAdvice::TPageAdvice(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaConsejo), app(app) {}
+TPageAdvice::TPageAdvice(TSarvikApp& app) : TPaginaDialogo(kPaginaConsejo), app(app) {}
 
 TPageAdvice::~TPageAdvice() = default;
 
@@ -239,14 +244,19 @@ bool TPageAdvice::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage
                        const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaConsejo);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lblAdvice = busca("lblAdvice");
-    chkCheckBox = busca("chkCheckBox");
-    boxContainer = busca("boxContainer");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lblAdvice", lblAdvice},
+        {"chkCheckBox", chkCheckBox},
+        {"boxContainer", boxContainer},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonCancel"},
+            {nullptr, "{B0}", "ok", "commonOKgreen"},
+        },
+        usercontrolBottomBar);
     Muestra(AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp"), false);
     Muestra(AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown"), false);
     PonTexto(lblAdvice, TextoConsejo());
@@ -273,7 +283,7 @@ void TPageAdvice::OnCommand(TPDAUIEngineCommand& command) {
 
 // ---- Low battery
 
-TPageBatteryLow::TPageBatteryLow(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaBateria), app(app) {}
+TPageBatteryLow::TPageBatteryLow(TSarvikApp& app) : TPaginaDialogo(kPaginaBateria), app(app) {}
 
 TPageBatteryLow::~TPageBatteryLow() {
     StopTimer();
@@ -283,15 +293,16 @@ bool TPageBatteryLow::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaBateria);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    imgImageLow = busca("imgImageLow");
-    imgImageCritical = busca("imgImageCritical");
-    lblMessage = busca("lblMessage");
-    lblSubMessageLow = busca("lblSubMessageLow");
-    lblSubMessageCritical = busca("lblSubMessageCritical");
-    btnOk = busca("btnOk");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"imgImageLow", imgImageLow},
+        {"imgImageCritical", imgImageCritical},
+        {"lblMessage", lblMessage},
+        {"lblSubMessageLow", lblSubMessageLow},
+        {"lblSubMessageCritical", lblSubMessageCritical},
+        {"btnOk", btnOk},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
     AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonGoBack");
     if (lblTitle && lblTitle->label.IsEmpty() && engine) PonTexto(lblTitle, engine->skin.productName);
     Refresh();

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TFuncEvent;
@@ -56,7 +56,7 @@ public:
     TPDAUIEngineElement *lblWarning = nullptr, *lblTitulo = nullptr, *lblValor = nullptr, *pageCaption = nullptr;
 };
 
-class TPageAlertDownload : public TPDAUIEngineElementPage {
+class TPageAlertDownload : public TPaginaDialogo {
 public:
     TPageAlertDownload(TSarvikApp& app, const DString& name, const DString& size);
     ~TPageAlertDownload() override;
@@ -73,7 +73,7 @@ public:
                         *lblMessage = nullptr, *usercontrolBottomBar = nullptr;
 };
 
-class TPageAdvice : public TPDAUIEngineElementPage {
+class TPageAdvice : public TPaginaDialogo {
 public:
     explicit TPageAdvice(TSarvikApp& app);
     ~TPageAdvice() override;
@@ -92,7 +92,7 @@ public:
                         *usercontrolBottomBar = nullptr;
 };
 
-class TPageBatteryLow : public TPDAUIEngineElementPage {
+class TPageBatteryLow : public TPaginaDialogo {
 public:
     static constexpr double kCritica = 5, kBaja = 10;
 

@@ -20,8 +20,10 @@ constexpr int kPrimerModoElegir = 1, kUltimoModoElegir = 3;
 } // namespace
 
 TPageListas::TPageListas(TSarvikApp& app, TElementoGPS* owner, int menuKind, int listMode)
-    : TPDAUIEngineElementPage(kPaginaPageObjectList), app(app), owner(owner), menuKind(menuKind), listMode(listMode),
-      commands(std::make_unique<TVectorComandas>()) {}
+    : TPaginaDialogo(kPaginaPageObjectList), app(app), owner(owner), menuKind(menuKind), listMode(listMode),
+      commands(std::make_unique<TVectorComandas>()) {
+    BotonesScroll(boxBody, btnScrollUp, btnScrollDown);
+}
 
 TPageListas::~TPageListas() = default;
 
@@ -35,15 +37,20 @@ bool TPageListas::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage
                        const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageObjectList);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    lstItems = busca("lstItems");
-    boxBody = busca("boxBody");
-    ctmContextMenu = busca("ctmContextMenu");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"lstItems", lstItems},
+        {"boxBody", boxBody},
+        {"ctmContextMenu", ctmContextMenu},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {&btnCancel, "{B1}", "cancel", "commonGoBack"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     Muestra(ctmContextMenu, false);
     BuildList();
     return loaded;
@@ -173,13 +180,4 @@ void TPageListas::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     OnCommandDialogo(*this, boxBody, command);
-}
-
-void TPageListas::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxBody, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageListas::Relayout() {
-    ReglaContenedor(*this, boxBody, btnScrollUp, btnScrollDown);
 }

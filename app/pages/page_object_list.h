@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "model/elements/element.h"
 
 class TSarvikApp;
 class TVectorComandas;
 
-class TPageListas : public TPDAUIEngineElementPage {
+class TPageListas : public TPaginaDialogo {
 public:
     // List modes: browse; 1 to 3 choose; any other value leaves taps without effect.
     static constexpr int kNavegar = 0;
@@ -22,9 +22,7 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
     // The page's elements go: their references are cleared first.
     void Unload() override;
 

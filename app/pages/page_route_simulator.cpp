@@ -95,8 +95,9 @@ DString TextoLugarRuta(TPDAUIEngineElementPage& page, const TGeoCode& g) {
     return texto;
 }
 
-TPageRouteSimulator::TPageRouteSimulator(TSarvikApp& app)
-    : TPDAUIEngineElementPage(kPaginaPageRouteSimulator), app(app) {}
+TPageRouteSimulator::TPageRouteSimulator(TSarvikApp& app) : TPaginaDialogo(kPaginaPageRouteSimulator), app(app) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageRouteSimulator::~TPageRouteSimulator() = default;
 
@@ -119,20 +120,25 @@ bool TPageRouteSimulator::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageRouteSimulator);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    cbbFrom = dynamic_cast<TPDAUIEngineElementComboBox*>(busca("cbbFrom"));
-    cbbTo = dynamic_cast<TPDAUIEngineElementComboBox*>(busca("cbbTo"));
-    lblFrom = busca("lblFrom");
-    lblTo = busca("lblTo");
-    btnOk = busca("btnOk");
-    btnCancel = busca("btnCancel");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    boxContainer = busca("boxContainer");
-    barCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
-    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"cbbFrom", cbbFrom},
+        {"cbbTo", cbbTo},
+        {"lblFrom", lblFrom},
+        {"lblTo", lblTo},
+        {"btnOk", btnOk},
+        {"btnCancel", btnCancel},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+        {"boxContainer", boxContainer},
+    });
+    AnyadeHerramientas(
+        {
+            {&barCancel, "", "cancel", "commonCancel"},
+            {&barOk, "", "ok", "commonOKgreen"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     const bool rutables = ServiciosPlanificacion().hayMapasRutables(app);
     LlenaCombo(cbbFrom, rutables);
     LlenaCombo(cbbTo, rutables);
@@ -142,15 +148,6 @@ bool TPageRouteSimulator::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
     if (barOk && TercerDisenyo(engine)) barOk->enabled = 0;
     Relayout();
     return loaded;
-}
-
-void TPageRouteSimulator::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
-void TPageRouteSimulator::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageRouteSimulator::Refresca() {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 #include "model/dataset/geocode_results.h"
 
@@ -19,7 +19,7 @@ class TPDAUIEngineElementComboBox;
 // country, each on a line of its own when there is text before it.
 DString TextoLugarRuta(TPDAUIEngineElementPage& page, const TGeoCode& place);
 
-class TPageRouteSimulator : public TPDAUIEngineElementPage {
+class TPageRouteSimulator : public TPaginaDialogo {
 public:
     // The source entries' values (the place kinds they give); there is no 6.
     enum EFuente : int32_t {
@@ -39,9 +39,7 @@ public:
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     TSarvikApp& app;
     TGeoCode from, to;

@@ -25,7 +25,7 @@ constexpr char kComandaClick[] = "asd";
 } // namespace
 
 TPageShowInMap::TPageShowInMap(TSarvikApp& app, TElementoGPS* element)
-    : TPDAUIEngineElementPage(kPaginaPageShowInMap), app(app), element(element) {}
+    : TPaginaDialogo(kPaginaPageShowInMap), app(app), element(element) {}
 
 TPageShowInMap::~TPageShowInMap() {
     LeaveState();
@@ -44,10 +44,14 @@ bool TPageShowInMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newP
     btnAutoCenter = FindElementById("btnAutoCenter", true);
     if (TercerDisenyo(engine)) {
         usercontrolBottomBar = FindElementById("usercontrolBottomBar", true);
-        AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonGoBack");
-        AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "");
-        AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "");
-        AnyadeHerramienta(*this, usercontrolBottomBar, "", "gotoMap", "MainMenu/pageMenuIcon342");
+        AnyadeHerramientas(
+            {
+                {nullptr, "", "cancel", "commonGoBack"},
+                {nullptr, "", "", ""},
+                {nullptr, "", "", ""},
+                {nullptr, "", "gotoMap", "MainMenu/pageMenuIcon342"},
+            },
+            usercontrolBottomBar);
         const int tercio = height / 3;
         if (btnZoomIn) btnZoomIn->margin.topPixels = tercio;
         if (btnZoomOut) btnZoomOut->margin.topPixels = 2 * tercio;

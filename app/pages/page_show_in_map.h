@@ -6,13 +6,13 @@
 // UI thread only.
 #pragma once
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 
 class TElementoGPS;
 class TGadgetVisor2D;
 class TSarvikApp;
 
-class TPageShowInMap : public TPDAUIEngineElementPage {
+class TPageShowInMap : public TPaginaDialogo {
 public:
     // Its single-instance kind: an older page showing the same element closes.
     static constexpr int32_t kInstancia = 20135;

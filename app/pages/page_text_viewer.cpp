@@ -11,7 +11,9 @@ constexpr char kPaginaPageTextViewer[] = "pageTextViewer";
 } // namespace
 
 TPageTextViewer::TPageTextViewer(TSarvikApp& app, const DString& title, const DString& text, bool signpost)
-    : TPDAUIEngineElementPage(kPaginaPageTextViewer), app(app), title(title), text(text), signpost(signpost) {}
+    : TPaginaDialogo(kPaginaPageTextViewer), app(app), title(title), text(text), signpost(signpost) {
+    BotonesScroll(boxContainer, btnScrollUp, btnScrollDown);
+}
 
 TPageTextViewer::~TPageTextViewer() = default;
 
@@ -19,15 +21,20 @@ bool TPageTextViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageTextViewer);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    boxContainer = busca("boxContainer");
-    lblTitle = busca("lblTitle");
-    lblText = busca("lblText");
-    usercontrolSignpost = busca("usercontrolSignpost");
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
-    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
-    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Enlaza({
+        {"boxContainer", boxContainer},
+        {"lblTitle", lblTitle},
+        {"lblText", lblText},
+        {"usercontrolSignpost", usercontrolSignpost},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonGoBack"},
+            {&btnScrollUp, "", "scrollUp", "commonScrollUp"},
+            {&btnScrollDown, "", "scrollDown", "commonScrollDown"},
+        },
+        usercontrolBottomBar);
     if (lblTitle && !title.IsEmpty()) lblTitle->label = title;
     TPDAUIEngineElement* destino = signpost ? usercontrolSignpost : lblText;
     Muestra(signpost ? lblText : usercontrolSignpost, false);
@@ -38,18 +45,9 @@ bool TPageTextViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
     return loaded;
 }
 
-void TPageTextViewer::Paint(IDC& dc, int x, int y) {
-    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
-    TPDAUIEngineElementPage::Paint(dc, x, y);
-}
-
 int TPageTextViewer::OnMouseWheel(int x, int y, int amount) {
     if (boxContainer) return boxContainer->OnMouseWheel(x, y, amount);
     return TPDAUIEngineElementPage::OnMouseWheel(x, y, amount);
-}
-
-void TPageTextViewer::Relayout() {
-    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
 }
 
 void TPageTextViewer::OnCommand(TPDAUIEngineCommand& command) {

@@ -4,23 +4,21 @@
 // next-manoeuvre widget. Owned by the page stack, or by the opener of a modal run; UI thread only.
 #pragma once
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TSarvikApp;
 
-class TPageTextViewer : public TPDAUIEngineElementPage {
+class TPageTextViewer : public TPaginaDialogo {
 public:
     TPageTextViewer(TSarvikApp& app, const DString& title, const DString& text, bool signpost);
     ~TPageTextViewer() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
-    void Paint(IDC& dc, int x, int y) override;
     // The wheel scrolls the text wherever the pointer is.
     int OnMouseWheel(int x, int y, int amount) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
-    void Relayout() override;
 
     TSarvikApp& app;
     DString title;

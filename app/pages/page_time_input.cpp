@@ -72,7 +72,7 @@ std::string ErrorDuracion(const std::string& minutes, const std::string& seconds
 }
 
 TPageTimeInputBox::TPageTimeInputBox(TSarvikApp& app, const DString&, const DString& title, const DString& value)
-    : TPDAUIEngineElementPage(kPaginaPageTimeInput), app(app), title(title), value(value) {}
+    : TPaginaDialogo(kPaginaPageTimeInput), app(app), title(title), value(value) {}
 
 TPageTimeInputBox::~TPageTimeInputBox() = default;
 
@@ -80,19 +80,24 @@ bool TPageTimeInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaPageTimeInput);
-    auto busca = [&](const char* id) { return FindElementById(id, true); };
-    lblTitle = busca("lblTitle");
-    const char* cajas[3] = {"txtValue1", "txtValue2", "txtValue3"};
-    for (int i = 0; i < 3; ++i)
-        txtValue[i] = dynamic_cast<TPDAUIEngineElementTextBox*>(busca(cajas[i]));
-    lblUnit1 = busca("lblUnit1");
-    lblUnit2 = busca("lblUnit2");
-    lblUnit3 = busca("lblUnit3");
-    lblMessage = busca("lblMessage");
-    kbbKeyboardBox = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(busca("kbbKeyboardBox"));
-    usercontrolBottomBar = busca("usercontrolBottomBar");
-    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonCancel");
-    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonOKgreen");
+    Enlaza({
+        {"lblTitle", lblTitle},
+        {"txtValue1", txtValue[0]},
+        {"txtValue2", txtValue[1]},
+        {"txtValue3", txtValue[2]},
+        {"lblUnit1", lblUnit1},
+        {"lblUnit2", lblUnit2},
+        {"lblUnit3", lblUnit3},
+        {"lblMessage", lblMessage},
+        {"kbbKeyboardBox", kbbKeyboardBox},
+        {"usercontrolBottomBar", usercontrolBottomBar},
+    });
+    AnyadeHerramientas(
+        {
+            {nullptr, "{B1}", "cancel", "commonCancel"},
+            {&btnOk, "{B0}", "ok", "commonOKgreen"},
+        },
+        usercontrolBottomBar);
     for (int i = 0; i < 2; ++i) {
         TPDAUIEngineElement* hueco = AnyadeHerramienta(*this, usercontrolBottomBar, "", "", nullptr);
         if (!hueco) continue;

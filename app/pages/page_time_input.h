@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/pages/dialog_page.h"
 #include "base/dstring.h"
 
 class TSarvikApp;
@@ -22,7 +22,7 @@ void LeeDuracion(const char* value, const int maxLength[3], std::string parts[3]
 // (seconds win); empty when both are right. Numbers are the leading decimal digits of each part.
 std::string ErrorDuracion(const std::string& minutes, const std::string& seconds);
 
-class TPageTimeInputBox : public TPDAUIEngineElementPage {
+class TPageTimeInputBox : public TPaginaDialogo {
 public:
     // The characters the keyboard types.
     static constexpr const char* kTeclas = "1234567890-+";
