@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/elements/list_box.h"
-#include "app/pages/dialog_page.h"
+#include "app/pages/dialogs/dialog_page.h"
 #include "app/uiengine/element_base/box.h"
 #include "dialog_fixture.h"
 

@@ -170,7 +170,7 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
     const char* const kTablas[] = {
         "engine/viewer/viewer_commands.cpp", "engine/viewer/device_viewer_commands.cpp",
         "engine/model/dataset/commands.cpp", "app/navpages/page_map.cpp",
-        "app/pages/page_data_tree.cpp",
+        "app/pages/data/page_data_tree.cpp",
     };
     const test_support::Regex fila(R"(\{\s*[0-9]{2,}\s*,)");
     const test_support::Regex suelto(R"((^|[^\w.])[0-9]{2,}\b)");
