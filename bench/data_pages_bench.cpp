@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/navpages/data_field_item.h"
-#include "app/pages/page_polivalent_data.h"
+#include "app/pages/data/page_polivalent_data.h"
 #include "program_scene.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/elements_registration.h"
-#include "app/pages/page_loading.h"
+#include "app/pages/dialogs/page_loading.h"
 #include "app/pages/pages_registration.h"
 #include "base/progress_monitor.h"
 #include "graphics/idc.h"

@@ -16,8 +16,8 @@
 
 #include "app/application/user_control_factory.h"
 #include "app/navpages/navpages_registration.h"
-#include "app/pages/page_attachment_viewer.h"
-#include "app/pages/page_chat.h"
+#include "app/pages/files/page_attachment_viewer.h"
+#include "app/pages/online/page_chat.h"
 #include "app/elements/zoomable_image_box.h"
 #include "base/known_folders.h"
 #include "bench_pairs.h"

@@ -10,9 +10,9 @@
 
 #include "app/elements/repeater.h"
 #include "app/elements/text_box.h"
-#include "app/pages/page_menu_itinerary.h"
-#include "app/pages/page_menu_my_destinations.h"
-#include "app/pages/planning_services.h"
+#include "app/pages/planning/page_menu_itinerary.h"
+#include "app/pages/search/page_menu_my_destinations.h"
+#include "app/pages/planning/planning_services.h"
 #include "model/dataset/geocode_results.h"
 #include "vectormaps/geocode_list.h"
 #include "skin_page_scene.h"

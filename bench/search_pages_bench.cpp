@@ -21,9 +21,9 @@
 
 #include "app/application/page_makers.h"
 #include "app/elements/list_box.h"
-#include "app/pages/page_menu_address.h"
-#include "app/pages/page_menu_pois.h"
-#include "app/pages/search_services.h"
+#include "app/pages/search/page_menu_address.h"
+#include "app/pages/search/page_menu_pois.h"
+#include "app/pages/search/search_services.h"
 #include "app/uiengine/core/element_factory.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"

@@ -1,5 +1,5 @@
 // TOpcionesEntradaTexto: the options record that TSarvikApp::ShowInputTextEx hands to the text input page
-// (app/pages/page_input_box.h) instead of a continuation. The page keeps its own copy for as long as it is
+// (app/pages/dialogs/page_input_box.h) instead of a continuation. The page keeps its own copy for as long as it is
 // open, and whoever opened it reads the record back with the text typed.
 #pragma once
 

@@ -127,11 +127,24 @@ private:
     static bool IsVisible(const TPDAUIEngineElement* e) { return e && e->visible; }
     void SetChecked(TPDAUIEngineElement* e, bool on);
     int VisibleCardsBefore(TPDAUIEngineElementSliderBox* slider, int& total) const;
-    // The parts of the refresh (page_map_refresh.cpp).
+    // The parts of the refresh, in the order it runs them (page_map_refresh.cpp); those that answer true ask
+    // for a new layout (hora: the time of day shown, empty when unknown).
+    void RefreshCommandButtons();
     void RefreshScreenLock();
+    bool RefreshNavigationBoxes(bool navegando);
+    void RefreshDataBar();
+    void RefreshNavigationBar(const DString& hora);
     void RefreshPanels();
+    void RefreshChartAndTrack(const DString& hora);
+    bool RefreshToolBars();
     // Whether the scale bar's control has a status message to show (a route calculated again, a map loading).
     bool HasStatusMessage() const;
+    // The command table's groups, each true when it knew the name (page_map_commands.cpp).
+    bool ViewCommand(const DString& n, TPDAUIEngineCommand& command);
+    bool PanelCommand(const DString& n, TPDAUIEngineCommand& command);
+    bool WindowMessage(const DString& n, TPDAUIEngineCommand& command);
+    bool PageCommand(const DString& n, TPDAUIEngineCommand& command);
+    void RefreshAndRepaint();
     // The command table's rows that need more than a line (page_map_commands.cpp).
     void MenuItemClickedEnd(TPDAUIEngineCommand& command);
     void OpenRecentFile(const DString& name);

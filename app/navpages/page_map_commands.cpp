@@ -1,6 +1,7 @@
 // The moving-map page's command table: every named command that reaches the page becomes a numbered command
 // of the application, a call on the viewer or the engine interface, or a page (see page_map.h). The names
-// are tested in the table's order; three rows test a prefix.
+// are tested in four groups (the map view, the page's own strips and bars, window messages, pages and
+// menus), then three rows that test a prefix.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -159,30 +160,17 @@ void TPageMap::MenuItemClickedEnd(TPDAUIEngineCommand& command) {
     RequestRepaint();
 }
 
-void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
-    const DString n = command.name;
-    auto refrescaYPinta = [&] {
-        RefreshPage();
-        RequestRepaint();
-    };
-    if (n == "load") {
-        RefreshPage();
-        const bool incrustada = ownerPage && ownerPage->parent != nullptr;
-        if (NewStyleSkin() && !incrustada) Raise("showMenu");
-    } else if (n == "showPageRadars") {
-        TPDAUIEngineElementPage* arriba = GetPage();
-        if (arriba && arriba != this) arriba->OnCommand(command);
-    } else if (n == "showFullScreenSoft") {
-        fullScreenMode = fullScreenMode ? 0 : 1;
-        Config().UIPageMapFullScreen = fullScreenMode != 0;
-        RefreshPage();
-        RequestRelayout();
-        RequestRepaint();
-    } else if (n == "repaint") {
+void TPageMap::RefreshAndRepaint() {
+    RefreshPage();
+    RequestRepaint();
+}
+
+bool TPageMap::ViewCommand(const DString& n, TPDAUIEngineCommand& command) {
+    if (n == "repaint") {
         app.quickMapPaint = false;
         RequestRepaint();
     } else if (n == "zoomIn" || n == "zoomOut") {
-        if (app.OnZoomButton(command)) refrescaYPinta();
+        if (app.OnZoomButton(command)) RefreshAndRepaint();
     } else if (n == "change3Dmode") {
         if (Run(COMANDA_VISTA_3D)) {
             RefreshPage();
@@ -199,17 +187,62 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "changePanning") {
         if (Run(COMANDA_HERRAMIENTA_PAN)) {
             Message("{H170}");
-            refrescaYPinta();
+            RefreshAndRepaint();
         }
     } else if (n == "changeRotating") {
         if (Run(COMANDA_HERRAMIENTA_GIRO)) {
             Message("{H169}");
-            refrescaYPinta();
+            RefreshAndRepaint();
         }
     } else if (n == "changeAutoCenter") {
-        if (Run(COMANDA_RECENTRAR_GPS)) refrescaYPinta();
+        if (Run(COMANDA_RECENTRAR_GPS)) RefreshAndRepaint();
     } else if (n == "changeMovingMapArrows") {
         ChangeMovingMapArrows();
+    } else if (n == "goHome") {
+        if (Run(COMANDA_IR_A_CASA)) {
+            Message("{R109}");
+            RefreshAndRepaint();
+        }
+    } else if (n == "showZoomTo") {
+        TPDAUIEngineCommand reply(this, "menuItemClickedEnd");
+        Run(COMANDA_MENU_ACERCAR, &reply);
+    } else if (n == "stopNavigation") {
+        if (Run(COMANDA_PARAR_NAVEGACION)) {
+            Message("{R38}");
+            RefreshAndRepaint();
+        }
+    } else if (n == "cancel") {
+        if (app.CommandChecked(COMANDA_CURSOR_TECLAS))
+            app.RunOnViewer(COMANDA_CURSOR_TECLAS, nullptr);
+        else
+            Raise("changeAutoCenter");
+    } else if (n == "switchMapView") {
+        SwitchMapView(command.argument == "forceToolMode");
+    } else if (n == "centerOrShowDataPage") {
+        if (IsVisible(btnAutoCenter))
+            Raise("changeAutoCenter");
+        else
+            Run(COMANDA_PAGINA_DATOS);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TPageMap::PanelCommand(const DString& n, TPDAUIEngineCommand& command) {
+    if (n == "load") {
+        RefreshPage();
+        const bool incrustada = ownerPage && ownerPage->parent != nullptr;
+        if (NewStyleSkin() && !incrustada) Raise("showMenu");
+    } else if (n == "showPageRadars") {
+        TPDAUIEngineElementPage* arriba = GetPage();
+        if (arriba && arriba != this) arriba->OnCommand(command);
+    } else if (n == "showFullScreenSoft") {
+        fullScreenMode = fullScreenMode ? 0 : 1;
+        Config().UIPageMapFullScreen = fullScreenMode != 0;
+        RefreshPage();
+        RequestRelayout();
+        RequestRepaint();
     } else if (n == "hideMainFotoView") {
         ShowMessageBanner("", "", 0, false);
     } else if (n == "changeView" || n == "chageViewButtons") {
@@ -224,27 +257,7 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
             Close(1);
         } else {
             Raise("loadToolbarButtons");
-            refrescaYPinta();
-        }
-    } else if (n == "goHome") {
-        if (Run(COMANDA_IR_A_CASA)) {
-            Message("{R109}");
-            refrescaYPinta();
-        }
-    } else if (n == "showZoomTo") {
-        TPDAUIEngineCommand reply(this, "menuItemClickedEnd");
-        Run(COMANDA_MENU_ACERCAR, &reply);
-    } else if (n == "showPolivalentDatePage") {
-        Run(COMANDA_PAGINA_DATOS);
-    } else if (n == "showPolivalentDatePageFirst") {
-        Run(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1, 0);
-    } else if (n == "showPolivalentDatePageLast") {
-        Run(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 0, 1);
-    } else if (n == "viewTMCEvents" || n == "viewRDSTuner") {
-    } else if (n == "stopNavigation") {
-        if (Run(COMANDA_PARAR_NAVEGACION)) {
-            Message("{R38}");
-            refrescaYPinta();
+            RefreshAndRepaint();
         }
     } else if (n == "muteOnOff") {
         MuteOnOff();
@@ -256,6 +269,56 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
         LoadDataFieldStrip(true);
     } else if (n == "orvanEngine_loadGraphData") {
         // The profile chart control brings its track up to date itself once it is there.
+    } else if (n == "orvanEngine_datosModificados") {
+        Raise("loadPolivalentDataFields");
+        Raise("loadPolivalentDataFieldsSuperior");
+        Raise("loadToolbarButtons");
+        RestoreDataBarView();
+        RefreshAndRepaint();
+    } else if (n == "trackStop") {
+        if (Run(COMANDA_PARAR_REPRODUCCION)) RefreshAndRepaint();
+    } else if (n == "trackActivate") {
+        if (Run(COMANDA_REGISTRO_TRACK)) RefreshAndRepaint();
+    } else if (n == "trackPause") {
+        TrackPause();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TPageMap::WindowMessage(const DString& n, TPDAUIEngineCommand& command) {
+    if (n == "WM_ACTU_FRAME_GRAFICAS" || n == "WM_ACTU_PINTA_POLIVALENTE") {
+    } else if (n == "WM_CANCEL_MOVINGMAP_DEMO") {
+        if (app.FleetControlActive()) {
+            app.CancelMovingMap();
+            RefreshPage();
+        }
+    } else if (n == "WM_ORVANDAL_API") {
+        app.RunOrvandalApi(command.y, command.x);
+    } else if (n == "WM_ZVK_RELOADMENU") {
+        app.ReloadCommandLists();
+    } else if (n == "WM_CLOSE") {
+        Run(COMANDA_SALIR);
+    } else if (n == "WM_CLOSE_FORCE") {
+        RegistraComun("End requested: ending in order", true);
+        Run(COMANDA_SALIR_YA, nullptr, 0.0, nullptr, command.y, command.x);
+    } else if (n == "WM_SD_CHANGED") {
+        Run(COMANDA_ALMACENAMIENTO_CAMBIADO, nullptr, 0.0, nullptr, command.y, command.x);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TPageMap::PageCommand(const DString& n, TPDAUIEngineCommand& command) {
+    if (n == "showPolivalentDatePage") {
+        Run(COMANDA_PAGINA_DATOS);
+    } else if (n == "showPolivalentDatePageFirst") {
+        Run(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 1, 0);
+    } else if (n == "showPolivalentDatePageLast") {
+        Run(COMANDA_PAGINA_DATOS, nullptr, -1.0, nullptr, 0, 1);
+    } else if (n == "viewTMCEvents" || n == "viewRDSTuner") {
     } else if (n == "nextManuobreAction") {
         NextManuobreAction();
     } else if (n == "clickedAboveAction") {
@@ -307,53 +370,21 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
         }
     } else if (n == "menuItemClickedEnd") {
         MenuItemClickedEnd(command);
-    } else if (n == "trackStop") {
-        if (Run(COMANDA_PARAR_REPRODUCCION)) refrescaYPinta();
-    } else if (n == "trackActivate") {
-        if (Run(COMANDA_REGISTRO_TRACK)) refrescaYPinta();
-    } else if (n == "trackPause") {
-        TrackPause();
-    } else if (n == "orvanEngine_datosModificados") {
-        Raise("loadPolivalentDataFields");
-        Raise("loadPolivalentDataFieldsSuperior");
-        Raise("loadToolbarButtons");
-        RestoreDataBarView();
-        refrescaYPinta();
-    } else if (Empieza(n, "showFileOpen")) {
-        Run(COMANDA_ABRIR_FICHERO);
-    } else if (Empieza(n, kPrefijoReciente)) {
-        OpenRecentFile(n);
-    } else if (Empieza(n, "bluetooth")) {
-    } else if (n == "cancel") {
-        if (app.CommandChecked(COMANDA_CURSOR_TECLAS))
-            app.RunOnViewer(COMANDA_CURSOR_TECLAS, nullptr);
-        else
-            Raise("changeAutoCenter");
-    } else if (n == "WM_ACTU_FRAME_GRAFICAS" || n == "WM_ACTU_PINTA_POLIVALENTE") {
-    } else if (n == "WM_CANCEL_MOVINGMAP_DEMO") {
-        if (app.FleetControlActive()) {
-            app.CancelMovingMap();
-            RefreshPage();
-        }
-    } else if (n == "WM_ORVANDAL_API") {
-        app.RunOrvandalApi(command.y, command.x);
-    } else if (n == "WM_ZVK_RELOADMENU") {
-        app.ReloadCommandLists();
-    } else if (n == "WM_CLOSE") {
-        Run(COMANDA_SALIR);
-    } else if (n == "WM_CLOSE_FORCE") {
-        RegistraComun("End requested: ending in order", true);
-        Run(COMANDA_SALIR_YA, nullptr, 0.0, nullptr, command.y, command.x);
-    } else if (n == "WM_SD_CHANGED") {
-        Run(COMANDA_ALMACENAMIENTO_CAMBIADO, nullptr, 0.0, nullptr, command.y, command.x);
-    } else if (n == "switchMapView") {
-        SwitchMapView(command.argument == "forceToolMode");
-    } else if (n == "centerOrShowDataPage") {
-        if (IsVisible(btnAutoCenter))
-            Raise("changeAutoCenter");
-        else
-            Run(COMANDA_PAGINA_DATOS);
     } else {
-        command.handled = 0;
+        return false;
     }
+    return true;
+}
+
+void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
+    const DString n = command.name;
+    if (ViewCommand(n, command) || PanelCommand(n, command) || WindowMessage(n, command) || PageCommand(n, command))
+        return;
+    // The rows that test a prefix, after every whole name.
+    if (Empieza(n, "showFileOpen"))
+        Run(COMANDA_ABRIR_FICHERO);
+    else if (Empieza(n, kPrefijoReciente))
+        OpenRecentFile(n);
+    else if (!Empieza(n, "bluetooth"))
+        command.handled = 0;
 }

@@ -88,44 +88,8 @@ void TPageMap::RefreshPanels() {
     }
 }
 
-void TPageMap::RefreshPage() {
-    if (!engine || !sliderBox) return;
-    if (Covered()) {
-        app.OnAppTimer();
-        return;
-    }
-    if (app.EditingPoints() && !app.toolBarsShown) {
-        Raise("switchMapView");
-        return;
-    }
+void TPageMap::RefreshCommandButtons() {
     TConfig& c = Config();
-    // The visibilities whose change asks for a new layout.
-    TPDAUIEngineElement* vigilados[] = {btn2D,
-                                        btn3D,
-                                        btn3DPlus,
-                                        btnAutoCenter,
-                                        btnTrackStop,
-                                        boxNavigationNextDistance,
-                                        usercontrolMapInfoNext,
-                                        boxMenu,
-                                        boxNextManuobre,
-                                        boxNextManuobreContainer,
-                                        boxNextManuobreContainerHead,
-                                        imlFriends,
-                                        boxPolivalentDataTemplate,
-                                        boxPolivalentDataTemplateContainer,
-                                        btnTMCEventsOn,
-                                        btnTMCEventsOff,
-                                        btnShowPageRadars,
-                                        boxNavigation,
-                                        btnChangeView,
-                                        btnNavigationMenu};
-    uint8_t antes[sizeof vigilados / sizeof vigilados[0]];
-    for (size_t i = 0; i < sizeof vigilados / sizeof vigilados[0]; ++i)
-        antes[i] = vigilados[i] ? vigilados[i]->visible : 0;
-    bool relayout = false;
-
-    const bool navegando = app.Navigating() && app.FleetControlActive();
     for (TPDAUIEngineElement* z : {btnZoomIn, btnZoomOut}) {
         auto* b = dynamic_cast<TPDAUIEngineElementButton*>(z);
         if (b) b->raiseMultipleCommandsWhenPressed = bool(c.Continuous_Zoom) ? 1 : 0;
@@ -173,7 +137,11 @@ void TPageMap::RefreshPage() {
             btnAutoCenter->enabled = e;
         }
     }
-    RefreshScreenLock();
+}
+
+bool TPageMap::RefreshNavigationBoxes(bool navegando) {
+    TConfig& c = Config();
+    bool relayout = false;
     const bool siempre = bool(c.UIPageMapNextManuobreAndInfoNextAlwaysVisible);
     if (siempre || navegando) {
         Visible(boxNavigationNextDistance, true);
@@ -211,7 +179,11 @@ void TPageMap::RefreshPage() {
     Visible(boxNextManuobre, maniobra);
     Visible(boxNextManuobreContainer, maniobra);
     Visible(boxNextManuobreContainerHead, maniobra && showTemplate);
-    const int comportamiento = c.UIPageMapDataBarBehaviour;
+    return relayout;
+}
+
+void TPageMap::RefreshDataBar() {
+    const int comportamiento = Config().UIPageMapDataBarBehaviour;
     if (comportamiento == kComportamientoUnoODos || comportamiento == kComportamientoUno) {
         for (int paso = 0; paso < sliderBox->GetChildCount(); ++paso) {
             const int actual = sliderBox->layoutCardIndex;
@@ -219,7 +191,7 @@ void TPageMap::RefreshPage() {
             sliderBox->ShowNext();
         }
     }
-    if (apaisado) {
+    if (IsLandscape()) {
         const int i = sliderBox->layoutCardIndex;
         showTemplate = i >= 0 && i < sliderBox->GetChildCount() &&
                                sliderBox->ChildAt(i)->id == "boxHidePolivalentDataTemplateContainer"
@@ -235,9 +207,11 @@ void TPageMap::RefreshPage() {
     Visible(btnTMCEventsOn, false);
     Visible(btnTMCEventsOff, false);
     Visible(btnShowPageRadars, false);
-    TValCampo hora;
-    const bool hayHora = app.ReadGlobalField(CAMPO_HORA_PC, hora);
-    if (lblTime) lblTime->label = hayHora ? hora.AsString() : DString();
+}
+
+void TPageMap::RefreshNavigationBar(const DString& hora) {
+    TConfig& c = Config();
+    if (lblTime) lblTime->label = hora;
     Visible(btnMute, true);
     if (btnChangeView) {
         int total = 0;
@@ -261,25 +235,78 @@ void TPageMap::RefreshPage() {
         Visible(imlFriends, false);
     }
     if (visor) visor->fullScreenFlag = fullScreenMode;
-    RefreshPanels();
+}
+
+void TPageMap::RefreshChartAndTrack(const DString& hora) {
     if (auto* grafico = dynamic_cast<TUserControlGraficas_2011B*>(usercontrolGraficas_2011B))
         Visible(usercontrolGraficas_2011B, !grafico->IsIdle());
     else
         Visible(usercontrolGraficas_2011B, false);
     if (btnTrackPause) {
         SetChecked(btnTrackPause, app.CommandChecked(COMANDA_TRACKLOG_PAUSAR, "0"));
-        btnTrackPause->image = int(c.GravarTrack_MovingMap) != 0 ? "pageStatusTrackPause" : "commonCommand453";
+        btnTrackPause->image = int(Config().GravarTrack_MovingMap) != 0 ? "pageStatusTrackPause" : "commonCommand453";
     }
-    if (NewStyleSkin() && lblStatusHour) lblStatusHour->label = hayHora ? hora.AsString() : DString();
-    app.OnAppTimer();
-    const bool ocultar = bool(c.UIPageMapHideToolbar);
+    if (NewStyleSkin() && lblStatusHour) lblStatusHour->label = hora;
+}
+
+bool TPageMap::RefreshToolBars() {
+    const bool ocultar = bool(Config().UIPageMapHideToolbar);
     Visible(tlbMainToolBar, !ocultar);
     Visible(btnChangeViewButtons, !ocultar);
     bool cambio = false;
     app.RefreshCommandMenu(tlbMainToolBar, cambio);
     bool cambio2 = false;
     app.RefreshCommandMenu(tlbInferiorToolBar, cambio2);
-    relayout = relayout || cambio || cambio2;
+    return cambio || cambio2;
+}
+
+void TPageMap::RefreshPage() {
+    if (!engine || !sliderBox) return;
+    if (Covered()) {
+        app.OnAppTimer();
+        return;
+    }
+    if (app.EditingPoints() && !app.toolBarsShown) {
+        Raise("switchMapView");
+        return;
+    }
+    // The visibilities whose change asks for a new layout.
+    TPDAUIEngineElement* vigilados[] = {btn2D,
+                                        btn3D,
+                                        btn3DPlus,
+                                        btnAutoCenter,
+                                        btnTrackStop,
+                                        boxNavigationNextDistance,
+                                        usercontrolMapInfoNext,
+                                        boxMenu,
+                                        boxNextManuobre,
+                                        boxNextManuobreContainer,
+                                        boxNextManuobreContainerHead,
+                                        imlFriends,
+                                        boxPolivalentDataTemplate,
+                                        boxPolivalentDataTemplateContainer,
+                                        btnTMCEventsOn,
+                                        btnTMCEventsOff,
+                                        btnShowPageRadars,
+                                        boxNavigation,
+                                        btnChangeView,
+                                        btnNavigationMenu};
+    uint8_t antes[sizeof vigilados / sizeof vigilados[0]];
+    for (size_t i = 0; i < sizeof vigilados / sizeof vigilados[0]; ++i)
+        antes[i] = vigilados[i] ? vigilados[i]->visible : 0;
+
+    const bool navegando = app.Navigating() && app.FleetControlActive();
+    RefreshCommandButtons();
+    RefreshScreenLock();
+    bool relayout = RefreshNavigationBoxes(navegando);
+    RefreshDataBar();
+    TValCampo valorHora;
+    const DString hora = app.ReadGlobalField(CAMPO_HORA_PC, valorHora) ? valorHora.AsString() : DString();
+    RefreshNavigationBar(hora);
+    RefreshPanels();
+    RefreshChartAndTrack(hora);
+    app.OnAppTimer();
+    if (RefreshToolBars()) relayout = true;
     for (size_t i = 0; i < sizeof vigilados / sizeof vigilados[0]; ++i)
         if (vigilados[i] && vigilados[i]->visible != antes[i]) relayout = true;
     if (relayout) RequestRelayout();

@@ -193,6 +193,17 @@ protected:
     void ValorTema(TPDAUIEngineCommand& command);
     void CierraPagina(int result);
     void HostCopia(const TDatosCampo& entry);
+    // The command handler's two groups, each true when it knew the name: the edits of a row's value and the
+    // lists and choosers of a row.
+    bool ComandaValor(const DString& n, TPDAUIEngineCommand& command);
+    bool ComandaLista(const DString& n, TPDAUIEngineCommand& command);
+    // The rows of the handler that take more than a line (field: the row's field).
+    void OtroElemento(bool previous);
+    void TextoEditado(TPDAUIEngineCommand& command, int field);
+    void CasillaCambiada(TPDAUIEngineCommand& command, int field);
+    void AccionCampo(int field);
+    void MuestraValorCifrado(int field);
+    void PaginaAjuste(const DString& n, int field);
 
     // Forgets the command items of the tools and buttons a rebuild removes.
     void ClearCommandItems() { commandItems.clear(); }

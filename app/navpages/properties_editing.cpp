@@ -128,87 +128,132 @@ void TUserControlProperties::CierraPagina(int result) {
 
 // ---- The command handler
 
-void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
-    const DString& n = command.name;
+void TUserControlProperties::OtroElemento(bool previous) {
+    TElementoGPS* other =
+        current ? app.engineInterface.ElementoGPS_Siguiente_Elem(current, previous ? -1 : 1) : nullptr;
+    if (!other) return;
+    current = other;
+    BuildRows(-1);
     TPDAUIEngineElementPage* p = GetPage();
+    TPDAUIEngineElement* button = previous ? btnElementPrevious : btnElementNext;
+    if (p && button && button->visible) p->SetFocus(button, false);
+}
+
+void TUserControlProperties::TextoEditado(TPDAUIEngineCommand& command, int field) {
+    auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(command.sender);
+    if (!box || !current) return;
+    const std::string text = SPropertiesEditing(box->value);
+    const int mag = int(current->Magnitud_Campo(TEnumCampo(field)));
+    TValCampo value;
+    if (mag == 0 || mag == kMagContenedorPropertiesEditing || mag == kMagCarpetaPropertiesEditing ||
+        mag == kMagFicheroPropertiesEditing || mag == kMagMemoPropertiesEditing || mag == kMagTextoPropertiesEditing) {
+        value.texto = text.c_str();
+    } else if (mag == kMagHoraPropertiesEditing) {
+        TTemps t(1970, 1, 1, 0, 0, 0);
+        t.Lee_Hora(text.c_str());
+        value.valor = t.Segs1970();
+    } else if (mag == kMagFechaPropertiesEditing) {
+        TTemps t;
+        t.Lee_Fecha_dd_mm_aaaa(text.c_str());
+        value.valor = t.Segs1970();
+    } else {
+        value.valor = CDString(text.c_str()).atof(true);
+    }
+    DString error;
+    if (!app.engineInterface.Modifica_Campo_Global3(current, TEnumCampo(field), value, error) && !error.IsEmpty())
+        CajaError(error);
+    TPDAUIEngineElementPage* p = GetPage();
+    if (!p || !p->inputPageOpen) BuildRows(field);
+}
+
+void TUserControlProperties::CasillaCambiada(TPDAUIEngineCommand& command, int field) {
+    auto* check = dynamic_cast<TPDAUIEngineElementCheckBox*>(command.sender);
+    if (!check) return;
+    TValCampo value;
+    value.valor = check->checked ? 1 : 0;
+    value.tipo = kTipoNumerico;
+    Escribe(field, value, true, false);
+    DString argument;
+    const int id = current ? current->GetComandaCampo(TEnumCampo(field), argument) : -1;
+    if (id != -1) app.ExecuteCommandById(id, nullptr, -1.0, argument.c_str());
+    BuildRows(field);
+    TPDAUIEngineElementPage* p = GetPage();
+    if (p && p->IsOutOfDate()) p->RequestRebuild();
+}
+
+void TUserControlProperties::AccionCampo(int field) {
+    if (!current) return;
+    DString argument;
+    const int id = current->GetComandaCampo(TEnumCampo(field), argument);
+    std::string name = "OrvanEngCommand:" + std::to_string(id);
+    if (!argument.IsEmpty()) name += "," + SPropertiesEditing(argument);
+    if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
+    BuildRows(field);
+}
+
+void TUserControlProperties::MuestraValorCifrado(int field) {
+    if (!current) return;
+    // Shown on the user's request only; the value goes to the page, never to the log.
+    TValCampo value;
+    current->Retorna_Val_Campo_Global1(TEnumCampo(field), value, false, false);
+    DString title;
+    Nombre_Campo(TEnumCampo(field), title, 0);
+    app.MuestraPagina(
+        CreaPagina(app, "TPageTextViewer", {SPropertiesEditing(title), SPropertiesEditing(value.texto), int64_t(0)}),
+        nullptr, nullptr, false, false);
+}
+
+void TUserControlProperties::PaginaAjuste(const DString& n, int field) {
+    if (!current) return;
+    TPDAUIEngineCommand reply(nullptr, "refresh");
+    if (n == "showPageVolume") {
+        app.ExecuteCommandById(COMANDA_PAGINA_VOLUMEN, &reply, -1.0, "");
+    } else if (n == "showPageBrightness") {
+        app.ExecuteCommandById(COMANDA_PAGINA_BRILLO, &reply, -1.0, "");
+    } else {
+        const int opacity =
+            int(current->Magnitud_Campo(TEnumCampo(field))) == kMagTransparenciaPropertiesEditing ? 0 : 1;
+        app.ExecuteCommandById(COMANDA_PAGINA_TRANSPARENCIA, &reply, -1.0, "", intptr_t(opacity), 0, nullptr,
+                               reinterpret_cast<intptr_t>(current));
+    }
+}
+
+bool TUserControlProperties::ComandaValor(const DString& n, TPDAUIEngineCommand& command) {
     const TDatosCampo* entry = EntradaDe(command.sender);
     const int field = entry ? int(entry->campo) : -1;
-
-    if (n == "load" || n == "pageSizeChanged") {
-        UpdateLayout();
-    } else if (n == "refresh" || n == "refill") {
-        BuildRows(-1);
-        RequestRepaint();
-    } else if (n == "showElementPrevious" || n == "showElementNext") {
-        const bool previous = n == "showElementPrevious";
-        TElementoGPS* other =
-            current ? app.engineInterface.ElementoGPS_Siguiente_Elem(current, previous ? -1 : 1) : nullptr;
-        if (other) {
-            current = other;
-            BuildRows(-1);
-            TPDAUIEngineElement* button = previous ? btnElementPrevious : btnElementNext;
-            if (p && button && button->visible) p->SetFocus(button, false);
-        }
-    } else if (n == "showElementParent") {
-        if (current && current->PropsGotoParentOk() && current->GetPadre()) {
-            current = current->GetPadre();
-            BuildRows(-1);
-        }
-    } else if (n == "showElement") {
-        if (entry) Navega(*entry);
-    } else if (n == "textBoxValueChanged") {
-        auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(command.sender);
-        if (!entry || !box || !current) return;
-        const std::string text = SPropertiesEditing(box->value);
-        const int mag = int(current->Magnitud_Campo(TEnumCampo(field)));
-        TValCampo value;
-        if (mag == 0 || mag == kMagContenedorPropertiesEditing || mag == kMagCarpetaPropertiesEditing ||
-            mag == kMagFicheroPropertiesEditing || mag == kMagMemoPropertiesEditing ||
-            mag == kMagTextoPropertiesEditing) {
-            value.texto = text.c_str();
-        } else if (mag == kMagHoraPropertiesEditing) {
-            TTemps t(1970, 1, 1, 0, 0, 0);
-            t.Lee_Hora(text.c_str());
-            value.valor = t.Segs1970();
-        } else if (mag == kMagFechaPropertiesEditing) {
-            TTemps t;
-            t.Lee_Fecha_dd_mm_aaaa(text.c_str());
-            value.valor = t.Segs1970();
-        } else {
-            value.valor = CDString(text.c_str()).atof(true);
-        }
-        DString error;
-        if (!app.engineInterface.Modifica_Campo_Global3(current, TEnumCampo(field), value, error) && !error.IsEmpty())
-            CajaError(error);
-        if (!p || !p->inputPageOpen) BuildRows(field);
+    if (n == "textBoxValueChanged") {
+        if (entry) TextoEditado(command, field);
     } else if (n == "checkBoxValueChanged") {
-        auto* check = dynamic_cast<TPDAUIEngineElementCheckBox*>(command.sender);
-        if (!entry || !check) return;
-        TValCampo value;
-        value.valor = check->checked ? 1 : 0;
-        value.tipo = kTipoNumerico;
-        Escribe(field, value, true, false);
-        DString argument;
-        const int id = current ? current->GetComandaCampo(TEnumCampo(field), argument) : -1;
-        if (id != -1) app.ExecuteCommandById(id, nullptr, -1.0, argument.c_str());
-        BuildRows(field);
-        if (p && p->IsOutOfDate()) p->RequestRebuild();
+        if (entry) CasillaCambiada(command, field);
     } else if (n == "dragDrop") {
         auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(command.sender);
-        if (!entry || !combo) return;
+        if (!entry || !combo) return true;
         TValCampo value;
         value.texto = combo->value;
         Escribe(field, value, false, false);
         BuildRows(field);
     } else if (n == "eliminaPropiedad") {
-        if (!entry) return;
+        if (!entry) return true;
         TValCampo value;
         Escribe(field, value, true, false);
         BuildRows(field);
-    } else if (n == "fillElementFieldOptionsCombo" || n == "fillElementFieldOptionsComboAutoPintable") {
+    } else if (n == "ejecutaAccion") {
+        if (entry) AccionCampo(field);
+    } else if (n == "showStringEncriptValue") {
+        if (entry) MuestraValorCifrado(field);
+    } else if (n == "showPageVolume" || n == "showPageBrightness" || n == "showPageTranspOpacity") {
+        if (entry) PaginaAjuste(n, field);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TUserControlProperties::ComandaLista(const DString& n, TPDAUIEngineCommand& command) {
+    if (n == "fillElementFieldOptionsCombo" || n == "fillElementFieldOptionsComboAutoPintable") {
         RellenaLista(command, n == "fillElementFieldOptionsComboAutoPintable");
     } else if (n == "comboBoxOrientationChanged") {
-        if (p)
+        if (TPDAUIEngineElementPage* p = GetPage())
             if (auto* combo =
                     dynamic_cast<TPDAUIEngineElementComboBox*>(p->FindElementByName(command.argument.c_str())))
                 combo->ShowList();
@@ -223,37 +268,29 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "showFileOpenEnd" || n == "showFolderOpenEnd" || n == "showCoordinatesInputBoxEnd" ||
                n == "showDataFieldChooserEnd" || n == "showDataFieldChooser1End") {
         CierraSelector(command);
-    } else if (n == "ejecutaAccion") {
-        if (!entry || !current) return;
-        DString argument;
-        const int id = current->GetComandaCampo(TEnumCampo(field), argument);
-        std::string name = "OrvanEngCommand:" + std::to_string(id);
-        if (!argument.IsEmpty()) name += "," + SPropertiesEditing(argument);
-        if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
-        BuildRows(field);
-    } else if (n == "showStringEncriptValue") {
-        if (!entry || !current) return;
-        // Shown on the user's request only; the value goes to the page, never to the log.
-        TValCampo value;
-        current->Retorna_Val_Campo_Global1(TEnumCampo(field), value, false, false);
-        DString title;
-        Nombre_Campo(TEnumCampo(field), title, 0);
-        app.MuestraPagina(CreaPagina(app, "TPageTextViewer",
-                                     {SPropertiesEditing(title), SPropertiesEditing(value.texto), int64_t(0)}),
-                          nullptr, nullptr, false, false);
-    } else if (n == "showPageVolume" || n == "showPageBrightness" || n == "showPageTranspOpacity") {
-        if (!entry || !current) return;
-        TPDAUIEngineCommand reply(nullptr, "refresh");
-        if (n == "showPageVolume") {
-            app.ExecuteCommandById(COMANDA_PAGINA_VOLUMEN, &reply, -1.0, "");
-        } else if (n == "showPageBrightness") {
-            app.ExecuteCommandById(COMANDA_PAGINA_BRILLO, &reply, -1.0, "");
-        } else {
-            const int opacity =
-                int(current->Magnitud_Campo(TEnumCampo(field))) == kMagTransparenciaPropertiesEditing ? 0 : 1;
-            app.ExecuteCommandById(COMANDA_PAGINA_TRANSPARENCIA, &reply, -1.0, "", intptr_t(opacity), 0, nullptr,
-                                   reinterpret_cast<intptr_t>(current));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
+    const DString& n = command.name;
+    if (ComandaValor(n, command) || ComandaLista(n, command)) return;
+    if (n == "load" || n == "pageSizeChanged") {
+        UpdateLayout();
+    } else if (n == "refresh" || n == "refill") {
+        BuildRows(-1);
+        RequestRepaint();
+    } else if (n == "showElementPrevious" || n == "showElementNext") {
+        OtroElemento(n == "showElementPrevious");
+    } else if (n == "showElementParent") {
+        if (current && current->PropsGotoParentOk() && current->GetPadre()) {
+            current = current->GetPadre();
+            BuildRows(-1);
         }
+    } else if (n == "showElement") {
+        if (const TDatosCampo* entry = EntradaDe(command.sender)) Navega(*entry);
     } else if (n == "zoomto") {
         TerminaPropiedades(current, 1);
         Selecciona(current);

@@ -1,6 +1,6 @@
 // The small live map of one element: TUserControlShowInMap, the form skins embed in any page (type
 // "usercontrol/usercontrolShowInMap"), and the steps it shares with the show-in-map page of the dialog pages
-// (app/pages/page_show_in_map.h): the viewer's show-in-map state, centring on the element, the zoom buttons'
+// (app/pages/places/page_show_in_map.h): the viewer's show-in-map state, centring on the element, the zoom buttons'
 // states, the map's context menu and the commands of its items. Everything reaches the engine through the
 // element map services (element_map_services.h). Owned by its parent box; UI thread only.
 #pragma once

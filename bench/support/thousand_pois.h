@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/search_services.h"
+#include "app/pages/search/search_services.h"
 #include "model/dataset/geocode_results.h"
 
 namespace orvan_bench {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pages/page_coordinates_input.h"
+#include "app/pages/dialogs/page_coordinates_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string value(reinterpret_cast<const char*>(data), size);

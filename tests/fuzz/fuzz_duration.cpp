@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/pages/page_time_input.h"
+#include "app/pages/dialogs/page_time_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int largos[3] = {2, 2, 2};

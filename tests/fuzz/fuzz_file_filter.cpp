@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pages/page_file_dialog.h"
+#include "app/pages/files/page_file_dialog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

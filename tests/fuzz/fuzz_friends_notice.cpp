@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/pages/page_advice_friends.h"
+#include "app/pages/online/page_advice_friends.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 // values come back as they were read.
 #include <string>
 
-#include "app/pages/page_login.h"
+#include "app/pages/online/page_login.h"
 #include "fuzz_support.h"
 #include "online/login_options.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pages/search_services.h"
+#include "app/pages/search/search_services.h"
 #include "base/buffered_file.h"
 #include "model/dataset/geocode_results.h"
 

@@ -17,7 +17,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/page_main.h"
-#include "app/pages/data_tree_services.h"
+#include "app/pages/data/data_tree_services.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"

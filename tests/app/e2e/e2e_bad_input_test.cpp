@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/navpages/map_status_controls.h"
-#include "app/pages/page_main_menu.h"
-#include "app/pages/page_message_box.h"
+#include "app/pages/menus/page_main_menu.h"
+#include "app/pages/dialogs/page_message_box.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 #include "model/interfaces/dispatch_numbers.h"

@@ -10,7 +10,7 @@
 
 #include "app/elements/list_box.h"
 #include "app/elements/menu.h"
-#include "app/pages/page_context_menu.h"
+#include "app/pages/menus/page_context_menu.h"
 #include "base/program_language.h"
 #include "e2e_program.h"
 #include "model/commands/command_catalogue.h"

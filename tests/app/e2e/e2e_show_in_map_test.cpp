@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/application/page_makers.h"
-#include "app/pages/page_show_in_map.h"
+#include "app/pages/places/page_show_in_map.h"
 #include "app/uiengine/element_base/element.h"
 #include "viewer/map_view_context.h"
 #include "e2e_program.h"

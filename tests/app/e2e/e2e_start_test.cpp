@@ -18,9 +18,9 @@
 
 #include "app/navpages/data_field_item.h"
 #include "app/navpages/map_status_controls.h"
-#include "app/pages/page_input_save_files.h"
-#include "app/pages/page_main_menu.h"
-#include "app/pages/page_message_box.h"
+#include "app/pages/dialogs/page_input_save_files.h"
+#include "app/pages/menus/page_main_menu.h"
+#include "app/pages/dialogs/page_message_box.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/elements/list_box.h"
-#include "app/pages/page_choose_language.h"
-#include "app/pages/page_message_box.h"
-#include "app/pages/page_notices.h"
+#include "app/pages/start/page_choose_language.h"
+#include "app/pages/dialogs/page_message_box.h"
+#include "app/pages/dialogs/page_notices.h"
 #include "e2e_program.h"
 #include "settings/config.h"
 

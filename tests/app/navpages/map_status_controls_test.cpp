@@ -19,7 +19,7 @@
 #include "app/navpages/map_status_controls.h"
 #include "app/navpages/page_map.h"
 #include "app/navpages/show_in_map_control.h"
-#include "app/pages/page_text_viewer.h"
+#include "app/pages/dialogs/page_text_viewer.h"
 #include "geodesy/units.h"
 #include "tests/app/navpages/element_map_fixture.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/elements/list_box.h"
-#include "app/pages/data_tree_services.h"
-#include "app/pages/page_data_tree.h"
-#include "app/pages/page_object_list.h"
+#include "app/pages/data/data_tree_services.h"
+#include "app/pages/data/page_data_tree.h"
+#include "app/pages/data/page_object_list.h"
 #include "base/program_language.h"
 #include "menu_fixture.h"
 #include "model/fields/field_lists.h"

@@ -13,7 +13,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
-#include "app/pages/dialog_frame.h"
+#include "app/pages/dialogs/dialog_frame.h"
 #include "app/pages/pages_registration.h"
 #include "base/program_language.h"
 #include "geodesy/datums.h"

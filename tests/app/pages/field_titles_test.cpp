@@ -8,7 +8,7 @@
 
 #include "app/application/page_properties.h"
 #include "app/elements/label.h"
-#include "app/pages/page_polivalent_data.h"
+#include "app/pages/data/page_polivalent_data.h"
 #include "app/pages/pages_registration.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"

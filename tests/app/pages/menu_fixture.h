@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/menu_services.h"
-#include "app/pages/page_bottom_menu.h"
-#include "app/pages/page_context_menu.h"
-#include "app/pages/page_list_menu.h"
-#include "app/pages/page_main_menu.h"
-#include "app/pages/page_tools_menu.h"
+#include "app/pages/menus/menu_services.h"
+#include "app/pages/menus/page_bottom_menu.h"
+#include "app/pages/menus/page_context_menu.h"
+#include "app/pages/menus/page_list_menu.h"
+#include "app/pages/menus/page_main_menu.h"
+#include "app/pages/menus/page_tools_menu.h"
 #include "dialog_fixture.h"
 #include "model/commands/commands.h"
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/page_choice.h"
-#include "app/pages/page_key_lock.h"
-#include "app/pages/page_loading.h"
-#include "app/pages/page_notices.h"
-#include "app/pages/page_time_input.h"
-#include "app/pages/page_weather.h"
+#include "app/pages/dialogs/page_choice.h"
+#include "app/pages/dialogs/page_key_lock.h"
+#include "app/pages/dialogs/page_loading.h"
+#include "app/pages/dialogs/page_notices.h"
+#include "app/pages/dialogs/page_time_input.h"
+#include "app/pages/online/page_weather.h"
 #include "dialog_fixture.h"
 
 namespace noticetest {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/application/page_makers.h"
-#include "app/pages/page_data_tree.h"
-#include "app/pages/page_menu_address.h"
-#include "app/pages/page_menu_pois.h"
-#include "app/pages/page_menu_pois_by_name.h"
+#include "app/pages/data/page_data_tree.h"
+#include "app/pages/search/page_menu_address.h"
+#include "app/pages/search/page_menu_pois.h"
+#include "app/pages/search/page_menu_pois_by_name.h"
 #include "planning_fixture.h"
 
 namespace {

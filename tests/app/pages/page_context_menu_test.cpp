@@ -9,7 +9,7 @@
 #include "app/elements/menu.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/text_box.h"
-#include "app/pages/page_data_choosers.h"
+#include "app/pages/data/page_data_choosers.h"
 #include "menu_fixture.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"

@@ -11,7 +11,7 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/text_box.h"
-#include "app/pages/page_coordinates_input.h"
+#include "app/pages/dialogs/page_coordinates_input.h"
 #include "dialog_fixture.h"
 
 namespace {

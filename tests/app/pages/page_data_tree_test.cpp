@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/elements/text_box.h"
-#include "app/pages/page_input_box.h"
-#include "app/pages/page_message_box.h"
+#include "app/pages/dialogs/page_input_box.h"
+#include "app/pages/dialogs/page_message_box.h"
 #include "data_tree_fixture.h"
 #include "settings/config.h"
 

@@ -9,7 +9,7 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
 #include "app/elements/text_box.h"
-#include "app/pages/page_file_dialog.h"
+#include "app/pages/files/page_file_dialog.h"
 #include "dialog_fixture.h"
 #include "geodesy/datums.h"
 #include "model/dataset/device_data_set.h"

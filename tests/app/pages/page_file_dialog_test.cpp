@@ -15,7 +15,7 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
 #include "app/elements/text_box.h"
-#include "app/pages/page_file_dialog.h"
+#include "app/pages/files/page_file_dialog.h"
 #include "base/volumes.h"
 #include "dialog_fixture.h"
 #include "test_support/temp_folder.h"

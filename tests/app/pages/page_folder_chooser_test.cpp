@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/elements/list_box.h"
-#include "app/pages/page_folder_chooser.h"
+#include "app/pages/files/page_folder_chooser.h"
 #include "base/known_folders.h"
 #include "base/volumes.h"
 #include "dialog_fixture.h"

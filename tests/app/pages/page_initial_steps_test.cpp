@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/application/user_control_factory.h"
-#include "app/pages/page_choose_language.h"
-#include "app/pages/page_initial_steps.h"
+#include "app/pages/start/page_choose_language.h"
+#include "app/pages/start/page_initial_steps.h"
 #include "model/interfaces/dispatch_numbers.h"
 #include "notice_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "app/elements/button.h"
 #include "app/elements/separator.h"
 #include "app/elements/slider_box.h"
-#include "app/pages/page_bottom_menu.h"
+#include "app/pages/menus/page_bottom_menu.h"
 #include "menu_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/application/page_makers.h"
-#include "app/pages/page_menu_choose_with_map.h"
+#include "app/pages/places/page_menu_choose_with_map.h"
 #include "tests/app/pages/place_pick_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/elements/text_box.h"
-#include "app/pages/page_menu_choose_with_map.h"
-#include "app/pages/page_menu_goto_by_course.h"
+#include "app/pages/places/page_menu_choose_with_map.h"
+#include "app/pages/places/page_menu_goto_by_course.h"
 #include "tests/app/pages/place_pick_fixture.h"
 #include "tests/test_support/fixture_table.h"
 #include "tracks/route.h"

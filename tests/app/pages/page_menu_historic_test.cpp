@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/elements/list_box.h"
-#include "app/pages/page_menu_historic.h"
+#include "app/pages/search/page_menu_historic.h"
 #include "base/program_language.h"
 #include "tests/app/pages/place_pick_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/elements/repeater.h"
-#include "app/pages/page_message_box.h"
+#include "app/pages/dialogs/page_message_box.h"
 #include "model/interfaces/system_numbers.h"
 #include "planning_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/page_menu_my_destinations.h"
-#include "app/pages/page_menu_my_destinations_manager.h"
+#include "app/pages/search/page_menu_my_destinations.h"
+#include "app/pages/search/page_menu_my_destinations_manager.h"
 #include "app/elements/radio_button.h"
 #include "favourites_fixture.h"
 #include "search_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/pages/page_data_tree.h"
+#include "app/pages/data/page_data_tree.h"
 #include "search_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/elements/check_box.h"
-#include "app/pages/page_initial_steps.h"
+#include "app/pages/start/page_initial_steps.h"
 #include "notice_fixture.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"

@@ -9,7 +9,7 @@
 #include "app/application/page_makers.h"
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
-#include "app/pages/page_message_box.h"
+#include "app/pages/dialogs/page_message_box.h"
 #include "planning_fixture.h"
 
 namespace {

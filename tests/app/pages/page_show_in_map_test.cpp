@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/application/page_makers.h"
-#include "app/pages/page_show_in_map.h"
+#include "app/pages/places/page_show_in_map.h"
 #include "app/pages/pages_registration.h"
 #include "tests/app/navpages/element_map_fixture.h"
 

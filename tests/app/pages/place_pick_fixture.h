@@ -14,8 +14,8 @@
 
 #include "app/application/page_makers.h"
 #include "app/pages/pages_registration.h"
-#include "app/pages/place_pick_services.h"
-#include "app/pages/search_services.h"
+#include "app/pages/places/place_pick_services.h"
+#include "app/pages/search/search_services.h"
 #include "model/dataset/geocode_results.h"
 #include "tests/app/navpages/element_map_fixture.h"
 #include "vectormaps/geocode_list.h"

@@ -9,9 +9,9 @@
 #include "app/application/app_window.h"
 #include "app/application/page_makers.h"
 #include "app/elements/elements_registration.h"
-#include "app/pages/page_menu_choose_with_map.h"
+#include "app/pages/places/page_menu_choose_with_map.h"
 #include "app/pages/pages_registration.h"
-#include "app/pages/place_pick_services.h"
+#include "app/pages/places/place_pick_services.h"
 #include "model/dataset/geocode_results.h"
 #ifndef ORVAN_PROGRAM
 #define ORVAN_PROGRAM "OrvanDuvari"

@@ -168,9 +168,9 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
     // The command tables (executor rows, the device's own and no-effect lists, the properties commands, the
     // mini menu, the tree's closing commands) name each row: no row and no array entry opens with a number.
     const char* const kTablas[] = {
-        "engine/viewer/viewer_commands.cpp",  "engine/viewer/device_viewer_commands.cpp",
+        "engine/viewer/viewer_commands.cpp", "engine/viewer/device_viewer_commands.cpp",
         "engine/model/commands/commands.cpp", "app/navpages/page_map.cpp",
-        "app/pages/page_data_tree.cpp",
+        "app/pages/data/page_data_tree.cpp",
     };
     const test_support::Regex fila(R"(\{\s*[0-9]{2,}\s*,)");
     const test_support::Regex suelto(R"((^|[^\w.])[0-9]{2,}\b)");
