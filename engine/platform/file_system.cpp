@@ -168,6 +168,18 @@ std::string ResolvePath(const char* path) {
     struct stat st;
     if (native.empty() || StatPath(native, st)) return native;
 
+    // Most misses are a file that is not there, or is there in other case, in a folder named as it is on disk:
+    // that folder answers in one look-up instead of one a component (the walk below gives the same name).
+    const size_t slash = native.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < native.size() &&
+        native.find("//") == std::string::npos) {
+        const std::string folder = native.substr(0, slash), name = native.substr(slash + 1);
+        if (name != "." && name != ".." && StatPath(folder, st) && S_ISDIR(st.st_mode)) {
+            const std::string match = FindIgnoringCase(folder, name);
+            return folder + "/" + (match.empty() ? name : match);
+        }
+    }
+
     std::string base = native[0] == '/' ? "/" : "";
     bool lost = false; // once a folder is missing, the rest is kept as written
     size_t i = 0;

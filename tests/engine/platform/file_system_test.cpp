@@ -73,6 +73,11 @@ TEST_F(CaseFallback, PathsResolveToTheNamesOnDisk) {
         {"maps/dup.txt", "Maps/dup.txt"},       // an exact name wins over one in other case
         {"maps/DUP.txt", "Maps/DUP.txt"},
         {"Maps/./sub/../Sub/track.gpx", "Maps/./Sub/../Sub/Track.GPX"}, // dots are kept, not matched
+        {"Maps/Sub/track.gpx", "Maps/Sub/Track.GPX"},                   // only the file's name in other case
+        {"Maps/Sub/../Sub/TRACK.gpx", "Maps/Sub/../Sub/Track.GPX"},
+        {"Maps/Sub/none.gpx", "Maps/Sub/none.gpx"},
+        {"Maps//Sub/track.gpx", "Maps/Sub/Track.GPX"},    // a doubled separator goes
+        {"Maps/Sub/Track.GPX/x", "Maps/Sub/Track.GPX/x"}, // below a file
     };
     for (const Case& c : cases)
         EXPECT_EQ(orvan_platform::ResolvePath(P(c.asked).c_str()), P(c.resolved)) << c.asked;
