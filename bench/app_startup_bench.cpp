@@ -1,11 +1,11 @@
 // The program's start: the built OrvanDuvari as a child process (SDL's off-screen driver, the build's
 // data, a fresh home seeded from data/demo each run), timed from just before the exec to its first frame
 // and to its root page's first frame, which the program reports on standard error with the wall-clock
-// time ("First frame: ... ms <epoch ms>"). Then it is asked to end (SIGTERM). The same with a
-// 1,000,000-point GPX track (about 100 MB) named on the command line, which the program opens once its map
-// page shows. And the shared libraries the loader maps before main (the program run with
-// LD_TRACE_LOADED_OBJECTS, as ldd does). The program's aim is a first frame within 1 s pinned to two cores
-// (taskset -c 0,1). There is no peer: no other program starts this one, so the table has no ratio.
+// time ("First frame: ... ms <epoch ms>"). Then it is asked to end (SIGTERM). The same on a home that a
+// first start has made (the everyday start), and with a 1,000,000-point GPX track (about 100 MB) named on
+// the command line, which the program opens once its map page shows. And the shared libraries the loader maps before
+// main (the program run with LD_TRACE_LOADED_OBJECTS, as ldd does). The program's aim is a first frame within 1 s
+// pinned to two cores (taskset -c 0,1). There is no peer: no other program starts this one, so the table has no ratio.
 // ORVAN_BENCH_PROGRAM names another build of the program to time instead (the one before a change, with
 // LD_LIBRARY_PATH at its engine library), for a before and after in one run.
 //
@@ -55,17 +55,18 @@ long long EpocaDe(const std::string& linea) {
     return blanco == std::string::npos ? -1 : std::atoll(linea.c_str() + blanco + 1);
 }
 
-// The program run once; fichero, when given, is named on its command line.
-Tiempos UnProceso(const std::string& fichero = std::string()) {
+// The program run once; fichero, when given, is named on its command line. On a fresh home seeded with the
+// demonstration's settings (a first start), or on the home named, as earlier starts left it.
+Tiempos UnProceso(const std::string& fichero = std::string(), const std::string& casa = std::string()) {
     namespace fs = std::filesystem;
     char plantilla[] = "/tmp/orvan_bench_app_XXXXXX";
     const char* tmp = ::mkdtemp(plantilla);
     if (!tmp) return {};
-    const std::string home = std::string(tmp) + "/home", run = std::string(tmp) + "/run";
+    const std::string home = casa.empty() ? std::string(tmp) + "/home" : casa, run = std::string(tmp) + "/run";
     fs::create_directories(home);
     fs::create_directories(run);
     fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
-    fs::copy_file(std::string(ORVAN_DATA_DIR) + "/demo/gps.ini", home + "/gps.ini");
+    if (!fs::exists(home + "/gps.ini")) fs::copy_file(std::string(ORVAN_DATA_DIR) + "/demo/gps.ini", home + "/gps.ini");
     int tubo[2];
     if (::pipe(tubo) != 0) return {};
     const long long t0 = AhoraMs();
@@ -156,11 +157,11 @@ const std::string& TrackGrande() {
     return ruta;
 }
 
-void MideArranque(benchmark::State& state, const std::string& fichero) {
+void MideArranque(benchmark::State& state, const std::string& fichero, const std::string& casa = std::string()) {
     std::vector<double> primero, raiz;
     for (auto _ : state) {
         for (int i = 0; i < (fichero.empty() ? kProcesos : kProcesosConFichero); ++i) {
-            const Tiempos t = UnProceso(fichero);
+            const Tiempos t = UnProceso(fichero, casa);
             if (t.primero_ms < 0 || t.raiz_ms < 0) {
                 state.SkipWithError("the program did not reach its root page on the build's data");
                 return;
@@ -181,6 +182,19 @@ void BM_ProgramFirstFrames(benchmark::State& state) {
     state.counters["libraries_before_main"] = LibreriasAntesDeMain();
 }
 BENCHMARK(BM_ProgramFirstFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The everyday start: on a home that a first start has made (its profiles, folders and the language's fast
+// copy), which the starts timed then keep using.
+void BM_ProgramFirstFramesOnAUsedHome(benchmark::State& state) {
+    const std::string casa = orvan_bench::TempFile("used_home");
+    if (UnProceso(std::string(), casa).raiz_ms < 0) {
+        state.SkipWithError("the program did not reach its root page on the build's data");
+        return;
+    }
+    MideArranque(state, std::string(), casa);
+    std::filesystem::remove_all(casa);
+}
+BENCHMARK(BM_ProgramFirstFramesOnAUsedHome)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ProgramFirstFramesWithAMillionPointGpx(benchmark::State& state) {
     MideArranque(state, TrackGrande());

@@ -19,6 +19,8 @@
 #include "platform/file_ops.h"
 #include "platform/file_system.h"
 
+#include <zlib.h>
+
 namespace {
 
 using Str = std::string;
@@ -26,7 +28,6 @@ using Str = std::string;
 constexpr uint32_t kModoLeeSistema = TFicheroZVK::kLee | TFicheroZVK::kBinario | TFicheroZVK::kSistema;       // 0x1011
 constexpr uint32_t kModoAnyadeSistema = TFicheroZVK::kAnyade | TFicheroZVK::kBinario | TFicheroZVK::kSistema; // 0x1014
 constexpr uint32_t kModoLeeTamanyo = TFicheroZVK::kLee | TFicheroZVK::kBinario | TFicheroZVK::kPaquete;       // 0x411
-constexpr uint32_t kCrcPolinomio = 0xEDB88320u; // reflected CRC-32 of zip and zlib
 constexpr const char* kPrefijoExtraidos = "_split";
 
 std::atomic<const char*> g_texto_de{"from"};
@@ -46,20 +47,6 @@ void PonTexto(TMonitorProc* m, const char* step, const char* detail) {
     if (!m) return;
     m->texto = step;
     m->detalle = detail;
-}
-
-const std::vector<uint32_t>& TablaCrc() {
-    static const std::vector<uint32_t> tabla = [] {
-        std::vector<uint32_t> t(256);
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? (c >> 1) ^ kCrcPolinomio : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return tabla;
 }
 
 // Opens the file for a check value and works out the range; false when it cannot be opened or the
@@ -386,7 +373,7 @@ bool TFitxUtils::FileMd5(const TStringNomFitx& path, DString& digest, const char
 
 bool TFitxUtils::FileCrc32(const TStringNomFitx& path, uint32_t& value_out, int action, TMonitorProc* monitor,
                            int64_t start, int64_t end) {
-    const std::vector<uint32_t>& table = TablaCrc();
+    // The reflected CRC-32 of zip and zlib, through zlib's own (which takes and gives the finished value).
     uint32_t value = 0xFFFFFFFFu;
     PonTexto(monitor,
              action == kAnyade ? "Adding CRC 32" : (action == kComprueba ? "Checking CRC 32" : "Generating CRC 32"),
@@ -407,8 +394,7 @@ bool TFitxUtils::FileCrc32(const TStringNomFitx& path, uint32_t& value_out, int 
             monitor->Start(end - start);
             started = true;
         }
-        for (int32_t i = 0; i < n; ++i)
-            value = table[(value ^ block[i]) & 0xFF] ^ (value >> 8);
+        value = ~uint32_t(::crc32(~value, block.data(), uInt(n)));
         if (monitor) monitor->Incre(n);
         left -= n;
     }

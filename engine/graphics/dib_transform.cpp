@@ -36,6 +36,21 @@ void MonitorTotal(TMonitorProc* monitor, int64_t total) {
     if (monitor) monitor->total = total;
 }
 
+// Calls f on every 32-bit pixel (four bytes, the alpha last) of a w x h bitmap with its column and row,
+// pixel(x, y, bytes) being the bitmap's checked PixelPtr: a row that lies whole in the buffer is walked from
+// its first pixel, a row that does not pixel by pixel (a picture of some hundred thousand pixels then costs
+// one check a row, not one a pixel).
+template <class P, class F> void CadaPixel32(int w, int h, P&& pixel, F&& f) {
+    if (w < 1) return;
+    for (int y = 0; y < h; y++) {
+        uint8_t* fila = w <= INT32_MAX / 4 ? pixel(0, y, 4 * w) : nullptr;
+        for (int x = 0; x < w; x++) {
+            uint8_t* p = fila ? fila + 4 * int64_t(x) : pixel(x, y, 4);
+            if (p) f(p, x, y);
+        }
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -502,12 +517,10 @@ void TDibIG::CreaAlphaBuffer() {
 
 void TDibIG::Rellena_alphas(uint8_t* plane, bool invert) const {
     if (!plane || Bits_Per_Pixel() != 32) return;
-    int w = Width(), h = AHeight(), ps = ScanBytes(w, 16) / 2;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const uint8_t* p = PixelPtr(x, y, 4);
-            if (p) plane[int64_t(y) * ps + x] = invert ? uint8_t(255 - p[3]) : p[3];
-        }
+    const int64_t ps = ScanBytes(Width(), 16) / 2;
+    CadaPixel32(
+        Width(), AHeight(), [this](int x, int y, int n) { return PixelPtr(x, y, n); },
+        [&](const uint8_t* p, int x, int y) { plane[int64_t(y) * ps + x] = invert ? uint8_t(255 - p[3]) : p[3]; });
 }
 
 void TDibIG::Set_PreMultiplied(bool) {
@@ -515,14 +528,13 @@ void TDibIG::Set_PreMultiplied(bool) {
     int bits = Bits_Per_Pixel();
     uint8_t* px = GetBits();
     if (px && bits == 32) {
-        int w = Width(), h = AHeight();
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                uint8_t* p = PixelPtr(x, y, 4);
-                if (!p || p[3] == 255) continue;
+        CadaPixel32(
+            Width(), AHeight(), [this](int x, int y, int n) { return PixelPtr(x, y, n); },
+            [](uint8_t* p, int, int) {
+                if (p[3] == 255) return;
                 for (int k = 0; k < 3; k++)
                     p[k] = uint8_t((p[k] * p[3]) >> 8);
-            }
+            });
     } else if (px && bits == 16 && alphaPlane) {
         int64_t n = std::min<int64_t>(BitsSize() / 2, std::min<int64_t>(BufferBytes() / 2, PlaneBytes()));
         for (int64_t i = 0; i < n; i++) {
@@ -543,15 +555,14 @@ void TDibIG::Cancel_PreMultiplied() {
     int bits = Bits_Per_Pixel();
     uint8_t* px = GetBits();
     if (px && bits == 32) {
-        int w = Width(), h = AHeight();
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                uint8_t* p = PixelPtr(x, y, 4);
-                if (!p || p[3] == 0) continue;
+        CadaPixel32(
+            Width(), AHeight(), [this](int x, int y, int n) { return PixelPtr(x, y, n); },
+            [](uint8_t* p, int, int) {
+                if (p[3] == 0) return;
                 float f = 255.0f / float(p[3]);
                 for (int k = 0; k < 3; k++)
                     p[k] = uint8_t(std::min(255, int(float(p[k]) * f)));
-            }
+            });
     } else if (px && bits == 16 && alphaPlane) {
         int64_t n = std::min<int64_t>(BitsSize() / 2, std::min<int64_t>(BufferBytes() / 2, PlaneBytes()));
         for (int64_t i = 0; i < n; i++) {

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "graphics/raster_map_services.h"
 #include "maps/dem9.h"
 #include "maps/raster_cache.h"
+#include "platform/on_demand_library.h"
 #include "platform/dib_section.h"
 
 namespace {
@@ -37,6 +39,8 @@ constexpr size_t kBufferCeldaGuardado = size_t(1) << 20;
 constexpr int64_t kTablaCeldasGuardadaMax = int64_t(1) << 20;
 constexpr int64_t kLecturaCeldaMin = 4096;
 constexpr int64_t kLecturaCeldaMax = int64_t(1) << 20;
+// The log line of a process whose fast inflater could not be loaded, before the loader's reason.
+constexpr const char* kTextoSinDeflate = "Raster map cells inflate through zlib: libdeflate is not available: ";
 // The most records one read of a run of records in the file's order is sized for.
 constexpr int64_t kRachaCeldasMax = 16;
 
@@ -63,18 +67,45 @@ bool LeeI64(TFicheroZVK& f, int64_t& v) {
     return true;
 }
 
+// libdeflate, loaded by the first cell inflated (only these raster maps use it), not with the engine. Without
+// it the cells inflate through zlib, slower, and the program log says why once.
+struct TDeflateRasterFormat {
+    bool ok = false;
+    std::string error;
+    decltype(&::libdeflate_alloc_decompressor) alloc = nullptr;
+    decltype(&::libdeflate_zlib_decompress) zlib_decompress = nullptr;
+    decltype(&::libdeflate_free_decompressor) free = nullptr;
+};
+
+const TDeflateRasterFormat& DeflateRasterFormat() {
+    static const TDeflateRasterFormat api = [] {
+        static orvan_platform::OnDemandLibrary lib("libdeflate.so.0");
+        TDeflateRasterFormat d;
+        d.ok = lib.Load() && lib.Bind(d.alloc, "libdeflate_alloc_decompressor") &&
+               lib.Bind(d.zlib_decompress, "libdeflate_zlib_decompress") &&
+               lib.Bind(d.free, "libdeflate_free_decompressor");
+        if (!d.ok) {
+            d.error = lib.Error();
+            RegistraComun((std::string(kTextoSinDeflate) + d.error).c_str(), true);
+        }
+        return d;
+    }();
+    return api;
+}
+
 struct TLiberaInfladorRasterFormat {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    void operator()(libdeflate_decompressor* d) const { DeflateRasterFormat().free(d); }
 };
 
 // Inflates a zlib stream of exactly `esperado` bytes. libdeflate inflates whole buffers of known size
 // (every cell's) several times faster than zlib's streaming inflate; each thread keeps its own
 // decompressor. A stream libdeflate refuses goes to zlib, which then has the last word.
 bool InflaCeldaRasterFormat(const uint8_t* datos, size_t largo, uint8_t* salida, size_t esperado) {
+    const TDeflateRasterFormat& deflate = DeflateRasterFormat();
     thread_local std::unique_ptr<libdeflate_decompressor, TLiberaInfladorRasterFormat> inflador(
-        libdeflate_alloc_decompressor());
+        deflate.ok ? deflate.alloc() : nullptr);
     if (inflador &&
-        libdeflate_zlib_decompress(inflador.get(), datos, largo, salida, esperado, nullptr) == LIBDEFLATE_SUCCESS)
+        deflate.zlib_decompress(inflador.get(), datos, largo, salida, esperado, nullptr) == LIBDEFLATE_SUCCESS)
         return true;
     uLongf hecho = static_cast<uLongf>(esperado);
     uLong entrada = static_cast<uLong>(largo);
@@ -94,6 +125,10 @@ void ErrorCreandoBmp() {
 }
 
 } // namespace
+
+std::string InfladorRapidoRasterFormat() {
+    return DeflateRasterFormat().error;
+}
 
 int ErroresCreandoBmpRmap() {
     const int n = g_errores_bmp.load();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/buffered_file.h"
@@ -28,6 +29,9 @@ inline constexpr int32_t kCeldaDem9 = 9;
 
 // Lines "ErrorCreandoBMP en RMAP" written to the program log in this run (at most 10 are written).
 int ErroresCreandoBmpRmap();
+// Loads the fast inflater of the cells (libdeflate) when not yet tried, and says why it is not in use:
+// empty while it is, else the loader's reason (the cells then inflate through zlib).
+std::string InfladorRapidoRasterFormat();
 
 // One layer of the file: the image reduced by 2^indice. Its header is read on first use.
 struct TCapaRaster {

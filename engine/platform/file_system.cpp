@@ -10,6 +10,7 @@
 #include <mutex>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <dirent.h>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace orvan_platform {
@@ -40,19 +42,98 @@ std::string Join(const std::string& base, const std::string& name) {
     return base + "/" + name;
 }
 
+std::string LowerAscii(const char* name) {
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return lower;
+}
+
+// The names of the folders that the case-insensitive lookup read, so that the skin's and the data's
+// many questions for files in other case, or for files that are not there, read a folder once and not at
+// every question. A listing stands while the folder is the same one (device and inode) with the same
+// modification and change times (a tool that sets the modification time back still moves the change
+// time). A folder changed within the same tick of its file system's clock (two seconds on a FAT card)
+// keeps its time, so a listing is kept only of a folder modified that long before the listing was read;
+// a folder being written to is read again at each question.
+class FolderListings {
+public:
+    // The entry of folder whose name equals name ignoring ASCII case (the first one the folder lists);
+    // empty when none or when the folder cannot be read.
+    std::string Find(const std::string& folder, const std::string& name) {
+        const std::string path = folder.empty() ? "." : folder;
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return {};
+        const std::string key = LowerAscii(name.c_str());
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            auto it = listings_.find(path);
+            if (it != listings_.end() && it->second.Same(st)) {
+                auto found = it->second.names.find(key);
+                return found == it->second.names.end() ? std::string() : found->second;
+            }
+        }
+        timespec before{};
+        ::clock_gettime(CLOCK_REALTIME, &before);
+        Listing listing;
+        listing.device = st.st_dev;
+        listing.inode = st.st_ino;
+        listing.modified = st.st_mtim;
+        listing.changed = st.st_ctim;
+        DIR* d = ::opendir(path.c_str());
+        if (!d) return {};
+        size_t entries = 0;
+        std::string found;
+        while (struct dirent* e = ::readdir(d)) {
+            std::string lower = LowerAscii(e->d_name);
+            if (found.empty() && lower == key) found = e->d_name;
+            if (entries++ < kMaxNames) listing.names.emplace(std::move(lower), e->d_name);
+        }
+        ::closedir(d);
+        std::lock_guard<std::mutex> hold(lock_);
+        if (entries <= kMaxNames && OldEnough(st.st_mtim, before)) {
+            if (listings_.size() >= kMaxFolders) listings_.clear();
+            listings_[path] = std::move(listing);
+        } else {
+            listings_.erase(path);
+        }
+        return found;
+    }
+
+private:
+    struct Listing {
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{}, changed{};
+        std::unordered_map<std::string, std::string> names; // lower-case name -> name on disk
+        bool Same(const struct stat& st) const {
+            return st.st_dev == device && st.st_ino == inode && SameTime(st.st_mtim, modified) &&
+                   SameTime(st.st_ctim, changed);
+        }
+    };
+
+    // The coarsest clock of the file systems the program meets (FAT's two seconds), with a margin.
+    static constexpr time_t kUnsureSeconds = 3;
+    // Folders kept at once, and the largest folder kept (a photo or tile folder is read at each question).
+    static constexpr size_t kMaxFolders = 64;
+    static constexpr size_t kMaxNames = 4096;
+
+    static bool SameTime(const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+    static bool OldEnough(const timespec& modified, const timespec& read) {
+        return modified.tv_sec + kUnsureSeconds < read.tv_sec;
+    }
+
+    std::mutex lock_;
+    std::unordered_map<std::string, Listing> listings_;
+};
+
 // Finds an entry of folder whose name equals name ignoring ASCII case; empty when none.
 std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return {};
-    std::string found;
-    while (struct dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
+    // Never destroyed: a thread may still look a path up while the process ends.
+    static FolderListings* listings = new FolderListings;
+    return listings->Find(folder, name);
 }
 
 // The handheld's standard font files, which programs name by their fixed path, stand for Liberation
@@ -86,6 +167,18 @@ std::string ResolvePath(const char* path) {
     std::string native = NativePath(path);
     struct stat st;
     if (native.empty() || StatPath(native, st)) return native;
+
+    // Most misses are a file that is not there, or is there in other case, in a folder named as it is on disk:
+    // that folder answers in one look-up instead of one a component (the walk below gives the same name).
+    const size_t slash = native.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < native.size() &&
+        native.find("//") == std::string::npos) {
+        const std::string folder = native.substr(0, slash), name = native.substr(slash + 1);
+        if (name != "." && name != ".." && StatPath(folder, st) && S_ISDIR(st.st_mode)) {
+            const std::string match = FindIgnoringCase(folder, name);
+            return folder + "/" + (match.empty() ? name : match);
+        }
+    }
 
     std::string base = native[0] == '/' ? "/" : "";
     bool lost = false; // once a folder is missing, the rest is kept as written

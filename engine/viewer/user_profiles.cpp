@@ -156,6 +156,7 @@ void TVisor_Orvandal_Comun::InitDefaultProfiles(bool recarga) {
     // Position k (from 1) of the list is profile k; an empty word still takes its position.
     const std::string lista = c.DefaultProfiles.d_str().c_str();
     size_t desde = 0;
+    bool creados = false;
     for (int k = 1; desde <= lista.size(); ++k) {
         size_t coma = lista.find(',', desde);
         if (coma == std::string::npos) coma = lista.size();
@@ -166,11 +167,13 @@ void TVisor_Orvandal_Comun::InitDefaultProfiles(bool recarga) {
         c.GetProfileFilename(k, true, defecto);
         if (TFitxUtils::Existe_Fichero(defecto)) continue;
         c.CreateProfile(Plantilla_Actividad(std::atoi(palabra.c_str())), k);
+        // Loading the next profile writes this one's file; the main settings file is written once below.
         c.Profile = k;
         c.ProfileId = k;
-        c.Flush();
+        creados = true;
     }
     c.Profile = activo;
+    if (creados) c.Flush();
     perfiles_->Recarga_Perfiles();
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/pack_file.h"
@@ -32,6 +33,35 @@ TEST_F(FileUtils, Crc32OfTheStandardCheckText) {
     ASSERT_TRUE(TFitxUtils::FileCrc32(TStringNomFitx(P("d.txt").c_str()), whole, 0));
     ASSERT_TRUE(TFitxUtils::FileCrc32(TStringNomFitx(P("c.txt").c_str()), part, 0, nullptr, 2, 6));
     EXPECT_EQ(whole, part);
+}
+
+// Files over several reading blocks, and ranges that start and end inside blocks, against the CRC worked
+// out bit by bit.
+TEST_F(FileUtils, Crc32OfManyBlocksAndRangesAgreesWithTheBitwiseRule) {
+    auto bitwise = [](const std::string& bytes) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        }
+        return ~c;
+    };
+    std::string bytes(3 * TFitxUtils::kBloqueCheck + 1234, '\0');
+    uint32_t seed = 12345;
+    for (char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = char(seed >> 24);
+    }
+    Spit(P("big.bin"), bytes);
+    const TStringNomFitx f(P("big.bin").c_str());
+    const int64_t size = int64_t(bytes.size());
+    const int64_t ranges[][2] = {{0, size}, {1, size - 1}, {4095, 4097}, {100, 3 * 4096 + 7}, {size - 1, size}};
+    for (const auto& r : ranges) {
+        uint32_t v = 0;
+        ASSERT_TRUE(TFitxUtils::FileCrc32(f, v, 0, nullptr, r[0], r[1])) << r[0] << ".." << r[1];
+        EXPECT_EQ(v, bitwise(bytes.substr(size_t(r[0]), size_t(r[1] - r[0])))) << r[0] << ".." << r[1];
+    }
 }
 
 TEST_F(FileUtils, Crc32AddedThenCheckedAndAFlippedByteFails) {

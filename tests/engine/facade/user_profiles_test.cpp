@@ -122,6 +122,8 @@ TEST(UserProfiles, DefaultProfilesAreMadeFromTheirTemplatesAndTheActiveOneStays)
         TVisor_OrvandalDuvari visor;
         visor.InitDefaultProfiles(false);
         EXPECT_EQ(int(Config().Profile), 2);
+        EXPECT_NE(Slurp(c.Dato("gps.ini")).find("Profile=2\r\n"), std::string::npos)
+            << "the settings file names the active profile, not the last one made";
         EXPECT_EQ(Slurp(c.Dato("gps01.default")), Perfil("General", 4));
         EXPECT_EQ(Slurp(c.Dato("gps02.default")), Perfil("Mine", 5));
         EXPECT_EQ(Slurp(c.Dato("gps03.default")), Perfil("General", 4)) << "activity 1 has no template";

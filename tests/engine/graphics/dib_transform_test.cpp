@@ -4,6 +4,7 @@
 #include "graphics/bitmap_filter.h"
 #include "graphics/dib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -341,6 +342,52 @@ TEST(DibTransform, PremultiplyOnceAndCancel) {
     EXPECT_EQ(p[0], 99);
     d.Cancel_PreMultiplied();
     EXPECT_EQ(p[0], 99);
+}
+
+// Every pixel of 32-bit pictures of several shapes and both row orders: the alpha plane (inverted, in rows of
+// the 16-bit layout), premultiplication and its cancelling, each against the per-pixel rule.
+TEST(DibTransform, AlphaPlaneAndPremultiplicationReachEveryPixel) {
+    struct Case {
+        int w, h;
+        bool topDown;
+    } cases[] = {{1, 1, true}, {7, 3, true}, {7, 3, false}, {33, 5, false}, {64, 40, true}};
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(c.w, c.topDown ? -c.h : c.h, 32));
+        const int stride = d.LineSizeBytes();
+        auto original = [&](int x, int y, int k) {
+            return uint8_t(k == 3 ? (x * 37 + y * 11) % 256 : x * 5 + y * 3 + k);
+        };
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                for (int k = 0; k < 4; k++)
+                    d.GetBits()[y * stride + 4 * x + k] = original(x, y, k);
+        d.CreaAlphaBuffer();
+        ASSERT_NE(d.GetAlphaBuffer(), nullptr);
+        const int planeStride = TDibIG::ScanBytes(c.w, 16) / 2;
+        d.Set_PreMultiplied();
+        int wrong = 0;
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                const int a = original(x, y, 3);
+                if (d.GetAlphaBuffer()[y * planeStride + x] != 255 - a) wrong++;
+                for (int k = 0; k < 3; k++) {
+                    const int v = original(x, y, k), premultiplied = a == 255 ? v : (v * a) >> 8;
+                    if (d.GetBits()[y * stride + 4 * x + k] != premultiplied) wrong++;
+                }
+            }
+        d.Cancel_PreMultiplied();
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
+                const int a = original(x, y, 3);
+                for (int k = 0; k < 3; k++) {
+                    const int v = original(x, y, k), premultiplied = a == 255 ? v : (v * a) >> 8;
+                    const int back = a == 0 ? premultiplied : std::min(255, int(float(premultiplied) * (255.0f / a)));
+                    if (d.GetBits()[y * stride + 4 * x + k] != back) wrong++;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.w << " x " << c.h << (c.topDown ? " top-down" : " bottom-up");
+    }
 }
 
 TEST(DibTransform, CancelPremultiplied16ClampsFields) {

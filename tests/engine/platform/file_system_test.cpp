@@ -9,12 +9,15 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +73,11 @@ TEST_F(CaseFallback, PathsResolveToTheNamesOnDisk) {
         {"maps/dup.txt", "Maps/dup.txt"},       // an exact name wins over one in other case
         {"maps/DUP.txt", "Maps/DUP.txt"},
         {"Maps/./sub/../Sub/track.gpx", "Maps/./Sub/../Sub/Track.GPX"}, // dots are kept, not matched
+        {"Maps/Sub/track.gpx", "Maps/Sub/Track.GPX"},                   // only the file's name in other case
+        {"Maps/Sub/../Sub/TRACK.gpx", "Maps/Sub/../Sub/Track.GPX"},
+        {"Maps/Sub/none.gpx", "Maps/Sub/none.gpx"},
+        {"Maps//Sub/track.gpx", "Maps/Sub/Track.GPX"},    // a doubled separator goes
+        {"Maps/Sub/Track.GPX/x", "Maps/Sub/Track.GPX/x"}, // below a file
     };
     for (const Case& c : cases)
         EXPECT_EQ(orvan_platform::ResolvePath(P(c.asked).c_str()), P(c.resolved)) << c.asked;
@@ -108,6 +116,61 @@ TEST_F(CaseFallback, EveryCallFindsAFileWrittenInOtherCase) {
 
     EXPECT_FALSE(orvan_platform::PathExists((dir.string() + "\\maps\\sub\\missing.gpx").c_str()));
     EXPECT_EQ(orvan_platform::FileSizeOf((dir.string() + "/maps/missing").c_str()), -1);
+}
+
+// The lookup keeps the names of a folder last modified long ago: every change to the folder after that is
+// still seen, also when a tool puts the folder's modification time back where it was.
+void SetFolderTime(const fs::path& folder, time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0) << folder;
+}
+
+TEST_F(CaseFallback, AKeptFolderListingSeesEveryLaterChange) {
+    const fs::path maps = dir / "Maps";
+    const time_t old = ::time(nullptr) - 3600;
+    const std::string asked = P("maps/NOTES.txt");
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* found; // the name the lookup must give below Maps, or "" for none
+    };
+    const Change changes[] = {
+        {"nothing yet", [] {}, ""},
+        {"a file added in other case", [&] { Spit(maps / "Notes.TXT", "n"); }, "Notes.TXT"},
+        {"renamed to another case", [&] { fs::rename(maps / "Notes.TXT", maps / "notes.Txt"); }, "notes.Txt"},
+        {"removed", [&] { fs::remove(maps / "notes.Txt"); }, ""},
+        {"the folder made again",
+         [&] {
+             fs::rename(maps, dir / "Gone");
+             fs::create_directories(maps);
+             Spit(maps / "NOTES.TXT", "again");
+         },
+         "NOTES.TXT"},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        SetFolderTime(maps, old); // the same modification time before and after each change
+        const std::string expected = P(std::string("Maps/") + (*c.found ? c.found : "NOTES.txt"));
+        // Twice: the second answer may come from the kept listing.
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(orvan_platform::ResolvePath(asked.c_str()), expected) << c.what << ", round " << round;
+            EXPECT_EQ(orvan_platform::PathExists(asked.c_str()), *c.found != 0) << c.what << ", round " << round;
+        }
+    }
+    // Dozens of folders asked about in turn still give their own names.
+    for (int i = 0; i < 100; ++i) {
+        const fs::path sub = dir / ("Sub" + std::to_string(i));
+        fs::create_directories(sub);
+        Spit(sub / ("File" + std::to_string(i) + ".GPX"), "x");
+        SetFolderTime(sub, old);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 100; ++i) {
+            const std::string name = "sub" + std::to_string(i) + "/file" + std::to_string(i) + ".gpx";
+            EXPECT_EQ(orvan_platform::ResolvePath(P(name).c_str()),
+                      P("Sub" + std::to_string(i) + "/File" + std::to_string(i) + ".GPX"))
+                << name;
+        }
 }
 
 // ---- Atomic replacement ----

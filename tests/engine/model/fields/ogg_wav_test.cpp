@@ -2,19 +2,15 @@
 // (tests/data/voice/make_fixtures.sh), and of its failures; its decoder library comes with the first
 // conversion, and a missing one is an error text.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "base/file_name.h"
 #include "model/fields/ogg_wav.h"
 #include "platform/on_demand_library.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wrong_library_child.h"
 
 namespace {
 
@@ -87,32 +83,10 @@ TEST_F(VorbisLibrary, ChildWithoutTheDecoder) {
 
 TEST_F(VorbisLibrary, TheDecoderMissingIsAnErrorText) {
     if (std::getenv(kHijoSinDecodificador)) GTEST_SKIP() << "the child's case runs in this one's parent";
-    const std::string carpeta = P("libs");
-    std::filesystem::create_directories(carpeta);
-    std::filesystem::create_symlink(std::filesystem::canonical("/lib/x86_64-linux-gnu/libz.so.1"),
-                                    carpeta + "/libvorbisfile.so.3");
-    const std::string yo = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> entorno;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0 && std::string(*e).rfind("GTEST_", 0) != 0)
-            entorno.emplace_back(*e);
-    entorno.push_back("LD_LIBRARY_PATH=" + carpeta);
-    entorno.push_back(std::string(kHijoSinDecodificador) + "=1");
-    std::vector<std::string> args = {yo, "--gtest_filter=VorbisLibrary.ChildWithoutTheDecoder"};
-    auto punteros = [](std::vector<std::string>& v) {
-        std::vector<char*> p;
-        for (std::string& x : v)
-            p.push_back(x.data());
-        p.push_back(nullptr);
-        return p;
-    };
-    std::vector<char*> argv = punteros(args), envp = punteros(entorno);
-    pid_t hijo = -1;
-    ASSERT_EQ(posix_spawn(&hijo, yo.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    int estado = 0;
-    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0) << "the child's checks failed: see its output above";
+    EXPECT_EQ(test_support::RunChildWithWrongLibrary(P("libs"), "libvorbisfile.so.3", kHijoSinDecodificador,
+                                                     "VorbisLibrary.ChildWithoutTheDecoder"),
+              0)
+        << "the child's checks failed: see its output above";
 }
 
 } // namespace
