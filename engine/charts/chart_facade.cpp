@@ -45,6 +45,168 @@ bool Numero(const TValCampo& v, double& out) {
     return true;
 }
 
+// The chart's axes: distance and time along, the two fields of the setting up, each in its default unit.
+void PonEjesGrafica(TOrvanCharts& chart, TEnumCampo campoY1, TEnumCampo campoY2) {
+    const TUnidades& unidades = Unidades();
+    auto magnitud = [](TEnumCampo c) { return c == CAMPO_NINGUNO ? TEnumTipoMagnitudes{} : Magnitud_Campo(c); };
+    chart.setCampoEjeX1(CAMPO_DISTANCIA_RECORRIDA);
+    chart.setCampoEjeX2(CAMPO_HORA);
+    chart.setCampoEjeY1(campoY1);
+    chart.setCampoEjeY2(campoY2);
+    chart.setMagnitudEjeX1(magnitud(CAMPO_DISTANCIA_RECORRIDA));
+    chart.setMagnitudEjeX2(MAG_TIEMPO);
+    chart.setMagnitudEjeY1(magnitud(campoY1));
+    chart.setMagnitudEjeY2(magnitud(campoY2));
+    chart.setUnidadEjeX1(unidades.Unidad_Por_Defecto(magnitud(CAMPO_DISTANCIA_RECORRIDA)));
+    chart.setUnidadEjeY1(unidades.Unidad_Por_Defecto(magnitud(campoY1)));
+    chart.setUnidadEjeY2(unidades.Unidad_Por_Defecto(magnitud(campoY2)));
+    chart.setUnidadEjeX2(TEnumUnidades{});
+    chart.setPintarParrilla(true);
+}
+
+// One chart point as read: its place on the axes (the previous point's where a value is missing), its label,
+// its icon and the track segment it lies in.
+struct TPuntoChartFacade {
+    TPuntoChartFacade(float px1, float py1, float px2, float py2) : x1(px1), y1(py1), x2(px2), y2(py2) {}
+    float x1, y1, x2, y2;
+    DString etiqueta;
+    TDibIG* icono = nullptr;
+    int tramo = -1;
+};
+
+// Reads an element's chart points in order, each under the element's lock; the colour and the visibility of a
+// segment carry from one point to the next.
+class TLectorChartFacade {
+public:
+    TLectorChartFacade(TTrackRutaBase& elemento, TTrack* track, TEnumCampo campoY1, TEnumCampo campoY2,
+                       TColorIG colorBase, int n)
+        : elemento_(elemento), track_(track), campoY1_(campoY1), campoY2_(campoY2), colorBase_(colorBase), n_(n),
+          colorActual_(colorBase) {}
+
+    // The colour of the last point read.
+    TColorIG Color() const { return colorActual_; }
+
+    // A track's slopes from one pass over its points (when most of it is charted anew).
+    void Prepara_Pendientes() {
+        TThreadBlockElem bloque(&elemento_, false, "TGraficas_2011B::addVuelo pendientes");
+        pasada_.Prepara(elemento_, campoY1_ == CAMPO_PENDIENTE_PUNTO ? campoY1_ : campoY2_);
+    }
+
+    // Point D into p (which holds the previous point's values); false when its segment is hidden.
+    bool Lee(int D, TPuntoChartFacade& p) {
+        TThreadBlockElem bloque(&elemento_, false, "TGraficas_2011B::addVuelo punto i");
+        if (track_ != nullptr) Sigue_Tramo(D, p.tramo);
+        if (!incluye_) return false;
+
+        TValCampo v;
+        if (Pide(CAMPO_ICONO_PUNTO, D, v) && v.bitmap != nullptr) {
+            if (D != 0 && D != n_ - 2) p.icono = v.bitmap;
+            TValCampo nombre;
+            if (Pide(CAMPO_COMENTARIO, D, nombre) && !nombre.texto.IsEmpty()) p.etiqueta << nombre.texto.c_str();
+        }
+
+        TValCampo t;
+        double d = 0;
+        if (!Pide(CAMPO_HORA, D, t)) {
+            p.x2 = 0;
+        } else if (Numero(t, d)) {
+            if (horaDelDia_) {
+                TDifTemps hora;
+                if (hora.Lee_Hora(t.texto.c_str()) && std::isfinite(hora.segs)) p.x2 = float(hora.segs);
+            } else {
+                p.x2 = float(d);
+            }
+        }
+        Lee_Valor(campoY1_, D, p.y1);
+        Lee_Valor(CAMPO_DISTANCIA_RECORRIDA, D, p.x1);
+        if (campoY2_ == CAMPO_NINGUNO)
+            p.y2 = -1.0f;
+        else
+            Lee_Valor(campoY2_, D, p.y2);
+        if (porColor_) {
+            TValCampo c;
+            double num = 0;
+            if (Pide(CAMPO_COLOR_PUNTO, D, c) && Numero(c, num) && std::fabs(num) < 4294967296.0)
+                colorActual_ = TColorIG(uint32_t(int64_t(num)));
+        }
+        return true;
+    }
+
+private:
+    // The segment of a track's point D: automatic laps alternate the colours, a segment's own colour and
+    // visibility hold from its first point on.
+    void Sigue_Tramo(int D, int& tramo) {
+        bool porVuelta = false;
+        if (track_->Num_Tramos() > 0) {
+            tramo = track_->Busca_Tramo(D);
+            const TTramoTrack* t = track_->Tramo(tramo < 0 ? 0 : tramo);
+            if (t != nullptr && (t->tipo == TTramoTrack::kVueltaDistancia || t->tipo == TTramoTrack::kVueltaTiempo)) {
+                colorActual_ = tramo % 2 == 0 ? colorBase_ : TColorIG(TGraficas_2011B::kColorVueltaImpar);
+                porVuelta = true;
+            }
+        }
+        const TPuntVol* p = track_->Punto(D);
+        if (p != nullptr && p->tramo) {
+            incluye_ = p->tramo->visible != 0;
+            if (!porVuelta && p->tramo->color != -1) colorActual_ = TColorIG(uint32_t(p->tramo->color));
+        }
+    }
+
+    // A route answers per route point; its chart runs over the detailed positions of its profile.
+    bool Pide(TEnumCampo campo, int D, TValCampo& v) {
+        if (!ruta_)
+            return campo == CAMPO_PENDIENTE_PUNTO && pasada_.track != nullptr
+                       ? ValCampoPerfil(elemento_, campo, D, v, &pasada_)
+                       : elemento_.Retorna_Val_Campo_Punto(campo, D, v, kOpciones);
+        if (campo == CAMPO_DISTANCIA_RECORRIDA) {
+            v.SetDouble(elemento_.Distancia_En_Perfil(D));
+            return true;
+        }
+        int posicion = 0, enGrupo = 0;
+        return elemento_.Perfil_A_Punto(D, posicion, enGrupo) &&
+               elemento_.Valor_Campo_Perfil(campo, posicion, enGrupo, v, kOpciones);
+    }
+
+    // A field's number into destino, when it has a finite one.
+    void Lee_Valor(TEnumCampo campo, int D, float& destino) {
+        TValCampo val;
+        double num = 0;
+        if (Pide(campo, D, val) && Numero(val, num) && std::isfinite(float(num))) destino = float(num);
+    }
+
+    TTrackRutaBase& elemento_;
+    TTrack* track_;
+    const TEnumCampo campoY1_, campoY2_;
+    const TColorIG colorBase_;
+    const int n_;
+    const bool ruta_ = elemento_.EsRuta();
+    const bool porColor_ = int(Config().Colorear) != -1;
+    const bool horaDelDia_ = int(Config().IgnorarDia) == 0;
+    TPendientesPerfil pasada_;
+    bool incluye_ = true;
+    TColorIG colorActual_;
+};
+
+// A point without an icon of its own takes those of the waypoint given for it, with its name.
+void BalizaChartFacade(const VectorP<TBaliza>& balizas, const VectorS<int>& indices, int D, int n,
+                       TPuntoChartFacade& p) {
+    if (indices.Count() == 0 || !indices.Existe(0) || p.icono != nullptr) return;
+    for (int k = 0; k < indices.Count(); k++) {
+        if (!indices.Existe(k) || *indices[k] != D) continue;
+        if (k < balizas.Count() && balizas.Existe(k)) {
+            TBaliza* b = balizas[k];
+            TValCampo v;
+            if (b->Retorna_Val_Campo_Global2(CAMPO_ICONO_BALIZA, v, kOpciones) && v.bitmap != nullptr) {
+                if (D != 0 && D != n - 2) p.icono = v.bitmap;
+                TValCampo nombre;
+                if (b->Retorna_Val_Campo_Global2(CAMPO_NOMBRE_BALIZA, nombre, kOpciones) && !nombre.texto.IsEmpty())
+                    p.etiqueta << nombre.texto.c_str();
+            }
+        }
+        break;
+    }
+}
+
 } // namespace
 
 void TGraficas_2011B::setMove(int dx, int dy) {
@@ -100,22 +262,7 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
     if (campos.Count() == 0) return -1;
     const TEnumCampo campoY1 = campos[0]->campo;
     const TEnumCampo campoY2 = campos.Count() > 1 ? campos[1]->campo : CAMPO_NINGUNO;
-
-    const TUnidades& unidades = Unidades();
-    auto magnitud = [](TEnumCampo c) { return c == CAMPO_NINGUNO ? TEnumTipoMagnitudes{} : Magnitud_Campo(c); };
-    chart_.setCampoEjeX1(CAMPO_DISTANCIA_RECORRIDA);
-    chart_.setCampoEjeX2(CAMPO_HORA);
-    chart_.setCampoEjeY1(campoY1);
-    chart_.setCampoEjeY2(campoY2);
-    chart_.setMagnitudEjeX1(magnitud(CAMPO_DISTANCIA_RECORRIDA));
-    chart_.setMagnitudEjeX2(MAG_TIEMPO);
-    chart_.setMagnitudEjeY1(magnitud(campoY1));
-    chart_.setMagnitudEjeY2(magnitud(campoY2));
-    chart_.setUnidadEjeX1(unidades.Unidad_Por_Defecto(magnitud(CAMPO_DISTANCIA_RECORRIDA)));
-    chart_.setUnidadEjeY1(unidades.Unidad_Por_Defecto(magnitud(campoY1)));
-    chart_.setUnidadEjeY2(unidades.Unidad_Por_Defecto(magnitud(campoY2)));
-    chart_.setUnidadEjeX2(TEnumUnidades{});
-    chart_.setPintarParrilla(true);
+    PonEjesGrafica(chart_, campoY1, campoY2);
 
     TTrack* track = dynamic_cast<TTrack*>(elemento);
     TColorIG colorBase(kColorBase);
@@ -140,128 +287,28 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
         n = elemento->Num_Puntos_Perfil();
     }
 
+    // A point whose value is missing or not usable repeats the previous one's.
     float px1 = 0, py1 = 0, px2 = 0, py2 = 0;
     int primero = 0;
     if (incremental) {
         primero = chart_.getNumPoints(0);
         if (primero > 0) chart_.getPunto(0, primero - 1, px1, py1, px2, py2);
     }
-    const bool porColor = int(Config().Colorear) != -1;
-    const bool horaDelDia = int(Config().IgnorarDia) == 0;
-    TColorIG colorActual = colorBase;
-    bool incluye = true;
-
-    // A route answers per route point; its chart runs over the detailed positions of its profile.
-    const bool ruta = elemento->EsRuta();
-    // A track's slopes come from one pass over its points (charted from the start, or most of it anew).
-    TPendientesPerfil pasada;
-    if (int64_t(n - primero) * 4 >= n) {
-        TThreadBlockElem bloque(elemento, false, "TGraficas_2011B::addVuelo pendientes");
-        pasada.Prepara(*elemento, campoY1 == CAMPO_PENDIENTE_PUNTO ? campoY1 : campoY2);
-    }
-    auto pide = [&](TEnumCampo campo, int D, TValCampo& v) {
-        if (!ruta)
-            return campo == CAMPO_PENDIENTE_PUNTO && pasada.track != nullptr
-                       ? ValCampoPerfil(*elemento, campo, D, v, &pasada)
-                       : elemento->Retorna_Val_Campo_Punto(campo, D, v, kOpciones);
-        if (campo == CAMPO_DISTANCIA_RECORRIDA) {
-            v.SetDouble(elemento->Distancia_En_Perfil(D));
-            return true;
-        }
-        int posicion = 0, enGrupo = 0;
-        return elemento->Perfil_A_Punto(D, posicion, enGrupo) &&
-               elemento->Valor_Campo_Perfil(campo, posicion, enGrupo, v, kOpciones);
-    };
-
+    TLectorChartFacade lector(*elemento, track, campoY1, campoY2, colorBase, n);
+    if (int64_t(n - primero) * 4 >= n) lector.Prepara_Pendientes();
     for (int D = primero; D < n - 1; D++) {
-        DString etiqueta;
-        TDibIG* icono = nullptr;
-        int tramo = -1;
-        float x1 = px1, y1 = py1, x2 = px2, y2 = py2;
-        {
-            TThreadBlockElem bloque(elemento, false, "TGraficas_2011B::addVuelo punto i");
-            if (track != nullptr) {
-                bool porVuelta = false;
-                if (track->Num_Tramos() > 0) {
-                    tramo = track->Busca_Tramo(D);
-                    const TTramoTrack* t = track->Tramo(tramo < 0 ? 0 : tramo);
-                    if (t != nullptr &&
-                        (t->tipo == TTramoTrack::kVueltaDistancia || t->tipo == TTramoTrack::kVueltaTiempo)) {
-                        colorActual = tramo % 2 == 0 ? colorBase : TColorIG(kColorVueltaImpar);
-                        porVuelta = true;
-                    }
-                }
-                const TPuntVol* p = track->Punto(D);
-                if (p != nullptr && p->tramo) {
-                    incluye = p->tramo->visible != 0;
-                    if (!porVuelta && p->tramo->color != -1) colorActual = TColorIG(uint32_t(p->tramo->color));
-                }
-            }
-            if (!incluye) continue;
+        TPuntoChartFacade p(px1, py1, px2, py2);
+        if (!lector.Lee(D, p)) continue;
+        BalizaChartFacade(balizas, indices, D, n, p);
+        if (p.etiqueta.IsEmpty()) p.etiqueta << "Point number: " << D;
 
-            TValCampo v;
-            if (pide(CAMPO_ICONO_PUNTO, D, v) && v.bitmap != nullptr) {
-                if (D != 0 && D != n - 2) icono = v.bitmap;
-                TValCampo nombre;
-                if (pide(CAMPO_COMENTARIO, D, nombre) && !nombre.texto.IsEmpty()) etiqueta << nombre.texto.c_str();
-            }
-
-            TValCampo t;
-            double d = 0;
-            if (!pide(CAMPO_HORA, D, t)) {
-                x2 = 0;
-            } else if (Numero(t, d)) {
-                if (horaDelDia) {
-                    TDifTemps hora;
-                    if (hora.Lee_Hora(t.texto.c_str()) && std::isfinite(hora.segs)) x2 = float(hora.segs);
-                } else {
-                    x2 = float(d);
-                }
-            }
-            auto lee = [&](TEnumCampo campo, float& destino) {
-                TValCampo val;
-                double num = 0;
-                if (pide(campo, D, val) && Numero(val, num) && std::isfinite(float(num))) destino = float(num);
-            };
-            lee(campoY1, y1);
-            lee(CAMPO_DISTANCIA_RECORRIDA, x1);
-            if (campoY2 == CAMPO_NINGUNO)
-                y2 = -1.0f;
-            else
-                lee(campoY2, y2);
-            if (porColor) {
-                TValCampo c;
-                double num = 0;
-                if (pide(CAMPO_COLOR_PUNTO, D, c) && Numero(c, num) && std::fabs(num) < 4294967296.0)
-                    colorActual = TColorIG(uint32_t(int64_t(num)));
-            }
-        }
-
-        if (indices.Count() > 0 && indices.Existe(0) && icono == nullptr) {
-            for (int k = 0; k < indices.Count(); k++) {
-                if (!indices.Existe(k) || *indices[k] != D) continue;
-                if (k < balizas.Count() && balizas.Existe(k)) {
-                    TBaliza* b = balizas[k];
-                    TValCampo v;
-                    if (b->Retorna_Val_Campo_Global2(CAMPO_ICONO_BALIZA, v, kOpciones) && v.bitmap != nullptr) {
-                        if (D != 0 && D != n - 2) icono = v.bitmap;
-                        TValCampo nombre;
-                        if (b->Retorna_Val_Campo_Global2(CAMPO_NOMBRE_BALIZA, nombre, kOpciones) &&
-                            !nombre.texto.IsEmpty())
-                            etiqueta << nombre.texto.c_str();
-                    }
-                }
-                break;
-            }
-        }
-        if (etiqueta.IsEmpty()) etiqueta << "Point number: " << D;
-
-        chart_.addPoint(x1, x2, y1, y2, etiqueta, icono, colorActual, tramo, curva, D, elemento, false);
-        if (icono != nullptr && D != 0 && D != n - 2) chart_.setHayWP(true);
-        px1 = x1;
-        py1 = y1;
-        px2 = x2;
-        py2 = y2;
+        chart_.addPoint(p.x1, p.x2, p.y1, p.y2, p.etiqueta, p.icono, lector.Color(), p.tramo, curva, D, elemento,
+                        false);
+        if (p.icono != nullptr && D != 0 && D != n - 2) chart_.setHayWP(true);
+        px1 = p.x1;
+        py1 = p.y1;
+        px2 = p.x2;
+        py2 = p.y2;
     }
 
     chart_.ReCalculateData();

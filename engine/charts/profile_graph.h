@@ -24,6 +24,7 @@
 #include "graphics/gdi_objects.h"
 
 class TCampos;
+class TColorVariableParams;
 class TElementoGPS;
 class TTrack;
 class TTrackRutaBase;
@@ -178,6 +179,12 @@ private:
     void Eje_Horizontal(TVisualizacionY& s, float filaRejilla, const Colores& c);
     void Curvas(TVisualizacionY& s, int estiloPasada, const Colores& c);
     void Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int estiloPasada, const Colores& c);
+    // Steps of Curva_Elemento (profile_graph_curves.cpp).
+    struct PuntosCurva;
+    static TColorIG Relleno_Curva(int estiloPasada, const Colores& c);
+    void Puntos_Curva(TVisualizacionY& s, TTrackRutaBase& e, int primero, int ultimo, const TColorVariableParams* rampa,
+                      int colorear, PuntosCurva& p);
+    void Nombres_Curva(TTrackRutaBase& e, const PuntosCurva& p, const Colores& c);
     void Pinta_Logo(TVisualizacionY& s);
     float EscalaPantalla() const;
 

@@ -65,6 +65,31 @@ void TGraficaPerfil::Curvas(TVisualizacionY& s, int estiloPasada, const Colores&
     }
 }
 
+// A curve's points on the screen, with each one's colour (from the track's colour ramp) and its index in
+// the element (-1 for the point where a curve cut at the labels' side meets it).
+struct TGraficaPerfil::PuntosCurva {
+    std::vector<TPointIG> pts;
+    std::vector<TColorIG> colores;
+    std::vector<int> indices;
+};
+
+// The brush under a filled curve of a style.
+TColorIG TGraficaPerfil::Relleno_Curva(int est, const Colores& c) {
+    if (c.usar) return c.relleno;
+    switch (est) {
+    case 1:
+        return TColoresIG::F_DarkGreen();
+    case 3:
+        return TColorIG(0x39628Cu);
+    case kEstiloLogo:
+        return TColoresIG::F_White();
+    case kEstiloVentana:
+        return TColoresIG::F_LtBlue();
+    default:
+        return TColorIG(0x006666u);
+    }
+}
+
 void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int est, const Colores& c) {
     const int n = e.Num_Puntos_Perfil();
     if (n <= 0) return;
@@ -77,25 +102,7 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
     }
 
     // 1-2. Brush and pens.
-    TColorIG relleno;
-    switch (est) {
-    case 1:
-        relleno = TColoresIG::F_DarkGreen();
-        break;
-    case 3:
-        relleno = TColorIG(0x39628Cu);
-        break;
-    case kEstiloLogo:
-        relleno = TColoresIG::F_White();
-        break;
-    case kEstiloVentana:
-        relleno = TColoresIG::F_LtBlue();
-        break;
-    default:
-        relleno = TColorIG(0x006666u);
-        break;
-    }
-    if (c.usar) relleno = c.relleno;
+    const TColorIG relleno = Relleno_Curva(est, c);
     const bool rellena =
         est == 1 || est == 3 || est == kEstiloLogo || est == kEstiloVentana || s.campo == CAMPO_ALTITUD_TERRENO;
     const TColorIG linea(0x0000CCu);
@@ -109,12 +116,45 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
     const int colorear = int(Config().Colorear);
     const TTrack* track = dynamic_cast<const TTrack*>(&e);
     const TColorVariableParams* rampa = colorear >= 0 && track != nullptr ? track->rampa_color : nullptr;
+    PuntosCurva p;
+    Puntos_Curva(s, e, primero, ultimo, rampa, colorear, p);
+    std::vector<TPointIG>& pts = p.pts;
+    if (pts.empty()) return;
+
+    // 5. Point names (never on a flat strip).
+    if (!plano_ && est != kEstiloVentana) Nombres_Curva(e, p, c);
+
+    // 6. Drawing.
+    if (!rellena || est == kEstiloLogo) {
+        dc.SetPen(linea, 1);
+        dc.Polyline(pts.data(), int(pts.size()), rampa != nullptr ? p.colores.data() : nullptr, 1, false);
+    }
+    if (rellena) {
+        const double yBase = est == kEstiloLogo ? 0.0 : double(s.base);
+        TPointIG izq, der;
+        dc.cvar(vector2D(0, yBase), izq);
+        izq.x = pts.back().x;
+        der = izq;
+        der.x = pts.front().x;
+        pts.push_back(izq);
+        pts.push_back(der);
+        dc.SetBrush(relleno);
+        dc.SetPen(contorno, 1);
+        dc.Polygon(pts.data(), int(pts.size()), false);
+        if (est == kEstiloLogo) {
+            dc.SetPen(linea, 1);
+            dc.Polyline(pts.data(), int(pts.size()) - 2, nullptr, 1, false);
+        }
+    }
+}
+
+// The screen points of the element's points primero to ultimo that have an x and a value. Off a flat strip, the
+// part left of the labels' side is cut there, at the height of the last point cut.
+void TGraficaPerfil::Puntos_Curva(TVisualizacionY& s, TTrackRutaBase& e, int primero, int ultimo,
+                                  const TColorVariableParams* rampa, int colorear, PuntosCurva& p) {
     const double xEje = double(s.anchoEtiquetas) / dc.escalaX;
     const double margen = double(int(margenIzqMundo));
-    std::vector<TPointIG> pts;
-    std::vector<TColorIG> colores;
-    std::vector<int> indices;
-    pts.reserve(size_t(ultimo - primero) + 10);
+    p.pts.reserve(size_t(ultimo - primero) + 10);
     double xPrevio = 0.0, yCaido = 0.0;
     bool caido = false;
     TColorIG colorSegmento = s.color;
@@ -137,95 +177,74 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
                 caido = true;
                 continue;
             }
-            if (caido && pts.empty()) {
+            if (caido && p.pts.empty()) {
                 TPointIG q;
                 dc.cvar(vector2D(xEje, yCaido), q);
-                pts.push_back(q);
-                colores.push_back(colorSegmento);
-                indices.push_back(-1);
+                p.pts.push_back(q);
+                p.colores.push_back(colorSegmento);
+                p.indices.push_back(-1);
             }
         }
         TPointIG q;
         dc.cvar(vector2D(x, y), q);
-        pts.push_back(q);
-        colores.push_back(colorSegmento);
-        indices.push_back(i);
+        p.pts.push_back(q);
+        p.colores.push_back(colorSegmento);
+        p.indices.push_back(i);
         if (rampa != nullptr) {
             double vc = 0;
             if (ValorCampoPerfil(e, colorear, i, vc, &pasada)) colorSegmento = rampa->ColorDeValor(vc);
         }
     }
-    if (pts.empty()) return;
+}
 
-    // 5. Point names (never on a flat strip).
-    if (!plano_ && est != kEstiloVentana) {
-        const TColorIG fondo = c.usar ? c.fondo : TColoresIG::F_White();
-        int finAnterior = INT32_MIN, nombres = 0, reglas = 0;
-        int reservado = INT32_MAX;
-        for (int j = int(pts.size()) - 1; j >= 0; --j) {
-            if (indices[size_t(j)] < 0) continue;
-            const DString nombre = e.Nombre_Punto(indices[size_t(j)]);
-            if (!nombre.IsEmpty()) reservado = pts[size_t(j)].x - (dc.GetTextExtent(nombre.c_str(), -1, 0).cx + 5);
-            break;
-        }
-        const int fila = dc.filaNombres + dc.altoLinea / 2;
-        for (size_t j = 0; j < pts.size() && nombres < kMaxNombres; ++j) {
-            if (indices[j] < 0) continue;
-            const DString nombre = e.Nombre_Punto(indices[j]);
-            TValCampo icono;
-            const bool conIcono = ValCampoPerfil(e, CAMPO_ICONO_PUNTO, indices[j], icono) && icono.bitmap != nullptr &&
-                                  icono.bitmap->Es_Ok();
-            if (nombre.IsEmpty() && !conIcono) continue;
-            ++nombres;
-            const bool ultimoPunto = j + 1 == pts.size();
-            const int x = pts[j].x;
-            const int ancho = nombre.IsEmpty() ? 0 : dc.GetTextExtent(nombre.c_str(), -1, 0).cx;
-            const bool cabe = x > finAnterior && (ultimoPunto || x + ancho < reservado);
-            if (!cabe) continue;
-            dc.SetPen(c.ejes, 1);
-            dc.Line(x, pts[j].y - 5, x, fila);
-            if (conIcono) {
-                TDibIG& b = *icono.bitmap;
-                const int w = b.Width(), h = b.AHeight();
-                dc.StretchDIBits(TRectIG(x - w / 2, fila - h / 2, x - w / 2 + w, fila - h / 2 + h), b.Rect(), b,
-                                 kSrcCopyProfileGraphCurves);
-            } else if (!nombre.IsEmpty()) {
-                dc.SetBkColor(fondo);
-                dc.SetBkMode(2);
-                dc.SetTextAlign(ultimoPunto ? 2 : 0);
-                dc.TextOutA(x, fila - dc.altoLinea / 2, nombre.c_str());
-                dc.SetTextAlign(0);
-                dc.SetBkMode(1);
-            }
-            finAnterior = ultimoPunto ? x : x + ancho;
-            if (estilo == kEstiloLogo) {
-                dc.SetBrush(c.ejes);
-                dc.CircleSolid(TPointIG(x, dc.filaRegla), 2.0f);
-                if (reglas++ < kMaxLineasRegla) dc.Line(x, dc.filaRegla + 4, x, pts[j].y);
-            }
-        }
+// The names and icons of the curve's points on the names' row, each with a drop line to its point; a label
+// that would run into the previous one or into the last point's is left out. Style 4 marks them on the rule.
+void TGraficaPerfil::Nombres_Curva(TTrackRutaBase& e, const PuntosCurva& p, const Colores& c) {
+    const std::vector<TPointIG>& pts = p.pts;
+    const std::vector<int>& indices = p.indices;
+    const TColorIG fondo = c.usar ? c.fondo : TColoresIG::F_White();
+    int finAnterior = INT32_MIN, nombres = 0, reglas = 0;
+    int reservado = INT32_MAX;
+    for (int j = int(pts.size()) - 1; j >= 0; --j) {
+        if (indices[size_t(j)] < 0) continue;
+        const DString nombre = e.Nombre_Punto(indices[size_t(j)]);
+        if (!nombre.IsEmpty()) reservado = pts[size_t(j)].x - (dc.GetTextExtent(nombre.c_str(), -1, 0).cx + 5);
+        break;
     }
-
-    // 6. Drawing.
-    if (!rellena || est == kEstiloLogo) {
-        dc.SetPen(linea, 1);
-        dc.Polyline(pts.data(), int(pts.size()), rampa != nullptr ? colores.data() : nullptr, 1, false);
-    }
-    if (rellena) {
-        const double yBase = est == kEstiloLogo ? 0.0 : double(s.base);
-        TPointIG izq, der;
-        dc.cvar(vector2D(0, yBase), izq);
-        izq.x = pts.back().x;
-        der = izq;
-        der.x = pts.front().x;
-        pts.push_back(izq);
-        pts.push_back(der);
-        dc.SetBrush(relleno);
-        dc.SetPen(contorno, 1);
-        dc.Polygon(pts.data(), int(pts.size()), false);
-        if (est == kEstiloLogo) {
-            dc.SetPen(linea, 1);
-            dc.Polyline(pts.data(), int(pts.size()) - 2, nullptr, 1, false);
+    const int fila = dc.filaNombres + dc.altoLinea / 2;
+    for (size_t j = 0; j < pts.size() && nombres < kMaxNombres; ++j) {
+        if (indices[j] < 0) continue;
+        const DString nombre = e.Nombre_Punto(indices[j]);
+        TValCampo icono;
+        const bool conIcono =
+            ValCampoPerfil(e, CAMPO_ICONO_PUNTO, indices[j], icono) && icono.bitmap != nullptr && icono.bitmap->Es_Ok();
+        if (nombre.IsEmpty() && !conIcono) continue;
+        ++nombres;
+        const bool ultimoPunto = j + 1 == pts.size();
+        const int x = pts[j].x;
+        const int ancho = nombre.IsEmpty() ? 0 : dc.GetTextExtent(nombre.c_str(), -1, 0).cx;
+        const bool cabe = x > finAnterior && (ultimoPunto || x + ancho < reservado);
+        if (!cabe) continue;
+        dc.SetPen(c.ejes, 1);
+        dc.Line(x, pts[j].y - 5, x, fila);
+        if (conIcono) {
+            TDibIG& b = *icono.bitmap;
+            const int w = b.Width(), h = b.AHeight();
+            dc.StretchDIBits(TRectIG(x - w / 2, fila - h / 2, x - w / 2 + w, fila - h / 2 + h), b.Rect(), b,
+                             kSrcCopyProfileGraphCurves);
+        } else if (!nombre.IsEmpty()) {
+            dc.SetBkColor(fondo);
+            dc.SetBkMode(2);
+            dc.SetTextAlign(ultimoPunto ? 2 : 0);
+            dc.TextOutA(x, fila - dc.altoLinea / 2, nombre.c_str());
+            dc.SetTextAlign(0);
+            dc.SetBkMode(1);
+        }
+        finAnterior = ultimoPunto ? x : x + ancho;
+        if (estilo == kEstiloLogo) {
+            dc.SetBrush(c.ejes);
+            dc.CircleSolid(TPointIG(x, dc.filaRegla), 2.0f);
+            if (reglas++ < kMaxLineasRegla) dc.Line(x, dc.filaRegla + 4, x, pts[j].y);
         }
     }
 }

@@ -235,143 +235,123 @@ void Pinta_Imagen_Error_Celda(IDC& dc, const TRectIG& destino) {
     dc.StretchDIBits_Adv(d, TRectIG(0, 0, iw, ih), *imagen, &datos);
 }
 
-} // namespace
-
-bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& destino, const TRectIG& objetivo,
-                                    TRectIG origen, TParamsSubTDib& params, double completitud, const DString& estado,
-                                    bool& salida_creada, int32_t ancho_valido, int32_t alto_valido,
-                                    const TMatriz3* transformacion, int divisor) {
-    if (!celda) {
-        if (params.error.strlen() == 0) params.error = kErrorSinCelda;
+// Holds the four neighbours of celda that the source's filter asks for (their pixel locks taken, which only the
+// painting thread does for more than one cell at once); false when the filter needs none or there is no cache.
+// Comes before celda's own pixel lock: the cache's lock comes before any cell's.
+bool Toma_Vecinos_Celda(TCeldaRaster_BASE* celda, const TParamsSubTDib& params, TVecinosPintadoCelda& vecinos) {
+    TFiltroDib* filtro = celda->fuente->Filtro();
+    if (!filtro || params.opcion_bitmap == TCeldaRaster_BASE::kPeticionOriginal ||
+        !filtro->NecesitaVecinos(params.opcion_bitmap))
         return false;
-    }
-    TVisorOrvandalFormat_Cache* fuente = celda->fuente;
-    // Cells go onto the drawing context when there is no output bitmap, or in 3D; with both, the context is
-    // only the view the level was chosen for and the cells go into the bitmap.
-    const bool en_dc = params.dc && (!params.dib || params.modo3d != 0);
-    if (!en_dc && !params.dib) {
-        if (params.error.strlen() == 0) params.error = kErrorSinCelda;
-        return false;
-    }
-    const int modo = (params.modo3d == 2 || (params.dc && params.dc->UsandoOpenGL())) ? 2 : 1;
+    TCacheCeldas_BASE* cache = celda->fuente->CacheCeldas();
+    if (!cache) return false;
+    bool pendientes = false;
+    cache->Vecinas(celda, vecinos.dibs, pendientes, vecinos.bloqueos);
+    for (int k = 0; k < 4; ++k)
+        if (vecinos.dibs[k] && vecinos.bloqueos[k].Celda())
+            vecinos.pixeles[k] =
+                std::unique_lock<std::mutex>(static_cast<TCeldaRaster_BASE*>(vecinos.bloqueos[k].Celda())->pixeles);
+    return true;
+}
 
-    // Neighbours first: the cache's lock comes before any cell's pixel lock.
-    TFiltroDib* filtro = fuente->Filtro();
-    TVecinosPintadoCelda vecinos;
-    bool con_vecinos = false;
-    if (filtro && params.opcion_bitmap != kPeticionOriginal && filtro->NecesitaVecinos(params.opcion_bitmap)) {
-        if (TCacheCeldas_BASE* cache = fuente->CacheCeldas()) {
-            bool pendientes = false;
-            cache->Vecinas(celda, vecinos.dibs, pendientes, vecinos.bloqueos);
-            // Only the painting thread holds more than one cell's pixel lock at once.
-            for (int k = 0; k < 4; ++k)
-                if (vecinos.dibs[k] && vecinos.bloqueos[k].Celda())
-                    vecinos.pixeles[k] = std::unique_lock<std::mutex>(
-                        static_cast<TCeldaRaster_BASE*>(vecinos.bloqueos[k].Celda())->pixeles);
-            con_vecinos = true;
-        }
+// The error bitmap in place of a cell that cannot be shown, when usable in the mode: origen then in its pixels
+// and, when the cell's valid size is known, escala taking them back to the cell's (con_escala).
+const TDibIG* Sustituta_Error_Celda(int modo, int32_t ancho_valido, int32_t alto_valido, TRectIG& origen,
+                                    TMatriz3& escala, bool& con_escala) {
+    const TDibIG* error = DibErrorRaster();
+    if (!error || !error->Es_Ok(modo)) return nullptr;
+    if (ancho_valido > 0 && alto_valido > 0) {
+        const double sx = double(error->Width()) / ancho_valido, sy = double(error->AHeight()) / alto_valido;
+        origen = TRectIG(int32_t(origen.left * sx), int32_t(origen.top * sy), int32_t(origen.right * sx),
+                         int32_t(origen.bottom * sy));
+        escala.m[0][0] = 1.0 / sx;
+        escala.m[1][1] = 1.0 / sy;
+        con_escala = true;
     }
-    std::lock_guard<std::mutex> pix(celda->pixeles);
-    const TDibIG* pintar =
-        celda->Dib_Para_Pintar(false, params.monitor, params.opcion_bitmap, con_vecinos ? vecinos.dibs : nullptr);
-    bool util = pintar && pintar->Es_Ok(modo);
-    if (!util && modo == 1 && celda->dib.GetBits() && celda->Cargada()) celda->releer.store(true);
+    return error;
+}
 
-    // The error bitmap stands in for a cell that cannot be shown; its pixels map onto the cell's valid
-    // area.
-    TMatriz3 escala_error;
-    bool con_escala_error = false;
-    if (!util) {
-        if (!fuente->opciones_pintor[0] || !params.sustitutas) {
-            params.error = kErrorInservible;
-            return false;
-        }
-        pintar = DibErrorRaster();
-        util = pintar && pintar->Es_Ok(modo);
-        if (util && ancho_valido > 0 && alto_valido > 0) {
-            const double sx = double(pintar->Width()) / ancho_valido, sy = double(pintar->AHeight()) / alto_valido;
-            origen = TRectIG(int32_t(origen.left * sx), int32_t(origen.top * sy), int32_t(origen.right * sx),
-                             int32_t(origen.bottom * sy));
-            escala_error.m[0][0] = 1.0 / sx;
-            escala_error.m[1][1] = 1.0 / sy;
-            con_escala_error = true;
-        }
+// A cell's bitmap bm onto the drawing context: blitted at destino with the record's transparency, opacity and
+// transform, or drawn as a mesh in 3D; escala_error (or null) takes the error bitmap's pixels to the cell's. A
+// cell short of complete is marked with the error picture.
+bool Pinta_En_Dc_Celda(TCeldaRaster_BASE& celda, const TRectIG& destino, const TRectIG& origen, TDibIG& bm,
+                       TParamsSubTDib& params, const TMatriz3* transformacion, const TMatriz3* escala_error,
+                       int divisor, double completitud, const DString& estado) {
+    // Zones are measured in picture lines from the top whatever the source's row order, and the context
+    // draws a bitmap of either order the right way up: the destination stays as it is.
+    TAdvStetchDIBitsData datos;
+    if (params.color_transparente) {
+        datos.flags |= TAdvStetchDIBitsData::kTransparente;
+        datos.key_color = TColorIG(*params.color_transparente);
     }
-    if (origen.right - origen.left < 1 || origen.bottom - origen.top < 1 || !util) return false;
-    // The shared error bitmap is only read by the blits.
-    TDibIG& bm = const_cast<TDibIG&>(*pintar);
-
-    if (en_dc) {
-        // Zones are measured in picture lines from the top whatever the source's row order, and the
-        // context draws a bitmap of either order the right way up: the destination stays as it is.
-        const TRectIG d = destino;
-        TAdvStetchDIBitsData datos;
-        if (params.color_transparente) {
-            datos.flags |= TAdvStetchDIBitsData::kTransparente;
-            datos.key_color = TColorIG(*params.color_transparente);
-        }
-        if (params.alfa != 255) {
-            datos.flags |= TAdvStetchDIBitsData::kAlpha;
-            datos.alpha = std::clamp(int(params.alfa), 0, 255);
-        }
-        TMatriz3 m;
-        if (params.dibujo_transformado && params.transformacion) {
-            m = *params.transformacion;
-            TMatriz3 t;
-            if (transformacion) {
-                TMatriz3::Multiply(m, t, *transformacion);
-                m = t;
-            }
-            if (con_escala_error) {
-                TMatriz3::Multiply(m, t, escala_error);
-                m = t;
-            }
-            datos.matrix = &m;
-            // A blit without options ignores the matrix: an opaque alpha keeps it.
-            datos.flags |= TAdvStetchDIBitsData::kAlpha;
-            datos.alpha = std::clamp(int(params.alfa), 0, 255);
-        }
-        // In 3D the error bitmap's pixels are taken back to the cell's before its transform.
-        TMatriz3 t3d;
-        const TMatriz3* transformacion3d = transformacion;
-        if (con_escala_error) {
-            if (transformacion)
-                TMatriz3::Multiply(*transformacion, t3d, escala_error);
-            else
-                t3d = escala_error;
-            transformacion3d = &t3d;
-        }
-        const bool ok = params.modo3d == 2 ? celda->Pinta_3D(params, origen, bm, transformacion3d, divisor)
-                                           : params.dc->StretchDIBits_Adv(d, origen, bm, &datos);
-        if (!ok) return false;
-        params.pintado = 2;
-        if ((completitud < 0.99 || estado.strlen() > 0) && params.dibujo_error && fuente->opciones_pintor[0])
-            Pinta_Imagen_Error_Celda(*params.dc, d);
-        return true;
+    if (params.alfa != 255) {
+        datos.flags |= TAdvStetchDIBitsData::kAlpha;
+        datos.alpha = std::clamp(int(params.alfa), 0, 255);
     }
+    TMatriz3 m;
+    if (params.dibujo_transformado && params.transformacion) {
+        m = *params.transformacion;
+        TMatriz3 t;
+        if (transformacion) {
+            TMatriz3::Multiply(m, t, *transformacion);
+            m = t;
+        }
+        if (escala_error) {
+            TMatriz3::Multiply(m, t, *escala_error);
+            m = t;
+        }
+        datos.matrix = &m;
+        // A blit without options ignores the matrix: an opaque alpha keeps it.
+        datos.flags |= TAdvStetchDIBitsData::kAlpha;
+        datos.alpha = std::clamp(int(params.alfa), 0, 255);
+    }
+    // In 3D the error bitmap's pixels are taken back to the cell's before its transform.
+    TMatriz3 t3d;
+    const TMatriz3* transformacion3d = transformacion;
+    if (escala_error) {
+        if (transformacion)
+            TMatriz3::Multiply(*transformacion, t3d, *escala_error);
+        else
+            t3d = *escala_error;
+        transformacion3d = &t3d;
+    }
+    const bool ok = params.modo3d == 2 ? celda.Pinta_3D(params, origen, bm, transformacion3d, divisor)
+                                       : params.dc->StretchDIBits_Adv(destino, origen, bm, &datos);
+    if (!ok) return false;
+    params.pintado = 2;
+    if ((completitud < 0.99 || estado.strlen() > 0) && params.dibujo_error && celda.fuente->opciones_pintor[0])
+        Pinta_Imagen_Error_Celda(*params.dc, destino);
+    return true;
+}
 
+// Makes the output bitmap, the size of objetivo's right and bottom, white, at the depth of the source (24 bits
+// below 16; our sources carry no colour table) or of the filter's output for bm; false with the error text.
+bool Crea_Salida_Celda(TVisorOrvandalFormat_Cache& fuente, const TDibIG& bm, const TRectIG& objetivo,
+                       TParamsSubTDib& params) {
     TDibIG& salida = *params.dib;
-    if (!salida_creada) {
-        // Our sources carry no colour table: below 16 bits the output is of 24.
-        int profundidad = fuente->GetBitsPerPixel();
-        if (profundidad < 16) profundidad = 24;
-        int formato = 0;
-        if (filtro && params.opcion_bitmap != -1 && params.opcion_bitmap != kPeticionOriginal) {
-            const int b = filtro->BitsSalida(bm);
-            if (b >= 1) profundidad = b;
-            if (profundidad == 16) formato = kFormato565;
-        }
-        const int w = objetivo.right, h = fuente->Height() < 0 ? -objetivo.bottom : objetivo.bottom;
-        if (!salida.Crea(w, h, profundidad, formato)) {
-            DString texto(kErrorCreandoSalida);
-            texto << "dw=" << w << " dh=" << h;
-            params.error = texto;
-            return false;
-        }
-        salida.SetAllPixels(TColorIG(255, 255, 255));
-        if (profundidad > 15 && bm.Bits_Per_Pixel() >= 24) salida.SetBGR(bm.GetBGR());
-        salida_creada = true;
+    TFiltroDib* filtro = fuente.Filtro();
+    int profundidad = fuente.GetBitsPerPixel();
+    if (profundidad < 16) profundidad = 24;
+    int formato = 0;
+    if (filtro && params.opcion_bitmap != -1 && params.opcion_bitmap != TCeldaRaster_BASE::kPeticionOriginal) {
+        const int b = filtro->BitsSalida(bm);
+        if (b >= 1) profundidad = b;
+        if (profundidad == 16) formato = kFormato565;
     }
+    const int w = objetivo.right, h = fuente.Height() < 0 ? -objetivo.bottom : objetivo.bottom;
+    if (!salida.Crea(w, h, profundidad, formato)) {
+        DString texto(TCeldaRaster_BASE::kErrorCreandoSalida);
+        texto << "dw=" << w << " dh=" << h;
+        params.error = texto;
+        return false;
+    }
+    salida.SetAllPixels(TColorIG(255, 255, 255));
+    if (profundidad > 15 && bm.Bits_Per_Pixel() >= 24) salida.SetBGR(bm.GetBGR());
+    return true;
+}
+
+// Copies the part origen of bm into destino of the output bitmap salida (both in picture lines from the top).
+bool Copia_En_Salida_Celda(TDibIG& bm, TDibIG& salida, const TRectIG& origen, const TRectIG& destino) {
     // The rows are copied in memory order: a bitmap whose row order differs from the output's is turned
     // over first, or it would land upside down.
     TDibIG vuelta;
@@ -401,8 +381,63 @@ bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& des
         const int32_t alto_salida = salida.AHeight();
         d = TRectIG(d.left, alto_salida - d.bottom, d.right, alto_salida - d.top);
     }
-    const bool ok = s.right > s.left && s.bottom > s.top &&
-                    (d.right <= d.left || d.bottom <= d.top || salida.StretchDIBits(d, s, b));
+    return s.right > s.left && s.bottom > s.top &&
+           (d.right <= d.left || d.bottom <= d.top || salida.StretchDIBits(d, s, b));
+}
+
+} // namespace
+
+bool TCeldaRaster_BASE::Pinta_Celda(TCeldaRaster_BASE* celda, const TRectIG& destino, const TRectIG& objetivo,
+                                    TRectIG origen, TParamsSubTDib& params, double completitud, const DString& estado,
+                                    bool& salida_creada, int32_t ancho_valido, int32_t alto_valido,
+                                    const TMatriz3* transformacion, int divisor) {
+    if (!celda) {
+        if (params.error.strlen() == 0) params.error = kErrorSinCelda;
+        return false;
+    }
+    TVisorOrvandalFormat_Cache* fuente = celda->fuente;
+    // Cells go onto the drawing context when there is no output bitmap, or in 3D; with both, the context is
+    // only the view the level was chosen for and the cells go into the bitmap.
+    const bool en_dc = params.dc && (!params.dib || params.modo3d != 0);
+    if (!en_dc && !params.dib) {
+        if (params.error.strlen() == 0) params.error = kErrorSinCelda;
+        return false;
+    }
+    const int modo = (params.modo3d == 2 || (params.dc && params.dc->UsandoOpenGL())) ? 2 : 1;
+
+    TVecinosPintadoCelda vecinos;
+    const bool con_vecinos = Toma_Vecinos_Celda(celda, params, vecinos);
+    std::lock_guard<std::mutex> pix(celda->pixeles);
+    const TDibIG* pintar =
+        celda->Dib_Para_Pintar(false, params.monitor, params.opcion_bitmap, con_vecinos ? vecinos.dibs : nullptr);
+    bool util = pintar && pintar->Es_Ok(modo);
+    if (!util && modo == 1 && celda->dib.GetBits() && celda->Cargada()) celda->releer.store(true);
+
+    // The error bitmap stands in for a cell that cannot be shown; its pixels map onto the cell's valid
+    // area.
+    TMatriz3 escala_error;
+    bool con_escala_error = false;
+    if (!util) {
+        if (!fuente->opciones_pintor[0] || !params.sustitutas) {
+            params.error = kErrorInservible;
+            return false;
+        }
+        pintar = Sustituta_Error_Celda(modo, ancho_valido, alto_valido, origen, escala_error, con_escala_error);
+        util = pintar != nullptr;
+    }
+    if (origen.right - origen.left < 1 || origen.bottom - origen.top < 1 || !util) return false;
+    // The shared error bitmap is only read by the blits.
+    TDibIG& bm = const_cast<TDibIG&>(*pintar);
+
+    if (en_dc)
+        return Pinta_En_Dc_Celda(*celda, destino, origen, bm, params, transformacion,
+                                 con_escala_error ? &escala_error : nullptr, divisor, completitud, estado);
+
+    if (!salida_creada) {
+        if (!Crea_Salida_Celda(*fuente, bm, objetivo, params)) return false;
+        salida_creada = true;
+    }
+    const bool ok = Copia_En_Salida_Celda(bm, *params.dib, origen, destino);
     if (ok) params.pintado = 1;
     return ok;
 }

@@ -66,6 +66,133 @@ TMatriz4 Plano4D(const TMatriz3& m) {
     return r;
 }
 
+// The mesh of a 3D draw: columnas x filas vertices over the gw x gh samples of the grid (more when a stand-in
+// cell shows a part of itself), of which c0..c1 x r0..r1 (nc x nf) are drawn.
+struct TRangoMalla3D {
+    int gw = 2, gh = 2;
+    int columnas = 2, filas = 2;
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    int nc = 0, nf = 0;
+    // The vertex (j, i) in the shared array.
+    uint16_t Indice(int j, int i) const { return uint16_t((i - r0) * nc + (j - c0)); }
+};
+
+// The vertices the source rectangle origen of an ancho x alto cell covers, with two more each way around a
+// cell drawn whole; false when that leaves no quad.
+bool Cubre_Origen3D(const TRectIG& origen, int ancho, int alto, int divisor, TRangoMalla3D& r) {
+    const float fc = float(r.columnas - 1), ff = float(r.filas - 1);
+    int c0 = int(float(origen.left) * fc / float(ancho));
+    int c1 = std::min(r.columnas - 1, int(float(origen.right) * fc / float(ancho) + 1.01f));
+    int r0 = int(float(origen.top) * ff / float(alto));
+    int r1 = std::min(r.filas - 1, int(float(origen.bottom) * ff / float(alto) + 1.01f));
+    if (divisor <= 0) {
+        c0 -= 2;
+        r0 -= 2;
+        c1 += 2;
+        r1 += 2;
+    }
+    r.c0 = std::clamp(c0, 0, r.columnas - 1);
+    r.r0 = std::clamp(r0, 0, r.filas - 1);
+    r.c1 = std::clamp(c1, 0, r.columnas - 1);
+    r.r1 = std::clamp(r1, 0, r.filas - 1);
+    if (r.c1 <= r.c0 || r.r1 <= r.r0) return false;
+    r.nc = r.c1 - r.c0 + 1;
+    r.nf = r.r1 - r.r0 + 1;
+    return true;
+}
+
+// The shared vertex array of a mesh: (x, y, height) and the texture point, in cell pixels, and the colours
+// of a mesh shaded or drawn without texture (rgba empty otherwise).
+struct TVertices3D {
+    std::vector<int16_t> xyz, tex;
+    std::vector<uint8_t> rgba;
+};
+
+// Fills v over r for an ancho x alto cell: heights from the grid malla (plano where there is none), colours
+// white under a texture or the surface colour, darkened by the shading picture sombreado when given.
+void Llena_Vertices3D(const TRangoMalla3D& r, int ancho, int alto, const TDibIG* malla, int plano,
+                      const TDibIG* sombreado, bool textura, TColorIG color_superficie, TVertices3D& v) {
+    auto muestra = [&](int j, int i) -> int16_t {
+        if (!malla) return int16_t(plano);
+        return int16_t(ValorFila3D(*malla, std::min(j, r.gw - 1), std::min(i, r.gh - 1)));
+    };
+    // Shading: the grey value of the sample, from the picture of the grid (same size).
+    auto sombra_en = [&](int j, int i) -> uint32_t {
+        return ValorFila3D(*sombreado, std::min(j, r.gw - 1), std::min(i, r.gh - 1)) & 0xFFu;
+    };
+    const size_t vertices = size_t(r.nc) * size_t(r.nf);
+    v.xyz.assign(vertices * 3, 0);
+    v.tex.assign(vertices * 2, 0);
+    const bool por_vertice = !textura || sombreado;
+    v.rgba.assign(por_vertice ? vertices * 4 : 0, 0);
+    for (int i = r.r0; i <= r.r1; ++i)
+        for (int j = r.c0; j <= r.c1; ++j) {
+            const size_t k = size_t(i - r.r0) * size_t(r.nc) + size_t(j - r.c0);
+            const int x = int(int64_t(j) * ancho / (r.columnas - 1)), y = int(int64_t(i) * alto / (r.filas - 1));
+            v.xyz[k * 3] = int16_t(x);
+            v.xyz[k * 3 + 1] = int16_t(y);
+            v.xyz[k * 3 + 2] = muestra(j, i);
+            v.tex[k * 2] = int16_t(x);
+            v.tex[k * 2 + 1] = int16_t(y);
+            if (!por_vertice) continue;
+            TColorIG c = textura ? TColorIG(0xFFFFFFu) : color_superficie;
+            if (sombreado) {
+                const uint32_t g = sombra_en(j, i);
+                c = textura ? TColorIG(g * 0x010101u)
+                            : TColorIG(uint8_t(c.Red() * int(g) / 256), uint8_t(c.Green() * int(g) / 256),
+                                       uint8_t(c.Blue() * int(g) / 256));
+            }
+            v.rgba[k * 4] = uint8_t(c.Red());
+            v.rgba[k * 4 + 1] = uint8_t(c.Green());
+            v.rgba[k * 4 + 2] = uint8_t(c.Blue());
+            v.rgba[k * 4 + 3] = 255;
+        }
+}
+
+// The surface as triangle strips over the arrays set, far side first for the view's direction dir (0 to 3,
+// 1 and 3 along columns of quads).
+void Dibuja_Superficie3D(const TFuncionesOpenGL& api, const TRangoMalla3D& r, int dir, std::vector<uint16_t>& indices) {
+    if (dir == 1 || dir == 3) {
+        for (int n = 0; n < r.nc - 1; ++n) {
+            const int j = dir == 3 ? r.c1 - 1 - n : r.c0 + n;
+            indices.clear();
+            for (int i = r.r0; i <= r.r1; ++i) {
+                indices.push_back(r.Indice(j, i));
+                indices.push_back(r.Indice(j + 1, i));
+            }
+            api.glDrawElements(GL_TRIANGLE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        }
+    } else {
+        for (int n = 0; n < r.nf - 1; ++n) {
+            const int i = dir == 2 ? r.r1 - 1 - n : r.r0 + n;
+            indices.clear();
+            for (int j = r.c0; j <= r.c1; ++j) {
+                indices.push_back(r.Indice(j, i));
+                indices.push_back(r.Indice(j, i + 1));
+            }
+            api.glDrawElements(GL_TRIANGLE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        }
+    }
+}
+
+// The grid lines over the arrays set: rows, then columns, those on the mesh's border in their own colours.
+void Dibuja_Lineas3D(const TFuncionesOpenGL& api, const TRangoMalla3D& r, std::vector<uint16_t>& indices) {
+    for (int i = r.r0; i <= r.r1; ++i) {
+        indices.clear();
+        for (int j = r.c0; j <= r.c1; ++j)
+            indices.push_back(r.Indice(j, i));
+        ColorGL3D(api, TColorIG(i == 0 || i == r.filas - 1 ? kColorFilaBorde3D : kColorLineaMalla3D));
+        api.glDrawElements(GL_LINE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+    }
+    for (int j = r.c0; j <= r.c1; ++j) {
+        indices.clear();
+        for (int i = r.r0; i <= r.r1; ++i)
+            indices.push_back(r.Indice(j, i));
+        ColorGL3D(api, TColorIG(j == 0 || j == r.columnas - 1 ? kColorColumnaBorde3D : kColorLineaMalla3D));
+        api.glDrawElements(GL_LINE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -197,45 +324,21 @@ bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, 
 
     // The grid, or a flat 2 x 2 one at the fixed elevation.
     const TDibIG* malla = malla3d && malla3d->Es_Ok(15) && malla3d->Bits_Per_Pixel() == 16 ? malla3d.get() : nullptr;
-    const int gw = malla ? malla->Width() : 2, gh = malla ? malla->AHeight() : 2;
+    TRangoMalla3D r;
+    r.gw = malla ? malla->Width() : 2;
+    r.gh = malla ? malla->AHeight() : 2;
     const int plano = altura_fija < 0 ? 0 : altura_fija;
-    int columnas = gw, filas = gh;
+    r.columnas = r.gw;
+    r.filas = r.gh;
     if (divisor > 0) {
         // A stand-in cell shows 1 / divisor of itself: enough samples for that part to have two.
-        columnas = std::max(columnas, divisor + 1);
-        filas = std::max(filas, divisor + 1);
+        r.columnas = std::max(r.columnas, divisor + 1);
+        r.filas = std::max(r.filas, divisor + 1);
     }
-    if (columnas > kMaxMuestras3D || filas > kMaxMuestras3D || columnas < 2 || filas < 2) return false;
-    auto muestra = [&](int j, int i) -> int16_t {
-        if (!malla) return int16_t(plano);
-        return int16_t(ValorFila3D(*malla, std::min(j, gw - 1), std::min(i, gh - 1)));
-    };
-
-    // The samples the source rectangle covers.
-    const float fc = float(columnas - 1), ff = float(filas - 1);
-    int c0 = int(float(origen.left) * fc / float(ancho));
-    int c1 = std::min(columnas - 1, int(float(origen.right) * fc / float(ancho) + 1.01f));
-    int r0 = int(float(origen.top) * ff / float(alto));
-    int r1 = std::min(filas - 1, int(float(origen.bottom) * ff / float(alto) + 1.01f));
-    if (divisor <= 0) {
-        c0 -= 2;
-        r0 -= 2;
-        c1 += 2;
-        r1 += 2;
-    }
-    c0 = std::clamp(c0, 0, columnas - 1);
-    r0 = std::clamp(r0, 0, filas - 1);
-    c1 = std::clamp(c1, 0, columnas - 1);
-    r1 = std::clamp(r1, 0, filas - 1);
-    if (c1 <= c0 || r1 <= r0) return false;
-    const int nc = c1 - c0 + 1, nf = r1 - r0 + 1;
-
-    // Shading: the grey value of the sample, from the picture of the grid (same size).
+    if (r.columnas > kMaxMuestras3D || r.filas > kMaxMuestras3D || r.columnas < 2 || r.filas < 2) return false;
+    if (!Cubre_Origen3D(origen, ancho, alto, divisor, r)) return false;
     const bool sombra =
-        SombraPedida3D(fuente) && sombreado && malla && sombreado->Width() == gw && sombreado->AHeight() == gh;
-    auto sombra_en = [&](int j, int i) -> uint32_t {
-        return ValorFila3D(*sombreado, std::min(j, gw - 1), std::min(i, gh - 1)) & 0xFFu;
-    };
+        SombraPedida3D(fuente) && sombreado && malla && sombreado->Width() == r.gw && sombreado->AHeight() == r.gh;
 
     // The camera of a 3D map view (the same one its lines are drawn with); another context keeps its own.
     IDCcoord* vista = dynamic_cast<IDCcoord*>(params.dc);
@@ -253,33 +356,8 @@ bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, 
         textura = false;
     }
 
-    // The shared vertex array: (x, y, height) and the texture point, in cell pixels.
-    std::vector<int16_t> xyz(size_t(nc) * size_t(nf) * 3);
-    std::vector<int16_t> tex(size_t(nc) * size_t(nf) * 2);
-    const bool por_vertice = !textura || sombra;
-    std::vector<uint8_t> rgba(por_vertice ? size_t(nc) * size_t(nf) * 4 : 0);
-    for (int i = r0; i <= r1; ++i)
-        for (int j = c0; j <= c1; ++j) {
-            const size_t k = size_t(i - r0) * size_t(nc) + size_t(j - c0);
-            const int x = int(int64_t(j) * ancho / (columnas - 1)), y = int(int64_t(i) * alto / (filas - 1));
-            xyz[k * 3] = int16_t(x);
-            xyz[k * 3 + 1] = int16_t(y);
-            xyz[k * 3 + 2] = muestra(j, i);
-            tex[k * 2] = int16_t(x);
-            tex[k * 2 + 1] = int16_t(y);
-            if (!por_vertice) continue;
-            TColorIG c = textura ? TColorIG(0xFFFFFFu) : color_superficie;
-            if (sombra) {
-                const uint32_t v = sombra_en(j, i);
-                c = textura ? TColorIG(v * 0x010101u)
-                            : TColorIG(uint8_t(c.Red() * int(v) / 256), uint8_t(c.Green() * int(v) / 256),
-                                       uint8_t(c.Blue() * int(v) / 256));
-            }
-            rgba[k * 4] = uint8_t(c.Red());
-            rgba[k * 4 + 1] = uint8_t(c.Green());
-            rgba[k * 4 + 2] = uint8_t(c.Blue());
-            rgba[k * 4 + 3] = 255;
-        }
+    TVertices3D v;
+    Llena_Vertices3D(r, ancho, alto, malla, plano, sombra ? sombreado.get() : nullptr, textura, color_superficie, v);
     if (textura && !sombra) {
         ColorGL3D(api, caducidad_malla == 0 || !malla ? TColorIG(0xFFFFFFu) : TColorIG(kColorMallaProvisional3D));
     }
@@ -287,51 +365,15 @@ bool TCeldaRaster_BASE::Pinta_3D(TParamsSubTDib& params, const TRectIG& origen, 
     api.glEnable(GL_DEPTH_TEST);
     api.glDepthFunc(GL_ALWAYS);
     std::vector<uint16_t> indices;
-    auto indice = [&](int j, int i) { return uint16_t((i - r0) * nc + (j - c0)); };
     if (superficie) {
-        gl->SetArrays(xyz.data(), GL_SHORT, por_vertice ? rgba.data() : nullptr, textura ? tex.data() : nullptr,
-                      GL_SHORT);
-        const int dir = params.direccion_vista;
-        if (dir == 1 || dir == 3) {
-            // Strips along columns of quads.
-            for (int n = 0; n < nc - 1; ++n) {
-                const int j = dir == 3 ? c1 - 1 - n : c0 + n;
-                indices.clear();
-                for (int i = r0; i <= r1; ++i) {
-                    indices.push_back(indice(j, i));
-                    indices.push_back(indice(j + 1, i));
-                }
-                api.glDrawElements(GL_TRIANGLE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-            }
-        } else {
-            for (int n = 0; n < nf - 1; ++n) {
-                const int i = dir == 2 ? r1 - 1 - n : r0 + n;
-                indices.clear();
-                for (int j = c0; j <= c1; ++j) {
-                    indices.push_back(indice(j, i));
-                    indices.push_back(indice(j, i + 1));
-                }
-                api.glDrawElements(GL_TRIANGLE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-            }
-        }
+        gl->SetArrays(v.xyz.data(), GL_SHORT, v.rgba.empty() ? nullptr : v.rgba.data(),
+                      textura ? v.tex.data() : nullptr, GL_SHORT);
+        Dibuja_Superficie3D(api, r, params.direccion_vista, indices);
     }
     if (textura) gl->DisableTextureAndBlend();
     if (lineas) {
-        gl->SetArrays(xyz.data(), GL_SHORT, nullptr, nullptr, 0);
-        for (int i = r0; i <= r1; ++i) {
-            indices.clear();
-            for (int j = c0; j <= c1; ++j)
-                indices.push_back(indice(j, i));
-            ColorGL3D(api, TColorIG(i == 0 || i == filas - 1 ? kColorFilaBorde3D : kColorLineaMalla3D));
-            api.glDrawElements(GL_LINE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-        }
-        for (int j = c0; j <= c1; ++j) {
-            indices.clear();
-            for (int i = r0; i <= r1; ++i)
-                indices.push_back(indice(j, i));
-            ColorGL3D(api, TColorIG(j == 0 || j == columnas - 1 ? kColorColumnaBorde3D : kColorLineaMalla3D));
-            api.glDrawElements(GL_LINE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
-        }
+        gl->SetArrays(v.xyz.data(), GL_SHORT, nullptr, nullptr, 0);
+        Dibuja_Lineas3D(api, r, indices);
     }
     api.glDisableClientState(GL_COLOR_ARRAY);
     api.glDisableClientState(GL_TEXTURE_COORD_ARRAY);

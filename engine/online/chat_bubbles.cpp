@@ -131,7 +131,6 @@ int TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool /*flag*/, bool
     yTop = rect.top;
     chat->PreparaRecursos();
     const bool propio = mine;
-    const bool rica = textKind == 2;
     const float s = dc.screen_scale;
     dc.SetFont(chat->fontSmall);
     const TSizeIG muestra = dc.GetTextExtent(kMuestraHora, -1, 0);
@@ -179,21 +178,7 @@ int TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool /*flag*/, bool
     caja.bottom = caja.top + contenido;
     burbuja.bottom += crece;
 
-    // The author's picture beside the bubble.
-    if (TDibIG* foto = GetIconoAutor(); foto && foto->Width() > 0 && foto->AHeight() > 0) {
-        const int x = propio ? rect.right - a : rect.left;
-        const int y = rect.top + alto - a + e;
-        TRectIG cuadro(x, y, x + a, y + a);
-        cuadro.Reduce_Copiando_Aspecto(foto->RectRot());
-        dc.SetBrush(TColoresIG::F_White());
-        dc.SetPen(TColoresIG::F_White(), 1);
-        dc.Rectangle(cuadro);
-        TAdvStetchDIBitsData datos;
-        datos.flags = TAdvStetchDIBitsData::kOrientacion;
-        datos.alpha = 255;
-        dc.StretchDIBits_Adv(cuadro, foto->Rect(), *foto, &datos);
-    }
-
+    Pinta_Foto_Autor(dc, rect, alto, a, e);
     if (hayBurbuja) {
         (propio ? chat->bubbleOwn : chat->bubbleFriend).Pinta(dc, burbuja, false);
     } else {
@@ -212,11 +197,63 @@ int TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool /*flag*/, bool
         dc.StretchDIBits(estado, TRectIG(k * c, 0, (k + 1) * c, c), *chat->statusIcons, IDC::kRopCopia);
     }
 
-    // The text; a link's boxes are recorded by the text renderer.
+    Pinta_Texto_Globo(dc, caja, mostrado);
+    const int debajo = fileName.IsEmpty() ? caja.top + th : Pinta_Adjunto_Globo(dc, caja, caja.top + th);
+
+    // The sender of a group message.
+    if (!remitente.IsEmpty()) {
+        dc.SetTextColor(TColoresIG::F_LtRed());
+        TRectIG r(caja.left, debajo, caja.right, caja.bottom);
+        dc.DrawTextA(remitente.c_str(), -1, r, kDtPartePalabras | (propio ? kDtDerecha : 0), 0);
+        dc.SetTextColor(TColorIG(0u));
+    }
+
+    // The time: under the status for the user's messages, in the time column for the others'.
+    if (tCreat.Es_Valido()) {
+        DString hora;
+        DateText(hora);
+        dc.SetFont(chat->fontSmall);
+        dc.SetTextColor(TColorIG(kColorHora));
+        TRectIG r = propio ? TRectIG(rect.left, estado.bottom, burbuja.left, estado.bottom + 2 * lh)
+                           : TRectIG(rect.right - tw, caja.top, rect.right, caja.top + 2 * lh);
+        dc.DrawTextA(hora.c_str(), -1, r, kDtCentro | kDtCentroV | kDtPartePalabras, 0);
+        dc.SetTextColor(TColorIG(0u));
+    }
+
+    // The chat's fonts stay selected in no context: the chat may go before it.
+    dc.RestoreFont();
+    yBottom = yTop + alto;
+    if (!seenOnScreen) {
+        const TRectIG cliente = dc.GetClientRect();
+        seenOnScreen = cliente.top <= yTop && yBottom <= cliente.bottom;
+    }
+    return alto;
+}
+
+// The author's picture (a x a, its aspect kept) on a white square at the foot of the row, beside the bubble.
+void TFrMessage::Pinta_Foto_Autor(IDC& dc, const TRectIG& rect, int alto, int a, int e) {
+    TDibIG* foto = GetIconoAutor();
+    if (!foto || foto->Width() <= 0 || foto->AHeight() <= 0) return;
+    const int x = mine ? rect.right - a : rect.left;
+    const int y = rect.top + alto - a + e;
+    TRectIG cuadro(x, y, x + a, y + a);
+    cuadro.Reduce_Copiando_Aspecto(foto->RectRot());
+    dc.SetBrush(TColoresIG::F_White());
+    dc.SetPen(TColoresIG::F_White(), 1);
+    dc.Rectangle(cuadro);
+    TAdvStetchDIBitsData datos;
+    datos.flags = TAdvStetchDIBitsData::kOrientacion;
+    datos.alpha = 255;
+    dc.StretchDIBits_Adv(cuadro, foto->Rect(), *foto, &datos);
+}
+
+// The message's text in the bubble's box; the text renderer records the boxes of a rich text's link, which
+// become the row's link boxes.
+void TFrMessage::Pinta_Texto_Globo(IDC& dc, const TRectIG& caja, const DString& mostrado) {
+    const bool rica = textKind == 2;
     dc.SetBkMode(1);
     dc.SetTextColor(TColorIG(0u));
-    const int banderas = kDtPartePalabras | (propio ? kDtDerecha : 0);
-    int banderasTexto = banderas;
+    int banderasTexto = kDtPartePalabras | (mine ? kDtDerecha : 0);
     TCursorTTF& cursor = TCursorTTF::Get();
     if (rica) {
         cursor.caja_primera.left = TCursorTTF::kCajaVacia;
@@ -243,61 +280,32 @@ int TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool /*flag*/, bool
         linkRects[1] = cursor.caja_media;
         linkRects[2] = cursor.caja_ultima;
     }
+}
 
-    // The attachment line: its name in the file font, light blue, then its size.
-    int debajo = caja.top + th;
-    if (!fileName.IsEmpty()) {
-        DString tamanyo;
-        TFitxUtils::Texto_Tamanyo(fileSize, tamanyo);
-        DString textoTamanyo("  ");
-        textoTamanyo << tamanyo.c_str();
-        dc.SetFont(chat->fontFile);
-        const TSizeIG en = dc.GetTextExtent(fileName.c_str(), -1, 0);
-        const TSizeIG et = dc.GetTextExtent(textoTamanyo.c_str(), -1, 0);
-        TRectIG linea(caja.left, debajo, caja.right, debajo + en.cy);
-        if (en.cx + et.cx < tw2) {
-            if (propio)
-                linea.left = linea.right - (en.cx + et.cx);
-            else
-                linea.right = linea.left + en.cx + et.cx;
-        }
-        TRectIG r = linea;
-        r.left += en.cx;
-        dc.DrawTextA(textoTamanyo.c_str(), -1, r, kDtUnaLinea, 0);
-        dc.SetTextColor(TColoresIG::F_LtBlue());
-        r = linea;
-        dc.DrawTextA(fileName.c_str(), -1, r, kDtUnaLinea, 0);
-        linkRects[0] = linea;
-        dc.SetTextColor(TColorIG(0u));
-        debajo = linea.bottom;
+// The attachment line from debajo down: its name in the file font, light blue, then its size, against the
+// bubble's text side when it fits in the box. The line is the row's link box; the line's bottom.
+int TFrMessage::Pinta_Adjunto_Globo(IDC& dc, const TRectIG& caja, int debajo) {
+    DString tamanyo;
+    TFitxUtils::Texto_Tamanyo(fileSize, tamanyo);
+    DString textoTamanyo("  ");
+    textoTamanyo << tamanyo.c_str();
+    dc.SetFont(chat->fontFile);
+    const TSizeIG en = dc.GetTextExtent(fileName.c_str(), -1, 0);
+    const TSizeIG et = dc.GetTextExtent(textoTamanyo.c_str(), -1, 0);
+    TRectIG linea(caja.left, debajo, caja.right, debajo + en.cy);
+    if (en.cx + et.cx < caja.Width()) {
+        if (mine)
+            linea.left = linea.right - (en.cx + et.cx);
+        else
+            linea.right = linea.left + en.cx + et.cx;
     }
-
-    // The sender of a group message.
-    if (!remitente.IsEmpty()) {
-        dc.SetTextColor(TColoresIG::F_LtRed());
-        TRectIG r(caja.left, debajo, caja.right, caja.bottom);
-        dc.DrawTextA(remitente.c_str(), -1, r, banderas, 0);
-        dc.SetTextColor(TColorIG(0u));
-    }
-
-    // The time: under the status for the user's messages, in the time column for the others'.
-    if (tCreat.Es_Valido()) {
-        DString hora;
-        DateText(hora);
-        dc.SetFont(chat->fontSmall);
-        dc.SetTextColor(TColorIG(kColorHora));
-        TRectIG r = propio ? TRectIG(rect.left, estado.bottom, burbuja.left, estado.bottom + 2 * lh)
-                           : TRectIG(rect.right - tw, caja.top, rect.right, caja.top + 2 * lh);
-        dc.DrawTextA(hora.c_str(), -1, r, kDtCentro | kDtCentroV | kDtPartePalabras, 0);
-        dc.SetTextColor(TColorIG(0u));
-    }
-
-    // The chat's fonts stay selected in no context: the chat may go before it.
-    dc.RestoreFont();
-    yBottom = yTop + alto;
-    if (!seenOnScreen) {
-        const TRectIG cliente = dc.GetClientRect();
-        seenOnScreen = cliente.top <= yTop && yBottom <= cliente.bottom;
-    }
-    return alto;
+    TRectIG r = linea;
+    r.left += en.cx;
+    dc.DrawTextA(textoTamanyo.c_str(), -1, r, kDtUnaLinea, 0);
+    dc.SetTextColor(TColoresIG::F_LtBlue());
+    r = linea;
+    dc.DrawTextA(fileName.c_str(), -1, r, kDtUnaLinea, 0);
+    linkRects[0] = linea;
+    dc.SetTextColor(TColorIG(0u));
+    return linea.bottom;
 }

@@ -140,6 +140,11 @@ public:
     TFriends* friends = nullptr;
 
 private:
+    // The steps of PintaGloboChat (chat_bubbles.cpp).
+    void Pinta_Foto_Autor(IDC& dc, const TRectIG& rect, int alto, int a, int e);
+    void Pinta_Texto_Globo(IDC& dc, const TRectIG& caja, const DString& mostrado);
+    int Pinta_Adjunto_Globo(IDC& dc, const TRectIG& caja, int debajo);
+
     std::unique_ptr<TDibIGurl> attachImage;
 };
 

@@ -345,6 +345,28 @@ int64_t TClienteHttp::QueryContentLength(const char* url, DString& error) {
     return length;
 }
 
+// One request's state between its steps: where its body goes and what came of it.
+struct TClienteHttp::TPeticion {
+    TPeticion(const char* u, bool f, const char* nombre, TMonitorProc* m, DString* fn, DString* ct, bool reanudable)
+        : url(u), toFile(f), file(nombre), monitor(m), fileName(fn), contentType(ct), target(nombre ? nombre : ""),
+          parte(Parte(nombre)), reanuda(f && reanudable && !target.empty()) {}
+
+    const char* url;
+    bool toFile;
+    const char* file;
+    TMonitorProc* monitor;
+    DString* fileName;
+    DString* contentType;
+    const std::string target; // the file asked for
+    const std::string parte;  // its ".part" file, which receives the body
+    const bool reanuda;
+    FILE* out = nullptr;
+    std::string texto; // an answer that does not go into the file
+    bool alFichero = false, recibido = false, escrituraFallida = false, cancelado = false;
+    int64_t cuenta = 0;
+    std::chrono::steady_clock::time_point inicio;
+};
+
 bool TClienteHttp::Request(const char* url, bool toFile, DString& response, const char* file, DString& error,
                            TMonitorProc* monitor, DString* fileName, DString* contentType, int64_t expectedSize) {
     if (raw) return GetRaw(url, toFile, response, file, error);
@@ -356,189 +378,202 @@ bool TClienteHttp::Request(const char* url, bool toFile, DString& response, cons
         if (monitor->total <= 10) monitor->total = 1;
         monitor->SetNpasos(0);
     }
-    const std::string target = file ? file : "";
-    const std::string parte = Parte(file);
-    const bool reanuda = toFile && resume && !target.empty();
-    FILE* out = nullptr;
+    TPeticion p(url, toFile, file, monitor, fileName, contentType, resume);
     partialSize = 0;
     totalSize = -1;
-    if (!toFile) {
+    if (!toFile)
         response = "";
-    } else {
-        // The body is written into the ".part" file and replaces the target only when complete.
-        out = orvan_platform::OpenStream(parte.c_str(), reanuda ? "ab" : "wb");
-        if (out && reanuda) partialSize = std::max<int64_t>(0, orvan_platform::FileSizeOf(parte.c_str()));
-        if (!out) {
-            error = "Error opening the local file for HTTP download:  \"";
-            error << target.c_str() << "\"";
-            retryable = true;
-            return false;
-        }
-    }
-    // A failed request keeps the ".part" file of a resumable download when it holds data; any other is
-    // removed.
-    auto falla = [&](bool retry) {
-        if (out) orvan_platform::CloseStream(out);
-        out = nullptr;
-        if (toFile && (!reanuda || orvan_platform::FileSizeOf(parte.c_str()) == 0))
-            orvan_platform::RemoveFile(parte.c_str());
-        retryable = retry;
+    else if (!Abre_Parte(p, error))
         return false;
-    };
-    const auto inicio = std::chrono::steady_clock::now();
+    p.inicio = std::chrono::steady_clock::now();
 
     std::vector<std::string> extra;
-    if (reanuda) {
+    if (p.reanuda) {
         if (expectedSize >= 0)
             totalSize = expectedSize;
         else
             QueryContentLength(url, error);
-        if (partialSize > 0 && partialSize > totalSize) return falla(true);
+        if (partialSize > 0 && partialSize > totalSize) return Falla(p, true);
         if (partialSize > 0) extra.push_back("Range: bytes=" + std::to_string(partialSize) + "-");
         extra.push_back(std::string("User-Agent:") + agent.c_str());
     }
 
-    // The answer: into the file for 200 and 206, else into the text.
-    std::string texto;
-    bool alFichero = false, recibido = false, escrituraFallida = false, cancelado = false;
-    int64_t cuenta = 0;
     HttpExchange x;
     x.url = url ? url : "";
-    x.on_headers = [&](long status, const std::string& headers) {
-        if (fileName) *fileName = GetHeaderFileName(headers.c_str());
-        if (contentType) *contentType = GetHeaderContentType(headers.c_str());
-        alFichero = toFile && (status == 200 || status == 206);
-        if (alFichero && status == 200 && partialSize > 0) {
-            // The whole resource came back to a Range request: the partial data starts again.
-            orvan_platform::CloseStream(out);
-            out = orvan_platform::OpenStream(parte.c_str(), "wb");
-            partialSize = 0;
-            if (!out) {
-                escrituraFallida = true;
-                return false;
-            }
-        }
-        cuenta = status == 206 ? partialSize : 0;
-        int64_t length = toFile ? GetHeaderContentLength(headers.c_str()) : -1;
-        if (monitor) {
-            int64_t total = totalSize > 0 ? totalSize : (length > 10 ? cuenta + length : -1);
-            if (total > 0) monitor->total = total >> 10;
-            ActualizaMonitor(monitor, cuenta);
-        }
-        return true;
-    };
-    x.on_body = [&](const char* data, size_t n) {
-        if (alFichero) {
-            if (std::fwrite(data, 1, n, out) != n) {
-                escrituraFallida = true;
-                return false;
-            }
-        } else {
-            texto.append(data, n);
-        }
-        recibido = true;
-        cuenta += static_cast<int64_t>(n);
-        ActualizaMonitor(monitor, cuenta);
-        if (TMonitorProc::HayStop(monitor)) {
-            cancelado = true;
-            return false;
-        }
-        return true;
-    };
+    Prepara_Recepcion(p, x);
     x.headers = extra;
-    if (toFile) {
-        // A download may fill the target's volume, no more; it has a deadline of its own.
-        std::string carpeta = orvan_platform::ResolvePath(parte.c_str());
-        carpeta = carpeta.substr(0, carpeta.find_last_of('/') == std::string::npos ? 0 : carpeta.find_last_of('/'));
-        uint64_t libre = 0;
-        if (orvan_platform::DiskFreeBytes(carpeta.empty() ? "." : carpeta.c_str(), libre) && libre > 0)
-            x.max_body_bytes = int64_t(std::min<uint64_t>(libre, uint64_t(INT64_MAX)));
-        else
-            x.max_body_bytes = -1;
-        x.deadline_ms = Limites().plazo_fichero_ms > 0 ? Limites().plazo_fichero_ms : -1;
-    }
+    if (toFile) Limita_Descarga(p, x);
     bool ok = Exchange(x, monitor);
     if (!ok && !x.headers_in && !TMonitorProc::HayStop(monitor) && x.error == orvan_platform::kHttpErrConnectionReset) {
         x.headers.clear(); // once more, without the Range header
         ok = Exchange(x, monitor);
     }
-    if (!texto.empty()) response << texto.c_str();
+    if (!p.texto.empty()) response << p.texto.c_str();
+    return Termina_Request(p, x, ok, response, error);
+}
 
-    if (escrituraFallida) {
-        error = "Error writing the local file for HTTP download:  \"";
-        error << target.c_str() << "\"";
-        return falla(false);
+// Opens the ".part" file that receives a download's body: appended to when it resumes, else new.
+bool TClienteHttp::Abre_Parte(TPeticion& p, DString& error) {
+    // The body is written into the ".part" file and replaces the target only when complete.
+    p.out = orvan_platform::OpenStream(p.parte.c_str(), p.reanuda ? "ab" : "wb");
+    if (p.out && p.reanuda) partialSize = std::max<int64_t>(0, orvan_platform::FileSizeOf(p.parte.c_str()));
+    if (!p.out) {
+        error = "Error opening the local file for HTTP download:  \"";
+        error << p.target.c_str() << "\"";
+        retryable = true;
+        return false;
     }
-    if (cancelado || (x.stopped && TMonitorProc::HayStop(monitor))) {
-        if (x.headers_in) error = "Operation Canceled";
-        return falla(true);
-    }
-    if (!ok && !x.headers_in) {
-        error = "Error opening URL ";
-        error << x.error;
-        if (x.error == orvan_platform::kHttpErrCannotConnect) {
-            if (out) orvan_platform::CloseStream(out);
-            out = nullptr;
-            DString rawError;
-            if (GetRaw(url, toFile, response, file, rawError)) {
-                raw = true;
-                error = "";
-                retryable = false;
-                return true;
+    return true;
+}
+
+// Ends a failed request: a resumable download keeps its ".part" file when it holds data, any other is
+// removed.
+bool TClienteHttp::Falla(TPeticion& p, bool retry) {
+    if (p.out) orvan_platform::CloseStream(p.out);
+    p.out = nullptr;
+    if (p.toFile && (!p.reanuda || orvan_platform::FileSizeOf(p.parte.c_str()) == 0))
+        orvan_platform::RemoveFile(p.parte.c_str());
+    retryable = retry;
+    return false;
+}
+
+// The answer's receivers: into the file for 200 and 206, else into the text; the monitor follows the bytes.
+void TClienteHttp::Prepara_Recepcion(TPeticion& p, HttpExchange& x) {
+    x.on_headers = [this, &p](long status, const std::string& headers) {
+        if (p.fileName) *p.fileName = GetHeaderFileName(headers.c_str());
+        if (p.contentType) *p.contentType = GetHeaderContentType(headers.c_str());
+        p.alFichero = p.toFile && (status == 200 || status == 206);
+        if (p.alFichero && status == 200 && partialSize > 0) {
+            // The whole resource came back to a Range request: the partial data starts again.
+            orvan_platform::CloseStream(p.out);
+            p.out = orvan_platform::OpenStream(p.parte.c_str(), "wb");
+            partialSize = 0;
+            if (!p.out) {
+                p.escrituraFallida = true;
+                return false;
             }
-            error << " "
-                  << "Verify your PC Internet connection.";
         }
-        if (TMonitorProc::HayStop(monitor)) return falla(true);
-        if (x.error == orvan_platform::kHttpErrTimeout) {
-            long long ms =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
-                    .count();
-            error << " TimeOUT Error "
-                  << " tout=" << ms;
-        } else if (x.error == orvan_platform::kHttpErrNameNotResolved) {
-            error << " The server name could not be resolved";
-        } else if (*TextoError(x.error)) {
-            error << " " << TextoError(x.error);
+        p.cuenta = status == 206 ? partialSize : 0;
+        int64_t length = p.toFile ? GetHeaderContentLength(headers.c_str()) : -1;
+        if (p.monitor) {
+            int64_t total = totalSize > 0 ? totalSize : (length > 10 ? p.cuenta + length : -1);
+            if (total > 0) p.monitor->total = total >> 10;
+            ActualizaMonitor(p.monitor, p.cuenta);
         }
-        return falla(true);
+        return true;
+    };
+    x.on_body = [&p](const char* data, size_t n) {
+        if (p.alFichero) {
+            if (std::fwrite(data, 1, n, p.out) != n) {
+                p.escrituraFallida = true;
+                return false;
+            }
+        } else {
+            p.texto.append(data, n);
+        }
+        p.recibido = true;
+        p.cuenta += static_cast<int64_t>(n);
+        ActualizaMonitor(p.monitor, p.cuenta);
+        if (TMonitorProc::HayStop(p.monitor)) {
+            p.cancelado = true;
+            return false;
+        }
+        return true;
+    };
+}
+
+// A download may fill the target's volume, no more; it has a deadline of its own.
+void TClienteHttp::Limita_Descarga(const TPeticion& p, HttpExchange& x) {
+    std::string carpeta = orvan_platform::ResolvePath(p.parte.c_str());
+    carpeta = carpeta.substr(0, carpeta.find_last_of('/') == std::string::npos ? 0 : carpeta.find_last_of('/'));
+    uint64_t libre = 0;
+    if (orvan_platform::DiskFreeBytes(carpeta.empty() ? "." : carpeta.c_str(), libre) && libre > 0)
+        x.max_body_bytes = int64_t(std::min<uint64_t>(libre, uint64_t(INT64_MAX)));
+    else
+        x.max_body_bytes = -1;
+    x.deadline_ms = Limites().plazo_fichero_ms > 0 ? Limites().plazo_fichero_ms : -1;
+}
+
+// What came of the exchange: the error of a failed one, else the finished file put in the target's place.
+bool TClienteHttp::Termina_Request(TPeticion& p, const HttpExchange& x, bool ok, DString& response, DString& error) {
+    if (p.escrituraFallida) {
+        error = "Error writing the local file for HTTP download:  \"";
+        error << p.target.c_str() << "\"";
+        return Falla(p, false);
     }
+    if (p.cancelado || (x.stopped && TMonitorProc::HayStop(p.monitor))) {
+        if (x.headers_in) error = "Operation Canceled";
+        return Falla(p, true);
+    }
+    if (!ok && !x.headers_in) return Sin_Respuesta(p, x, response, error);
     if (!ok) {
         error = "Error reading HTTP ";
         error << x.error;
         if (*TextoError(x.error)) error << " " << TextoError(x.error);
         // An answer too large for the memory or the disk comes no smaller at the next attempt.
-        return falla(x.error != orvan_platform::kHttpErrTooLarge);
+        return Falla(p, x.error != orvan_platform::kHttpErrTooLarge);
     }
     if ((x.status == 401 || x.status == 407) && !user.IsEmpty()) {
         error = "Error autentification ";
         error << int(x.status);
-        return falla(true);
+        return Falla(p, true);
     }
     if (x.status != 200 && x.status != 206) {
         error = "Error HTTP Head: ";
         error << int(x.status);
-        return falla(true);
+        return Falla(p, true);
     }
-    if (!recibido) {
+    if (!p.recibido) {
         error = "Error reading HTTP : no response";
-        return falla(true);
+        return Falla(p, true);
     }
-    if (!toFile) return true;
-    bool cerrado = orvan_platform::CloseStream(out);
-    out = nullptr;
+    if (!p.toFile) return true;
+    bool cerrado = orvan_platform::CloseStream(p.out);
+    p.out = nullptr;
     if (!cerrado) {
         error = "Error writing the local file for HTTP download:  \"";
-        error << target.c_str() << "\"";
-        return falla(false);
+        error << p.target.c_str() << "\"";
+        return Falla(p, false);
     }
-    if (!orvan_platform::MoveFileTo(parte.c_str(), target.c_str())) {
+    if (!orvan_platform::MoveFileTo(p.parte.c_str(), p.target.c_str())) {
         error = "Error renaming file from partial: ";
-        error << target.c_str();
-        return falla(true);
+        error << p.target.c_str();
+        return Falla(p, true);
     }
     retryable = false;
     return true;
+}
+
+// A request that got no answer at all: a server that refuses the connection may still speak plain HTTP
+// over a socket; otherwise the error says why, with the time waited for a time-out.
+bool TClienteHttp::Sin_Respuesta(TPeticion& p, const HttpExchange& x, DString& response, DString& error) {
+    error = "Error opening URL ";
+    error << x.error;
+    if (x.error == orvan_platform::kHttpErrCannotConnect) {
+        if (p.out) orvan_platform::CloseStream(p.out);
+        p.out = nullptr;
+        DString rawError;
+        if (GetRaw(p.url, p.toFile, response, p.file, rawError)) {
+            raw = true;
+            error = "";
+            retryable = false;
+            return true;
+        }
+        error << " "
+              << "Verify your PC Internet connection.";
+    }
+    if (TMonitorProc::HayStop(p.monitor)) return Falla(p, true);
+    if (x.error == orvan_platform::kHttpErrTimeout) {
+        long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - p.inicio).count();
+        error << " TimeOUT Error "
+              << " tout=" << ms;
+    } else if (x.error == orvan_platform::kHttpErrNameNotResolved) {
+        error << " The server name could not be resolved";
+    } else if (*TextoError(x.error)) {
+        error << " " << TextoError(x.error);
+    }
+    return Falla(p, true);
 }
 
 bool TClienteHttp::Get(const char* url, DString& response, DString* error, TMonitorProc* monitor) {

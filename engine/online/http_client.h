@@ -122,6 +122,15 @@ private:
     bool OpenSession(DString& error);
     bool Request(const char* url, bool toFile, DString& response, const char* file, DString& error,
                  TMonitorProc* monitor, DString* fileName, DString* contentType, int64_t expectedSize);
+    // The steps of a request, over the state they share (http_client.cpp).
+    struct TPeticion;
+    bool Abre_Parte(TPeticion& p, DString& error);
+    bool Falla(TPeticion& p, bool retry);
+    void Prepara_Recepcion(TPeticion& p, orvan_platform::HttpExchange& x);
+    static void Limita_Descarga(const TPeticion& p, orvan_platform::HttpExchange& x);
+    bool Termina_Request(TPeticion& p, const orvan_platform::HttpExchange& x, bool ok, DString& response,
+                         DString& error);
+    bool Sin_Respuesta(TPeticion& p, const orvan_platform::HttpExchange& x, DString& response, DString& error);
     bool GetRaw(const char* url, bool toFile, DString& response, const char* file, DString& error);
     int64_t QueryContentLength(const char* url, DString& error);
     bool Exchange(orvan_platform::HttpExchange& x, TMonitorProc* monitor, int64_t* sent = nullptr);
