@@ -48,8 +48,8 @@ constexpr const char* kModoContinuandoDestinos = "-2";
 constexpr int kModoTrackPausado = -1;
 // Place kind of a track or route file.
 constexpr int kGeoCodeFichero = 12;
-// The moving map's toggle.
-constexpr int kConmutaMovingMapDestinos = -1;
+// The moving map switched on.
+constexpr int kEnciendeMovingMapDestinos = 1;
 // "Play"/"Virtual_Partner_Mode": off, and on for the next navigation along a track only.
 constexpr int kSinCompanyeroVirtual = 0;
 constexpr int kCompanyeroVirtualUnaVez = 2;
@@ -257,7 +257,7 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     destino.coord = punto.punto;
     destino.nombre = elemento->Nombre().c_str();
     TControlFlotaBase& flota = Datos()->Flota();
-    if (!flota.EsActivo()) Set_MovingMap(kConmutaMovingMapDestinos, false);
+    if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMapDestinos, false);
     TElementoGPS* movil = flota.MovilActual();
     const bool auto_routing = bool(Config().AutoRouting);
     bool por_carretera = false;

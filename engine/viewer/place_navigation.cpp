@@ -30,8 +30,8 @@ constexpr int kTextoTituloPlaceNavigation = 1;
 // Place kinds: one whose details the history does not take, a coordinate with a name.
 constexpr int kGeoCodeSinFicha = 2;
 constexpr int kGeoCodeCoordenada = 10;
-// The moving map's toggle.
-constexpr int kConmutaMovingMap = -1;
+// The moving map switched on.
+constexpr int kEnciendeMovingMap = 1;
 // The 16-bit attribute of a route point that the road search takes as its end's kind.
 constexpr uint32_t kAtributoDestino = 0xFFFFu;
 // The navigated route leads to its second point (the first is the start at the position).
@@ -65,7 +65,7 @@ const char* TVisor_Orvandal_Comun::NombreRutaNavegacion() {
 void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar) {
     if (Datos() == nullptr || baliza == nullptr) return;
     TControlFlotaBase& flota = Datos()->Flota();
-    if (!flota.EsActivo()) Set_MovingMap(kConmutaMovingMap, false);
+    if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMap, false);
     TBaliza* destino = baliza;
     if (!Datos()->ContainsElement(baliza)) {
         // A waypoint of no file (a search result, a pressed point) lives on as the history's newest entry,
@@ -169,7 +169,7 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
             ruta->RecalculateTodo();
         }
 
-        if (!flota.EsActivo()) Set_MovingMap(kConmutaMovingMap, false);
+        if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMap, false);
         flota.IniciaNavegacion(ruta, kIndiceDestino);
         flota.AnyadeHistorico(destino);
         if (!pasos->Calcula_Ruta_Movil(movil, ruta)) {

@@ -1052,7 +1052,7 @@ TEST_F(InicioNavegacion, ANavigationStraightToAPlaceRunsTheStartsStepsOnce) {
 
         ASSERT_TRUE(visor.Navega_A_Lugar(Grados(7.4250, 43.7350), "Quai Antoine")) << caso;
         EXPECT_EQ(g_inicio_nav.previas, 1) << "one preview for one start " << caso;
-        EXPECT_EQ(visor.moving_map, c.activo ? std::vector<int>{} : std::vector<int>{-1}) << caso;
+        EXPECT_EQ(visor.moving_map, c.activo ? std::vector<int>{} : std::vector<int>{1}) << caso;
         const bool refusada = c.respuesta == 0;
         EXPECT_EQ(g_inicio_nav.comandas, refusada ? std::vector<int>{} : std::vector<int>{COMANDA_PAGINA_DATOS})
             << caso;
