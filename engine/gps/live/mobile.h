@@ -132,6 +132,8 @@ public:
     bool Activo() const { return activo; }
     bool Tiene_Posicion() const { return tiene_posicion; }
     void Desactiva();
+    // A restart for a new recording: speed 0 and a fresh start of what the fixes measure; the course is kept
+    // once the mobile has had a fix.
     void Reinicia(int fuente, TTrack* track);
     void Asigna_Track(TTrack* track);
     // Starts the signature of a recording or backup track that has none, so that its saves append.

@@ -1102,6 +1102,80 @@ TEST_F(InicioNavegacion, ARoadRouteToAPlaceRunsTheStartsStepsWithThePreviewUnles
     TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
 }
 
+// A mobile that drove east and parked: the navigation start gives the track log a new track (the log
+// stopped and begun by the start, or a new log at every start), which restarts the mobile at its next fix.
+// The shown heading (the map turns to it) stays the course it parked on, through the start and the restart:
+// a parked mobile takes no new course, and the restart's 0 showed it heading north until it moved.
+TEST_F(InicioNavegacion, AParkedMobileShowsTheCourseItParkedOnThroughTheTrackLogANavigationStartBegins) {
+    Config().AutoRouting = false;
+    Config().UIShowPagePreview = false;
+    Config().Default_Naming_Track = 5;
+    const float curso = float(77.0 * 3.14159265358979323846 / 180.0);
+    double t = 1700000100.0;
+    auto recibe = [&](double lon, float velocidad) {
+        TDatosGPSActual d;
+        d.posicion = Grados(lon, 43.7305);
+        d.hora.SetSegs1970(t);
+        d.horaValida = d.fechaValida = d.fixValido = true;
+        d.satelites = 8;
+        d.hdop = 1.0f;
+        d.velocidad = velocidad;
+        d.rumbo = curso;
+        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
+        d.simulado = true;
+        d.protocolo = "NMEA";
+        // Each epoch twice, as a receiver's two position sentences bring it.
+        bool cambiado = false;
+        flota->RecibePosicion(0, d, cambiado);
+        flota->RecibePosicion(0, d, cambiado);
+        t += 1.0;
+    };
+    auto mostrado = [&] {
+        TPuntoCoord p;
+        float rumbo = -5.0f;
+        int fuente = -1;
+        EXPECT_TRUE(flota->FixMovil(flota->Movil(0), p, rumbo, fuente));
+        return rumbo;
+    };
+    struct Caso {
+        const char* nombre;
+        int log;         // "GravarTrack_MovingMap" before the start
+        bool con_inicio; // "TriplogStartWhenNavigate2"
+        int accion;      // "TripLog_NewNavigationAction"
+    };
+    for (const Caso& c :
+         {Caso{"the log stopped, begun by the start", 0, true, 0}, Caso{"a new log at every start", 1, false, 1}}) {
+        Config().GravarTrack_MovingMap = c.log;
+        Config().TriplogStartWhenNavigate2 = c.con_inicio;
+        Config().TripLog_NewNavigationAction = c.accion;
+        TDatosMovilMovingMap* movil = flota->Movil(0);
+        // A stopped log keeps no track of the mobile.
+        if (c.log == 0) visor.Nuevo_Track_Log(false);
+        for (int i = 0; i < 4; ++i)
+            recibe(7.4205 + 0.0001 * i, 8.0f);
+        t += 10.0;
+        for (int i = 0; i < 3; ++i)
+            recibe(7.4208, 0.0f);
+        ASSERT_TRUE(movil->parado) << c.nombre;
+        const TElementoGPS* antes = flota->TrackDeMovil(movil);
+        ASSERT_EQ(antes == nullptr, c.log == 0) << c.nombre;
+        // The course in the fixes' 2-degree steps.
+        EXPECT_NEAR(mostrado(), curso, 0.04) << c.nombre;
+
+        ASSERT_TRUE(visor.Navega_A_Lugar(Grados(7.4250, 43.7350), "Quai Antoine")) << c.nombre;
+        EXPECT_NE(int(Config().GravarTrack_MovingMap), 0) << c.nombre;
+        EXPECT_NEAR(mostrado(), curso, 0.04) << "right after the start: " << c.nombre;
+        for (int i = 0; i < 3; ++i)
+            recibe(7.4208, 0.0f);
+        const TElementoGPS* despues = flota->TrackDeMovil(movil);
+        ASSERT_NE(despues, nullptr) << c.nombre;
+        EXPECT_NE(despues, antes) << "the log's new track came with a restart of the mobile: " << c.nombre;
+        EXPECT_TRUE(movil->parado) << c.nombre;
+        EXPECT_NEAR(mostrado(), curso, 0.04) << "after the restart for the log's track: " << c.nombre;
+        visor.Para_Navegacion(false, false);
+    }
+}
+
 // The answers to a navigation element shown: "go to the map" keeps the navigation; "accept" replays the
 // route that is driven; a cancel ends the navigation, and takes out the calculated route it drove.
 TEST_F(InicioNavegacion, AnswersToAShownNavigationElement) {
