@@ -174,7 +174,8 @@ bool TTrack::Localiza_En_Tramo(int posicion, const TPuntoCoord& punto, TDatosPos
         const float g = Distancia_En_Perfil(k) + datos.distancia_delante;
         while (k < ultimo_activo && Distancia_En_Perfil(k + 1) < g)
             ++k;
-        datos.rumbo_delante = Direccion_Punto(k - 1);
+        // On the track's first link there is no point before: the first point's heading is the link's.
+        datos.rumbo_delante = Direccion_Punto(std::max(k - 1, 0));
     }
     return resultado;
 }

@@ -382,7 +382,7 @@ public:
     // Mode 1 on, 0 off, -1 toggles. Refused unless Estado_GPS is 0 or 3. With a position source running, 1
     // does nothing and 0 or -1 cancel the moving map; without one, 0 does nothing and the others start the
     // own mobile's source. With actu_checks the tool bars' marks are refreshed.
-    void Set_MovingMap(int modo, bool actu_checks);
+    void Set_MovingMap(int modo, bool actu_checks) override;
     // Stops the GPS link's source (kind 0) and repaints.
     void CancelMovingMap();
     // After a transfer that stopped the GPS link: the moving map toggles back and the power-saving cycle

@@ -48,6 +48,8 @@ constexpr const char* kModoContinuandoDestinos = "-2";
 constexpr int kModoTrackPausado = -1;
 // Place kind of a track or route file.
 constexpr int kGeoCodeFichero = 12;
+// The moving map switched on.
+constexpr int kEnciendeMovingMapDestinos = 1;
 // "Play"/"Virtual_Partner_Mode": off, and on for the next navigation along a track only.
 constexpr int kSinCompanyeroVirtual = 0;
 constexpr int kCompanyeroVirtualUnaVez = 2;
@@ -255,6 +257,7 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     destino.coord = punto.punto;
     destino.nombre = elemento->Nombre().c_str();
     TControlFlotaBase& flota = Datos()->Flota();
+    if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMapDestinos, false);
     TElementoGPS* movil = flota.MovilActual();
     const bool auto_routing = bool(Config().AutoRouting);
     bool por_carretera = false;
@@ -270,9 +273,10 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
             flota.AnyadeHistorico(destino);
             if (TBaliza* hacia = flota.UltimoHistorico()) {
                 const int32_t aviso = linea->Es_Ruta() ? kAvisoFinRuta : kAvisoFinTrack;
-                // Without a road search after all (no map with roads), the element itself is followed.
+                // Without a road search after all (no map with roads), the element itself is followed. The
+                // road route keeps to this navigation: its start's steps run once, below.
                 TElementoGPS* seguido = nullptr;
-                if (Moving_Map_Goto_Waypoint(hacia, &destino, false, aviso, false) != 0 && nav != nullptr)
+                if (Moving_Map_Goto_Waypoint(hacia, &destino, false, aviso, true) != 0 && nav != nullptr)
                     seguido = nav->ElementoNavegado(movil);
                 por_carretera = seguido != nullptr && NombreSinCarpeta(*seguido) == NombreRutaNavegacion();
                 if (por_carretera) {

@@ -27,8 +27,11 @@ constexpr int kTextoSinPosicion = 173;
 constexpr const char* kSeccionMovingMapPlaceNavigation = "MovingMap";
 constexpr const char* kSeccionTituloPlaceNavigation = "DezorOZI";
 constexpr int kTextoTituloPlaceNavigation = 1;
-// Place kind of a coordinate with a name.
+// Place kinds: one whose details the history does not take, a coordinate with a name.
+constexpr int kGeoCodeSinFicha = 2;
 constexpr int kGeoCodeCoordenada = 10;
+// The moving map switched on.
+constexpr int kEnciendeMovingMap = 1;
 // The 16-bit attribute of a route point that the road search takes as its end's kind.
 constexpr uint32_t kAtributoDestino = 0xFFFFu;
 // The navigated route leads to its second point (the first is the start at the position).
@@ -62,23 +65,30 @@ const char* TVisor_Orvandal_Comun::NombreRutaNavegacion() {
 void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar) {
     if (Datos() == nullptr || baliza == nullptr) return;
     TControlFlotaBase& flota = Datos()->Flota();
+    if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMap, false);
     TBaliza* destino = baliza;
     if (!Datos()->ContainsElement(baliza)) {
-        // A waypoint of no file (a search result, a pressed point) lives on as the history's newest entry.
+        // A waypoint of no file (a search result, a pressed point) lives on as the history's newest entry,
+        // with the place's details unless the place is of kind 2 or a bare coordinate.
         TGeoCode g;
-        if (lugar != nullptr) g = *lugar;
+        if (lugar != nullptr && int(lugar->tipo_geocode) != kGeoCodeSinFicha &&
+            int(lugar->tipo_geocode) != kGeoCodeCoordenada)
+            g = *lugar;
         g.coord = baliza->punto;
         if (g.nombre.IsEmpty()) g.nombre = baliza->GetSubString(TBaliza::kNombre);
         flota.AnyadeHistorico(g);
         destino = flota.UltimoHistorico();
     }
     if (destino != nullptr) flota.IniciaNavegacionWaypoint(destino);
+    TCommandOrvandaladv acumuladores(COMANDA_CAMPO_MENU_2467);
+    Ejecuta_Comanda(acumuladores);
+    Inicio_Navegacion(true, false);
     Repinta_Visor();
     Actu_Checks();
 }
 
 int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso,
-                                                    int32_t aviso, bool /*mantiene_ruta*/) {
+                                                    int32_t aviso, bool mantiene_ruta) {
     if (Datos() == nullptr || baliza == nullptr) return 0;
     // A road route to a point of a route or track says what it replaces after this call.
     reemplazado_ = movil_reemplazado_ = nullptr;
@@ -97,12 +107,7 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
     TElementoGPS* padre = silencioso ? nullptr : baliza->GetPadre();
     if (auto* propia = dynamic_cast<TRuta*>(padre ? Datos()->RouteOfElement(padre) : nullptr)) {
         for (int i = 0; i < propia->Count(); ++i)
-            if (propia->At(i) == baliza) {
-                flota.IniciaNavegacion(propia, i);
-                Repinta_Visor();
-                Actu_Checks();
-                return 1;
-            }
+            if (propia->At(i) == baliza) return Moving_Map_Goto_Ruta(propia, i, true) ? 1 : 0;
     }
     TRuta* hecha = nullptr; // the navigation route once it is in the data set
     try {
@@ -164,12 +169,15 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
             ruta->RecalculateTodo();
         }
 
+        if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMap, false);
         flota.IniciaNavegacion(ruta, kIndiceDestino);
         flota.AnyadeHistorico(destino);
         if (!pasos->Calcula_Ruta_Movil(movil, ruta)) {
             // No road search after all: the straight line stays, and so does the navigation along it.
             RegistraComun("Moving_Map_Goto_Waypoint: no road routing, straight to the destination\n", true);
         }
+        // The preview stands for the overview when no overview is shown.
+        if (!mantiene_ruta) Inicio_Navegacion(int(Config().Show_Route_Overview) == 0, false);
         Actu_Rect_Datos(false, ruta, 0);
         Repinta_Visor();
         Actu_Checks();

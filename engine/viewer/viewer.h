@@ -626,6 +626,9 @@ public:
     // device viewer stops the moving map and shows them, one box at a time; the common viewer nothing.
     virtual void Muestra_Error_GPS(const char* /*texto*/) {}
     virtual void Muestra_Aviso_GPS(const char* /*texto*/) {}
+    // The moving map: 1 on, 0 off, -1 toggles (the device viewer starts and stops the own mobile's position
+    // source); nothing here.
+    virtual void Set_MovingMap(int /*modo*/, bool /*actu_checks*/) {}
     // The GPS stop check after a fix of the mobile at the index (the own mobile, 0, alone): with
     // "DisconectGPSwhenStop" on battery power, a stop longer than 180 s raises the GPS warning.
     void Desconecta_GPS_Parado(int indice);
@@ -1078,11 +1081,16 @@ public:
     // started stops, its route leaves the data set and the user is told. aviso (above 0) is the kind the
     // road route's end takes, as the calculation between two places passes it to the search. The search runs
     // on the live routing's thread so that the interface never waits for it: no overview of the route is
-    // shown when it arrives, so mantiene_ruta (no overview, the caller's navigation goes on) changes nothing.
+    // shown when it arrives. Once the road route is navigated (the moving map switched on first when no
+    // mobile is active), the navigation start's steps follow (Inicio_Navegacion, its preview unless the
+    // route overview is on) unless mantiene_ruta (the caller's navigation goes on and runs them itself).
     int Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
                                  bool mantiene_ruta);
     // The own mobile navigates straight to the waypoint, which (unless it is in the data set) becomes the
-    // newest history destination first.
+    // newest history destination first, with the place's details unless the place is of kind 2 or a bare
+    // coordinate (kind 10). The moving map is switched on first when no mobile is active; the
+    // trip accumulators' update runs (command 2467) and the navigation start's steps follow
+    // (Inicio_Navegacion).
     void Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar);
     // A place with a position becomes the newest history destination and is navigated to
     // (Moving_Map_Goto_Waypoint); false without a data set, a mobile or a position.

@@ -6,8 +6,9 @@
 # data/demo/monaco_navigation.nmea (tools/demo/make_navigation.sh made it from our router's road route): the
 # car waits on the harbour until the program has its road route (the replayer is then told to go on), drives
 # it, takes a wrong turn half-way, turns round, comes back onto its route and stands at the house.
-# With a display the window stays until it is closed. Without one the drive runs to its end on a virtual
-# screen; a screenshot is taken while the car drives towards its next turn (<build>/run-navigate-screenshot.png)
+# The navigation start shows its preview page (and the track log's notice, then the data page) before the
+# map: with a display the user answers them and the window stays until it is closed. Without one they are
+# answered by taps (xdotool) and the drive runs to its end on a virtual screen; a screenshot is taken while the car drives towards its next turn (<build>/run-navigate-screenshot.png)
 # and probed for the next-manoeuvre gadget, and the instructions the program spoke are printed from its log
 # with the recalculations and the arrival.
 set -euo pipefail
@@ -92,9 +93,31 @@ rm -f "$shot"
 shot_after=${SHOT_SECONDS:-25}
 echo "No display: the navigation demonstration on a virtual screen (the whole drive, about five minutes)..."
 RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_REPLAY="$replay_pid" RUN_REPLAY_LOG="$replay_log" \
-RUN_SHOT_AFTER="$shot_after" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
+RUN_SHOT_AFTER="$shot_after" RUN_PROGRAM_LOG="$program_log" RUN_LOG_START="$log_start" \
+    xvfb-run -a -s "-screen 0 800x480x24" bash -c '
     "$0" "$1" > "$RUN_LOG" 2>&1 &
     pid=$!
+    # The navigation start puts its pages in front of the map (with the default settings, before the
+    # first frame): they are answered as a user taps them on the 800 x 480 window: the navigation
+    # preview with its OK (the right half of its bottom bar), the track log notice with its OK, and the
+    # data page the preview leads to is left with the back key.
+    notices=0
+    for _ in $(seq 1 300); do
+        kill -0 "$pid" 2>/dev/null || break
+        lines=$(tail -c +"$((RUN_LOG_START + 1))" "$RUN_PROGRAM_LOG" 2>/dev/null || true)
+        grep -a -q "Root page first frame" <<< "$lines" && break
+        seen=$(grep -a -c "ShowMessageBox The track log is recording" <<< "$lines" || true)
+        if [ "$seen" -gt "$notices" ]; then
+            sleep 1
+            xdotool mousemove 400 274 click 1
+            notices=$seen
+        elif [ "$notices" -gt 0 ]; then
+            xdotool key Escape
+        elif grep -a -q "Ini_Navegacion" <<< "$lines"; then
+            xdotool mousemove 600 460 click 1
+        fi
+        sleep 1
+    done
     # The drive starts (the replayer says so), then the screenshot while it goes on.
     for _ in $(seq 1 1800); do
         grep -q "^started at the epoch" "$RUN_REPLAY_LOG" 2>/dev/null && break

@@ -151,12 +151,13 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
 
     // A place the mobile heads straight for since before its position was known (the start-up work marked
     // it) is navigated to again from the first fix that gave the mobile its position: by road when the
-    // routing finds one. The mark waits for that fix: the start-up may mark it before the first one.
+    // routing finds one. The mark waits for that fix: the start-up may mark it before the first one. It is
+    // the navigation that started then, whose start's steps (the preview) ran at its start: not again.
     if (movil->objetivo == nullptr && movil->Tiene_Posicion()) {
         auto* dispositivo = dynamic_cast<TVisor_OrvandalDuvari*>(Visor());
         if (dispositivo != nullptr && dispositivo->reanuda_objetivo.exchange(false) &&
             movil->baliza_objetivo != nullptr)
-            Visor()->Moving_Map_Goto_Waypoint(movil->baliza_objetivo, nullptr, false, 0, false);
+            Visor()->Moving_Map_Goto_Waypoint(movil->baliza_objetivo, nullptr, false, 0, true);
     }
 
     if (hilo_ != nullptr) {

@@ -357,7 +357,10 @@ void TDatosMovilMovingMap::Reinicia(int fuente_nueva, TTrack* track) {
     track_grabacion = nullptr;
     fuente = fuente_nueva;
     velocidad = 0.0f;
-    rumbo = 0.0f;
+    // A mobile that has had fixes keeps its course: a new recording (a navigation start turns the track log
+    // on) changes nothing of where it heads, and a parked mobile takes no new course until it moves again, so
+    // 0 would show it heading north for as long as it stands.
+    if (!tiene_posicion) rumbo = 0.0f;
     radio_giro = radios_previos[0] = radios_previos[1] = 0.0f;
     aceleracion_longitudinal = aceleracion_lateral = 0.0f;
     tick_extrapolacion = 0;

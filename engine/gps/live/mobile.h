@@ -132,6 +132,8 @@ public:
     bool Activo() const { return activo; }
     bool Tiene_Posicion() const { return tiene_posicion; }
     void Desactiva();
+    // A restart for a new recording: speed 0 and a fresh start of what the fixes measure; the course is kept
+    // once the mobile has had a fix.
     void Reinicia(int fuente, TTrack* track);
     void Asigna_Track(TTrack* track);
     // Starts the signature of a recording or backup track that has none, so that its saves append.
@@ -415,6 +417,14 @@ private:
     void Guarda_Track(TTrack& t, bool backup);
     // The stage number the intake's guard reports.
     void Avanza_Fuera_Ruta();
+    // The steps of Calcula_Navegacion along a line.
+    float Radio_Localizador(float fuera_previa, int& ventana);
+    void Paso_Hacia_Punto(TTrackRutaBase& ruta, int l, const TPuntoCoord& p, const TPuntoCoord& cercano, bool en_linea,
+                          bool toma_cercano);
+    void Toma_Punto_Siguiente(TBaliza& siguiente, const TPuntoCoord& cercano, bool toma_posicion);
+    bool Paso_Tras_Final(TTrackRutaBase& ruta, int j, bool pasado, const TPuntoCoord& cercano, bool toma_cercano,
+                         bool con_itinerario);
+    void Avisos_Paso(TTrackRutaBase& ruta, int j, bool pasado);
     void Valores_Tramo(const TPuntoCoord& p, bool en_linea, const TPuntoCoord& cercano, float rumbo_linea);
     static std::atomic<bool> navegacion_ocupada_;
     static std::atomic<uint32_t> contador_radio_;

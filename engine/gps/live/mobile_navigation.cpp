@@ -206,7 +206,6 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
     if (!p.Rellenado() || !std::isfinite(p.Longitud()) || !std::isfinite(p.Latitud())) return true;
     TConfig& config = Config();
     bool resultado = true;
-    bool extrapolado = false;
     bool en_linea = false;
     TPuntoCoord cercano;
     float rumbo_linea = -1.0f;
@@ -221,16 +220,8 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         distancia_fuera = -1.0f;
         const bool con_itinerario = itinerario != nullptr;
         float rumbo_pista = ruta->EsRuta() ? kRumboSinDelante : rumbo;
-        float radio;
-        if (fuera_previa >= 0.0f && fuera_previa < kRadioCerca) {
-            radio = kRadioCerca;
-        } else {
-            const uint32_t n = contador_radio_.fetch_add(1) + 1;
-            radio = (n % kCadaBusquedaTotal == 0 || fuera_previa < 0.0f) ? kRadioTodo : kRadioLejos;
-        }
-        radio_usado_ = radio;
-        int ventana = int32_t(GetTickCountAdv() - mantener_hasta) >= 0 ? kVentanaSiguientes : kVentanaActual;
-        if (radio == kRadioTodo) ventana = kVentanaTodo;
+        int ventana = kVentanaActual;
+        const float radio = Radio_Localizador(fuera_previa, ventana);
         uint8_t encontrado = 0;
         // The line's end point is only ever taken as reached through the locator's end fallback: without it
         // a route's shaped legs hold the mobile on its last leg for good, and the arrival below (the end's
@@ -245,6 +236,7 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         rumbo_linea = rumbo_pista;
         etapa = 3;
         const int n_puntos = Num_Posiciones_Lista(*ruta);
+        bool extrapolado = false;
         if (bool(config.Animate_Extrapolating) && int(config.Future_Extrapolating) != 0 && tipo != kReplay &&
             velocidad >= float(config.MinSpeed_Extrapolating) && !promediador.Activo() && ruta->EsRuta()) {
             int e = 0;
@@ -264,82 +256,16 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         distancia_restante = ruta->Distancia_Entre_Puntos(
             std::clamp(int(std::floor(parametro_posicion + 1.0f)), 0, std::max(n_puntos - 1, 0)), n_puntos - 1);
         etapa = 4;
-        if (l >= 0 && l < n_puntos) {
-            TBaliza* siguiente = Baliza_Lista(*ruta, l);
-            baliza_objetivo = siguiente;
-            if (en_linea && siguiente != nullptr) {
-                {
-                    TThreadBlockElem bloqueo_b(&baliza_actual, true, "MMap:CalculaN-2");
-                    if (!(extrapolado && ruta->EsRuta())) baliza_actual.punto = cercano;
-                    baliza_actual.punto.altitude = siguiente->punto.altitude;
-                    for (int parte = 0; parte <= TBaliza::kOverlay; ++parte)
-                        baliza_actual.SetSubString(parte, siguiente->GetSubString(parte).c_str());
-                    // The picture goes with the symbol: it is looked up again for the new one.
-                    baliza_actual.icono = nullptr;
-                    baliza_actual.codigo_icono = siguiente->codigo_icono;
-                    baliza_actual.codigo_overlay = siguiente->codigo_overlay;
-                    baliza_actual.SetAtributos(siguiente->Atributos() & ~kBitIconoFallido);
-                    baliza_actual.DeleteContenedor();
-                    if (TContenedor* c = siguiente->GetContenedor(0)) {
-                        const TStringNomFitx texto = c->GetFicheroTipo(kAdjuntoTexto);
-                        if (texto.strlen() != 0) baliza_actual.SetSubString(TBaliza::kDescripcion, texto.c_str());
-                        if (c->Busca_Tipo(kAdjuntoCopia, false) != nullptr &&
-                            baliza_actual.CreateContenedor(&baliza_actual))
-                            if (TContenedor* propio = baliza_actual.GetContenedor(0)) propio->Copia(*c);
-                    }
-                }
-                simbolo_siguiente = siguiente->codigo_icono;
-                codigo_siguiente = uint16_t(siguiente->codigo_icono);
-                codigo2_siguiente = uint16_t(siguiente->codigo_overlay);
-                baliza_objetivo = &baliza_actual;
-                distancia_siguiente =
-                    ruta->Distancia_Desde_Inicio(int(std::floor(parametro_posicion + 1.0f))) - distancia_recorrida;
-                if (ruta->EsRuta() && rumbo_ruta >= 0.0f && velocidad > kVelocidadContraRuta &&
-                    AnguloEntre(rumbo, rumbo_ruta) > kPiNav / 2) {
-                    Avanza_Fuera_Ruta();
-                } else {
-                    distancia_fuera = float(p.Distancia(cercano, 1));
-                    distancia_siguiente += distancia_fuera;
-                    if (distancia_fuera >= float(int(config.Dist_To_Recalc_OnRoad2)))
-                        Avanza_Fuera_Ruta();
-                    else
-                        fuera_ruta = 0;
-                    if (objetivo_terminado && distancia_restante < kRestanteTerminado) Avanza_Fuera_Ruta();
-                }
-                const float avance = float(config.Avanzar_DistNext_ANULADO_PASIEMPRE);
-                if (tipo != kReplay && avance > 0.0f)
-                    distancia_siguiente = std::max(0.0f, distancia_siguiente - avance * velocidad);
-            } else {
-                Avanza_Fuera_Ruta();
-                if (cercano.Rellenado()) distancia_fuera = float(p.Distancia(cercano, 1));
-            }
-        }
+        // An extrapolation along a route has placed the current-target waypoint already.
+        const bool toma_cercano = en_linea && !(extrapolado && ruta->EsRuta());
+        if (l >= 0 && l < n_puntos) Paso_Hacia_Punto(*ruta, l, p, cercano, en_linea, toma_cercano);
         etapa = 5;
         if (n_puntos >= 2 && l >= n_puntos) {
-            if (en_linea && !(extrapolado && ruta->EsRuta())) baliza_actual.punto = cercano;
-            if (pasado && j >= 0 && j < n_puntos && Baliza_Lista(*ruta, j) != nullptr)
-                Suena_Punto(*Baliza_Lista(*ruta, j), true, 0.0f);
-            if (con_itinerario) {
-                destino_alcanzado = true;
-                objetivo = ruta = nullptr;
-                baliza_objetivo = nullptr;
-                ultimo_objetivo = nullptr;
-            } else if (ruta->EsRuta()) {
-                reinicia = true;
-            } else {
-                objetivo_terminado = true;
-            }
+            reinicia = Paso_Tras_Final(*ruta, j, pasado, cercano, toma_cercano, con_itinerario);
+            if (con_itinerario) ruta = nullptr;
         }
         etapa = 6;
-        if (ruta != nullptr && !reinicia) {
-            const int ls = int(std::floor(parametro_posicion)) + 1;
-            if (!pasado && ls >= 0 && ls < Num_Posiciones_Lista(*ruta) && distancia_fuera < kDistanciaAviso &&
-                parametro_posicion > 0.001f && Baliza_Lista(*ruta, ls) != nullptr)
-                Suena_Punto(*Baliza_Lista(*ruta, ls), false, distancia_siguiente);
-            else if (pasado && !ruta->EsRuta() && j >= 0 && j < Num_Posiciones_Lista(*ruta) &&
-                     Baliza_Lista(*ruta, j) != nullptr)
-                Suena_Punto(*Baliza_Lista(*ruta, j), true, 0.0f);
-        }
+        if (ruta != nullptr && !reinicia) Avisos_Paso(*ruta, j, pasado);
     } else if (baliza_objetivo != nullptr) {
         distancia_siguiente = float(p.Distancia(baliza_objetivo->punto, 1));
         rumbo_objetivo = p.Rumbo(baliza_objetivo->punto, false);
@@ -359,6 +285,113 @@ bool TDatosMovilMovingMap::Calcula_Navegacion(int& etapa, int salto) {
         Valores_Tramo(p, en_linea, cercano, rumbo_linea);
     t_proceso = int32_t(GetTickCountAdv() - t0);
     return resultado;
+}
+
+// The locator's search radius after the previous distance off the line, and its window of legs.
+float TDatosMovilMovingMap::Radio_Localizador(float fuera_previa, int& ventana) {
+    float radio;
+    if (fuera_previa >= 0.0f && fuera_previa < kRadioCerca) {
+        radio = kRadioCerca;
+    } else {
+        const uint32_t n = contador_radio_.fetch_add(1) + 1;
+        radio = (n % kCadaBusquedaTotal == 0 || fuera_previa < 0.0f) ? kRadioTodo : kRadioLejos;
+    }
+    radio_usado_ = radio;
+    ventana = int32_t(GetTickCountAdv() - mantener_hasta) >= 0 ? kVentanaSiguientes : kVentanaActual;
+    if (radio == kRadioTodo) ventana = kVentanaTodo;
+    return radio;
+}
+
+// Point l of the line is the next one: on the line the current-target waypoint takes its details (and the
+// nearest point, unless placed already) and the distances to it and off the line follow; off the line the
+// off-route counter grows.
+void TDatosMovilMovingMap::Paso_Hacia_Punto(TTrackRutaBase& ruta, int l, const TPuntoCoord& p,
+                                            const TPuntoCoord& cercano, bool en_linea, bool toma_cercano) {
+    TConfig& config = Config();
+    TBaliza* siguiente = Baliza_Lista(ruta, l);
+    baliza_objetivo = siguiente;
+    if (!en_linea || siguiente == nullptr) {
+        Avanza_Fuera_Ruta();
+        if (cercano.Rellenado()) distancia_fuera = float(p.Distancia(cercano, 1));
+        return;
+    }
+    Toma_Punto_Siguiente(*siguiente, cercano, toma_cercano);
+    baliza_objetivo = &baliza_actual;
+    distancia_siguiente = ruta.Distancia_Desde_Inicio(int(std::floor(parametro_posicion + 1.0f))) - distancia_recorrida;
+    if (ruta.EsRuta() && rumbo_ruta >= 0.0f && velocidad > kVelocidadContraRuta &&
+        AnguloEntre(rumbo, rumbo_ruta) > kPiNav / 2) {
+        Avanza_Fuera_Ruta();
+    } else {
+        distancia_fuera = float(p.Distancia(cercano, 1));
+        distancia_siguiente += distancia_fuera;
+        if (distancia_fuera >= float(int(config.Dist_To_Recalc_OnRoad2)))
+            Avanza_Fuera_Ruta();
+        else
+            fuera_ruta = 0;
+        if (objetivo_terminado && distancia_restante < kRestanteTerminado) Avanza_Fuera_Ruta();
+    }
+    const float avance = float(config.Avanzar_DistNext_ANULADO_PASIEMPRE);
+    if (tipo != kReplay && avance > 0.0f)
+        distancia_siguiente = std::max(0.0f, distancia_siguiente - avance * velocidad);
+}
+
+// The current-target waypoint takes the next point's texts, symbol, codes, flags and attachments, and the
+// nearest point on the line as its position when toma_posicion.
+void TDatosMovilMovingMap::Toma_Punto_Siguiente(TBaliza& siguiente, const TPuntoCoord& cercano, bool toma_posicion) {
+    {
+        TThreadBlockElem bloqueo_b(&baliza_actual, true, "MMap:CalculaN-2");
+        if (toma_posicion) baliza_actual.punto = cercano;
+        baliza_actual.punto.altitude = siguiente.punto.altitude;
+        for (int parte = 0; parte <= TBaliza::kOverlay; ++parte)
+            baliza_actual.SetSubString(parte, siguiente.GetSubString(parte).c_str());
+        // The picture goes with the symbol: it is looked up again for the new one.
+        baliza_actual.icono = nullptr;
+        baliza_actual.codigo_icono = siguiente.codigo_icono;
+        baliza_actual.codigo_overlay = siguiente.codigo_overlay;
+        baliza_actual.SetAtributos(siguiente.Atributos() & ~kBitIconoFallido);
+        baliza_actual.DeleteContenedor();
+        if (TContenedor* c = siguiente.GetContenedor(0)) {
+            const TStringNomFitx texto = c->GetFicheroTipo(kAdjuntoTexto);
+            if (texto.strlen() != 0) baliza_actual.SetSubString(TBaliza::kDescripcion, texto.c_str());
+            if (c->Busca_Tipo(kAdjuntoCopia, false) != nullptr && baliza_actual.CreateContenedor(&baliza_actual))
+                if (TContenedor* propio = baliza_actual.GetContenedor(0)) propio->Copia(*c);
+        }
+    }
+    simbolo_siguiente = siguiente.codigo_icono;
+    codigo_siguiente = uint16_t(siguiente.codigo_icono);
+    codigo2_siguiente = uint16_t(siguiente.codigo_overlay);
+}
+
+// Past the line's last point: the current-target waypoint takes the nearest point, a passed point sounds;
+// an itinerary's destination is reached (the target dropped), a route asks for the reset (true), a track is
+// finished.
+bool TDatosMovilMovingMap::Paso_Tras_Final(TTrackRutaBase& ruta, int j, bool pasado, const TPuntoCoord& cercano,
+                                           bool toma_cercano, bool con_itinerario) {
+    if (toma_cercano) baliza_actual.punto = cercano;
+    const int n_puntos = Num_Posiciones_Lista(ruta);
+    if (pasado && j >= 0 && j < n_puntos && Baliza_Lista(ruta, j) != nullptr)
+        Suena_Punto(*Baliza_Lista(ruta, j), true, 0.0f);
+    if (con_itinerario) {
+        destino_alcanzado = true;
+        objetivo = nullptr;
+        baliza_objetivo = nullptr;
+        ultimo_objetivo = nullptr;
+        return false;
+    }
+    if (ruta.EsRuta()) return true;
+    objetivo_terminado = true;
+    return false;
+}
+
+// The announcements of the step: the next point ahead while near the line, or on a track the point passed.
+void TDatosMovilMovingMap::Avisos_Paso(TTrackRutaBase& ruta, int j, bool pasado) {
+    const int ls = int(std::floor(parametro_posicion)) + 1;
+    const int n_puntos = Num_Posiciones_Lista(ruta);
+    if (!pasado && ls >= 0 && ls < n_puntos && distancia_fuera < kDistanciaAviso && parametro_posicion > 0.001f &&
+        Baliza_Lista(ruta, ls) != nullptr)
+        Suena_Punto(*Baliza_Lista(ruta, ls), false, distancia_siguiente);
+    else if (pasado && !ruta.EsRuta() && j >= 0 && j < n_puntos && Baliza_Lista(ruta, j) != nullptr)
+        Suena_Punto(*Baliza_Lista(ruta, j), true, 0.0f);
 }
 
 // The leg's values: distances to the next point and to the end, the bearing to the target and the times.

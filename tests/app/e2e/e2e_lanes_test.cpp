@@ -97,6 +97,9 @@ TEST(E2eLanes, TheLaneRowShowsTheApproachsLanesWithTheTurnsLaneMarked) {
         Programa programa(casa);
         programa.lineaComandos = kDestinoCarril;
         programa.Corre([&](Programa& p) {
+            // The destination is navigated to during the start: its preview and what follows it are answered.
+            ASSERT_TRUE(e2e::AceptaInicioNavegacion(p, e2e::kArranqueMs)) << "the navigation start was not answered\n"
+                                                                          << casa.Log();
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             auto Envia = [&]() {
                 if (!gps.Envia(1)) return false;

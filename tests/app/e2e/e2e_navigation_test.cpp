@@ -343,6 +343,9 @@ TEST(E2eNavigation, TheNavigationDriveIsGuidedRecalculatedAfterItsWrongTurnAndAr
         programa.lineaComandos = kDireccion;
         programa.audioDisco = audio;
         programa.Corre([&](Programa& p) {
+            // The named place is navigated to during the start: its preview and what follows it are answered.
+            ASSERT_TRUE(e2e::AceptaInicioNavegacion(p, e2e::kArranqueMs)) << "the navigation start was not answered\n"
+                                                                          << casa.Log();
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
             const TPuntoCoord casa_ = Punto(kLonCasa, kLatCasa);
 

@@ -788,13 +788,21 @@ TEST(E2eOptions, ChangedSettingsAreInTheProfileAndInEffectAfterARestart) {
                 return false;
             })) << "no speed in miles per hour on the map";
 
-            // Automatic routing: going to a place gives a road route.
-            p.EnUI([](TSarvikApp& app) {
-                TGeoCode lugar;
-                lugar.nombre = "Avenue des Papalins";
-                lugar.coord.De_Doubles(kCasaLon, kCasaLat);
-                app.engineInterface.Moving_Map_Goto_Geocode(lugar);
+            // Automatic routing: going to a place gives a road route. The call returns once the navigation
+            // start's preview is answered: it waits beside the driver, which answers it.
+            std::thread ve([&] {
+                p.EnUI(
+                    [](TSarvikApp& app) {
+                        TGeoCode lugar;
+                        lugar.nombre = "Avenue des Papalins";
+                        lugar.coord.De_Doubles(kCasaLon, kCasaLat);
+                        app.engineInterface.Moving_Map_Goto_Geocode(lugar);
+                    },
+                    e2e::kArranqueMs);
             });
+            const bool respondida = e2e::AceptaInicioNavegacion(p);
+            ve.join();
+            ASSERT_TRUE(respondida) << "the navigation start was not answered\n" << casa.Log();
             int puntos = -1;
             bool porCarretera = false;
             // The live navigation takes the routing thread's answer at a fix: the receiver goes on giving them.

@@ -53,12 +53,14 @@
 
 #include "app/application/app_window.h"
 #include "app/application/command_line.h"
+#include "app/application/page_properties.h"
 #include "app/application/program_entry.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/elements_registration.h"
 #include "app/navpages/navpages_registration.h"
 #include "app/pages/menus/page_main_menu.h"
 #include "app/pages/dialogs/page_message_box.h"
+#include "app/pages/data/page_polivalent_data.h"
 #include "app/pages/pages_registration.h"
 #include "app/startup/program_hooks.h"
 #include "app/platform/sound_output.h"
@@ -74,6 +76,7 @@
 #include "facade/single_instance.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
+#include "model/dataset/data_set.h"
 #include "settings/config.h"
 #include "test_support/golden_image.h"
 #include "test_support/sdl_events.h"
@@ -706,6 +709,70 @@ inline TBaliza* BalizaDeNombre(TSarvikApp& app, const char* nombre) {
         }
     }
     return nullptr;
+}
+
+// ---- The navigation preview
+
+// Whether the page on top is the navigation preview: the properties page of the data set's preview element,
+// which a navigation start shows modally with the default settings. UI thread.
+inline bool PreviaEncima(TSarvikApp& app) {
+    auto* pagina = dynamic_cast<TPageProperties3*>(app.engine ? app.engine->TopPage() : nullptr);
+    TDatos_Orvandal* d = app.engineInterface.Datos();
+    return pagina != nullptr && d != nullptr && pagina->object == &d->NavigationPreview();
+}
+
+// Answers the navigation preview as a user does: waits (up to ms) for it to come on top, then taps its
+// bottom bar's "ok" (or "cancel") until it leaves. False when it never came or did not leave.
+inline bool RespondePrevia(Programa& p, const char* comando = "ok", int ms = kEsperaMs) {
+    if (!p.EsperaUI(PreviaEncima, ms)) return false;
+    return p.TocaHasta(comando, [](TSarvikApp& app) { return !PreviaEncima(app); });
+}
+
+// A navigation start with the default settings, answered as a user does: the preview's "ok"; then, in the
+// order they come, the track log's notice (its OK) and the data page the shown preview leads to (left with
+// the back key), each answered once and waited for to leave (e2e::TocaHasta), until the root page has stayed
+// on top for a second after the data page. False when the preview never came (within ms) or the map did not
+// come back.
+inline bool AceptaInicioNavegacion(Programa& p, int ms = kEsperaMs) {
+    if (!RespondePrevia(p, "ok", ms)) return false;
+    enum Encima { kOtra, kAviso, kDatos, kRaiz };
+    auto Mira = [&p] {
+        Encima e = kOtra;
+        p.EnUI([&](TSarvikApp& app) {
+            TPDAUIEngineElementPage* top = app.engine->TopPage();
+            if (dynamic_cast<TPageMessageBox*>(top) != nullptr)
+                e = kAviso;
+            else if (dynamic_cast<TPagePolivalentData*>(top) != nullptr)
+                e = kDatos;
+            else if (top == app.rootPage)
+                e = kRaiz;
+        });
+        return e;
+    };
+    bool datos = false;
+    int raiz = 0;
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEsperaMs);
+    while (std::chrono::steady_clock::now() < fin) {
+        const Encima e = Mira();
+        raiz = e == kRaiz ? raiz + 1 : 0;
+        if (e == kAviso && !p.TocaHasta("yes", [](TSarvikApp& app) {
+                return dynamic_cast<TPageMessageBox*>(app.engine->TopPage()) == nullptr;
+            }))
+            return false;
+        if (e == kDatos) {
+            datos = true;
+            if (!TocaHasta(
+                    [&p] {
+                        p.Tecla(SDLK_ESCAPE);
+                        return true;
+                    },
+                    [&] { return Mira() != kDatos; }))
+                return false;
+        }
+        if (datos && raiz >= 4) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
 }
 
 // ---- The main menu

@@ -48,6 +48,8 @@
 #include "app/navpages/page_map.h"
 #include "app/pages/menus/page_main_menu.h"
 #include "app/pages/search/page_menu_address.h"
+#include "app/pages/dialogs/page_message_box.h"
+#include "app/pages/data/page_polivalent_data.h"
 #include "app/pages/pages_registration.h"
 #include "app/pages/search/search_services.h"
 #include "app/startup/program_hooks.h"
@@ -88,6 +90,8 @@ constexpr int kAlto = 480;
 // Generous: the sanitized program on a loaded machine.
 constexpr int kArranqueMs = 120000;
 constexpr int kPasoMs = 30000;
+// The back key's virtual key code, as the window's key messages bring it.
+constexpr intptr_t kTeclaAtras = 27;
 constexpr int kRutaMs = 120000;
 constexpr int kLlamadaUIS = 60;
 constexpr unsigned kLimiteHijoS = 290;
@@ -265,13 +269,86 @@ private:
             char direccion[128];
             std::snprintf(direccion, sizeof direccion, "sarvik://navigateto/?lat=%.6f&lon=%.6f", suya.lat_casa,
                           suya.lon_casa);
+            // The link's call returns once the preview it shows is answered: it waits beside the driver.
             bool navega = false;
-            ui.Corre([&] { navega = App()->engineInterface.Visor()->Navega_A_Direccion(direccion); });
+            std::thread enlace_(
+                [&] { ui.Corre([&] { navega = App()->engineInterface.Visor()->Navega_A_Direccion(direccion); }); });
+            const bool respondida = AceptaPrevia();
+            enlace_.join();
+            ASSERT_TRUE(respondida) << "no navigation preview to answer\n" << inst.Log();
             ASSERT_TRUE(navega) << direccion;
         } else {
             ASSERT_NO_FATAL_FAILURE(BuscaLaDireccion());
+            ASSERT_TRUE(AceptaPrevia()) << "no navigation preview to answer\n" << inst.Log();
         }
         ASSERT_NO_FATAL_FAILURE(Navega(a));
+    }
+
+    // A navigation start with the default settings, answered as a user does: the preview's "ok" (tapped again
+    // while it stays: a tap during its layout is lost); then, in the order they come, the track log's notice
+    // (its OK) and the data page the shown preview leads to (left with the back key), until the map has stayed
+    // on top for a second after the data page. False when the preview never came or the map did not return.
+    bool AceptaPrevia() {
+        auto Encima = [] { return e2e::PreviaEncima(*App()); };
+        if (!ui.EsperaEnUI(Encima, kPasoMs)) return false;
+        auto TocaBoton = [&](const char* comando) {
+            TRectIG r;
+            bool hay = false;
+            ui.Corre([&] {
+                TPDAUIEngineElement* boton = ConComanda(App()->engine->TopPage(), comando);
+                hay = boton != nullptr;
+                if (hay) r = boton->GetScreenRect();
+            });
+            if (hay) Toca((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return hay;
+        };
+        if (!e2e::TocaHasta([&] { return TocaBoton("ok"); },
+                            [&] {
+                                bool fuera = false;
+                                ui.Corre([&] { fuera = !Encima(); });
+                                return fuera;
+                            },
+                            kPasoMs))
+            return false;
+        auto Mira = [&](bool& aviso, bool& pagina_datos, bool& raiz) {
+            ui.Corre([&] {
+                TPDAUIEngineElementPage* top = App()->engine->TopPage();
+                aviso = dynamic_cast<TPageMessageBox*>(top) != nullptr;
+                pagina_datos = dynamic_cast<TPagePolivalentData*>(top) != nullptr;
+                raiz = top == App()->GetRootPage();
+            });
+        };
+        auto Sin = [&](bool quiere_aviso) {
+            bool aviso = false, pagina_datos = false, raiz = false;
+            Mira(aviso, pagina_datos, raiz);
+            return quiere_aviso ? !aviso : !pagina_datos;
+        };
+        bool datos = false;
+        int mapa = 0;
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPasoMs);
+        while (std::chrono::steady_clock::now() < fin) {
+            bool aviso = false, pagina_datos = false, raiz = false;
+            Mira(aviso, pagina_datos, raiz);
+            mapa = raiz ? mapa + 1 : 0;
+            // Each page is answered once and waited for to leave.
+            auto Tecla = [](intptr_t tecla) {
+                namespace ui_ = orvan_app_platform;
+                orvan_platform::ColaVentanaPrincipal().Post(ui_::kWmKeyDown, tecla, 1);
+                orvan_platform::ColaVentanaPrincipal().Post(ui_::kWmChar, tecla, 1);
+                orvan_platform::ColaVentanaPrincipal().Post(ui_::kWmKeyUp, tecla, 1);
+                return true;
+            };
+            if (aviso && !e2e::TocaHasta([&] { return TocaBoton("yes"); }, [&] { return Sin(true); }, kPasoMs))
+                return false;
+            if (pagina_datos) {
+                datos = true;
+                if (!e2e::TocaHasta([&] { return Tecla(kTeclaAtras); }, [&] { return Sin(false); }, kPasoMs))
+                    return false;
+            }
+            if (datos && mapa >= 4) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
     }
 
     // The address search, typed on its keyboard, until its "ok" starts the navigation.

@@ -274,7 +274,9 @@ TEST_F(DemoAnnouncements, TheRoadRouteDrivenFromNMEAIsAnnouncedInOrderAtTheAnnou
         },
         std::chrono::seconds(30), std::chrono::milliseconds(20)))
         << "the road route was not detailed for guidance";
-    ASSERT_GE(avisos.size(), 2u) << "the detailed route has manoeuvres with announcements";
+    // The first detailing pass covers the route's first ten legs, whose turns on today's map of Monaco are
+    // three announced manoeuvres.
+    ASSERT_GE(avisos.size(), 3u) << "the detailed route has manoeuvres with announcements";
     ASSERT_TRUE(test_support::WaitUntil(
         [&] {
             fix();

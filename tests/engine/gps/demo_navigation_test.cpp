@@ -446,6 +446,8 @@ TEST_F(DemoNavigation, APageHearingOfARouteTakenOverFindsItNavigated) {
 
 TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {
     Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    // The navigation start tells that the track log records: only the search's own box is counted here.
+    Ajuste<TboolConfig, bool> sin_log(Config().TriplogStartWhenNavigate2, false);
     visor.Carga_AutoOpen1("", kAncho, kAlto, "");
     std::vector<std::string> cajas;
     datos.SetCallbackMessageBox(

@@ -44,25 +44,33 @@ TPuntoCoord Norte(double metros, double este = 0.0) {
 
 // A route due north with points every `paso` metres; with `forma` each leg carries a straight shape, so
 // that the mobile is located on the legs.
-// A track due north, timed points every 10 m, a waypoint attached to every cada-th point (its mark), and
-// recalculated: the marks are the points', the track's waypoint list stays empty.
-std::unique_ptr<TTrack> TrackNorte(int puntos, int cada, double t0) {
+// A track through the points, timed a second apart from t0, a waypoint attached to every cada-th point (its
+// mark), and recalculated: the marks are the points', the track's waypoint list stays empty.
+std::unique_ptr<TTrack> TrackPor(const std::vector<TPuntoCoord>& puntos, int cada, double t0) {
     auto track = std::make_unique<TTrack>(nullptr);
-    for (int i = 0; i < puntos; ++i) {
+    for (size_t i = 0; i < puntos.size(); ++i) {
         TPuntVol p;
-        p.punto = Norte(i * 10.0);
-        p.tiempo = t0 + i;
+        p.punto = puntos[i];
+        p.tiempo = t0 + double(i);
         track->Anyade_Punto(p, -1, false);
     }
-    for (int i = 0; i < puntos; i += cada) {
+    for (size_t i = 0; i < puntos.size(); i += size_t(cada)) {
         auto* b = new TBaliza(nullptr);
-        b->punto = Norte(i * 10.0);
+        b->punto = puntos[i];
         DString mensaje;
         EXPECT_NE(track->Inserta_Hijo(b, TParamsInsertaHijo(), mensaje), nullptr) << i;
     }
     track->Recalculate(true, true, true, nullptr);
     EXPECT_EQ(track->Count(), 0);
     return track;
+}
+
+// A track due north, timed points every 10 m, a mark every cada-th point.
+std::unique_ptr<TTrack> TrackNorte(int puntos, int cada, double t0) {
+    std::vector<TPuntoCoord> v;
+    for (int i = 0; i < puntos; ++i)
+        v.push_back(Norte(i * 10.0));
+    return TrackPor(v, cada, t0);
 }
 
 std::unique_ptr<TRuta> RutaNorte(int puntos, double paso, bool forma) {
@@ -343,6 +351,32 @@ TEST_F(LiveNavigation, FollowingATrackPlacesEachFixOnItAndMovesTheTargetOn) {
         EXPECT_GT(m.baliza_objetivo->punto.Latitud(), Norte(d - 1.0).Latitud());
         anterior = m.parametro_posicion;
     }
+}
+
+// On a track's first leg the line's bearing ahead is the leg's own: the point before the first, whose heading
+// the bearing ahead takes elsewhere, does not exist, and its 0 turned the shown heading (the route magnet's)
+// north. The points lie farther apart than the locator looks ahead on a track.
+TEST_F(LiveNavigation, OnATracksFirstLegTheShownHeadingIsTheLegsNotNorth) {
+    Ajuste<TintConfig, int> iman{Config().OnRoadMagnet_RouteDist, 50};
+    Ajuste<TintConfig, int> rumbo_iman{Config().OnRoadMagnet_Bearing, 1};
+    std::vector<TPuntoCoord> puntos;
+    for (int i = 0; i < 5; ++i)
+        puntos.push_back(Norte(0.0, i * 200.0));
+    auto track = TrackPor(puntos, 1, kT0 - 1000.0);
+    const double este = 3.14159265358979323846 / 2.0;
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    for (double metros : {20.0, 30.0}) {
+        TDatosGPSActual d = Fix(kLon0 + Este(metros), kLat0, t);
+        d.velocidad = 10.0f;
+        d.rumbo = float(este);
+        m.Anyade(true, d, true);
+        t += 1.0;
+    }
+    m.Ini_Navegacion(track.get(), 0);
+    ASSERT_EQ(m.objetivo, track.get());
+    EXPECT_NEAR(m.rumbo_ruta, este, 0.01);
+    EXPECT_NEAR(m.Rumbo_Mostrado(), este, 0.01);
 }
 
 TEST_F(LiveNavigation, SkippingIsPossibleUpToTheEnds) {

@@ -51,6 +51,9 @@ public:
         medios.push_back({c, modo, secuencia, texto});
     }
     void Para_Medios() override { ++paradas; }
+    // Recorded only: switching it on would open the profile's GPS port.
+    void Set_MovingMap(int modo, bool) override { moving_map.push_back(modo); }
+    std::vector<int> moving_map; // the moving map's switches asked for
     struct Medio {
         TElementoGPS* contenedor;
         int modo, secuencia;
@@ -828,7 +831,8 @@ protected:
                                    {"TiempoReal", "TriplogStartWhenNavigate2"},
                                    {"Tracks", "Default_Naming_Track"},
                                    {"Rutas", "Show_Route_Overview"},
-                                   {"TiempoReal", "OffRoadOnRoadMode2"}};
+                                   {"TiempoReal", "OffRoadOnRoadMode2"},
+                                   {"TiempoReal", "AutoRouting"}};
         for (auto& c : claves)
             Config().SetValorDefault(c[0], c[1]);
         TrackLog::TearDown();
@@ -1019,6 +1023,155 @@ TEST_F(InicioNavegacion, TheOverviewShowsTheElementAndItsCancelEndsTheNavigation
             EXPECT_EQ(visor.ObjetoSeleccionado(), static_cast<TElementoGPS*>(ruta));
         }
         EXPECT_TRUE(visor.datos.ContainsElement(ruta)) << "a route of the user's stays loaded";
+        visor.Para_Navegacion(false, false);
+    }
+}
+
+// A navigation straight to a place (no automatic routing): the place becomes the newest history
+// destination and the start's steps follow once: the preview, then the pages closed and the data page. A
+// refused preview stops the track log, and with it the navigation (the default "NavigateStopWhenTriplogStop");
+// while the log is stopped already, the navigation goes on.
+// The moving map is switched on only while no mobile is active.
+TEST_F(InicioNavegacion, ANavigationStraightToAPlaceRunsTheStartsStepsOnce) {
+    Config().AutoRouting = false;
+    Config().UIShowPagePreview = true;
+    struct Caso {
+        int respuesta;
+        bool activo; // a mobile active before the start
+        int log;     // the track log's mode before
+    };
+    for (const Caso c : {Caso{1, true, 1}, Caso{0, true, 1}, Caso{0, true, 0}, Caso{1, false, 1}}) {
+        Config().GravarTrack_MovingMap = c.log;
+        flota->Movil(0)->activo = c.activo;
+        ASSERT_EQ(flota->EsActivo(), c.activo);
+        g_inicio_nav = ProgramaInicioNav();
+        g_inicio_nav.respuesta_previa = c.respuesta;
+        visor.moving_map.clear();
+        const std::string caso =
+            std::to_string(c.respuesta) + " " + std::to_string(c.activo) + " " + std::to_string(c.log);
+
+        ASSERT_TRUE(visor.Navega_A_Lugar(Grados(7.4250, 43.7350), "Quai Antoine")) << caso;
+        EXPECT_EQ(g_inicio_nav.previas, 1) << "one preview for one start " << caso;
+        EXPECT_EQ(visor.moving_map, c.activo ? std::vector<int>{} : std::vector<int>{1}) << caso;
+        const bool refusada = c.respuesta == 0;
+        EXPECT_EQ(g_inicio_nav.comandas, refusada ? std::vector<int>{} : std::vector<int>{COMANDA_PAGINA_DATOS})
+            << caso;
+        EXPECT_EQ(g_inicio_nav.cierres, refusada ? std::vector<int>{} : std::vector<int>{-1}) << caso;
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), refusada ? 0 : c.log) << caso;
+        TDatosMovilMovingMap* movil = flota->Movil(0);
+        // A stopped track log has nothing to stop: the navigation goes on.
+        const bool sigue = !refusada || c.log == 0;
+        EXPECT_EQ(movil->baliza_objetivo != nullptr, sigue) << caso;
+        EXPECT_STREQ(flota->UltimoHistorico()->GetSubString(TBaliza::kNombre).c_str(), "Quai Antoine") << caso;
+        if (sigue) {
+            EXPECT_EQ(movil->baliza_objetivo, flota->UltimoHistorico()) << caso;
+        }
+        visor.Para_Navegacion(false, false);
+    }
+}
+
+// The road route to a place: once it is navigated the start's steps run, with the preview unless the route
+// overview stands for it; a road route that only leads to a route's point keeps to that navigation, whose
+// steps run once.
+TEST_F(InicioNavegacion, ARoadRouteToAPlaceRunsTheStartsStepsWithThePreviewUnlessTheOverviewIsOn) {
+    const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+    ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    Config().AutoRouting = true;
+    Config().UIShowPagePreview = true;
+    PasosQueAnotanElFin pasos;
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    for (int vista : {0, 1}) {
+        Config().Show_Route_Overview = vista;
+        g_inicio_nav = ProgramaInicioNav();
+        ASSERT_TRUE(visor.Navega_A_Lugar(Grados(7.4250, 43.7350), "Quai Antoine"));
+        TElementoGPS* seguido = navegacion.ElementoNavegado(flota->Movil(0));
+        ASSERT_NE(seguido, nullptr) << vista;
+        EXPECT_STREQ(seguido->Nombre().c_str(), TVecRutas::kRutaNavegacion);
+        EXPECT_EQ(g_inicio_nav.previas, vista == 0 ? 1 : 0) << vista;
+        EXPECT_EQ(g_inicio_nav.cierres, vista == 0 ? std::vector<int>{-1} : std::vector<int>{}) << vista;
+        EXPECT_EQ(g_inicio_nav.graficos, 1) << vista;
+        visor.Para_Navegacion(false, false);
+    }
+    Config().Show_Route_Overview = 0;
+    g_inicio_nav = ProgramaInicioNav();
+    ASSERT_TRUE(visor.Moving_Map_Goto_Ruta(ruta, 2, true));
+    EXPECT_STREQ(navegacion.ElementoNavegado(flota->Movil(0))->Nombre().c_str(), TVecRutas::kRutaNavegacion);
+    EXPECT_EQ(g_inicio_nav.previas, 1) << "the road route to the point shows no preview of its own";
+    EXPECT_EQ(g_inicio_nav.graficos, 1);
+    visor.Para_Navegacion(false, false);
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
+}
+
+// A mobile that drove east and parked: the navigation start gives the track log a new track (the log
+// stopped and begun by the start, or a new log at every start), which restarts the mobile at its next fix.
+// The shown heading (the map turns to it) stays the course it parked on, through the start and the restart:
+// a parked mobile takes no new course, and the restart's 0 showed it heading north until it moved.
+TEST_F(InicioNavegacion, AParkedMobileShowsTheCourseItParkedOnThroughTheTrackLogANavigationStartBegins) {
+    Config().AutoRouting = false;
+    Config().UIShowPagePreview = false;
+    Config().Default_Naming_Track = 5;
+    const float curso = float(77.0 * 3.14159265358979323846 / 180.0);
+    double t = 1700000100.0;
+    auto recibe = [&](double lon, float velocidad) {
+        TDatosGPSActual d;
+        d.posicion = Grados(lon, 43.7305);
+        d.hora.SetSegs1970(t);
+        d.horaValida = d.fechaValida = d.fixValido = true;
+        d.satelites = 8;
+        d.hdop = 1.0f;
+        d.velocidad = velocidad;
+        d.rumbo = curso;
+        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
+        d.simulado = true;
+        d.protocolo = "NMEA";
+        // Each epoch twice, as a receiver's two position sentences bring it.
+        bool cambiado = false;
+        flota->RecibePosicion(0, d, cambiado);
+        flota->RecibePosicion(0, d, cambiado);
+        t += 1.0;
+    };
+    auto mostrado = [&] {
+        TPuntoCoord p;
+        float rumbo = -5.0f;
+        int fuente = -1;
+        EXPECT_TRUE(flota->FixMovil(flota->Movil(0), p, rumbo, fuente));
+        return rumbo;
+    };
+    struct Caso {
+        const char* nombre;
+        int log;         // "GravarTrack_MovingMap" before the start
+        bool con_inicio; // "TriplogStartWhenNavigate2"
+        int accion;      // "TripLog_NewNavigationAction"
+    };
+    for (const Caso& c :
+         {Caso{"the log stopped, begun by the start", 0, true, 0}, Caso{"a new log at every start", 1, false, 1}}) {
+        Config().GravarTrack_MovingMap = c.log;
+        Config().TriplogStartWhenNavigate2 = c.con_inicio;
+        Config().TripLog_NewNavigationAction = c.accion;
+        TDatosMovilMovingMap* movil = flota->Movil(0);
+        // A stopped log keeps no track of the mobile.
+        if (c.log == 0) visor.Nuevo_Track_Log(false);
+        for (int i = 0; i < 4; ++i)
+            recibe(7.4205 + 0.0001 * i, 8.0f);
+        t += 10.0;
+        for (int i = 0; i < 3; ++i)
+            recibe(7.4208, 0.0f);
+        ASSERT_TRUE(movil->parado) << c.nombre;
+        const TElementoGPS* antes = flota->TrackDeMovil(movil);
+        ASSERT_EQ(antes == nullptr, c.log == 0) << c.nombre;
+        // The course in the fixes' 2-degree steps.
+        EXPECT_NEAR(mostrado(), curso, 0.04) << c.nombre;
+
+        ASSERT_TRUE(visor.Navega_A_Lugar(Grados(7.4250, 43.7350), "Quai Antoine")) << c.nombre;
+        EXPECT_NE(int(Config().GravarTrack_MovingMap), 0) << c.nombre;
+        EXPECT_NEAR(mostrado(), curso, 0.04) << "right after the start: " << c.nombre;
+        for (int i = 0; i < 3; ++i)
+            recibe(7.4208, 0.0f);
+        const TElementoGPS* despues = flota->TrackDeMovil(movil);
+        ASSERT_NE(despues, nullptr) << c.nombre;
+        EXPECT_NE(despues, antes) << "the log's new track came with a restart of the mobile: " << c.nombre;
+        EXPECT_TRUE(movil->parado) << c.nombre;
+        EXPECT_NEAR(mostrado(), curso, 0.04) << "after the restart for the log's track: " << c.nombre;
         visor.Para_Navegacion(false, false);
     }
 }
