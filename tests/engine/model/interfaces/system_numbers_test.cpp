@@ -168,7 +168,7 @@ TEST(SystemNumbers, TheViewersCommandSwitchesNameTheirNumbers) {
     // The command tables (executor rows, the device's own and no-effect lists, the properties commands, the
     // mini menu, the tree's closing commands) name each row: no row and no array entry opens with a number.
     const char* const kTablas[] = {
-        "engine/viewer/viewer_commands.cpp", "engine/viewer/device_viewer_commands.cpp",
+        "engine/viewer/viewer_commands.cpp",  "engine/viewer/device_viewer_commands.cpp",
         "engine/model/commands/commands.cpp", "app/navpages/page_map.cpp",
         "app/pages/data/page_data_tree.cpp",
     };
