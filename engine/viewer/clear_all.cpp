@@ -101,7 +101,7 @@ void TVisor_Orvandal_Comun::Clear_All_2(bool apagando) {
     proximidad_ = nullptr;
     lista_proximidad_.clear();
     // At the end of the program and while files are being opened the view is neither refitted nor told.
-    if (apagando || abriendo_ficheros_ || destruyendo_) return;
+    if (apagando || AbriendoFicheros() || destruyendo_) return;
     if (dc) {
         Actu_Rect_Datos(false, nullptr, 0);
         Antes_Ajuste_Vista();

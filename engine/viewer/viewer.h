@@ -6,9 +6,10 @@
 // Parts: families that own their state live in classes of their own, each made by the viewer with a
 // reference to it, with a header that says what it owns: the online services and friends (TVisorEnLinea,
 // viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
-// (TRepeticionVisor, repeating_commands.h) and element editing (TVisorEdicion, element_editing.h). The
-// viewer keeps the names its callers use as one-line forwarders; a part asks the viewer for anything
-// shared, so the device viewer's overrides answer. docs/architecture.md lists who calls each part.
+// (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h) and the files
+// opened and saved (TVisorFicheros, viewer_files.h). The viewer keeps the names its callers use as one-line
+// forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// docs/architecture.md lists who calls each part.
 //
 // Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
 // class below that declares a family names its file.
@@ -23,10 +24,12 @@
 //   Questions and answers: text_input.cpp (text requests, the common answer handler), element_closing.cpp
 //     (small questions, closing elements, popup menus), ask_to_save.cpp (setting writes, close lists,
 //     ask-to-save answers).
-//   Files and data: viewer_files_open.cpp (opening files and views, chosen file lists), viewer_files_save.cpp
-//     (saving, renaming, deleting), element_saving.cpp, element_deleting.cpp, linked_files.cpp, clear_all.cpp,
-//     status_report.cpp, user_profiles.cpp, data_tree.cpp (the data tree's children), front_end_pages.cpp
-//     (the current list, the data tree page).
+//   Files and data: the files part, TVisorFicheros (viewer_files.h: viewer_files_open.cpp, opening files and
+//     views, chosen file lists, attachments, whose displays a viewer overrides stay the viewer's;
+//     viewer_files_save.cpp, the workspace, removing, renaming, deleting; linked_files.cpp), which owns the
+//     chooser's waiting request and the flag of a list being opened; element_saving.cpp, element_deleting.cpp,
+//     clear_all.cpp, status_report.cpp, user_profiles.cpp, data_tree.cpp (the data tree's children),
+//     front_end_pages.cpp (the current list, the data tree page).
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
 //     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
@@ -72,6 +75,7 @@
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 #include "viewer/viewer_command_state.h"
+#include "viewer/viewer_files.h"
 #include "viewer/viewer_online.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
@@ -398,48 +402,44 @@ public:
     bool GuardaEstadoVista(TEstadoVista& estado);
     void RestauraEstadoVista(const TEstadoVista& estado);
 
-    // ---- Opening files and views (viewer_files_open.cpp) ----
+    // ---- Opening files and views (the files part, viewer_files.h; viewer_files_open.cpp) ----
     // Show flags of the open path: 1 fit the view to what was opened, 2 fit to the first element later,
     // 4 its property page, 8 the open view (2 for maps and elevation files, else 4).
     static constexpr int kMostrarRect = 1;
     static constexpr int kMostrarZoomDiferido = 2;
     static constexpr int kMostrarPropiedades = 4;
     static constexpr int kMostrarVista = 8;
-    // Opens one file (options "/closeIfOpen" alone: closes it instead when it is open). The first opened
-    // element, or null. User-interface thread.
-    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar, int tipo);
-    // Opens a list of files as one slow process; errors are collected into one message (a leading "@"
-    // when something was opened). The first opened element, or null.
+    // The files part (viewer_files.h) opens and saves; the command tables, the pages' answers, the automatic
+    // maps, the folders above and the tests call these.
+    TVisorFicheros& Ficheros() { return ficheros_; }
+    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar,
+                               int tipo) {
+        return ficheros_.Abre_Archivo(fichero, punto, opciones, mostrar, tipo);
+    }
     TElementoGPS* Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar, int tipo,
-                                const char* opciones);
-    // Opens one file by its kind (the caller's when not -1); null with the error text. Programs and
-    // libraries are never run or loaded: such files are refused. Any thread (the per-file step).
-    TElementoGPS* Abre_Archivo_Tipo(const char* fichero, DString& error, const TPointIG* punto, TMonitorProc* monitor,
-                                    const char* opciones, int tipo);
-    TElementoGPS* Abre_Archivo_SinThread(const char* fichero, const char* opciones);
-    // Opens the element's file again.
-    TElementoGPS* Reabre_Elemento(TElementoGPS* elemento);
-    // Opens entry n (from 1) of the recent-files list with the options (as Abre_Archivo's); nothing for an
-    // empty entry.
-    TElementoGPS* Abre_Reciente(int n, const char* opciones);
-    // With a name opens it (true when something opened); without, asks the application's file chooser for
-    // a file of the kind (file_types_table.h; pending request 9) and answers false. A second request while
-    // one waits is refused (the open page holds the first).
-    bool Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo);
-    // The commands that open a file, by name or through the chooser (301, 402, 554, 601, 701, 801, 901);
-    // false for any other number.
-    bool Ejecuta_Comanda_Abrir(TCommandOrvandaladv& comanda);
-    // The chooser's answer to Abre_Dialogo_Fichero: the chosen names, separated by "|".
-    void Respuesta_Abre_Dialogo(int resultado, const char* ficheros);
-    // The request Abre_Dialogo_Fichero sent, kept until its answer; null when none waits.
-    TOpenFileNameOrvan* PeticionAbrir() const { return peticion_abrir_.get(); }
+                                const char* opciones) {
+        return ficheros_.Abre_Archivos(ficheros, punto, mostrar, tipo, opciones);
+    }
+    TElementoGPS* Abre_Archivo_SinThread(const char* fichero, const char* opciones) {
+        return ficheros_.Abre_Archivo_SinThread(fichero, opciones);
+    }
+    TElementoGPS* Abre_Reciente(int n, const char* opciones) { return ficheros_.Abre_Reciente(n, opciones); }
+    bool Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo) {
+        return ficheros_.Abre_Dialogo_Fichero(fichero, tipo_fichero, titulo);
+    }
+    bool Ejecuta_Comanda_Abrir(TCommandOrvandaladv& comanda) { return ficheros_.Ejecuta_Comanda_Abrir(comanda); }
+    void Respuesta_Abre_Dialogo(int resultado, const char* ficheros) {
+        ficheros_.Respuesta_Abre_Dialogo(resultado, ficheros);
+    }
+    TOpenFileNameOrvan* PeticionAbrir() const { return ficheros_.PeticionAbrir(); }
+    // The open request's pending kind, the chooser's file kind and open mode (file_types_table.h) and title.
     static constexpr int kPeticionAbrir = 9;
     static constexpr int kTipoFicheroAbrir = 0;
-    static constexpr int kAperturaAbrir = 0;      // the chooser's open mode (file_types_table.h)
+    static constexpr int kAperturaAbrir = 0;
     static constexpr int kTextoTituloAbrir = 138; // {H138}
-    // Reads a workspace file and opens what it names (everything closed first with limpiar).
-    bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar);
-    bool Abre_Contenido_Workspace(TEspacioTrabajo& espacio);
+    bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar) {
+        return ficheros_.Abre_Workspace(fichero, error, monitor, limpiar);
+    }
     // Opens a file with the program the desktop associates with it (xdg-open), after the user confirms:
     // an http/https address or an existing regular file. False with the error text otherwise.
     virtual bool Abre_Fichero_Externo(const char* fichero, DString& error);
@@ -447,6 +447,9 @@ public:
     // no viewer for them.
     virtual bool Muestra_Texto_Fichero(const char* fichero);
     virtual bool Muestra_Foto_Fichero(const char* fichero);
+    // Shows a text, picture or other program's file that the files part opened off the user-interface thread
+    // (a deferred call; the value is its owned copy).
+    void Abre_Diferido(void* copia);
     // Shows a picture file or web address for an element (may be null) through the program's picture
     // view, with a title and a view kind; false here (no picture view), with the reason in error.
     virtual bool Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
@@ -458,17 +461,14 @@ public:
                                int modo);
     static constexpr int kModoTextoNormal = 1;
     static constexpr int kModoTextoModal = 4;
-    // Opens one attached file by its kind (a sound, picture, text or page, anything else through the
-    // desktop's opener); with entrega and the program's attachment callback set, the program gets it
-    // instead. The name may hold "{MODAL}" and "{languageCode}"; it ends as the name that was opened.
-    // contenedor and titulo may be null; texto takes what went wrong.
     bool Ejecuta_Adjunto(TContenedor* contenedor, TStringNomFitx& fichero, DString& texto, bool entrega,
-                         int argumento_sonido, const TDifTemps* tiempo, const char* titulo);
-    // Plays a container's attachments: entry indice (>= 0), or the entries the mode and the "TiempoReal"
-    // play settings allow (-1 all, -2 the sound ones only in mode 5, -3 only the alarm sound, -4 all
-    // but it). True when something was played.
+                         int argumento_sonido, const TDifTemps* tiempo, const char* titulo) {
+        return ficheros_.Ejecuta_Adjunto(contenedor, fichero, texto, entrega, argumento_sonido, tiempo, titulo);
+    }
     bool Reproduce_Contenedor(TContenedor* contenedor, int modo, DString& texto, int indice, const TDifTemps* tiempo,
-                              const char* nombre, bool entrega);
+                              const char* nombre, bool entrega) {
+        return ficheros_.Reproduce_Contenedor(contenedor, modo, texto, indice, tiempo, nombre, entrega);
+    }
     // Whether the list the element belongs to is sorted by the field the text holds as a number.
     bool OrdenadoPor(TElementoGPS* elemento, const char* texto);
     // The saved view of a workspace (mode, camera, heading and pitch); the map view fills it.
@@ -479,8 +479,7 @@ public:
     virtual void Restaura_Vista_Mapas(bool vista_guardada, bool refresca);
     // The view fits the rectangle (a small one widened by margen metres); the map view fills it.
     virtual void Encuadra_Rect_Datos(const TRectCoord& /*rect*/, double /*margen*/) {}
-    // While a list of files is being opened (the data refresh waits for its end).
-    bool AbriendoFicheros() const { return abriendo_ficheros_.load(); }
+    bool AbriendoFicheros() const { return ficheros_.AbriendoFicheros(); }
     // The log line of every opening.
     static constexpr const char* kLogAbreArchivo = "---> Abre Archivo : ";
     // Text {K24} of an unrecognised file, {H769} and {E82} the progress texts.
@@ -488,26 +487,22 @@ public:
     static constexpr int kTextoAbriendo = 769;
     static constexpr int kTextoAbriendoUno = 82;
 
-    // ---- Saving, renaming and deleting (viewer_files_save.cpp) ----
-    // Writes the open files and the view into a workspace file; false (nothing written) without a view.
-    bool Guarda_Workspace(const char* fichero, DString& error);
-    // Fills a workspace record from the open files and the view; false without a valid view.
-    bool Rellena_Workspace(TEspacioTrabajo& espacio);
-    // The view part of it (rectangle, 3D mode, camera, angles); false without a valid view. The map view
-    // fills it.
+    // ---- Saving, renaming and deleting (the files part, viewer_files.h; viewer_files_save.cpp) ----
+    bool Guarda_Workspace(const char* fichero, DString& error) { return ficheros_.Guarda_Workspace(fichero, error); }
+    // The view part of a workspace (rectangle, 3D mode, camera, angles); false without a valid view. The map
+    // view fills it.
     virtual bool Rellena_Vista_Workspace(TEspacioTrabajo& /*espacio*/) { return false; }
     // The workspace the viewer saves at the end and opens at the start.
     virtual TStringNomFitx FicheroWorkspaceViewer() const;
-    // "Cargar_Ultimos_Objetos" on: the viewer's workspace, then the data set's automatic save.
-    bool Guarda_Elementos_autoguardar();
-    // Takes the element out of the view and the data set (late deletion); false for no element, one
-    // without parent or one its parent refuses. An element that is no longer alive: true, nothing done.
-    bool Elimina_Objeto(TElementoGPS* elemento, TElementoGPS* segundo, bool quita_indice);
-    // Deletes the element's file from the disk after asking (argument "/force=1": without asking;
-    // "/file:" and a name, possibly quoted: that file instead). Protected elements are refused.
-    bool Borra_Fichero_Disco(TElementoGPS* elemento, const char* argumento);
-    // A new file name for the element (protected elements refused).
-    bool Renombra_Elemento(TElementoGPS* elemento, const char* nuevo);
+    bool Elimina_Objeto(TElementoGPS* elemento, TElementoGPS* segundo, bool quita_indice) {
+        return ficheros_.Elimina_Objeto(elemento, segundo, quita_indice);
+    }
+    bool Borra_Fichero_Disco(TElementoGPS* elemento, const char* argumento) {
+        return ficheros_.Borra_Fichero_Disco(elemento, argumento);
+    }
+    bool Renombra_Elemento(TElementoGPS* elemento, const char* nuevo) {
+        return ficheros_.Renombra_Elemento(elemento, nuevo);
+    }
     // Removing the last elevation data in view mode 2 turns the view to mode 1 unless "Mode3Dbutton3" is 4.
     virtual void Tras_Quitar_Relieve() {}
     // Warning numbers of the saving and removing paths.
@@ -576,15 +571,11 @@ public:
     // read or written.
     static bool Copia_Ajustes_Sin_Secretos(const TStringNomFitx& origen, const TStringNomFitx& destino);
 
-    // ---- Linked files (linked_files.cpp) ----
-    // Opens the file the waypoint's link names (through the open path); a web address or a name of no known
-    // kind goes to Abre_URL. The opened element, or null.
-    TElementoGPS* Abre_Link_Baliza(TElementoGPS* baliza);
-    // Opens the file (unless abierto is given) and links the element to it: the opened element is refreshed
-    // and selected. An element to link that goes away while the file opens is not linked. The opened element,
-    // or null when the file did not open.
+    // ---- Linked files (the files part, viewer_files.h: linked_files.cpp) ----
     TElementoGPS* Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
-                                    TElementoGPS* enlazar);
+                                    TElementoGPS* enlazar) {
+        return ficheros_.Abre_Fichero_Link(fichero, abierto, opciones, enlazar);
+    }
 
     // ---- The map view: pointer input and repaint pacing (viewer_pointer.cpp) ----
     // The map drawing context; null without a map view.
@@ -729,7 +720,7 @@ public:
     void Actu_Rect_Datos(bool forzar, TElementoGPS* elemento, int flags);
     void Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags);
     // While set (a list of files is opening) the data refresh does nothing.
-    void SetAbriendoFicheros(bool si) { abriendo_ficheros_ = si; }
+    void SetAbriendoFicheros(bool si) { ficheros_.SetAbriendoFicheros(si); }
     // Set by every fit.
     bool vista_reajustada = false;
     // Hooks run before a refit (empty).
@@ -1756,13 +1747,8 @@ private:
     uint32_t tick_giro_seguimiento_ = 0;
     DString texto_click_;
     TPuntoCoord punto_click_;
-    // Opening files (viewer_files_open.cpp): the per-file loop's flag (set on the worker) and the
-    // deferred display of texts, pictures and other programs' files opened off the user-interface thread.
-    std::atomic<bool> abriendo_ficheros_{false};
-    std::unique_ptr<TOpenFileNameOrvan> peticion_abrir_;
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
-    void Abre_Diferido(void* copia);
     // Questions and answers.
     DString peticion_texto_;
     int recalculos_tracks_ = 0;
@@ -1787,6 +1773,8 @@ private:
     TRepeticionVisor repeticion_{*this};
     // Element editing (element_editing.h).
     TVisorEdicion edicion_{*this};
+    // Opening and saving files (viewer_files.h).
+    TVisorFicheros ficheros_{*this};
 
 public:
     // ---- 3D view and the drawing of tracks and routes (view3d_paint.cpp) ----
@@ -1808,10 +1796,8 @@ public:
     // Draws every route of the data set, the selected one marked as such (and the pointed one as pointed).
     void Pinta_Rutas(IDCcoord& dc);
 
-    // ---- Chosen file lists (viewer_files_open.cpp) ----
-    // Marks with a leading '*' every name that repeats one met before it in the list, then removes the
-    // marked names (also those that came marked), from the end towards the start.
-    static void Filtra_Lista_Ficheros(VectorS<DString>& lista);
+    // ---- Chosen file lists (the files part, viewer_files.h) ----
+    static void Filtra_Lista_Ficheros(VectorS<DString>& lista) { TVisorFicheros::Filtra_Lista_Ficheros(lista); }
 
     // ---- Publishing an element (transfer_commands.cpp) ----
     // Command 780: the element goes to the web provider of the share text, through the online services;
