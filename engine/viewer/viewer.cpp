@@ -30,8 +30,7 @@ constexpr char kPrefijoInformacion = '@';
 
 } // namespace
 
-TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos)
-    : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos), perfiles_(std::make_unique<TPerfilesUsuario>(this)) {
+TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos) : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos) {
     g_viewer_actual.store(this);
 }
 
@@ -47,7 +46,7 @@ TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
     cargas.clear();
     pila_dialogos_.clear();
     // The profiles tell the viewer they die while it is still whole.
-    perfiles_.reset();
+    perfiles_.Libera_Lista();
     destruyendo_ = true;
     // A viewer that is gone must not be reached through the process-wide pointer.
     TVisor_Orvandal_Comun* yo = this;

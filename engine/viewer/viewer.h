@@ -6,9 +6,10 @@
 // Parts: families that own their state live in classes of their own, each made by the viewer with a
 // reference to it, with a header that says what it owns: the online services and friends (TVisorEnLinea,
 // viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
-// (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h) and the files
-// opened and saved (TVisorFicheros, viewer_files.h). The viewer keeps the names its callers use as one-line
-// forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h), the files
+// opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h)
+// and the user profiles (TVisorPerfiles, user_profiles.h). The viewer keeps the names its callers use as
+// one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
 // docs/architecture.md lists who calls each part.
 //
 // Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
@@ -28,8 +29,11 @@
 //     views, chosen file lists, attachments, whose displays a viewer overrides stay the viewer's;
 //     viewer_files_save.cpp, the workspace, removing, renaming, deleting; linked_files.cpp), which owns the
 //     chooser's waiting request and the flag of a list being opened; element_saving.cpp, element_deleting.cpp,
-//     clear_all.cpp, status_report.cpp, user_profiles.cpp, data_tree.cpp (the data tree's children),
-//     front_end_pages.cpp (the current list, the data tree page).
+//     clear_all.cpp, data_tree.cpp (the data tree's children), front_end_pages.cpp (the current list, the
+//     data tree page).
+//   The status report and the user profiles: parts of their own, TInformeEstadoVisor (status_report.h:
+//     status_report.cpp, no state) and TVisorPerfiles (user_profiles.h: user_profiles.cpp), which owns the
+//     list of the profiles; the viewer keeps their methods' names as one-line forwarders.
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
 //     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
@@ -72,6 +76,7 @@
 #include "model/dataset/file_types_table.h"
 #include "viewer/element_editing.h"
 #include "viewer/repeating_commands.h"
+#include "viewer/status_report.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 #include "viewer/viewer_command_state.h"
@@ -326,19 +331,12 @@ public:
     void EndImagePicker(const char* fichero, TElementoGPS* elemento) { en_linea_.EndImagePicker(fichero, elemento); }
     static TStringNomFitx& FicheroImagen() { return TVisorEnLinea::FicheroImagen(); }
 
-    // ---- User profiles (user_profiles.cpp) ----
-    TPerfilesUsuario& Perfiles() { return *perfiles_; }
-    // Rescans the profile files of the application-data folder.
-    void Recarga_Perfiles() { perfiles_->Recarga_Perfiles(); }
-    // Makes sure each profile of "DefaultProfiles" exists (position k, from 1, is profile k with the
-    // activity of its word): a missing defaults file is made from the activity's template, the profile's
-    // "ProfileId" set. The active profile stays the same; the list is rescanned. With recarga every
-    // listed profile file is deleted first.
-    void InitDefaultProfiles(bool recarga);
-    // Deletes the data and defaults files of every listed profile.
-    void Borra_Ficheros_Perfiles();
-    // The template of an activity: its own when it exists, else its family's, else template 4.
-    static int Plantilla_Actividad(int actividad);
+    // ---- User profiles (the profiles part, user_profiles.h) ----
+    // The command tables, the pages' answers, the option pages, the engine's start-up and the tests call these.
+    TPerfilesUsuario& Perfiles() { return perfiles_.Perfiles(); }
+    void Recarga_Perfiles() { perfiles_.Recarga_Perfiles(); }
+    void InitDefaultProfiles(bool recarga) { perfiles_.InitDefaultProfiles(recarga); }
+    static int Plantilla_Actividad(int actividad) { return TVisorPerfiles::Plantilla_Actividad(actividad); }
 
     // ---- Maps (viewer.cpp) ----
     // The tile display of the map the element lies in: mode 2 switches the map's own tile drawing on, -1
@@ -556,20 +554,14 @@ public:
     // The deferred DeleteElement of another thread (the value is its owned request).
     void Borra_Diferido(void* valor);
 
-    // ---- The status report (status_report.cpp) ----
-    // Command 681: the zip "Sarvik_<date>_<hour><minute>_report.zip" beside the first data folder holding the
-    // program log, a copy of the settings file with the enciphered secrets and cipher keys blanked, the
-    // profile files, the previous log, the saved workspace and a listing of the program, map and data
-    // folders. The user is told where it went. The zip's name, or empty on failure.
-    TStringNomFitx Crea_Informe_Estado();
-    // The report's name for a local time ("Sarvik_YYYYMMDD_HHM_report": the minutes without a leading zero).
-    static DString Nombre_Informe_Estado(const std::tm& hora);
-    // The clock of the report's name (null: the local time now); for tests.
-    using TFuncRelojInforme = std::tm (*)();
-    static void SetRelojInforme(TFuncRelojInforme reloj);
-    // Copies a settings file leaving out the values of the keys that hold secrets; false when it cannot be
-    // read or written.
-    static bool Copia_Ajustes_Sin_Secretos(const TStringNomFitx& origen, const TStringNomFitx& destino);
+    // ---- The status report (the status report part, status_report.h) ----
+    // The command table and the tests call these.
+    TStringNomFitx Crea_Informe_Estado() { return informe_.Crea_Informe_Estado(); }
+    static DString Nombre_Informe_Estado(const std::tm& hora) {
+        return TInformeEstadoVisor::Nombre_Informe_Estado(hora);
+    }
+    using TFuncRelojInforme = TInformeEstadoVisor::TFuncRelojInforme;
+    static void SetRelojInforme(TFuncRelojInforme reloj) { TInformeEstadoVisor::SetRelojInforme(reloj); }
 
     // ---- Linked files (the files part, viewer_files.h: linked_files.cpp) ----
     TElementoGPS* Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
@@ -949,17 +941,11 @@ public:
     // The view's 3D mode from a text (the 3D view commands fill it: until then the request is logged).
     virtual void Aplica_Modo_3D(const char* texto, bool animado);
 
-    // ---- User profiles (user_profiles.cpp) ----
-    // Command 688/686: a new profile from the template (number below 1) or a copy of that profile.
-    void Crea_Perfil(const char* argumento);
-    // Recreates the active profile from its activity's template, keeping its description and activity.
-    void Reinicia_Perfil();
-    // Command 2451: "n" or "n,mode" switches to profile n (n below 1: re-selects the active one).
-    void Selecciona_Perfil(const char* argumento);
-    // Command 685: deletes the profile (empty: the active one), after asking when pregunta is set.
-    void Borra_Perfil(const char* argumento, bool pregunta);
-    // The profile commands 685 to 688 and 2451; false for any other number.
-    bool Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& comanda);
+    // ---- User profiles (the profiles part, user_profiles.h) ----
+    void Crea_Perfil(const char* argumento) { perfiles_.Crea_Perfil(argumento); }
+    void Selecciona_Perfil(const char* argumento) { perfiles_.Selecciona_Perfil(argumento); }
+    void Borra_Perfil(const char* argumento, bool pregunta) { perfiles_.Borra_Perfil(argumento, pregunta); }
+    bool Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& comanda) { return perfiles_.Ejecuta_Comanda_Perfiles(comanda); }
 
     // ---- The data tree (data_tree.cpp) ----
     // The page's end function: (user data, element, result).
@@ -1712,7 +1698,9 @@ private:
     int estado_win_mapa_ = 0;
     DString error_comanda_;
     TCallbacksVisorComun callbacks_;
-    std::unique_ptr<TPerfilesUsuario> perfiles_;
+    // The user profiles (user_profiles.h) and the status report (status_report.h).
+    TVisorPerfiles perfiles_{*this};
+    TInformeEstadoVisor informe_{*this};
     // Deferred errors: queued by any thread, taken by the user-interface thread.
     mutable std::mutex mutex_errores_;
     std::deque<DString> errores_diferidos_;
