@@ -44,7 +44,7 @@ TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
     std::vector<std::unique_ptr<TElementoGPSLoading>> cargas = std::move(cargas_);
     cargas_.clear();
     cargas.clear();
-    pila_dialogos_.clear();
+    preguntas_.Vacia_Pila_Dialogos();
     // The profiles tell the viewer they die while it is still whole.
     perfiles_.Libera_Lista();
     destruyendo_ = true;
@@ -72,20 +72,6 @@ void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int sub1,
     Notifica_Objeto_Senyalado(elemento);
 }
 
-void TVisor_Orvandal_Comun::SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2) {
-    peticion_tipo_ = tipo;
-    peticion_elemento_ = elemento;
-    peticion_elemento2_ = elemento2;
-}
-
-bool TVisor_Orvandal_Comun::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
-                                      const char* inicial, TFuncEvent* continuacion) {
-    if (!callbacks_.input_text) return false;
-    SetPeticionPendiente(tipo_peticion, elemento);
-    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, "", 0, false, continuacion);
-    return true;
-}
-
 // ---- The root of the element trees ----------------------------------------------------------------
 
 bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {
@@ -94,8 +80,7 @@ bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {
 
 void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (!elemento) return;
-    TElementoGPS** palabras[] = {&seleccionado_,      &senyalado_,          &capturado_,          &proximidad_,
-                                 &peticion_elemento_, &peticion_elemento2_, &elemento_navegacion_};
+    TElementoGPS** palabras[] = {&seleccionado_, &senyalado_, &capturado_, &proximidad_, &elemento_navegacion_};
     // The selection and the pointed element are checked after the next data change, which warns once.
     if (seleccionado_ == elemento) seleccionado_muerto_ = true;
     if (senyalado_ == elemento) senyalado_muerto_ = true;
@@ -104,9 +89,9 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (foco_ == elemento) foco_ = nullptr;
     if (transicion_destino_ == elemento) transicion_destino_ = nullptr;
     if (foco_antes_transicion_ == elemento) foco_antes_transicion_ = nullptr;
-    // Steps and loads that wait for an answer must find no element that died meanwhile.
-    for (TElemPilaDlgStats& paso : pila_dialogos_)
-        if (paso.elemento == elemento) paso.elemento = nullptr;
+    // The pending request, the steps and the loads that wait for an answer must find no element that died
+    // meanwhile.
+    preguntas_.Olvida(elemento);
     for (const auto& c : cargas_)
         c->Token()->Olvida(elemento);
     std::erase(lista_proximidad_, elemento);

@@ -7,8 +7,9 @@
 // reference to it, with a header that says what it owns: the online services and friends (TVisorEnLinea,
 // viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
 // (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h), the files
-// opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h)
-// and the user profiles (TVisorPerfiles, user_profiles.h). The viewer keeps the names its callers use as
+// opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
+// the user profiles (TVisorPerfiles, user_profiles.h) and the questions and answers (TPreguntasVisor,
+// viewer_questions.h). The viewer keeps the names its callers use as
 // one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
 // docs/architecture.md lists who calls each part.
 //
@@ -22,9 +23,11 @@
 //     training, the live track's segments), transfer_commands.cpp (attachments, element files, publishing),
 //     routing_commands.cpp (route options, programming-interface codes, the 3D view), repeating_commands.cpp
 //     (held buttons: the held-button part, TRepeticionVisor in repeating_commands.h).
-//   Questions and answers: text_input.cpp (text requests, the common answer handler), element_closing.cpp
-//     (small questions, closing elements, popup menus), ask_to_save.cpp (setting writes, close lists,
-//     ask-to-save answers).
+//   Questions and answers: the questions part, TPreguntasVisor (viewer_questions.h: text_input.cpp, the
+//     pending request and the text requests, whose common answer handler stays the viewer's; ask_to_save.cpp,
+//     the dialog chain and the quit that asks, whose setting writes, close lists and message-box answers stay
+//     the viewer's), which owns the pending request and the dialog steps; element_closing.cpp (small
+//     questions, closing elements, popup menus).
 //   Files and data: the files part, TVisorFicheros (viewer_files.h: viewer_files_open.cpp, opening files and
 //     views, chosen file lists, attachments, whose displays a viewer overrides stay the viewer's;
 //     viewer_files_save.cpp, the workspace, removing, renaming, deleting; linked_files.cpp), which owns the
@@ -82,6 +85,7 @@
 #include "viewer/viewer_command_state.h"
 #include "viewer/viewer_files.h"
 #include "viewer/viewer_online.h"
+#include "viewer/viewer_questions.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 
@@ -255,11 +259,14 @@ public:
     // The element of the last proximity alert.
     void SetElementoProximidad(TElementoGPS* elemento) { proximidad_ = elemento; }
     TElementoGPS* ElementoProximidad() const { return proximidad_; }
-    // The request to the user interface whose answer is awaited: its kind (0 none) and elements.
-    void SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2 = nullptr);
-    int PeticionPendiente() const { return peticion_tipo_; }
-    TElementoGPS* ElementoPeticion() const { return peticion_elemento_; }
-    TElementoGPS* ElementoPeticion2() const { return peticion_elemento2_; }
+    // The request to the user interface whose answer is awaited: its kind (0 none) and elements (the
+    // questions part, viewer_questions.h).
+    void SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2 = nullptr) {
+        preguntas_.SetPeticionPendiente(tipo, elemento, elemento2);
+    }
+    int PeticionPendiente() const { return preguntas_.PeticionPendiente(); }
+    TElementoGPS* ElementoPeticion() const { return preguntas_.ElementoPeticion(); }
+    TElementoGPS* ElementoPeticion2() const { return preguntas_.ElementoPeticion2(); }
     // Closes everything (apagando: for the end of the program). A live position that runs outside a replay
     // stops first (its mobiles reset and dropped) unless "Com"/"ActivateMovingMap_at_Start" is on; the
     // focus, the selection, the pointed and captured elements and the pending request are forgotten; then
@@ -282,10 +289,11 @@ public:
 
     // ---- Callbacks into the program (viewer.cpp) ----
     TCallbacksVisorComun& Callbacks() { return callbacks_; }
-    // A text input page for the pending request kind on the element: false (no call, nothing pending)
-    // without the program's callback.
+    // A text input page for the pending request kind (the questions part, viewer_questions.h).
     bool PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
-                   const char* inicial, TFuncEvent* continuacion = nullptr);
+                   const char* inicial, TFuncEvent* continuacion = nullptr) {
+        return preguntas_.PideTexto(tipo_peticion, elemento, titulo, texto, inicial, continuacion);
+    }
 
     // ---- The root of the element trees (TVisorRaiz and TElementoGPS; viewer.cpp) ----
     // Parks the element in the data set for its late deletion; false without a data set.
@@ -836,7 +844,7 @@ public:
     // ahead of the focus element).
     virtual bool Ventana_Mapa_Especial(int /*modo*/) { return false; }
 
-    // ---- Questions to the user and their answers (text_input.cpp) ----
+    // ---- Questions to the user and their answers (the questions part, viewer_questions.h; text_input.cpp) ----
     // Pending request kinds that the common viewer asks and answers.
     static constexpr int kPeticionReduccion = 10;       // number of points of a track (text)
     static constexpr int kPeticionRutaDesdeTrack = 11;  // route points from a track (text)
@@ -858,20 +866,19 @@ public:
     static constexpr int kEntradaEntero = 2;
     // A route from a track has at least this many points.
     static constexpr int kMinPuntosRuta = 3;
-    // The text input request with its mode and unit text (text_input.cpp); false, nothing pending,
-    // without the program's callback.
+    // The text requests; the command tables, the pages' answers and the tests call these.
     bool PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
-                       const char* inicial, const char* unidad, int modo);
-    // The requests of text_input.cpp: each records its pending kind when the request was sent.
-    bool Pide_Reduccion_Puntos(TElementoGPS* elemento);
-    bool Pide_Ruta_Desde_Track(TElementoGPS* elemento);
-    bool Pide_Velocidad_Track(TElementoGPS* elemento);
-    bool Pide_Nombre_Fichero_Balizas();
+                       const char* inicial, const char* unidad, int modo) {
+        return preguntas_.PideTextoModo(tipo_peticion, elemento, titulo, texto, inicial, unidad, modo);
+    }
+    bool Pide_Reduccion_Puntos(TElementoGPS* elemento) { return preguntas_.Pide_Reduccion_Puntos(elemento); }
+    bool Pide_Ruta_Desde_Track(TElementoGPS* elemento) { return preguntas_.Pide_Ruta_Desde_Track(elemento); }
+    bool Pide_Nombre_Fichero_Balizas() { return preguntas_.Pide_Nombre_Fichero_Balizas(); }
     // The common answer of a text input (ok 1: confirmed): the operation of the pending kind.
     virtual void Fin_Pide_Texto(int ok, const char* texto);
     // The pending request's text (the save chain's filters, the friends' message).
-    const DString& TextoPeticion() const { return peticion_texto_; }
-    void SetTextoPeticion(const char* texto) { peticion_texto_ = texto ? texto : ""; }
+    const DString& TextoPeticion() const { return preguntas_.TextoPeticion(); }
+    void SetTextoPeticion(const char* texto) { preguntas_.SetTextoPeticion(texto); }
 
     // ---- Errors, closing and element menus (element_closing.cpp) ----
     // Warning of an empty error text.
@@ -914,25 +921,18 @@ public:
     bool Cierra_Capas(TElementoGPS* elemento);
     bool Cierra_Otros_Tracks(TElementoGPS* elemento);
     void Guarda_Listas_Waypoints(TElementoGPS* elemento);
-    // Quits as the program's exit path does, never over unsaved data: the files marked for the automatic
-    // save are saved, every other modified file is asked about in turn (yes saves and closes it, no closes
-    // it, cancel stops and nothing quits), and once all are answered everything closes for the shutdown and
-    // the quit callback runs (step 20). A failed save drops that step. Asked while a save question of
-    // another chain waits, the steps queue behind that chain.
-    void Sale_Preguntando_Guardar();
+    // The quit that asks about unsaved files (the questions part, viewer_questions.h).
+    void Sale_Preguntando_Guardar() { preguntas_.Sale_Preguntando_Guardar(); }
     // The answer to a message box the common viewer asked (6 yes, 7 no, 2 cancel).
     virtual void Respuesta_MessageBox_Comun(int boton);
-    // The dialog step stack: steps {kind, element, text} run one after another.
-    struct TElemPilaDlgStats {
-        int tipo = 0;
-        TElementoGPS* elemento = nullptr; // cleared when the element dies
-        DString texto;
-    };
-    void Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto);
-    int PasosDialogo() const { return int(pila_dialogos_.size()); }
-    void Vacia_Pila_Dialogos() { pila_dialogos_.clear(); }
-    // Pops the top step and runs it; with none left the pending kind becomes 0. The step's element.
-    TElementoGPS* Continua_Pila_Dialogos();
+    // The dialog step stack (the questions part, viewer_questions.h): steps {kind, element, text} run one
+    // after another.
+    using TElemPilaDlgStats = TPreguntasVisor::TElemPilaDlgStats;
+    void Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto) {
+        preguntas_.Empuja_Paso_Dialogo(tipo, elemento, texto);
+    }
+    int PasosDialogo() const { return preguntas_.PasosDialogo(); }
+    TElementoGPS* Continua_Pila_Dialogos() { return preguntas_.Continua_Pila_Dialogos(); }
     // Every loaded track is recalculated and coloured again; how many times since construction.
     void Recalcula_Tracks();
     int RecalculosTracks() const { return recalculos_tracks_; }
@@ -1685,9 +1685,8 @@ private:
     int senyalado_sub_[2] = {-1, -1};
     TElementoGPS* capturado_ = nullptr;  // not owned
     TElementoGPS* proximidad_ = nullptr; // not owned
-    int peticion_tipo_ = 0;
-    TElementoGPS* peticion_elemento_ = nullptr;  // not owned
-    TElementoGPS* peticion_elemento2_ = nullptr; // not owned
+    // The pending request and the dialog chain (viewer_questions.h).
+    TPreguntasVisor preguntas_{*this};
 
     // The element being edited (not owned).
     TElementoGPS* elemento_navegacion_ = nullptr;
@@ -1737,10 +1736,8 @@ private:
     TPuntoCoord punto_click_;
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
-    // Questions and answers.
-    DString peticion_texto_;
+    // How many times Recalcula_Tracks ran (ask_to_save.cpp).
     int recalculos_tracks_ = 0;
-    std::vector<TElemPilaDlgStats> pila_dialogos_;
     // The data tree's pending loads (placeholders owned here until their end runs).
     std::vector<std::unique_ptr<TElementoGPSLoading>> cargas_;
     void Fin_Carga_Hijos(void* carga);
