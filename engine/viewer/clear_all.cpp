@@ -51,14 +51,9 @@ void TVisor_Orvandal_Comun::Clear_All(bool apagando) {
             vivo = true;
         }
     }
-    seleccionado_ = nullptr;
-    senyalado_ = nullptr;
-    sub_seleccionado_ = -1;
+    seleccion_.Limpia();
     foco_ = nullptr;
     transicion_destino_ = foco_antes_transicion_ = nullptr;
-    seleccionado_muerto_ = senyalado_muerto_ = false;
-    senyalado_sub_[0] = senyalado_sub_[1] = -1;
-    capturado_ = nullptr;
     SetPeticionPendiente(0, nullptr, nullptr);
     Clear_All_2(apagando);
     if (vivo && !apagando) {

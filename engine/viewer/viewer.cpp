@@ -59,17 +59,7 @@ TVisor_Orvandal_Comun* TVisor_Orvandal_Comun::Viewer_Actual() {
 
 void TVisor_Orvandal_Comun::SetDatos(TDatos_Orvandal* datos) {
     datos_ = datos;
-    seleccionado_ = nullptr;
-    senyalado_ = nullptr;
-}
-
-void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2) {
-    senyalado_ = elemento;
-    senyalado_sub_[0] = sub1;
-    senyalado_sub_[1] = sub2;
-    if (elemento) tipo_senyalado_ = elemento->Tipo_Obj();
-    senyalado_muerto_ = false;
-    Notifica_Objeto_Senyalado(elemento);
+    seleccion_.Suelta_Datos();
 }
 
 // ---- The root of the element trees ----------------------------------------------------------------
@@ -80,10 +70,8 @@ bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {
 
 void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (!elemento) return;
-    TElementoGPS** palabras[] = {&seleccionado_, &senyalado_, &capturado_, &proximidad_, &elemento_navegacion_};
-    // The selection and the pointed element are checked after the next data change, which warns once.
-    if (seleccionado_ == elemento) seleccionado_muerto_ = true;
-    if (senyalado_ == elemento) senyalado_muerto_ = true;
+    TElementoGPS** palabras[] = {&proximidad_, &elemento_navegacion_};
+    seleccion_.Olvida(elemento);
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
     if (foco_ == elemento) foco_ = nullptr;

@@ -8,9 +8,9 @@
 // viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
 // (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h), the files
 // opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
-// the user profiles (TVisorPerfiles, user_profiles.h) and the questions and answers (TPreguntasVisor,
-// viewer_questions.h). The viewer keeps the names its callers use as
-// one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
+// viewer_questions.h) and the selection (TSeleccionVisor, viewer_selection.h). The viewer keeps the names its callers
+// use as one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
 // docs/architecture.md lists who calls each part.
 //
 // Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
@@ -40,7 +40,9 @@
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
 //     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
-//     hit_test.cpp, viewer_selection.cpp (selection and focus), point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
+//     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
+//     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point, while
+//     the followed element stays the viewer's), point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
 //   The live position and navigation: viewer_live.cpp (a fix's path), proximity_alerts.cpp,
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
@@ -86,6 +88,7 @@
 #include "viewer/viewer_files.h"
 #include "viewer/viewer_online.h"
 #include "viewer/viewer_questions.h"
+#include "viewer/viewer_selection.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 
@@ -249,13 +252,15 @@ public:
     void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice) {
         SetObjetoSeleccionado(elemento, subindice, true);
     }
-    TElementoGPS* ObjetoSeleccionado() const { return seleccionado_; }
-    // The element pointed on the map and its sub-indexes.
-    void SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2);
-    TElementoGPS* ObjetoSenyalado() const { return senyalado_; }
+    TElementoGPS* ObjetoSeleccionado() const { return seleccion_.ObjetoSeleccionado(); }
+    // The element pointed on the map and its sub-indexes (the selection part, viewer_selection.h).
+    void SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2) {
+        seleccion_.SetObjetoSenyalado(elemento, sub1, sub2);
+    }
+    TElementoGPS* ObjetoSenyalado() const { return seleccion_.ObjetoSenyalado(); }
     // The element under the pointer while dragging.
-    void SetCapturado(TElementoGPS* elemento) { capturado_ = elemento; }
-    TElementoGPS* Capturado() const { return capturado_; }
+    void SetCapturado(TElementoGPS* elemento) { seleccion_.SetCapturado(elemento); }
+    TElementoGPS* Capturado() const { return seleccion_.Capturado(); }
     // The element of the last proximity alert.
     void SetElementoProximidad(TElementoGPS* elemento) { proximidad_ = elemento; }
     TElementoGPS* ElementoProximidad() const { return proximidad_; }
@@ -652,7 +657,7 @@ public:
     std::unique_ptr<TDropBoxClient, void (*)(TDropBoxClient*)> cliente_nube{nullptr, nullptr};
     std::unique_ptr<TFacebookElem, void (*)(TFacebookElem*)> elemento_social{nullptr, nullptr};
 
-    // ---- Selection and focus (viewer_selection.cpp) ----
+    // ---- Selection and focus (the selection part, viewer_selection.h) ----
     // Warning 26001, raised when a selected or pointed element is found gone.
     static constexpr int kWarningPunteroMalo = 26001;
     // Map window states: route editing, point editing.
@@ -660,30 +665,28 @@ public:
     static constexpr int kEstadoEdicionPuntos = 22;
     // CoordenadaFoco takes the edited point when the focus lies closer than this many pixels to it.
     static constexpr double kDistanciaFocoPunto = 8.0;
-    // Selects the element (null: none) with its sub-index; nothing when it is already selected with that
-    // sub-index. With notifica the program is told and the view repainted. Re-entrant calls are ignored.
-    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica);
-    // The pointed element with its sub-index pair packed in 64 bits (low word first); -2 keeps the pair.
-    void SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice);
-    // The selected element's sub-index (a point index; -1 none) and the pointed pair.
-    int64_t SubSeleccionado() const { return sub_seleccionado_; }
-    void SetSubSeleccionado(int64_t sub) { sub_seleccionado_ = sub; }
-    int SubSenyalado(int i) const { return senyalado_sub_[i & 1]; }
-    // The element under the screen point becomes the pointed one and (but in point editing, state 22)
-    // the selected one; false when it already was. The point becomes the focus point.
-    bool SetFocus_Objeto_Coords(const TPointIG& punto, bool toque);
-    const TPointIG& PuntoFoco() const { return punto_foco_; }
-    // Deletes the selected element's current point; the sub-index steps back. The element's answer.
-    bool BorraPuntoActual();
-    // The ground under the focus point, snapped to the selected waypoint or to the selected track point
-    // when it lies within kDistanciaFocoPunto pixels (always with forzar). False when the focus point
-    // has no ground.
-    bool CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar);
-    bool EsTipoSeleccionado0() const { return seleccionado_ && seleccionado_->Tipo_Obj() == OBJ_TRACK; }
-    bool EsTipoSeleccionado2() const { return seleccionado_ && seleccionado_->Tipo_Obj() == OBJ_BALIZA; }
-    // Checks that the selected and the pointed element still live; a dead one is forgotten with warning
-    // 26001. False when no pointed element is left.
-    bool Objeto_Senyalado();
+    // The selection, the pointed element and the focus point; the commands, the hit test, the pointer, the
+    // paint, the pages, the device viewer and the tests call these.
+    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica) {
+        seleccion_.SetObjetoSeleccionado(elemento, subindice, notifica);
+    }
+    void SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice) {
+        seleccion_.SetObjetoSenyalado(elemento, subindice);
+    }
+    int64_t SubSeleccionado() const { return seleccion_.SubSeleccionado(); }
+    void SetSubSeleccionado(int64_t sub) { seleccion_.SetSubSeleccionado(sub); }
+    int SubSenyalado(int i) const { return seleccion_.SubSenyalado(i); }
+    bool SetFocus_Objeto_Coords(const TPointIG& punto, bool toque) {
+        return seleccion_.SetFocus_Objeto_Coords(punto, toque);
+    }
+    const TPointIG& PuntoFoco() const { return seleccion_.PuntoFoco(); }
+    bool BorraPuntoActual() { return seleccion_.BorraPuntoActual(); }
+    bool CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar) {
+        return seleccion_.CoordenadaFoco(punto, elemento, subindice, forzar);
+    }
+    bool EsTipoSeleccionado0() const { return ObjetoSeleccionado() && ObjetoSeleccionado()->Tipo_Obj() == OBJ_TRACK; }
+    bool EsTipoSeleccionado2() const { return ObjetoSeleccionado() && ObjetoSeleccionado()->Tipo_Obj() == OBJ_BALIZA; }
+    bool Objeto_Senyalado() { return seleccion_.Objeto_Senyalado(); }
     // The element the view follows (null: none).
     TElementoGPS* ElementoFoco() const { return foco_; }
     void SetElementoFoco(TElementoGPS* elemento) { foco_ = elemento; }
@@ -1680,10 +1683,8 @@ private:
     TDatos_Orvandal* datos_;                          // not owned; may be null
     TFrontEndVisor* front_end_ = nullptr;             // not owned
     TServicioAmigosVisor* servicio_amigos_ = nullptr; // not owned
-    TElementoGPS* seleccionado_ = nullptr;            // not owned
-    TElementoGPS* senyalado_ = nullptr;               // not owned
-    int senyalado_sub_[2] = {-1, -1};
-    TElementoGPS* capturado_ = nullptr;  // not owned
+    // The selection, the pointed and the dragged element, the focus point (viewer_selection.h).
+    TSeleccionVisor seleccion_{*this};
     TElementoGPS* proximidad_ = nullptr; // not owned
     // The pending request and the dialog chain (viewer_questions.h).
     TPreguntasVisor preguntas_{*this};
@@ -1711,15 +1712,8 @@ private:
     int clicks_ = 0;
     // A pointer-down came since the last change of the map window state (punto_pulsado_ holds it).
     bool puntero_fijado_ = false;
-    // Selection and focus (viewer_selection.cpp).
-    int64_t sub_seleccionado_ = -1;
-    TTipoObjetoGPS tipo_seleccionado_ = OBJ_NINGUNO;
-    TTipoObjetoGPS tipo_senyalado_ = OBJ_NINGUNO;
-    TPointIG punto_foco_{0, 0};
+    // The element the view follows (the camera follow, map_view_operations.cpp).
     TElementoGPS* foco_ = nullptr; // not owned
-    // Set when the selected or pointed element died while referred to: the next check warns once.
-    bool seleccionado_muerto_ = false;
-    bool senyalado_muerto_ = false;
     int64_t duracion_hit_test_us_ = 0;
     TCursorTeclas cursor_teclas_;
     TChartVacia chart_vacia_;
