@@ -118,6 +118,13 @@ bool TPreguntasVisor::PideTexto(int tipo_peticion, TElementoGPS* elemento, const
     return true;
 }
 
+bool TPreguntasVisor::PideHora(const char* titulo, const char* texto, const char* inicial) {
+    auto& cb = visor_.Callbacks().input_time;
+    if (!cb) return false;
+    cb.funcion(cb.app, titulo, texto, inicial);
+    return true;
+}
+
 bool TPreguntasVisor::PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
                                     const char* inicial, const char* unidad, int modo) {
     if (!visor_.Callbacks().input_text) return false;

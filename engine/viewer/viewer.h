@@ -54,7 +54,7 @@
 //     online_requests.cpp, sharing_downloads.cpp, broadcast_channels.cpp, demo_data.cpp,
 //     friend_notifications.cpp), which owns its state (the awaited property-page answer, the cancelled
 //     login); the viewer keeps its methods' names as one-line forwarders. navsim_services.cpp (race results,
-//     messages and small services of the navigation).
+//     messages and small services of the navigation; its time request is the questions part's).
 // What the viewer asks of the folders above it (its hooks, the front end, the friends service) is declared in
 // viewer_services.h.
 #pragma once
@@ -1615,9 +1615,10 @@ public:
     int MuestraMensaje(const char* texto, const char* titulo, int estilo);
     // The data-modified notice for the element, then a repaint.
     void DatosModificadosRepinta(TElementoGPS* elemento);
-    // Asks the program for a time through the input-time callback (caption, prompt, initial text); false
-    // when no callback is registered.
-    bool PideHora(const char* titulo, const char* texto, const char* inicial);
+    // The time request (the questions part, viewer_questions.h).
+    bool PideHora(const char* titulo, const char* texto, const char* inicial) {
+        return preguntas_.PideHora(titulo, texto, inicial);
+    }
     // The on-road legs of the route that are not laid on the roads yet are detailed off the user-interface
     // thread by the registered live position steps; false when there is nothing to detail, the thread is
     // busy or no road routing is registered.

@@ -47,6 +47,9 @@ public:
     // callback.
     bool PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
                        const char* inicial, const char* unidad, int modo);
+    // Asks the program for a time through the input-time callback (caption, prompt, initial text); false
+    // when no callback is registered. It records no pending kind.
+    bool PideHora(const char* titulo, const char* texto, const char* inicial);
     // The requests of the common viewer: each records its pending kind when the request was sent. The
     // number of points a track keeps, a route's points from a track, a constant speed for a track's times
     // (asked after a yes to overwrite times it has), the name of a new waypoint file.
