@@ -13,8 +13,8 @@
 // use as one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
 // docs/architecture.md lists who calls each part.
 //
-// Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
-// class below that declares a family names its file.
+// Files: the methods of the class and of its parts are defined in 53 files of this folder, one family each;
+// the section of the class below that declares a family (or forwards it to its part) names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
 //     marks, visibility, enabled state: the command state part, TEstadoComandasVisor in
