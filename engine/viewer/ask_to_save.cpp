@@ -1,6 +1,7 @@
 // The common viewer's setting writes with their immediate effects, the close-all commands, the saving of
-// waypoint lists and the ask-to-save chain: the dialog step stack and the answers of its message boxes
-// (viewer.h). User-interface thread.
+// waypoint lists and the ask-to-save chain: the dialog step stack and the quit that asks (the questions part,
+// TPreguntasVisor in viewer_questions.h) and the answers of its message boxes (the viewer's
+// Respuesta_MessageBox_Comun). User-interface thread.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_questions.h"
 
 namespace {
 
@@ -163,68 +165,80 @@ void TVisor_Orvandal_Comun::Guarda_Listas_Waypoints(TElementoGPS* elemento) {
 
 // ---- Quitting --------------------------------------------------------------------------------------
 
-void TVisor_Orvandal_Comun::Sale_Preguntando_Guardar() {
+void TPreguntasVisor::Sale_Preguntando_Guardar() {
     TVectorElementosGPS lista(10, 10, false);
-    if (Datos()) {
-        Datos()->Guarda_Elementos_autoguardar();
-        Datos()->GetElemParaGuardar(lista);
+    if (visor_.Datos()) {
+        visor_.Datos()->Guarda_Elementos_autoguardar();
+        visor_.Datos()->GetElemParaGuardar(lista);
     }
     std::vector<TElemPilaDlgStats> pasos;
-    pasos.push_back(TElemPilaDlgStats{kPasoCierraSalir, nullptr, DString("")});
+    pasos.push_back(TElemPilaDlgStats{TVisor_Orvandal_Comun::kPasoCierraSalir, nullptr, DString("")});
     // The stack runs from its top: pushed from the last, the first listed is asked first.
     for (int i = lista.Count() - 1; i >= 0; --i)
         if (lista[i] && lista[i]->Modificado())
-            pasos.push_back(TElemPilaDlgStats{kPeticionGuardarPregunta, lista[i], DString("")});
+            pasos.push_back(TElemPilaDlgStats{TVisor_Orvandal_Comun::kPeticionGuardarPregunta, lista[i], DString("")});
     const int abierta = PeticionPendiente();
-    if (abierta == kPeticionGuardar || abierta == kPeticionGuardarQuitar || abierta == kPeticionGuardarCerrar) {
+    if (abierta == TVisor_Orvandal_Comun::kPeticionGuardar ||
+        abierta == TVisor_Orvandal_Comun::kPeticionGuardarQuitar ||
+        abierta == TVisor_Orvandal_Comun::kPeticionGuardarCerrar) {
         // A save question of a chain is open: that chain runs first, the quit after it.
-        pila_dialogos_.insert(pila_dialogos_.begin(), pasos.begin(), pasos.end());
+        pila_.insert(pila_.begin(), pasos.begin(), pasos.end());
         return;
     }
-    pila_dialogos_.insert(pila_dialogos_.end(), pasos.begin(), pasos.end());
+    pila_.insert(pila_.end(), pasos.begin(), pasos.end());
     Continua_Pila_Dialogos();
 }
 
 // ---- The dialog chain -----------------------------------------------------------------------------
 
-void TVisor_Orvandal_Comun::Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto) {
-    pila_dialogos_.push_back(TElemPilaDlgStats{tipo, elemento, DString(texto ? texto : "")});
+void TPreguntasVisor::Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto) {
+    pila_.push_back(TElemPilaDlgStats{tipo, elemento, DString(texto ? texto : "")});
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
-    while (!pila_dialogos_.empty()) {
-        TElemPilaDlgStats paso = pila_dialogos_.back();
-        pila_dialogos_.pop_back();
+// Closing everything after a failed save would throw the unsaved data away: the close-all steps go, and so
+// does the opening of a workspace (which closes everything first).
+void TPreguntasVisor::Quita_Pasos_Cierre() {
+    std::erase_if(pila_, [](const TElemPilaDlgStats& p) {
+        return p.tipo == TVisor_Orvandal_Comun::kPasoCierraSalir || p.tipo == TVisor_Orvandal_Comun::kPasoCierraTodo ||
+               p.tipo == TVisor_Orvandal_Comun::kPasoAbreFichero;
+    });
+}
+
+TElementoGPS* TPreguntasVisor::Continua_Pila_Dialogos() {
+    while (!pila_.empty()) {
+        TElemPilaDlgStats paso = pila_.back();
+        pila_.pop_back();
         // A step whose element died meanwhile has nothing left to ask; the closing and opening steps have none.
-        const bool sin_elemento =
-            paso.tipo == kPasoCierraSalir || paso.tipo == kPasoCierraTodo || paso.tipo == kPasoAbreFichero;
+        const bool sin_elemento = paso.tipo == TVisor_Orvandal_Comun::kPasoCierraSalir ||
+                                  paso.tipo == TVisor_Orvandal_Comun::kPasoCierraTodo ||
+                                  paso.tipo == TVisor_Orvandal_Comun::kPasoAbreFichero;
         if (!paso.elemento && !sin_elemento) continue;
         SetPeticionPendiente(paso.tipo, paso.elemento);
         SetTextoPeticion(paso.texto.c_str());
         switch (paso.tipo) {
-        case kPeticionGuardar:
-            Guarda_Elemento(paso.elemento, false);
+        case TVisor_Orvandal_Comun::kPeticionGuardar:
+            visor_.Guarda_Elemento(paso.elemento, false);
             break;
-        case kPeticionGuardarPregunta:
-        case kPeticionGuardarCerrar:
-            Pregunta_Guardar_Al_Cerrar(paso.elemento);
+        case TVisor_Orvandal_Comun::kPeticionGuardarPregunta:
+        case TVisor_Orvandal_Comun::kPeticionGuardarCerrar:
+            visor_.Pregunta_Guardar_Al_Cerrar(paso.elemento);
             break;
-        case kPasoCierraSalir:
+        case TVisor_Orvandal_Comun::kPasoCierraSalir:
             SetPeticionPendiente(0, nullptr);
-            Clear_All_2(true);
-            if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
+            visor_.Clear_All_2(true);
+            if (visor_.Callbacks().quit) visor_.Callbacks().quit.funcion(visor_.Callbacks().quit.app);
             break;
-        case kPasoCierraTodo:
+        case TVisor_Orvandal_Comun::kPasoCierraTodo:
             SetPeticionPendiente(0, nullptr);
-            if (Paso_Cierre_Completo(paso.texto))
-                Cierra_Todo_Final();
+            if (TVisor_Orvandal_Comun::Paso_Cierre_Completo(paso.texto))
+                visor_.Cierra_Todo_Final();
             else
-                Clear_All_2(false);
+                visor_.Clear_All_2(false);
             break;
-        case kPasoAbreFichero:
+        case TVisor_Orvandal_Comun::kPasoAbreFichero:
             SetPeticionPendiente(0, nullptr);
             // The files were asked about before this step: the open path does not ask again.
-            Abre_Archivo(paso.texto.c_str(), nullptr, kOpcionGuardadoPreguntado, 0, -1);
+            visor_.Abre_Archivo(paso.texto.c_str(), nullptr, kOpcionGuardadoPreguntado, 0, -1);
             break;
         default:
             break;
@@ -241,7 +255,7 @@ void TVisor_Orvandal_Comun::Respuesta_MessageBox_Comun(int boton) {
         TElementoGPS* elemento = ElementoPeticion();
         switch (boton) {
         case RESPUESTA_CANCELAR:
-            pila_dialogos_.clear();
+            preguntas_.Vacia_Pila_Dialogos();
             SetPeticionPendiente(0, nullptr);
             return;
         case RESPUESTA_NO:
@@ -261,6 +275,6 @@ void TVisor_Orvandal_Comun::Respuesta_MessageBox_Comun(int boton) {
         }
     }
     if (tipo == kPeticionAmigosA || tipo == kPeticionAlarmaCampo) return;
-    pila_dialogos_.clear();
+    preguntas_.Vacia_Pila_Dialogos();
     SetPeticionPendiente(0, nullptr);
 }

@@ -51,14 +51,9 @@ void TVisor_Orvandal_Comun::Clear_All(bool apagando) {
             vivo = true;
         }
     }
-    seleccionado_ = nullptr;
-    senyalado_ = nullptr;
-    sub_seleccionado_ = -1;
+    seleccion_.Limpia();
     foco_ = nullptr;
     transicion_destino_ = foco_antes_transicion_ = nullptr;
-    seleccionado_muerto_ = senyalado_muerto_ = false;
-    senyalado_sub_[0] = senyalado_sub_[1] = -1;
-    capturado_ = nullptr;
     SetPeticionPendiente(0, nullptr, nullptr);
     Clear_All_2(apagando);
     if (vivo && !apagando) {
@@ -101,7 +96,7 @@ void TVisor_Orvandal_Comun::Clear_All_2(bool apagando) {
     proximidad_ = nullptr;
     lista_proximidad_.clear();
     // At the end of the program and while files are being opened the view is neither refitted nor told.
-    if (apagando || abriendo_ficheros_ || destruyendo_) return;
+    if (apagando || AbriendoFicheros() || destruyendo_) return;
     if (dc) {
         Actu_Rect_Datos(false, nullptr, 0);
         Antes_Ajuste_Vista();

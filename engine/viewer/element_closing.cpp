@@ -117,7 +117,7 @@ int TVisor_Orvandal_Comun::Cierra_Elemento(TElementoGPS* elemento, int modo) {
 
 bool TVisor_Orvandal_Comun::Es_Elemento_Vivo(const TElementoGPS* elemento, int /*indice*/) const {
     if (!elemento) return false;
-    if (elemento == this || elemento == perfiles_.get() || perfiles_->Busca_Elemento_GPS(elemento)) return true;
+    if (elemento == this || perfiles_.Contiene(elemento)) return true;
     if (transicion_ && elemento == transicion_.get()) return true;
     if (ancla_ && elemento == ancla_.get()) return true;
     for (const auto& c : cargas_)

@@ -258,7 +258,7 @@ void TVisor_Orvandal_Comun::Conmuta_Cursor_Teclas() {
         const TRectIG r = dc->GetClientRectV();
         cursor_teclas_.pantalla = TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         cursor_teclas_.activo = dc->ScreenToGeo(cursor_teclas_.pantalla, cursor_teclas_.punto);
-        punto_foco_ = cursor_teclas_.pantalla;
+        seleccion_.SetPuntoFoco(cursor_teclas_.pantalla);
     }
     Actu_Checks();
     Repinta_Visor();
@@ -274,10 +274,10 @@ void TVisor_Orvandal_Comun::Tecla_Cursor(int tecla, int tecla2, int cantidad) {
         c.x += kPasoCursor * dx_de(tecla);
         c.y += kPasoCursor * dy_de(tecla);
         dc->ScreenToGeo(c, cursor_teclas_.punto);
-        punto_foco_ = c;
+        seleccion_.SetPuntoFoco(c);
         int64_t sub = -1;
         TElementoGPS* e = Busca_Elemento_Punto(c, sub, false);
-        if (e != seleccionado_ && !Navegando_Ruta_Vista()) SetObjetoSeleccionado(e, -1, true);
+        if (e != ObjetoSeleccionado() && !Navegando_Ruta_Vista()) SetObjetoSeleccionado(e, -1, true);
         const TRectIG r = dc->GetDrawRect();
         if (c.y < r.top + kMargenCursor) {
             c.y += kMargenCursor;
@@ -292,7 +292,7 @@ void TVisor_Orvandal_Comun::Tecla_Cursor(int tecla, int tecla2, int cantidad) {
             c.x -= kMargenCursor;
             dc->ScrollPixels(-kMargenCursor, 0);
         }
-        punto_foco_ = c;
+        seleccion_.SetPuntoFoco(c);
         dc->ScreenToGeo(c, cursor_teclas_.punto);
     } else if (dc->pointerMode == TZoomScrolls::kModoRotacion) {
         const double d = cantidad < 0 ? kPasoTecla3D : cantidad * kFactorTecla3D;
@@ -317,11 +317,11 @@ void TVisor_Orvandal_Comun::Describe_Punto_Click(DString& texto, TPuntoCoord p) 
     TPuntoCoord r;
     GetCoordProximityCenter(r);
     if (int(c.Hint_Mode_Standard) != 0 && activo) {
-        TElementoGPS* e = senyalado_;
-        int64_t sub = int64_t((uint64_t(uint32_t(senyalado_sub_[1])) << 32) | uint32_t(senyalado_sub_[0]));
+        TElementoGPS* e = ObjetoSenyalado();
+        int64_t sub = int64_t((uint64_t(uint32_t(SubSenyalado(1))) << 32) | uint32_t(SubSenyalado(0)));
         if (!e) {
-            e = seleccionado_;
-            sub = sub_seleccionado_;
+            e = ObjetoSeleccionado();
+            sub = SubSeleccionado();
         }
         if (e) {
             THintElementoParams h;

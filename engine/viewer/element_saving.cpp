@@ -3,10 +3,8 @@
 // dialog chain, the workspace saved under a chosen name, and the file commands that save, rename and delete.
 // A save writes through a temporary file (the element writers' own), so a failed save leaves the old file as
 // it was; the element saver tells the user. User-interface thread.
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "base/busy_indicator.h"
 #include "base/program_language.h"
@@ -56,18 +54,6 @@ std::string ExtensionFiltro(const char* filtro, int tipo) {
     return patron == "*" ? "" : patron;
 }
 
-// Closing everything after a failed save would throw the unsaved data away: the close-all steps go, and so
-// does the opening of a workspace (which closes everything first).
-void Quita_Pasos_Cierre(std::vector<TVisor_Orvandal_Comun::TElemPilaDlgStats>& pila) {
-    pila.erase(std::remove_if(pila.begin(), pila.end(),
-                              [](const TVisor_Orvandal_Comun::TElemPilaDlgStats& p) {
-                                  return p.tipo == TVisor_Orvandal_Comun::kPasoCierraSalir ||
-                                         p.tipo == TVisor_Orvandal_Comun::kPasoCierraTodo ||
-                                         p.tipo == TVisor_Orvandal_Comun::kPasoAbreFichero;
-                              }),
-               pila.end());
-}
-
 } // namespace
 
 // ---- One element ---------------------------------------------------------------------------------------
@@ -99,7 +85,7 @@ bool TVisor_Orvandal_Comun::Guarda_Elemento(TElementoGPS* elemento, bool quitar)
                 Actu_Rect_Datos(false, elemento, 0);
         }
     }
-    if (fallo) Quita_Pasos_Cierre(pila_dialogos_);
+    if (fallo) preguntas_.Quita_Pasos_Cierre();
     Continua_Pila_Dialogos();
     return ok;
 }
@@ -132,7 +118,7 @@ void TVisor_Orvandal_Comun::Respuesta_Guarda_Como(int resultado, const char* fic
     if (resultado <= 0 || fichero == nullptr || fichero[0] == 0 || e == nullptr ||
         (pendiente != kPeticionGuardar && pendiente != kPeticionGuardarQuitar)) {
         // Cancelled: the rest of the chain is not run either.
-        pila_dialogos_.clear();
+        preguntas_.Vacia_Pila_Dialogos();
         SetPeticionPendiente(0, nullptr);
         return;
     }
@@ -154,7 +140,7 @@ void TVisor_Orvandal_Comun::Respuesta_Guarda_Como(int resultado, const char* fic
         Actu_Rect_Datos(false, e, 0);
     }
     if (Datos()) Datos()->Vacia_Listas_Carpetas();
-    if (!ok) Quita_Pasos_Cierre(pila_dialogos_);
+    if (!ok) preguntas_.Quita_Pasos_Cierre();
     Continua_Pila_Dialogos();
 }
 

@@ -1,6 +1,6 @@
-// Files linked to elements (viewer.h, "Linked files"): the file a waypoint's link names, and a file opened for
-// an element and linked to it. Both go through the open path, so a link never runs or loads a program.
-// User-interface thread.
+// Files linked to elements (the files part, TVisorFicheros in viewer_files.h): the file a waypoint's link
+// names, and a file opened for an element and linked to it. Both go through the open path, so a link never
+// runs or loads a program. User-interface thread.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include "model/dataset/file_kinds.h"
 #include "model/elements/element_lifetime.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_files.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -36,7 +37,7 @@ private:
 
 } // namespace
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Link_Baliza(TElementoGPS* elemento) {
+TElementoGPS* TVisorFicheros::Abre_Link_Baliza(TElementoGPS* elemento) {
     const auto* baliza = dynamic_cast<const TBaliza*>(elemento);
     if (!baliza) return nullptr;
     const DString enlace = baliza->GetSubString(TBaliza::kEnlace);
@@ -45,12 +46,12 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Link_Baliza(TElementoGPS* elemento) {
     const bool direccion = std::strstr(enlace.c_str(), "://") != nullptr;
     if (!direccion && FileKindByExtension(f, -1, 0, false) >= 0)
         return Abre_Archivo(enlace.c_str(), nullptr, "", 0, -1);
-    Abre_URL(enlace.c_str());
+    visor_.Abre_URL(enlace.c_str());
     return nullptr;
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
-                                                       TElementoGPS* enlazar) {
+TElementoGPS* TVisorFicheros::Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
+                                                TElementoGPS* enlazar) {
     TMarcadorEnlace marcador(enlazar);
     TElementoGPS* e = abierto;
     if (!e) {
@@ -61,15 +62,15 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Fichero_Link(const char* fichero, TEle
     }
     if (enlazar) {
         TElementoGPS* socio = marcador.Socio();
-        if (socio && !Es_Elemento_Vivo(socio, -1)) socio = nullptr;
+        if (socio && !visor_.Es_Elemento_Vivo(socio, -1)) socio = nullptr;
         // The element went away while the file opened: a map keeps its link with its entry of the map index.
         std::shared_ptr<TChartIndex> entrada;
-        if (!socio && Datos())
-            if (auto* indice = dynamic_cast<TIndiceMapas*>(&Datos()->Indice()))
+        if (!socio && visor_.Datos())
+            if (auto* indice = dynamic_cast<TIndiceMapas*>(&visor_.Datos()->Indice()))
                 if ((entrada = indice->BuscaEntrada(e->Nombre()))) socio = entrada.get();
         if (socio) TTablaLinksElemGPS::Linka(socio, e);
-        Datos_Modificados(e, kFlagsEnlazado);
-        SetObjetoSeleccionado(e, -1);
+        visor_.Datos_Modificados(e, kFlagsEnlazado);
+        visor_.SetObjetoSeleccionado(e, -1);
     }
     return e;
 }

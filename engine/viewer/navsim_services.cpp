@@ -1,6 +1,8 @@
 // Small services of the viewer that the track log, the friends commands and the remote data downloads call
 // (viewer.h, "Race result and message services"): the result text of a race against a recorded track, a
-// message box through the data set, and the data-modified notice with its repaint. User-interface thread.
+// message box through the data set, and the data-modified notice with its repaint; and the navigation's
+// services (the detailing thread, the preview, the goto waypoint's check, the fleet's restart). The time
+// request is the questions part's (text_input.cpp). User-interface thread.
 #include <cmath>
 
 #include "base/program_language.h"
@@ -84,13 +86,6 @@ int TVisor_Orvandal_Comun::MuestraMensaje(const char* texto, const char* titulo,
 void TVisor_Orvandal_Comun::DatosModificadosRepinta(TElementoGPS* elemento) {
     Datos_Modificados(elemento, 0);
     Repinta_Visor();
-}
-
-bool TVisor_Orvandal_Comun::PideHora(const char* titulo, const char* texto, const char* inicial) {
-    auto& cb = Callbacks().input_time;
-    if (!cb) return false;
-    cb.funcion(cb.app, titulo, texto, inicial);
-    return true;
 }
 
 bool TVisor_Orvandal_Comun::DatosVacios(int /*valor*/) {

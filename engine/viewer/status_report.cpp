@@ -1,8 +1,8 @@
-// The status report for support (viewer.h, "The status report"): one zip beside the first data folder with the
-// program log and its previous file, a copy of the settings file, the user profile files, the saved workspace
-// and a listing of the program, map and data folders, written as a slow process. The copy of the settings file
-// and of the profile files leaves out the values of the enciphered secrets and of the cipher keys: the report
-// is sent to other people. User-interface thread.
+// The status report for support (the status report part, TInformeEstadoVisor in status_report.h): one zip
+// beside the first data folder with the program log and its previous file, a copy of the settings file, the
+// user profile files, the saved workspace and a listing of the program, map and data folders, written as a
+// slow process. The copy of the settings file and of the profile files leaves out the values of the
+// enciphered secrets and of the cipher keys: the report is sent to other people. User-interface thread.
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -22,6 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/system_clock.h"
 #include "settings/config.h"
+#include "viewer/status_report.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -44,7 +45,7 @@ constexpr const char* kCarpetaTemp = "temp";
 // A settings file larger than this is no settings file.
 constexpr int64_t kMaxAjustes = 16 * 1024 * 1024;
 
-TVisor_Orvandal_Comun::TFuncRelojInforme g_reloj_informe = nullptr;
+TInformeEstadoVisor::TFuncRelojInforme g_reloj_informe = nullptr;
 
 std::tm AhoraLocal() {
     orvan_platform::SystemTime st;
@@ -141,11 +142,11 @@ bool CuerpoListado(void* argumento, DString& error, TMonitorProc* /*monitor*/) {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::SetRelojInforme(TFuncRelojInforme reloj) {
+void TInformeEstadoVisor::SetRelojInforme(TFuncRelojInforme reloj) {
     g_reloj_informe = reloj;
 }
 
-DString TVisor_Orvandal_Comun::Nombre_Informe_Estado(const std::tm& t) {
+DString TInformeEstadoVisor::Nombre_Informe_Estado(const std::tm& t) {
     char fecha[32];
     std::snprintf(fecha, sizeof fecha, "%04d%02d%02d_%02d%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                   t.tm_min);
@@ -154,7 +155,7 @@ DString TVisor_Orvandal_Comun::Nombre_Informe_Estado(const std::tm& t) {
     return nombre;
 }
 
-bool TVisor_Orvandal_Comun::Copia_Ajustes_Sin_Secretos(const TStringNomFitx& origen, const TStringNomFitx& destino) {
+bool TInformeEstadoVisor::Copia_Ajustes_Sin_Secretos(const TStringNomFitx& origen, const TStringNomFitx& destino) {
     std::string texto;
     if (!orvan_platform::ReadWholeFile(origen.c_str(), texto, kMaxAjustes)) return false;
     const std::set<std::string> secretas = ClavesSecretas();
@@ -196,7 +197,7 @@ bool TVisor_Orvandal_Comun::Copia_Ajustes_Sin_Secretos(const TStringNomFitx& ori
     return f.Close() && escrito;
 }
 
-TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
+TStringNomFitx TInformeEstadoVisor::Crea_Informe_Estado() {
     TConfig& c = Config();
     c.Flush();
     const std::tm hora = g_reloj_informe ? g_reloj_informe() : AhoraLocal();
@@ -232,7 +233,7 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     DString error;
     ServiciosFachada().Ejecuta_Proceso_Lento(CuerpoListado, &listado, error,
                                              IdiomaGPS().menu[kTextoTituloListado].c_str(),
-                                             IdiomaGPS().gps[kTextoTituloEstado].c_str());
+                                             IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoTituloEstado].c_str());
     {
         DString linea(kLogListado);
         linea << carpetas.c_str() << " " << temporal.c_str() << " " << nombre_log.c_str();
@@ -262,7 +263,7 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     anyade(log, NombreFichero(log));
     anyade_sin_secretos(c.Nombre());
     std::vector<TStringNomFitx> perfiles;
-    Perfiles().Ficheros_Perfiles(perfiles);
+    visor_.Perfiles().Ficheros_Perfiles(perfiles);
     for (const TStringNomFitx& f : perfiles)
         anyade_sin_secretos(f.c_str());
     if (!log.empty()) {
@@ -290,6 +291,8 @@ TStringNomFitx TVisor_Orvandal_Comun::Crea_Informe_Estado() {
     else
         mensaje += (mensaje.empty() ? "" : " ") + texto_carpeta;
     if (!ok) RegistraComun(kLogFallo, true);
-    if (Datos()) Datos()->MessageBox(mensaje.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SIMPLE);
+    if (visor_.Datos())
+        visor_.Datos()->MessageBox(mensaje.c_str(), IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoTituloEstado].c_str(),
+                                   MENSAJE_SIMPLE);
     return ok ? TStringNomFitx(zip.c_str()) : TStringNomFitx();
 }

@@ -1,7 +1,8 @@
-// The common viewer's text input requests and the common answer handler (viewer.h: PideTextoModo, the
-// Pide_* requests, Fin_Pide_Texto). The engine never waits: a request records the pending kind and
-// element; the program's input page answers through the engine interface's EndInputText, which the
-// device viewer passes here for the kinds it does not handle itself (viewer_answers.cpp).
+// The common viewer's pending request and text input requests (the questions part, TPreguntasVisor in
+// viewer_questions.h) and the common answer handler (the viewer's Fin_Pide_Texto). The engine never waits: a
+// request records the pending kind and element; the program's input page answers through the engine
+// interface's EndInputText, which the device viewer passes here for the kinds it does not handle itself
+// (viewer_answers.cpp).
 //
 // Typed values are read whole: a text that is not entirely a finite number ("1:xx", "", "-", "1e999")
 // is refused with a message and nothing changes.
@@ -22,6 +23,7 @@
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_questions.h"
 
 namespace {
 
@@ -89,48 +91,87 @@ bool Proceso_Reduccion(void* valor, DString& /*error*/, TMonitorProc* monitor) {
 
 } // namespace
 
-bool TVisor_Orvandal_Comun::PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo,
-                                          const char* texto, const char* inicial, const char* unidad, int modo) {
-    if (!callbacks_.input_text) return false;
+// ---- The pending request ------------------------------------------------------------------------------
+
+void TPreguntasVisor::SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2) {
+    tipo_ = tipo;
+    elemento_ = elemento;
+    elemento2_ = elemento2;
+}
+
+void TPreguntasVisor::Olvida(const TElementoGPS* elemento) {
+    if (elemento_ == elemento) elemento_ = nullptr;
+    if (elemento2_ == elemento) elemento2_ = nullptr;
+    // Steps that wait for an answer must find no element that died meanwhile.
+    for (TElemPilaDlgStats& paso : pila_)
+        if (paso.elemento == elemento) paso.elemento = nullptr;
+}
+
+// ---- Text input requests --------------------------------------------------------------------------------
+
+bool TPreguntasVisor::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                                const char* inicial, TFuncEvent* continuacion) {
+    TCallbacksVisorComun& callbacks = visor_.Callbacks();
+    if (!callbacks.input_text) return false;
     SetPeticionPendiente(tipo_peticion, elemento);
-    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, unidad ? unidad : "", modo, false,
-                                  nullptr);
+    callbacks.input_text.funcion(callbacks.input_text.app, titulo, texto, inicial, "", 0, false, continuacion);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Pide_Reduccion_Puntos(TElementoGPS* elemento) {
+bool TPreguntasVisor::PideHora(const char* titulo, const char* texto, const char* inicial) {
+    auto& cb = visor_.Callbacks().input_time;
+    if (!cb) return false;
+    cb.funcion(cb.app, titulo, texto, inicial);
+    return true;
+}
+
+bool TPreguntasVisor::PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                                    const char* inicial, const char* unidad, int modo) {
+    if (!visor_.Callbacks().input_text) return false;
+    SetPeticionPendiente(tipo_peticion, elemento);
+    visor_.Callbacks().input_text.funcion(visor_.Callbacks().input_text.app, titulo, texto, inicial,
+                                          unidad ? unidad : "", modo, false, nullptr);
+    return true;
+}
+
+bool TPreguntasVisor::Pide_Reduccion_Puntos(TElementoGPS* elemento) {
     TTrack* track = TrackDe(elemento);
     if (!track || !track->Pregunta_Firma_Editable(true)) return false;
     DString inicial;
     inicial << track->NumPuntos();
-    return PideTextoModo(kPeticionReduccion, elemento, IdiomaGPS().gps[kTextoTituloTextInput].c_str(),
-                         IdiomaGPS().vuelos[kTextoReduccion].c_str(), inicial.c_str(), "", kEntradaTexto);
+    return PideTextoModo(TVisor_Orvandal_Comun::kPeticionReduccion, elemento,
+                         IdiomaGPS().gps[kTextoTituloTextInput].c_str(), IdiomaGPS().vuelos[kTextoReduccion].c_str(),
+                         inicial.c_str(), "", TVisor_Orvandal_Comun::kEntradaTexto);
 }
 
-bool TVisor_Orvandal_Comun::Pide_Ruta_Desde_Track(TElementoGPS* elemento) {
-    if (!elemento || !Datos() || !Datos()->ContainsElement(elemento)) return false;
-    return PideTextoModo(kPeticionRutaDesdeTrack, elemento, IdiomaGPS().gps[kTextoTituloTextInput].c_str(),
-                         IdiomaGPS().rutas[kTextoRutaTrack].c_str(), kPuntosRutaInicial, "", kEntradaEntero);
+bool TPreguntasVisor::Pide_Ruta_Desde_Track(TElementoGPS* elemento) {
+    if (!elemento || !visor_.Datos() || !visor_.Datos()->ContainsElement(elemento)) return false;
+    return PideTextoModo(TVisor_Orvandal_Comun::kPeticionRutaDesdeTrack, elemento,
+                         IdiomaGPS().gps[kTextoTituloTextInput].c_str(), IdiomaGPS().rutas[kTextoRutaTrack].c_str(),
+                         kPuntosRutaInicial, "", TVisor_Orvandal_Comun::kEntradaEntero);
 }
 
-bool TVisor_Orvandal_Comun::Pide_Velocidad_Track(TElementoGPS* elemento) {
+bool TPreguntasVisor::Pide_Velocidad_Track(TElementoGPS* elemento) {
     TTrack* track = TrackDe(elemento);
-    if (!track || !Datos() || !Datos()->ContainsElement(elemento)) return false;
+    if (!track || !visor_.Datos() || !visor_.Datos()->ContainsElement(elemento)) return false;
     const char* titulo = IdiomaGPS().gps[kTextoTituloTextInput].c_str();
     // A track that has times already is only overwritten on the user's yes.
-    if (track->Duracion().Segundos() > 1.0 && Datos()->MessageBox(IdiomaGPS().vuelos[kTextoSobrescribirTiempos].c_str(),
-                                                                  titulo, MENSAJE_SI_NO) != RESPUESTA_SI)
+    if (track->Duracion().Segundos() > 1.0 &&
+        visor_.Datos()->MessageBox(IdiomaGPS().vuelos[kTextoSobrescribirTiempos].c_str(), titulo, MENSAJE_SI_NO) !=
+            RESPUESTA_SI)
         return false;
     if (!track->Pregunta_Firma_Editable(true)) return false;
     DString inicial;
     inicial << track->NumPuntos();
-    return PideTextoModo(kPeticionVelocidad, elemento, titulo, IdiomaGPS().gps[kTextoVelocidad].c_str(),
-                         inicial.c_str(), Unidades().Nombre_Unidad_Mag(MAG_VELOCIDAD), kEntradaUnidad);
+    return PideTextoModo(TVisor_Orvandal_Comun::kPeticionVelocidad, elemento, titulo,
+                         IdiomaGPS().gps[kTextoVelocidad].c_str(), inicial.c_str(),
+                         Unidades().Nombre_Unidad_Mag(MAG_VELOCIDAD), TVisor_Orvandal_Comun::kEntradaUnidad);
 }
 
-bool TVisor_Orvandal_Comun::Pide_Nombre_Fichero_Balizas() {
-    return PideTextoModo(kPeticionNombreBalizas, nullptr, IdiomaGPS().gps[kTextoTituloTextInput].c_str(),
-                         IdiomaGPS().gps[kTextoNombreBalizas].c_str(), "", "", kEntradaTexto);
+bool TPreguntasVisor::Pide_Nombre_Fichero_Balizas() {
+    return PideTextoModo(TVisor_Orvandal_Comun::kPeticionNombreBalizas, nullptr,
+                         IdiomaGPS().gps[kTextoTituloTextInput].c_str(), IdiomaGPS().gps[kTextoNombreBalizas].c_str(),
+                         "", "", TVisor_Orvandal_Comun::kEntradaTexto);
 }
 
 void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {

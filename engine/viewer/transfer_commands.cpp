@@ -339,7 +339,7 @@ bool TVisor_Orvandal_Comun::LeeTextoIdioma(TStringNomFitx& fichero, DString& tex
 
 void TVisor_Orvandal_Comun::Olvida_Elemento(TElementoGPS* elemento, bool notifica) {
     if (!elemento) return;
-    if (seleccionado_ == elemento) SetObjetoSeleccionado(nullptr, -1, notifica);
+    if (ObjetoSeleccionado() == elemento) SetObjetoSeleccionado(nullptr, -1, notifica);
     if (transicion_destino_ == elemento && transicion_) transicion_->Para();
     if (reemplazado_ == elemento || movil_reemplazado_ == elemento) reemplazado_ = movil_reemplazado_ = nullptr;
     if (Datos()) Datos()->Flota().Elemento_Destruido(elemento);

@@ -1,5 +1,5 @@
-// The user profiles list and the viewer's profile operations that the engine's start-up runs
-// (user_profiles.h, viewer.h).
+// The user profiles list and the viewer's profiles part (TVisorPerfiles): the operations the engine's start-up
+// runs and the profile commands (user_profiles.h).
 #include "model/interfaces/dispatch_numbers.h"
 #include "viewer/user_profiles.h"
 
@@ -133,20 +133,25 @@ TPerfilUsuario* TPerfilesUsuario::ObtenHijoSelect() {
 
 // ---- The viewer's profile operations -----------------------------------------------------------------
 
-int TVisor_Orvandal_Comun::Plantilla_Actividad(int actividad) {
+TVisorPerfiles::TVisorPerfiles(TVisor_Orvandal_Comun& visor)
+    : visor_(visor), perfiles_(std::make_unique<TPerfilesUsuario>(&visor)) {}
+
+TVisorPerfiles::~TVisorPerfiles() = default;
+
+int TVisorPerfiles::Plantilla_Actividad(int actividad) {
     if (ExistePlantilla(actividad)) return actividad;
     const int familia = PlantillaFamilia(actividad);
     return ExistePlantilla(familia) ? familia : kPlantillaGeneral;
 }
 
-void TVisor_Orvandal_Comun::Borra_Ficheros_Perfiles() {
+void TVisorPerfiles::Borra_Ficheros_Perfiles() {
     std::vector<TStringNomFitx> ficheros;
     perfiles_->Ficheros_Perfiles(ficheros);
     for (const TStringNomFitx& f : ficheros)
         TFitxUtils::Delete_File(f);
 }
 
-void TVisor_Orvandal_Comun::InitDefaultProfiles(bool recarga) {
+void TVisorPerfiles::InitDefaultProfiles(bool recarga) {
     TConfig& c = Config();
     const int activo = c.Profile;
     if (recarga) {
@@ -265,18 +270,18 @@ bool LeeEnteroPerfil(const std::string& texto, int& n) {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::Crea_Perfil(const char* argumento) {
+void TVisorPerfiles::Crea_Perfil(const char* argumento) {
     TConfig& c = Config();
     int a = -1;
     if (argumento && *argumento && !LeeEnteroPerfil(argumento, a)) {
-        ShowError("Not a profile number");
+        visor_.ShowError("Not a profile number");
         return;
     }
     const int actividad = c.ProfileActivity;
     const int n = perfiles_->Count();
     const int b = n > 0 ? (*perfiles_)[n - 1].Numero() + 1 : -1;
     if (b < 1 || b > TPerfilesUsuario::kMaxPerfil) {
-        ShowError("No profile number is free");
+        visor_.ShowError("No profile number is free");
         return;
     }
     bool creado = false;
@@ -293,12 +298,12 @@ void TVisor_Orvandal_Comun::Crea_Perfil(const char* argumento) {
     if (de_plantilla) c.ProfileActivity = actividad;
     c.Flush();
     Recarga_Perfiles();
-    Datos_Modificados(nullptr, 0);
+    visor_.Datos_Modificados(nullptr, 0);
     TCommandOrvandaladv aviso(COMANDA_AVISO_APLICACION, de_plantilla ? kTextoCreadoPlantilla : kTextoCreadoCopia);
-    Ejecuta_Comanda_Programa(aviso);
+    visor_.Ejecuta_Comanda_Programa(aviso);
 }
 
-void TVisor_Orvandal_Comun::Reinicia_Perfil() {
+void TVisorPerfiles::Reinicia_Perfil() {
     TConfig& c = Config();
     const int actividad = c.ProfileActivity;
     const int t = Plantilla_Actividad(actividad);
@@ -319,73 +324,75 @@ void TVisor_Orvandal_Comun::Reinicia_Perfil() {
     c.ProfileActivity = actividad;
     c.Flush();
     Recarga_Perfiles();
-    Datos_Modificados(nullptr, 0);
+    visor_.Datos_Modificados(nullptr, 0);
 }
 
-void TVisor_Orvandal_Comun::Selecciona_Perfil(const char* argumento) {
+void TVisorPerfiles::Selecciona_Perfil(const char* argumento) {
     TConfig& c = Config();
     const std::string texto = argumento ? argumento : "";
     const size_t coma = texto.find(',');
     const std::string primera = texto.substr(0, coma);
     int n = -1;
     if (!primera.empty() && !LeeEnteroPerfil(primera, n)) {
-        ShowError("Not a profile number");
+        visor_.ShowError("Not a profile number");
         return;
     }
     const int activo = c.Profile;
     const int destino = n < 1 ? activo : n;
     if (destino != activo || n < 1) {
-        TOperacionesViajeFlota* flota = Datos() ? dynamic_cast<TOperacionesViajeFlota*>(&Datos()->Flota()) : nullptr;
+        TOperacionesViajeFlota* flota =
+            visor_.Datos() ? dynamic_cast<TOperacionesViajeFlota*>(&visor_.Datos()->Flota()) : nullptr;
         const bool auto_routing = c.AutoRouting;
         // The counters the profile keeps are stored in it before it is left; the new one's are read after.
         if (flota) flota->GuardaContadoresPerfil();
         c.Profile = destino;
         if (flota) flota->AplicaPerfilNuevo();
-        ActualizaParamsRuta();
+        visor_.ActualizaParamsRuta();
         DString modo;
         modo << int(c.Preferred_3Dmode);
-        Aplica_Modo_3D(modo.c_str(), false);
+        visor_.Aplica_Modo_3D(modo.c_str(), false);
         TPuntoCoord posicion;
         TElementoGPS* propio = flota ? flota->MovilPropioPerfil(posicion) : nullptr;
         if (bool(c.AutomapasON) && propio && n >= 1) {
-            if (posicion.Rellenado()) Automapas_Posicion(posicion, propio, true);
-            if (Datos()->Mapas().SinMapas()) Click_Command_MovingMap_CenterGPS_Recenter();
+            if (posicion.Rellenado()) visor_.Automapas_Posicion(posicion, propio, true);
+            if (visor_.Datos()->Mapas().SinMapas()) visor_.Click_Command_MovingMap_CenterGPS_Recenter();
         }
-        if (auto_routing || bool(c.AutoRouting)) Recalcula_Ruta();
+        if (auto_routing || bool(c.AutoRouting)) visor_.Recalcula_Ruta();
         if (n >= 1 && propio && int(c.GravarTrack_MovingMap) != 0) {
             TNavegacionMoviles* nav = NavegacionMoviles();
             const bool navegando = nav && nav->Navegando(propio);
-            if (!navegando || !bool(c.AutoRouting)) Nuevo_Track_Log(false);
+            if (!navegando || !bool(c.AutoRouting)) visor_.Nuevo_Track_Log(false);
         }
-        if (Datos()) Datos()->Flota().ReiniciaAlarmasEntrenamiento();
+        if (visor_.Datos()) visor_.Datos()->Flota().ReiniciaAlarmasEntrenamiento();
     }
     if (coma != std::string::npos) {
         const std::string modo = texto.substr(coma + 1);
         if (modo == "0") {
-            if (callbacks_.close_page)
-                callbacks_.close_page.funcion(callbacks_.close_page.app, 0, kPaginaArbol, nullptr);
+            if (visor_.Callbacks().close_page)
+                visor_.Callbacks().close_page.funcion(visor_.Callbacks().close_page.app, 0, kPaginaArbol, nullptr);
         } else if (modo == "1") {
             TCommandOrvandaladv comanda(COMANDA_AVISO_APLICACION, kTextoEditaPerfiles);
-            Ejecuta_Comanda_Programa(comanda);
+            visor_.Ejecuta_Comanda_Programa(comanda);
         }
     }
-    Datos_Modificados(nullptr, 0);
+    visor_.Datos_Modificados(nullptr, 0);
 }
 
-void TVisor_Orvandal_Comun::Borra_Perfil(const char* argumento, bool pregunta) {
+void TVisorPerfiles::Borra_Perfil(const char* argumento, bool pregunta) {
     TConfig& c = Config();
     int n = c.Profile;
     if (argumento && *argumento && !LeeEnteroPerfil(argumento, n)) {
-        ShowError("Not a profile number");
+        visor_.ShowError("Not a profile number");
         return;
     }
     const char* titulo = IdiomaGPS().gps[kTextoTituloUserProfiles].c_str();
     if (perfiles_->Count() <= 1) {
-        if (Datos()) Datos()->MessageBox(IdiomaGPS().menu[kTextoUnicoPerfil].c_str(), titulo, MENSAJE_SIMPLE);
+        if (visor_.Datos())
+            visor_.Datos()->MessageBox(IdiomaGPS().menu[kTextoUnicoPerfil].c_str(), titulo, MENSAJE_SIMPLE);
         return;
     }
-    if (pregunta && (!Datos() || Datos()->MessageBox(IdiomaGPS().menu[kTextoBorrarPerfil].c_str(), titulo,
-                                                     MENSAJE_SI_NO) != RESPUESTA_SI))
+    if (pregunta && (!visor_.Datos() || visor_.Datos()->MessageBox(IdiomaGPS().menu[kTextoBorrarPerfil].c_str(), titulo,
+                                                                   MENSAJE_SI_NO) != RESPUESTA_SI))
         return;
     if (n == c.Profile) {
         const int i = perfiles_->Indice(n);
@@ -400,10 +407,10 @@ void TVisor_Orvandal_Comun::Borra_Perfil(const char* argumento, bool pregunta) {
     // Deleting drops the chained profile file: the active profile is chained again.
     if (c.Profile != n) c.LoadProfile(c.Profile);
     Recarga_Perfiles();
-    Datos_Modificados(nullptr, 0);
+    visor_.Datos_Modificados(nullptr, 0);
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& r) {
+bool TVisorPerfiles::Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& r) {
     switch (r.comanda) {
     case COMANDA_BORRAR_PERFIL:
         Borra_Perfil(r.argumento.c_str(), true);

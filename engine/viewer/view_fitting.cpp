@@ -53,14 +53,14 @@ void IDC_Orvandal::ZoomToRectCoord(const TRectCoord& rect, bool margen) {
 }
 
 void TVisor_Orvandal_Comun::Actu_Rect_Datos(bool forzar, TElementoGPS* elemento, int flags) {
-    if (abriendo_ficheros_) return;
+    if (AbriendoFicheros()) return;
     TRectCoord rect;
     ActualizaExtension(rect, true);
     Ajusta_Vista_Rect(rect, forzar, elemento, flags);
 }
 
 void TVisor_Orvandal_Comun::Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags) {
-    if (abriendo_ficheros_) return;
+    if (AbriendoFicheros()) return;
     IDC_Orvandal* dc = ContextoMapa();
     if (!dc || !datos_) {
         Datos_Modificados(elemento, flags);

@@ -30,8 +30,7 @@ constexpr char kPrefijoInformacion = '@';
 
 } // namespace
 
-TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos)
-    : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos), perfiles_(std::make_unique<TPerfilesUsuario>(this)) {
+TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos) : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos) {
     g_viewer_actual.store(this);
 }
 
@@ -45,9 +44,9 @@ TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
     std::vector<std::unique_ptr<TElementoGPSLoading>> cargas = std::move(cargas_);
     cargas_.clear();
     cargas.clear();
-    pila_dialogos_.clear();
+    preguntas_.Vacia_Pila_Dialogos();
     // The profiles tell the viewer they die while it is still whole.
-    perfiles_.reset();
+    perfiles_.Libera_Lista();
     destruyendo_ = true;
     // A viewer that is gone must not be reached through the process-wide pointer.
     TVisor_Orvandal_Comun* yo = this;
@@ -60,31 +59,7 @@ TVisor_Orvandal_Comun* TVisor_Orvandal_Comun::Viewer_Actual() {
 
 void TVisor_Orvandal_Comun::SetDatos(TDatos_Orvandal* datos) {
     datos_ = datos;
-    seleccionado_ = nullptr;
-    senyalado_ = nullptr;
-}
-
-void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2) {
-    senyalado_ = elemento;
-    senyalado_sub_[0] = sub1;
-    senyalado_sub_[1] = sub2;
-    if (elemento) tipo_senyalado_ = elemento->Tipo_Obj();
-    senyalado_muerto_ = false;
-    Notifica_Objeto_Senyalado(elemento);
-}
-
-void TVisor_Orvandal_Comun::SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2) {
-    peticion_tipo_ = tipo;
-    peticion_elemento_ = elemento;
-    peticion_elemento2_ = elemento2;
-}
-
-bool TVisor_Orvandal_Comun::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
-                                      const char* inicial, TFuncEvent* continuacion) {
-    if (!callbacks_.input_text) return false;
-    SetPeticionPendiente(tipo_peticion, elemento);
-    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, "", 0, false, continuacion);
-    return true;
+    seleccion_.Suelta_Datos();
 }
 
 // ---- The root of the element trees ----------------------------------------------------------------
@@ -95,19 +70,16 @@ bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {
 
 void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (!elemento) return;
-    TElementoGPS** palabras[] = {&seleccionado_,      &senyalado_,          &capturado_,          &proximidad_,
-                                 &peticion_elemento_, &peticion_elemento2_, &elemento_navegacion_};
-    // The selection and the pointed element are checked after the next data change, which warns once.
-    if (seleccionado_ == elemento) seleccionado_muerto_ = true;
-    if (senyalado_ == elemento) senyalado_muerto_ = true;
+    TElementoGPS** palabras[] = {&proximidad_, &elemento_navegacion_};
+    seleccion_.Olvida(elemento);
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
     if (foco_ == elemento) foco_ = nullptr;
     if (transicion_destino_ == elemento) transicion_destino_ = nullptr;
     if (foco_antes_transicion_ == elemento) foco_antes_transicion_ = nullptr;
-    // Steps and loads that wait for an answer must find no element that died meanwhile.
-    for (TElemPilaDlgStats& paso : pila_dialogos_)
-        if (paso.elemento == elemento) paso.elemento = nullptr;
+    // The pending request, the steps and the loads that wait for an answer must find no element that died
+    // meanwhile.
+    preguntas_.Olvida(elemento);
     for (const auto& c : cargas_)
         c->Token()->Olvida(elemento);
     std::erase(lista_proximidad_, elemento);

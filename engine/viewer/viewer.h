@@ -6,12 +6,15 @@
 // Parts: families that own their state live in classes of their own, each made by the viewer with a
 // reference to it, with a header that says what it owns: the online services and friends (TVisorEnLinea,
 // viewer_online.h), the command state (TEstadoComandasVisor, viewer_command_state.h), the held buttons
-// (TRepeticionVisor, repeating_commands.h) and element editing (TVisorEdicion, element_editing.h). The
-// viewer keeps the names its callers use as one-line forwarders; a part asks the viewer for anything
-// shared, so the device viewer's overrides answer. docs/architecture.md lists who calls each part.
+// (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h), the files
+// opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
+// the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
+// viewer_questions.h) and the selection (TSeleccionVisor, viewer_selection.h). The viewer keeps the names its callers
+// use as one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// docs/architecture.md lists who calls each part.
 //
-// Files: the class's methods are defined in 53 files of this folder, one family each; the section of the
-// class below that declares a family names its file.
+// Files: the methods of the class and of its parts are defined in 53 files of this folder, one family each;
+// the section of the class below that declares a family (or forwards it to its part) names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
 //     marks, visibility, enabled state: the command state part, TEstadoComandasVisor in
@@ -20,17 +23,26 @@
 //     training, the live track's segments), transfer_commands.cpp (attachments, element files, publishing),
 //     routing_commands.cpp (route options, programming-interface codes, the 3D view), repeating_commands.cpp
 //     (held buttons: the held-button part, TRepeticionVisor in repeating_commands.h).
-//   Questions and answers: text_input.cpp (text requests, the common answer handler), element_closing.cpp
-//     (small questions, closing elements, popup menus), ask_to_save.cpp (setting writes, close lists,
-//     ask-to-save answers).
-//   Files and data: viewer_files_open.cpp (opening files and views, chosen file lists), viewer_files_save.cpp
-//     (saving, renaming, deleting), element_saving.cpp, element_deleting.cpp, linked_files.cpp, clear_all.cpp,
-//     status_report.cpp, user_profiles.cpp, data_tree.cpp (the data tree's children), front_end_pages.cpp
-//     (the current list, the data tree page).
+//   Questions and answers: the questions part, TPreguntasVisor (viewer_questions.h: text_input.cpp, the
+//     pending request and the text requests, whose common answer handler stays the viewer's; ask_to_save.cpp,
+//     the dialog chain and the quit that asks, whose setting writes, close lists and message-box answers stay
+//     the viewer's), which owns the pending request and the dialog steps; element_closing.cpp (small
+//     questions, closing elements, popup menus).
+//   Files and data: the files part, TVisorFicheros (viewer_files.h: viewer_files_open.cpp, opening files and
+//     views, chosen file lists, attachments, whose displays a viewer overrides stay the viewer's;
+//     viewer_files_save.cpp, the workspace, removing, renaming, deleting; linked_files.cpp), which owns the
+//     chooser's waiting request and the flag of a list being opened; element_saving.cpp, element_deleting.cpp,
+//     clear_all.cpp, data_tree.cpp (the data tree's children), front_end_pages.cpp (the current list, the
+//     data tree page).
+//   The status report and the user profiles: parts of their own, TInformeEstadoVisor (status_report.h:
+//     status_report.cpp, no state) and TVisorPerfiles (user_profiles.h: user_profiles.cpp), which owns the
+//     list of the profiles; the viewer keeps their methods' names as one-line forwarders.
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
 //     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
-//     hit_test.cpp, viewer_selection.cpp (selection and focus), point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
+//     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
+//     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point, while
+//     the followed element stays the viewer's), point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
 //   The live position and navigation: viewer_live.cpp (a fix's path), proximity_alerts.cpp,
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
@@ -42,7 +54,7 @@
 //     online_requests.cpp, sharing_downloads.cpp, broadcast_channels.cpp, demo_data.cpp,
 //     friend_notifications.cpp), which owns its state (the awaited property-page answer, the cancelled
 //     login); the viewer keeps its methods' names as one-line forwarders. navsim_services.cpp (race results,
-//     messages and small services of the navigation).
+//     messages and small services of the navigation; its time request is the questions part's).
 // What the viewer asks of the folders above it (its hooks, the front end, the friends service) is declared in
 // viewer_services.h.
 #pragma once
@@ -69,10 +81,14 @@
 #include "model/dataset/file_types_table.h"
 #include "viewer/element_editing.h"
 #include "viewer/repeating_commands.h"
+#include "viewer/status_report.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 #include "viewer/viewer_command_state.h"
+#include "viewer/viewer_files.h"
 #include "viewer/viewer_online.h"
+#include "viewer/viewer_questions.h"
+#include "viewer/viewer_selection.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/dispatch_numbers.h"
 
@@ -236,21 +252,26 @@ public:
     void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice) {
         SetObjetoSeleccionado(elemento, subindice, true);
     }
-    TElementoGPS* ObjetoSeleccionado() const { return seleccionado_; }
-    // The element pointed on the map and its sub-indexes.
-    void SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2);
-    TElementoGPS* ObjetoSenyalado() const { return senyalado_; }
+    TElementoGPS* ObjetoSeleccionado() const { return seleccion_.ObjetoSeleccionado(); }
+    // The element pointed on the map and its sub-indexes (the selection part, viewer_selection.h).
+    void SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2) {
+        seleccion_.SetObjetoSenyalado(elemento, sub1, sub2);
+    }
+    TElementoGPS* ObjetoSenyalado() const { return seleccion_.ObjetoSenyalado(); }
     // The element under the pointer while dragging.
-    void SetCapturado(TElementoGPS* elemento) { capturado_ = elemento; }
-    TElementoGPS* Capturado() const { return capturado_; }
+    void SetCapturado(TElementoGPS* elemento) { seleccion_.SetCapturado(elemento); }
+    TElementoGPS* Capturado() const { return seleccion_.Capturado(); }
     // The element of the last proximity alert.
     void SetElementoProximidad(TElementoGPS* elemento) { proximidad_ = elemento; }
     TElementoGPS* ElementoProximidad() const { return proximidad_; }
-    // The request to the user interface whose answer is awaited: its kind (0 none) and elements.
-    void SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2 = nullptr);
-    int PeticionPendiente() const { return peticion_tipo_; }
-    TElementoGPS* ElementoPeticion() const { return peticion_elemento_; }
-    TElementoGPS* ElementoPeticion2() const { return peticion_elemento2_; }
+    // The request to the user interface whose answer is awaited: its kind (0 none) and elements (the
+    // questions part, viewer_questions.h).
+    void SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2 = nullptr) {
+        preguntas_.SetPeticionPendiente(tipo, elemento, elemento2);
+    }
+    int PeticionPendiente() const { return preguntas_.PeticionPendiente(); }
+    TElementoGPS* ElementoPeticion() const { return preguntas_.ElementoPeticion(); }
+    TElementoGPS* ElementoPeticion2() const { return preguntas_.ElementoPeticion2(); }
     // Closes everything (apagando: for the end of the program). A live position that runs outside a replay
     // stops first (its mobiles reset and dropped) unless "Com"/"ActivateMovingMap_at_Start" is on; the
     // focus, the selection, the pointed and captured elements and the pending request are forgotten; then
@@ -273,10 +294,11 @@ public:
 
     // ---- Callbacks into the program (viewer.cpp) ----
     TCallbacksVisorComun& Callbacks() { return callbacks_; }
-    // A text input page for the pending request kind on the element: false (no call, nothing pending)
-    // without the program's callback.
+    // A text input page for the pending request kind (the questions part, viewer_questions.h).
     bool PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
-                   const char* inicial, TFuncEvent* continuacion = nullptr);
+                   const char* inicial, TFuncEvent* continuacion = nullptr) {
+        return preguntas_.PideTexto(tipo_peticion, elemento, titulo, texto, inicial, continuacion);
+    }
 
     // ---- The root of the element trees (TVisorRaiz and TElementoGPS; viewer.cpp) ----
     // Parks the element in the data set for its late deletion; false without a data set.
@@ -322,19 +344,12 @@ public:
     void EndImagePicker(const char* fichero, TElementoGPS* elemento) { en_linea_.EndImagePicker(fichero, elemento); }
     static TStringNomFitx& FicheroImagen() { return TVisorEnLinea::FicheroImagen(); }
 
-    // ---- User profiles (user_profiles.cpp) ----
-    TPerfilesUsuario& Perfiles() { return *perfiles_; }
-    // Rescans the profile files of the application-data folder.
-    void Recarga_Perfiles() { perfiles_->Recarga_Perfiles(); }
-    // Makes sure each profile of "DefaultProfiles" exists (position k, from 1, is profile k with the
-    // activity of its word): a missing defaults file is made from the activity's template, the profile's
-    // "ProfileId" set. The active profile stays the same; the list is rescanned. With recarga every
-    // listed profile file is deleted first.
-    void InitDefaultProfiles(bool recarga);
-    // Deletes the data and defaults files of every listed profile.
-    void Borra_Ficheros_Perfiles();
-    // The template of an activity: its own when it exists, else its family's, else template 4.
-    static int Plantilla_Actividad(int actividad);
+    // ---- User profiles (the profiles part, user_profiles.h) ----
+    // The command tables, the pages' answers, the option pages, the engine's start-up and the tests call these.
+    TPerfilesUsuario& Perfiles() { return perfiles_.Perfiles(); }
+    void Recarga_Perfiles() { perfiles_.Recarga_Perfiles(); }
+    void InitDefaultProfiles(bool recarga) { perfiles_.InitDefaultProfiles(recarga); }
+    static int Plantilla_Actividad(int actividad) { return TVisorPerfiles::Plantilla_Actividad(actividad); }
 
     // ---- Maps (viewer.cpp) ----
     // The tile display of the map the element lies in: mode 2 switches the map's own tile drawing on, -1
@@ -398,48 +413,44 @@ public:
     bool GuardaEstadoVista(TEstadoVista& estado);
     void RestauraEstadoVista(const TEstadoVista& estado);
 
-    // ---- Opening files and views (viewer_files_open.cpp) ----
+    // ---- Opening files and views (the files part, viewer_files.h; viewer_files_open.cpp) ----
     // Show flags of the open path: 1 fit the view to what was opened, 2 fit to the first element later,
     // 4 its property page, 8 the open view (2 for maps and elevation files, else 4).
     static constexpr int kMostrarRect = 1;
     static constexpr int kMostrarZoomDiferido = 2;
     static constexpr int kMostrarPropiedades = 4;
     static constexpr int kMostrarVista = 8;
-    // Opens one file (options "/closeIfOpen" alone: closes it instead when it is open). The first opened
-    // element, or null. User-interface thread.
-    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar, int tipo);
-    // Opens a list of files as one slow process; errors are collected into one message (a leading "@"
-    // when something was opened). The first opened element, or null.
+    // The files part (viewer_files.h) opens and saves; the command tables, the pages' answers, the automatic
+    // maps, the folders above and the tests call these.
+    TVisorFicheros& Ficheros() { return ficheros_; }
+    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar,
+                               int tipo) {
+        return ficheros_.Abre_Archivo(fichero, punto, opciones, mostrar, tipo);
+    }
     TElementoGPS* Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar, int tipo,
-                                const char* opciones);
-    // Opens one file by its kind (the caller's when not -1); null with the error text. Programs and
-    // libraries are never run or loaded: such files are refused. Any thread (the per-file step).
-    TElementoGPS* Abre_Archivo_Tipo(const char* fichero, DString& error, const TPointIG* punto, TMonitorProc* monitor,
-                                    const char* opciones, int tipo);
-    TElementoGPS* Abre_Archivo_SinThread(const char* fichero, const char* opciones);
-    // Opens the element's file again.
-    TElementoGPS* Reabre_Elemento(TElementoGPS* elemento);
-    // Opens entry n (from 1) of the recent-files list with the options (as Abre_Archivo's); nothing for an
-    // empty entry.
-    TElementoGPS* Abre_Reciente(int n, const char* opciones);
-    // With a name opens it (true when something opened); without, asks the application's file chooser for
-    // a file of the kind (file_types_table.h; pending request 9) and answers false. A second request while
-    // one waits is refused (the open page holds the first).
-    bool Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo);
-    // The commands that open a file, by name or through the chooser (301, 402, 554, 601, 701, 801, 901);
-    // false for any other number.
-    bool Ejecuta_Comanda_Abrir(TCommandOrvandaladv& comanda);
-    // The chooser's answer to Abre_Dialogo_Fichero: the chosen names, separated by "|".
-    void Respuesta_Abre_Dialogo(int resultado, const char* ficheros);
-    // The request Abre_Dialogo_Fichero sent, kept until its answer; null when none waits.
-    TOpenFileNameOrvan* PeticionAbrir() const { return peticion_abrir_.get(); }
+                                const char* opciones) {
+        return ficheros_.Abre_Archivos(ficheros, punto, mostrar, tipo, opciones);
+    }
+    TElementoGPS* Abre_Archivo_SinThread(const char* fichero, const char* opciones) {
+        return ficheros_.Abre_Archivo_SinThread(fichero, opciones);
+    }
+    TElementoGPS* Abre_Reciente(int n, const char* opciones) { return ficheros_.Abre_Reciente(n, opciones); }
+    bool Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo) {
+        return ficheros_.Abre_Dialogo_Fichero(fichero, tipo_fichero, titulo);
+    }
+    bool Ejecuta_Comanda_Abrir(TCommandOrvandaladv& comanda) { return ficheros_.Ejecuta_Comanda_Abrir(comanda); }
+    void Respuesta_Abre_Dialogo(int resultado, const char* ficheros) {
+        ficheros_.Respuesta_Abre_Dialogo(resultado, ficheros);
+    }
+    TOpenFileNameOrvan* PeticionAbrir() const { return ficheros_.PeticionAbrir(); }
+    // The open request's pending kind, the chooser's file kind and open mode (file_types_table.h) and title.
     static constexpr int kPeticionAbrir = 9;
     static constexpr int kTipoFicheroAbrir = 0;
-    static constexpr int kAperturaAbrir = 0;      // the chooser's open mode (file_types_table.h)
+    static constexpr int kAperturaAbrir = 0;
     static constexpr int kTextoTituloAbrir = 138; // {H138}
-    // Reads a workspace file and opens what it names (everything closed first with limpiar).
-    bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar);
-    bool Abre_Contenido_Workspace(TEspacioTrabajo& espacio);
+    bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar) {
+        return ficheros_.Abre_Workspace(fichero, error, monitor, limpiar);
+    }
     // Opens a file with the program the desktop associates with it (xdg-open), after the user confirms:
     // an http/https address or an existing regular file. False with the error text otherwise.
     virtual bool Abre_Fichero_Externo(const char* fichero, DString& error);
@@ -447,6 +458,9 @@ public:
     // no viewer for them.
     virtual bool Muestra_Texto_Fichero(const char* fichero);
     virtual bool Muestra_Foto_Fichero(const char* fichero);
+    // Shows a text, picture or other program's file that the files part opened off the user-interface thread
+    // (a deferred call; the value is its owned copy).
+    void Abre_Diferido(void* copia);
     // Shows a picture file or web address for an element (may be null) through the program's picture
     // view, with a title and a view kind; false here (no picture view), with the reason in error.
     virtual bool Muestra_Foto(TElementoGPS* elemento, TStringNomFitx& fichero, DString& error, const char* titulo,
@@ -458,17 +472,14 @@ public:
                                int modo);
     static constexpr int kModoTextoNormal = 1;
     static constexpr int kModoTextoModal = 4;
-    // Opens one attached file by its kind (a sound, picture, text or page, anything else through the
-    // desktop's opener); with entrega and the program's attachment callback set, the program gets it
-    // instead. The name may hold "{MODAL}" and "{languageCode}"; it ends as the name that was opened.
-    // contenedor and titulo may be null; texto takes what went wrong.
     bool Ejecuta_Adjunto(TContenedor* contenedor, TStringNomFitx& fichero, DString& texto, bool entrega,
-                         int argumento_sonido, const TDifTemps* tiempo, const char* titulo);
-    // Plays a container's attachments: entry indice (>= 0), or the entries the mode and the "TiempoReal"
-    // play settings allow (-1 all, -2 the sound ones only in mode 5, -3 only the alarm sound, -4 all
-    // but it). True when something was played.
+                         int argumento_sonido, const TDifTemps* tiempo, const char* titulo) {
+        return ficheros_.Ejecuta_Adjunto(contenedor, fichero, texto, entrega, argumento_sonido, tiempo, titulo);
+    }
     bool Reproduce_Contenedor(TContenedor* contenedor, int modo, DString& texto, int indice, const TDifTemps* tiempo,
-                              const char* nombre, bool entrega);
+                              const char* nombre, bool entrega) {
+        return ficheros_.Reproduce_Contenedor(contenedor, modo, texto, indice, tiempo, nombre, entrega);
+    }
     // Whether the list the element belongs to is sorted by the field the text holds as a number.
     bool OrdenadoPor(TElementoGPS* elemento, const char* texto);
     // The saved view of a workspace (mode, camera, heading and pitch); the map view fills it.
@@ -479,8 +490,7 @@ public:
     virtual void Restaura_Vista_Mapas(bool vista_guardada, bool refresca);
     // The view fits the rectangle (a small one widened by margen metres); the map view fills it.
     virtual void Encuadra_Rect_Datos(const TRectCoord& /*rect*/, double /*margen*/) {}
-    // While a list of files is being opened (the data refresh waits for its end).
-    bool AbriendoFicheros() const { return abriendo_ficheros_.load(); }
+    bool AbriendoFicheros() const { return ficheros_.AbriendoFicheros(); }
     // The log line of every opening.
     static constexpr const char* kLogAbreArchivo = "---> Abre Archivo : ";
     // Text {K24} of an unrecognised file, {H769} and {E82} the progress texts.
@@ -488,26 +498,22 @@ public:
     static constexpr int kTextoAbriendo = 769;
     static constexpr int kTextoAbriendoUno = 82;
 
-    // ---- Saving, renaming and deleting (viewer_files_save.cpp) ----
-    // Writes the open files and the view into a workspace file; false (nothing written) without a view.
-    bool Guarda_Workspace(const char* fichero, DString& error);
-    // Fills a workspace record from the open files and the view; false without a valid view.
-    bool Rellena_Workspace(TEspacioTrabajo& espacio);
-    // The view part of it (rectangle, 3D mode, camera, angles); false without a valid view. The map view
-    // fills it.
+    // ---- Saving, renaming and deleting (the files part, viewer_files.h; viewer_files_save.cpp) ----
+    bool Guarda_Workspace(const char* fichero, DString& error) { return ficheros_.Guarda_Workspace(fichero, error); }
+    // The view part of a workspace (rectangle, 3D mode, camera, angles); false without a valid view. The map
+    // view fills it.
     virtual bool Rellena_Vista_Workspace(TEspacioTrabajo& /*espacio*/) { return false; }
     // The workspace the viewer saves at the end and opens at the start.
     virtual TStringNomFitx FicheroWorkspaceViewer() const;
-    // "Cargar_Ultimos_Objetos" on: the viewer's workspace, then the data set's automatic save.
-    bool Guarda_Elementos_autoguardar();
-    // Takes the element out of the view and the data set (late deletion); false for no element, one
-    // without parent or one its parent refuses. An element that is no longer alive: true, nothing done.
-    bool Elimina_Objeto(TElementoGPS* elemento, TElementoGPS* segundo, bool quita_indice);
-    // Deletes the element's file from the disk after asking (argument "/force=1": without asking;
-    // "/file:" and a name, possibly quoted: that file instead). Protected elements are refused.
-    bool Borra_Fichero_Disco(TElementoGPS* elemento, const char* argumento);
-    // A new file name for the element (protected elements refused).
-    bool Renombra_Elemento(TElementoGPS* elemento, const char* nuevo);
+    bool Elimina_Objeto(TElementoGPS* elemento, TElementoGPS* segundo, bool quita_indice) {
+        return ficheros_.Elimina_Objeto(elemento, segundo, quita_indice);
+    }
+    bool Borra_Fichero_Disco(TElementoGPS* elemento, const char* argumento) {
+        return ficheros_.Borra_Fichero_Disco(elemento, argumento);
+    }
+    bool Renombra_Elemento(TElementoGPS* elemento, const char* nuevo) {
+        return ficheros_.Renombra_Elemento(elemento, nuevo);
+    }
     // Removing the last elevation data in view mode 2 turns the view to mode 1 unless "Mode3Dbutton3" is 4.
     virtual void Tras_Quitar_Relieve() {}
     // Warning numbers of the saving and removing paths.
@@ -561,30 +567,20 @@ public:
     // The deferred DeleteElement of another thread (the value is its owned request).
     void Borra_Diferido(void* valor);
 
-    // ---- The status report (status_report.cpp) ----
-    // Command 681: the zip "Sarvik_<date>_<hour><minute>_report.zip" beside the first data folder holding the
-    // program log, a copy of the settings file with the enciphered secrets and cipher keys blanked, the
-    // profile files, the previous log, the saved workspace and a listing of the program, map and data
-    // folders. The user is told where it went. The zip's name, or empty on failure.
-    TStringNomFitx Crea_Informe_Estado();
-    // The report's name for a local time ("Sarvik_YYYYMMDD_HHM_report": the minutes without a leading zero).
-    static DString Nombre_Informe_Estado(const std::tm& hora);
-    // The clock of the report's name (null: the local time now); for tests.
-    using TFuncRelojInforme = std::tm (*)();
-    static void SetRelojInforme(TFuncRelojInforme reloj);
-    // Copies a settings file leaving out the values of the keys that hold secrets; false when it cannot be
-    // read or written.
-    static bool Copia_Ajustes_Sin_Secretos(const TStringNomFitx& origen, const TStringNomFitx& destino);
+    // ---- The status report (the status report part, status_report.h) ----
+    // The command table and the tests call these.
+    TStringNomFitx Crea_Informe_Estado() { return informe_.Crea_Informe_Estado(); }
+    static DString Nombre_Informe_Estado(const std::tm& hora) {
+        return TInformeEstadoVisor::Nombre_Informe_Estado(hora);
+    }
+    using TFuncRelojInforme = TInformeEstadoVisor::TFuncRelojInforme;
+    static void SetRelojInforme(TFuncRelojInforme reloj) { TInformeEstadoVisor::SetRelojInforme(reloj); }
 
-    // ---- Linked files (linked_files.cpp) ----
-    // Opens the file the waypoint's link names (through the open path); a web address or a name of no known
-    // kind goes to Abre_URL. The opened element, or null.
-    TElementoGPS* Abre_Link_Baliza(TElementoGPS* baliza);
-    // Opens the file (unless abierto is given) and links the element to it: the opened element is refreshed
-    // and selected. An element to link that goes away while the file opens is not linked. The opened element,
-    // or null when the file did not open.
+    // ---- Linked files (the files part, viewer_files.h: linked_files.cpp) ----
     TElementoGPS* Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
-                                    TElementoGPS* enlazar);
+                                    TElementoGPS* enlazar) {
+        return ficheros_.Abre_Fichero_Link(fichero, abierto, opciones, enlazar);
+    }
 
     // ---- The map view: pointer input and repaint pacing (viewer_pointer.cpp) ----
     // The map drawing context; null without a map view.
@@ -664,7 +660,7 @@ public:
     std::unique_ptr<TDropBoxClient, void (*)(TDropBoxClient*)> cliente_nube{nullptr, nullptr};
     std::unique_ptr<TFacebookElem, void (*)(TFacebookElem*)> elemento_social{nullptr, nullptr};
 
-    // ---- Selection and focus (viewer_selection.cpp) ----
+    // ---- Selection and focus (the selection part, viewer_selection.h) ----
     // Warning 26001, raised when a selected or pointed element is found gone.
     static constexpr int kWarningPunteroMalo = 26001;
     // Map window states: route editing, point editing.
@@ -672,30 +668,28 @@ public:
     static constexpr int kEstadoEdicionPuntos = 22;
     // CoordenadaFoco takes the edited point when the focus lies closer than this many pixels to it.
     static constexpr double kDistanciaFocoPunto = 8.0;
-    // Selects the element (null: none) with its sub-index; nothing when it is already selected with that
-    // sub-index. With notifica the program is told and the view repainted. Re-entrant calls are ignored.
-    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica);
-    // The pointed element with its sub-index pair packed in 64 bits (low word first); -2 keeps the pair.
-    void SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice);
-    // The selected element's sub-index (a point index; -1 none) and the pointed pair.
-    int64_t SubSeleccionado() const { return sub_seleccionado_; }
-    void SetSubSeleccionado(int64_t sub) { sub_seleccionado_ = sub; }
-    int SubSenyalado(int i) const { return senyalado_sub_[i & 1]; }
-    // The element under the screen point becomes the pointed one and (but in point editing, state 22)
-    // the selected one; false when it already was. The point becomes the focus point.
-    bool SetFocus_Objeto_Coords(const TPointIG& punto, bool toque);
-    const TPointIG& PuntoFoco() const { return punto_foco_; }
-    // Deletes the selected element's current point; the sub-index steps back. The element's answer.
-    bool BorraPuntoActual();
-    // The ground under the focus point, snapped to the selected waypoint or to the selected track point
-    // when it lies within kDistanciaFocoPunto pixels (always with forzar). False when the focus point
-    // has no ground.
-    bool CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar);
-    bool EsTipoSeleccionado0() const { return seleccionado_ && seleccionado_->Tipo_Obj() == OBJ_TRACK; }
-    bool EsTipoSeleccionado2() const { return seleccionado_ && seleccionado_->Tipo_Obj() == OBJ_BALIZA; }
-    // Checks that the selected and the pointed element still live; a dead one is forgotten with warning
-    // 26001. False when no pointed element is left.
-    bool Objeto_Senyalado();
+    // The selection, the pointed element and the focus point; the commands, the hit test, the pointer, the
+    // paint, the pages, the device viewer and the tests call these.
+    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica) {
+        seleccion_.SetObjetoSeleccionado(elemento, subindice, notifica);
+    }
+    void SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice) {
+        seleccion_.SetObjetoSenyalado(elemento, subindice);
+    }
+    int64_t SubSeleccionado() const { return seleccion_.SubSeleccionado(); }
+    void SetSubSeleccionado(int64_t sub) { seleccion_.SetSubSeleccionado(sub); }
+    int SubSenyalado(int i) const { return seleccion_.SubSenyalado(i); }
+    bool SetFocus_Objeto_Coords(const TPointIG& punto, bool toque) {
+        return seleccion_.SetFocus_Objeto_Coords(punto, toque);
+    }
+    const TPointIG& PuntoFoco() const { return seleccion_.PuntoFoco(); }
+    bool BorraPuntoActual() { return seleccion_.BorraPuntoActual(); }
+    bool CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar) {
+        return seleccion_.CoordenadaFoco(punto, elemento, subindice, forzar);
+    }
+    bool EsTipoSeleccionado0() const { return ObjetoSeleccionado() && ObjetoSeleccionado()->Tipo_Obj() == OBJ_TRACK; }
+    bool EsTipoSeleccionado2() const { return ObjetoSeleccionado() && ObjetoSeleccionado()->Tipo_Obj() == OBJ_BALIZA; }
+    bool Objeto_Senyalado() { return seleccion_.Objeto_Senyalado(); }
     // The element the view follows (null: none).
     TElementoGPS* ElementoFoco() const { return foco_; }
     void SetElementoFoco(TElementoGPS* elemento) { foco_ = elemento; }
@@ -732,7 +726,7 @@ public:
     void Actu_Rect_Datos(bool forzar, TElementoGPS* elemento, int flags);
     void Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags);
     // While set (a list of files is opening) the data refresh does nothing.
-    void SetAbriendoFicheros(bool si) { abriendo_ficheros_ = si; }
+    void SetAbriendoFicheros(bool si) { ficheros_.SetAbriendoFicheros(si); }
     // Set by every fit.
     bool vista_reajustada = false;
     // Hooks run before a refit (empty).
@@ -856,7 +850,7 @@ public:
     // ahead of the focus element).
     virtual bool Ventana_Mapa_Especial(int /*modo*/) { return false; }
 
-    // ---- Questions to the user and their answers (text_input.cpp) ----
+    // ---- Questions to the user and their answers (the questions part, viewer_questions.h; text_input.cpp) ----
     // Pending request kinds that the common viewer asks and answers.
     static constexpr int kPeticionReduccion = 10;       // number of points of a track (text)
     static constexpr int kPeticionRutaDesdeTrack = 11;  // route points from a track (text)
@@ -878,20 +872,19 @@ public:
     static constexpr int kEntradaEntero = 2;
     // A route from a track has at least this many points.
     static constexpr int kMinPuntosRuta = 3;
-    // The text input request with its mode and unit text (text_input.cpp); false, nothing pending,
-    // without the program's callback.
+    // The text requests; the command tables, the pages' answers and the tests call these.
     bool PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
-                       const char* inicial, const char* unidad, int modo);
-    // The requests of text_input.cpp: each records its pending kind when the request was sent.
-    bool Pide_Reduccion_Puntos(TElementoGPS* elemento);
-    bool Pide_Ruta_Desde_Track(TElementoGPS* elemento);
-    bool Pide_Velocidad_Track(TElementoGPS* elemento);
-    bool Pide_Nombre_Fichero_Balizas();
+                       const char* inicial, const char* unidad, int modo) {
+        return preguntas_.PideTextoModo(tipo_peticion, elemento, titulo, texto, inicial, unidad, modo);
+    }
+    bool Pide_Reduccion_Puntos(TElementoGPS* elemento) { return preguntas_.Pide_Reduccion_Puntos(elemento); }
+    bool Pide_Ruta_Desde_Track(TElementoGPS* elemento) { return preguntas_.Pide_Ruta_Desde_Track(elemento); }
+    bool Pide_Nombre_Fichero_Balizas() { return preguntas_.Pide_Nombre_Fichero_Balizas(); }
     // The common answer of a text input (ok 1: confirmed): the operation of the pending kind.
     virtual void Fin_Pide_Texto(int ok, const char* texto);
     // The pending request's text (the save chain's filters, the friends' message).
-    const DString& TextoPeticion() const { return peticion_texto_; }
-    void SetTextoPeticion(const char* texto) { peticion_texto_ = texto ? texto : ""; }
+    const DString& TextoPeticion() const { return preguntas_.TextoPeticion(); }
+    void SetTextoPeticion(const char* texto) { preguntas_.SetTextoPeticion(texto); }
 
     // ---- Errors, closing and element menus (element_closing.cpp) ----
     // Warning of an empty error text.
@@ -934,25 +927,18 @@ public:
     bool Cierra_Capas(TElementoGPS* elemento);
     bool Cierra_Otros_Tracks(TElementoGPS* elemento);
     void Guarda_Listas_Waypoints(TElementoGPS* elemento);
-    // Quits as the program's exit path does, never over unsaved data: the files marked for the automatic
-    // save are saved, every other modified file is asked about in turn (yes saves and closes it, no closes
-    // it, cancel stops and nothing quits), and once all are answered everything closes for the shutdown and
-    // the quit callback runs (step 20). A failed save drops that step. Asked while a save question of
-    // another chain waits, the steps queue behind that chain.
-    void Sale_Preguntando_Guardar();
+    // The quit that asks about unsaved files (the questions part, viewer_questions.h).
+    void Sale_Preguntando_Guardar() { preguntas_.Sale_Preguntando_Guardar(); }
     // The answer to a message box the common viewer asked (6 yes, 7 no, 2 cancel).
     virtual void Respuesta_MessageBox_Comun(int boton);
-    // The dialog step stack: steps {kind, element, text} run one after another.
-    struct TElemPilaDlgStats {
-        int tipo = 0;
-        TElementoGPS* elemento = nullptr; // cleared when the element dies
-        DString texto;
-    };
-    void Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto);
-    int PasosDialogo() const { return int(pila_dialogos_.size()); }
-    void Vacia_Pila_Dialogos() { pila_dialogos_.clear(); }
-    // Pops the top step and runs it; with none left the pending kind becomes 0. The step's element.
-    TElementoGPS* Continua_Pila_Dialogos();
+    // The dialog step stack (the questions part, viewer_questions.h): steps {kind, element, text} run one
+    // after another.
+    using TElemPilaDlgStats = TPreguntasVisor::TElemPilaDlgStats;
+    void Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto) {
+        preguntas_.Empuja_Paso_Dialogo(tipo, elemento, texto);
+    }
+    int PasosDialogo() const { return preguntas_.PasosDialogo(); }
+    TElementoGPS* Continua_Pila_Dialogos() { return preguntas_.Continua_Pila_Dialogos(); }
     // Every loaded track is recalculated and coloured again; how many times since construction.
     void Recalcula_Tracks();
     int RecalculosTracks() const { return recalculos_tracks_; }
@@ -961,17 +947,11 @@ public:
     // The view's 3D mode from a text (the 3D view commands fill it: until then the request is logged).
     virtual void Aplica_Modo_3D(const char* texto, bool animado);
 
-    // ---- User profiles (user_profiles.cpp) ----
-    // Command 688/686: a new profile from the template (number below 1) or a copy of that profile.
-    void Crea_Perfil(const char* argumento);
-    // Recreates the active profile from its activity's template, keeping its description and activity.
-    void Reinicia_Perfil();
-    // Command 2451: "n" or "n,mode" switches to profile n (n below 1: re-selects the active one).
-    void Selecciona_Perfil(const char* argumento);
-    // Command 685: deletes the profile (empty: the active one), after asking when pregunta is set.
-    void Borra_Perfil(const char* argumento, bool pregunta);
-    // The profile commands 685 to 688 and 2451; false for any other number.
-    bool Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& comanda);
+    // ---- User profiles (the profiles part, user_profiles.h) ----
+    void Crea_Perfil(const char* argumento) { perfiles_.Crea_Perfil(argumento); }
+    void Selecciona_Perfil(const char* argumento) { perfiles_.Selecciona_Perfil(argumento); }
+    void Borra_Perfil(const char* argumento, bool pregunta) { perfiles_.Borra_Perfil(argumento, pregunta); }
+    bool Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& comanda) { return perfiles_.Ejecuta_Comanda_Perfiles(comanda); }
 
     // ---- The data tree (data_tree.cpp) ----
     // The page's end function: (user data, element, result).
@@ -1643,9 +1623,10 @@ public:
     int MuestraMensaje(const char* texto, const char* titulo, int estilo);
     // The data-modified notice for the element, then a repaint.
     void DatosModificadosRepinta(TElementoGPS* elemento);
-    // Asks the program for a time through the input-time callback (caption, prompt, initial text); false
-    // when no callback is registered.
-    bool PideHora(const char* titulo, const char* texto, const char* inicial);
+    // The time request (the questions part, viewer_questions.h).
+    bool PideHora(const char* titulo, const char* texto, const char* inicial) {
+        return preguntas_.PideHora(titulo, texto, inicial);
+    }
     // The on-road legs of the route that are not laid on the roads yet are detailed off the user-interface
     // thread by the registered live position steps; false when there is nothing to detail, the thread is
     // busy or no road routing is registered.
@@ -1711,14 +1692,11 @@ private:
     TDatos_Orvandal* datos_;                          // not owned; may be null
     TFrontEndVisor* front_end_ = nullptr;             // not owned
     TServicioAmigosVisor* servicio_amigos_ = nullptr; // not owned
-    TElementoGPS* seleccionado_ = nullptr;            // not owned
-    TElementoGPS* senyalado_ = nullptr;               // not owned
-    int senyalado_sub_[2] = {-1, -1};
-    TElementoGPS* capturado_ = nullptr;  // not owned
+    // The selection, the pointed and the dragged element, the focus point (viewer_selection.h).
+    TSeleccionVisor seleccion_{*this};
     TElementoGPS* proximidad_ = nullptr; // not owned
-    int peticion_tipo_ = 0;
-    TElementoGPS* peticion_elemento_ = nullptr;  // not owned
-    TElementoGPS* peticion_elemento2_ = nullptr; // not owned
+    // The pending request and the dialog chain (viewer_questions.h).
+    TPreguntasVisor preguntas_{*this};
 
     // The element being edited (not owned).
     TElementoGPS* elemento_navegacion_ = nullptr;
@@ -1729,7 +1707,9 @@ private:
     int estado_win_mapa_ = 0;
     DString error_comanda_;
     TCallbacksVisorComun callbacks_;
-    std::unique_ptr<TPerfilesUsuario> perfiles_;
+    // The user profiles (user_profiles.h) and the status report (status_report.h).
+    TVisorPerfiles perfiles_{*this};
+    TInformeEstadoVisor informe_{*this};
     // Deferred errors: queued by any thread, taken by the user-interface thread.
     mutable std::mutex mutex_errores_;
     std::deque<DString> errores_diferidos_;
@@ -1741,15 +1721,8 @@ private:
     int clicks_ = 0;
     // A pointer-down came since the last change of the map window state (punto_pulsado_ holds it).
     bool puntero_fijado_ = false;
-    // Selection and focus (viewer_selection.cpp).
-    int64_t sub_seleccionado_ = -1;
-    TTipoObjetoGPS tipo_seleccionado_ = OBJ_NINGUNO;
-    TTipoObjetoGPS tipo_senyalado_ = OBJ_NINGUNO;
-    TPointIG punto_foco_{0, 0};
+    // The element the view follows (the camera follow, map_view_operations.cpp).
     TElementoGPS* foco_ = nullptr; // not owned
-    // Set when the selected or pointed element died while referred to: the next check warns once.
-    bool seleccionado_muerto_ = false;
-    bool senyalado_muerto_ = false;
     int64_t duracion_hit_test_us_ = 0;
     TCursorTeclas cursor_teclas_;
     TChartVacia chart_vacia_;
@@ -1764,17 +1737,10 @@ private:
     uint32_t tick_giro_seguimiento_ = 0;
     DString texto_click_;
     TPuntoCoord punto_click_;
-    // Opening files (viewer_files_open.cpp): the per-file loop's flag (set on the worker) and the
-    // deferred display of texts, pictures and other programs' files opened off the user-interface thread.
-    std::atomic<bool> abriendo_ficheros_{false};
-    std::unique_ptr<TOpenFileNameOrvan> peticion_abrir_;
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
-    void Abre_Diferido(void* copia);
-    // Questions and answers.
-    DString peticion_texto_;
+    // How many times Recalcula_Tracks ran (ask_to_save.cpp).
     int recalculos_tracks_ = 0;
-    std::vector<TElemPilaDlgStats> pila_dialogos_;
     // The data tree's pending loads (placeholders owned here until their end runs).
     std::vector<std::unique_ptr<TElementoGPSLoading>> cargas_;
     void Fin_Carga_Hijos(void* carga);
@@ -1795,6 +1761,8 @@ private:
     TRepeticionVisor repeticion_{*this};
     // Element editing (element_editing.h).
     TVisorEdicion edicion_{*this};
+    // Opening and saving files (viewer_files.h).
+    TVisorFicheros ficheros_{*this};
 
 public:
     // ---- 3D view and the drawing of tracks and routes (view3d_paint.cpp) ----
@@ -1816,10 +1784,8 @@ public:
     // Draws every route of the data set, the selected one marked as such (and the pointed one as pointed).
     void Pinta_Rutas(IDCcoord& dc);
 
-    // ---- Chosen file lists (viewer_files_open.cpp) ----
-    // Marks with a leading '*' every name that repeats one met before it in the list, then removes the
-    // marked names (also those that came marked), from the end towards the start.
-    static void Filtra_Lista_Ficheros(VectorS<DString>& lista);
+    // ---- Chosen file lists (the files part, viewer_files.h) ----
+    static void Filtra_Lista_Ficheros(VectorS<DString>& lista) { TVisorFicheros::Filtra_Lista_Ficheros(lista); }
 
     // ---- Publishing an element (transfer_commands.cpp) ----
     // Command 780: the element goes to the web provider of the share text, through the online services;

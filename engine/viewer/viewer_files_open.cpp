@@ -1,8 +1,9 @@
-// The viewer's open path (viewer.h, "Opening files and views"): every file that the menus, the chooser, the
-// command line, a workspace or the automatic maps open goes through Abre_Archivo or Abre_Archivos, which
-// decide from the extension what the file becomes and hand the reading to the data set. A list opens as one
-// slow process whose per-file step may run on the slow-process worker; what the user sees (errors, texts,
-// pictures, other programs' files) is handed to the user-interface thread as copies through deferred calls.
+// The viewer's open path (the files part, TVisorFicheros in viewer_files.h): every file that the menus, the
+// chooser, the command line, a workspace or the automatic maps open goes through Abre_Archivo or
+// Abre_Archivos, which decide from the extension what the file becomes and hand the reading to the data set.
+// A list opens as one slow process whose per-file step may run on the slow-process worker; what the user sees
+// (errors, texts, pictures, other programs' files) is handed to the user-interface thread as copies through
+// deferred calls. The displays a viewer overrides (texts, pictures, other programs' files) stay the viewer's.
 //
 // The open path never runs or loads code: program and library files are refused with a message, and files
 // of other programs go to the desktop's opener with the path as its one argument, after the user confirms.
@@ -32,6 +33,7 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_files.h"
 #include "viewer/viewer_services.h"
 
 namespace {
@@ -195,7 +197,7 @@ struct TPeticionApertura {
     const VectorS<DString>* ficheros = nullptr;
     TVectorElementosGPS abiertos{10, 10, false};
     const TPointIG* punto = nullptr;
-    TVisor_Orvandal_Comun* visor = nullptr;
+    TVisorFicheros* visor = nullptr;
     int mostrar = 0;
     TRectCoord rect;
     DString opciones;
@@ -213,16 +215,55 @@ bool EnHiloUI() {
     return TThreadZVK::InMainThreadNow();
 }
 
+// The name of a file to open as given, cleaned up: blanks taken off, a quoted name split from the argument
+// text after it. False (with the error text) for a name with control bytes or of a program or library, and
+// (without one) for an empty name.
+bool Nombre_Apertura(const char* fichero, std::string& nombre, std::string& argumentos, DString& error) {
+    nombre = Recorta(fichero);
+    argumentos.clear();
+    // A quoted name: the quoted text is the file, the rest its argument text.
+    if (nombre.size() > 2 && nombre[0] == '"') {
+        const size_t cierre = nombre.find('"', 2);
+        if (cierre != std::string::npos) {
+            argumentos = Recorta(nombre.substr(cierre + 1).c_str());
+            nombre = nombre.substr(1, cierre - 1);
+        }
+    }
+    if (nombre.empty()) return false;
+    if (TieneControl(nombre.c_str())) {
+        std::string visible = nombre;
+        for (char& ch : visible)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+        error = kErrorNombre;
+        error << visible.c_str();
+        return false;
+    }
+    const TStringNomFitx f(nombre.c_str());
+    const std::string ext = ExtensionMayus(f);
+    for (const char* codigo : kExtensionesCodigo) {
+        if (ext == codigo) {
+            error = kErrorCodigo;
+            error << NombreCorto(f);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+TVisorFicheros::TVisorFicheros(TVisor_Orvandal_Comun& visor) : visor_(visor) {}
+
+TVisorFicheros::~TVisorFicheros() = default;
 
 // ---- Abre_Archivo and Abre_Archivos ----------------------------------------------------------------
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones,
-                                                  int mostrar, int tipo) {
+TElementoGPS* TVisorFicheros::Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones,
+                                           int mostrar, int tipo) {
     if (fichero == nullptr || fichero[0] == 0) return nullptr;
-    if (opciones && std::strcmp(opciones, kOpcionCierraSiAbierto) == 0 && Datos()) {
+    if (opciones && std::strcmp(opciones, kOpcionCierraSiAbierto) == 0 && visor_.Datos()) {
         TStringNomFitx nombre(fichero);
-        if (TElementoGPS* abierto = Datos()->Busca_Por_Fichero(nombre)) {
+        if (TElementoGPS* abierto = visor_.Datos()->Busca_Por_Fichero(nombre)) {
             Elimina_Objeto(abierto, nullptr, false);
             return nullptr;
         }
@@ -235,7 +276,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo(const char* fichero, const TPo
     return Abre_Archivos(lista, punto, mostrar, tipo, opciones);
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_SinThread(const char* fichero, const char* opciones) {
+TElementoGPS* TVisorFicheros::Abre_Archivo_SinThread(const char* fichero, const char* opciones) {
     DString o(opciones ? opciones : "");
     o << " " << kOpcionSinThread;
     return Abre_Archivo(fichero, nullptr, o.c_str(), 0, -1);
@@ -280,13 +321,13 @@ bool Paso_Apertura(void* argumento, DString& /*error*/, TMonitorProc* monitor) {
 
 } // namespace
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar,
-                                                   int tipo, const char* opciones) {
+TElementoGPS* TVisorFicheros::Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar,
+                                            int tipo, const char* opciones) {
     if (ficheros.Count() == 0) return nullptr;
     const char* opc = opciones ? opciones : "";
-    DString progreso = IdiomaGPS().menu[kTextoAbriendo];
+    DString progreso = IdiomaGPS().menu[TVisor_Orvandal_Comun::kTextoAbriendo];
     if (ficheros.Count() == 1) {
-        progreso = IdiomaGPS().gps[kTextoAbriendoUno];
+        progreso = IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoAbriendoUno];
         DString con_nombre;
         const std::string f = progreso.c_str();
         const size_t at = f.find("%s");
@@ -305,11 +346,11 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
     }
     // The list runs on the slow-process worker unless it must stay on this thread.
     const bool en_este_hilo = Tiene(opc, kOpcionSinThread) || !EnHiloUI() || !en_hilo_ui ||
-                              (hay_mapas && Datos() && Datos()->Flota().EsActivo());
+                              (hay_mapas && visor_.Datos() && visor_.Datos()->Flota().EsActivo());
 
     // Maps and elevation files change the view's projection: the view is kept where it is.
-    TEstadoVista vista;
-    if (hay_mapas && EnHiloUI()) GuardaEstadoVista(vista);
+    TVisor_Orvandal_Comun::TEstadoVista vista;
+    if (hay_mapas && EnHiloUI()) visor_.GuardaEstadoVista(vista);
 
     TPeticionApertura p;
     p.ficheros = &ficheros;
@@ -326,42 +367,45 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
         Paso_Apertura(&p, error_proceso, &monitor);
     } else {
         ServiciosFachada().Ejecuta_Proceso_Lento(&Paso_Apertura, &p, error_proceso, progreso.c_str(),
-                                                 IdiomaGPS().gps[kTextoTituloEstado].c_str());
+                                                 IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoTituloEstado].c_str());
     }
     abriendo_ficheros_ = false;
     TElementoGPS* primero = p.abiertos.Count() > 0 ? p.abiertos[0] : nullptr;
     const bool datos_modif = !Tiene(opc, kOpcionSinDatosModifViewerFilesOpen);
     if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) {
-        Restaura_Vista_Mapas(vista.valido, datos_modif);
-        RestauraEstadoVista(vista);
+        visor_.Restaura_Vista_Mapas(vista.valido, datos_modif);
+        visor_.RestauraEstadoVista(vista);
     }
 
     const bool muestra_error = !Tiene(opc, kOpcionSinError) && !Tiene(opc, kOpcionAutomapasViewerFilesOpen);
     if (!EnHiloUI()) {
         // The user-interface thread shows the error; nothing here touches the view.
-        if (!p.error.IsEmpty()) ShowError_Diferido(p.error.c_str(), !muestra_error);
+        if (!p.error.IsEmpty()) visor_.ShowError_Diferido(p.error.c_str(), !muestra_error);
         return primero;
     }
     if (!p.error.IsEmpty() && muestra_error && (primero == nullptr || p.error.c_str()[0] == '@'))
-        ShowError(p.error.c_str());
+        visor_.ShowError(p.error.c_str());
     if (mostrar != 0 && primero) {
         if (p.rect.Rellenado())
-            Encuadra_Rect_Datos(p.rect, kMargenEncuadre);
+            visor_.Encuadra_Rect_Datos(p.rect, kMargenEncuadre);
         else
-            Zoom_To_Elemento_Ex(primero, kEscalaDeExtension, kMargenEncuadre, false);
+            visor_.Zoom_To_Elemento_Ex(primero, kEscalaDeExtension, kMargenEncuadre, false);
     }
     if (primero && datos_modif) {
-        if (Datos()) Datos()->Actu_Rect_Datos(0, 0);
-        Notifica(primero);
-        SetObjetoSeleccionado(primero, -1);
+        if (visor_.Datos()) visor_.Datos()->Actu_Rect_Datos(0, 0);
+        visor_.Notifica(primero);
+        visor_.SetObjetoSeleccionado(primero, -1);
     }
     if (primero) {
         int flags = mostrar;
         if (Tiene(opc, kOpcionVista))
-            flags = (primero->Tipo_Obj() == OBJ_MAPA || primero->Tipo_Obj() == OBJ_RELIEVE) ? kMostrarZoomDiferido
-                                                                                            : kMostrarPropiedades;
-        if (flags & kMostrarZoomDiferido) Zoom_To_Elemento_Ex(primero, kEscalaDeExtension, kMargenEncuadre, true);
-        if ((flags & kMostrarPropiedades) && front_end_) front_end_->ShowProperties(primero, primero->Nombre().c_str());
+            flags = (primero->Tipo_Obj() == OBJ_MAPA || primero->Tipo_Obj() == OBJ_RELIEVE)
+                        ? TVisor_Orvandal_Comun::kMostrarZoomDiferido
+                        : TVisor_Orvandal_Comun::kMostrarPropiedades;
+        if (flags & TVisor_Orvandal_Comun::kMostrarZoomDiferido)
+            visor_.Zoom_To_Elemento_Ex(primero, kEscalaDeExtension, kMargenEncuadre, true);
+        if ((flags & TVisor_Orvandal_Comun::kMostrarPropiedades) && visor_.FrontEnd())
+            visor_.FrontEnd()->ShowProperties(primero, primero->Nombre().c_str());
     }
     return primero;
 }
@@ -381,47 +425,52 @@ void TVisor_Orvandal_Comun::Restaura_Vista_Mapas(bool vista_guardada, bool refre
 
 // ---- One file -------------------------------------------------------------------------------------
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, DString& error, const TPointIG* punto,
-                                                       TMonitorProc* monitor, const char* opciones_in, int tipo) {
+TElementoGPS* TVisorFicheros::Abre_Archivo_Tipo(const char* fichero_in, DString& error, const TPointIG* punto,
+                                                TMonitorProc* monitor, const char* opciones_in, int tipo) {
     if (fichero_in == nullptr || fichero_in[0] == 0) return nullptr;
     {
-        DString linea(kLogAbreArchivo);
+        DString linea(TVisor_Orvandal_Comun::kLogAbreArchivo);
         linea << fichero_in;
         RegistraComun(linea.c_str(), true);
     }
-    std::string nombre = Recorta(fichero_in);
-    std::string argumentos;
-    // A quoted name: the quoted text is the file, the rest its argument text.
-    if (nombre.size() > 2 && nombre[0] == '"') {
-        const size_t cierre = nombre.find('"', 2);
-        if (cierre != std::string::npos) {
-            argumentos = Recorta(nombre.substr(cierre + 1).c_str());
-            nombre = nombre.substr(1, cierre - 1);
-        }
-    }
-    if (nombre.empty()) return nullptr;
-    if (TieneControl(nombre.c_str())) {
-        std::string visible = nombre;
-        for (char& ch : visible)
-            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
-        error = kErrorNombre;
-        error << visible.c_str();
-        return nullptr;
-    }
-    TStringNomFitx f(nombre.c_str());
-    const std::string ext = ExtensionMayus(f);
-    for (const char* codigo : kExtensionesCodigo) {
-        if (ext == codigo) {
-            error = kErrorCodigo;
-            error << NombreCorto(f);
-            return nullptr;
-        }
-    }
+    std::string nombre, argumentos;
+    if (!Nombre_Apertura(fichero_in, nombre, argumentos, error)) return nullptr;
+    // The kind's extension is the one of the name as given (before the selection's folder and macros).
+    const std::string ext = ExtensionMayus(TStringNomFitx(nombre.c_str()));
     DString opciones(opciones_in ? opciones_in : "");
     if (opciones.IsEmpty()) opciones = argumentos.c_str();
+    const TStringNomFitx f = Fichero_Apertura(nombre);
+
+    TDatos_Orvandal* datos = visor_.Datos();
+    TElementoGPS* e = nullptr;
+    // A file that could not be opened does not go into the recent files; nor does a workspace whose opening
+    // waits for the save questions (the opening after them lists it).
+    bool fallido = false;
+    bool pendiente = false;
+    if (datos && (e = datos->Busca_Por_Fichero(f)) != nullptr)
+        datos->Reactiva_Mapa(e);
+    else
+        e = Abre_Por_Clase(f, ext, tipo, opciones, error, monitor, fallido, pendiente);
+    if (e) Coloca_Abierto(e, opciones, punto);
+    const bool web = std::strstr(f.c_str(), "://") != nullptr;
+    if (e == nullptr && !web && !orvan_platform::PathExists(f.c_str())) fallido = true;
+    if (!fallido && !pendiente && std::strncmp(f.c_str(), "http://", 7) != 0 &&
+        !Tiene(opciones.c_str(), kOpcionSinRecientes))
+        Anyade_Reciente(f.c_str(), "");
+    if (e) {
+        DString linea;
+        linea << TVisor_Orvandal_Comun::kLogAbreArchivo << f.c_str() << " [MEM: " << int64_t(e->MemoriaUsada())
+              << " bytes]";
+        RegistraComun(linea.c_str(), true);
+    }
+    return e;
+}
+
+TStringNomFitx TVisorFicheros::Fichero_Apertura(const std::string& nombre) {
+    TStringNomFitx f(nombre.c_str());
     if (nombre.rfind(kPrefijoSeleccion, 0) == 0) {
         const std::string resto = nombre.substr(std::strlen(kPrefijoSeleccion));
-        TElementoGPS* sel = ObjetoSeleccionado();
+        TElementoGPS* sel = visor_.ObjetoSeleccionado();
         if (sel && sel->Nombre().strlen() > 0) {
             DString carpeta, fitx;
             sel->Nombre().Separa_Path_Fitx(carpeta, fitx);
@@ -431,117 +480,107 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
         }
     }
     Config().Decodifica_MacrosOrvandal(f);
+    return f;
+}
 
-    TDatos_Orvandal* datos = Datos();
+void TVisorFicheros::Abre_En_Hilo_UI(const TStringNomFitx& f, int clase, DString& error) {
+    if (EnHiloUI()) {
+        if (clase == kTexto)
+            visor_.Muestra_Texto_Fichero(f.c_str());
+        else if (clase == kFoto)
+            visor_.Muestra_Foto_Fichero(f.c_str());
+        else {
+            DString e2;
+            if (!visor_.Abre_Fichero_Externo(f.c_str(), e2)) error = e2;
+        }
+        return;
+    }
+    auto* copia = new TAperturaDiferida;
+    copia->tipo = clase;
+    copia->fichero = f.c_str();
+    visor_.PostExecuteF(&TVisor_Orvandal_Comun::Abre_Diferido, copia, 0);
+}
+
+TElementoGPS* TVisorFicheros::Abre_Por_Clase(const TStringNomFitx& f, const std::string& ext, int tipo,
+                                             const DString& opciones, DString& error, TMonitorProc* monitor,
+                                             bool& fallido, bool& pendiente) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TElementoGPS* e = nullptr;
-    // A file that could not be opened does not go into the recent files; nor does a workspace whose opening
-    // waits for the save questions (the opening after them lists it).
-    bool fallido = false;
-    bool pendiente = false;
-    if (datos && (e = datos->Busca_Por_Fichero(f)) != nullptr) {
-        datos->Reactiva_Mapa(e);
-    } else {
-        int k = FileKindByExtension(f, tipo, 0, false);
-        // Exchange files may hold tracks, routes and waypoints at once: their own reader decides.
-        if (tipo < 0 && (ext == "GPX" || ext == "KML" || ext == "KMZ")) k = kIntercambio;
-        auto diferido = [&](int clase) {
-            if (EnHiloUI()) {
-                if (clase == kTexto)
-                    Muestra_Texto_Fichero(f.c_str());
-                else if (clase == kFoto)
-                    Muestra_Foto_Fichero(f.c_str());
-                else {
-                    DString e2;
-                    if (!Abre_Fichero_Externo(f.c_str(), e2)) error = e2;
-                }
-                return;
-            }
-            auto* copia = new TAperturaDiferida;
-            copia->tipo = clase;
-            copia->fichero = f.c_str();
-            PostExecuteF(&TVisor_Orvandal_Comun::Abre_Diferido, copia, 0);
-        };
-        switch (k) {
-        case kTrack:
-        case kRuta:
-        case kBalizas:
-        case kRelieve:
-        case kCarpetaFotos:
-            if (datos) e = datos->Crea_Elemento_Fichero(k, f, opciones.c_str(), error, monitor);
-            fallido = e == nullptr;
+    int k = FileKindByExtension(f, tipo, 0, false);
+    // Exchange files may hold tracks, routes and waypoints at once: their own reader decides.
+    if (tipo < 0 && (ext == "GPX" || ext == "KML" || ext == "KMZ")) k = kIntercambio;
+    switch (k) {
+    case kTrack:
+    case kRuta:
+    case kBalizas:
+    case kRelieve:
+    case kCarpetaFotos:
+        if (datos) e = datos->Crea_Elemento_Fichero(k, f, opciones.c_str(), error, monitor);
+        fallido = e == nullptr;
+        break;
+    case kMapa:
+        if (datos) {
+            e = datos->Abrir_Archivo_Chart(f, error, 0, opciones.c_str());
+            if (e) visor_.Post_DatosModificados(&datos->Indice(), EFlgaDatosModificados(0));
+        }
+        fallido = e == nullptr;
+        break;
+    case kIntercambio:
+        if (datos) e = datos->Abre_Fichero_XML(f, error);
+        fallido = e == nullptr;
+        break;
+    case kWorkspace:
+        // Unsaved files are asked about first (on the user-interface thread, where questions are asked).
+        if (!Tiene(opciones.c_str(), kOpcionGuardadoPreguntadoViewerFilesOpen) && EnHiloUI() &&
+            Pregunta_Antes_De_Abrir_Workspace(visor_, f)) {
+            pendiente = true;
             break;
-        case kMapa:
-            if (datos) {
-                e = datos->Abrir_Archivo_Chart(f, error, 0, opciones.c_str());
-                if (e) Post_DatosModificados(&datos->Indice(), EFlgaDatosModificados(0));
-            }
-            fallido = e == nullptr;
-            break;
-        case kIntercambio:
-            if (datos) e = datos->Abre_Fichero_XML(f, error);
-            fallido = e == nullptr;
-            break;
-        case kWorkspace:
-            // Unsaved files are asked about first (on the user-interface thread, where questions are asked).
-            if (!Tiene(opciones.c_str(), kOpcionGuardadoPreguntadoViewerFilesOpen) && EnHiloUI() &&
-                Pregunta_Antes_De_Abrir_Workspace(*this, f)) {
-                pendiente = true;
-                break;
-            }
-            fallido = !Abre_Workspace(f.c_str(), error, monitor, true);
-            break;
-        case kRecibido:
-            // Nothing here takes a received file (a script would run): it is refused as an unknown kind.
-            if (!Recibe_Fichero_Externo(f.c_str())) {
-                error = IdiomaGPS().mapas[kTextoNoReconocido];
-                error << " " << NombreCorto(f);
-                fallido = true;
-            }
-            break;
-        case kTexto:
-        case kFoto:
-        case kVideo:
-            diferido(k);
-            fallido = !error.IsEmpty();
-            break;
-        case kSonido:
-            if (ext == "WAV")
-                Pitidos().Ejecuta_WAV(f, false, kTipoSonidoFichero, 0);
-            else
-                diferido(kVideo);
-            break;
-        case kNada:
-            break;
-        default:
-            error = IdiomaGPS().mapas[kTextoNoReconocido];
+        }
+        fallido = !Abre_Workspace(f.c_str(), error, monitor, true);
+        break;
+    case kRecibido:
+        // Nothing here takes a received file (a script would run): it is refused as an unknown kind.
+        if (!visor_.Recibe_Fichero_Externo(f.c_str())) {
+            error = IdiomaGPS().mapas[TVisor_Orvandal_Comun::kTextoNoReconocido];
             error << " " << NombreCorto(f);
             fallido = true;
-            break;
         }
-    }
-    if (e) {
-        if (Tiene(opciones.c_str(), kOpcionOculto)) e->PonFlag(TElementoGPS::kFlagVisible, false);
-        if (datos && datos->Mapas().NumMapas() == 1 && (e->Tipo_Obj() == OBJ_MAPA || e->Tipo_Obj() == OBJ_RELIEVE) &&
-            EnHiloUI())
-            Aplica_Proyeccion_Vista();
-        // Dropped on the map: an element that can take a place (a photo without one) goes where it was dropped.
-        if (punto && EnHiloUI() && e->Desplaza_a(TPuntoCoord(), -1, EFlagsDesplazaObj(kDesplazaConsulta))) {
-            TPuntoCoord destino;
-            if (GetAltitudeAtScreenPoint(*punto, destino))
-                e->Desplaza_a(destino, -1, EFlagsDesplazaObj(kDesplazaSinPosicion));
-        }
-    }
-    const bool web = std::strstr(f.c_str(), "://") != nullptr;
-    if (e == nullptr && !web && !orvan_platform::PathExists(f.c_str())) fallido = true;
-    if (!fallido && !pendiente && std::strncmp(f.c_str(), "http://", 7) != 0 &&
-        !Tiene(opciones.c_str(), kOpcionSinRecientes))
-        Anyade_Reciente(f.c_str(), "");
-    if (e) {
-        DString linea;
-        linea << kLogAbreArchivo << f.c_str() << " [MEM: " << int64_t(e->MemoriaUsada()) << " bytes]";
-        RegistraComun(linea.c_str(), true);
+        break;
+    case kTexto:
+    case kFoto:
+    case kVideo:
+        Abre_En_Hilo_UI(f, k, error);
+        fallido = !error.IsEmpty();
+        break;
+    case kSonido:
+        if (ext == "WAV")
+            Pitidos().Ejecuta_WAV(f, false, kTipoSonidoFichero, 0);
+        else
+            Abre_En_Hilo_UI(f, kVideo, error);
+        break;
+    case kNada:
+        break;
+    default:
+        error = IdiomaGPS().mapas[TVisor_Orvandal_Comun::kTextoNoReconocido];
+        error << " " << NombreCorto(f);
+        fallido = true;
+        break;
     }
     return e;
+}
+
+void TVisorFicheros::Coloca_Abierto(TElementoGPS* e, const DString& opciones, const TPointIG* punto) {
+    TDatos_Orvandal* datos = visor_.Datos();
+    if (Tiene(opciones.c_str(), kOpcionOculto)) e->PonFlag(TElementoGPS::kFlagVisible, false);
+    if (datos && datos->Mapas().NumMapas() == 1 && (e->Tipo_Obj() == OBJ_MAPA || e->Tipo_Obj() == OBJ_RELIEVE) &&
+        EnHiloUI())
+        visor_.Aplica_Proyeccion_Vista();
+    // Dropped on the map: an element that can take a place (a photo without one) goes where it was dropped.
+    if (punto && EnHiloUI() && e->Desplaza_a(TPuntoCoord(), -1, EFlagsDesplazaObj(kDesplazaConsulta))) {
+        TPuntoCoord destino;
+        if (visor_.GetAltitudeAtScreenPoint(*punto, destino))
+            e->Desplaza_a(destino, -1, EFlagsDesplazaObj(kDesplazaSinPosicion));
+    }
 }
 
 void TVisor_Orvandal_Comun::Abre_Diferido(void* copia) {
@@ -612,13 +651,12 @@ bool TVisor_Orvandal_Comun::Muestra_Foto(TElementoGPS* /*elemento*/, TStringNomF
 
 // ---- Attachments ------------------------------------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomFitx& fichero, DString& texto,
-                                            bool entrega, int argumento_sonido, const TDifTemps* /*tiempo*/,
-                                            const char* titulo_dado) {
+bool TVisorFicheros::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomFitx& fichero, DString& texto, bool entrega,
+                                     int argumento_sonido, const TDifTemps* /*tiempo*/, const char* titulo_dado) {
     DString titulo(titulo_dado ? titulo_dado : "");
     if (titulo.IsEmpty() && contenedor != nullptr) contenedor->GetTitulo(titulo);
     const int clase = Clase_Adjunto(fichero);
-    auto& encola = Callbacks().attachment;
+    auto& encola = visor_.Callbacks().attachment;
     if (entrega && encola) {
         encola.funcion(encola.app, contenedor, fichero, titulo.c_str(), clase);
         return true;
@@ -647,9 +685,11 @@ bool TVisor_Orvandal_Comun::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomF
         return Pitidos().Ejecuta_WAV(fichero, false, argumento_sonido, kExtraSonidoAdjunto);
     case kClaseImagenAdjunto:
         if (contenedor == nullptr || !contenedor->IsRadar()) titulo = fichero.nom_fitx_ext();
-        return Muestra_Foto(contenedor, fichero, texto, titulo.c_str(), kModoFotoAdjunto);
+        return visor_.Muestra_Foto(contenedor, fichero, texto, titulo.c_str(), kModoFotoAdjunto);
     case kClaseTextoAdjunto:
-        return Muestra_Texto(contenedor, fichero, texto, titulo.c_str(), modal ? kModoTextoModal : kModoTextoNormal);
+        return visor_.Muestra_Texto(contenedor, fichero, texto, titulo.c_str(),
+                                    modal ? TVisor_Orvandal_Comun::kModoTextoModal
+                                          : TVisor_Orvandal_Comun::kModoTextoNormal);
     default:
         // A file a container names is opened by the desktop only when it is a plain file: the data that
         // named it may come from anyone.
@@ -658,12 +698,12 @@ bool TVisor_Orvandal_Comun::Ejecuta_Adjunto(TContenedor* contenedor, TStringNomF
             texto << fichero.c_str();
             return false;
         }
-        return Abre_Fichero_Externo(fichero.c_str(), texto);
+        return visor_.Abre_Fichero_Externo(fichero.c_str(), texto);
     }
 }
 
-bool TVisor_Orvandal_Comun::Reproduce_Contenedor(TContenedor* contenedor, int modo, DString& texto, int indice,
-                                                 const TDifTemps* tiempo, const char* nombre_dado, bool entrega) {
+bool TVisorFicheros::Reproduce_Contenedor(TContenedor* contenedor, int modo, DString& texto, int indice,
+                                          const TDifTemps* tiempo, const char* nombre_dado, bool entrega) {
     if (contenedor == nullptr) return false;
     DString nombre(nombre_dado ? nombre_dado : "");
     if (nombre.IsEmpty()) contenedor->GetTitulo(nombre);
@@ -724,7 +764,7 @@ bool TVisor_Orvandal_Comun::Reproduce_Contenedor(TContenedor* contenedor, int mo
 
 // ---- Recent files, the chooser and reopening ------------------------------------------------------
 
-TElementoGPS* TVisor_Orvandal_Comun::Reabre_Elemento(TElementoGPS* elemento) {
+TElementoGPS* TVisorFicheros::Reabre_Elemento(TElementoGPS* elemento) {
     if (elemento == nullptr || elemento->Nombre().strlen() == 0) return nullptr;
     const DString nombre(elemento->Nombre().c_str());
     TElementoGPS* e = Abre_Archivo(nombre.c_str(), nullptr, "", 0, -1);
@@ -732,15 +772,15 @@ TElementoGPS* TVisor_Orvandal_Comun::Reabre_Elemento(TElementoGPS* elemento) {
     return e;
 }
 
-TElementoGPS* TVisor_Orvandal_Comun::Abre_Reciente(int n, const char* opciones) {
+TElementoGPS* TVisorFicheros::Abre_Reciente(int n, const char* opciones) {
     const DString nombre = Config().RecentFiles.Recent.Item(n - 1);
     if (nombre.IsEmpty()) return nullptr;
     return Abre_Archivo(nombre.c_str(), nullptr, opciones ? opciones : "", 0, -1);
 }
 
-bool TVisor_Orvandal_Comun::Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo) {
+bool TVisorFicheros::Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo) {
     if (fichero && fichero[0]) return Abre_Archivo(fichero, nullptr, "", 0, -1) != nullptr;
-    if (!callbacks_.file_open) {
+    if (!visor_.Callbacks().file_open) {
         RegistraComun("Abre_Dialogo_Fichero: no file chooser is registered", true);
         return false;
     }
@@ -750,20 +790,20 @@ bool TVisor_Orvandal_Comun::Abre_Dialogo_Fichero(const char* fichero, int tipo_f
         return false;
     }
     auto peticion = std::make_unique<TOpenFileNameOrvan>();
-    if (!Prepara_OpenFileName(*peticion, tipo_fichero, "", kAperturaAbrir,
-                              titulo ? titulo : IdiomaGPS().menu[kTextoTituloAbrir].c_str())) {
+    if (!Prepara_OpenFileName(*peticion, tipo_fichero, "", TVisor_Orvandal_Comun::kAperturaAbrir,
+                              titulo ? titulo : IdiomaGPS().menu[TVisor_Orvandal_Comun::kTextoTituloAbrir].c_str())) {
         DString linea("Abre_Dialogo_Fichero: no file kind ");
         linea << tipo_fichero;
         RegistraComun(linea.c_str(), true);
         return false;
     }
     peticion_abrir_ = std::move(peticion);
-    SetPeticionPendiente(kPeticionAbrir, nullptr);
-    callbacks_.file_open.funcion(callbacks_.file_open.app, *peticion_abrir_);
+    visor_.SetPeticionPendiente(TVisor_Orvandal_Comun::kPeticionAbrir, nullptr);
+    visor_.Callbacks().file_open.funcion(visor_.Callbacks().file_open.app, *peticion_abrir_);
     return false;
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Abrir(TCommandOrvandaladv& r) {
+bool TVisorFicheros::Ejecuta_Comanda_Abrir(TCommandOrvandaladv& r) {
     // The chooser's kind and its title (text of the "Menu" section; -1: the chooser's own title) by command.
     struct TAbrir {
         int32_t comanda, tipo_fichero, titulo;
@@ -784,8 +824,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Abrir(TCommandOrvandaladv& r) {
     return false;
 }
 
-void TVisor_Orvandal_Comun::Respuesta_Abre_Dialogo(int resultado, const char* ficheros) {
-    SetPeticionPendiente(0, nullptr);
+void TVisorFicheros::Respuesta_Abre_Dialogo(int resultado, const char* ficheros) {
+    visor_.SetPeticionPendiente(0, nullptr);
     peticion_abrir_.reset();
     if (resultado <= 0 || ficheros == nullptr || ficheros[0] == 0) return;
     VectorS<DString> lista(10, 10);
@@ -802,10 +842,10 @@ void TVisor_Orvandal_Comun::Respuesta_Abre_Dialogo(int resultado, const char* fi
         a = b + 1;
     }
     Filtra_Lista_Ficheros(lista);
-    Abre_Archivos(lista, nullptr, kMostrarRect, -1, "");
+    Abre_Archivos(lista, nullptr, TVisor_Orvandal_Comun::kMostrarRect, -1, "");
 }
 
-void TVisor_Orvandal_Comun::Filtra_Lista_Ficheros(VectorS<DString>& lista) {
+void TVisorFicheros::Filtra_Lista_Ficheros(VectorS<DString>& lista) {
     const int base = lista.Base();
     const int n = lista.Count();
     for (int i = 0; i < n; ++i) {
@@ -827,11 +867,11 @@ void TVisor_Orvandal_Comun::Filtra_Lista_Ficheros(VectorS<DString>& lista) {
 
 // ---- Workspaces ------------------------------------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::Abre_Workspace(const char* fichero, DString& error, TMonitorProc* /*monitor*/,
-                                           bool limpiar) {
+bool TVisorFicheros::Abre_Workspace(const char* fichero, DString& error, TMonitorProc* /*monitor*/, bool limpiar) {
     TStringNomFitx f(fichero ? fichero : "");
     const std::string ext = ExtensionMayus(f);
-    if (ext == "GPX" || ext == "KMZ" || ext == "KML") return Datos() && Datos()->Abre_Fichero_XML(f, error) != nullptr;
+    if (ext == "GPX" || ext == "KMZ" || ext == "KML")
+        return visor_.Datos() && visor_.Datos()->Abre_Fichero_XML(f, error) != nullptr;
     // A workspace that cannot be read leaves what is open as it is.
     TEspacioTrabajo espacio;
     if (!espacio.Lee(f, error)) return false;
@@ -839,9 +879,9 @@ bool TVisor_Orvandal_Comun::Abre_Workspace(const char* fichero, DString& error, 
         // What is open is replaced, but never unsaved changes: those the user was not asked about (or
         // whose save failed) keep everything open and the workspace opens beside them.
         TVectorElementosGPS modificados(10, 10, false);
-        Ficheros_Modificados(modificados);
+        visor_.Ficheros_Modificados(modificados);
         if (modificados.Count() == 0)
-            Clear_All(false);
+            visor_.Clear_All(false);
         else
             RegistraComun(kLogSinCerrarViewerFilesOpen, true);
     }
@@ -866,7 +906,7 @@ bool Existe(const TStringNomFitx& f) {
 
 } // namespace
 
-bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
+bool TVisorFicheros::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     TConfig& c = Config();
     const DString carpeta_datos = c.ListEntryText(false);
     const DString carpeta_mapas = c.MapsListEntryText(false);
@@ -904,34 +944,34 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
             anyade(NombreWorkspace(w.rutas[i]->nom, carpeta_datos));
     for (int i = 0; i < w.espacios.Count(); ++i)
         anyade(NombreWorkspace(w.espacios[i]->nom, carpeta_datos));
-    if (Datos() && Datos()->Fotos())
+    if (visor_.Datos() && visor_.Datos()->Fotos())
         for (int i = 0; i < w.fotos.Count(); ++i)
             anyade(NombreWorkspace(w.fotos[i]->nom, carpeta_datos));
 
-    Restaura_Vista_Workspace(w);
-    Actu_Checks();
+    visor_.Restaura_Vista_Workspace(w);
+    visor_.Actu_Checks();
     Abre_Archivos(lista, nullptr, 0, -1, kOpcionSinRecientes);
     if (!faltan.IsEmpty()) {
         DString texto;
         TFicheroZVK::ComposeStringError(&texto, false, faltan.c_str());
         // A workspace opened by the slow-process worker has its message shown by the user-interface thread.
         if (EnHiloUI())
-            ShowError(texto.c_str());
+            visor_.ShowError(texto.c_str());
         else
-            ShowError_Diferido(texto.c_str(), false);
+            visor_.ShowError_Diferido(texto.c_str(), false);
     }
     // The first waypoint file listed is the one shown: the collection shows the first visible file, and the
     // workspace opens it before the others. The file that takes new waypoints stays the collection's choice
     // (with "Use_Active_WPT_File" the default file, which the start makes sure of).
     // Entries hidden or with a display value: the loaded element takes them.
     auto aplica = [&](VectorP<TFitxPerfil>& entradas, const DString& base, bool es_mapa) {
-        if (!Datos()) return;
+        if (!visor_.Datos()) return;
         for (int i = 0; i < entradas.Count(); ++i) {
             const TFitxPerfil& en = *entradas[i];
             if (en.visible && en.transparencia < 0) continue;
             TStringNomFitx f = es_mapa ? en.nom : NombreWorkspace(en.nom, base);
             if (es_mapa) c.Decodifica_MacrosOrvandal(f);
-            TElementoGPS* e = Datos()->Busca_Por_Fichero(f);
+            TElementoGPS* e = visor_.Datos()->Busca_Por_Fichero(f);
             if (!e) continue;
             e->PonFlag(TElementoGPS::kFlagVisible, en.visible);
         }
@@ -941,6 +981,6 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     aplica(w.balizas, carpeta_datos, false);
     aplica(w.relieves, carpeta_mapas, false);
     aplica(w.rutas, carpeta_datos, false);
-    Restaura_Vista_Workspace(w);
+    visor_.Restaura_Vista_Workspace(w);
     return true;
 }

@@ -1,7 +1,7 @@
-// The viewer's saving, renaming and deleting (viewer.h, "Saving, renaming and deleting"): the workspace of the
-// open files and the view, the automatic save, the removal of an element from the view and the data set (its
-// memory freed later, when no paint can use it), and the deletion of an element's file from the disk.
-// User-interface thread.
+// The viewer's saving, renaming and deleting (the files part, TVisorFicheros in viewer_files.h): the
+// workspace of the open files and the view, the automatic save, the removal of an element from the view and
+// the data set (its memory freed later, when no paint can use it), and the deletion of an element's file from
+// the disk. The workspace file's name, a viewer's to override, stays the viewer's. User-interface thread.
 #include <cstring>
 #include <string>
 
@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_files.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TStringNomFitx TVisor_Orvandal_Comun::FicheroWorkspaceViewer() const {
     return TStringNomFitx(f.c_str());
 }
 
-bool TVisor_Orvandal_Comun::Rellena_Workspace(TEspacioTrabajo& w) {
-    if (!Rellena_Vista_Workspace(w)) return false;
-    TDatos_Orvandal* datos = Datos();
+bool TVisorFicheros::Rellena_Workspace(TEspacioTrabajo& w) {
+    if (!visor_.Rellena_Vista_Workspace(w)) return false;
+    TDatos_Orvandal* datos = visor_.Datos();
     if (!datos) return true;
     auto entrada = [](VectorP<TFitxPerfil>& lista, TElementoGPS* e, int32_t valor = -1) {
         auto* f = new TFitxPerfil;
@@ -104,26 +105,26 @@ bool TVisor_Orvandal_Comun::Rellena_Workspace(TEspacioTrabajo& w) {
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Guarda_Workspace(const char* fichero, DString& error) {
+bool TVisorFicheros::Guarda_Workspace(const char* fichero, DString& error) {
     TEspacioTrabajo w;
     if (!Rellena_Workspace(w)) return false;
     return w.Guarda(TStringNomFitx(fichero ? fichero : ""), error);
 }
 
-bool TVisor_Orvandal_Comun::Guarda_Elementos_autoguardar() {
+bool TVisorFicheros::Guarda_Elementos_autoguardar() {
     if (Config().Cargar_Ultimos_Objetos) {
         DString error;
-        if (!Guarda_Workspace(FicheroWorkspaceViewer().c_str(), error) && !error.IsEmpty())
-            Warning_Orvandal(kWarningWorkspace, error.c_str(), 1);
+        if (!Guarda_Workspace(visor_.FicheroWorkspaceViewer().c_str(), error) && !error.IsEmpty())
+            Warning_Orvandal(TVisor_Orvandal_Comun::kWarningWorkspace, error.c_str(), 1);
     }
-    return Datos() ? Datos()->Guarda_Elementos_autoguardar() : false;
+    return visor_.Datos() ? visor_.Datos()->Guarda_Elementos_autoguardar() : false;
 }
 
 // ---- Removing and deleting ---------------------------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::Elimina_Objeto(TElementoGPS* e, TElementoGPS* /*segundo*/, bool /*quita_indice*/) {
+bool TVisorFicheros::Elimina_Objeto(TElementoGPS* e, TElementoGPS* /*segundo*/, bool /*quita_indice*/) {
     if (e == nullptr) return false;
-    TDatos_Orvandal* datos = Datos();
+    TDatos_Orvandal* datos = visor_.Datos();
     if (!datos || !datos->ContainsElement(e)) return true; // no longer alive: nothing to do
     TRelojTierra reloj;
     {
@@ -132,14 +133,14 @@ bool TVisor_Orvandal_Comun::Elimina_Objeto(TElementoGPS* e, TElementoGPS* /*segu
         RegistraComun(linea.c_str(), true);
     }
     // The element being edited goes: the map leaves its editing state first.
-    if (e == ElementoNavegacion()) {
-        SetEstado(0);
-        Repinta_Visor();
+    if (e == visor_.ElementoNavegacion()) {
+        visor_.SetEstado(0);
+        visor_.Repinta_Visor();
     }
-    Olvida_Elemento(e, false); // the viewer forgets it: selection, pointed, captured, pending, edited
+    visor_.Olvida_Elemento(e, false); // the viewer forgets it: selection, pointed, captured, pending, edited
     TElementoGPS* padre = e->GetPadre();
     if (padre == nullptr) {
-        Warning_Orvandal(kWarningSinPadre, "::Elimina_Objeto fails, no parent", 1);
+        Warning_Orvandal(TVisor_Orvandal_Comun::kWarningSinPadre, "::Elimina_Objeto fails, no parent", 1);
         return false;
     }
     const bool es_mapa = e->Tipo_Obj() == OBJ_MAPA;
@@ -153,26 +154,27 @@ bool TVisor_Orvandal_Comun::Elimina_Objeto(TElementoGPS* e, TElementoGPS* /*segu
     {
         TThreadBlockElem bloqueo(padre, true, "TVisor_Orvandal_Comun::Elimina_Objeto");
         datos->Actu_Rect_Datos(0, 0);
-        GarbageDelete(e);
+        visor_.GarbageDelete(e);
     }
-    if (es_mapa) Restaura_Vista_Mapas(false, true);
-    if (es_relieve) Tras_Quitar_Relieve();
-    Notifica(nullptr);
+    if (es_mapa) visor_.Restaura_Vista_Mapas(false, true);
+    if (es_relieve) visor_.Tras_Quitar_Relieve();
+    visor_.Notifica(nullptr);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Borra_Fichero_Disco(TElementoGPS* e, const char* opciones) {
+bool TVisorFicheros::Borra_Fichero_Disco(TElementoGPS* e, const char* opciones) {
     if (e == nullptr || Protegido(e) || (e->Nombre().strlen() == 0 && NombreOpcionFichero(opciones).empty()))
         return false;
     std::string fichero = NombreOpcionFichero(opciones);
     if (fichero.empty()) fichero = e->Nombre().c_str();
     if (!(opciones && std::strstr(opciones, kOpcionForzarViewerFilesSave))) {
-        if (!Datos()) return false;
+        if (!visor_.Datos()) return false;
         const TStringNomFitx f(fichero.c_str());
         const DString pregunta =
             ConNombreViewerFilesSave(IdiomaGPS().gps[kTextoBorrarFichero].c_str(), f.nom_fitx_ext());
-        if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SI_NO) !=
-            RESPUESTA_SI)
+        if (visor_.Datos()->MessageBox(pregunta.c_str(),
+                                       IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoTituloEstado].c_str(),
+                                       MENSAJE_SI_NO) != RESPUESTA_SI)
             return false;
     }
     bool borrado;
@@ -184,28 +186,31 @@ bool TVisor_Orvandal_Comun::Borra_Fichero_Disco(TElementoGPS* e, const char* opc
     if (!borrado) {
         DString texto("The file could not be deleted: ");
         texto << fichero.c_str();
-        if (Datos()) Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), MENSAJE_SIMPLE);
+        if (visor_.Datos())
+            visor_.Datos()->MessageBox(
+                texto.c_str(), IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoTituloEstado].c_str(), MENSAJE_SIMPLE);
         return false;
     }
     Elimina_Objeto(e, nullptr, false);
     DString linea(kLogBorraFichero);
     linea << fichero.c_str();
     RegistraComun(linea.c_str(), true);
-    Notifica(nullptr);
+    visor_.Notifica(nullptr);
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Renombra_Elemento(TElementoGPS* elemento, const char* nuevo) {
-    if (elemento == nullptr || !Datos()) return false;
+bool TVisorFicheros::Renombra_Elemento(TElementoGPS* elemento, const char* nuevo) {
+    if (elemento == nullptr || !visor_.Datos()) return false;
     // The file that holds the element is what gets the new name.
     TElementoGPS* e = const_cast<TElementoGPS*>(elemento->GetPersistentElem());
     if (e == nullptr) e = elemento;
     if (Protegido(e) || !e->PermisoBorrarArchivo() || e->Nombre().strlen() == 0) return false;
     if (nuevo == nullptr || nuevo[0] == 0) {
         // Without a name the user is asked; the answer renames (pending request 7).
-        if (Callbacks().input_text)
-            return PideTexto(kPeticionRenombrarFichero, e, IdiomaGPS().gps[kTextoTituloEstado].c_str(),
-                             IdiomaGPS().vuelos[kTextoNuevoNombre].c_str(), e->Nombre().nom_fitx_sinext().c_str());
+        if (visor_.Callbacks().input_text)
+            return visor_.PideTexto(
+                kPeticionRenombrarFichero, e, IdiomaGPS().gps[TVisor_Orvandal_Comun::kTextoTituloEstado].c_str(),
+                IdiomaGPS().vuelos[kTextoNuevoNombre].c_str(), e->Nombre().nom_fitx_sinext().c_str());
         DString linea(kLogRenombra);
         linea << e->Nombre().c_str();
         RegistraComun(linea.c_str(), true);
@@ -214,7 +219,7 @@ bool TVisor_Orvandal_Comun::Renombra_Elemento(TElementoGPS* elemento, const char
     DString linea(kLogRenombra);
     linea << e->Nombre().c_str();
     RegistraComun(linea.c_str(), true);
-    const bool ok = Datos()->Renombra_Fichero(e, nuevo);
-    if (ok) Datos_Modificados(e, 0);
+    const bool ok = visor_.Datos()->Renombra_Fichero(e, nuevo);
+    if (ok) visor_.Datos_Modificados(e, 0);
     return ok;
 }

@@ -1,6 +1,8 @@
-// The viewer's selection and focus (viewer.h): the selected element with its point, the pointed
-// element under the finger with its sub-index pair, the focus point and element, the deletion of the
-// current point and the check that no stale element is kept. User-interface thread only.
+// The viewer's selection and focus (the selection part, TSeleccionVisor in viewer_selection.h): the selected
+// element with its point, the pointed element under the finger with its sub-index pair, the focus point, the
+// deletion of the current point and the check that no stale element is kept; and the viewer's own answers
+// that read the element it follows and the data (the proximity centre, the bearing, the data-modified notice).
+// User-interface thread only.
 #include <cmath>
 
 #include "base/program_log.h"
@@ -9,6 +11,7 @@
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_selection.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ constexpr int kTipoWarning = 1;
 
 } // namespace
 
-void TVisor_Orvandal_Comun::SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica) {
+void TSeleccionVisor::SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica) {
     if (g_seleccionando) return;
     struct TGuarda {
         TGuarda() { g_seleccionando = true; }
@@ -44,23 +47,32 @@ void TVisor_Orvandal_Comun::SetObjetoSeleccionado(TElementoGPS* elemento, int su
     senyalado_muerto_ = false;
     sub_seleccionado_ = subindice;
     if (notifica) {
-        Notifica_Objeto_Seleccionado();
-        Repinta_Visor();
+        visor_.Notifica_Objeto_Seleccionado();
+        visor_.Repinta_Visor();
     }
 }
 
-void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice) {
+void TSeleccionVisor::SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2) {
+    senyalado_ = elemento;
+    senyalado_sub_[0] = sub1;
+    senyalado_sub_[1] = sub2;
+    if (elemento) tipo_senyalado_ = elemento->Tipo_Obj();
+    senyalado_muerto_ = false;
+    visor_.Notifica_Objeto_Senyalado(elemento);
+}
+
+void TSeleccionVisor::SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice) {
     const int64_t par = subindice == kMantienePar ? Empaqueta(senyalado_sub_[0], senyalado_sub_[1]) : subindice;
     const int bajo = int(int32_t(uint32_t(uint64_t(par))));
     const int alto = int(int32_t(uint32_t(uint64_t(par) >> 32)));
     if (elemento == senyalado_ && bajo == senyalado_sub_[0] && alto == senyalado_sub_[1]) return;
     SetObjetoSenyalado(elemento, bajo, alto);
-    Repinta_Visor();
+    visor_.Repinta_Visor();
 }
 
-bool TVisor_Orvandal_Comun::SetFocus_Objeto_Coords(const TPointIG& punto, bool toque) {
+bool TSeleccionVisor::SetFocus_Objeto_Coords(const TPointIG& punto, bool toque) {
     int64_t sub = -1;
-    TElementoGPS* e = Busca_Elemento_Punto(punto, sub, toque);
+    TElementoGPS* e = visor_.Busca_Elemento_Punto(punto, sub, toque);
     if (!e) sub = -1;
     const int bajo = int(int32_t(uint32_t(uint64_t(sub))));
     const int alto = int(int32_t(uint32_t(uint64_t(sub) >> 32)));
@@ -68,32 +80,31 @@ bool TVisor_Orvandal_Comun::SetFocus_Objeto_Coords(const TPointIG& punto, bool t
     if (e == seleccionado_ && sub == sub_seleccionado_) return false;
     TElementoGPS* antes = seleccionado_;
     const int64_t sub_antes = sub_seleccionado_;
-    if (EstadoWinMapa() != kEstadoEdicionPuntos) {
+    if (visor_.EstadoWinMapa() != TVisor_Orvandal_Comun::kEstadoEdicionPuntos) {
         SetObjetoSeleccionado(e, -1, true);
         sub_seleccionado_ = sub;
     }
-    if (seleccionado_ != antes || sub_seleccionado_ != sub_antes) Repinta_Visor();
+    if (seleccionado_ != antes || sub_seleccionado_ != sub_antes) visor_.Repinta_Visor();
     punto_foco_ = punto;
     return true;
 }
 
-bool TVisor_Orvandal_Comun::BorraPuntoActual() {
+bool TSeleccionVisor::BorraPuntoActual() {
     TElementoGPS* e = seleccionado_;
     if (!e) return false;
     if (sub_seleccionado_ < INT32_MIN || sub_seleccionado_ > INT32_MAX) return false;
     const bool hecho = e->Elimina_SubObjeto(int(sub_seleccionado_));
     // The element may have dropped out of the data with its last point.
     if (hecho && seleccionado_ == e) sub_seleccionado_ = sub_seleccionado_ - 1 < -1 ? -1 : sub_seleccionado_ - 1;
-    Datos_Modificados(seleccionado_, 0);
-    Repinta_Visor();
+    visor_.Datos_Modificados(seleccionado_, 0);
+    visor_.Repinta_Visor();
     return hecho;
 }
 
-bool TVisor_Orvandal_Comun::CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice,
-                                           bool forzar) {
+bool TSeleccionVisor::CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar) {
     elemento = nullptr;
     subindice = -1;
-    if (!GetAltitudeAtScreenPoint(punto_foco_, punto)) return false;
+    if (!visor_.GetAltitudeAtScreenPoint(punto_foco_, punto)) return false;
     TElementoGPS* e = seleccionado_;
     if (!e) return true;
     if (e->Tipo_Obj() == OBJ_BALIZA) {
@@ -105,12 +116,12 @@ bool TVisor_Orvandal_Comun::CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& el
     }
     if (e->Tipo_Obj() != OBJ_TRACK || sub_seleccionado_ < 0) return true;
     const TPuntoCoord* p = e->CoordPtr(sub_seleccionado_);
-    IDC_Orvandal* dc = ContextoMapa();
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     if (!p || !dc) return true;
     double x, y;
     if (!dc->GeoToScreenReal(*p, x, y)) return true;
     const double d = std::hypot(x - punto_foco_.x, y - punto_foco_.y);
-    if (forzar || d < kDistanciaFocoPunto) {
+    if (forzar || d < TVisor_Orvandal_Comun::kDistanciaFocoPunto) {
         punto = *p;
         elemento = e;
         subindice = sub_seleccionado_;
@@ -118,7 +129,7 @@ bool TVisor_Orvandal_Comun::CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& el
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Objeto_Senyalado() {
+bool TSeleccionVisor::Objeto_Senyalado() {
     // A referred element that died was forgotten then (Destroying), so no freed address is ever looked
     // at; its loss is reported here, once. The pointed twin of a lost selection goes without a warning.
     bool vivo = true;
@@ -126,17 +137,41 @@ bool TVisor_Orvandal_Comun::Objeto_Senyalado() {
         seleccionado_muerto_ = false;
         if (!senyalado_) senyalado_muerto_ = false;
         vivo = false;
-        Warning_Orvandal(kWarningPunteroMalo, kTextoSeleccionadoMalo, kTipoWarning);
+        Warning_Orvandal(TVisor_Orvandal_Comun::kWarningPunteroMalo, kTextoSeleccionadoMalo, kTipoWarning);
     }
     if (!senyalado_) {
         if (senyalado_muerto_) {
             senyalado_muerto_ = false;
-            Warning_Orvandal(kWarningPunteroMalo, kTextoSenyaladoMalo, kTipoWarning);
+            Warning_Orvandal(TVisor_Orvandal_Comun::kWarningPunteroMalo, kTextoSenyaladoMalo, kTipoWarning);
         }
         return false;
     }
     return senyalado_ == seleccionado_ ? vivo : true;
 }
+
+void TSeleccionVisor::Olvida(const TElementoGPS* elemento) {
+    // The selection and the pointed element are checked after the next data change, which warns once.
+    if (seleccionado_ == elemento) {
+        seleccionado_muerto_ = true;
+        seleccionado_ = nullptr;
+    }
+    if (senyalado_ == elemento) {
+        senyalado_muerto_ = true;
+        senyalado_ = nullptr;
+    }
+    if (capturado_ == elemento) capturado_ = nullptr;
+}
+
+void TSeleccionVisor::Limpia() {
+    seleccionado_ = nullptr;
+    senyalado_ = nullptr;
+    sub_seleccionado_ = -1;
+    seleccionado_muerto_ = senyalado_muerto_ = false;
+    senyalado_sub_[0] = senyalado_sub_[1] = -1;
+    capturado_ = nullptr;
+}
+
+// ---- The viewer's answers from the followed element and the data ------------------------------------------
 
 void TVisor_Orvandal_Comun::Datos_Modificados(TElementoGPS* elemento, int flags) {
     Objeto_Senyalado();
