@@ -175,6 +175,32 @@ private:
         record = renderer.GetCachedSize(font);
     }
     State Current() const { return State{font.bold, font.italic, font.underline, font.size}; }
+    // What one character takes: its code point and UTF-16 units, its glyph, where it starts (the pair
+    // adjustment applied) and its advance (a tab's to the next stop).
+    struct Measured {
+        int32_t cp = 0;
+        size_t units = 1;
+        TPDAUIEngineFontRendererTTF::TCachedChar* glyph = nullptr;
+        int x = 0;
+        int advance = 0;
+    };
+
+    // Right-to-left text is shaped, left-to-right text has its Hebrew runs turned.
+    void PrepareDirection();
+    // A rich-text backslash at text[i]: a doubled one becomes the literal mark, \n and \t their characters,
+    // another code is read. Answers where the walk goes on.
+    size_t TakeCode(size_t i);
+    // A line feed: the line ends; the walk stops at the line limit.
+    void FeedLine();
+    Measured Measure(size_t i, char16_t c);
+    // The character at text[i] does not fit: the line is broken at the last break opportunity (a blank
+    // becomes a line feed, else a soft break goes after it), or before the character when there is none.
+    // Answers where the walk goes on, on the new line.
+    size_t Wrap(size_t i, char16_t c, int penBefore);
+    // Records the character at text[i] on the line and, at a break opportunity, the state to break at.
+    void Place(size_t i, char16_t c, const Measured& m, int penBefore);
+    // The last line, the last line's pixel size when asked, and right-to-left lines reversed in place.
+    TSizeIG Finish();
     void EndLine(int width, int blanks, bool stop);
     void StartLine();
     // Reads the code starting at text[i] (a backslash); answers the index after it.
@@ -185,6 +211,12 @@ private:
     bool LineLimitAllowsBreak() const { return maxLines < 0 || lineCount < maxLines - 1; }
 
     TPDAUIEngineFontRendererTTF::TCachedSize* record = nullptr;
+    TPDAUIEngineFontRendererTTF::TCachedChar* letterA = nullptr; // the tab stops' unit, once asked
+    bool rtl = false;
+    bool rich = false;
+    bool wordBreak = false;
+    bool singleLine = false;
+    bool broken = false; // a line was ended before the last
     int pen = 0;
     int lineHeight = 0, lineDescender = 0;
     int lineTop = 0;
@@ -410,8 +442,52 @@ void TLayoutTTF::Ellipsis(size_t i) {
 }
 
 TSizeIG TLayoutTTF::Run() {
+    PrepareDirection();
+    baseSize = font.size;
+    record = renderer.GetCachedSize(font);
+    rich = font.richText;
+    wordBreak = (flags & kTextWordBreak) != 0;
+    singleLine = (flags & kTextSingleLine) && !wordBreak;
+    StartLine();
+    const size_t stepLimit = text.size() * 3 + 16;
+    size_t steps = 0;
+    size_t i = 0;
+    while (i < text.size() && !stopped && ++steps <= stepLimit) {
+        const char16_t c = text[i];
+        if (rich && c == u'\\') {
+            i = TakeCode(i);
+            continue;
+        }
+        if (c == u'\r') {
+            ++i;
+            continue;
+        }
+        if (IsLineFeed(c)) {
+            if (!singleLine) FeedLine();
+            ++i;
+            continue;
+        }
+        const Measured m = Measure(i, c);
+        const int penBefore = pen;
+        const int end = m.x + m.advance;
+        if (maxWidth > 0 && wordBreak && LineLimitAllowsBreak() && end > maxWidth && !firstGlyph) {
+            i = Wrap(i, c, penBefore);
+            continue;
+        }
+        if ((flags & kTextEllipsis) && maxWidth > 0 && end > maxWidth &&
+            (maxLines < 0 || (wordBreak && (lineCount >= maxLines - 1 || int(text.size()) < pen + 5)))) {
+            Ellipsis(i);
+            break;
+        }
+        Place(i, c, m, penBefore);
+        i += m.units;
+    }
+    return Finish();
+}
+
+void TLayoutTTF::PrepareDirection() {
     const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
-    const bool rtl = settings && settings->rtl;
+    rtl = settings && settings->rtl;
     if (rtl) {
         ShapeArabicText(text.data(), text.size());
     } else {
@@ -419,167 +495,142 @@ TSizeIG TLayoutTTF::Run() {
         hebrew.HebrewizeTextWhenLeftToRight();
         text = hebrew.c_str();
     }
-    baseSize = font.size;
-    record = renderer.GetCachedSize(font);
-    const bool rich = font.richText;
-    const bool wordBreak = (flags & kTextWordBreak) != 0;
-    const bool singleLine = (flags & kTextSingleLine) && !wordBreak;
-    StartLine();
-    bool broken = false;
-    TPDAUIEngineFontRendererTTF::TCachedChar* letterA = nullptr;
-    const size_t stepLimit = text.size() * 3 + 16;
-    size_t steps = 0;
-    size_t i = 0;
-    while (i < text.size() && !stopped && ++steps <= stepLimit) {
-        char16_t c = text[i];
-        if (rich && c == u'\\') {
-            if (i + 1 < text.size() && text[i + 1] == u'\\') {
-                // "\\" (or "\\;") is one backslash, kept as a mark that a second walk reads as a character.
-                const size_t n = i + 2 < text.size() && text[i + 2] == u';' ? 3 : 2;
-                text.replace(i, n, 1, kLiteralBackslash);
-                continue;
-            } else {
-                const size_t next = ReadCode(i);
-                const std::u16string code = text.substr(i + 1, next - i - 1);
-                if (code == u"n;" || code == u"n") {
-                    text.replace(i, next - i, 1, u'\n');
-                    continue;
-                }
-                if (code == u"t;" || code == u"t") {
-                    text.replace(i, next - i, 1, u'\t');
-                    continue;
-                }
-                i = next;
-                continue;
-            }
-            c = text[i];
-        }
-        if (c == u'\r') {
-            ++i;
-            continue;
-        }
-        if (IsLineFeed(c)) {
-            if (!singleLine) {
-                EndLine(pen, blanks, true);
-                broken = true;
-                if (maxLines >= 0 && lineCount >= maxLines) {
-                    stopped = true;
-                    break;
-                }
-                StartLine();
-            }
-            ++i;
-            continue;
-        }
-        int32_t cp = c == kLiteralBackslash ? u'\\' : c;
-        size_t units = 1;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            units = 2;
-        }
-        TPDAUIEngineFontRendererTTF::TCachedChar* g = renderer.GetCachedChar(font, record, cp);
-        int x = TPDAUIEngineFontRendererTTF::AdjustPairSpacing(previous, cp, font.bold, pen);
-        int advance;
-        if (c == u'\t') {
-            if (!letterA) letterA = renderer.GetCachedChar(font, record, u'a');
-            int unit = letterA->bitmapWidth;
-            // A face without a visible "a" steps by its blank, so the stop still moves on.
-            if (unit <= 0) unit = std::max(1, renderer.GetCachedChar(font, record, u' ')->advance);
-            const int stop = kTabStopLetters * unit;
-            advance = (x / stop + 1) * stop - x;
-        } else {
-            advance = g->advance + (font.bordered ? 2 : 0);
-            if (firstGlyph) x -= g->left;
-        }
-        const int penBefore = pen;
-        const int end = x + advance;
+}
 
-        // Wrapping.
-        if (maxWidth > 0 && wordBreak && LineLimitAllowsBreak() && end > maxWidth && !firstGlyph) {
-            size_t next;
-            int width, lineBlanks;
-            if (hasBreak) {
-                const Break b = lastBreak;
-                if (text[b.index] == u' ') {
-                    text[b.index] = u'\n';
-                    width = b.penBefore;
-                    next = b.index + 1;
-                    if (items) items->resize(b.itemsBefore);
-                } else {
-                    text.insert(b.index + 1, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
-                    ++softBreaks;
-                    width = b.penAfter;
-                    next = b.index + 2;
-                    if (items) items->resize(b.itemsAfter);
-                }
-                lineBlanks = b.blanksBefore;
-                lineHeight = b.lineHeight;
-                lineDescender = b.lineDescender;
-                if (b.state.bold != font.bold || b.state.italic != font.italic || b.state.underline != font.underline ||
-                    b.state.size != font.size)
-                    ApplyState(b.state);
-            } else {
-                if (c == u' ')
-                    text[i] = u'\n';
-                else {
-                    text.insert(i, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
-                    ++softBreaks;
-                }
-                next = i + 1;
-                width = penBefore;
-                lineBlanks = blanks;
-            }
-            EndLine(width, lineBlanks, false);
-            broken = true;
-            StartLine();
-            i = next;
-            continue;
-        }
-        // Ellipsis.
-        if ((flags & kTextEllipsis) && maxWidth > 0 && end > maxWidth &&
-            (maxLines < 0 || (wordBreak && (lineCount >= maxLines - 1 || int(text.size()) < pen + 5)))) {
-            Ellipsis(i);
-            break;
-        }
-
-        if (recentCount == kEllipsisLookBack) {
-            std::memmove(recent, recent + 1, sizeof(Recent) * (kEllipsisLookBack - 1));
-            --recentCount;
-        }
-        recent[recentCount++] = Recent{i, penBefore, items ? items->size() : 0};
-        if (items) {
-            TTextItemTTF item;
-            item.line = lineCount;
-            item.x = x;
-            item.advance = advance;
-            item.ch = c;
-            item.glyph = g;
-            item.size = record;
-            item.underline = font.underline;
-            item.blank = c == u' ';
-            item.index = CursorIndex(i);
-            items->push_back(item);
-        }
-        pen = end;
-        firstGlyph = false;
-        previous = cp;
-        if (c == u' ') ++blanks;
-        lineHeight = std::max(lineHeight, record->lineHeight);
-        lineDescender = std::min(lineDescender, record->descender);
-        if ((wordBreak || (flags & kTextEllipsis)) && IsBreakOpportunity(c)) {
-            hasBreak = true;
-            lastBreak.index = i;
-            lastBreak.penBefore = penBefore;
-            lastBreak.penAfter = pen;
-            lastBreak.blanksBefore = blanks - (c == u' ' ? 1 : 0);
-            lastBreak.itemsAfter = items ? items->size() : 0;
-            lastBreak.itemsBefore = lastBreak.itemsAfter ? lastBreak.itemsAfter - 1 : 0;
-            lastBreak.state = Current();
-            lastBreak.lineHeight = lineHeight;
-            lastBreak.lineDescender = lineDescender;
-        }
-        i += units;
+size_t TLayoutTTF::TakeCode(size_t i) {
+    if (i + 1 < text.size() && text[i + 1] == u'\\') {
+        // "\\" (or "\\;") is one backslash, kept as a mark that a second walk reads as a character.
+        const size_t n = i + 2 < text.size() && text[i + 2] == u';' ? 3 : 2;
+        text.replace(i, n, 1, kLiteralBackslash);
+        return i;
     }
+    const size_t next = ReadCode(i);
+    const std::u16string code = text.substr(i + 1, next - i - 1);
+    if (code == u"n;" || code == u"n") {
+        text.replace(i, next - i, 1, u'\n');
+        return i;
+    }
+    if (code == u"t;" || code == u"t") {
+        text.replace(i, next - i, 1, u'\t');
+        return i;
+    }
+    return next;
+}
+
+void TLayoutTTF::FeedLine() {
+    EndLine(pen, blanks, true);
+    broken = true;
+    if (maxLines >= 0 && lineCount >= maxLines) {
+        stopped = true;
+        return;
+    }
+    StartLine();
+}
+
+// Measure and Place run for every character laid out: inline, they stay in the walk's loop.
+inline TLayoutTTF::Measured TLayoutTTF::Measure(size_t i, char16_t c) {
+    Measured m;
+    m.cp = c == kLiteralBackslash ? u'\\' : c;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        m.cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        m.units = 2;
+    }
+    m.glyph = renderer.GetCachedChar(font, record, m.cp);
+    m.x = TPDAUIEngineFontRendererTTF::AdjustPairSpacing(previous, m.cp, font.bold, pen);
+    if (c == u'\t') {
+        if (!letterA) letterA = renderer.GetCachedChar(font, record, u'a');
+        int unit = letterA->bitmapWidth;
+        // A face without a visible "a" steps by its blank, so the stop still moves on.
+        if (unit <= 0) unit = std::max(1, renderer.GetCachedChar(font, record, u' ')->advance);
+        const int stop = kTabStopLetters * unit;
+        m.advance = (m.x / stop + 1) * stop - m.x;
+    } else {
+        m.advance = m.glyph->advance + (font.bordered ? 2 : 0);
+        if (firstGlyph) m.x -= m.glyph->left;
+    }
+    return m;
+}
+
+size_t TLayoutTTF::Wrap(size_t i, char16_t c, int penBefore) {
+    size_t next;
+    int width, lineBlanks;
+    if (hasBreak) {
+        const Break b = lastBreak;
+        if (text[b.index] == u' ') {
+            text[b.index] = u'\n';
+            width = b.penBefore;
+            next = b.index + 1;
+            if (items) items->resize(b.itemsBefore);
+        } else {
+            text.insert(b.index + 1, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
+            ++softBreaks;
+            width = b.penAfter;
+            next = b.index + 2;
+            if (items) items->resize(b.itemsAfter);
+        }
+        lineBlanks = b.blanksBefore;
+        lineHeight = b.lineHeight;
+        lineDescender = b.lineDescender;
+        if (b.state.bold != font.bold || b.state.italic != font.italic || b.state.underline != font.underline ||
+            b.state.size != font.size)
+            ApplyState(b.state);
+    } else {
+        if (c == u' ')
+            text[i] = u'\n';
+        else {
+            text.insert(i, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
+            ++softBreaks;
+        }
+        next = i + 1;
+        width = penBefore;
+        lineBlanks = blanks;
+    }
+    EndLine(width, lineBlanks, false);
+    broken = true;
+    StartLine();
+    return next;
+}
+
+inline void TLayoutTTF::Place(size_t i, char16_t c, const Measured& m, int penBefore) {
+    if (recentCount == kEllipsisLookBack) {
+        std::memmove(recent, recent + 1, sizeof(Recent) * (kEllipsisLookBack - 1));
+        --recentCount;
+    }
+    recent[recentCount++] = Recent{i, penBefore, items ? items->size() : 0};
+    if (items) {
+        TTextItemTTF item;
+        item.line = lineCount;
+        item.x = m.x;
+        item.advance = m.advance;
+        item.ch = c;
+        item.glyph = m.glyph;
+        item.size = record;
+        item.underline = font.underline;
+        item.blank = c == u' ';
+        item.index = CursorIndex(i);
+        items->push_back(item);
+    }
+    pen = m.x + m.advance;
+    firstGlyph = false;
+    previous = m.cp;
+    if (c == u' ') ++blanks;
+    lineHeight = std::max(lineHeight, record->lineHeight);
+    lineDescender = std::min(lineDescender, record->descender);
+    if ((wordBreak || (flags & kTextEllipsis)) && IsBreakOpportunity(c)) {
+        hasBreak = true;
+        lastBreak.index = i;
+        lastBreak.penBefore = penBefore;
+        lastBreak.penAfter = pen;
+        lastBreak.blanksBefore = blanks - (c == u' ' ? 1 : 0);
+        lastBreak.itemsAfter = items ? items->size() : 0;
+        lastBreak.itemsBefore = lastBreak.itemsAfter ? lastBreak.itemsAfter - 1 : 0;
+        lastBreak.state = Current();
+        lastBreak.lineHeight = lineHeight;
+        lastBreak.lineDescender = lineDescender;
+    }
+}
+
+TSizeIG TLayoutTTF::Finish() {
     if (!stopped) EndLine(pen, blanks, true);
     if ((flags & kTextLastLinePixelSize) && !lines.heights.empty()) {
         lineTop += record->pixelSize - lines.heights.back();
