@@ -690,6 +690,212 @@ void DrawImage(IDC& dc, TDibIG& bmp, const TRectIG& dst, double angle) {
 
 } // namespace
 
+// One drawing pass of DrawText: places the laid-out lines in the box (vertically, then each line's start
+// and what each blank adds under justification) and draws what the layout placed, line by line.
+struct TTextDrawingTTF {
+    TPDAUIEngineFontRendererTTF& renderer;
+    IDC& dc;
+    const TPDAUIEngineFontDescriptor& font;
+    const TLayoutTTF& layout;
+    const TRectIG& box;     // the box the lines run in
+    const TRectIG& visible; // the clip: lines below it are not drawn
+    int flags;
+    int maxLines;
+    bool turned;
+    bool rtl;
+    bool cursor; // the text cursor is placed as the glyphs are drawn
+
+    TTextDrawingTTF(TPDAUIEngineFontRendererTTF& r, IDC& d, const TPDAUIEngineFontDescriptor& f, const TLayoutTTF& l,
+                    const TRectIG& b, const TRectIG& v, int fl, int ml, bool t, bool rl, bool c)
+        : renderer(r), dc(d), font(f), layout(l), box(b), visible(v), flags(fl), maxLines(ml), turned(t), rtl(rl),
+          cursor(c) {}
+
+    int top = 0; // of the first line
+    std::vector<int> lineX, perBlank, firstBlank;
+    // The state the colour codes set as the items are drawn.
+    TColorIG current;
+    bool highlight = false;
+    TColorIG highlightColour;
+
+    // The first line's top: centred or at the bottom of the box as the flags ask (a turned text centres
+    // its whole height).
+    int Top(const TSizeIG& measured) const;
+    // Where each line starts and what each blank adds under justification. Widths and pen positions count
+    // from the box's left, a floating image's indent included.
+    void PlaceLines();
+    void DrawItems(const std::vector<TTextItemTTF>& items, TColorIG colour);
+    // One glyph at x on line (whose top is lineTop), taking advance with its justification share: its
+    // highlight, shadow, border, the glyph and its underline; the cursor is placed by it.
+    void DrawGlyphItem(const TTextItemTTF& item, int x, int advance, int line, int lineTop);
+    // The cursor's place after the last character.
+    void PlaceCursorAtEnd(const std::vector<TTextItemTTF>& items) const;
+};
+
+int TTextDrawingTTF::Top(const TSizeIG& measured) const {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    const bool wordBreak = (flags & kTextWordBreak) != 0;
+    const int counted = maxLines >= 0 ? std::min(maxLines, lines.Count()) : lines.Count();
+    int countedHeight = 0;
+    for (int k = 0; k < counted; ++k)
+        countedHeight += lines.heights[size_t(k)];
+    int y = box.top;
+    if (!turned) {
+        if (flags & kTextVCentre) {
+            if (!wordBreak)
+                y += (box.Height() - font.size) / 2 + 1;
+            else {
+                y += (box.Height() - countedHeight) / 2;
+                if (maxLines >= 0) y = std::max(y, box.top);
+            }
+        } else if (flags & kTextBottom) {
+            if (!wordBreak)
+                y = box.bottom - (lines.Count() ? lines.heights[0] : font.size);
+            else if (maxLines >= 0)
+                y = box.bottom - countedHeight;
+        }
+    } else if (flags & kTextVCentre) {
+        y += (box.Height() - measured.cy) / 2;
+    }
+    return y;
+}
+
+void TTextDrawingTTF::PlaceLines() {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    const int lineCount = lines.Count();
+    lineX.assign(size_t(lineCount), box.left);
+    perBlank.assign(size_t(lineCount), 0);
+    firstBlank.assign(size_t(lineCount), 0);
+    for (int k = 0; k < lineCount; ++k) {
+        const int width = lines.widths[size_t(k)];
+        const int align = layout.lineInfo[size_t(k)].align;
+        int x = box.left;
+        if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight)
+            x = box.right - width;
+        else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre))
+            x = box.left + (box.Width() - width) / 2;
+        lineX[size_t(k)] = x;
+        const bool justify = (flags & kTextJustify) || align == TLayoutTTF::kAlignJustify;
+        const int blanks = lines.blanks[size_t(k)];
+        if (justify && !lines.justifyStop[size_t(k)] && blanks > 0) {
+            const int room = box.right - box.left - width;
+            perBlank[size_t(k)] = room / blanks;
+            firstBlank[size_t(k)] = room - (blanks - 1) * perBlank[size_t(k)];
+            lineX[size_t(k)] = box.left;
+        }
+    }
+}
+
+void TTextDrawingTTF::DrawItems(const std::vector<TTextItemTTF>& items, TColorIG colour) {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    current = colour;
+    int line = -1, extra = 0, blanksSeen = 0, lineTop = top;
+    for (const TTextItemTTF& item : items) {
+        if (item.line != line) {
+            line = item.line;
+            if (maxLines >= 0 && line >= maxLines) break;
+            extra = 0;
+            blanksSeen = 0;
+            lineTop = top + layout.lineInfo[size_t(line)].top;
+        }
+        if (lineTop + 3 > visible.bottom && !turned) break;
+        switch (item.kind) {
+        case TTextItemTTF::kColour:
+            current = item.colour;
+            continue;
+        case TTextItemTTF::kColourReset:
+            current = colour;
+            continue;
+        case TTextItemTTF::kHighlight:
+            highlight = true;
+            highlightColour = item.colour;
+            continue;
+        case TTextItemTTF::kHighlightReset:
+            highlight = false;
+            continue;
+        case TTextItemTTF::kImage: {
+            const int x = lineX[size_t(line)] + item.x + extra;
+            DrawImage(dc, *item.image, TRectIG(x, lineTop, x + item.width, lineTop + item.height), item.angle);
+            continue;
+        }
+        case TTextItemTTF::kGlyph:
+            break;
+        }
+        const int lineWidth = lines.widths[size_t(line)];
+        int x = lineX[size_t(line)] + item.x + extra;
+        if (rtl) x = lineX[size_t(line)] + lineWidth - (item.x + item.advance);
+        int advance = item.advance;
+        if (item.blank && (perBlank[size_t(line)] || firstBlank[size_t(line)]) &&
+            blanksSeen < lines.blanks[size_t(line)]) {
+            const int add = blanksSeen == 0 ? firstBlank[size_t(line)] : perBlank[size_t(line)];
+            extra += add;
+            advance += add;
+            ++blanksSeen;
+        }
+        if (x > box.right) continue;
+        DrawGlyphItem(item, x, advance, line, lineTop);
+    }
+}
+
+void TTextDrawingTTF::DrawGlyphItem(const TTextItemTTF& item, int x, int advance, int line, int lineTop) {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    TPDAUIEngineFontRendererTTF::TCachedChar& glyph = *item.glyph;
+    const TPDAUIEngineFontRendererTTF::TCachedSize& record = *item.size;
+    const TPDAUIEngineFontDescriptor& style = glyph.descriptor;
+    const int size = style.size;
+    TRectIG glyphRect(x, lineTop, x + glyph.width, lineTop + size);
+    const int lineHeight = lines.heights[size_t(line)];
+    if (lineHeight != record.lineHeight) {
+        const int shift = lines.descenders[size_t(line)] + lineHeight - record.descender - record.lineHeight;
+        glyphRect.top += shift;
+        glyphRect.bottom += shift;
+    }
+    if (turned) {
+        const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+        const int t = glyphRect.top, w = glyph.width;
+        if (font.orientation == 90)
+            glyphRect = TRectIG(cx + cy - t - size, cy + x - cx, cx + cy - t, cy + x - cx + w);
+        else
+            glyphRect = TRectIG(cx - size / 2, cx + cy - w - x, cx + size - size / 2, cx + cy - x);
+    }
+    if (cursor) TCursorTTF::CalcCursor(item.index, item.ch, glyphRect, advance, highlight, highlightColour);
+    if (highlight) FillBox(dc, TRectIG(x, lineTop, x + advance, lineTop + lineHeight), highlightColour);
+    if (style.shadowed) {
+        TRectIG r = glyphRect;
+        r.left += 1, r.right += 1, r.top += 1, r.bottom += 1;
+        renderer.DrawGlyph(dc, style, record, glyph, r, TColorIG(IsLight(current) ? kShadowOnLight : kShadowOnDark));
+    }
+    if (style.bordered) {
+        const TColorIG edge = IsLight(current) ? TColorIG(0, 0, 0) : TColorIG(255, 255, 255);
+        static constexpr int kOffsets[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        for (const auto& o : kOffsets) {
+            TRectIG r = glyphRect;
+            r.left += o[0], r.right += o[0], r.top += o[1], r.bottom += o[1];
+            renderer.DrawGlyph(dc, style, record, glyph, r, edge);
+        }
+    }
+    renderer.DrawGlyph(dc, style, record, glyph, glyphRect, current);
+    if ((item.underline || style.underline) && font.orientation == 0) {
+        const int y = record.ascender + glyphRect.top - record.underlinePosition;
+        FillBox(dc, TRectIG(x, y, x + advance, y + std::max(1, record.underlineThickness)), current);
+    }
+}
+
+void TTextDrawingTTF::PlaceCursorAtEnd(const std::vector<TTextItemTTF>& items) const {
+    bool on = false;
+    TColorIG c;
+    int end = 0;
+    for (const TTextItemTTF& item : items)
+        end = std::max(end, item.index + 1);
+    TRectIG at(0, 0, 0, 0);
+    if (!items.empty()) {
+        const TTextItemTTF& last = items.back();
+        const int x = lineX[size_t(last.line)] + last.x + last.advance;
+        const int t = top + layout.lineInfo[size_t(last.line)].top;
+        at = TRectIG(x, t, x, t);
+    }
+    TCursorTTF::CalcCursor(end, 0, at, 0, on, c);
+}
+
 bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& fontIn, TColorIG colour,
                                            const TColorIG* background, const DString& textIn, TRectIG& rect, int flags,
                                            int maxLines) {
@@ -737,165 +943,15 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
             measured = layout->Run();
         }
     }
-    const TLines& lines = layout->lines;
-    dc.PushClipRect(visible);
     const bool cursor = (flags & kTextReportCursor) != 0;
+    TTextDrawingTTF pass(*this, dc, font, *layout, box, visible, flags, maxLines, turned, rtl, cursor);
+    dc.PushClipRect(visible);
     if (cursor) TCursorTTF::InitCalcCursor();
-
-    // Vertical placement.
-    const bool wordBreak = (flags & kTextWordBreak) != 0;
-    const int counted = maxLines >= 0 ? std::min(maxLines, lines.Count()) : lines.Count();
-    int countedHeight = 0;
-    for (int k = 0; k < counted; ++k)
-        countedHeight += lines.heights[size_t(k)];
-    int top = box.top;
-    if (!turned) {
-        if (flags & kTextVCentre) {
-            if (!wordBreak)
-                top += (box.Height() - font.size) / 2 + 1;
-            else {
-                top += (box.Height() - countedHeight) / 2;
-                if (maxLines >= 0) top = std::max(top, box.top);
-            }
-        } else if (flags & kTextBottom) {
-            if (!wordBreak)
-                top = box.bottom - (lines.Count() ? lines.heights[0] : font.size);
-            else if (maxLines >= 0)
-                top = box.bottom - countedHeight;
-        }
-    } else if (flags & kTextVCentre) {
-        top += (box.Height() - measured.cy) / 2;
-    }
-
+    pass.top = pass.Top(measured);
     if (background) FillBox(dc, rect, *background);
-
-    // Where each line starts and what each blank adds under justification.
-    const int lineCount = lines.Count();
-    std::vector<int> lineX(size_t(lineCount), box.left), perBlank(size_t(lineCount), 0),
-        firstBlank(size_t(lineCount), 0);
-    for (int k = 0; k < lineCount; ++k) {
-        // Widths and pen positions count from the box's left, a floating image's indent included.
-        const int width = lines.widths[size_t(k)];
-        const int align = layout->lineInfo[size_t(k)].align;
-        int x = box.left;
-        if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight)
-            x = box.right - width;
-        else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre))
-            x = box.left + (box.Width() - width) / 2;
-        lineX[size_t(k)] = x;
-        const bool justify = (flags & kTextJustify) || align == TLayoutTTF::kAlignJustify;
-        const int blanks = lines.blanks[size_t(k)];
-        if (justify && !lines.justifyStop[size_t(k)] && blanks > 0) {
-            const int room = box.right - box.left - width;
-            perBlank[size_t(k)] = room / blanks;
-            firstBlank[size_t(k)] = room - (blanks - 1) * perBlank[size_t(k)];
-            lineX[size_t(k)] = box.left;
-        }
-    }
-
-    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    TColorIG current = colour;
-    bool highlight = false;
-    TColorIG highlightColour;
-    int line = -1, extra = 0, blanksSeen = 0, lineTop = top;
-    for (const TTextItemTTF& item : items) {
-        if (item.line != line) {
-            line = item.line;
-            if (maxLines >= 0 && line >= maxLines) break;
-            extra = 0;
-            blanksSeen = 0;
-            lineTop = top + layout->lineInfo[size_t(line)].top;
-        }
-        if (lineTop + 3 > visible.bottom && !turned) break;
-        switch (item.kind) {
-        case TTextItemTTF::kColour:
-            current = item.colour;
-            continue;
-        case TTextItemTTF::kColourReset:
-            current = colour;
-            continue;
-        case TTextItemTTF::kHighlight:
-            highlight = true;
-            highlightColour = item.colour;
-            continue;
-        case TTextItemTTF::kHighlightReset:
-            highlight = false;
-            continue;
-        case TTextItemTTF::kImage: {
-            const int x = lineX[size_t(line)] + item.x + extra;
-            DrawImage(dc, *item.image, TRectIG(x, lineTop, x + item.width, lineTop + item.height), item.angle);
-            continue;
-        }
-        case TTextItemTTF::kGlyph:
-            break;
-        }
-        const int lineWidth = lines.widths[size_t(line)];
-        int x = lineX[size_t(line)] + item.x + extra;
-        if (rtl) x = lineX[size_t(line)] + lineWidth - (item.x + item.advance);
-        int advance = item.advance;
-        if (item.blank && (perBlank[size_t(line)] || firstBlank[size_t(line)]) &&
-            blanksSeen < lines.blanks[size_t(line)]) {
-            const int add = blanksSeen == 0 ? firstBlank[size_t(line)] : perBlank[size_t(line)];
-            extra += add;
-            advance += add;
-            ++blanksSeen;
-        }
-        if (x > box.right) continue;
-        TCachedChar& glyph = *item.glyph;
-        const TCachedSize& record = *item.size;
-        const TPDAUIEngineFontDescriptor& style = glyph.descriptor;
-        const int size = style.size;
-        TRectIG glyphRect(x, lineTop, x + glyph.width, lineTop + size);
-        const int lineHeight = lines.heights[size_t(line)];
-        if (lineHeight != record.lineHeight) {
-            const int shift = lines.descenders[size_t(line)] + lineHeight - record.descender - record.lineHeight;
-            glyphRect.top += shift;
-            glyphRect.bottom += shift;
-        }
-        if (turned) {
-            const int t = glyphRect.top, w = glyph.width;
-            if (font.orientation == 90)
-                glyphRect = TRectIG(cx + cy - t - size, cy + x - cx, cx + cy - t, cy + x - cx + w);
-            else
-                glyphRect = TRectIG(cx - size / 2, cx + cy - w - x, cx + size - size / 2, cx + cy - x);
-        }
-        if (cursor) TCursorTTF::CalcCursor(item.index, item.ch, glyphRect, advance, highlight, highlightColour);
-        if (highlight) FillBox(dc, TRectIG(x, lineTop, x + advance, lineTop + lineHeight), highlightColour);
-        if (style.shadowed) {
-            TRectIG r = glyphRect;
-            r.left += 1, r.right += 1, r.top += 1, r.bottom += 1;
-            DrawGlyph(dc, style, record, glyph, r, TColorIG(IsLight(current) ? kShadowOnLight : kShadowOnDark));
-        }
-        if (style.bordered) {
-            const TColorIG edge = IsLight(current) ? TColorIG(0, 0, 0) : TColorIG(255, 255, 255);
-            static constexpr int kOffsets[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-            for (const auto& o : kOffsets) {
-                TRectIG r = glyphRect;
-                r.left += o[0], r.right += o[0], r.top += o[1], r.bottom += o[1];
-                DrawGlyph(dc, style, record, glyph, r, edge);
-            }
-        }
-        DrawGlyph(dc, style, record, glyph, glyphRect, current);
-        if ((item.underline || style.underline) && font.orientation == 0) {
-            const int y = record.ascender + glyphRect.top - record.underlinePosition;
-            FillBox(dc, TRectIG(x, y, x + advance, y + std::max(1, record.underlineThickness)), current);
-        }
-    }
-    if (cursor) {
-        bool on = false;
-        TColorIG c;
-        int end = 0;
-        for (const TTextItemTTF& item : items)
-            end = std::max(end, item.index + 1);
-        TRectIG at(0, 0, 0, 0);
-        if (!items.empty()) {
-            const TTextItemTTF& last = items.back();
-            const int x = lineX[size_t(last.line)] + last.x + last.advance;
-            const int t = top + layout->lineInfo[size_t(last.line)].top;
-            at = TRectIG(x, t, x, t);
-        }
-        TCursorTTF::CalcCursor(end, 0, at, 0, on, c);
-    }
+    pass.PlaceLines();
+    pass.DrawItems(items, colour);
+    if (cursor) pass.PlaceCursorAtEnd(items);
     dc.PopClipRect();
     return true;
 }
