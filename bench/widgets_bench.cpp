@@ -1,9 +1,10 @@
 // The readable and pressable widgets at page scale: an 800 x 480 page of 150 labels, 100 buttons (image,
 // label and description) and 50 check boxes, laid out again and painted whole into a 16-bit frame (the
 // budget is one frame, 16 ms, on one core); and one auto-fit label given a new text, refitted and repainted
-// (budget 2 ms), as a data-field cell is at every GPS fix. Text is DejaVu Sans (fonts-dejavu-core), bitmaps
-// come from tests/data/uiengine. No peer library implements these widgets, so the run reports our time
-// alone.
+// (budget 2 ms), as a data-field cell is at every GPS fix; and a menu of 60 items (image and label, a check
+// mark on a third, a submenu arrow on another third, one disabled in ten) beside a tool bar of 12, painted
+// whole. Text is DejaVu Sans (fonts-dejavu-core), bitmaps come from tests/data/uiengine. No peer library
+// implements these widgets, so the run reports our time alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +14,8 @@
 #include "app/elements/button.h"
 #include "app/elements/check_box.h"
 #include "app/elements/label.h"
+#include "app/elements/menu.h"
+#include "app/elements/toolbar.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
 #include "graphics/idc.h"
@@ -34,6 +37,7 @@ public:
         skin.bitmapExtension = "bmp";
         skin.width = kWidth;
         skin.height = kHeight;
+        skin.commonCheck = "nine20";
         fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
     }
 };
@@ -120,5 +124,32 @@ void BM_RefitAutoFitLabel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefitAutoFitLabel)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintMenuAndToolBarItems(benchmark::State& state) {
+    Page p;
+    auto* menus = Add<TPDAUIEngineElementBox>(&p.page, {{"layout", "Horizontal"}});
+    auto* menu = Add<TPDAUIEngineElementBox>(menus, {{"layout", "Vertical"}, {"flex", "1"}});
+    for (int i = 0; i < 60; ++i) {
+        const std::string text = "Menu entry " + std::to_string(i);
+        auto* item = Add<TPDAUIEngineElementMenuItem>(menu, {{"label", text.c_str()},
+                                                             {"image", "nine20"},
+                                                             {"imageScale", "0.5"},
+                                                             {"fontSize", "7"},
+                                                             {"checked", i % 3 == 0 ? "true" : "false"},
+                                                             {"enabled", i % 10 == 9 ? "false" : "true"}});
+        if (i % 3 == 1) Add<TPDAUIEngineElementMenuItem>(item, {{"label", "Sub entry"}});
+    }
+    auto* bar = Add<TPDAUIEngineElementToolBar>(menus, {{"layout", "Horizontal"}, {"flex", "1"}});
+    for (int i = 0; i < 12; ++i)
+        Add<TPDAUIEngineElementMenuItem>(bar, {{"label", i % 2 ? "Tool" : ""}, {"image", "nine20"}, {"fontSize", "7"}});
+    for (auto _ : state) {
+        p.page.ClearSizeCache();
+        menus->SetBounds(0, 0, kWidth, kHeight);
+        menus->Paint(p.dc, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["items"] = 72;
+}
+BENCHMARK(BM_PaintMenuAndToolBarItems)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -156,6 +156,171 @@ int TPDAUIEngineElementButton::GetPreferredWidth(int availableHeight) {
 
 // ---- Painting
 
+namespace {
+
+using TButton = TPDAUIEngineElementButton;
+
+// Paints the background and border of the state shown over R; a press inside a focused button lays the
+// focus background under the pressed one.
+void PaintButtonState(TButton& b, IDC& dc, const TRectIG& R, bool P, bool O, bool F, bool H) {
+    const bool hoverFirst = b.hoverHasPreferenceOverFocused != 0;
+    int state = kStateNormal;
+    if (!b.enabled) {
+        state = kStateDisabled;
+    } else if (P && !O) {
+        if (F) b.background[kStateFocus].Paint(dc, R, -1);
+        state = kStatePressed;
+    } else if (P) {
+        state = hoverFirst ? kStateHover : kStateNormal;
+    } else if (hoverFirst) {
+        state = H ? kStateHover : F ? kStateFocus : kStateNormal;
+    } else {
+        state = F ? kStateFocus : H ? kStateHover : kStateNormal;
+    }
+    TRectIG inner = R;
+    TPDAUIEngineBorder::DeflateRect(inner, b.border[state]);
+    b.background[state].Paint(dc, inner, -1);
+    b.border[state].Paint(dc, R);
+}
+
+// The label's colour: it follows the pressed flag only (not held). stateColour tells whether it is a
+// state's own colour, which the description then takes too.
+TColorIG ButtonLabelColour(const TButton& b, bool O, bool F, bool H, bool& stateColour) {
+    stateColour = false;
+    if (!b.enabled) return b.foreground[kStateDisabled];
+    if (b.pressed) {
+        stateColour = !O;
+        return O ? b.foreground[kStateNormal] : b.foreground[kStatePressed];
+    }
+    const bool hoverFirst = b.hoverHasPreferenceOverFocused != 0;
+    const int first = hoverFirst ? kStateHover : kStateFocus;
+    const int second = hoverFirst ? kStateFocus : kStateHover;
+    const bool firstOn = hoverFirst ? H : F;
+    const bool secondOn = hoverFirst ? F : H;
+    if (firstOn) {
+        stateColour = true;
+        return b.foreground[first];
+    }
+    if (secondOn) {
+        stateColour = true;
+        return b.foreground[second];
+    }
+    return b.foreground[kStateNormal];
+}
+
+// The image of the state; a disabled button without its own image greys a copy into grey for this paint.
+TDibIG* ButtonImage(const TButton& b, bool P, bool O, bool F, std::unique_ptr<TDibIG>& grey) {
+    if (!b.enabled) {
+        if (b.disabledBitmap) return b.disabledBitmap;
+        if (!b.imageBitmap) return nullptr;
+        grey = std::make_unique<TDibIG>();
+        // A vector image cannot be greyed: it takes the disabled text colour instead.
+        TDibIG* chosen = b.imageBitmap->ConvertDIB_Grises(*grey) ? grey.get() : b.imageBitmap;
+        if (chosen == grey.get() && grey->Bits_Per_Pixel() == 8) grey->Crea_Paleta_Grises();
+        return chosen;
+    }
+    if (!P) return F && b.focusBitmap ? b.focusBitmap : b.imageBitmap;
+    if (O && b.imageBitmap) return b.imageBitmap;
+    return b.pressedBitmap ? b.pressedBitmap : b.imageBitmap;
+}
+
+// Draws the image bmp (named name) in the button R of content C, aligned by a; beside a text (mix) the
+// content left for the text shrinks by the image.
+void PaintButtonImage(TButton& b, IDC& dc, TDibIG& bmp, const DString& name, const TRectIG& R, TRectIG& C, int a,
+                      TColorIG colour) {
+    const TRectIG source = bmp.Rect();
+    const TRectIG rotated = bmp.RectRot();
+    int placeWidth = rotated.Width();
+    int placeHeight = rotated.Height();
+    double s = 1.0;
+    TAdvStetchDIBitsData options;
+    options.alpha = 255;
+    if (bmp.es_Vect()) {
+        int side = std::min(b.GetWidth(), b.GetHeight());
+        if (std::strstr(name.c_str(), kCheckImageName)) side = static_cast<int>(side * kCheckImageShare);
+        placeWidth = placeHeight = side;
+        options.flags = 0;
+    } else {
+        options.flags = TAdvStetchDIBitsData::kOrientacion;
+        if (placeWidth > 0 && placeHeight > 0) {
+            s = EffectiveImageScale(b.imageScale);
+            s = std::min(s, double(C.Width()) / placeWidth);
+            s = std::min(s, double(C.Height()) / placeHeight);
+        }
+    }
+    const int pw = static_cast<int>(placeWidth * s);
+    const int ph = static_cast<int>(placeHeight * s);
+    if (pw <= 0 || ph <= 0) return;
+    int k = 0;
+    if (!b.mix) {
+        k = R.Width() / 2;
+    } else if (a == kAlignEnd) {
+        k = R.Width() > R.Height() ? R.Width() - R.Height() / 2 : R.Width() - pw / 2;
+    } else {
+        k = pw / 2;
+    }
+    const int placeTop = R.top + (R.Height() - ph) / 2;
+    int placeLeft = 0;
+    if (b.imageAlign == TButton::kImageEnd) {
+        placeLeft = C.right - pw;
+    } else if (b.imageAlign == TButton::kImageCenter) {
+        placeLeft = C.left + (C.Width() - pw) / 2;
+    } else {
+        placeLeft = R.left + k - pw / 2;
+    }
+    const TRectIG place(placeLeft + b.imageOffsetX, placeTop + b.imageOffsetY, placeLeft + b.imageOffsetX + pw,
+                        placeTop + b.imageOffsetY + ph);
+    if (b.mix) {
+        if (a == kAlignEnd) {
+            C.right = place.left;
+        } else if (b.imageAlign != TButton::kImageEnd) {
+            C.left = place.right + b.padding.leftPixels;
+        }
+    }
+    bmp.SetForegroundColor(colour);
+    dc.StretchDIBits_Adv(place, source, bmp, &options);
+}
+
+// The label (or, with neither label nor image, the missing image's name) and the description line in the
+// content C of the button R, aligned by a.
+void PaintButtonTexts(const TButton& b, IDC& dc, const TRectIG& R, const TRectIG& C, int a, TColorIG mainColour,
+                      TColorIG descriptionColour) {
+    TPDAUIEngine* engine = b.engine;
+    int flags = a == kAlignCenter ? kTextCentre : a == kAlignEnd ? kTextRight : 0;
+    if (b.pack == kAlignCenter) {
+        flags |= kTextSingleLine | kTextVCentre;
+    } else if (b.pack == kAlignEnd) {
+        flags |= kTextSingleLine | kTextBottom;
+    }
+    if (b.wordEllipsis) flags |= kTextEllipsis;
+    if (b.wordBreak) flags = (flags & ~(kTextWordBreak | kTextSingleLine)) | kTextWordBreak;
+    const DString text = CasedText(b.label, b.font);
+    if (!text.IsEmpty() && (b.mix || !b.imageBitmap)) {
+        TRectIG r = C;
+        engine->DrawText(dc, b.font, mainColour, nullptr, text, r, flags, -1);
+    }
+    if (b.label.IsEmpty() && !b.imageBitmap) {
+        // A missing bitmap shows as its name; a name no longer than the skipped part shows nothing more.
+        DString mark(kMissingImageMark);
+        if (b.image.strlen() > kMissingImageNameSkip) mark << b.image.SubString(kMissingImageNameSkip).c_str();
+        const TPDAUIEngineFontDescriptor plain;
+        TRectIG r = C;
+        engine->DrawText(dc, plain, mainColour, nullptr, mark, r, flags | kTextWordBreak, -1);
+    }
+    const DString descriptionText = CasedText(b.descriptionLabel, b.font);
+    if (!descriptionText.IsEmpty()) {
+        const int d = engine->MeasureText(b.font, b.descriptionLabel, b.width, 0).cy;
+        const TPDAUIEngineBorder& bs = b.border[kStateNormal];
+        TRectIG D(
+            C.left, C.top + d,
+            static_cast<int>(R.right - kDescriptionRightShare * b.width - bs.RightWidth() - b.padding.rightPixels),
+            C.bottom);
+        engine->DrawText(dc, b.descriptionFont, descriptionColour, nullptr, descriptionText, D, flags, -1);
+    }
+}
+
+} // namespace
+
 void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
     const int w = GetWidth();
     const int h = GetHeight();
@@ -169,164 +334,20 @@ void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
     const bool O = pressedOutside != 0;
     const bool F = IsFocused();
     const bool H = IsHovered();
-    const bool hoverFirst = hoverHasPreferenceOverFocused != 0;
-
-    // Background and border of the state shown.
-    int state = kStateNormal;
-    if (!enabled) {
-        state = kStateDisabled;
-    } else if (P && !O) {
-        if (F) background[kStateFocus].Paint(dc, R, -1);
-        state = kStatePressed;
-    } else if (P) {
-        state = hoverFirst ? kStateHover : kStateNormal;
-    } else if (hoverFirst) {
-        state = H ? kStateHover : F ? kStateFocus : kStateNormal;
-    } else {
-        state = F ? kStateFocus : H ? kStateHover : kStateNormal;
-    }
-    TRectIG inner = R;
-    TPDAUIEngineBorder::DeflateRect(inner, border[state]);
-    background[state].Paint(dc, inner, -1);
-    border[state].Paint(dc, R);
-
-    // Text colours: the label's follows the pressed flag only (not held).
-    TColorIG mainColour = foreground[kStateNormal];
+    PaintButtonState(*this, dc, R, P, O, F, H);
     bool stateColour = false;
-    if (!enabled) {
-        mainColour = foreground[kStateDisabled];
-    } else if (pressed) {
-        mainColour = O ? foreground[kStateNormal] : foreground[kStatePressed];
-        stateColour = !O;
-    } else {
-        const int first = hoverFirst ? kStateHover : kStateFocus;
-        const int second = hoverFirst ? kStateFocus : kStateHover;
-        const bool firstOn = hoverFirst ? H : F;
-        const bool secondOn = hoverFirst ? F : H;
-        if (firstOn) {
-            mainColour = foreground[first];
-            stateColour = true;
-        } else if (secondOn) {
-            mainColour = foreground[second];
-            stateColour = true;
-        }
-    }
+    const TColorIG mainColour = ButtonLabelColour(*this, O, F, H, stateColour);
     const TColorIG descriptionColour = stateColour ? mainColour : kDescriptionGrey;
 
     dc.PushClipRect(R);
-
-    // The image of the state; a disabled button without its own image greys a copy for this paint.
-    TDibIG* chosen = nullptr;
     std::unique_ptr<TDibIG> grey;
-    if (!enabled) {
-        if (disabledBitmap) {
-            chosen = disabledBitmap;
-        } else if (imageBitmap) {
-            grey = std::make_unique<TDibIG>();
-            // A vector image cannot be greyed: it takes the disabled text colour instead.
-            chosen = imageBitmap->ConvertDIB_Grises(*grey) ? grey.get() : imageBitmap;
-            if (chosen == grey.get() && grey->Bits_Per_Pixel() == 8) grey->Crea_Paleta_Grises();
-        }
-    } else if (!P) {
-        chosen = F && focusBitmap ? focusBitmap : imageBitmap;
-    } else {
-        chosen = pressedBitmap ? pressedBitmap : imageBitmap;
-        if (O && imageBitmap) chosen = imageBitmap;
-    }
-
+    TDibIG* chosen = ButtonImage(*this, P, O, F, grey);
     const bool rtl = SkinRightToLeft();
     int a = align;
     if (a == kAlignAuto) a = rtl ? kAlignEnd : kAlignStart;
-
-    if (chosen && Drawable(*chosen) && C.Width() > 0 && C.Height() > 0) {
-        TDibIG& bmp = *chosen;
-        const TRectIG source = bmp.Rect();
-        const TRectIG rotated = bmp.RectRot();
-        const bool vector = bmp.es_Vect();
-        int placeWidth = rotated.Width();
-        int placeHeight = rotated.Height();
-        double s = 1.0;
-        TAdvStetchDIBitsData options;
-        options.alpha = 255;
-        if (vector) {
-            int side = std::min(GetWidth(), GetHeight());
-            if (std::strstr(NameOf(chosen).c_str(), kCheckImageName)) side = static_cast<int>(side * kCheckImageShare);
-            placeWidth = placeHeight = side;
-            options.flags = 0;
-        } else {
-            options.flags = TAdvStetchDIBitsData::kOrientacion;
-            if (placeWidth > 0 && placeHeight > 0) {
-                s = EffectiveImageScale(imageScale);
-                s = std::min(s, double(C.Width()) / placeWidth);
-                s = std::min(s, double(C.Height()) / placeHeight);
-            }
-        }
-        const int pw = static_cast<int>(placeWidth * s);
-        const int ph = static_cast<int>(placeHeight * s);
-        if (pw > 0 && ph > 0) {
-            int k = 0;
-            if (!mix) {
-                k = R.Width() / 2;
-            } else if (a == kAlignEnd) {
-                k = R.Width() > R.Height() ? R.Width() - R.Height() / 2 : R.Width() - pw / 2;
-            } else {
-                k = pw / 2;
-            }
-            const int placeTop = R.top + (R.Height() - ph) / 2;
-            int placeLeft = 0;
-            if (imageAlign == kImageEnd) {
-                placeLeft = C.right - pw;
-            } else if (imageAlign == kImageCenter) {
-                placeLeft = C.left + (C.Width() - pw) / 2;
-            } else {
-                placeLeft = R.left + k - pw / 2;
-            }
-            const TRectIG place(placeLeft + imageOffsetX, placeTop + imageOffsetY, placeLeft + imageOffsetX + pw,
-                                placeTop + imageOffsetY + ph);
-            if (mix) {
-                if (a == kAlignEnd) {
-                    C.right = place.left;
-                } else if (imageAlign != kImageEnd) {
-                    C.left = place.right + padding.leftPixels;
-                }
-            }
-            bmp.SetForegroundColor(mainColour);
-            dc.StretchDIBits_Adv(place, source, bmp, &options);
-        }
-    }
-
-    if (engine) {
-        int flags = a == kAlignCenter ? kTextCentre : a == kAlignEnd ? kTextRight : 0;
-        if (pack == kAlignCenter) {
-            flags |= kTextSingleLine | kTextVCentre;
-        } else if (pack == kAlignEnd) {
-            flags |= kTextSingleLine | kTextBottom;
-        }
-        if (wordEllipsis) flags |= kTextEllipsis;
-        if (wordBreak) flags = (flags & ~(kTextWordBreak | kTextSingleLine)) | kTextWordBreak;
-        const DString text = CasedText(label, font);
-        if (!text.IsEmpty() && (mix || !imageBitmap)) {
-            TRectIG r = C;
-            engine->DrawText(dc, font, mainColour, nullptr, text, r, flags, -1);
-        }
-        if (label.IsEmpty() && !imageBitmap) {
-            // A missing bitmap shows as its name; a name no longer than the skipped part shows nothing more.
-            DString mark(kMissingImageMark);
-            if (image.strlen() > kMissingImageNameSkip) mark << image.SubString(kMissingImageNameSkip).c_str();
-            const TPDAUIEngineFontDescriptor plain;
-            TRectIG r = C;
-            engine->DrawText(dc, plain, mainColour, nullptr, mark, r, flags | kTextWordBreak, -1);
-        }
-        const DString descriptionText = CasedText(descriptionLabel, font);
-        if (!descriptionText.IsEmpty()) {
-            const int d = engine->MeasureText(font, descriptionLabel, width, 0).cy;
-            TRectIG D(
-                C.left, C.top + d,
-                static_cast<int>(R.right - kDescriptionRightShare * width - bs.RightWidth() - padding.rightPixels),
-                C.bottom);
-            engine->DrawText(dc, descriptionFont, descriptionColour, nullptr, descriptionText, D, flags, -1);
-        }
-    }
+    if (chosen && Drawable(*chosen) && C.Width() > 0 && C.Height() > 0)
+        PaintButtonImage(*this, dc, *chosen, NameOf(chosen), R, C, a, mainColour);
+    if (engine) PaintButtonTexts(*this, dc, R, C, a, mainColour, descriptionColour);
     dc.PopClipRect();
 }
 

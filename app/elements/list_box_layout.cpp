@@ -322,155 +322,195 @@ void TPDAUIEngineElementListBox::PaintItemFrame(IDC& dc, TListBoxItem& item, int
     colour = itemForeground[colourStyle];
 }
 
+namespace {
+
+using TListBox = TPDAUIEngineElementListBox;
+
+// The check box (and its check) at the start of the content C, or at its right; C loses its width.
+void PaintItemCheckBox(const TListBox& list, IDC& dc, const TListBox::TListBoxItem& item, TRectIG& C, TColorIG colour,
+                       float skinScale) {
+    TDibIG& checkBox = *list.checkBoxBitmap;
+    const int inner = list.itemPadding.innerPixels;
+    const int s =
+        checkBox.es_Vect() ? int(float(C.Height()) * kVectorCheckBoxShare) : int(float(checkBox.AHeight()) * skinScale);
+    TRectIG box;
+    const int boxTop = C.top + (C.Height() - s) / 2;
+    if (list.showCheckBoxAtRight || list.effectiveAlign == kAlignEnd) {
+        box = TRectIG(C.right - s, boxTop, C.right, boxTop + s);
+        C.right -= s + inner;
+    } else {
+        box = TRectIG(C.left, boxTop, C.left + s, boxTop + s);
+        C.left += s + inner;
+    }
+    if (!Positive(box)) return;
+    checkBox.SetForegroundColor(colour);
+    dc.StretchDIBits(box, TRectIG(0, 0, checkBox.Width(), checkBox.AHeight()), checkBox, IDC::kRopCopia);
+    TDibIG* check = list.checkBitmap;
+    if (item.checked && check && Drawable(*check))
+        dc.StretchDIBits(box, TRectIG(0, 0, check->Width(), check->AHeight()), *check, IDC::kRopCopia);
+}
+
+// Where the image of iw x ih goes beside the label in the content C: at its start, or at its right on the
+// image side asked; a vector image takes a square share of the height. right tells which side it took.
+TRectIG ItemImageBesideLabel(const TListBox& list, const TDibIG& image, const TRectIG& C, int iw, int ih, bool& right) {
+    const bool atEnd = list.effectiveAlign == kAlignEnd;
+    right = list.imageSide == 2 ||
+            (list.imageSide == 4 &&
+             ((atEnd && !list.mirrorImageSide) || (list.effectiveAlign == kAlignStart && list.mirrorImageSide)));
+    TRectIG box;
+    if (image.es_Vect()) {
+        const int side = C.Height() * kVectorImageTenths / 10;
+        const int t = C.top + (C.Height() - side) / 2;
+        box = TRectIG(C.left, t, C.left + side, t + side);
+    } else {
+        box = TRectIG(C.left, C.top + 1, C.left + iw, C.top + 1 + ih);
+        if (box.bottom > C.bottom) {
+            const int overflow = box.bottom - C.bottom;
+            box.bottom = C.bottom;
+            if (ih > 0) box.right -= int(double(overflow) * (double(iw) / double(ih)));
+        } else if (!list.showDescription) {
+            const int down = (C.Height() - ih) / 2 - 1;
+            box.top += down;
+            box.bottom += down;
+        }
+    }
+    if (right) {
+        const int w = box.Width();
+        box.right = C.right;
+        box.left = C.right - w;
+    }
+    return box;
+}
+
+// The item's image: centred in the content C without a label, else beside it (C loses its width); a parent
+// item's expander over the image's lower left corner. The image's place is kept in the item, its top and
+// bottom relative to the origin y.
+void PaintItemImage(const TListBox& list, IDC& dc, TListBox::TListBoxItem& item, TRectIG& C, int y, TColorIG colour,
+                    float skinScale) {
+    TDibIG* image = item.image;
+    const TRectIG rot = image->RectRot();
+    const float f = list.listScale * skinScale;
+    const int iw = Clamp32(double(rot.Width()) * f);
+    const int ih = Clamp32(double(rot.Height()) * f);
+    const TRectIG source(0, 0, image->Width(), image->AHeight());
+    TRectIG box;
+    if (!list.showLabel) {
+        box = TRectIG(C.left + (C.Width() - iw) / 2, C.top + (C.Height() - ih) / 2, 0, 0);
+        box.right = box.left + iw;
+        box.bottom = box.top + ih;
+        box.left = std::max(box.left, C.left);
+        box.top = std::max(box.top, C.top);
+        box.right = std::min(box.right, C.right);
+        box.bottom = std::min(box.bottom, C.bottom);
+        if (Positive(box)) dc.StretchDIBits(box, source, *image, IDC::kRopCopia);
+    } else {
+        bool right = false;
+        box = ItemImageBesideLabel(list, *image, C, iw, ih, right);
+        if (Positive(box)) {
+            image->SetForegroundColor(colour);
+            TAdvStetchDIBitsData data;
+            data.flags = TAdvStetchDIBitsData::kOrientacion;
+            data.alpha = 255;
+            dc.StretchDIBits_Adv(box, source, *image, &data);
+        }
+        if (right) {
+            C.right -= box.Width() + list.itemPadding.innerPixels;
+        } else {
+            C.left += box.Width() + list.itemPadding.innerPixels + 2;
+        }
+    }
+    TDibIG* expander = list.expanderBitmap;
+    if (item.hasChildren && expander && Drawable(*expander)) {
+        const int frame = expander->AHeight();
+        const int side = int(float(frame) * skinScale);
+        const TRectIG dst(box.left, box.bottom - side, box.left + side, box.bottom);
+        const int sx = item.expanded ? frame : 0;
+        if (Positive(dst) && frame > 0)
+            dc.StretchDIBits(dst, TRectIG(sx, 0, sx + frame, frame), *expander, IDC::kRopCopia);
+    }
+    item.imageRect = TRectIG(box.left, box.top - y, box.right, box.bottom - y);
+}
+
+// The arrow of an item with more items, at the content's end (its start for a list aligned at the end);
+// C loses its width.
+void PaintItemMoreArrow(const TListBox& list, IDC& dc, TRectIG& C, float skinScale) {
+    const bool atEnd = list.effectiveAlign == kAlignEnd;
+    TDibIG* arrow = list.effectiveAlign == kAlignStart ? list.moreItemsBitmap
+                    : atEnd                            ? list.moreItemsInverseBitmap
+                                                       : nullptr;
+    if (!arrow || !Drawable(*arrow)) return;
+    const int aw = int(float(arrow->Width()) * skinScale);
+    const int ah = int(float(arrow->AHeight()) * skinScale);
+    const int t = C.top + (C.Height() - ah) / 2;
+    TRectIG dst = atEnd ? TRectIG(C.left, t, C.left + aw, t + ah) : TRectIG(C.right - aw, t, C.right, t + ah);
+    if (Positive(dst)) dc.StretchDIBits(dst, TRectIG(0, 0, arrow->Width(), arrow->AHeight()), *arrow, IDC::kRopCopia);
+    if (atEnd) {
+        C.left += aw;
+    } else {
+        C.right -= aw;
+    }
+}
+
+// The label, alone (on one line or wrapped) or over the description; the owner's hooks may draw either.
+void PaintItemTexts(TListBox& list, IDC& dc, const TListBox::TListBoxItem& item, const TRectIG& C, int index,
+                    TColorIG colour) {
+    const bool selected = index == list.selectedIndex;
+    const bool hovered = index == list.hoveredIndex;
+    if (list.labelHook) {
+        dc.SetBkMode(1);
+        if (!list.font.stockFont) list.GetFont();
+        if (list.labelHook(list.hookContext, dc, C, 0, index, selected, hovered, !item.enabled, list.showLabel != 0,
+                           list.font.stockFont))
+            return;
+    }
+    if (!list.showLabel || !item.showContent || !list.engine) return;
+    const int right = (list.effectiveAlign == kAlignEnd || item.alignment == 2) ? kTextRight : 0;
+    TPDAUIEngine* engine = list.engine;
+    if (!list.showDescription && !item.showDescription) {
+        const int flags = (list.showLabelMultilines > 0 ? kWrappedFlags : kOneLineFlags) | right;
+        TRectIG r = C;
+        engine->DrawText(dc, list.font, colour, nullptr, CasedText(item.label, list.font), r, flags,
+                         list.showLabelMultilines);
+        return;
+    }
+    TRectIG upper(C.left, C.top, C.right, C.top + C.Height() / 2);
+    engine->DrawText(dc, list.font, colour, nullptr, CasedText(item.label, list.font), upper, kOneLineFlags | right,
+                     -1);
+    TRectIG lower(C.left, C.top + C.Height() / 2, C.right, C.bottom);
+    if (list.descriptionHook && list.descriptionHook(list.hookContext, dc, lower, 1, index, selected, hovered,
+                                                     !item.enabled, list.showLabel != 0, nullptr))
+        return;
+    int d = TListBox::kDescNormal;
+    if (selected) {
+        d = list.pressed ? TListBox::kDescPressed : TListBox::kDescFocus;
+    } else if (!item.enabled) {
+        d = TListBox::kDescDisabled;
+    } else if (hovered) {
+        d = TListBox::kDescHover;
+    }
+    engine->DrawText(dc, list.descriptionFont, list.descriptionForeground[d], nullptr, item.description, lower,
+                     kOneLineFlags | right, -1);
+}
+
+} // namespace
+
 void TPDAUIEngineElementListBox::PaintItem(IDC& dc, int /*x*/, int y, TListBoxItem& item, int index, int extra) {
     TColorIG colour;
     PaintItemFrame(dc, item, index, item.itemRect, colour, extra);
     TRectIG C(item.itemRect.left + itemPadding.leftPixels, item.itemRect.top + itemPadding.topPixels,
               item.itemRect.right - itemPadding.rightPixels, item.itemRect.bottom - itemPadding.bottomPixels);
-    const bool atEnd = effectiveAlign == kAlignEnd;
     if (item.level > 0) {
         const int indent = Clamp32(double(item.level) * indentStep);
         if (effectiveAlign == kAlignStart) C.left = Clamp32(double(C.left) + indent);
-        if (atEnd) C.right = Clamp32(double(C.right) - indent);
+        if (effectiveAlign == kAlignEnd) C.right = Clamp32(double(C.right) - indent);
     }
     const float skinScale = SkinScale();
-    const int inner = itemPadding.innerPixels;
-
-    if ((showCheckBox || item.showCheckBox) && item.showContent && checkBoxBitmap && Drawable(*checkBoxBitmap)) {
-        const int s = checkBoxBitmap->es_Vect() ? int(float(C.Height()) * kVectorCheckBoxShare)
-                                                : int(float(checkBoxBitmap->AHeight()) * skinScale);
-        TRectIG box;
-        const int boxTop = C.top + (C.Height() - s) / 2;
-        if (showCheckBoxAtRight || atEnd) {
-            box = TRectIG(C.right - s, boxTop, C.right, boxTop + s);
-            C.right -= s + inner;
-        } else {
-            box = TRectIG(C.left, boxTop, C.left + s, boxTop + s);
-            C.left += s + inner;
-        }
-        if (Positive(box)) {
-            checkBoxBitmap->SetForegroundColor(colour);
-            dc.StretchDIBits(box, TRectIG(0, 0, checkBoxBitmap->Width(), checkBoxBitmap->AHeight()), *checkBoxBitmap,
-                             IDC::kRopCopia);
-            if (item.checked && checkBitmap && Drawable(*checkBitmap))
-                dc.StretchDIBits(box, TRectIG(0, 0, checkBitmap->Width(), checkBitmap->AHeight()), *checkBitmap,
-                                 IDC::kRopCopia);
-        }
-    }
-
+    if ((showCheckBox || item.showCheckBox) && item.showContent && checkBoxBitmap && Drawable(*checkBoxBitmap))
+        PaintItemCheckBox(*this, dc, item, C, colour, skinScale);
     item.Prepare(false);
     TDibIG* image = item.image;
-    if ((showImage || item.hasChildren) && !hideImages && image && item.showContent && Drawable(*image)) {
-        const TRectIG rot = image->RectRot();
-        const float f = listScale * skinScale;
-        const int iw = Clamp32(double(rot.Width()) * f);
-        const int ih = Clamp32(double(rot.Height()) * f);
-        const TRectIG source(0, 0, image->Width(), image->AHeight());
-        TRectIG box;
-        if (!showLabel) {
-            box = TRectIG(C.left + (C.Width() - iw) / 2, C.top + (C.Height() - ih) / 2, 0, 0);
-            box.right = box.left + iw;
-            box.bottom = box.top + ih;
-            box.left = std::max(box.left, C.left);
-            box.top = std::max(box.top, C.top);
-            box.right = std::min(box.right, C.right);
-            box.bottom = std::min(box.bottom, C.bottom);
-            if (Positive(box)) dc.StretchDIBits(box, source, *image, IDC::kRopCopia);
-        } else {
-            const bool right =
-                imageSide == 2 ||
-                (imageSide == 4 && ((atEnd && !mirrorImageSide) || (effectiveAlign == kAlignStart && mirrorImageSide)));
-            if (image->es_Vect()) {
-                const int side = C.Height() * kVectorImageTenths / 10;
-                const int t = C.top + (C.Height() - side) / 2;
-                box = TRectIG(C.left, t, C.left + side, t + side);
-            } else {
-                box = TRectIG(C.left, C.top + 1, C.left + iw, C.top + 1 + ih);
-                if (box.bottom > C.bottom) {
-                    const int overflow = box.bottom - C.bottom;
-                    box.bottom = C.bottom;
-                    if (ih > 0) box.right -= int(double(overflow) * (double(iw) / double(ih)));
-                } else if (!showDescription) {
-                    const int down = (C.Height() - ih) / 2 - 1;
-                    box.top += down;
-                    box.bottom += down;
-                }
-            }
-            if (right) {
-                const int w = box.Width();
-                box.right = C.right;
-                box.left = C.right - w;
-            }
-            if (Positive(box)) {
-                image->SetForegroundColor(colour);
-                TAdvStetchDIBitsData data;
-                data.flags = TAdvStetchDIBitsData::kOrientacion;
-                data.alpha = 255;
-                dc.StretchDIBits_Adv(box, source, *image, &data);
-            }
-            if (right) {
-                C.right -= box.Width() + inner;
-            } else {
-                C.left += box.Width() + inner + 2;
-            }
-        }
-        if (item.hasChildren && expanderBitmap && Drawable(*expanderBitmap)) {
-            const int frame = expanderBitmap->AHeight();
-            const int side = int(float(frame) * skinScale);
-            const TRectIG dst(box.left, box.bottom - side, box.left + side, box.bottom);
-            const int sx = item.expanded ? frame : 0;
-            if (Positive(dst) && frame > 0)
-                dc.StretchDIBits(dst, TRectIG(sx, 0, sx + frame, frame), *expanderBitmap, IDC::kRopCopia);
-        }
-        item.imageRect = TRectIG(box.left, box.top - y, box.right, box.bottom - y);
-    }
-
-    if (item.showMoreItems) {
-        TDibIG* arrow = effectiveAlign == kAlignStart ? moreItemsBitmap : atEnd ? moreItemsInverseBitmap : nullptr;
-        if (arrow && Drawable(*arrow)) {
-            const int aw = int(float(arrow->Width()) * skinScale);
-            const int ah = int(float(arrow->AHeight()) * skinScale);
-            const int t = C.top + (C.Height() - ah) / 2;
-            TRectIG dst = atEnd ? TRectIG(C.left, t, C.left + aw, t + ah) : TRectIG(C.right - aw, t, C.right, t + ah);
-            if (Positive(dst))
-                dc.StretchDIBits(dst, TRectIG(0, 0, arrow->Width(), arrow->AHeight()), *arrow, IDC::kRopCopia);
-            if (atEnd) {
-                C.left += aw;
-            } else {
-                C.right -= aw;
-            }
-        }
-    }
-
-    const bool selected = index == selectedIndex;
-    const bool hovered = index == hoveredIndex;
-    if (labelHook) {
-        dc.SetBkMode(1);
-        if (!font.stockFont) GetFont();
-        if (labelHook(hookContext, dc, C, 0, index, selected, hovered, !item.enabled, showLabel != 0, font.stockFont))
-            return;
-    }
-    if (!showLabel || !item.showContent || !engine) return;
-    const int right = (atEnd || item.alignment == 2) ? kTextRight : 0;
-    if (!showDescription && !item.showDescription) {
-        const int flags = (showLabelMultilines > 0 ? kWrappedFlags : kOneLineFlags) | right;
-        engine->DrawText(dc, font, colour, nullptr, CasedText(item.label, font), C, flags, showLabelMultilines);
-        return;
-    }
-    TRectIG upper(C.left, C.top, C.right, C.top + C.Height() / 2);
-    engine->DrawText(dc, font, colour, nullptr, CasedText(item.label, font), upper, kOneLineFlags | right, -1);
-    TRectIG lower(C.left, C.top + C.Height() / 2, C.right, C.bottom);
-    if (descriptionHook &&
-        descriptionHook(hookContext, dc, lower, 1, index, selected, hovered, !item.enabled, showLabel != 0, nullptr))
-        return;
-    int d = kDescNormal;
-    if (selected) {
-        d = pressed ? kDescPressed : kDescFocus;
-    } else if (!item.enabled) {
-        d = kDescDisabled;
-    } else if (hovered) {
-        d = kDescHover;
-    }
-    engine->DrawText(dc, descriptionFont, descriptionForeground[d], nullptr, item.description, lower,
-                     kOneLineFlags | right, -1);
+    if ((showImage || item.hasChildren) && !hideImages && image && item.showContent && Drawable(*image))
+        PaintItemImage(*this, dc, item, C, y, colour, skinScale);
+    if (item.showMoreItems) PaintItemMoreArrow(*this, dc, C, skinScale);
+    PaintItemTexts(*this, dc, item, C, index, colour);
 }

@@ -69,190 +69,183 @@ void TPDAUIEngineElement::SetAttributeInt(const char* attributeName, int value) 
     SetAttribute(attributeName, text.c_str());
 }
 
-void TPDAUIEngineElement::SetAttribute(const char* n, const char* value) {
-    if (!n) return;
-    if (!value) value = "";
+namespace {
+
+// A side of the padding or the margin: its pixels, the number as written and the unit.
+struct TAttributeSide {
+    const char* name;
+    int32_t* pixels;
+    int32_t* written;
+    int32_t* unit;
+};
+
+// The sides of a box: "all" sets every side to one size, a side's own name sets that side.
+template <size_t N>
+bool SetSides(TPDAUIEngineElement& e, const TAttributeSide (&sides)[N], const char* all, const char* n,
+              const char* value) {
+    if (Is(n, all)) {
+        int32_t p = 0, w = 0, u = 0;
+        e.ParseSize(p, w, u, value);
+        for (const TAttributeSide& s : sides)
+            *s.pixels = p, *s.written = w, *s.unit = u;
+        return true;
+    }
+    for (const TAttributeSide& s : sides) {
+        if (Is(n, s.name)) {
+            e.ParseSize(*s.pixels, *s.written, *s.unit, value);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Position, size, limits, padding and margin. True when the name is one of them.
+bool SetSizeAttribute(TPDAUIEngineElement& e, const char* n, const char* value) {
+    using E = TPDAUIEngineElement;
     struct SizeTriple {
         const char* name;
-        int32_t TPDAUIEngineElement::*pixels;
-        int32_t TPDAUIEngineElement::*written;
-        int32_t TPDAUIEngineElement::*unit;
+        int32_t E::*pixels;
+        int32_t E::*written;
+        int32_t E::*unit;
     };
-    using E = TPDAUIEngineElement;
-    static constexpr SizeTriple kGeometry[] = {
+    static constexpr SizeTriple kSizes[] = {
         {"left", &E::left, &E::leftWritten, &E::leftUnit},
         {"top", &E::top, &E::topWritten, &E::topUnit},
         {"width", &E::width, &E::widthWritten, &E::widthUnit},
         {"height", &E::height, &E::heightWritten, &E::heightUnit},
-    };
-    static constexpr SizeTriple kLimits[] = {
         {"minimumHeight", &E::minimumHeight, &E::minimumHeightWritten, &E::minimumHeightUnit},
         {"minimumWidth", &E::minimumWidth, &E::minimumWidthWritten, &E::minimumWidthUnit},
         {"maximumHeight", &E::maximumHeight, &E::maximumHeightWritten, &E::maximumHeightUnit},
         {"maximumWidth", &E::maximumWidth, &E::maximumWidthWritten, &E::maximumWidthUnit},
     };
-    struct Side {
-        const char* name;
-        int32_t* pixels;
-        int32_t* written;
-        int32_t* unit;
-    };
-    const Side paddingSides[] = {
+    for (const SizeTriple& s : kSizes) {
+        if (Is(n, s.name)) {
+            e.ParseSize(e.*s.pixels, e.*s.written, e.*s.unit, value);
+            return true;
+        }
+    }
+    TPDAUIEnginePadding& padding = e.padding;
+    const TAttributeSide paddingSides[] = {
         {"paddingTop", &padding.topPixels, &padding.topWritten, &padding.topUnit},
         {"paddingLeft", &padding.leftPixels, &padding.leftWritten, &padding.leftUnit},
         {"paddingRight", &padding.rightPixels, &padding.rightWritten, &padding.rightUnit},
         {"paddingBottom", &padding.bottomPixels, &padding.bottomWritten, &padding.bottomUnit},
         {"paddingInner", &padding.innerPixels, &padding.innerWritten, &padding.innerUnit},
     };
-    const Side marginSides[] = {
+    if (SetSides(e, paddingSides, "padding", n, value)) return true;
+    TPDAUIEngineMargin& margin = e.margin;
+    const TAttributeSide marginSides[] = {
         {"marginTop", &margin.topPixels, &margin.topWritten, &margin.topUnit},
         {"marginLeft", &margin.leftPixels, &margin.leftWritten, &margin.leftUnit},
         {"marginRight", &margin.rightPixels, &margin.rightWritten, &margin.rightUnit},
         {"marginBottom", &margin.bottomPixels, &margin.bottomWritten, &margin.bottomUnit},
     };
+    return SetSides(e, marginSides, "margin", n, value);
+}
+
+// A style of every state (the bare name) or of one (the name and a state's suffix), read by parse.
+template <typename Style, typename Parse>
+bool SetStateStyle(Style (&styles)[kStateCount], const char* prefix, const char* n, Parse parse) {
+    if (Is(n, prefix)) {
+        parse(styles[kStateNormal]);
+        for (int s = 1; s < kStateCount; ++s)
+            styles[s] = styles[kStateNormal];
+        return true;
+    }
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(n, prefix, length) == 0 && StateOfSuffix(n + length) >= 0) {
+        parse(styles[StateOfSuffix(n + length)]);
+        return true;
+    }
+    return false;
+}
+
+// Border, text colour and background, of every state or of one. True when the name is one of them.
+bool SetStyleAttribute(TPDAUIEngineElement& e, const char* n, const char* value) {
+    return SetStateStyle(e.border, "border", n, [value](TPDAUIEngineBorder& b) { b.Parse(value); }) ||
+           SetStateStyle(e.foreground, "foreground", n, [value](TColorIG& c) { c.DecodeFromString(value); }) ||
+           SetStateStyle(e.background, "background", n,
+                         [&e, value](TPDAUIEngineBackground& b) { b.Parse(value, e.ResourceContext()); });
+}
+
+// Flags, set by the exact text "true".
+bool SetFlagAttribute(TPDAUIEngineElement& e, const char* n, const char* value) {
+    using E = TPDAUIEngineElement;
     struct BoolField {
         const char* name;
-        uint8_t TPDAUIEngineElement::*field;
+        uint8_t E::*field;
     };
     static constexpr BoolField kFlags[] = {
         {"visible", &E::visible},
         {"enabled", &E::enabled},
         {"isFocusable", &E::isFocusable},
         {"isClickable", &E::isClickable},
-    };
-    static constexpr BoolField kLaterFlags[] = {
         {"allowMouseDownAfterPopupClose", &E::allowMouseDownAfterPopupClose},
         {"avoidPaddingRescale", &E::avoidPaddingRescale},
         {"avoidMarginRescale", &E::avoidMarginRescale},
         {"catchMouseEventsAlways", &E::catchMouseEventsAlways},
+        {"propagateState", &E::propagateState},
+        {"hoverHasPreferenceOverFocused", &E::hoverHasPreferenceOverFocused},
+        {"ensureVisibleOnFocus", &E::ensureVisibleOnFocus},
     };
-
-    if (Is(n, "id")) {
-        id = value;
-        return;
-    }
-    for (const SizeTriple& s : kGeometry) {
-        if (Is(n, s.name)) {
-            ParseSize(this->*s.pixels, this->*s.written, this->*s.unit, value);
-            return;
-        }
-    }
-    if (Is(n, "padding")) {
-        int32_t p = 0, w = 0, u = 0;
-        ParseSize(p, w, u, value);
-        for (const Side& s : paddingSides)
-            *s.pixels = p, *s.written = w, *s.unit = u;
-        return;
-    }
-    for (const Side& s : paddingSides) {
-        if (Is(n, s.name)) {
-            ParseSize(*s.pixels, *s.written, *s.unit, value);
-            return;
-        }
-    }
-    if (Is(n, "margin")) {
-        int32_t p = 0, w = 0, u = 0;
-        ParseSize(p, w, u, value);
-        for (const Side& s : marginSides)
-            *s.pixels = p, *s.written = w, *s.unit = u;
-        return;
-    }
-    for (const Side& s : marginSides) {
-        if (Is(n, s.name)) {
-            ParseSize(*s.pixels, *s.written, *s.unit, value);
-            return;
-        }
-    }
-    if (Is(n, "border")) {
-        border[kStateNormal].Parse(value);
-        for (int s = 1; s < kStateCount; ++s)
-            border[s] = border[kStateNormal];
-        return;
-    }
-    if (std::strncmp(n, "border", 6) == 0 && StateOfSuffix(n + 6) >= 0) {
-        border[StateOfSuffix(n + 6)].Parse(value);
-        return;
-    }
-    if (Is(n, "foreground")) {
-        foreground[kStateNormal].DecodeFromString(value);
-        for (int s = 1; s < kStateCount; ++s)
-            foreground[s] = foreground[kStateNormal];
-        return;
-    }
-    if (std::strncmp(n, "foreground", 10) == 0 && StateOfSuffix(n + 10) >= 0) {
-        foreground[StateOfSuffix(n + 10)].DecodeFromString(value);
-        return;
-    }
-    if (Is(n, "background")) {
-        background[kStateNormal].Parse(value, ResourceContext());
-        for (int s = 1; s < kStateCount; ++s)
-            background[s] = background[kStateNormal];
-        return;
-    }
-    if (std::strncmp(n, "background", 10) == 0 && StateOfSuffix(n + 10) >= 0) {
-        background[StateOfSuffix(n + 10)].Parse(value, ResourceContext());
-        return;
-    }
-    if (Is(n, "shortcut")) {
-        shortcut.Parse(value);
-        return;
-    }
     for (const BoolField& f : kFlags) {
         if (Is(n, f.name)) {
-            this->*f.field = Flag(value) ? 1 : 0;
-            return;
+            e.*f.field = Flag(value) ? 1 : 0;
+            return true;
         }
     }
-    for (const SizeTriple& s : kLimits) {
-        if (Is(n, s.name)) {
-            ParseSize(this->*s.pixels, this->*s.written, this->*s.unit, value);
-            return;
-        }
-    }
-    if (Is(n, "flex")) {
-        flex = Int(value);
+    return false;
+}
+
+// Texts, numbers, alignments and the font's attributes (a name holding "font", less its first four letters).
+void SetValueAttribute(TPDAUIEngineElement& e, const char* n, const char* value) {
+    if (Is(n, "id")) {
+        e.id = value;
+    } else if (Is(n, "shortcut")) {
+        e.shortcut.Parse(value);
+    } else if (Is(n, "flex")) {
+        e.flex = Int(value);
     } else if (Is(n, "colspan")) {
-        colspan = Int(value);
+        e.colspan = Int(value);
     } else if (Is(n, "rowspan")) {
-        rowspan = Int(value);
+        e.rowspan = Int(value);
     } else if (Is(n, "align")) {
-        if (AlignmentOf(value) >= 0) align = AlignmentOf(value);
+        if (AlignmentOf(value) >= 0) e.align = AlignmentOf(value);
     } else if (Is(n, "pack")) {
-        if (AlignmentOf(value) >= 0) pack = AlignmentOf(value);
+        if (AlignmentOf(value) >= 0) e.pack = AlignmentOf(value);
     } else if (Is(n, "label")) {
-        label = value;
+        e.label = value;
     } else if (Is(n, "onCommand")) {
-        onCommand = value;
+        e.onCommand = value;
     } else if (Is(n, "onCommandSound")) {
-        onCommandSound = value;
+        e.onCommandSound = value;
     } else if (Is(n, "onContextMenuCommand")) {
-        onContextMenuCommand = value;
+        e.onContextMenuCommand = value;
     } else if (Is(n, "timerInterval")) {
-        timerInterval = static_cast<uint32_t>(Int(value));
+        e.timerInterval = static_cast<uint32_t>(Int(value));
     } else if (std::strstr(n, "font")) {
-        font.SetAttribute(n + 4, value);
+        e.font.SetAttribute(n + 4, value);
     } else if (Is(n, "image")) {
-        image = value;
+        e.image = value;
     } else if (Is(n, "class")) {
-        className = value;
+        e.className = value;
     } else if (Is(n, "elementScale")) {
-        elementScale = static_cast<float>(std::atof(value));
-    } else if (Is(n, "propagateState")) {
-        propagateState = Flag(value) ? 1 : 0;
-    } else if (Is(n, "hoverHasPreferenceOverFocused")) {
-        hoverHasPreferenceOverFocused = Flag(value) ? 1 : 0;
+        e.elementScale = static_cast<float>(std::atof(value));
     } else if (Is(n, "tag")) {
-        tagValue = static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(value, nullptr, 10)));
-    } else if (Is(n, "ensureVisibleOnFocus")) {
-        ensureVisibleOnFocus = Flag(value) ? 1 : 0;
-    } else {
-        for (const BoolField& f : kLaterFlags) {
-            if (Is(n, f.name)) {
-                this->*f.field = Flag(value) ? 1 : 0;
-                return;
-            }
-        }
+        e.tagValue = static_cast<int32_t>(static_cast<uint32_t>(std::strtoll(value, nullptr, 10)));
     }
+}
+
+} // namespace
+
+// The names of each kind are exact, so the order of the kinds only matters for the font's: every name
+// holding "font" that no kind before it takes goes to the font.
+void TPDAUIEngineElement::SetAttribute(const char* n, const char* value) {
+    if (!n) return;
+    if (!value) value = "";
+    if (SetSizeAttribute(*this, n, value) || SetStyleAttribute(*this, n, value) || SetFlagAttribute(*this, n, value))
+        return;
+    SetValueAttribute(*this, n, value);
 }
 
 DString TPDAUIEngineElement::GetAttribute(const char* n) {

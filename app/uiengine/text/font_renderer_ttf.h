@@ -133,6 +133,9 @@ public:
     static constexpr char16_t kSoftBreak = 3;
 
 private:
+    // The drawing pass of DrawText (text_layout_ttf.cpp) draws the glyphs.
+    friend struct TTextDrawingTTF;
+
     bool OpenFace(int face, const std::string& file);
     // The descriptor's text in 16 bits (a simplified copy when asked), and its rich-text flag set from
     // the marker.

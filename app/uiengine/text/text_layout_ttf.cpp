@@ -175,6 +175,32 @@ private:
         record = renderer.GetCachedSize(font);
     }
     State Current() const { return State{font.bold, font.italic, font.underline, font.size}; }
+    // What one character takes: its code point and UTF-16 units, its glyph, where it starts (the pair
+    // adjustment applied) and its advance (a tab's to the next stop).
+    struct Measured {
+        int32_t cp = 0;
+        size_t units = 1;
+        TPDAUIEngineFontRendererTTF::TCachedChar* glyph = nullptr;
+        int x = 0;
+        int advance = 0;
+    };
+
+    // Right-to-left text is shaped, left-to-right text has its Hebrew runs turned.
+    void PrepareDirection();
+    // A rich-text backslash at text[i]: a doubled one becomes the literal mark, \n and \t their characters,
+    // another code is read. Answers where the walk goes on.
+    size_t TakeCode(size_t i);
+    // A line feed: the line ends; the walk stops at the line limit.
+    void FeedLine();
+    Measured Measure(size_t i, char16_t c);
+    // The character at text[i] does not fit: the line is broken at the last break opportunity (a blank
+    // becomes a line feed, else a soft break goes after it), or before the character when there is none.
+    // Answers where the walk goes on, on the new line.
+    size_t Wrap(size_t i, char16_t c, int penBefore);
+    // Records the character at text[i] on the line and, at a break opportunity, the state to break at.
+    void Place(size_t i, char16_t c, const Measured& m, int penBefore);
+    // The last line, the last line's pixel size when asked, and right-to-left lines reversed in place.
+    TSizeIG Finish();
     void EndLine(int width, int blanks, bool stop);
     void StartLine();
     // Reads the code starting at text[i] (a backslash); answers the index after it.
@@ -185,6 +211,12 @@ private:
     bool LineLimitAllowsBreak() const { return maxLines < 0 || lineCount < maxLines - 1; }
 
     TPDAUIEngineFontRendererTTF::TCachedSize* record = nullptr;
+    TPDAUIEngineFontRendererTTF::TCachedChar* letterA = nullptr; // the tab stops' unit, once asked
+    bool rtl = false;
+    bool rich = false;
+    bool wordBreak = false;
+    bool singleLine = false;
+    bool broken = false; // a line was ended before the last
     int pen = 0;
     int lineHeight = 0, lineDescender = 0;
     int lineTop = 0;
@@ -410,8 +442,52 @@ void TLayoutTTF::Ellipsis(size_t i) {
 }
 
 TSizeIG TLayoutTTF::Run() {
+    PrepareDirection();
+    baseSize = font.size;
+    record = renderer.GetCachedSize(font);
+    rich = font.richText;
+    wordBreak = (flags & kTextWordBreak) != 0;
+    singleLine = (flags & kTextSingleLine) && !wordBreak;
+    StartLine();
+    const size_t stepLimit = text.size() * 3 + 16;
+    size_t steps = 0;
+    size_t i = 0;
+    while (i < text.size() && !stopped && ++steps <= stepLimit) {
+        const char16_t c = text[i];
+        if (rich && c == u'\\') {
+            i = TakeCode(i);
+            continue;
+        }
+        if (c == u'\r') {
+            ++i;
+            continue;
+        }
+        if (IsLineFeed(c)) {
+            if (!singleLine) FeedLine();
+            ++i;
+            continue;
+        }
+        const Measured m = Measure(i, c);
+        const int penBefore = pen;
+        const int end = m.x + m.advance;
+        if (maxWidth > 0 && wordBreak && LineLimitAllowsBreak() && end > maxWidth && !firstGlyph) {
+            i = Wrap(i, c, penBefore);
+            continue;
+        }
+        if ((flags & kTextEllipsis) && maxWidth > 0 && end > maxWidth &&
+            (maxLines < 0 || (wordBreak && (lineCount >= maxLines - 1 || int(text.size()) < pen + 5)))) {
+            Ellipsis(i);
+            break;
+        }
+        Place(i, c, m, penBefore);
+        i += m.units;
+    }
+    return Finish();
+}
+
+void TLayoutTTF::PrepareDirection() {
     const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
-    const bool rtl = settings && settings->rtl;
+    rtl = settings && settings->rtl;
     if (rtl) {
         ShapeArabicText(text.data(), text.size());
     } else {
@@ -419,167 +495,142 @@ TSizeIG TLayoutTTF::Run() {
         hebrew.HebrewizeTextWhenLeftToRight();
         text = hebrew.c_str();
     }
-    baseSize = font.size;
-    record = renderer.GetCachedSize(font);
-    const bool rich = font.richText;
-    const bool wordBreak = (flags & kTextWordBreak) != 0;
-    const bool singleLine = (flags & kTextSingleLine) && !wordBreak;
-    StartLine();
-    bool broken = false;
-    TPDAUIEngineFontRendererTTF::TCachedChar* letterA = nullptr;
-    const size_t stepLimit = text.size() * 3 + 16;
-    size_t steps = 0;
-    size_t i = 0;
-    while (i < text.size() && !stopped && ++steps <= stepLimit) {
-        char16_t c = text[i];
-        if (rich && c == u'\\') {
-            if (i + 1 < text.size() && text[i + 1] == u'\\') {
-                // "\\" (or "\\;") is one backslash, kept as a mark that a second walk reads as a character.
-                const size_t n = i + 2 < text.size() && text[i + 2] == u';' ? 3 : 2;
-                text.replace(i, n, 1, kLiteralBackslash);
-                continue;
-            } else {
-                const size_t next = ReadCode(i);
-                const std::u16string code = text.substr(i + 1, next - i - 1);
-                if (code == u"n;" || code == u"n") {
-                    text.replace(i, next - i, 1, u'\n');
-                    continue;
-                }
-                if (code == u"t;" || code == u"t") {
-                    text.replace(i, next - i, 1, u'\t');
-                    continue;
-                }
-                i = next;
-                continue;
-            }
-            c = text[i];
-        }
-        if (c == u'\r') {
-            ++i;
-            continue;
-        }
-        if (IsLineFeed(c)) {
-            if (!singleLine) {
-                EndLine(pen, blanks, true);
-                broken = true;
-                if (maxLines >= 0 && lineCount >= maxLines) {
-                    stopped = true;
-                    break;
-                }
-                StartLine();
-            }
-            ++i;
-            continue;
-        }
-        int32_t cp = c == kLiteralBackslash ? u'\\' : c;
-        size_t units = 1;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            units = 2;
-        }
-        TPDAUIEngineFontRendererTTF::TCachedChar* g = renderer.GetCachedChar(font, record, cp);
-        int x = TPDAUIEngineFontRendererTTF::AdjustPairSpacing(previous, cp, font.bold, pen);
-        int advance;
-        if (c == u'\t') {
-            if (!letterA) letterA = renderer.GetCachedChar(font, record, u'a');
-            int unit = letterA->bitmapWidth;
-            // A face without a visible "a" steps by its blank, so the stop still moves on.
-            if (unit <= 0) unit = std::max(1, renderer.GetCachedChar(font, record, u' ')->advance);
-            const int stop = kTabStopLetters * unit;
-            advance = (x / stop + 1) * stop - x;
-        } else {
-            advance = g->advance + (font.bordered ? 2 : 0);
-            if (firstGlyph) x -= g->left;
-        }
-        const int penBefore = pen;
-        const int end = x + advance;
+}
 
-        // Wrapping.
-        if (maxWidth > 0 && wordBreak && LineLimitAllowsBreak() && end > maxWidth && !firstGlyph) {
-            size_t next;
-            int width, lineBlanks;
-            if (hasBreak) {
-                const Break b = lastBreak;
-                if (text[b.index] == u' ') {
-                    text[b.index] = u'\n';
-                    width = b.penBefore;
-                    next = b.index + 1;
-                    if (items) items->resize(b.itemsBefore);
-                } else {
-                    text.insert(b.index + 1, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
-                    ++softBreaks;
-                    width = b.penAfter;
-                    next = b.index + 2;
-                    if (items) items->resize(b.itemsAfter);
-                }
-                lineBlanks = b.blanksBefore;
-                lineHeight = b.lineHeight;
-                lineDescender = b.lineDescender;
-                if (b.state.bold != font.bold || b.state.italic != font.italic || b.state.underline != font.underline ||
-                    b.state.size != font.size)
-                    ApplyState(b.state);
-            } else {
-                if (c == u' ')
-                    text[i] = u'\n';
-                else {
-                    text.insert(i, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
-                    ++softBreaks;
-                }
-                next = i + 1;
-                width = penBefore;
-                lineBlanks = blanks;
-            }
-            EndLine(width, lineBlanks, false);
-            broken = true;
-            StartLine();
-            i = next;
-            continue;
-        }
-        // Ellipsis.
-        if ((flags & kTextEllipsis) && maxWidth > 0 && end > maxWidth &&
-            (maxLines < 0 || (wordBreak && (lineCount >= maxLines - 1 || int(text.size()) < pen + 5)))) {
-            Ellipsis(i);
-            break;
-        }
-
-        if (recentCount == kEllipsisLookBack) {
-            std::memmove(recent, recent + 1, sizeof(Recent) * (kEllipsisLookBack - 1));
-            --recentCount;
-        }
-        recent[recentCount++] = Recent{i, penBefore, items ? items->size() : 0};
-        if (items) {
-            TTextItemTTF item;
-            item.line = lineCount;
-            item.x = x;
-            item.advance = advance;
-            item.ch = c;
-            item.glyph = g;
-            item.size = record;
-            item.underline = font.underline;
-            item.blank = c == u' ';
-            item.index = CursorIndex(i);
-            items->push_back(item);
-        }
-        pen = end;
-        firstGlyph = false;
-        previous = cp;
-        if (c == u' ') ++blanks;
-        lineHeight = std::max(lineHeight, record->lineHeight);
-        lineDescender = std::min(lineDescender, record->descender);
-        if ((wordBreak || (flags & kTextEllipsis)) && IsBreakOpportunity(c)) {
-            hasBreak = true;
-            lastBreak.index = i;
-            lastBreak.penBefore = penBefore;
-            lastBreak.penAfter = pen;
-            lastBreak.blanksBefore = blanks - (c == u' ' ? 1 : 0);
-            lastBreak.itemsAfter = items ? items->size() : 0;
-            lastBreak.itemsBefore = lastBreak.itemsAfter ? lastBreak.itemsAfter - 1 : 0;
-            lastBreak.state = Current();
-            lastBreak.lineHeight = lineHeight;
-            lastBreak.lineDescender = lineDescender;
-        }
-        i += units;
+size_t TLayoutTTF::TakeCode(size_t i) {
+    if (i + 1 < text.size() && text[i + 1] == u'\\') {
+        // "\\" (or "\\;") is one backslash, kept as a mark that a second walk reads as a character.
+        const size_t n = i + 2 < text.size() && text[i + 2] == u';' ? 3 : 2;
+        text.replace(i, n, 1, kLiteralBackslash);
+        return i;
     }
+    const size_t next = ReadCode(i);
+    const std::u16string code = text.substr(i + 1, next - i - 1);
+    if (code == u"n;" || code == u"n") {
+        text.replace(i, next - i, 1, u'\n');
+        return i;
+    }
+    if (code == u"t;" || code == u"t") {
+        text.replace(i, next - i, 1, u'\t');
+        return i;
+    }
+    return next;
+}
+
+void TLayoutTTF::FeedLine() {
+    EndLine(pen, blanks, true);
+    broken = true;
+    if (maxLines >= 0 && lineCount >= maxLines) {
+        stopped = true;
+        return;
+    }
+    StartLine();
+}
+
+// Measure and Place run for every character laid out: inline, they stay in the walk's loop.
+inline TLayoutTTF::Measured TLayoutTTF::Measure(size_t i, char16_t c) {
+    Measured m;
+    m.cp = c == kLiteralBackslash ? u'\\' : c;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        m.cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        m.units = 2;
+    }
+    m.glyph = renderer.GetCachedChar(font, record, m.cp);
+    m.x = TPDAUIEngineFontRendererTTF::AdjustPairSpacing(previous, m.cp, font.bold, pen);
+    if (c == u'\t') {
+        if (!letterA) letterA = renderer.GetCachedChar(font, record, u'a');
+        int unit = letterA->bitmapWidth;
+        // A face without a visible "a" steps by its blank, so the stop still moves on.
+        if (unit <= 0) unit = std::max(1, renderer.GetCachedChar(font, record, u' ')->advance);
+        const int stop = kTabStopLetters * unit;
+        m.advance = (m.x / stop + 1) * stop - m.x;
+    } else {
+        m.advance = m.glyph->advance + (font.bordered ? 2 : 0);
+        if (firstGlyph) m.x -= m.glyph->left;
+    }
+    return m;
+}
+
+size_t TLayoutTTF::Wrap(size_t i, char16_t c, int penBefore) {
+    size_t next;
+    int width, lineBlanks;
+    if (hasBreak) {
+        const Break b = lastBreak;
+        if (text[b.index] == u' ') {
+            text[b.index] = u'\n';
+            width = b.penBefore;
+            next = b.index + 1;
+            if (items) items->resize(b.itemsBefore);
+        } else {
+            text.insert(b.index + 1, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
+            ++softBreaks;
+            width = b.penAfter;
+            next = b.index + 2;
+            if (items) items->resize(b.itemsAfter);
+        }
+        lineBlanks = b.blanksBefore;
+        lineHeight = b.lineHeight;
+        lineDescender = b.lineDescender;
+        if (b.state.bold != font.bold || b.state.italic != font.italic || b.state.underline != font.underline ||
+            b.state.size != font.size)
+            ApplyState(b.state);
+    } else {
+        if (c == u' ')
+            text[i] = u'\n';
+        else {
+            text.insert(i, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
+            ++softBreaks;
+        }
+        next = i + 1;
+        width = penBefore;
+        lineBlanks = blanks;
+    }
+    EndLine(width, lineBlanks, false);
+    broken = true;
+    StartLine();
+    return next;
+}
+
+inline void TLayoutTTF::Place(size_t i, char16_t c, const Measured& m, int penBefore) {
+    if (recentCount == kEllipsisLookBack) {
+        std::memmove(recent, recent + 1, sizeof(Recent) * (kEllipsisLookBack - 1));
+        --recentCount;
+    }
+    recent[recentCount++] = Recent{i, penBefore, items ? items->size() : 0};
+    if (items) {
+        TTextItemTTF item;
+        item.line = lineCount;
+        item.x = m.x;
+        item.advance = m.advance;
+        item.ch = c;
+        item.glyph = m.glyph;
+        item.size = record;
+        item.underline = font.underline;
+        item.blank = c == u' ';
+        item.index = CursorIndex(i);
+        items->push_back(item);
+    }
+    pen = m.x + m.advance;
+    firstGlyph = false;
+    previous = m.cp;
+    if (c == u' ') ++blanks;
+    lineHeight = std::max(lineHeight, record->lineHeight);
+    lineDescender = std::min(lineDescender, record->descender);
+    if ((wordBreak || (flags & kTextEllipsis)) && IsBreakOpportunity(c)) {
+        hasBreak = true;
+        lastBreak.index = i;
+        lastBreak.penBefore = penBefore;
+        lastBreak.penAfter = pen;
+        lastBreak.blanksBefore = blanks - (c == u' ' ? 1 : 0);
+        lastBreak.itemsAfter = items ? items->size() : 0;
+        lastBreak.itemsBefore = lastBreak.itemsAfter ? lastBreak.itemsAfter - 1 : 0;
+        lastBreak.state = Current();
+        lastBreak.lineHeight = lineHeight;
+        lastBreak.lineDescender = lineDescender;
+    }
+}
+
+TSizeIG TLayoutTTF::Finish() {
     if (!stopped) EndLine(pen, blanks, true);
     if ((flags & kTextLastLinePixelSize) && !lines.heights.empty()) {
         lineTop += record->pixelSize - lines.heights.back();
@@ -639,6 +690,212 @@ void DrawImage(IDC& dc, TDibIG& bmp, const TRectIG& dst, double angle) {
 
 } // namespace
 
+// One drawing pass of DrawText: places the laid-out lines in the box (vertically, then each line's start
+// and what each blank adds under justification) and draws what the layout placed, line by line.
+struct TTextDrawingTTF {
+    TPDAUIEngineFontRendererTTF& renderer;
+    IDC& dc;
+    const TPDAUIEngineFontDescriptor& font;
+    const TLayoutTTF& layout;
+    const TRectIG& box;     // the box the lines run in
+    const TRectIG& visible; // the clip: lines below it are not drawn
+    int flags;
+    int maxLines;
+    bool turned;
+    bool rtl;
+    bool cursor; // the text cursor is placed as the glyphs are drawn
+
+    TTextDrawingTTF(TPDAUIEngineFontRendererTTF& r, IDC& d, const TPDAUIEngineFontDescriptor& f, const TLayoutTTF& l,
+                    const TRectIG& b, const TRectIG& v, int fl, int ml, bool t, bool rl, bool c)
+        : renderer(r), dc(d), font(f), layout(l), box(b), visible(v), flags(fl), maxLines(ml), turned(t), rtl(rl),
+          cursor(c) {}
+
+    int top = 0; // of the first line
+    std::vector<int> lineX, perBlank, firstBlank;
+    // The state the colour codes set as the items are drawn.
+    TColorIG current;
+    bool highlight = false;
+    TColorIG highlightColour;
+
+    // The first line's top: centred or at the bottom of the box as the flags ask (a turned text centres
+    // its whole height).
+    int Top(const TSizeIG& measured) const;
+    // Where each line starts and what each blank adds under justification. Widths and pen positions count
+    // from the box's left, a floating image's indent included.
+    void PlaceLines();
+    void DrawItems(const std::vector<TTextItemTTF>& items, TColorIG colour);
+    // One glyph at x on line (whose top is lineTop), taking advance with its justification share: its
+    // highlight, shadow, border, the glyph and its underline; the cursor is placed by it.
+    void DrawGlyphItem(const TTextItemTTF& item, int x, int advance, int line, int lineTop);
+    // The cursor's place after the last character.
+    void PlaceCursorAtEnd(const std::vector<TTextItemTTF>& items) const;
+};
+
+int TTextDrawingTTF::Top(const TSizeIG& measured) const {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    const bool wordBreak = (flags & kTextWordBreak) != 0;
+    const int counted = maxLines >= 0 ? std::min(maxLines, lines.Count()) : lines.Count();
+    int countedHeight = 0;
+    for (int k = 0; k < counted; ++k)
+        countedHeight += lines.heights[size_t(k)];
+    int y = box.top;
+    if (!turned) {
+        if (flags & kTextVCentre) {
+            if (!wordBreak)
+                y += (box.Height() - font.size) / 2 + 1;
+            else {
+                y += (box.Height() - countedHeight) / 2;
+                if (maxLines >= 0) y = std::max(y, box.top);
+            }
+        } else if (flags & kTextBottom) {
+            if (!wordBreak)
+                y = box.bottom - (lines.Count() ? lines.heights[0] : font.size);
+            else if (maxLines >= 0)
+                y = box.bottom - countedHeight;
+        }
+    } else if (flags & kTextVCentre) {
+        y += (box.Height() - measured.cy) / 2;
+    }
+    return y;
+}
+
+void TTextDrawingTTF::PlaceLines() {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    const int lineCount = lines.Count();
+    lineX.assign(size_t(lineCount), box.left);
+    perBlank.assign(size_t(lineCount), 0);
+    firstBlank.assign(size_t(lineCount), 0);
+    for (int k = 0; k < lineCount; ++k) {
+        const int width = lines.widths[size_t(k)];
+        const int align = layout.lineInfo[size_t(k)].align;
+        int x = box.left;
+        if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight)
+            x = box.right - width;
+        else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre))
+            x = box.left + (box.Width() - width) / 2;
+        lineX[size_t(k)] = x;
+        const bool justify = (flags & kTextJustify) || align == TLayoutTTF::kAlignJustify;
+        const int blanks = lines.blanks[size_t(k)];
+        if (justify && !lines.justifyStop[size_t(k)] && blanks > 0) {
+            const int room = box.right - box.left - width;
+            perBlank[size_t(k)] = room / blanks;
+            firstBlank[size_t(k)] = room - (blanks - 1) * perBlank[size_t(k)];
+            lineX[size_t(k)] = box.left;
+        }
+    }
+}
+
+void TTextDrawingTTF::DrawItems(const std::vector<TTextItemTTF>& items, TColorIG colour) {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    current = colour;
+    int line = -1, extra = 0, blanksSeen = 0, lineTop = top;
+    for (const TTextItemTTF& item : items) {
+        if (item.line != line) {
+            line = item.line;
+            if (maxLines >= 0 && line >= maxLines) break;
+            extra = 0;
+            blanksSeen = 0;
+            lineTop = top + layout.lineInfo[size_t(line)].top;
+        }
+        if (lineTop + 3 > visible.bottom && !turned) break;
+        switch (item.kind) {
+        case TTextItemTTF::kColour:
+            current = item.colour;
+            continue;
+        case TTextItemTTF::kColourReset:
+            current = colour;
+            continue;
+        case TTextItemTTF::kHighlight:
+            highlight = true;
+            highlightColour = item.colour;
+            continue;
+        case TTextItemTTF::kHighlightReset:
+            highlight = false;
+            continue;
+        case TTextItemTTF::kImage: {
+            const int x = lineX[size_t(line)] + item.x + extra;
+            DrawImage(dc, *item.image, TRectIG(x, lineTop, x + item.width, lineTop + item.height), item.angle);
+            continue;
+        }
+        case TTextItemTTF::kGlyph:
+            break;
+        }
+        const int lineWidth = lines.widths[size_t(line)];
+        int x = lineX[size_t(line)] + item.x + extra;
+        if (rtl) x = lineX[size_t(line)] + lineWidth - (item.x + item.advance);
+        int advance = item.advance;
+        if (item.blank && (perBlank[size_t(line)] || firstBlank[size_t(line)]) &&
+            blanksSeen < lines.blanks[size_t(line)]) {
+            const int add = blanksSeen == 0 ? firstBlank[size_t(line)] : perBlank[size_t(line)];
+            extra += add;
+            advance += add;
+            ++blanksSeen;
+        }
+        if (x > box.right) continue;
+        DrawGlyphItem(item, x, advance, line, lineTop);
+    }
+}
+
+void TTextDrawingTTF::DrawGlyphItem(const TTextItemTTF& item, int x, int advance, int line, int lineTop) {
+    const TPDAUIEngineFontRendererTTF::TLines& lines = layout.lines;
+    TPDAUIEngineFontRendererTTF::TCachedChar& glyph = *item.glyph;
+    const TPDAUIEngineFontRendererTTF::TCachedSize& record = *item.size;
+    const TPDAUIEngineFontDescriptor& style = glyph.descriptor;
+    const int size = style.size;
+    TRectIG glyphRect(x, lineTop, x + glyph.width, lineTop + size);
+    const int lineHeight = lines.heights[size_t(line)];
+    if (lineHeight != record.lineHeight) {
+        const int shift = lines.descenders[size_t(line)] + lineHeight - record.descender - record.lineHeight;
+        glyphRect.top += shift;
+        glyphRect.bottom += shift;
+    }
+    if (turned) {
+        const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+        const int t = glyphRect.top, w = glyph.width;
+        if (font.orientation == 90)
+            glyphRect = TRectIG(cx + cy - t - size, cy + x - cx, cx + cy - t, cy + x - cx + w);
+        else
+            glyphRect = TRectIG(cx - size / 2, cx + cy - w - x, cx + size - size / 2, cx + cy - x);
+    }
+    if (cursor) TCursorTTF::CalcCursor(item.index, item.ch, glyphRect, advance, highlight, highlightColour);
+    if (highlight) FillBox(dc, TRectIG(x, lineTop, x + advance, lineTop + lineHeight), highlightColour);
+    if (style.shadowed) {
+        TRectIG r = glyphRect;
+        r.left += 1, r.right += 1, r.top += 1, r.bottom += 1;
+        renderer.DrawGlyph(dc, style, record, glyph, r, TColorIG(IsLight(current) ? kShadowOnLight : kShadowOnDark));
+    }
+    if (style.bordered) {
+        const TColorIG edge = IsLight(current) ? TColorIG(0, 0, 0) : TColorIG(255, 255, 255);
+        static constexpr int kOffsets[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+        for (const auto& o : kOffsets) {
+            TRectIG r = glyphRect;
+            r.left += o[0], r.right += o[0], r.top += o[1], r.bottom += o[1];
+            renderer.DrawGlyph(dc, style, record, glyph, r, edge);
+        }
+    }
+    renderer.DrawGlyph(dc, style, record, glyph, glyphRect, current);
+    if ((item.underline || style.underline) && font.orientation == 0) {
+        const int y = record.ascender + glyphRect.top - record.underlinePosition;
+        FillBox(dc, TRectIG(x, y, x + advance, y + std::max(1, record.underlineThickness)), current);
+    }
+}
+
+void TTextDrawingTTF::PlaceCursorAtEnd(const std::vector<TTextItemTTF>& items) const {
+    bool on = false;
+    TColorIG c;
+    int end = 0;
+    for (const TTextItemTTF& item : items)
+        end = std::max(end, item.index + 1);
+    TRectIG at(0, 0, 0, 0);
+    if (!items.empty()) {
+        const TTextItemTTF& last = items.back();
+        const int x = lineX[size_t(last.line)] + last.x + last.advance;
+        const int t = top + layout.lineInfo[size_t(last.line)].top;
+        at = TRectIG(x, t, x, t);
+    }
+    TCursorTTF::CalcCursor(end, 0, at, 0, on, c);
+}
+
 bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& fontIn, TColorIG colour,
                                            const TColorIG* background, const DString& textIn, TRectIG& rect, int flags,
                                            int maxLines) {
@@ -686,165 +943,15 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
             measured = layout->Run();
         }
     }
-    const TLines& lines = layout->lines;
-    dc.PushClipRect(visible);
     const bool cursor = (flags & kTextReportCursor) != 0;
+    TTextDrawingTTF pass(*this, dc, font, *layout, box, visible, flags, maxLines, turned, rtl, cursor);
+    dc.PushClipRect(visible);
     if (cursor) TCursorTTF::InitCalcCursor();
-
-    // Vertical placement.
-    const bool wordBreak = (flags & kTextWordBreak) != 0;
-    const int counted = maxLines >= 0 ? std::min(maxLines, lines.Count()) : lines.Count();
-    int countedHeight = 0;
-    for (int k = 0; k < counted; ++k)
-        countedHeight += lines.heights[size_t(k)];
-    int top = box.top;
-    if (!turned) {
-        if (flags & kTextVCentre) {
-            if (!wordBreak)
-                top += (box.Height() - font.size) / 2 + 1;
-            else {
-                top += (box.Height() - countedHeight) / 2;
-                if (maxLines >= 0) top = std::max(top, box.top);
-            }
-        } else if (flags & kTextBottom) {
-            if (!wordBreak)
-                top = box.bottom - (lines.Count() ? lines.heights[0] : font.size);
-            else if (maxLines >= 0)
-                top = box.bottom - countedHeight;
-        }
-    } else if (flags & kTextVCentre) {
-        top += (box.Height() - measured.cy) / 2;
-    }
-
+    pass.top = pass.Top(measured);
     if (background) FillBox(dc, rect, *background);
-
-    // Where each line starts and what each blank adds under justification.
-    const int lineCount = lines.Count();
-    std::vector<int> lineX(size_t(lineCount), box.left), perBlank(size_t(lineCount), 0),
-        firstBlank(size_t(lineCount), 0);
-    for (int k = 0; k < lineCount; ++k) {
-        // Widths and pen positions count from the box's left, a floating image's indent included.
-        const int width = lines.widths[size_t(k)];
-        const int align = layout->lineInfo[size_t(k)].align;
-        int x = box.left;
-        if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight)
-            x = box.right - width;
-        else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre))
-            x = box.left + (box.Width() - width) / 2;
-        lineX[size_t(k)] = x;
-        const bool justify = (flags & kTextJustify) || align == TLayoutTTF::kAlignJustify;
-        const int blanks = lines.blanks[size_t(k)];
-        if (justify && !lines.justifyStop[size_t(k)] && blanks > 0) {
-            const int room = box.right - box.left - width;
-            perBlank[size_t(k)] = room / blanks;
-            firstBlank[size_t(k)] = room - (blanks - 1) * perBlank[size_t(k)];
-            lineX[size_t(k)] = box.left;
-        }
-    }
-
-    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-    TColorIG current = colour;
-    bool highlight = false;
-    TColorIG highlightColour;
-    int line = -1, extra = 0, blanksSeen = 0, lineTop = top;
-    for (const TTextItemTTF& item : items) {
-        if (item.line != line) {
-            line = item.line;
-            if (maxLines >= 0 && line >= maxLines) break;
-            extra = 0;
-            blanksSeen = 0;
-            lineTop = top + layout->lineInfo[size_t(line)].top;
-        }
-        if (lineTop + 3 > visible.bottom && !turned) break;
-        switch (item.kind) {
-        case TTextItemTTF::kColour:
-            current = item.colour;
-            continue;
-        case TTextItemTTF::kColourReset:
-            current = colour;
-            continue;
-        case TTextItemTTF::kHighlight:
-            highlight = true;
-            highlightColour = item.colour;
-            continue;
-        case TTextItemTTF::kHighlightReset:
-            highlight = false;
-            continue;
-        case TTextItemTTF::kImage: {
-            const int x = lineX[size_t(line)] + item.x + extra;
-            DrawImage(dc, *item.image, TRectIG(x, lineTop, x + item.width, lineTop + item.height), item.angle);
-            continue;
-        }
-        case TTextItemTTF::kGlyph:
-            break;
-        }
-        const int lineWidth = lines.widths[size_t(line)];
-        int x = lineX[size_t(line)] + item.x + extra;
-        if (rtl) x = lineX[size_t(line)] + lineWidth - (item.x + item.advance);
-        int advance = item.advance;
-        if (item.blank && (perBlank[size_t(line)] || firstBlank[size_t(line)]) &&
-            blanksSeen < lines.blanks[size_t(line)]) {
-            const int add = blanksSeen == 0 ? firstBlank[size_t(line)] : perBlank[size_t(line)];
-            extra += add;
-            advance += add;
-            ++blanksSeen;
-        }
-        if (x > box.right) continue;
-        TCachedChar& glyph = *item.glyph;
-        const TCachedSize& record = *item.size;
-        const TPDAUIEngineFontDescriptor& style = glyph.descriptor;
-        const int size = style.size;
-        TRectIG glyphRect(x, lineTop, x + glyph.width, lineTop + size);
-        const int lineHeight = lines.heights[size_t(line)];
-        if (lineHeight != record.lineHeight) {
-            const int shift = lines.descenders[size_t(line)] + lineHeight - record.descender - record.lineHeight;
-            glyphRect.top += shift;
-            glyphRect.bottom += shift;
-        }
-        if (turned) {
-            const int t = glyphRect.top, w = glyph.width;
-            if (font.orientation == 90)
-                glyphRect = TRectIG(cx + cy - t - size, cy + x - cx, cx + cy - t, cy + x - cx + w);
-            else
-                glyphRect = TRectIG(cx - size / 2, cx + cy - w - x, cx + size - size / 2, cx + cy - x);
-        }
-        if (cursor) TCursorTTF::CalcCursor(item.index, item.ch, glyphRect, advance, highlight, highlightColour);
-        if (highlight) FillBox(dc, TRectIG(x, lineTop, x + advance, lineTop + lineHeight), highlightColour);
-        if (style.shadowed) {
-            TRectIG r = glyphRect;
-            r.left += 1, r.right += 1, r.top += 1, r.bottom += 1;
-            DrawGlyph(dc, style, record, glyph, r, TColorIG(IsLight(current) ? kShadowOnLight : kShadowOnDark));
-        }
-        if (style.bordered) {
-            const TColorIG edge = IsLight(current) ? TColorIG(0, 0, 0) : TColorIG(255, 255, 255);
-            static constexpr int kOffsets[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-            for (const auto& o : kOffsets) {
-                TRectIG r = glyphRect;
-                r.left += o[0], r.right += o[0], r.top += o[1], r.bottom += o[1];
-                DrawGlyph(dc, style, record, glyph, r, edge);
-            }
-        }
-        DrawGlyph(dc, style, record, glyph, glyphRect, current);
-        if ((item.underline || style.underline) && font.orientation == 0) {
-            const int y = record.ascender + glyphRect.top - record.underlinePosition;
-            FillBox(dc, TRectIG(x, y, x + advance, y + std::max(1, record.underlineThickness)), current);
-        }
-    }
-    if (cursor) {
-        bool on = false;
-        TColorIG c;
-        int end = 0;
-        for (const TTextItemTTF& item : items)
-            end = std::max(end, item.index + 1);
-        TRectIG at(0, 0, 0, 0);
-        if (!items.empty()) {
-            const TTextItemTTF& last = items.back();
-            const int x = lineX[size_t(last.line)] + last.x + last.advance;
-            const int t = top + layout->lineInfo[size_t(last.line)].top;
-            at = TRectIG(x, t, x, t);
-        }
-        TCursorTTF::CalcCursor(end, 0, at, 0, on, c);
-    }
+    pass.PlaceLines();
+    pass.DrawItems(items, colour);
+    if (cursor) pass.PlaceCursorAtEnd(items);
     dc.PopClipRect();
     return true;
 }
