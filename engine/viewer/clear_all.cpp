@@ -52,8 +52,7 @@ void TVisor_Orvandal_Comun::Clear_All(bool apagando) {
         }
     }
     seleccion_.Limpia();
-    foco_ = nullptr;
-    transicion_destino_ = foco_antes_transicion_ = nullptr;
+    vista_.Limpia();
     SetPeticionPendiente(0, nullptr, nullptr);
     Clear_All_2(apagando);
     if (vivo && !apagando) {

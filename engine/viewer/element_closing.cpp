@@ -118,7 +118,7 @@ int TVisor_Orvandal_Comun::Cierra_Elemento(TElementoGPS* elemento, int modo) {
 bool TVisor_Orvandal_Comun::Es_Elemento_Vivo(const TElementoGPS* elemento, int /*indice*/) const {
     if (!elemento) return false;
     if (elemento == this || perfiles_.Contiene(elemento)) return true;
-    if (transicion_ && elemento == transicion_.get()) return true;
+    if (Transicion() && elemento == Transicion()) return true;
     if (ancla_ && elemento == ancla_.get()) return true;
     for (const auto& c : cargas_)
         if (static_cast<const TElementoGPS*>(c.get()) == elemento) return true;

@@ -1,6 +1,6 @@
-// The viewer's fits of the view to elements, rectangles and all the data, the camera flight they start,
-// the key cursor, the click information of a tapped point, and the view centre and zoom ratio
-// (viewer.h). User-interface thread only.
+// The view part's fits of the view to elements, rectangles and all the data and the camera flight they start
+// (viewer_view.h); the viewer's key cursor, click information of a tapped point, and view centre and zoom
+// ratio (viewer.h). User-interface thread only.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "viewer/camera_flight.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_view.h"
 
 namespace {
 
@@ -94,12 +95,26 @@ DString Formatea(double valor, int magnitud) {
 
 } // namespace
 
-bool TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s, float m, bool animado, bool norte) {
-    IDC_Orvandal* dc = ContextoMapa();
+TVistaVisor::TVistaVisor(TVisor_Orvandal_Comun& visor) : visor_(visor) {}
+
+TVistaVisor::~TVistaVisor() = default;
+
+bool TVistaVisor::Volando() const {
+    return transicion_ && transicion_->Activo();
+}
+
+void TVistaVisor::Olvida(const TElementoGPS* elemento) {
+    if (foco_ == elemento) foco_ = nullptr;
+    if (transicion_destino_ == elemento) transicion_destino_ = nullptr;
+    if (foco_antes_transicion_ == elemento) foco_antes_transicion_ = nullptr;
+}
+
+bool TVistaVisor::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s, float m, bool animado, bool norte) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     if (!elemento || !dc) return false;
     TRectCoord rect;
     if (!elemento->Incre_Extremos(rect) || !rect.Rellenado()) {
-        TElementoGPS* tocayo = Busca_Elemento_GPS_nom(elemento->Nombre());
+        TElementoGPS* tocayo = visor_.Busca_Elemento_GPS_nom(elemento->Nombre());
         rect = TRectCoord();
         if (!tocayo || tocayo == elemento || !tocayo->Incre_Extremos(rect) || !rect.Rellenado()) return false;
     }
@@ -109,11 +124,11 @@ bool TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s,
     const int ancho = r.right - r.left;
     if (s > 1e-5f && ancho >= 2 && rect.Alto_Metros() / ancho > s) s = -1.0f;
     if (elemento->GetScaleMPixZooms() > 1e-5f) s = elemento->GetScaleMPixZooms();
-    if (s < 1e-6f) s = std::max(kMetrosPixelMinimo, MetrosPorPixelRect(rect, *dc, m));
+    if (s < 1e-6f) s = std::max(kMetrosPixelMinimo, TVisor_Orvandal_Comun::MetrosPorPixelRect(rect, *dc, m));
     if (!(s > 1e-5f)) {
         if (norte) dc->SetHeading(0.0f);
         Encuadra_Rectangulo(rect, m, animado);
-        Repinta_Visor();
+        visor_.Repinta_Visor();
         dc->MarkUserChange(3);
         return true;
     }
@@ -131,25 +146,25 @@ bool TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s,
         TConfig& c = Config();
         if (int(c.CenterMode_MovingMap) == 0) {
             c.CenterMode_MovingMap = 3;
-            Actu_Checks();
+            visor_.Actu_Checks();
         }
         if (Vuela_A_Punto(centro, 1.0f / s, norte ? 0.0f : kRumboSinCambio)) return true;
     }
     if (norte) dc->SetHeading(0.0f);
     dc->CenterOn(centro, 1.0f / s);
-    Repinta_Visor();
+    visor_.Repinta_Visor();
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Vuela_A_Punto(TPuntoCoord punto, float escala, float rumbo) {
-    IDC_Orvandal* dc = ContextoMapa();
-    if (!dc || SinPosicionVista() || !std::isfinite(escala)) return false;
-    punto.altitude = datos_->Altura_DEM(punto, false, kSinAlturaElementFitting, 0.0f);
+bool TVistaVisor::Vuela_A_Punto(TPuntoCoord punto, float escala, float rumbo) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
+    if (!dc || visor_.SinPosicionVista() || !std::isfinite(escala)) return false;
+    punto.altitude = visor_.Datos()->Altura_DEM(punto, false, kSinAlturaElementFitting, 0.0f);
     if (!transicion_) transicion_ = std::make_unique<TTransicionador3D>();
     TVistaContexto vista(*dc);
     if (!transicion_->Inicia(vista, nullptr, punto, 0, escala, rumbo)) return false;
     TElementoGPS* antes = foco_;
-    if (!EnciendeCPU100()) {
+    if (!visor_.EnciendeCPU100()) {
         foco_ = antes;
         return false;
     }
@@ -160,15 +175,15 @@ bool TVisor_Orvandal_Comun::Vuela_A_Punto(TPuntoCoord punto, float escala, float
     return true;
 }
 
-void TVisor_Orvandal_Comun::EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion) {
-    IDC_Orvandal* dc = ContextoMapa();
-    if (animado && elemento && dc && duracion_ultimo_pintado < kPintadoLentoEnfoque) {
+void TVistaVisor::EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
+    if (animado && elemento && dc && visor_.duracion_ultimo_pintado < kPintadoLentoEnfoque) {
         if (!transicion_) transicion_ = std::make_unique<TTransicionador3D>();
         TVistaContexto vista(*dc);
         if (elemento != transicion_.get() && transicion_->IniciaRecorrido(vista, elemento, duracion)) {
             if (foco_ != transicion_.get()) foco_antes_transicion_ = foco_;
             transicion_destino_ = elemento;
-            EnciendeCPU100();
+            visor_.EnciendeCPU100();
             foco_ = transicion_.get();
             return;
         }
@@ -176,8 +191,8 @@ void TVisor_Orvandal_Comun::EnfocaElemento(TElementoGPS* elemento, bool animado,
     foco_ = elemento;
 }
 
-bool TVisor_Orvandal_Comun::Paso_Transicion() {
-    IDC_Orvandal* dc = ContextoMapa();
+bool TVistaVisor::Paso_Transicion() {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     if (!dc || !transicion_ || !transicion_->Activo()) return false;
     TVistaContexto vista(*dc);
     const int estado = transicion_->Avanza(vista);
@@ -201,42 +216,42 @@ bool TVisor_Orvandal_Comun::Paso_Transicion() {
     if (estado == 2) {
         // The arrival: one follow step, then the view follows the element from before the flight, else
         // the element the flight led to.
-        Recenter_CamaraExaclava();
+        visor_.Recenter_CamaraExaclava();
         TElementoGPS* antes = foco_antes_transicion_;
         TElementoGPS* destino = transicion_destino_;
         foco_antes_transicion_ = transicion_destino_ = nullptr;
         EnfocaElemento(antes && antes != destino ? antes : destino, false, -1);
-        vista_reajustada = true;
+        visor_.vista_reajustada = true;
     }
     return estado == 1;
 }
 
-bool TVisor_Orvandal_Comun::Encuadra_Rectangulo(TRectCoord rect, float margen, bool animado) {
-    IDC_Orvandal* dc = ContextoMapa();
+bool TVistaVisor::Encuadra_Rectangulo(TRectCoord rect, float margen, bool animado) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     if (!dc || !rect.Rellenado()) return false;
     if (margen < 0.0f || !std::isfinite(margen)) margen = kMargenDefecto;
     if (rect.Es_Pequenyo()) rect.Incrementa_Margen(margen);
     if (animado) {
         TPuntoCoord centro;
-        const float mpp = MetrosPorPixelRect(rect, *dc, margen);
+        const float mpp = TVisor_Orvandal_Comun::MetrosPorPixelRect(rect, *dc, margen);
         if (rect.Centro(centro) && mpp > 0.0f && Vuela_A_Punto(centro, 1.0f / mpp, kRumboSinCambio)) return true;
     }
     dc->ZoomToRectCoord(rect, true);
-    Repinta_Visor();
+    visor_.Repinta_Visor();
     return true;
 }
 
-void TVisor_Orvandal_Comun::Ajusta_Vista_Datos(bool marca, bool animado) {
-    IDC_Orvandal* dc = ContextoMapa();
+void TVistaVisor::Ajusta_Vista_Datos(bool marca, bool animado) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     if (!dc) return;
-    Reset_Herramienta();
-    Para_Animacion();
+    visor_.Reset_Herramienta();
+    visor_.Para_Animacion();
     TRectCoord rect;
-    ActualizaExtension(rect, true);
+    visor_.ActualizaExtension(rect, true);
     if (!rect.Rellenado()) return;
     if (animado) {
         TPuntoCoord centro;
-        const float mpp = MetrosPorPixelRect(rect, *dc, 0.0f);
+        const float mpp = TVisor_Orvandal_Comun::MetrosPorPixelRect(rect, *dc, 0.0f);
         if (rect.Centro(centro) && mpp > 0.0f && Vuela_A_Punto(centro, kFraccionAjusteTodo / mpp, 0.0f)) {
             // The flight clears the user's changes; marked again, the follow of a live position leaves the
             // fitted view alone at the flight's end instead of taking it back to the followed mobile.

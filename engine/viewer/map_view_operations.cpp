@@ -200,20 +200,20 @@ float NormalizaRumboFollow(float rumbo) {
 } // namespace
 
 void TVisor_Orvandal_Comun::Verifica_Camara_Exclava() {
-    if (!foco_) return;
-    if (!Es_Elemento_Vivo(foco_, -1)) {
+    if (!ElementoFoco()) return;
+    if (!Es_Elemento_Vivo(ElementoFoco(), -1)) {
         Warning_Orvandal(kWarningObjetoCamaraPerdido, kTextoObjetoPerdidoFollow, kTipoWarningFollow);
-        foco_ = nullptr;
+        SetElementoFoco(nullptr);
         return;
     }
-    if (foco_->Tipo_Obj() != kTipoMovilFollow || !datos_) return;
+    if (ElementoFoco()->Tipo_Obj() != kTipoMovilFollow || !datos_) return;
     TControlFlotaBase& flota = datos_->Flota();
     TPuntoCoord punto;
     float rumbo = 0.0f;
     int fuente = 0;
-    if (MovilActivoFollow(foco_)) return;
-    if (flota.FixMovil(foco_, punto, rumbo, fuente) && flota.FuenteActiva(fuente)) return;
-    foco_ = nullptr;
+    if (MovilActivoFollow(ElementoFoco())) return;
+    if (flota.FixMovil(ElementoFoco(), punto, rumbo, fuente) && flota.FuenteActiva(fuente)) return;
+    SetElementoFoco(nullptr);
 }
 
 bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
@@ -225,14 +225,14 @@ bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
             paso = 1;
             Verifica_Camara_Exclava();
-            if (!foco_) {
+            if (!ElementoFoco()) {
                 if (datos_ && datos_->Flota().EsActivo() && EstadoWinMapa() == kEstadoMapaNormalFollow)
                     Camara_Sigue_Movil_Actual(true);
                 return false;
             }
             if (!dc) return false;
             paso = 2;
-            const bool es_transicion = transicion_ && foco_ == transicion_.get();
+            const bool es_transicion = Transicion() && ElementoFoco() == Transicion();
             if (Ventana_Mapa_Especial(0) && !es_transicion) return false;
 
             paso = 3;
@@ -240,8 +240,8 @@ bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
             float rumbo = kSinRumboFollow, velocidad = -1.0f, escala = -1.0f;
             bool mantiene_rumbo = true;
             EPreferedPosView modo_seguimiento_elemento = EPreferedPosView(1);
-            if (!foco_->GetCoordsView(dc->mode == 2 ? 3 : 1, posicion, rumbo, mantiene_rumbo, velocidad,
-                                      modo_seguimiento_elemento, 0, escala))
+            if (!ElementoFoco()->GetCoordsView(dc->mode == 2 ? 3 : 1, posicion, rumbo, mantiene_rumbo, velocidad,
+                                               modo_seguimiento_elemento, 0, escala))
                 return false;
             const int animacion = escala > kCeroFollow ? 1 : 3;
 
@@ -252,9 +252,9 @@ bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
                 ahora.Set_Ahora();
                 if (ahora > dc->recentreTime) {
                     if (dc->userChanges & 1) {
-                        TElementoGPS* antes = foco_;
+                        TElementoGPS* antes = ElementoFoco();
                         Click_Command_MovingMap_CenterGPS_Recenter();
-                        if (foco_ != antes) {
+                        if (ElementoFoco() != antes) {
                             if (vuelta == 0) continue;
                             return false;
                         }
@@ -338,7 +338,7 @@ bool TVisor_Orvandal_Comun::Recenter_CamaraExaclava() {
             }
 
             paso = 8;
-            foco_->SetViewedPos(posicion);
+            ElementoFoco()->SetViewedPos(posicion);
             const uint8_t opciones[3] = {0, 0, 1};
             dc->CenterOnAnimated(posicion, ancla, escala > kCeroFollow ? escala : -1.0f, opciones, animacion);
             centrado = true;
@@ -358,7 +358,7 @@ void TVisor_Orvandal_Comun::Camara_Sigue_Movil_Actual(bool animado) {
     TControlFlotaBase& flota = datos_->Flota();
     TElementoGPS* movil = flota.MovilActual();
     if (!movil || !flota.EsActivo() || !MovilActivoFollow(movil)) return;
-    if (transicion_ && foco_ == transicion_.get()) return;
+    if (Transicion() && ElementoFoco() == Transicion()) return;
     EnfocaElemento(movil, animado, -1);
 }
 
@@ -366,7 +366,7 @@ void TVisor_Orvandal_Comun::Sigue_Flota() {
     if (datos_ && datos_->Flota().EsActivo())
         Camara_Sigue_Movil_Actual(true);
     else
-        foco_ = nullptr;
+        SetElementoFoco(nullptr);
     Repinta_Visor();
 }
 
@@ -394,17 +394,17 @@ void TVisor_Orvandal_Comun::Click_Command_MovingMap_CenterGPS_Recenter() {
     }
     if (bool(config.Smooth_Camera_Pannings)) {
         Verifica_Camara_Exclava();
-        if (!foco_) {
+        if (!ElementoFoco()) {
             Warning_Orvandal(kWarningSinObjetoCamara, kTextoSinObjetoFollow, kTipoWarningFollow);
             return;
         }
-        TElementoGPS* transicion = transicion_.get();
-        if (foco_ != transicion) {
-            EnfocaElemento(foco_, true, -1);
+        TElementoGPS* transicion = Transicion();
+        if (ElementoFoco() != transicion) {
+            EnfocaElemento(ElementoFoco(), true, -1);
         } else {
-            TElementoGPS* elegido = foco_antes_transicion_ ? foco_antes_transicion_ : transicion_destino_;
+            TElementoGPS* elegido = FocoAntesTransicion() ? FocoAntesTransicion() : DestinoTransicion();
             if (elegido == transicion) {
-                foco_ = nullptr;
+                SetElementoFoco(nullptr);
                 Sigue_Flota();
             }
             EnfocaElemento(elegido, false, -1);
@@ -431,7 +431,7 @@ void TVisor_Orvandal_Comun::Sigue_Movil(TElementoGPS* movil) {
 }
 
 void TVisor_Orvandal_Comun::Centra_Elemento(TElementoGPS* elemento) {
-    if (elemento && elemento == foco_) {
+    if (elemento && elemento == ElementoFoco()) {
         Sigue_Flota();
         return;
     }

@@ -340,7 +340,7 @@ bool TVisor_Orvandal_Comun::LeeTextoIdioma(TStringNomFitx& fichero, DString& tex
 void TVisor_Orvandal_Comun::Olvida_Elemento(TElementoGPS* elemento, bool notifica) {
     if (!elemento) return;
     if (ObjetoSeleccionado() == elemento) SetObjetoSeleccionado(nullptr, -1, notifica);
-    if (transicion_destino_ == elemento && transicion_) transicion_->Para();
+    if (DestinoTransicion() == elemento && Transicion()) Transicion()->Para();
     if (reemplazado_ == elemento || movil_reemplazado_ == elemento) reemplazado_ = movil_reemplazado_ = nullptr;
     if (Datos()) Datos()->Flota().Elemento_Destruido(elemento);
     if (TPasosPosicionViva* pasos = PasosPosicionViva()) pasos->Olvida_Elemento(elemento);

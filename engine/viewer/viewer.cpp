@@ -74,9 +74,7 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     seleccion_.Olvida(elemento);
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
-    if (foco_ == elemento) foco_ = nullptr;
-    if (transicion_destino_ == elemento) transicion_destino_ = nullptr;
-    if (foco_antes_transicion_ == elemento) foco_antes_transicion_ = nullptr;
+    vista_.Olvida(elemento);
     // The pending request, the steps and the loads that wait for an answer must find no element that died
     // meanwhile.
     preguntas_.Olvida(elemento);

@@ -9,9 +9,9 @@
 // (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h), the files
 // opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
 // the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
-// viewer_questions.h) and the selection (TSeleccionVisor, viewer_selection.h). The viewer keeps the names its callers
-// use as one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
-// docs/architecture.md lists who calls each part.
+// viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h) and the view (TVistaVisor,
+// viewer_view.h). The viewer keeps the names its callers use as one-line forwarders; a part asks the viewer for
+// anything shared, so the device viewer's overrides answer. docs/architecture.md lists who calls each part.
 //
 // Files: the methods of the class and of its parts are defined in 53 files of this folder, one family each;
 // the section of the class below that declares a family (or forwards it to its part) names its file.
@@ -38,11 +38,14 @@
 //     status_report.cpp, no state) and TVisorPerfiles (user_profiles.h: user_profiles.cpp), which owns the
 //     list of the profiles; the viewer keeps their methods' names as one-line forwarders.
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
-//     view_fitting.cpp and element_fitting.cpp (fits of the view), view_commands.cpp, map_view_operations.cpp
-//     (the camera follow, small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
+//     view_fitting.cpp (the data refresh's fit), element_fitting.cpp (fits of the view to elements,
+//     rectangles and all the data, and the camera flight: the view part, TVistaVisor in viewer_view.h, which
+//     owns the followed element and the flight with its ends; the key cursor and click information stay the
+//     viewer's), view_commands.cpp, map_view_operations.cpp (the camera follow's step and commands, small
+//     map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
 //     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
-//     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point, while
-//     the followed element stays the viewer's), point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
+//     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point),
+//     point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
 //   The live position and navigation: viewer_live.cpp (a fix's path), proximity_alerts.cpp,
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
@@ -90,6 +93,7 @@
 #include "viewer/viewer_questions.h"
 #include "viewer/viewer_selection.h"
 #include "viewer/viewer_services.h"
+#include "viewer/viewer_view.h"
 #include "model/interfaces/dispatch_numbers.h"
 
 class IDC_Orvandal;
@@ -690,9 +694,9 @@ public:
     bool EsTipoSeleccionado0() const { return ObjetoSeleccionado() && ObjetoSeleccionado()->Tipo_Obj() == OBJ_TRACK; }
     bool EsTipoSeleccionado2() const { return ObjetoSeleccionado() && ObjetoSeleccionado()->Tipo_Obj() == OBJ_BALIZA; }
     bool Objeto_Senyalado() { return seleccion_.Objeto_Senyalado(); }
-    // The element the view follows (null: none).
-    TElementoGPS* ElementoFoco() const { return foco_; }
-    void SetElementoFoco(TElementoGPS* elemento) { foco_ = elemento; }
+    // The element the view follows (null: none; the view part, viewer_view.h).
+    TElementoGPS* ElementoFoco() const { return vista_.ElementoFoco(); }
+    void SetElementoFoco(TElementoGPS* elemento) { vista_.SetElementoFoco(elemento); }
     // Called after a selection with notification: the device viewer tells the program.
     virtual void Notifica_Objeto_Seleccionado() {}
     // The data changed (the element, or all when null; flags as the program's data-modified notice).
@@ -783,26 +787,29 @@ public:
     bool Ejecuta_Comanda_Vista(TCommandOrvandaladv& comanda);
     bool Ejecuta_Comanda_Ajuste(TCommandOrvandaladv& comanda);
 
-    // ---- Fitting the view to elements, key cursor, click information (element_fitting.cpp) ----
-    bool Zoom_To_Elemento_Ex(TElementoGPS* elemento, float metros_pixel, float margen, bool animado, bool norte);
+    // ---- Fitting the view to elements and the camera flight (the view part, viewer_view.h); key cursor,
+    // click information (element_fitting.cpp) ----
+    bool Zoom_To_Elemento_Ex(TElementoGPS* elemento, float metros_pixel, float margen, bool animado, bool norte) {
+        return vista_.Zoom_To_Elemento_Ex(elemento, metros_pixel, margen, animado, norte);
+    }
     bool Click_Command_Popup_Vistas_Zoom_To_It(TElementoGPS* elemento, bool animado, bool norte) {
         return Zoom_To_Elemento_Ex(elemento, -1.0f, 100.0f, animado, norte);
     }
     void Zoom_To_Elemento(TElementoGPS* elemento) { Zoom_To_Elemento_Ex(elemento, -1.0f, 100.0f, false, false); }
-    // Flies the camera to the point at the scale (heading -10: unchanged); false when no flight starts.
-    bool Vuela_A_Punto(TPuntoCoord punto, float escala, float rumbo);
+    bool Vuela_A_Punto(const TPuntoCoord& punto, float escala, float rumbo) {
+        return vista_.Vuela_A_Punto(punto, escala, rumbo);
+    }
     // One step of a running camera flight (the live view step calls it); true while it flies.
-    bool Paso_Transicion();
-    // The camera flight (null before the first).
-    TTransicionador3D* Transicion() const { return transicion_.get(); }
+    bool Paso_Transicion() { return vista_.Paso_Transicion(); }
+    TTransicionador3D* Transicion() const { return vista_.Transicion(); }
 
-    // ---- The camera follow (map_view_operations.cpp) ----
+    // ---- The camera follow (map_view_operations.cpp; the followed element and the flight: the view part) ----
     // Warnings: the recentre command found no followed element; the followed element is gone.
     static constexpr int kWarningSinObjetoCamara = 26002;
     static constexpr int kWarningObjetoCamaraPerdido = 26003;
-    // Makes the element the followed one; with animado (and a last paint under 500 ms) through a camera
-    // flight that follows it for duracion ms (below 100: 1500), the flight being followed meanwhile.
-    void EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion);
+    void EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion) {
+        vista_.EnfocaElemento(elemento, animado, duracion);
+    }
     // Forgets a followed element that is gone, or a mobile that neither runs nor has a running source.
     void Verifica_Camara_Exclava();
     // One follow step: centres, turns and scales the view on the followed element. True when it centred.
@@ -819,11 +826,12 @@ public:
     void Centra_Elemento(TElementoGPS* elemento);
     // The commands of the follow group (154, 280, 2512); false for a number they do not hold.
     bool Ejecuta_Comanda_Seguimiento(TCommandOrvandaladv& comanda);
-    // The element a running flight leads to and the element followed before it (not owned).
-    TElementoGPS* DestinoTransicion() const { return transicion_destino_; }
-    TElementoGPS* FocoAntesTransicion() const { return foco_antes_transicion_; }
-    bool Encuadra_Rectangulo(TRectCoord rect, float margen, bool animado);
-    void Ajusta_Vista_Datos(bool marca, bool animado);
+    TElementoGPS* DestinoTransicion() const { return vista_.DestinoTransicion(); }
+    TElementoGPS* FocoAntesTransicion() const { return vista_.FocoAntesTransicion(); }
+    bool Encuadra_Rectangulo(const TRectCoord& rect, float margen, bool animado) {
+        return vista_.Encuadra_Rectangulo(rect, margen, animado);
+    }
+    void Ajusta_Vista_Datos(bool marca, bool animado) { vista_.Ajusta_Vista_Datos(marca, animado); }
     void Conmuta_Cursor_Teclas();
     void Tecla_Cursor(int tecla, int tecla2, int cantidad);
     // The key cursor: active, its geographic and screen points.
@@ -1721,8 +1729,6 @@ private:
     int clicks_ = 0;
     // A pointer-down came since the last change of the map window state (punto_pulsado_ holds it).
     bool puntero_fijado_ = false;
-    // The element the view follows (the camera follow, map_view_operations.cpp).
-    TElementoGPS* foco_ = nullptr; // not owned
     int64_t duracion_hit_test_us_ = 0;
     TCursorTeclas cursor_teclas_;
     TChartVacia chart_vacia_;
@@ -1730,9 +1736,8 @@ private:
     const uint8_t* malla_vertices_ = nullptr;
     int malla_cuantos_ = 0;
     int malla_siguiente_ = 0;
-    std::unique_ptr<TTransicionador3D> transicion_;
-    TElementoGPS* transicion_destino_ = nullptr;    // not owned
-    TElementoGPS* foco_antes_transicion_ = nullptr; // not owned
+    // The followed element, the camera flight and its ends (viewer_view.h).
+    TVistaVisor vista_{*this};
     // The tick of the follow's previous heading step.
     uint32_t tick_giro_seguimiento_ = 0;
     DString texto_click_;

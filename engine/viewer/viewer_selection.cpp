@@ -179,8 +179,8 @@ void TVisor_Orvandal_Comun::Datos_Modificados(TElementoGPS* elemento, int flags)
 }
 
 bool TVisor_Orvandal_Comun::GetCoordProximityCenter(TPuntoCoord& centro) {
-    if (foco_) {
-        if (const TPuntoCoord* p = foco_->CoordPtr(-1)) {
+    if (ElementoFoco()) {
+        if (const TPuntoCoord* p = ElementoFoco()->CoordPtr(-1)) {
             centro = *p;
             return true;
         }

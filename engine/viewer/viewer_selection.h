@@ -10,7 +10,7 @@
 // once (Olvida, from the viewer's Destroying) and its loss is reported once at the next check
 // (Objeto_Senyalado). What a selection asks of the viewer (the selection's and the pointed element's notices,
 // repaints, the hit test, the map window's state, the ground under a point) it asks through the viewer, so the
-// device viewer's overrides stand. The element the view follows stays the viewer's, with the camera follow.
+// device viewer's overrides stand. The element the view follows is the view part's (viewer_view.h).
 // User-interface thread only.
 #pragma once
 
