@@ -9,9 +9,10 @@
 // (TRepeticionVisor, repeating_commands.h), element editing (TVisorEdicion, element_editing.h), the files
 // opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
 // the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
-// viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h) and the view (TVistaVisor,
-// viewer_view.h). The viewer keeps the names its callers use as one-line forwarders; a part asks the viewer for
-// anything shared, so the device viewer's overrides answer. docs/architecture.md lists who calls each part.
+// viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h), the view (TVistaVisor,
+// viewer_view.h) and the live position (TPosicionVivaVisor, viewer_live.h). The viewer keeps the names its callers use
+// as one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// docs/architecture.md lists who calls each part.
 //
 // Files: the methods of the class and of its parts are defined in 53 files of this folder, one family each;
 // the section of the class below that declares a family (or forwards it to its part) names its file.
@@ -46,7 +47,8 @@
 //     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
 //     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point),
 //     point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
-//   The live position and navigation: viewer_live.cpp (a fix's path), proximity_alerts.cpp,
+//   The live position and navigation: viewer_live.cpp (a fix's path: the live position part,
+//     TPosicionVivaVisor in viewer_live.h, no state of its own), proximity_alerts.cpp,
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
 //     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
 //     device_transfer.cpp (transfers with the receiver of slot 0).
@@ -89,6 +91,7 @@
 #include "viewer/viewer_callbacks.h"
 #include "viewer/viewer_command_state.h"
 #include "viewer/viewer_files.h"
+#include "viewer/viewer_live.h"
 #include "viewer/viewer_online.h"
 #include "viewer/viewer_questions.h"
 #include "viewer/viewer_selection.h"
@@ -605,7 +608,7 @@ public:
     // The full-processor mode (none without a device viewer).
     virtual bool EnciendeCPU100() { return false; }
 
-    // ---- The live position path (viewer_live.cpp) ----
+    // ---- The live position path (the live position part, viewer_live.h; viewer_live.cpp) ----
     // The steps of a fix that belong to the layers above (TPasosPosicionViva) are hooks: viewer_services.h.
     // Repeated re-entries log at most this many lines.
     static constexpr int kMaxLineasReentrada = 50;
@@ -613,11 +616,12 @@ public:
     static constexpr float kFactorRepintadoFix = 1.5f;
     // The text {E1} of "DezorOZI", the title of the status messages.
     static constexpr int kTextoTituloEstado = 1;
-    // The real-time message of the GPS readers (kind 1 status with a TMensajeEstadoGPS the viewer takes
-    // over, 4 new fix, 5 state changed; parameter the port slot). Always 0; never throws.
-    virtual int MsgTiempoReal(int tipo, intptr_t parametro);
-    // Processes the latest fix of the mobile when it is the current one.
-    int NuevoPuntoGPS(TElementoGPS* movil, bool usa_fix, bool sin_verificar_visible);
+    // The real-time message of the GPS readers and the fix processing: the live position part
+    // (viewer_live.h). A viewer that overrides the message calls this one for the common steps.
+    virtual int MsgTiempoReal(int tipo, intptr_t parametro) { return posicion_viva_.MsgTiempoReal(tipo, parametro); }
+    int NuevoPuntoGPS(TElementoGPS* movil, bool usa_fix, bool sin_verificar_visible) {
+        return posicion_viva_.NuevoPuntoGPS(movil, usa_fix, sin_verificar_visible);
+    }
     // Whether the application window is in front (the device viewer asks the program).
     virtual bool Ventana_Visible() { return true; }
     // A repaint that invalidates the map window at once.
@@ -629,16 +633,13 @@ public:
     // The moving map: 1 on, 0 off, -1 toggles (the device viewer starts and stops the own mobile's position
     // source); nothing here.
     virtual void Set_MovingMap(int /*modo*/, bool /*actu_checks*/) {}
-    // The GPS stop check after a fix of the mobile at the index (the own mobile, 0, alone): with
-    // "DisconectGPSwhenStop" on battery power, a stop longer than 180 s raises the GPS warning.
-    void Desconecta_GPS_Parado(int indice);
+    void Desconecta_GPS_Parado(int indice) { posicion_viva_.Desconecta_GPS_Parado(indice); }
     // Set once a GPS error was shown.
     bool error_gps_mostrado = false;
-    // The process-wide re-entry count of MsgTiempoReal.
-    static int ReentradasTiempoReal();
-    // The status text of a reader's message: "GPS #n " before the text for slots 1 to 9, "GPS #n " alone
-    // for slots from 10; empty for an empty text.
-    static DString TextoEstadoGPS(int puerto, const char* texto);
+    static int ReentradasTiempoReal() { return TPosicionVivaVisor::ReentradasTiempoReal(); }
+    static DString TextoEstadoGPS(int puerto, const char* texto) {
+        return TPosicionVivaVisor::TextoEstadoGPS(puerto, texto);
+    }
     // The application paused the follow of the live position.
     bool movingMapPaused = false;
     // Paint bookkeeping written by the paint: durations in ms, the tick of the last content paint.
@@ -1738,6 +1739,8 @@ private:
     int malla_siguiente_ = 0;
     // The followed element, the camera flight and its ends (viewer_view.h).
     TVistaVisor vista_{*this};
+    // The live position (viewer_live.h).
+    TPosicionVivaVisor posicion_viva_{*this};
     // The tick of the follow's previous heading step.
     uint32_t tick_giro_seguimiento_ = 0;
     DString texto_click_;

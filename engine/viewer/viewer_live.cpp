@@ -1,6 +1,6 @@
-// The viewer's end of a GPS fix: the real-time message of the readers (MsgTiempoReal), the processing of the
-// current mobile's latest fix (NuevoPuntoGPS) and the repaint that follows it, paced by the cost of painting.
-// User-interface thread.
+// The live position part's end of a GPS fix (viewer_live.h): the real-time message of the readers
+// (MsgTiempoReal), the processing of the current mobile's latest fix (NuevoPuntoGPS) and the repaint that
+// follows it, paced by the cost of painting. User-interface thread.
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_live.h"
 #include "viewer/viewer_services.h"
 
 namespace {
@@ -54,11 +55,11 @@ TServiciosVisor::TPasosPosicionViva* TServiciosVisor::PasosPosicionViva() {
     return pasos_posicion;
 }
 
-int TVisor_Orvandal_Comun::ReentradasTiempoReal() {
+int TPosicionVivaVisor::ReentradasTiempoReal() {
     return reentradas_tiempo_real;
 }
 
-DString TVisor_Orvandal_Comun::TextoEstadoGPS(int puerto, const char* texto) {
+DString TPosicionVivaVisor::TextoEstadoGPS(int puerto, const char* texto) {
     DString r;
     if (texto == nullptr || *texto == '\0') return r;
     if (puerto != 0) r << "GPS #" << (puerto + 1) << " ";
@@ -66,14 +67,15 @@ DString TVisor_Orvandal_Comun::TextoEstadoGPS(int puerto, const char* texto) {
     return r;
 }
 
-int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
+int TPosicionVivaVisor::MsgTiempoReal(int tipo, intptr_t parametro) {
     if (ocupado_tiempo_real) {
-        if (++reentradas_tiempo_real < kMaxLineasReentrada)
+        if (++reentradas_tiempo_real < TVisor_Orvandal_Comun::kMaxLineasReentrada)
             RegistraComun("Reentra en TVisor_Orvandal_Comun::MsgTiempoReal", true);
     } else {
         reentradas_tiempo_real = 0;
     }
     ocupado_tiempo_real = true;
+    TDatos_Orvandal* datos = visor_.Datos();
     int marca = 0;
     // A status record is the viewer's from here on, whatever happens below.
     std::unique_ptr<TMensajeEstadoGPS> estado;
@@ -82,7 +84,7 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
         marca = 1;
         if (tipo == int(kTiempoRealFix)) {
             const uint32_t ahora = GetTickCountAdv();
-            TControlFlotaBase* flota = datos_ != nullptr ? &datos_->Flota() : nullptr;
+            TControlFlotaBase* flota = datos != nullptr ? &datos->Flota() : nullptr;
             if (flota != nullptr && flota->IndiceMovilActual() >= 0 && parametro == 0) {
                 marca = 2;
                 const int indice = flota->IndiceMovilActual();
@@ -91,24 +93,26 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
                 marca = 3;
             }
             marca = 4;
-            if (Ventana_Visible()) {
-                const uint32_t umbral = uint32_t(float(duracion_ultimo_pintado) * kFactorRepintadoFix);
-                if (ahora - tick_ultimo_pintado > umbral) Invalida_Mapa();
+            if (visor_.Ventana_Visible()) {
+                const uint32_t umbral =
+                    uint32_t(float(visor_.duracion_ultimo_pintado) * TVisor_Orvandal_Comun::kFactorRepintadoFix);
+                if (ahora - visor_.tick_ultimo_pintado > umbral) visor_.Invalida_Mapa();
             }
         } else if (tipo == int(kTiempoRealCambioEstado)) {
-            Notifica(nullptr);
+            TVisor_Orvandal_Comun::Notifica(nullptr);
         } else if (tipo == int(kTiempoRealEstado) && estado != nullptr) {
             const int puerto = estado->puerto;
             const DString texto = TextoEstadoGPS(puerto, estado->texto.c_str());
             const DString detalle = estado->texto2;
             estado.reset();
-            if (datos_ != nullptr) datos_->Flota().ParaFuente(puerto);
-            Actu_Checks();
-            Repinta_Visor();
+            if (datos != nullptr) datos->Flota().ParaFuente(puerto);
+            visor_.Actu_Checks();
+            visor_.Repinta_Visor();
             Pitidos().SonidoEstadoGPS(kSonidoErrorGPS);
-            if (!texto.IsEmpty() && reentradas_tiempo_real <= 0 && datos_ != nullptr) {
-                const char* titulo = Texto_Idioma_Seccion(kSeccionTituloViewerLive, kTextoTituloEstado);
-                datos_->MessageBox(texto.c_str(), titulo != nullptr ? titulo : "", MENSAJE_ERROR);
+            if (!texto.IsEmpty() && reentradas_tiempo_real <= 0 && datos != nullptr) {
+                const char* titulo =
+                    Texto_Idioma_Seccion(kSeccionTituloViewerLive, TVisor_Orvandal_Comun::kTextoTituloEstado);
+                datos->MessageBox(texto.c_str(), titulo != nullptr ? titulo : "", MENSAJE_ERROR);
             }
             // "FriendsRetry<n>": the friends' reconnection is the friends list's, which is not reached from
             // here yet; the detail is logged so that the retry is not lost silently.
@@ -124,10 +128,11 @@ int TVisor_Orvandal_Comun::MsgTiempoReal(int tipo, intptr_t parametro) {
     return 0;
 }
 
-void TVisor_Orvandal_Comun::Desconecta_GPS_Parado(int indice) {
-    if (indice != 0 || datos_ == nullptr || !bool(Config().DisconectGPSwhenStop)) return;
+void TPosicionVivaVisor::Desconecta_GPS_Parado(int indice) {
+    TDatos_Orvandal* datos = visor_.Datos();
+    if (indice != 0 || datos == nullptr || !bool(Config().DisconectGPSwhenStop)) return;
     double desde = 0.0;
-    if (!datos_->Flota().ParadoDesde(indice, desde)) return;
+    if (!datos->Flota().ParadoDesde(indice, desde)) return;
     // Read afresh (a fix a second at most); a reading that fails counts as battery power.
     TCacheBateria bateria;
     bool ac = false;
@@ -135,12 +140,13 @@ void TVisor_Orvandal_Comun::Desconecta_GPS_Parado(int indice) {
     if (Estado_Bateria(bateria, ac, porcentaje, estado) && ac) return;
     TTempsUTC ahora;
     ahora.Set_Ahora();
-    if (ahora.Segs1970() - desde > kParadaDesconectaGPS) Muestra_Aviso_GPS("");
+    if (ahora.Segs1970() - desde > kParadaDesconectaGPS) visor_.Muestra_Aviso_GPS("");
 }
 
-int TVisor_Orvandal_Comun::NuevoPuntoGPS(TElementoGPS* movil, bool /*usa_fix*/, bool sin_verificar_visible) {
-    if (datos_ == nullptr || movil == nullptr) return 0;
-    TControlFlotaBase& flota = datos_->Flota();
+int TPosicionVivaVisor::NuevoPuntoGPS(TElementoGPS* movil, bool /*usa_fix*/, bool sin_verificar_visible) {
+    TDatos_Orvandal* datos = visor_.Datos();
+    if (datos == nullptr || movil == nullptr) return 0;
+    TControlFlotaBase& flota = datos->Flota();
     if (flota.MovilActual() != movil) return 0;
     TPuntoCoord fix;
     float rumbo = 0.0f;
@@ -149,10 +155,11 @@ int TVisor_Orvandal_Comun::NuevoPuntoGPS(TElementoGPS* movil, bool /*usa_fix*/, 
     // Following ahead of the position is not offered: the follow position is the fix itself.
     const TPuntoCoord& seguida = fix;
     const bool primera = flota.MarcaFixProcesado(movil);
-    TPasosPosicionViva* pasos = pasos_posicion;
+    TVisor_Orvandal_Comun::TPasosPosicionViva* pasos = pasos_posicion;
     if (primera && pasos != nullptr) pasos->Automapas_Posicion(seguida, sin_verificar_visible);
     const bool en_ui = TThreadZVK::InMainThreadNow();
-    if (callbacks_.update_graph && en_ui) callbacks_.update_graph.funcion(callbacks_.update_graph.app);
+    const TCallbacksVisorComun& callbacks = visor_.Callbacks();
+    if (callbacks.update_graph && en_ui) callbacks.update_graph.funcion(callbacks.update_graph.app);
     if (!primera) return 0;
     if (fuente != 0 && fuente != 3) return 0;
     if (pasos == nullptr) return 0;
