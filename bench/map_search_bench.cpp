@@ -1,6 +1,6 @@
 // Searches on the vector map of Monaco (tests/data/vectormaps/monaco.mpvf, our writer's map of the OSM
 // extract): cities by their first letters ("MON", "B"), a street of Monaco by its first letters with a
-// house number ("MOUL" 10, Boulevard des Moulins by its own name), the 50 nearest restaurants around Place du Casino
+// house number ("PAPA" 6, Avenue des Papalins by its own name), the 50 nearest restaurants around Place du Casino
 // and a restaurant by its name. Each is timed as the first search after opening the map file and warm, against sqlite3
 // over the same names and places: FTS5 prefix queries for names, an R*Tree for places, opened afresh for the first
 // search. The sqlite database is filled from our index's own answers, so both sides hold the same data;
@@ -29,8 +29,8 @@ namespace {
 const std::string kMapa = std::string(ORVAN_SOURCE_DIR) + "/tests/data/vectormaps/monaco.mpvf";
 constexpr int32_t kRestaurantes = 0x2A00; // the category group of restaurants, cafes and bars
 constexpr double kCasinoLon = 7.4275, kCasinoLat = 43.7399;
-constexpr int kCalleNumero = 10;
-const char* const kCalle = "MOUL"; // the street's own name, without its type word
+constexpr int kCalleNumero = 6;
+const char* const kCalle = "PAPA"; // the street's own name, without its type word
 constexpr int kMaximo = 50;
 
 void Datums() {
@@ -366,9 +366,9 @@ const bool kPairs = orvan_bench::Pair("City prefix MON, first search after openi
                                       "sqlite3 FTS5", [] { return MismasCiudades("MON"); }) &&
                     orvan_bench::Pair("City prefix B, warm", "BM_Ours_CityWarm/B", "BM_Sqlite_CityWarm/B",
                                       "sqlite3 FTS5", [] { return MismasCiudades("B"); }) &&
-                    orvan_bench::Pair("Street MOUL number 10 in Monaco, first search after opening",
+                    orvan_bench::Pair("Street PAPA number 6 in Monaco, first search after opening",
                                       "BM_Ours_StreetFirst", "BM_Sqlite_StreetFirst", "sqlite3 FTS5", MismasCalles) &&
-                    orvan_bench::Pair("Street MOUL number 10 in Monaco, warm", "BM_Ours_StreetWarm",
+                    orvan_bench::Pair("Street PAPA number 6 in Monaco, warm", "BM_Ours_StreetWarm",
                                       "BM_Sqlite_StreetWarm", "sqlite3 FTS5", MismasCalles) &&
                     orvan_bench::Pair("50 nearest restaurants, first search after opening (peer: R*Tree)",
                                       "BM_Ours_NearFirst", "BM_Sqlite_NearFirst", "sqlite3 R*Tree", MismosCerca) &&

@@ -40,7 +40,6 @@ public:
         viewerNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         return true;
     }
-    int RealTimeMessage(int, intptr_t) override { return 1; }
     // A set field answers its number and text; any other a number that changes with tick.
     bool ReadGlobalField(int field, TValCampo& value) override {
         if (auto f = fields.find(field); f != fields.end()) {
