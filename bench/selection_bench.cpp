@@ -170,17 +170,16 @@ const std::string kTile =
 struct Alturas {
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos{&visor};
+    TCapaRelieve* capa = nullptr;
     bool abierta = false;
     Alturas() {
         visor.SetDatos(&datos);
         Carga_Tabla_Datums();
-        abierta = AnyadeMonaco(datos);
+        if (AnyadeMonaco(datos)) capa = dynamic_cast<TCapaRelieve*>(datos.Relieves().Relieve(0));
+        abierta = capa != nullptr;
     }
-    // The first relief layer's sample of the cell a point falls in: the no-data value in a void.
-    float Muestra(const TPuntoCoord& p) {
-        auto* capa = dynamic_cast<TCapaRelieve*>(datos.Relieves().Relieve(0));
-        return capa ? capa->AlturaEn(p, -9999.0f, Tdem::kModoMuestra) : -9999.0f;
-    }
+    // The relief layer's sample of the cell a point falls in: the no-data value in a void.
+    float Muestra(const TPuntoCoord& p) { return capa->AlturaEn(p, -9999.0f, Tdem::kModoMuestra); }
 };
 
 bool MuestrasNuestras(std::vector<double>& alturas) {
