@@ -2,15 +2,17 @@
 // junctions (tests/data/routing/routino_pairs.txt). Ours: our writer's network of
 // tests/data/routing/monaco.osm.gz, loaded once, and one shortest route per query (snapping both ends,
 // the path search and building the route with its legs). routino: its database made once by
-// planetsplitter from the same extract with the maxspeed and access tags left out (as make_routino_pairs.py
-// does: both sides drive the same speeds on the same roads), the motorcar profile with every highway
-// preference 100 %, properties 50 % and our rounded speeds (its profiles file rewritten so), and per
-// query both waypoints found and one shortest route (Routino_CalculateRoute). Before timing, the lengths
-// of both sides are compared pair by pair (same within 2 %), each measured along its route's points the
-// same way: the distance routino reports sums whole metres per segment, rounded down, and runs 1 to 9 %
-// short on Monaco's short segments (printed beside). The library places a waypoint on the nearest
-// segment, not node; a pair whose routino route does not start and end at its junctions is not the same
-// query and is left out of the comparison (counted in the detail). Aim: at least as fast as routino.
+// planetsplitter from the same extract with routino's own tagging, so that both sides read the same access
+// and maxspeed tags (as make_routino_pairs.py does: a way closed to cars is closed on both sides), the
+// motorcar profile with every highway preference 100 %, properties 50 % and our rounded speeds (its
+// profiles file rewritten so), and per query both waypoints found and one shortest route
+// (Routino_CalculateRoute). Before timing, the lengths of both sides are compared pair by pair (same within
+// 2 %), each measured along its route's points the same way: the distance routino reports sums whole metres
+// per segment, rounded down, and runs 1 to 9 % short on Monaco's short segments (printed beside). The
+// library places a waypoint on the nearest point of a segment its car may drive, ours goes on the nearest
+// node of such a road: a pair whose routino route does not start and end at its junctions (the pairs into
+// private estates, whose node lies on a way closed to cars, and one junction routino puts on a segment
+// beside it) is another query, shown apart in the detail with its lengths. Aim: at least as fast as routino.
 // The live navigation's re-route (request to the routing thread to route accepted) is timed on the same
 // pairs at the end, with routino's query row as its peer.
 // Last, a country-size network of our writer (bench/support/country_network.h, about a million nodes in
@@ -124,15 +126,12 @@ struct Routino {
             return;
         }
         const std::string dir = orvan_bench::TempFile("routino");
-        const std::string osm = dir + "/monaco.osm", tagging = dir + "/tagging.xml";
+        const std::string osm = dir + "/monaco.osm";
         std::string salida;
-        if (!orvan_bench::CommandOutput("mkdir -p '" + dir +
-                                            "' && grep -v '<if k=\"maxspeed\">' "
-                                            "/usr/share/routino/tagging.xml > '" +
-                                            tagging + "' && gzip -dc '" + Red().datos +
-                                            "monaco.osm.gz' | grep -v '<tag k=\"access\"' > '" + osm +
-                                            "' && planetsplitter --dir='" + dir + "' --tagging='" + tagging +
-                                            "' --prune-none '" + osm + "' > /dev/null 2>&1",
+        if (!orvan_bench::CommandOutput("mkdir -p '" + dir + "' && gzip -dc '" + Red().datos + "monaco.osm.gz' > '" +
+                                            osm + "' && planetsplitter --dir='" + dir +
+                                            "' --tagging=/usr/share/routino/tagging.xml --prune-none '" + osm +
+                                            "' > /dev/null 2>&1",
                                         salida)) {
             error = "planetsplitter failed";
             return;
@@ -257,17 +256,22 @@ BENCHMARK(BM_MonacoShortestRoute_Routino)->Unit(benchmark::kMicrosecond);
         Config().Algorithm_Shortest_Route = 2;
         int iguales = 0, total = 0, fuera = 0;
         double menor = 1e9, mayor = -1e9, corto_menor = 1e9, corto_mayor = -1e9;
+        double fuera_menor = 1e9, fuera_mayor = -1e9, desvio_menor = 1e9, desvio_mayor = -1e9;
         for (size_t i = 0; i < Red().pares.size(); ++i) {
             const double nuestra = Red().Ruta(i);
             const Routino::Largo suya = r.Ruta(i);
             if (nuestra < 0.0 || suya.metros <= 0.0) continue;
-            // routino's waypoint on another segment than the junction's: another query.
+            const double diferencia = (nuestra - suya.metros) / suya.metros;
+            // routino's waypoint on another segment than the junction's: another query, shown apart.
             if (suya.desvio > 1.0) {
                 ++fuera;
+                fuera_menor = std::min(fuera_menor, diferencia);
+                fuera_mayor = std::max(fuera_mayor, diferencia);
+                desvio_menor = std::min(desvio_menor, suya.desvio);
+                desvio_mayor = std::max(desvio_mayor, suya.desvio);
                 continue;
             }
             ++total;
-            const double diferencia = (nuestra - suya.metros) / suya.metros;
             menor = std::min(menor, diferencia);
             mayor = std::max(mayor, diferencia);
             const double corto = (suya.informados - suya.metros) / suya.metros;
@@ -275,11 +279,17 @@ BENCHMARK(BM_MonacoShortestRoute_Routino)->Unit(benchmark::kMicrosecond);
             corto_mayor = std::max(corto_mayor, corto);
             iguales += std::fabs(diferencia) <= 0.02;
         }
-        char texto[300];
-        std::snprintf(texto, sizeof texto,
-                      "%d of %d pairs' lengths within 2 %% (ours %+.1f %% to %+.1f %%; %d left out, a routino end "
-                      "off its junction); routino's reported distance %+.1f %% to %+.1f %% of its route",
-                      iguales, total, 100.0 * menor, 100.0 * mayor, fuera, 100.0 * corto_menor, 100.0 * corto_mayor);
+        char texto[400];
+        const int largo =
+            std::snprintf(texto, sizeof texto,
+                          "%d of %d pairs' lengths within 2 %% (ours %+.1f %% to %+.1f %%); routino's reported "
+                          "distance %+.1f %% to %+.1f %% of its route",
+                          iguales, total, 100.0 * menor, 100.0 * mayor, 100.0 * corto_menor, 100.0 * corto_mayor);
+        if (fuera > 0 && largo > 0 && size_t(largo) < sizeof texto)
+            std::snprintf(texto + largo, sizeof texto - size_t(largo),
+                          "; %d pairs apart, routino's end %.0f to %.0f m off the pair's node (ours on the nearest "
+                          "car-road node): ours %+.1f %% to %+.1f %%",
+                          fuera, desvio_menor, desvio_mayor, 100.0 * fuera_menor, 100.0 * fuera_mayor);
         std::printf("Monaco shortest routes against routino: %s\n", texto);
         v.detail = texto;
         v.same = total > 0 && iguales == total;

@@ -1,10 +1,15 @@
 // Working on the map: a tap to the program's selection callback on a device viewer of 800 x 480 showing
 // five tracks of 200,000 points (aim: under 16 ms), and the altitudes of 100,000 points over the SRTM
-// window of Monaco (tests/data/terrain, from N43E007) through the viewer's altitude service against
-// gdallocationinfo -valonly on the same points (same values first; aim: at least as fast). The peer runs
-// as a process over a file of the points, as a user runs it.
+// window of Monaco (tests/data/terrain, from N43E007) against gdallocationinfo -valonly on the same points
+// of the tile itself (aim: at least as fast). The peer runs as a process over a file of the points, as a
+// user runs it, and answers the sample of the cell each point falls in (the nodata value -32768 in a void).
+// Two rows: the relief layer's sample of each point's cell, the same question (same values everywhere, the
+// window's one void inland included: both answer -32768 there); and the viewer's altitude service, which
+// interpolates the four samples around the point and passes over a void corner, so a row that gives times
+// only, its values checked against the bilinear of gdallocationinfo's samples at the four corners.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_pairs.h"
@@ -160,46 +166,118 @@ std::string FicheroPuntos() {
 const std::string kTile =
     "/vsizip/" + std::string(ORVAN_SOURCE_DIR) + "/tests/data/terrain/N43E007.hgt.zip/N43E007.hgt";
 
-bool AlturasNuestras(std::vector<double>& alturas) {
+// The Monaco window in a viewer's data set, for both of our rows.
+struct Alturas {
     TVisor_OrvandalDuvari visor;
-    TDatos_Orvandal_Duvari datos(&visor);
-    visor.SetDatos(&datos);
-    Carga_Tabla_Datums();
-    if (!AnyadeMonaco(datos)) return false;
-    TAltServer& servidor = visor;
+    TDatos_Orvandal_Duvari datos{&visor};
+    TCapaRelieve* capa = nullptr;
+    bool abierta = false;
+    Alturas() {
+        visor.SetDatos(&datos);
+        Carga_Tabla_Datums();
+        if (AnyadeMonaco(datos)) capa = dynamic_cast<TCapaRelieve*>(datos.Relieves().Relieve(0));
+        abierta = capa != nullptr;
+    }
+    // The relief layer's sample of the cell a point falls in: the no-data value in a void.
+    float Muestra(const TPuntoCoord& p) { return capa->AlturaEn(p, -9999.0f, Tdem::kModoMuestra); }
+};
+
+bool MuestrasNuestras(std::vector<double>& alturas) {
+    Alturas a;
+    if (!a.abierta) return false;
+    alturas.clear();
+    for (const auto& [lon, lat] : Puntos())
+        alturas.push_back(double(a.Muestra(Grados(lon, lat))));
+    return true;
+}
+
+bool AlturasNuestras(std::vector<double>& alturas) {
+    Alturas a;
+    if (!a.abierta) return false;
+    TAltServer& servidor = a.visor;
     alturas.clear();
     for (const auto& [lon, lat] : Puntos()) {
         TPuntoCoord p = Grados(lon, lat);
         int pendiente = 0;
-        // A void of the tile (the sea) has no altitude; gdal gives its no-data value there.
+        // A point whose four samples are all void has no altitude.
         alturas.push_back(servidor.GetAltitude(p, pendiente) ? double(p.altitude) : kVacio);
     }
     return true;
 }
 
-bool AlturasGdal(std::vector<double>& alturas) {
+// gdallocationinfo's answers for the points of a file (one "lon lat" a line), n of them.
+bool Gdal(const std::string& fichero, size_t n, std::vector<double>& alturas) {
     std::string salida;
-    if (!orvan_bench::CommandOutput("gdallocationinfo -valonly -wgs84 '" + kTile + "' < '" + FicheroPuntos() + "'",
-                                    salida))
+    if (!orvan_bench::CommandOutput("gdallocationinfo -valonly -wgs84 '" + kTile + "' < '" + fichero + "'", salida))
         return false;
     std::istringstream s(salida);
     alturas.clear();
     double v;
     while (s >> v)
         alturas.push_back(v);
-    return alturas.size() == Puntos().size();
+    return alturas.size() == n;
+}
+
+bool AlturasGdal(std::vector<double>& alturas) {
+    return Gdal(FicheroPuntos(), Puntos().size(), alturas);
+}
+
+// The bilinear of gdallocationinfo's samples at the four grid nodes around each point: a void corner
+// (-32768) passed over for the other corner of its edge, an edge of two voids for the other edge, as the
+// viewer's altitude service reads them; kVacio where all four are void.
+bool BilinealGdal(std::vector<double>& alturas) {
+    const std::string fichero = orvan_bench::TempFile("corners.txt");
+    std::FILE* out = std::fopen(fichero.c_str(), "w");
+    if (!out) return false;
+    for (const auto& [lon, lat] : Puntos()) {
+        const double c = std::floor((lon - 7.35) * 1200.0), f = std::floor((43.80 - lat) * 1200.0);
+        for (const auto& [dc, df] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            std::fprintf(out, "%.9f %.9f\n", 7.35 + (c + dc) / 1200.0, 43.80 - (f + df) / 1200.0);
+    }
+    std::fclose(out);
+    std::vector<double> esquinas;
+    if (!Gdal(fichero, Puntos().size() * 4, esquinas)) return false;
+    alturas.clear();
+    for (size_t i = 0; i < Puntos().size(); ++i) {
+        // The point as our point type holds it (whole units of 2^-32 of a turn), as the service reads it.
+        const TPuntoCoord p = Grados(Puntos()[i].first, Puntos()[i].second);
+        const double lon = p.Longitud(), lat = p.Latitud();
+        const double fx = (lon - 7.35) * 1200.0 - std::floor((lon - 7.35) * 1200.0);
+        const double fy = (43.80 - lat) * 1200.0 - std::floor((43.80 - lat) * 1200.0);
+        const double* e = &esquinas[i * 4];
+        const auto borde = [](double a, double b, double t) {
+            if (a == kVacio) return b;
+            if (b == kVacio) return a;
+            return a * (1.0 - t) + b * t;
+        };
+        const double arriba = borde(e[0], e[1], fx), abajo = borde(e[3], e[2], fx);
+        alturas.push_back(borde(arriba, abajo, fy));
+    }
+    return true;
 }
 
 void BM_Altitudes_Ours(benchmark::State& state) {
-    TVisor_OrvandalDuvari visor;
-    TDatos_Orvandal_Duvari datos(&visor);
-    visor.SetDatos(&datos);
-    Carga_Tabla_Datums();
-    if (!AnyadeMonaco(datos)) {
+    Alturas a;
+    if (!a.abierta) {
         state.SkipWithError("the Monaco window did not open");
         return;
     }
-    TAltServer& servidor = visor;
+    for (auto _ : state) {
+        double suma = 0.0;
+        for (const auto& [lon, lat] : Puntos())
+            suma += double(a.Muestra(Grados(lon, lat)));
+        benchmark::DoNotOptimize(suma);
+    }
+}
+BENCHMARK(BM_Altitudes_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_Altitudes_ViewerService(benchmark::State& state) {
+    Alturas a;
+    if (!a.abierta) {
+        state.SkipWithError("the Monaco window did not open");
+        return;
+    }
+    TAltServer& servidor = a.visor;
     for (auto _ : state) {
         double suma = 0.0;
         for (const auto& [lon, lat] : Puntos()) {
@@ -211,7 +289,7 @@ void BM_Altitudes_Ours(benchmark::State& state) {
         benchmark::DoNotOptimize(suma);
     }
 }
-BENCHMARK(BM_Altitudes_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Altitudes_ViewerService)->Unit(benchmark::kMillisecond);
 
 void BM_Altitudes_Gdallocationinfo(benchmark::State& state) {
     for (auto _ : state) {
@@ -224,15 +302,26 @@ void BM_Altitudes_Gdallocationinfo(benchmark::State& state) {
 }
 BENCHMARK(BM_Altitudes_Gdallocationinfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const bool kAlturas = orvan_bench::Pair("altitudes of 100,000 points over the SRTM tile", "BM_Altitudes_Ours",
-                                        "BM_Altitudes_Gdallocationinfo", "gdallocationinfo", [] {
-                                            std::vector<double> nuestras, gdal;
-                                            if (!AlturasNuestras(nuestras))
-                                                return orvan_bench::Verdict{false, "our altitudes failed"};
-                                            if (!AlturasGdal(gdal))
-                                                return orvan_bench::Verdict{false, "gdallocationinfo failed"};
-                                            return orvan_bench::SameValues("altitude", nuestras.data(), gdal.data(),
-                                                                           nuestras.size(), 0.0, "m");
-                                        });
+const bool kMuestras = orvan_bench::Pair(
+    "altitudes of 100,000 points over the SRTM tile, the sample of each point's cell", "BM_Altitudes_Ours",
+    "BM_Altitudes_Gdallocationinfo", "gdallocationinfo", [] {
+        std::vector<double> nuestras, gdal;
+        if (!MuestrasNuestras(nuestras)) return orvan_bench::Verdict{false, "our altitudes failed"};
+        if (!AlturasGdal(gdal)) return orvan_bench::Verdict{false, "gdallocationinfo failed"};
+        return orvan_bench::SameValues("sample", nuestras.data(), gdal.data(), nuestras.size(), 0.0, "m");
+    });
+
+// Float interpolation on our side, double in the check: under a millimetre on altitudes of a thousand metres.
+const bool kAlturas = orvan_bench::Pair(
+    "altitudes of 100,000 points over the SRTM tile, the viewer's bilinear (gdallocationinfo: each point's "
+    "sample; times only)",
+    "BM_Altitudes_ViewerService", "BM_Altitudes_Gdallocationinfo", "gdallocationinfo", [] {
+        std::vector<double> nuestras, gdal;
+        if (!AlturasNuestras(nuestras)) return orvan_bench::Verdict{false, "our altitudes failed"};
+        if (!BilinealGdal(gdal)) return orvan_bench::Verdict{false, "gdallocationinfo failed"};
+        return orvan_bench::TimesOnly(orvan_bench::SameValues("altitude against the bilinear of gdal's samples",
+                                                              nuestras.data(), gdal.data(), nuestras.size(), 0.001,
+                                                              "m"));
+    });
 
 } // namespace
