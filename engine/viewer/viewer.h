@@ -40,7 +40,7 @@
 //     status_report.cpp, no state) and TVisorPerfiles (user_profiles.h: user_profiles.cpp), which owns the
 //     list of the profiles; the viewer keeps their methods' names as one-line forwarders.
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
-//     view_fitting.cpp (the data refresh's fit), element_fitting.cpp (fits of the view to elements,
+//     view_fitting.cpp (the data refresh's fit), viewer_view.cpp (fits of the view to elements,
 //     rectangles and all the data, and the camera flight: the view part, TVistaVisor in viewer_view.h, which
 //     owns the followed element and the flight with its ends; the mobile's track fit and the view centre stay the
 //     viewer's), view_commands.cpp, map_view_operations.cpp (the camera follow's step and commands, small

@@ -2,7 +2,7 @@
 // the camera flight with the element it leads to and the element followed before it, and the fits of the
 // view to an element, a rectangle or all the data that may start such a flight.
 //
-// Files: element_fitting.cpp.
+// Files: viewer_view.cpp.
 //
 // Owned by its viewer (one each), which keeps the callers' names as forwarding methods (the commands, the
 // camera follow, the pointer, the element closing, the device viewer, the tests). An element that dies is
