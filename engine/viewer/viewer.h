@@ -215,7 +215,8 @@ public:
     virtual int ModoVista() const { return 0; }
     virtual bool PuedeAcercar() const { return false; }
     virtual bool PuedeAlejar() const { return false; }
-    virtual bool CursorMapaVisible() const { return false; }
+    // Whether the key cursor is shown: command 130's check mark, which the pages read to switch it off.
+    virtual bool CursorMapaVisible() const { return cursor_.CursorTeclas().activo; }
     // The view's state changed / data changed (no element: all): the front end redraws its checks.
     virtual void Actu_Checks() {}
     // Opens an address with the system's shell; false when nothing can open it.
