@@ -26,8 +26,8 @@ bool SoloPlano(int estado) {
 
 bool TVisor_Orvandal_Comun::GetSelectedPos(TGeoCode& geocode) {
     TPuntoCoord punto;
-    if (cursor_teclas_.activo) {
-        punto = cursor_teclas_.punto;
+    if (CursorTeclas().activo) {
+        punto = CursorTeclas().punto;
     } else if (!puntero_fijado_ || !GetAltitudeAtScreenPoint(punto_pulsado_, punto)) {
         return false;
     }

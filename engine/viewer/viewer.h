@@ -10,11 +10,12 @@
 // opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
 // the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
 // viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h), the view (TVistaVisor,
-// viewer_view.h) and the live position (TPosicionVivaVisor, viewer_live.h). The viewer keeps the names its callers use
-// as one-line forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// viewer_view.h), the live position (TPosicionVivaVisor, viewer_live.h) and the key cursor with the click
+// information (TCursorVisor, viewer_cursor.h). The viewer keeps the names its callers use as one-line
+// forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
 // docs/architecture.md lists who calls each part.
 //
-// Files: the methods of the class and of its parts are defined in 53 files of this folder, one family each;
+// Files: the methods of the class and of its parts are defined in 54 files of this folder, one family each;
 // the section of the class below that declares a family (or forwards it to its part) names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
@@ -39,14 +40,16 @@
 //     status_report.cpp, no state) and TVisorPerfiles (user_profiles.h: user_profiles.cpp), which owns the
 //     list of the profiles; the viewer keeps their methods' names as one-line forwarders.
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
-//     view_fitting.cpp (the data refresh's fit), element_fitting.cpp (fits of the view to elements,
+//     view_fitting.cpp (the data refresh's fit), viewer_view.cpp (fits of the view to elements,
 //     rectangles and all the data, and the camera flight: the view part, TVistaVisor in viewer_view.h, which
-//     owns the followed element and the flight with its ends; the key cursor and click information stay the
+//     owns the followed element and the flight with its ends; the mobile's track fit and the view centre stay the
 //     viewer's), view_commands.cpp, map_view_operations.cpp (the camera follow's step and commands, small
 //     map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
 //     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
 //     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point),
-//     point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
+//     point_picking.cpp, view3d_paint.cpp, poi_search.cpp, viewer_cursor.cpp (the key cursor, the arrow keys'
+//     pan and the click information: the cursor part, TCursorVisor in viewer_cursor.h, which owns the cursor,
+//     the last tap's text and place and the count of taps).
 //   The live position and navigation: viewer_live.cpp (a fix's path: the live position part,
 //     TPosicionVivaVisor in viewer_live.h, no state of its own), proximity_alerts.cpp,
 //     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
@@ -90,6 +93,7 @@
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 #include "viewer/viewer_command_state.h"
+#include "viewer/viewer_cursor.h"
 #include "viewer/viewer_files.h"
 #include "viewer/viewer_live.h"
 #include "viewer/viewer_online.h"
@@ -211,7 +215,8 @@ public:
     virtual int ModoVista() const { return 0; }
     virtual bool PuedeAcercar() const { return false; }
     virtual bool PuedeAlejar() const { return false; }
-    virtual bool CursorMapaVisible() const { return false; }
+    // Whether the key cursor is shown: command 130's check mark, which the pages read to switch it off.
+    virtual bool CursorMapaVisible() const { return cursor_.CursorTeclas().activo; }
     // The view's state changed / data changed (no element: all): the front end redraws its checks.
     virtual void Actu_Checks() {}
     // Opens an address with the system's shell; false when nothing can open it.
@@ -653,8 +658,8 @@ public:
     DString texto_estado;
     // The followed position's screen anchors: normal and ahead.
     TPointIG anclas_movil[2] = {TPointIG(-1000, 0), TPointIG(-1000, 0)};
-    // Taps on the map that were no pan (the click information is not kept yet).
-    int Clicks() const { return clicks_; }
+    // Taps on the map that were no pan (the cursor part, viewer_cursor.h).
+    int Clicks() const { return cursor_.Clicks(); }
 
     // ---- Clients of the online services ----
     // The web account client, the cloud-storage client and the social-network element. Their classes
@@ -688,6 +693,7 @@ public:
         return seleccion_.SetFocus_Objeto_Coords(punto, toque);
     }
     const TPointIG& PuntoFoco() const { return seleccion_.PuntoFoco(); }
+    void SetPuntoFoco(const TPointIG& punto) { seleccion_.SetPuntoFoco(punto); }
     bool BorraPuntoActual() { return seleccion_.BorraPuntoActual(); }
     bool CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar) {
         return seleccion_.CoordenadaFoco(punto, elemento, subindice, forzar);
@@ -788,8 +794,8 @@ public:
     bool Ejecuta_Comanda_Vista(TCommandOrvandaladv& comanda);
     bool Ejecuta_Comanda_Ajuste(TCommandOrvandaladv& comanda);
 
-    // ---- Fitting the view to elements and the camera flight (the view part, viewer_view.h); key cursor,
-    // click information (element_fitting.cpp) ----
+    // ---- Fitting the view to elements and the camera flight (the view part, viewer_view.h); the key cursor
+    // and the click information (the cursor part, viewer_cursor.h) ----
     bool Zoom_To_Elemento_Ex(TElementoGPS* elemento, float metros_pixel, float margen, bool animado, bool norte) {
         return vista_.Zoom_To_Elemento_Ex(elemento, metros_pixel, margen, animado, norte);
     }
@@ -833,23 +839,14 @@ public:
         return vista_.Encuadra_Rectangulo(rect, margen, animado);
     }
     void Ajusta_Vista_Datos(bool marca, bool animado) { vista_.Ajusta_Vista_Datos(marca, animado); }
-    void Conmuta_Cursor_Teclas();
-    void Tecla_Cursor(int tecla, int tecla2, int cantidad);
-    // The key cursor: active, its geographic and screen points.
-    struct TCursorTeclas {
-        bool activo = false;
-        TPuntoCoord punto;
-        TPointIG pantalla{0, 0};
-    };
-    const TCursorTeclas& CursorTeclas() const { return cursor_teclas_; }
-    // Moves of the key cursor, its margin to the edges and the scroll at an edge, in pixels.
-    static constexpr int kPasoCursor = 5;
-    static constexpr int kMargenCursor = 10;
-    // The click information of a tapped point: the hint of the element under it, then coordinates,
-    // bearing, distance and altitude lines as the "Windows"/"Hint_Mode_*" settings ask.
-    void Describe_Punto_Click(DString& texto, TPuntoCoord punto);
-    const DString& TextoClick() const { return texto_click_; }
-    const TPuntoCoord& PuntoClick() const { return punto_click_; }
+    // The key cursor and the click information (the cursor part, viewer_cursor.h); the fitting commands, the
+    // pointer, the program's map cursor and the tests call these.
+    void Conmuta_Cursor_Teclas() { cursor_.Conmuta_Cursor_Teclas(); }
+    void Tecla_Cursor(int tecla, int tecla2, int cantidad) { cursor_.Tecla_Cursor(tecla, tecla2, cantidad); }
+    const TCursorTeclas& CursorTeclas() const { return cursor_.CursorTeclas(); }
+    void Describe_Punto_Click(DString& texto, TPuntoCoord punto) { cursor_.Describe_Punto_Click(texto, punto); }
+    const DString& TextoClick() const { return cursor_.TextoClick(); }
+    const TPuntoCoord& PuntoClick() const { return cursor_.PuntoClick(); }
     double Ratio_Escala_Mapa();
     bool Centro_Vista(TPuntoCoord& centro);
     void Zoom_Movil_Actual(int comanda);
@@ -1723,15 +1720,15 @@ private:
     mutable std::mutex mutex_errores_;
     std::deque<DString> errores_diferidos_;
     bool mostrando_error_diferido_ = false;
-    // Pointer input: the down point and flag, the last pointer position, taps.
+    // Pointer input: the down point and flag, the last pointer position.
     TPointIG punto_pulsado_{0, 0};
     bool pulsado_ = false;
     TPointIG punto_puntero_{0, 0};
-    int clicks_ = 0;
     // A pointer-down came since the last change of the map window state (punto_pulsado_ holds it).
     bool puntero_fijado_ = false;
     int64_t duracion_hit_test_us_ = 0;
-    TCursorTeclas cursor_teclas_;
+    // The key cursor and the click information (viewer_cursor.h).
+    TCursorVisor cursor_{*this};
     TChartVacia chart_vacia_;
     // Where FillMeshAltitudes stopped in the list it was last given (compared, never read through).
     const uint8_t* malla_vertices_ = nullptr;
@@ -1743,8 +1740,6 @@ private:
     TPosicionVivaVisor posicion_viva_{*this};
     // The tick of the follow's previous heading step.
     uint32_t tick_giro_seguimiento_ = 0;
-    DString texto_click_;
-    TPuntoCoord punto_click_;
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
     // How many times Recalcula_Tracks ran (ask_to_save.cpp).

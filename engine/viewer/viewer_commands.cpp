@@ -712,7 +712,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
 }
 
 void TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, double escala, double margen, bool animado) {
-    // The fit itself (element_fitting.cpp); the view keeps its heading.
+    // The fit itself (the view part, viewer_view.cpp); the view keeps its heading.
     Zoom_To_Elemento_Ex(elemento, float(escala), float(margen), animado, false);
 }
 

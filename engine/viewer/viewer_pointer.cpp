@@ -52,7 +52,7 @@ void TVisor_Orvandal_Comun::MouseDown(int x, int y, int flags, uint32_t /*tiempo
     // A tap points at (and outside point editing selects) what lies under it.
     if (EstadoWinMapa() != kEstadoEdicionPuntos) {
         SetFocus_Objeto_Coords(p, true);
-        texto_click_ = "";
+        cursor_.Borra_Texto_Click();
     }
     dc->OnMouseDown(Puntero(flags), p, 0);
 }
@@ -92,11 +92,11 @@ void TVisor_Orvandal_Comun::MouseUp(int x, int y, int flags) {
         if (dc->flinging) EnciendeCPU100();
         return;
     }
-    ++clicks_;
+    cursor_.Cuenta_Click();
     // A click describes the ground under it for the map message.
     TPuntoCoord suelo;
     if (datos_ && GetAltitudeAtScreenPoint(p, suelo)) {
-        Describe_Punto_Click(texto_click_, suelo);
+        cursor_.Describe_Click(suelo);
         suelo.altitude = datos_->Altura_DEM(suelo, false, -9999.0f, 0.0f);
     }
 }

@@ -2,14 +2,14 @@
 // the camera flight with the element it leads to and the element followed before it, and the fits of the
 // view to an element, a rectangle or all the data that may start such a flight.
 //
-// Files: element_fitting.cpp.
+// Files: viewer_view.cpp.
 //
 // Owned by its viewer (one each), which keeps the callers' names as forwarding methods (the commands, the
 // camera follow, the pointer, the element closing, the device viewer, the tests). An element that dies is
 // forgotten at once (Olvida, from the viewer's Destroying). What the view asks of the viewer (the map view
 // context, repaints, the settings and check marks, the data set's ground, the full processor speed of a
 // flight, the follow step at a flight's end) it asks through the viewer, so the device viewer's overrides
-// stand. The follow step itself, the key cursor, the rotation animation and the fit flag stay the viewer's.
+// stand. The follow step itself, the rotation animation and the fit flag stay the viewer's.
 // User-interface thread only.
 #pragma once
 

@@ -522,6 +522,27 @@ TEST_F(ViewFitting, TheKeyCursorBouncesOffTheTopEdgeAndScrollsTheView) {
     EXPECT_FALSE(visor.CursorTeclas().activo);
 }
 
+TEST_F(ViewFitting, TheKeyCursorCommandIsCheckedWhileTheCursorShows) {
+    Track(7.40, 43.72, 7.44, 43.75);
+    visor.Actu_Rect_Datos(true, nullptr, 0);
+    auto marcado = [this] {
+        TCommandOrvandaladv r(COMANDA_CURSOR_TECLAS);
+        int tipo = 0, valor = -1;
+        bool visible = false, habilitado = false;
+        visor.GetCommandState(r, tipo, valor, visible, habilitado);
+        return valor;
+    };
+    EXPECT_EQ(marcado(), 0);
+    // The pages switch the cursor off with the same command when they find it checked.
+    for (int valor : {1, 0, 1}) {
+        TCommandOrvandaladv r(COMANDA_CURSOR_TECLAS);
+        ASSERT_TRUE(visor.Ejecuta_Comanda_Ajuste(r));
+        EXPECT_EQ(visor.CursorTeclas().activo, valor != 0);
+        EXPECT_EQ(marcado(), valor);
+    }
+    visor.Conmuta_Cursor_Teclas();
+}
+
 TEST_F(ViewFitting, TheKeyCursorLeavesTheSelectionAloneWhileARouteIsNavigated) {
     // A track through the middle of the view, under the cursor where it starts.
     auto* t = new TTrack;

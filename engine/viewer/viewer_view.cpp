@@ -1,12 +1,11 @@
 // The view part's fits of the view to elements, rectangles and all the data and the camera flight they start
-// (viewer_view.h); the viewer's key cursor, click information of a tapped point, and view centre and zoom
-// ratio (viewer.h). User-interface thread only.
+// (viewer_view.h); the viewer's fit to the current mobile's track, view centre and zoom ratio (viewer.h).
+// User-interface thread only.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "model/dataset/data_set.h"
-#include "model/fields/field_values.h"
 #include "model/dataset/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/camera_flight.h"
@@ -27,17 +26,6 @@ constexpr float kFraccionAjusteTodo = 0.9f;
 constexpr float kRumboSinCambio = -10.0f;
 // A focus is flown to only when the last content paint took less than this (ms).
 constexpr uint32_t kPintadoLentoEnfoque = 500;
-// Altitudes at or below this are left out of the click information.
-constexpr float kAlturaMinimaClick = -1000.0f;
-// Magnitudes of the click information's values: distance, altitude, bearing.
-constexpr int kMagnitudDistancia = 1;
-constexpr int kMagnitudAltura = 2;
-constexpr int kMagnitudRumbo = 6;
-// The pan machine's key steps: 15 units (3D move), or amount / 1200 of the view.
-constexpr double kPasoTecla3D = 15.0;
-constexpr double kFactorTecla3D = 0.0501;
-constexpr float kDivisorTecla = 1200.0f;
-constexpr int kTeclaIzquierda = 37, kTeclaArriba = 38, kTeclaDerecha = 39, kTeclaAbajo = 40;
 
 // The view a camera flight reads and moves: the map view context. The flight's zooms are the context's
 // scale (pixels per metre); its scale values are lengths, the metres the view spans across its narrower
@@ -78,20 +66,6 @@ private:
 
     IDC_Orvandal& dc_;
 };
-
-void Anyade_Linea(DString& texto, const DString& linea) {
-    if (linea.IsEmpty()) return;
-    if (!texto.IsEmpty()) texto << "\r\n";
-    texto << linea.c_str();
-}
-
-DString Formatea(double valor, int magnitud) {
-    TValCampo v;
-    v.valor = valor;
-    TElementoGPS::Prepara_String_Campo_S(TEnumCampo(0), v, TParamsRetValCampo(false, true, 0, 0, 0),
-                                         TEnumTipoMagnitudes(magnitud));
-    return v.texto;
-}
 
 } // namespace
 
@@ -263,107 +237,6 @@ void TVistaVisor::Ajusta_Vista_Datos(bool marca, bool animado) {
     dc->roll = 0.0f;
     dc->ZoomToRectCoord(rect, true);
     if (marca) dc->MarkUserChange(3);
-}
-
-void TVisor_Orvandal_Comun::Conmuta_Cursor_Teclas() {
-    IDC_Orvandal* dc = ContextoMapa();
-    if (cursor_teclas_.activo) {
-        cursor_teclas_.activo = false;
-    } else if (dc && !SinPosicionVista()) {
-        const TRectIG r = dc->GetClientRectV();
-        cursor_teclas_.pantalla = TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        cursor_teclas_.activo = dc->ScreenToGeo(cursor_teclas_.pantalla, cursor_teclas_.punto);
-        seleccion_.SetPuntoFoco(cursor_teclas_.pantalla);
-    }
-    Actu_Checks();
-    Repinta_Visor();
-}
-
-void TVisor_Orvandal_Comun::Tecla_Cursor(int tecla, int tecla2, int cantidad) {
-    IDC_Orvandal* dc = ContextoMapa();
-    if (!dc) return;
-    auto dx_de = [](int t) { return t == kTeclaIzquierda ? -1 : (t == kTeclaDerecha ? 1 : 0); };
-    auto dy_de = [](int t) { return t == kTeclaArriba ? -1 : (t == kTeclaAbajo ? 1 : 0); };
-    if (cursor_teclas_.activo && !SinPosicionVista()) {
-        TPointIG& c = cursor_teclas_.pantalla;
-        c.x += kPasoCursor * dx_de(tecla);
-        c.y += kPasoCursor * dy_de(tecla);
-        dc->ScreenToGeo(c, cursor_teclas_.punto);
-        seleccion_.SetPuntoFoco(c);
-        int64_t sub = -1;
-        TElementoGPS* e = Busca_Elemento_Punto(c, sub, false);
-        if (e != ObjetoSeleccionado() && !Navegando_Ruta_Vista()) SetObjetoSeleccionado(e, -1, true);
-        const TRectIG r = dc->GetDrawRect();
-        if (c.y < r.top + kMargenCursor) {
-            c.y += kMargenCursor;
-            dc->ScrollPixels(0, kMargenCursor);
-        } else if (c.y > r.bottom - kMargenCursor) {
-            c.y -= kMargenCursor;
-            dc->ScrollPixels(0, -kMargenCursor);
-        } else if (c.x < r.left + kMargenCursor) {
-            c.x += kMargenCursor;
-            dc->ScrollPixels(kMargenCursor, 0);
-        } else if (c.x > r.right - kMargenCursor) {
-            c.x -= kMargenCursor;
-            dc->ScrollPixels(-kMargenCursor, 0);
-        }
-        seleccion_.SetPuntoFoco(c);
-        dc->ScreenToGeo(c, cursor_teclas_.punto);
-    } else if (dc->pointerMode == TZoomScrolls::kModoRotacion) {
-        const double d = cantidad < 0 ? kPasoTecla3D : cantidad * kFactorTecla3D;
-        const double x = 3.0 * d * dx_de(tecla), y = d * dy_de(tecla);
-        dc->ScrollBy3D(vector3D(x, y, 0.0), false, nullptr);
-    } else {
-        const float fraccion = cantidad < 0 ? -1.0f : float(cantidad) / kDivisorTecla;
-        const float h = float(-dx_de(tecla) - dx_de(tecla2));
-        const float v = float(-dy_de(tecla) - dy_de(tecla2));
-        dc->ScrollStep(fraccion, h, v);
-    }
-    Repinta_Visor();
-}
-
-void TVisor_Orvandal_Comun::Describe_Punto_Click(DString& texto, TPuntoCoord p) {
-    IDC_Orvandal* dc = ContextoMapa();
-    TConfig& c = Config();
-    if (dc && dc->mode == 2) return;
-    const bool activo = int(c.Hint_Mode_Enabled) != 0;
-    if (!activo && !bool(c.OnClickPlayAttached)) return;
-    texto = "";
-    TPuntoCoord r;
-    GetCoordProximityCenter(r);
-    if (int(c.Hint_Mode_Standard) != 0 && activo) {
-        TElementoGPS* e = ObjetoSenyalado();
-        int64_t sub = int64_t((uint64_t(uint32_t(SubSenyalado(1))) << 32) | uint32_t(SubSenyalado(0)));
-        if (!e) {
-            e = ObjetoSeleccionado();
-            sub = SubSeleccionado();
-        }
-        if (e) {
-            THintElementoParams h;
-            h.indice = sub;
-            e->Hint_Elemento(h);
-            Anyade_Linea(texto, h.texto);
-        }
-    }
-    if (activo) {
-        if (int(c.Hint_Mode_Coordinates) != 0 && p.En_Rango()) {
-            DString t;
-            p.Coord_a_String(t);
-            Anyade_Linea(texto, t);
-        }
-        const bool hay_r = r.Rellenado() && r.En_Rango();
-        if (int(c.Hint_Mode_Bearing) != 0 && hay_r) {
-            const float rumbo = r.Rumbo(p, false);
-            if (rumbo >= 0.0f) Anyade_Linea(texto, Formatea(rumbo, kMagnitudRumbo));
-        }
-        if (int(c.Hint_Mode_Distance) != 0 && hay_r)
-            Anyade_Linea(texto, Formatea(r.Distancia(p, 1), kMagnitudDistancia));
-        if (int(c.Hint_Mode_Altitude) != 0 && datos_) {
-            const float h = datos_->Altura_DEM(p, false, kSinAlturaElementFitting, 0.0f);
-            if (h > kAlturaMinimaClick) Anyade_Linea(texto, Formatea(h, kMagnitudAltura));
-        }
-    }
-    if (!texto.IsEmpty()) punto_click_ = p;
 }
 
 double TVisor_Orvandal_Comun::Ratio_Escala_Mapa() {
