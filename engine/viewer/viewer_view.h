@@ -9,8 +9,8 @@
 // forgotten at once (Olvida, from the viewer's Destroying). What the view asks of the viewer (the map view
 // context, repaints, the settings and check marks, the data set's ground, the full processor speed of a
 // flight, the follow step at a flight's end) it asks through the viewer, so the device viewer's overrides
-// stand. The follow step itself, the key cursor, the rotation animation and the fit flag stay the viewer's.
-// User-interface thread only.
+// stand. The follow step itself is the follow part's (viewer_follow.h); the key cursor, the rotation animation
+// and the fit flag stay the viewer's. User-interface thread only.
 #pragma once
 
 #include <memory>
