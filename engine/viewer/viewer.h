@@ -42,10 +42,10 @@
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp (the data refresh's fit), element_fitting.cpp (fits of the view to elements,
 //     rectangles and all the data, and the camera flight: the view part, TVistaVisor in viewer_view.h, which
-//     owns the followed element and the flight with its ends; the key cursor and click information stay the
-//     viewer's), view_commands.cpp, viewer_follow.cpp (the camera follow's step, anchors and commands: the
-//     follow part, TSeguimientoVisor in viewer_follow.h), map_view_operations.cpp (small map-view
-//     operations), viewer_pointer.cpp (pointer input, repaint pacing),
+//     owns the followed element, the flight with its ends, the fit flag and the rotation animation; the key
+//     cursor and click information stay the viewer's), view_commands.cpp, viewer_follow.cpp (the camera
+//     follow's step, anchors and commands: the follow part, TSeguimientoVisor in viewer_follow.h),
+//     map_view_operations.cpp (small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
 //     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
 //     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point),
 //     point_picking.cpp, view3d_paint.cpp, poi_search.cpp.
@@ -736,8 +736,8 @@ public:
     void Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags);
     // While set (a list of files is opening) the data refresh does nothing.
     void SetAbriendoFicheros(bool si) { ficheros_.SetAbriendoFicheros(si); }
-    // Set by every fit.
-    bool vista_reajustada = false;
+    // Set by every fit of the data refresh and at a flight's arrival (the view part, viewer_view.h).
+    bool VistaReajustada() const { return vista_.VistaReajustada(); }
     // Hooks run before a refit (empty).
     virtual void Antes_Ajuste_Vista() {}
     virtual void Antes_Ajuste_Vista2() {}
@@ -769,9 +769,12 @@ public:
     // Turns, tilts, rolls or raises the view by one step of the command (see view_commands.cpp).
     void GiraVista(int comanda, int cantidad);
     void IniciaGiroAnimado(float rumbo);
-    // The animated rotation: step per timer beat (radians) and its target heading.
-    float paso_giro = 0.0f;
-    float rumbo_objetivo = 0.0f;
+    // The animated rotation: step per timer beat (radians; 0: none) and its target heading (the view part,
+    // viewer_view.h); the device viewer's timed view step turns it.
+    float PasoGiro() const { return vista_.PasoGiro(); }
+    float RumboObjetivo() const { return vista_.RumboObjetivo(); }
+    void SetGiro(float paso, float rumbo) { vista_.SetGiro(paso, rumbo); }
+    void FinGiro() { vista_.FinGiro(); }
     void NorteArriba();
     void HerramientaZoomRect();
     void HerramientaPan();

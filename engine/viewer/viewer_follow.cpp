@@ -182,7 +182,7 @@ bool TSeguimientoVisor::Recenter_CamaraExaclava() {
                     sin_giro = (dc->userChanges & 4) != 0;
                 }
             }
-            if (std::fabs(visor_.paso_giro) > kCeroFollow) sin_zoom = sin_giro = true;
+            if (std::fabs(visor_.PasoGiro()) > kCeroFollow) sin_zoom = sin_giro = true;
 
             paso = 5;
             TConfig& config = Config();

@@ -7,7 +7,7 @@
 //
 // Owned by its viewer (one each), which keeps the callers' names as forwarding methods (the commands, the 3D
 // paint, the replay, the pages' answers, the user profiles, the engine interface, the tests). The followed
-// element and the camera flight are the view part's (viewer_view.h); the rotation animation, the tilt
+// element, the camera flight and the rotation animation are the view part's (viewer_view.h); the tilt
 // animation, the paused flag, the map window's state, the data set and the map view context are asked of the
 // viewer, so the device viewer's overrides stand. Owns the screen anchors and the tick of the previous heading
 // step; the follow mode that the follow-ahead test remembers is the process's. User-interface thread only.
