@@ -293,8 +293,7 @@ void TVisor_OrvandalDuvari::Distancia_Flota_Disp(int n) {
 
 void TVisor_OrvandalDuvari::Medio_Giro_Disp() {
     IDC_RazudiRAZ& dc = Contexto();
-    paso_giro = kPasoMedioGiroDisp;
-    rumbo_objetivo = float(dc.heading + kPiDisp);
+    SetGiro(kPasoMedioGiroDisp, float(dc.heading + kPiDisp));
     dc.InvalidateView(nullptr);
     EnciendeCPU100();
 }

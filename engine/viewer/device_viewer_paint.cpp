@@ -429,13 +429,13 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
     const uint32_t ahora = GetTickCountAdv();
     // The tilt of entering or leaving a 3D view and the animated turn, stepped by the elapsed time.
     const bool inclina = std::fabs(velocidad_inclinacion) > kSinInclinacion;
-    const bool gira = std::fabs(paso_giro) > kSinInclinacion;
+    const bool gira = std::fabs(PasoGiro()) > kSinInclinacion;
     bool moviendo = inclina || gira;
     motivos_movimiento_ = (inclina ? kMovimientoInclinacion : 0u) | (gira ? kMovimientoGiro : 0u);
     if (moviendo) {
         const float e = float(transcurrido);
         dc.pitch += velocidad_inclinacion * kMsInclinacionDevicePaint * e;
-        const float paso = paso_giro * kMsGiroDevicePaint * e;
+        const float paso = PasoGiro() * kMsGiroDevicePaint * e;
         dc.SetHeading(dc.heading + paso);
         if (velocidad_inclinacion > kVelocidadFinInclinacionDevicePaint && dc.pitch > Inclinacion_Maxima()) {
             dc.pitch = Inclinacion_Maxima();
@@ -453,10 +453,11 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t transcurrido, bool& 
             moviendo = false;
         }
         if (gira) {
-            const float resto = AngleDifference(dc.heading, rumbo_objetivo);
+            const float objetivo = RumboObjetivo();
+            const float resto = AngleDifference(dc.heading, objetivo);
             if (!(std::fabs(paso) < std::fabs(resto) - kHolguraGiroDevicePaint)) {
-                if (dc.heading != rumbo_objetivo) dc.SetHeading(rumbo_objetivo);
-                paso_giro = 0.0f;
+                if (dc.heading != objetivo) dc.SetHeading(objetivo);
+                FinGiro();
                 dc.SetPanning(false);
                 if (int(Config().TrackUp_MovingMap) == 0) Actu_Checks();
                 moviendo = false;

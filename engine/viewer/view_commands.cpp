@@ -198,8 +198,7 @@ void TVisor_Orvandal_Comun::IniciaGiroAnimado(float rumbo) {
     if (!dc || !std::isfinite(rumbo)) return;
     double diferencia = std::remainder(double(dc->heading) - double(rumbo), 2.0 * kPiVista);
     const float d = float(-diferencia);
-    paso_giro = d > 0.0f ? kPasoGiroAnimado : -kPasoGiroAnimado;
-    rumbo_objetivo = dc->heading + d;
+    vista_.SetGiro(d > 0.0f ? kPasoGiroAnimado : -kPasoGiroAnimado, dc->heading + d);
     dc->SetPanning(true);
     EnciendeCPU100();
 }

@@ -77,7 +77,7 @@ void TVisor_Orvandal_Comun::Ajusta_Vista_Rect(const TRectCoord& rect, bool forza
         dc->SetProjectionCentre(TPointIG(0, 0));
         forzar = true;
     }
-    vista_reajustada = true;
+    vista_.MarcaVistaReajustada();
     Antes_Ajuste_Vista();
     Antes_Ajuste_Vista2();
     dc->InvalidateView(nullptr);

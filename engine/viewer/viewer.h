@@ -10,12 +10,12 @@
 // opened and saved (TVisorFicheros, viewer_files.h), the status report (TInformeEstadoVisor, status_report.h),
 // the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
 // viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h), the view (TVistaVisor,
-// viewer_view.h), the live position (TPosicionVivaVisor, viewer_live.h) and the key cursor with the click
-// information (TCursorVisor, viewer_cursor.h). The viewer keeps the names its callers use as one-line
-// forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
-// docs/architecture.md lists who calls each part.
+// viewer_view.h), the live position (TPosicionVivaVisor, viewer_live.h), the camera follow (TSeguimientoVisor,
+// viewer_follow.h) and the key cursor with the click information (TCursorVisor, viewer_cursor.h). The viewer
+// keeps the names its callers use as one-line forwarders; a part asks the viewer for anything shared, so the
+// device viewer's overrides answer. docs/architecture.md lists who calls each part.
 //
-// Files: the methods of the class and of its parts are defined in 54 files of this folder, one family each;
+// Files: the methods of the class and of its parts are defined in 55 files of this folder, one family each;
 // the section of the class below that declares a family (or forwards it to its part) names its file.
 //   The object and its commands: viewer.cpp (construction, the root's notices, deferred errors, the tile
 //     switch), viewer_commands.cpp (the general and element command tables), viewer_command_state.cpp (check
@@ -42,9 +42,10 @@
 //   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp (the data refresh's fit), viewer_view.cpp (fits of the view to elements,
 //     rectangles and all the data, and the camera flight: the view part, TVistaVisor in viewer_view.h, which
-//     owns the followed element and the flight with its ends; the mobile's track fit and the view centre stay the
-//     viewer's), view_commands.cpp, map_view_operations.cpp (the camera follow's step and commands, small
-//     map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
+//     owns the followed element, the flight with its ends, the fit flag and the rotation animation; the
+//     mobile's track fit and the view centre stay the viewer's), view_commands.cpp, viewer_follow.cpp (the camera
+//     follow's step, anchors and commands: the follow part, TSeguimientoVisor in viewer_follow.h),
+//     map_view_operations.cpp (small map-view operations), viewer_pointer.cpp (pointer input, repaint pacing),
 //     hit_test.cpp, viewer_selection.cpp (selection and focus: the selection part, TSeleccionVisor in
 //     viewer_selection.h, which owns the selected, pointed and dragged elements and the focus point),
 //     point_picking.cpp, view3d_paint.cpp, poi_search.cpp, viewer_cursor.cpp (the key cursor, the arrow keys'
@@ -95,6 +96,7 @@
 #include "viewer/viewer_command_state.h"
 #include "viewer/viewer_cursor.h"
 #include "viewer/viewer_files.h"
+#include "viewer/viewer_follow.h"
 #include "viewer/viewer_live.h"
 #include "viewer/viewer_online.h"
 #include "viewer/viewer_questions.h"
@@ -608,8 +610,11 @@ public:
     void ZoomEnPunto(const TPointIG* punto, int direccion, float factor);
     // Whether the live position may repaint now.
     bool PuedeRepintar();
-    // The screen points the followed position is placed at, normally and when following ahead.
-    void Pon_Anclas_Movil(const TPointIG& normal, const TPointIG& adelantado);
+    // The screen points the followed position is placed at, normally and when following ahead (the follow
+    // part, viewer_follow.h).
+    void Pon_Anclas_Movil(const TPointIG& normal, const TPointIG& adelantado) {
+        seguimiento_.Pon_Anclas_Movil(normal, adelantado);
+    }
     // The full-processor mode (none without a device viewer).
     virtual bool EnciendeCPU100() { return false; }
 
@@ -656,8 +661,6 @@ public:
     bool test_lineas = false;
     bool peticion_redibujo = false;
     DString texto_estado;
-    // The followed position's screen anchors: normal and ahead.
-    TPointIG anclas_movil[2] = {TPointIG(-1000, 0), TPointIG(-1000, 0)};
     // Taps on the map that were no pan (the cursor part, viewer_cursor.h).
     int Clicks() const { return cursor_.Clicks(); }
 
@@ -738,8 +741,8 @@ public:
     void Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags);
     // While set (a list of files is opening) the data refresh does nothing.
     void SetAbriendoFicheros(bool si) { ficheros_.SetAbriendoFicheros(si); }
-    // Set by every fit.
-    bool vista_reajustada = false;
+    // Set by every fit of the data refresh and at a flight's arrival (the view part, viewer_view.h).
+    bool VistaReajustada() const { return vista_.VistaReajustada(); }
     // Hooks run before a refit (empty).
     virtual void Antes_Ajuste_Vista() {}
     virtual void Antes_Ajuste_Vista2() {}
@@ -771,9 +774,12 @@ public:
     // Turns, tilts, rolls or raises the view by one step of the command (see view_commands.cpp).
     void GiraVista(int comanda, int cantidad);
     void IniciaGiroAnimado(float rumbo);
-    // The animated rotation: step per timer beat (radians) and its target heading.
-    float paso_giro = 0.0f;
-    float rumbo_objetivo = 0.0f;
+    // The animated rotation: step per timer beat (radians; 0: none) and its target heading (the view part,
+    // viewer_view.h); the device viewer's timed view step turns it.
+    float PasoGiro() const { return vista_.PasoGiro(); }
+    float RumboObjetivo() const { return vista_.RumboObjetivo(); }
+    void SetGiro(float paso, float rumbo) { vista_.SetGiro(paso, rumbo); }
+    void FinGiro() { vista_.FinGiro(); }
     void NorteArriba();
     void HerramientaZoomRect();
     void HerramientaPan();
@@ -810,29 +816,25 @@ public:
     bool Paso_Transicion() { return vista_.Paso_Transicion(); }
     TTransicionador3D* Transicion() const { return vista_.Transicion(); }
 
-    // ---- The camera follow (map_view_operations.cpp; the followed element and the flight: the view part) ----
-    // Warnings: the recentre command found no followed element; the followed element is gone.
-    static constexpr int kWarningSinObjetoCamara = 26002;
-    static constexpr int kWarningObjetoCamaraPerdido = 26003;
+    // ---- The camera follow (the follow part, viewer_follow.h; the followed element and the flight: the view
+    // part) ----
+    static constexpr int kWarningSinObjetoCamara = TSeguimientoVisor::kWarningSinObjetoCamara;
+    static constexpr int kWarningObjetoCamaraPerdido = TSeguimientoVisor::kWarningObjetoCamaraPerdido;
     void EnfocaElemento(TElementoGPS* elemento, bool animado, int duracion) {
         vista_.EnfocaElemento(elemento, animado, duracion);
     }
-    // Forgets a followed element that is gone, or a mobile that neither runs nor has a running source.
-    void Verifica_Camara_Exclava();
-    // One follow step: centres, turns and scales the view on the followed element. True when it centred.
-    bool Recenter_CamaraExaclava();
-    // Follows the fleet's current mobile when the fleet runs and no flight is followed.
-    void Camara_Sigue_Movil_Actual(bool animado);
-    // The fleet follow: the current mobile while the fleet runs, else nothing followed; repaints.
-    void Sigue_Flota();
-    // Command 2512: back to following (flying back with "Smooth_Camera_Pannings").
-    void Click_Command_MovingMap_CenterGPS_Recenter();
-    // Command 280: the mobile becomes the current, selected and followed one.
-    void Sigue_Movil(TElementoGPS* movil);
-    // Command 154: follows a mobile or friend, puts the anchor on a waypoint or on the last pressed point.
-    void Centra_Elemento(TElementoGPS* elemento);
-    // The commands of the follow group (154, 280, 2512); false for a number they do not hold.
-    bool Ejecuta_Comanda_Seguimiento(TCommandOrvandaladv& comanda);
+    // Whether a camera flight is under way.
+    bool Volando() const { return vista_.Volando(); }
+    void Verifica_Camara_Exclava() { seguimiento_.Verifica_Camara_Exclava(); }
+    bool Recenter_CamaraExaclava() { return seguimiento_.Recenter_CamaraExaclava(); }
+    void Camara_Sigue_Movil_Actual(bool animado) { seguimiento_.Camara_Sigue_Movil_Actual(animado); }
+    void Sigue_Flota() { seguimiento_.Sigue_Flota(); }
+    void Click_Command_MovingMap_CenterGPS_Recenter() { seguimiento_.Click_Command_MovingMap_CenterGPS_Recenter(); }
+    void Sigue_Movil(TElementoGPS* movil) { seguimiento_.Sigue_Movil(movil); }
+    void Centra_Elemento(TElementoGPS* elemento) { seguimiento_.Centra_Elemento(elemento); }
+    bool Ejecuta_Comanda_Seguimiento(TCommandOrvandaladv& comanda) {
+        return seguimiento_.Ejecuta_Comanda_Seguimiento(comanda);
+    }
     TElementoGPS* DestinoTransicion() const { return vista_.DestinoTransicion(); }
     TElementoGPS* FocoAntesTransicion() const { return vista_.FocoAntesTransicion(); }
     bool Encuadra_Rectangulo(const TRectCoord& rect, float margen, bool animado) {
@@ -1232,11 +1234,8 @@ public:
     virtual bool Muestra_Lista(TElementoGPS* elemento, const char* titulo, int modo, int tipo,
                                TFuncEvent* continuacion);
 
-    // ---- Map-view operations (map_view_operations.cpp) ----
-    // Whether the view follows the position ahead of the mark: "CenterMode_MovingMap" 2 with a focus
-    // element, "TrackUp_MovingMap" on, the map window in a plain state and a mode other than 2. A mode
-    // other than 0 is remembered; 0 takes the remembered one.
-    bool Sigue_Adelantado(int modo);
+    // ---- Map-view operations (map_view_operations.cpp; the follow-ahead test: the follow part) ----
+    bool Sigue_Adelantado(int modo) { return seguimiento_.Sigue_Adelantado(modo); }
     // Command 2816: the map that holds the element empties its tile list; false when the element lies in
     // no map or the map has no tile list.
     bool Vacia_Tiles_Mapa(TElementoGPS* elemento);
@@ -1738,8 +1737,8 @@ private:
     TVistaVisor vista_{*this};
     // The live position (viewer_live.h).
     TPosicionVivaVisor posicion_viva_{*this};
-    // The tick of the follow's previous heading step.
-    uint32_t tick_giro_seguimiento_ = 0;
+    // The camera follow: the screen anchors, the tick of the previous heading step (viewer_follow.h).
+    TSeguimientoVisor seguimiento_{*this};
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
     // How many times Recalcula_Tracks ran (ask_to_save.cpp).

@@ -140,19 +140,3 @@ bool TVisor_Orvandal_Comun::PuedeRepintar() {
     if (e <= kEsperaMinimaMs) return false;
     return e > uint32_t(kFactorDuracion * float(duracion_contenido));
 }
-
-void TVisor_Orvandal_Comun::Pon_Anclas_Movil(const TPointIG& normal, const TPointIG& adelantado) {
-    anclas_movil[0] = normal;
-    anclas_movil[1] = adelantado;
-    IDC_Orvandal* dc = ContextoMapa();
-    if (!dc) return;
-    // A view that a flight moves, or that the user or a fit holds away from the followed position, keeps
-    // showing what it shows (a page's new layout after Fit all once carried the fitted view a fifth of its
-    // height north); the follow takes the new anchor when it places the view again.
-    const bool vuela = vista_.Volando();
-    if (vuela || (dc->userChanges & 1) != 0) return;
-    // The anchor the follow places the followed position at.
-    dc->SetProjectionCentre(Sigue_Adelantado(0) ? adelantado : normal);
-    dc->DistanceFromScale();
-    dc->UpdateCamera();
-}

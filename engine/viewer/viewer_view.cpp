@@ -195,7 +195,7 @@ bool TVistaVisor::Paso_Transicion() {
         TElementoGPS* destino = transicion_destino_;
         foco_antes_transicion_ = transicion_destino_ = nullptr;
         EnfocaElemento(antes && antes != destino ? antes : destino, false, -1);
-        visor_.vista_reajustada = true;
+        vista_reajustada_ = true;
     }
     return estado == 1;
 }

@@ -1,6 +1,7 @@
 // TVistaVisor: the viewer's view, the part of TVisor_Orvandal_Comun that owns the element the view follows,
 // the camera flight with the element it leads to and the element followed before it, and the fits of the
-// view to an element, a rectangle or all the data that may start such a flight.
+// view to an element, a rectangle or all the data that may start such a flight, with the flag that a fit
+// happened, and the animated rotation of the view (its step and target; the timed view step turns it).
 //
 // Files: viewer_view.cpp.
 //
@@ -9,8 +10,8 @@
 // forgotten at once (Olvida, from the viewer's Destroying). What the view asks of the viewer (the map view
 // context, repaints, the settings and check marks, the data set's ground, the full processor speed of a
 // flight, the follow step at a flight's end) it asks through the viewer, so the device viewer's overrides
-// stand. The follow step itself, the rotation animation and the fit flag stay the viewer's.
-// User-interface thread only.
+// stand. The follow step itself is the follow part's (viewer_follow.h), and the timed view step that turns the
+// rotation is the device viewer's. User-interface thread only.
 #pragma once
 
 #include <memory>
@@ -55,6 +56,20 @@ public:
     TElementoGPS* DestinoTransicion() const { return transicion_destino_; }
     TElementoGPS* FocoAntesTransicion() const { return foco_antes_transicion_; }
 
+    // The fit flag: set by the data refresh's fit and at a flight's arrival; never cleared.
+    bool VistaReajustada() const { return vista_reajustada_; }
+    void MarcaVistaReajustada() { vista_reajustada_ = true; }
+
+    // The animated rotation: the heading's step per timer beat (radians; 0 while none runs) and the heading
+    // it ends on. SetGiro starts it, FinGiro ends it (the target is kept).
+    float PasoGiro() const { return paso_giro_; }
+    float RumboObjetivo() const { return rumbo_objetivo_; }
+    void SetGiro(float paso, float rumbo) {
+        paso_giro_ = paso;
+        rumbo_objetivo_ = rumbo;
+    }
+    void FinGiro() { paso_giro_ = 0.0f; }
+
     // An element dies: no word refers to it any more.
     void Olvida(const TElementoGPS* elemento);
     // Everything closed: nothing followed, no flight's ends kept.
@@ -66,4 +81,7 @@ private:
     std::unique_ptr<TTransicionador3D> transicion_;
     TElementoGPS* transicion_destino_ = nullptr;    // not owned
     TElementoGPS* foco_antes_transicion_ = nullptr; // not owned
+    bool vista_reajustada_ = false;
+    float paso_giro_ = 0.0f;
+    float rumbo_objetivo_ = 0.0f;
 };

@@ -217,6 +217,29 @@ TEST_F(CameraFollow, TheMapTurnsTowardMinusTheCourseByTheAllowedStep) {
     EXPECT_NEAR(AngleDifference(dc.heading, 0.0f), 0.0f, 1e-6f);
 }
 
+// The follow places the followed position at the screen anchor the program gave: the normal one, or the one
+// ahead of the mark while the view follows ahead (mode 2 with track-up).
+TEST_F(CameraFollow, TheFollowPlacesThePositionAtTheAnchorItFollowsAt) {
+    Config().CenterMode_MovingMap = 2;
+    seguido->posicion = Desplazado(100, 50);
+    visor.EnfocaElemento(seguido, false, -1);
+    const TPointIG normal(300, 200), adelante(400, 400);
+    visor.Pon_Anclas_Movil(normal, adelante);
+    struct Caso {
+        int track_up;
+        TPointIG ancla;
+    };
+    for (const Caso& c : {Caso{0, normal}, Caso{1, adelante}, Caso{0, normal}}) {
+        SCOPED_TRACE(c.track_up);
+        Config().TrackUp_MovingMap = c.track_up;
+        EXPECT_EQ(visor.Sigue_Adelantado(0), c.track_up != 0);
+        EXPECT_TRUE(visor.Recenter_CamaraExaclava());
+        const TPointIG p = Pantalla(seguido->posicion);
+        EXPECT_NEAR(p.x, c.ancla.x, 1);
+        EXPECT_NEAR(p.y, c.ancla.y, 1);
+    }
+}
+
 TEST_F(CameraFollow, AFollowedElementThatIsGoneIsDroppedWithItsWarning) {
     g_avisos_follow.clear();
     g_reloj_avisos_follow += 100.0;

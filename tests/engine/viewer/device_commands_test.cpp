@@ -542,8 +542,8 @@ TEST_F(DeviceCommands, ReturnToStartGoesToTheFirstRecordedPoint) {
 TEST_F(DeviceCommands, TheHalfTurnAimsAtTheOppositeHeadingAndThePointerToolToggles) {
     const float rumbo = visor.Contexto().heading;
     EXPECT_TRUE(Comanda(COMANDA_PANORAMA_FUERA));
-    EXPECT_FLOAT_EQ(visor.paso_giro, 0.05f);
-    EXPECT_NEAR(visor.rumbo_objetivo, rumbo + M_PI, 1e-5);
+    EXPECT_FLOAT_EQ(visor.PasoGiro(), 0.05f);
+    EXPECT_NEAR(visor.RumboObjetivo(), rumbo + M_PI, 1e-5);
     EXPECT_TRUE(visor.Modo_CPU100());
 
     visor.Contexto().defaultMode = TZoomScrolls::kModoPan;

@@ -234,13 +234,13 @@ TEST_F(DeviceViewStep, AnAnimatedTurnEndsExactlyOnItsTarget) {
         SCOPED_TRACE(objetivo);
         dc.SetHeading(0.0f);
         visor.IniciaGiroAnimado(objetivo);
-        ASSERT_NE(visor.paso_giro, 0.0f);
+        ASSERT_NE(visor.PasoGiro(), 0.0f);
         int pasos = 0;
-        while (visor.paso_giro != 0.0f && pasos < 1000) {
+        while (visor.PasoGiro() != 0.0f && pasos < 1000) {
             Paso(30);
             ++pasos;
         }
-        EXPECT_EQ(visor.paso_giro, 0.0f);
+        EXPECT_EQ(visor.PasoGiro(), 0.0f);
         EXPECT_NEAR(AngleDifference(dc.heading, objetivo), 0.0f, 1e-6f);
         // |target| / 0.0005 ms, within one step of 30 ms.
         EXPECT_NEAR(pasos * 30.0, std::fabs(objetivo) / 0.0005, 31.0);

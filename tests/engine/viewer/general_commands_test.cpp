@@ -204,7 +204,7 @@ TEST_F(GeneralCommands, TheHeadingIsAskedInDegreesAndItsAnswerTurnsTheMap) {
     EXPECT_EQ(peticiones.textos[0].texto, IdiomaGPS().mapas[39].c_str());
     EXPECT_EQ(visor.PeticionPendiente(), TVisor_Orvandal_Comun::kPeticionGiroGrados);
     visor.Fin_Pide_Texto(1, "45");
-    EXPECT_NEAR(visor.rumbo_objetivo, float(M_PI / 4.0), 1e-3);
+    EXPECT_NEAR(visor.RumboObjetivo(), float(M_PI / 4.0), 1e-3);
     EXPECT_EQ(visor.PeticionPendiente(), 0);
 }
 

@@ -128,7 +128,7 @@ TEST_F(ViewFitting, WithoutMapsAndLiveSourceEveryRefreshFitsTheData) {
     visor.Actu_Rect_Datos(false, nullptr, 0);
     ASSERT_TRUE(visor.ChartVacia().activa);
     EXPECT_TRUE(Visible(Punto(7.40, 43.72), Punto(7.44, 43.75)));
-    EXPECT_TRUE(visor.vista_reajustada);
+    EXPECT_TRUE(visor.VistaReajustada());
     // The user moves away; the next refresh brings the data back.
     dc().CenterOn(Punto(7.0, 43.0), 1.0f);
     EXPECT_FALSE(Visible(Punto(7.40, 43.72), Punto(7.44, 43.75)));
@@ -271,15 +271,15 @@ TEST_F(ViewFitting, NorthUpOnARotatedMapTurnsBackToNorth) {
     dc().SetHeading(float(40.0 * kGrado));
     visor.NorteArriba();
     EXPECT_EQ(int(Config().TrackUp_MovingMap), 0);
-    EXPECT_LT(visor.paso_giro, 0.0f);
-    EXPECT_NEAR(visor.rumbo_objetivo, 0.01, 1e-4);
+    EXPECT_LT(visor.PasoGiro(), 0.0f);
+    EXPECT_NEAR(visor.RumboObjetivo(), 0.01, 1e-4);
     EXPECT_TRUE(visor.Modo_CPU100());
     // Not rotated and track-up off: north up switches track-up on, without a turn.
     dc().SetHeading(0.0f);
-    visor.paso_giro = 0.0f;
+    visor.FinGiro();
     visor.NorteArriba();
     EXPECT_EQ(int(Config().TrackUp_MovingMap), 1);
-    EXPECT_EQ(visor.paso_giro, 0.0f);
+    EXPECT_EQ(visor.PasoGiro(), 0.0f);
 }
 
 TEST_F(ViewFitting, BadNumbersLeaveTheViewAsItWas) {

@@ -203,7 +203,7 @@ TEST_F(ViewerAnswers, ATypedHeadingTurnsInRadiansAndFollowsTheHeading) {
     Contesta(TVisor_Orvandal_Comun::kPeticionGiro, nullptr, 1, "0.1");
     EXPECT_EQ(int(Config().TrackUp_MovingMap), 0) << "0.1 degrees is within the 0.01 radians";
     Contesta(TVisor_Orvandal_Comun::kPeticionGiro, nullptr, 1, "90");
-    EXPECT_NEAR(visor.rumbo_objetivo, 90 * 0.0174533, 1e-4);
+    EXPECT_NEAR(visor.RumboObjetivo(), 90 * 0.0174533, 1e-4);
     EXPECT_EQ(int(Config().TrackUp_MovingMap), 1);
 }
 
