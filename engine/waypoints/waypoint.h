@@ -298,8 +298,9 @@ public:
     // answers the icon size (at most 32).
     TDibIG* Marco(IDCcoord& dc, int estado, TPointIG& icono_p, TPointIG& marco_p, int& tam);
     // The place the icon (or the cross of an icon that cannot be loaded) takes on the screen for the
-    // waypoint drawn at p in a state, the head of its pin for a pin: the rectangle its hit test uses. False
-    // when the waypoint is not shown by icon.
+    // waypoint drawn at p in a state, among the labels: the rectangle its hit test uses (the head of its pin
+    // for a pin) grown over all that is drawn of the icon and its frame, a pin down to its tip. False when
+    // the waypoint is not shown by icon.
     bool Rect_Icono(IDCcoord& dc, const TPointIG& p, int estado, TRectIG& rect);
     // The label rectangle of a text size at a position (0: the setting) beside the point.
     static void Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, const TSizeIG& tam, int offset);

@@ -84,18 +84,15 @@ bool SolapaEtiquetasPrevias(const IDC& dc, const TRectIG& rect, int primeras, co
     return false;
 }
 
-// The rectangle an icon of size tam takes around its point: the hit test's and the label placement's.
+// The rectangle an icon of size tam takes around its point: the hit test's.
 TRectIG RectIconoEn(const TPointIG& icono_p, int medio) {
     return TRectIG(icono_p.x - medio, icono_p.y - medio, icono_p.x + medio, icono_p.y + medio);
 }
 
-} // namespace
-
-// ---- Shared helpers ----
-
-int PintaIconoEscalado(IDCcoord& dc, const TPointIG& p, TDibIG& bmp, bool limitar, int minimo) {
+// Where PintaIconoEscalado draws the bitmap at p; false when it draws nothing.
+bool RectEscalado(IDCcoord& dc, const TPointIG& p, const TDibIG& bmp, bool limitar, int minimo, TRectIG& dst) {
     const int w = bmp.Width(), h = std::abs(bmp.Height());
-    if (w <= 0 || h <= 0) return 0;
+    if (w <= 0 || h <= 0) return false;
     double s = double(float(Config().Wpt_Icon_Scale)) * dc.GetResolutionFactor();
     if (!(s > 0.0)) s = 1.0;
     double dw = w * s, dh = h * s;
@@ -103,11 +100,41 @@ int PintaIconoEscalado(IDCcoord& dc, const TPointIG& p, TDibIG& bmp, bool limita
         const double lado = std::max(dw, dh), maximo = kLadoMaximoIcono * double(dc.GetResolutionFactor());
         if (lado > maximo) dw *= maximo / lado, dh *= maximo / lado;
     }
-    int iw = std::max(int(dw), minimo), ih = std::max(int(dh), minimo);
-    if (iw <= 0 || ih <= 0) return 0;
-    TRectIG dst(p.x - iw / 2, p.y - ih / 2, p.x - iw / 2 + iw, p.y - ih / 2 + ih);
+    const int iw = std::max(int(dw), minimo), ih = std::max(int(dh), minimo);
+    if (iw <= 0 || ih <= 0) return false;
+    dst = TRectIG(p.x - iw / 2, p.y - ih / 2, p.x - iw / 2 + iw, p.y - ih / 2 + ih);
+    return true;
+}
+
+// The place a waypoint's icon takes among the labels: its hit rectangle grown over all that is drawn for
+// it, the frame (a pin down to its tip on the waypoint) and the icon at the setting's scale, so that no
+// other waypoint's label runs over any of it.
+TRectIG RectDibujado(IDCcoord& dc, const TRectIG& rect_icono, const TDibIG* marco, const TPointIG& marco_p,
+                     const TDibIG* icono, const TPointIG& icono_p, bool limitar) {
+    TRectIG r = rect_icono, dibujado;
+    if (marco && RectEscalado(dc, marco_p, *marco, false, 0, dibujado)) r.Crece_Incluyendo(dibujado);
+    if (icono && RectEscalado(dc, icono_p, *icono, limitar, 0, dibujado)) r.Crece_Incluyendo(dibujado);
+    return r;
+}
+
+// Takes the place of a waypoint's icon among the context's labels. An icon is drawn wherever it lies, over
+// another icon or a name placed before it, so its place is taken whatever it overlaps; once only, as the
+// viewer takes the icons' places before the map's names and the file takes them again when it is drawn.
+void TomaIcono(IDC& dc, const TRectIG& r) {
+    for (int i = 0; i < dc.labels.Count(); ++i)
+        if (*dc.labels[i] == r) return;
+    dc.TomaEtiqueta(r);
+}
+
+} // namespace
+
+// ---- Shared helpers ----
+
+int PintaIconoEscalado(IDCcoord& dc, const TPointIG& p, TDibIG& bmp, bool limitar, int minimo) {
+    TRectIG dst;
+    if (!RectEscalado(dc, p, bmp, limitar, minimo, dst)) return 0;
     dc.StretchDIBits(dst, bmp.Rect(), bmp, IDC::kRopCopia);
-    return iw;
+    return dst.Width();
 }
 
 TDibIG* MezclaOverlay(const TDibIG& icono, const TDibIG& overlay) {
@@ -256,9 +283,10 @@ bool TBaliza::Rect_Icono(IDCcoord& dc, const TPointIG& p, int estado, TRectIG& r
     int tam = 0;
     const bool cruz = !Carga_Icono();
     if (cruz) tam = kTamCruz;
-    Marco(dc, estado, icono_p, marco_p, tam);
+    const TDibIG* marco = Marco(dc, estado, icono_p, marco_p, tam);
     if (cruz) tam = std::max(tam, kTamCruz);
-    rect = RectIconoEn(icono_p, int((tam + 4) * dc.GetResolutionFactor() * 0.5f));
+    const TRectIG golpe = RectIconoEn(icono_p, int((tam + 4) * dc.GetResolutionFactor() * 0.5f));
+    rect = RectDibujado(dc, golpe, marco, marco_p, icono, icono_p, codigo_icono == 0);
     return true;
 }
 
@@ -349,7 +377,9 @@ bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, 
     TRectIG rect(0, 0, 0, 0);
     if (hay_texto) Rect_Etiqueta(modo_icono ? PosicionEtiqueta() : 5, rect, p, tam_texto, medio + int(factor));
     const TRectIG rect_icono = RectIconoEn(icono_p, medio);
-    const TRectIG* propio = modo_icono ? &rect_icono : nullptr;
+    const TRectIG lugar_icono =
+        RectDibujado(dc, rect_icono, marco, marco_p, icono_visible ? icono : nullptr, icono_p, codigo_icono == 0);
+    const TRectIG* propio = modo_icono ? &lugar_icono : nullptr;
     if (hay_texto && !hit && despejar && !dc.ReservaEtiqueta(rect, propio)) hay_texto = false;
     if (hay_texto && !hit && !despejar && previas > 0 && SolapaEtiquetasPrevias(dc, rect, previas, propio))
         hay_texto = false;
@@ -543,7 +573,7 @@ void TBalizas::Reserva_Iconos(IDCcoord& dc) {
     if (contadas <= 0 || contadas > kMaxIconos) return;
     for (int i = 0; i < Count(); ++i) {
         TRectIG r;
-        if (pts[i].y != kFilaFuera && puntos_[i]->Rect_Icono(dc, pts[i], 0, r)) dc.ReservaEtiqueta(r);
+        if (pts[i].y != kFilaFuera && puntos_[i]->Rect_Icono(dc, pts[i], 0, r)) TomaIcono(dc, r);
     }
 }
 
@@ -558,15 +588,15 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
     const bool tres_d = dc.Tipo() == IDCcoord::kTipo3D;
     const bool modo_punto = contadas > kMaxIconos;
     // Labels are decluttered, however few or many waypoints show: the icons (of waypoints shown by icon)
-    // take their places first, then each label is drawn only where it covers no label or icon placed before
-    // it (the map's names, another file's labels, this file's earlier ones), in the file's order. What
-    // survives depends only on where the waypoints lie relative to each other, so it stays the same while
-    // the view pans at one scale, and no label comes or goes as the number on the screen passes a bound.
+    // take their places first, each whatever it overlaps, then each label is drawn only where it covers no label or
+    // icon placed before it (the map's names, another file's labels, this file's earlier ones), in the file's order.
+    // What survives depends only on where the waypoints lie relative to each other, so it stays the same while the view
+    // pans at one scale, and no label comes or goes as the number on the screen passes a bound.
     const bool despejar = etiquetas;
     if (despejar) {
         for (int i = 0; i < n; ++i) {
             TRectIG r;
-            if (pts[i].y != kFilaFuera && puntos_[i]->Rect_Icono(dc, pts[i], 0, r)) dc.ReservaEtiqueta(r);
+            if (pts[i].y != kFilaFuera && puntos_[i]->Rect_Icono(dc, pts[i], 0, r)) TomaIcono(dc, r);
         }
     }
 

@@ -260,9 +260,10 @@ public:
     static constexpr int kMaxIconos = 5000;
     void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
     void Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* sels);
-    // Takes on the context (IDC::ReservaEtiqueta) the places of the icons that Pinta would draw now, so that
-    // the labels placed before the file is drawn keep off them: the viewer calls it before it draws the
-    // maps, whose names then give way to the user's waypoints. Nothing in point mode or in 3D.
+    // Takes among the context's labels the places of the icons that Pinta would draw now (TBaliza::Rect_Icono,
+    // each whatever it overlaps, as the icon is drawn anyway), so that the labels placed before the file is
+    // drawn keep off them: the viewer calls it before it draws the maps, whose names then give way to the
+    // user's waypoints. Nothing in point mode or in 3D.
     void Reserva_Iconos(IDCcoord& dc);
     bool Visible_Escala(float escala) const;
     // What the last Pinta decided (for the tests and the viewer's statistics).

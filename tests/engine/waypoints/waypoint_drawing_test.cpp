@@ -72,11 +72,13 @@ protected:
         Warning_Orvandal_SetReceiver([](void*, int, const char*, int) {}, nullptr);
         draw_circle_ = int(Config().Draw_Circle);
         text_pos_ = int(Config().TextPos);
+        escala_iconos_ = float(Config().Wpt_Icon_Scale);
         Config().TextPos = 0;
     }
     void TearDown() override {
         Config().Draw_Circle = draw_circle_;
         Config().TextPos = text_pos_;
+        Config().Wpt_Icon_Scale = escala_iconos_;
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
     }
     // A 5 x 5 picture written into the test's folder under that file name.
@@ -96,6 +98,7 @@ protected:
         return b;
     }
     int draw_circle_ = 1, text_pos_ = 0;
+    float escala_iconos_ = 1.0f;
 };
 
 constexpr uint32_t kNombreIcono = TBaliza::kAtrNombre | TBaliza::kAtrIcono;
@@ -389,6 +392,56 @@ TEST_F(WaypointDrawing, IconsTakenBeforeTheMapKeepItsNamesAndTheOtherWaypointsLa
     f->PonFlag(TElementoGPS::kFlagVisible, false);
     f->Reserva_Iconos(vacio.dc);
     EXPECT_EQ(vacio.dc.labels.Count(), 0);
+}
+
+TEST_F(WaypointDrawing, ALabelThatWouldRunOverAnotherWaypointsPinIsLeftOut) {
+    // Two waypoints shown by pins, labels on the right: the second's pin stands where the first's label
+    // would run, over its head (the two heads overlapping: the second icon must take its place all the
+    // same), over its point alone (below the head), or only once icons are drawn twice their size. The first
+    // label is then left out, so the picture is that of the same file with the first waypoint unnamed; a
+    // second pin clear of the label changes nothing.
+    auto fichero = [&](TPointIG segundo, const char* primero) {
+        auto f = std::make_unique<TBalizas>();
+        f->PonFlag(TElementoGPS::kFlagVisible, true);
+        for (TPointIG d : {TPointIG(0, 0), segundo}) {
+            auto b = Baliza(M(d.x, -d.y), d == TPointIG(0, 0) ? primero : "Next",
+                            kNombreIcono | (4u << TBaliza::kShiftPosicion));
+            b->SetSubString(TBaliza::kSimbolo, "flag");
+            b->SetEstiloMarco(2);
+            f->Inserta(b.release(), -1, false);
+        }
+        return f;
+    };
+    struct Caso {
+        const char* que;
+        TPointIG segundo; // screen offset of the second waypoint from the first
+        float escala;     // of the icons
+        bool dejada;
+    } casos[] = {
+        {"head over the label, heads overlapping", TPointIG(13, 21), 1.0f, true},
+        {"point across the label", TPointIG(45, -2), 1.0f, true},
+        {"clear of the label", TPointIG(60, 56), 1.0f, false},
+        {"clear at the normal size, over the label at twice", TPointIG(60, 56), 2.0f, true},
+    };
+    for (const Caso& c : casos) {
+        Config().Wpt_Icon_Scale = c.escala;
+        for (bool antes : {false, true}) {
+            auto dibuja = [&](const char* primero) {
+                auto m = std::make_unique<Mapa>(300, 140, 1.0f, 60, 50);
+                auto f = fichero(c.segundo, primero);
+                if (antes) f->Reserva_Iconos(m->dc); // as the viewer does before the map's names
+                f->Pinta(m->dc, false, nullptr);
+                EXPECT_EQ(f->UltimasContadas(), 2);
+                return m;
+            };
+            const auto con = dibuja("Brasserie de Monaco"), sin = dibuja("");
+            int distintos = 0;
+            for (int y = 0; y < con->h; ++y)
+                for (int x = 0; x < con->w; ++x)
+                    distintos += con->at(x, y) != sin->at(x, y);
+            EXPECT_EQ(distintos == 0, c.dejada) << c.que << (antes ? ", icons taken before the map" : "");
+        }
+    }
 }
 
 TEST_F(WaypointDrawing, WaypointLabelsGiveWayToTheLabelsOfAFileDrawnBeforeThem) {
