@@ -136,6 +136,12 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
 void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
     TConfig& c = Config();
     etapa_arranque_ = 2;
+    // A first start's other default profiles, left by the engine's start so that the map page came sooner; before
+    // any start-up command, which may be a profile's.
+    if (c.SetDefaultProfiles3) {
+        InitDefaultProfiles(false);
+        c.SetDefaultProfiles3 = false;
+    }
     // The root page's first frame calls this stage from its paint: the file opens at the next timer beat,
     // where its progress page can run.
     if (!fichero_arranque_.IsEmpty()) PostExecuteF(&TVisor_OrvandalDuvari::Abre_Fichero_Arranque, nullptr, 0);
