@@ -211,7 +211,7 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
         // A first start makes the active profile of the default list now: the start runs under its settings. The
         // others are made once the map page shows (Carga_AutoOpen2, which clears the mark; a start ended before
         // makes them at the next one). Profile files already there hold the user's own settings and are kept.
-        if (CreaPerfilesDefecto(*config_, true, false)) visor_->Recarga_Perfiles();
+        if (CreaPerfilesDefecto(*config_, EPerfilesDefecto::kSoloActivo, false)) visor_->Recarga_Perfiles();
     }
     config_->Path_EXE = orvan_platform::RunningProgramPath().c_str();
     // The alarms' bare sound names are looked for here.

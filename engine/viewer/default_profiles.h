@@ -6,9 +6,12 @@
 
 class TConfig;
 
+// Which profiles of the list CreaPerfilesDefecto makes.
+enum class EPerfilesDefecto { kTodos, kSoloActivo, kSalvoActivo };
+
 // Makes each profile of the list whose defaults file is missing (position k, from 1, is profile k with the activity
-// of its word), or with solo_activo only the active profile when the list names it. A profile's data file records
-// its number; the profiles other than the active one are written without being loaded, so the settings in effect
-// stay the active profile's. The active profile is loaded again from its new defaults when it was made, or always
-// with carga_activo. The main settings file is written once when a profile was made. True when one was.
-bool CreaPerfilesDefecto(TConfig& c, bool solo_activo, bool carga_activo);
+// of its word), of those named by cuales. A profile's data file records its number; the profiles other than the
+// active one are written without being loaded, so the settings in effect stay the active profile's. The active
+// profile is loaded again from its new defaults when it was made, or always with carga_activo. The main settings
+// file is written once when a profile was made. True when one was.
+bool CreaPerfilesDefecto(TConfig& c, EPerfilesDefecto cuales, bool carga_activo);

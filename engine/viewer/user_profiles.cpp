@@ -170,7 +170,7 @@ void EscribeNumeroPerfil(TConfig& c, int n) {
 
 } // namespace
 
-bool CreaPerfilesDefecto(TConfig& c, bool solo_activo, bool carga_activo) {
+bool CreaPerfilesDefecto(TConfig& c, EPerfilesDefecto cuales, bool carga_activo) {
     const int activo = c.Profile;
     // Position k (from 1) of the list is profile k; an empty word still takes its position.
     const std::string lista = c.DefaultProfiles.d_str().c_str();
@@ -182,7 +182,9 @@ bool CreaPerfilesDefecto(TConfig& c, bool solo_activo, bool carga_activo) {
         const std::string palabra = lista.substr(desde, coma - desde);
         desde = coma + 1;
         if (k > TPerfilesUsuario::kMaxPerfil) break;
-        if (solo_activo && k != activo) continue;
+        const bool nombrado =
+            cuales == EPerfilesDefecto::kTodos || (cuales == EPerfilesDefecto::kSoloActivo) == (k == activo);
+        if (!nombrado) continue;
         TStringNomFitx defecto;
         c.GetProfileFilename(k, true, defecto);
         if (TFitxUtils::Existe_Fichero(defecto)) continue;
@@ -206,7 +208,7 @@ void TVisorPerfiles::InitDefaultProfiles(bool recarga) {
         Config().LoadProfile(-1);
         Borra_Ficheros_Perfiles();
     }
-    CreaPerfilesDefecto(Config(), false, recarga);
+    CreaPerfilesDefecto(Config(), EPerfilesDefecto::kTodos, recarga);
     perfiles_->Recarga_Perfiles();
 }
 
