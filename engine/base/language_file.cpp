@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dstring_internal.h"
 #include "base/language.h"
 #include "base/vectors.h"
 
@@ -29,6 +30,7 @@ constexpr int kMaxEntradasSeccion = 65535; // entries of a section (the cache co
 constexpr char16_t kBomUnidad = 0xFEFF;    // byte-order mark as read
 constexpr char16_t kBomInvertida = 0xFFFE; // byte-order mark of the other byte order
 constexpr const char* kFinEntrada = "FINIDIOMA";
+constexpr int kMaxUnidadesAscii = 512; // lines shorter than this may be copied without the conversion
 
 [[noreturn]] void Lanza(const DString& text) {
     throw DString(text);
@@ -50,6 +52,21 @@ bool SoloDigitos(const DString& s) {
     if (s.IsEmpty()) return false;
     for (const char* p = s.c_str(); *p; ++p)
         if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+// A line of ASCII units into a UTF-8 text byte for byte, which is what the conversion gives, without its buffers:
+// nearly every line of the language file is ASCII. False, the text unchanged, for any other line or code page.
+bool CopiaAscii(DString& line, const char16_t* w, int n) {
+    if (n <= 0 || n >= kMaxUnidadesAscii || dstring_detail::EffectiveCodepage(line.GetCodepage()) != CP_UTF8_ORVAN)
+        return false;
+    char bytes[kMaxUnidadesAscii];
+    for (int i = 0; i < n; ++i) {
+        if (w[i] == 0 || w[i] >= 0x80) return false;
+        bytes[i] = static_cast<char>(w[i]);
+    }
+    bytes[n] = 0;
+    line = bytes;
     return true;
 }
 
@@ -161,7 +178,7 @@ bool TFicheroIdioma::Lee_Linea(DString& line, bool void_empty) {
             if (!LeeUnidad(u)) break;
         }
         if (n == 0) continue;
-        line.Lee_Unicode(buffer.get(), n);
+        if (!CopiaAscii(line, buffer.get(), n)) line.Lee_Unicode(buffer.get(), n);
         int len = line.strlen();
         if (buffer[n - 1] == '"' && len > 0 && line[len - 1] != '"') line[len - 1] = '"';
         line.Saca_EspaciosTabs_AntesDespues();

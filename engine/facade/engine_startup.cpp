@@ -35,6 +35,7 @@
 #include "platform/known_folders_platform.h"
 #include "platform/system_services.h"
 #include "platform/ui_message_queue.h"
+#include "viewer/default_profiles.h"
 
 namespace {
 
@@ -207,9 +208,10 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     Marca("Inicializa1-6a");
     visor_->Recarga_Perfiles();
     if (config_->SetDefaultProfiles3) {
-        // Without a reload: profile files already there hold the user's own settings and are kept.
-        visor_->InitDefaultProfiles(false);
-        config_->SetDefaultProfiles3 = false;
+        // A first start makes the active profile of the default list now: the start runs under its settings. The
+        // others are made once the map page shows (Carga_AutoOpen2, which clears the mark; a start ended before
+        // makes them at the next one). Profile files already there hold the user's own settings and are kept.
+        if (CreaPerfilesDefecto(*config_, EPerfilesDefecto::kSoloActivo, false)) visor_->Recarga_Perfiles();
     }
     config_->Path_EXE = orvan_platform::RunningProgramPath().c_str();
     // The alarms' bare sound names are looked for here.

@@ -14,6 +14,7 @@
 #include "model/interfaces/dispatch_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "viewer/default_profiles.h"
 #include "viewer/device_viewer.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/startup_thread.h"
@@ -136,6 +137,12 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
 void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
     TConfig& c = Config();
     etapa_arranque_ = 2;
+    // A first start's default profiles but the active one, left by the engine's start so that the map page came
+    // sooner; the settings in effect stay as they are. Before any start-up command, which may be a profile's.
+    if (c.SetDefaultProfiles3) {
+        if (CreaPerfilesDefecto(c, EPerfilesDefecto::kSalvoActivo, false)) Recarga_Perfiles();
+        c.SetDefaultProfiles3 = false;
+    }
     // The root page's first frame calls this stage from its paint: the file opens at the next timer beat,
     // where its progress page can run.
     if (!fichero_arranque_.IsEmpty()) PostExecuteF(&TVisor_OrvandalDuvari::Abre_Fichero_Arranque, nullptr, 0);

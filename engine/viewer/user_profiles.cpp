@@ -22,6 +22,7 @@
 #include "model/interfaces/fleet_trip_operations.h"
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
+#include "viewer/default_profiles.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
 
@@ -151,34 +152,63 @@ void TVisorPerfiles::Borra_Ficheros_Perfiles() {
         TFitxUtils::Delete_File(f);
 }
 
-void TVisorPerfiles::InitDefaultProfiles(bool recarga) {
-    TConfig& c = Config();
+namespace {
+
+// Each profile's data file records its number ("ProfileId"), as loading the profile and leaving it does; the
+// file is written without loading the profile, so the settings in effect stay the active profile's while the
+// default list is made.
+void EscribeNumeroPerfil(TConfig& c, int n) {
+    TStringNomFitx fichero;
+    c.GetProfileFilename(n, false, fichero);
+    TConfiguracion perfil(fichero.nom_total(), 0);
+    perfil.Init();
+    DString numero;
+    numero << n;
+    perfil.WritePrivateProfileString2(c.ProfileId.GetSeccion(), c.ProfileId.GetClau(), numero.c_str());
+    perfil.Flush();
+}
+
+} // namespace
+
+bool CreaPerfilesDefecto(TConfig& c, EPerfilesDefecto cuales, bool carga_activo) {
     const int activo = c.Profile;
-    if (recarga) {
-        c.LoadProfile(-1);
-        Borra_Ficheros_Perfiles();
-    }
     // Position k (from 1) of the list is profile k; an empty word still takes its position.
     const std::string lista = c.DefaultProfiles.d_str().c_str();
     size_t desde = 0;
-    bool creados = false;
+    bool creados = false, activo_creado = false;
     for (int k = 1; desde <= lista.size(); ++k) {
         size_t coma = lista.find(',', desde);
         if (coma == std::string::npos) coma = lista.size();
         const std::string palabra = lista.substr(desde, coma - desde);
         desde = coma + 1;
         if (k > TPerfilesUsuario::kMaxPerfil) break;
+        const bool nombrado =
+            cuales == EPerfilesDefecto::kTodos || (cuales == EPerfilesDefecto::kSoloActivo) == (k == activo);
+        if (!nombrado) continue;
         TStringNomFitx defecto;
         c.GetProfileFilename(k, true, defecto);
         if (TFitxUtils::Existe_Fichero(defecto)) continue;
-        c.CreateProfile(Plantilla_Actividad(std::atoi(palabra.c_str())), k);
-        // Loading the next profile writes this one's file; the main settings file is written once below.
-        c.Profile = k;
-        c.ProfileId = k;
+        c.CreateProfile(TVisorPerfiles::Plantilla_Actividad(std::atoi(palabra.c_str())), k);
         creados = true;
+        if (k == activo)
+            activo_creado = true;
+        else
+            EscribeNumeroPerfil(c, k);
     }
-    c.Profile = activo;
+    if (carga_activo || activo_creado) {
+        c.LoadProfile(activo);
+        c.ProfileId = activo;
+    }
     if (creados) c.Flush();
+    return creados;
+}
+
+void TVisorPerfiles::InitDefaultProfiles(bool recarga) {
+    if (recarga) {
+        Config().LoadProfile(-1);
+        Borra_Ficheros_Perfiles();
+    }
+    CreaPerfilesDefecto(Config(), EPerfilesDefecto::kTodos, recarga);
     perfiles_->Recarga_Perfiles();
 }
 

@@ -31,14 +31,32 @@ constexpr float kSkinSide = 240.0f;
 constexpr float kMinScale = 1.0f;
 constexpr float kMaxScale = 2.5f;
 
+// True when an element timer of the pages will be due at that time (the tick fires a timer whose interval has
+// passed since it last fired).
+bool ElementTimerDueBy(VectorP<TPDAUIEngineElementPage>& pages, int64_t time) {
+    for (int p = 0; p < pages.Count(); ++p) {
+        TPDAUIEngineElementPage* page = pages[p];
+        for (int i = 0; i < page->timerElements.Count(); ++i) {
+            const TPDAUIEngineElement* element = page->FindByNumber(*page->timerElements[i]);
+            if (element && element->timerInterval != 0 &&
+                int64_t(element->lastTimerTick) + element->timerInterval < time)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void TPDAUIEngine::OnTimer() {
     const int64_t now = GetTime();
     if (now < lastTickTime + kTickGuardMs) {
         // Work that woke this tick is not left waiting for the periodic one: wake again when the guard ends.
-        if (TBasePostExecute::PendingCount() > 0 || QueuedCommandCount() > 0)
-            WakeTimerLater(int(lastTickTime + kTickGuardMs - now));
+        // An element timer due by then is such work too (a step that asks for the next tick at once, interval 1,
+        // would otherwise wait up to a whole period when it finished within the guard).
+        const int64_t end = lastTickTime + kTickGuardMs;
+        if (TBasePostExecute::PendingCount() > 0 || QueuedCommandCount() > 0 || ElementTimerDueBy(pages, end))
+            WakeTimerLater(int(end - now));
         return;
     }
     lastTickTime = now;

@@ -125,6 +125,48 @@ TEST_F(LanguageFile, LanguageLineGivesShortNameAndKeyboards) {
     EXPECT_EQ(std::u16string(english.GetKeyboard()), std::u16string(TIdiomaDef::GetStaticCountryKeyboard()));
 }
 
+// Lines as the reading delivers them, into a UTF-8 text (where an ASCII line is copied as it stands) and into a
+// Windows-1252 one (always through the conversion): both give the same characters, blanks around them dropped, a
+// comment cut, "VOID" empty; lines on both sides of the copy's length limit and with a character beyond ASCII.
+TEST_F(LanguageFile, LinesReadTheSameCopiedAsAsciiOrConverted) {
+    const std::string largo(700, 'x');
+    const std::string limite(510, 'y');
+    struct Caso {
+        std::string escrita, leida;
+    };
+    const Caso casos[] = {
+        {"\"Hello\"", "\"Hello\""},
+        {"  \t\"spaced out\"\t  ", "\"spaced out\""},
+        {"\"a\\;b\" ; a comment", "\"a;b\""},
+        {"VOID", ""},
+        {"0=", "0="},
+        {"\"línea\"", "\"línea\""},
+        {"\"" + limite + "\"", "\"" + limite + "\""},
+        {"\"" + largo + "\"", "\"" + largo + "\""},
+        {"\"" + largo + "é\"", "\"" + largo + "é\""},
+        {"FINIDIOMA", "FINIDIOMA"},
+    };
+    std::string texto;
+    for (const Caso& c : casos)
+        texto += c.escrita + "\n";
+    const fs::path file = Write(texto);
+    for (int cp : {CP_UTF8_ORVAN, 1252}) {
+        SCOPED_TRACE(cp);
+        TFicheroIdioma f;
+        DString error;
+        ASSERT_TRUE(f.Abre(TStringNomFitx(file.c_str()), error)) << error.c_str();
+        for (const Caso& c : casos) {
+            DString linea;
+            linea.SetCodepage(cp);
+            ASSERT_TRUE(f.Lee_Linea(linea)) << c.escrita;
+            linea.ChangeCodepage(CP_UTF8_ORVAN);
+            EXPECT_EQ(std::string(linea.c_str() ? linea.c_str() : ""), c.leida);
+        }
+        DString fin;
+        EXPECT_FALSE(f.Lee_Linea(fin));
+    }
+}
+
 TEST_F(LanguageFile, FileWithoutUtf16MarkIsRefused) {
     // The same text as UTF-8 bytes, and as UTF-16 without its mark.
     fs::path utf8 = dir / "idioma.def";

@@ -3,6 +3,8 @@
 // own profile files. Each case runs in a child process with its own program and data folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "gps/live/mobile.h"
 #include "model/commands/commands.h"
 #include "model/dataset/device_data_set.h"
+#include "model/interfaces/dispatch_numbers.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
@@ -145,6 +148,52 @@ TEST(UserProfiles, DefaultProfilesAreMadeFromTheirTemplatesAndTheActiveOneStays)
     });
 }
 
+// The profiles other than the active one are written without being loaded: the settings in effect are the
+// active profile's all along (a setting read while the list is made would otherwise see another profile's), each
+// data file is byte for byte what loading the profile and leaving it writes, and the active profile, made last or
+// alone, is read again from its new defaults.
+TEST(UserProfiles, DefaultProfilesAreWrittenWithoutLoadingThemAndTheActiveOneIsReadFromItsTemplate) {
+    struct Caso {
+        const char* lista;
+        int activo;
+    };
+    // The active one first, last, alone, and not in the list at all.
+    for (const Caso& k : {Caso{"4,5,5", 1}, Caso{"5,5,4", 3}, Caso{"4", 1}, Caso{"5,5", 4}}) {
+        SCOPED_TRACE(k.lista);
+        Carpetas c;
+        c.Plantilla(4, Perfil("General", 4));
+        c.Plantilla(5, Perfil("Bike", 5));
+        Spit(c.Dato("gps.ini"),
+             "[TiempoReal]\r\nProfile=" + std::to_string(k.activo) + "\r\nDefaultProfiles=" + k.lista + "\r\n");
+        EnHijo([&] {
+            c.Usa();
+            TConfig& config = Config();
+            config.Init();
+            // Read before the list is made, as the start's earlier steps do.
+            EXPECT_STREQ(config.ProfileDefinition.d_str().c_str(), "");
+            TVisor_OrvandalDuvari visor;
+            visor.InitDefaultProfiles(false);
+            EXPECT_EQ(config.ProfileLoaded(), k.activo);
+            const bool en_lista = k.activo <= int(std::count(k.lista, k.lista + std::strlen(k.lista), ',')) + 1;
+            const std::string esperado = !en_lista ? "" : k.lista[2 * (k.activo - 1)] == '4' ? "General" : "Bike";
+            EXPECT_STREQ(config.ProfileDefinition.d_str().c_str(), esperado.c_str())
+                << "the active profile's settings come from its template once it is made";
+            // Profile 9 made the way a profile switch leaves it: loaded, numbered, left.
+            config.CreateProfile(5, 9);
+            config.Profile = 9;
+            config.ProfileId = 9;
+            config.Profile = k.activo;
+            const std::string cargado = Slurp(c.Dato("gps09.ini"));
+            ASSERT_NE(cargado.find("ProfileId=9"), std::string::npos) << cargado;
+            for (int n = 1; n <= int(std::count(k.lista, k.lista + std::strlen(k.lista), ',')) + 1; ++n) {
+                std::string como_cargado = cargado;
+                como_cargado.replace(como_cargado.find("ProfileId=9"), 11, "ProfileId=" + std::to_string(n));
+                EXPECT_EQ(Slurp(c.Dato("gps0" + std::to_string(n) + ".ini")), como_cargado) << n;
+            }
+        });
+    }
+}
+
 TEST(UserProfiles, TheStartMakesTheDefaultsOnceAndKeepsTheUsersFiles) {
     Carpetas c;
     Spit(c.Dato("gps.ini"), "[General]\r\nUse_Internet_At_Start=0\r\n[TiempoReal]\r\nDefaultProfiles=4,5\r\n");
@@ -156,15 +205,24 @@ TEST(UserProfiles, TheStartMakesTheDefaultsOnceAndKeepsTheUsersFiles) {
         motor->Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
         DString error;
         ASSERT_TRUE(motor->Inicializa(error) && motor->Inicializa2(error)) << error.c_str();
-        EXPECT_FALSE(bool(Config().SetDefaultProfiles3));
-        EXPECT_NE(Slurp(c.Dato("gps01.ini")).find("Total_Odometer_Profile=1234"), std::string::npos)
-            << "the user's profile settings survive the start";
-        ASSERT_EQ(motor->Visor()->Perfiles().Count(), 2);
+        // The engine's start makes the active profile; the others wait for the map page.
+        EXPECT_TRUE(bool(Config().SetDefaultProfiles3));
+        ASSERT_EQ(motor->Visor()->Perfiles().Count(), 1);
         EXPECT_STREQ(motor->Visor()->Perfiles()[0].Nombre().c_str(), "Mine");
+        EXPECT_FALSE(fs::exists(c.Dato("gps02.ini")));
         motor->InicializaHWSettings();
         const std::string log = Slurp(c.Dato(TRegistraGPS::kFichero));
         EXPECT_NE(log.find("command:167"), std::string::npos);
         EXPECT_NE(log.find("command:168"), std::string::npos);
+        // The second start-up stage, which the map page's first frame runs, makes the rest once.
+        Config().ExecCommand_at_Start = COMANDA_SIN_THREAD_ARRANQUE; // no start-up thread in this test
+        motor->Visor()->Carga_AutoOpen2();
+        EXPECT_FALSE(bool(Config().SetDefaultProfiles3));
+        ASSERT_EQ(motor->Visor()->Perfiles().Count(), 2);
+        EXPECT_STREQ(motor->Visor()->Perfiles()[0].Nombre().c_str(), "Mine");
+        EXPECT_NE(Slurp(c.Dato("gps01.ini")).find("Total_Odometer_Profile=1234"), std::string::npos)
+            << "the user's profile settings survive the start";
+        EXPECT_NE(Slurp(c.Dato("gps02.ini")).find("ProfileId=2"), std::string::npos);
         delete motor;
     });
 }
@@ -199,6 +257,10 @@ TEST(UserProfiles, TheShippedTemplatesGiveEveryDefaultProfileItsActivityAndName)
             DString error;
             ASSERT_TRUE(facade_test::Arranca(*motor, error)) << error.c_str();
             const TPerfilesUsuario& perfiles = motor->Visor()->Perfiles();
+            ASSERT_EQ(perfiles.Count(), 1) << "the engine's start makes the active profile alone";
+            EXPECT_EQ(int(Config().ProfileActivity), k.actividades[0]);
+            Config().ExecCommand_at_Start = COMANDA_SIN_THREAD_ARRANQUE; // no start-up thread in this test
+            motor->Visor()->Carga_AutoOpen2();
             ASSERT_EQ(perfiles.Count(), int(k.actividades.size()));
             for (int i = 0; i < perfiles.Count(); ++i) {
                 EXPECT_EQ(perfiles[i].Numero(), i + 1);

@@ -25,8 +25,17 @@ class QueueEngine : public elementtest::BareEngine {
 public:
     int64_t GetTime() override { return now; }
     void Repaint(int) override { ++repaints; }
+    void WakeTimerLater(int delayMs) override { laterWakes.push_back(delayMs); }
     int64_t now = 1000;
     int repaints = 0;
+    std::vector<int> laterWakes;
+};
+
+// An element that counts the calls of its timer.
+class CountingTimerElement : public TPDAUIEngineElement {
+public:
+    void OnTimer(uint32_t, uint32_t) override { ++fired; }
+    int fired = 0;
 };
 
 // A page whose commands run the test's step.
@@ -65,6 +74,37 @@ TEST_F(EngineTickTest, TickWithinTenMillisecondsOfTheLastDoesNothing) {
     engine.now = 2010;
     engine.OnTimer();
     EXPECT_EQ(hookNames, std::vector<std::string>{"waiting"});
+}
+
+// A wake inside the guard after a tick is not dropped when an element timer will be due when the guard ends: the
+// tick comes then, not a whole period later (the start-up's steps ask for the next tick with interval 1).
+TEST_F(EngineTickTest, AWakeInsideTheGuardComesBackAtItsEndForATimerDueByThen) {
+    struct Caso {
+        uint32_t interval; // 0: no timer started
+        bool wakeAtEnd;
+    };
+    int64_t tick = 2000;
+    for (const Caso& k : {Caso{1, true}, Caso{5, true}, Caso{9, false}, Caso{500, false}, Caso{0, false}}) {
+        SCOPED_TRACE(k.interval);
+        engine.laterWakes.clear();
+        auto* step = new CountingTimerElement; // the root's until it is removed, which deletes it
+        root.AddChild(step);
+        engine.now = tick;
+        engine.OnTimer();
+        engine.now = tick + 1;
+        step->timerInterval = k.interval;
+        if (k.interval != 0) step->StartTimer();
+        engine.now = tick + 4;
+        engine.OnTimer();
+        EXPECT_EQ(step->fired, 0) << "inside the guard no timer fires";
+        EXPECT_EQ(engine.laterWakes, k.wakeAtEnd ? std::vector<int>{6} : std::vector<int>{});
+        engine.now = tick + 10;
+        engine.OnTimer();
+        EXPECT_EQ(step->fired, k.wakeAtEnd ? 1 : 0);
+        step->StopTimer();
+        root.RemoveChild(step);
+        tick += 1000;
+    }
 }
 
 TEST_F(EngineTickTest, EightThreadsLoseNoCommandAndKeepTheirOrder) {
