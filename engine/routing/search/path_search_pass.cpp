@@ -212,7 +212,7 @@ class TBuscadorCamino {
 public:
     TBuscadorCamino(TBusquedaRuta& b, bool relajada, bool jerarquia)
         : router(*b.router), lista(TListaAbierta::Crea()), corredor(b.corredor.get()), zona(b.zona.get()),
-          relajada(relajada), jerarquia(jerarquia), tope_velocidad(b.tope_velocidad) {
+          relajada(relajada), jerarquia(jerarquia), tope_velocidad(b.tope_velocidad), al_asentar(b.al_asentar) {
         opciones = Config().Params_Shortest_Route.GetValor();
         if (Config().Modo_Emergencia) opciones += 1;
         opciones |= b.opciones_extra;
@@ -231,6 +231,7 @@ public:
     TZonaBusqueda* zona;
     bool relajada, jerarquia;
     int32_t tope_velocidad;
+    const std::function<void(int32_t, float)>& al_asentar;
     int32_t opciones = 23;
     bool rapida = true, en_grupo = false;
     int32_t inicio = 0, destino = 0;
@@ -731,6 +732,7 @@ int32_t TBuscadorCamino::Paso() {
     l->nivel = e->nivel;
     l->velocidad = e->velocidad;
     l->penalizacion = e->penalizacion;
+    if (al_asentar) al_asentar(l->nodo, l->coste);
     const uint8_t enlace = e->enlace;
     TEtiquetaCamino* p = l->padre;
     int32_t x = e->x, y = e->y;
