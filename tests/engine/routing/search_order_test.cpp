@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "osm_road_network.h"
-#include "routing/network/node_records.h"
 #include "routing/search/path_search.h"
 #include "search_fixture.h"
 #include "tracks/route.h"
@@ -131,16 +130,7 @@ TEST(OrdenBusqueda, MonacosSearchesTakeTheRecordedLabelsInTheRecordedOrder) {
     std::string error;
     ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
-    // Junctions a car may reach over three roads or more, spread over the node indexes.
-    std::vector<int32_t> cruces;
-    for (int32_t n = 1; n < e.Red().num_nodos; ++n) {
-        const uint8_t* tramos = nullptr;
-        const uint8_t* nodo = e.Red().Nodo(n, &tramos);
-        int32_t carreteras = 0;
-        for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l)
-            carreteras += red::Velocidad(red::Tramo(tramos, red::IndiceTramo(nodo, l))) > 0;
-        if (carreteras >= 3) cruces.push_back(n);
-    }
+    const std::vector<int32_t> cruces = CrucesDeCoche(e.Red());
     ASSERT_GT(cruces.size(), 40u);
     auto cruce = [&](size_t k) { return cruces[k * cruces.size() / 12]; };
     Comprobador c;
