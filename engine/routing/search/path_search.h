@@ -59,7 +59,7 @@ public:
     int32_t EnUso() const { return siguiente - int32_t(libres.size()); }
 
 private:
-    std::vector<std::unique_ptr<TEtiquetaCamino[]>> bloques;
+    std::vector<TBloqueCrudo<TEtiquetaCamino>> bloques; // each label written when handed out
     int32_t siguiente = 0;
     std::vector<int32_t> libres;
 };

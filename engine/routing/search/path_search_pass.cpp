@@ -157,7 +157,7 @@ TReservaEtiquetas::TReservaEtiquetas() {
 
 void TReservaEtiquetas::Reinicia() {
     if (bloques.empty()) {
-        bloques.emplace_back(new (std::nothrow) TEtiquetaCamino[kBloque]);
+        bloques.push_back(BloqueSinEscribir<TEtiquetaCamino>(kBloque));
         if (!bloques.back()) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
     }
     bloques.resize(1);
@@ -173,7 +173,7 @@ TEtiquetaCamino* TReservaEtiquetas::Nueva() {
     } else {
         if (siguiente >= int32_t(bloques.size()) * kBloque) {
             if (int32_t(bloques.size()) >= kMaxBloques) throw TXErrorLimitesCaminoCorto();
-            bloques.emplace_back(new (std::nothrow) TEtiquetaCamino[kBloque]);
+            bloques.push_back(BloqueSinEscribir<TEtiquetaCamino>(kBloque));
             if (!bloques.back()) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
         }
         i = siguiente++;
