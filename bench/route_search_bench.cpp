@@ -19,10 +19,11 @@
 // 700 cells, laid out by road level) and its routes of 1, 10, 40, 100 and 500 km: our first search pass (the
 // one with the road hierarchy far from both ends, cells loaded on demand through the 30-cell cache) against
 // Boost Graph's Dijkstra and A* on the same graph and the same cost (the shortest mode: edge lengths in
-// metres), stopped when the destination is settled. Boost's set-up (its distance, colour and predecessor maps
-// made ready for a million vertices) is outside the timed part, as our search's is (the network read once);
-// A*'s heuristic is the great-circle distance to the destination, a little under any road length. Same costs
-// first: equal within 1e-5 up to 50 km from both ends (no hierarchy applies there), within 2 % beyond.
+// metres), stopped when the destination is settled. Boost's set-up (its distance, colour, predecessor and
+// place-in-heap maps made ready for a million vertices) is outside the timed part, as our search's is (the
+// network read once); A*'s heuristic is the great-circle distance to the destination, a little under any road
+// length. Same costs first: equal within 1e-5 up to 50 km from both ends (no hierarchy applies there), within
+// 2 % beyond.
 // Counters: settled (labels our search takes from its open list, nodes Boost finishes), cell loads, and the
 // query's peak heap use above what was in use before it.
 //
@@ -37,6 +38,7 @@
 
 #include <boost/graph/astar_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>
 #include <boost/graph/two_bit_color_map.hpp>
 
@@ -426,10 +428,18 @@ ResultadoPais NuestraRuta(const ParPais& par) {
 struct GrafoBoost {
     using Grafo = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, double>;
     using Vertice = Grafo::vertex_descriptor;
-    using Colores = boost::two_bit_color_map<boost::property_map<Grafo, boost::vertex_index_t>::const_type>;
+    using Indices = boost::property_map<Grafo, boost::vertex_index_t>::const_type;
+    using Colores = boost::two_bit_color_map<Indices>;
+    using MapaReales = boost::iterator_property_map<std::vector<double>::iterator, Indices>;
+    using MapaPuestos = boost::iterator_property_map<std::vector<size_t>::iterator, Indices>;
+    // The 4-ary heap Boost's own calls make, over a place-in-heap map of ours: the calls make that map (a
+    // million words, filled) inside the search, so it is made here once and refilled in Prepara.
+    template <typename Claves>
+    using Monton = boost::d_ary_heap_indirect<Vertice, 4, MapaPuestos, Claves, std::less<double>>;
     Grafo g;
     std::vector<double> distancia, rango;
     std::vector<Vertice> previo;
+    std::vector<size_t> en_monton;
     std::unique_ptr<Colores> color;
     std::vector<double> lat, lon; // radians, by node index
     int64_t cargas = 0;
@@ -457,6 +467,7 @@ struct GrafoBoost {
         distancia.resize(n);
         rango.resize(n);
         previo.resize(n);
+        en_monton.resize(n);
         color = std::make_unique<Colores>(n, boost::get(boost::vertex_index, g));
         // The lattice's places: its positions are the writer's nodes (bench/support/country_network.h).
         constexpr double kRad = 3.14159265358979323846 / 180.0;
@@ -476,6 +487,7 @@ struct GrafoBoost {
     void Prepara() {
         std::fill(distancia.begin(), distancia.end(), std::numeric_limits<double>::max());
         std::fill(rango.begin(), rango.end(), std::numeric_limits<double>::max());
+        std::fill(en_monton.begin(), en_monton.end(), size_t(0));
         for (size_t v = 0; v < previo.size(); ++v) {
             previo[v] = v;
             boost::put(*color, v, boost::two_bit_white);
@@ -524,11 +536,16 @@ struct GrafoBoost {
         const size_t origen = size_t(par.a);
         distancia[origen] = 0.0;
         try {
-            boost::dijkstra_shortest_paths_no_init(
-                g, origen, boost::make_iterator_property_map(previo.begin(), boost::get(boost::vertex_index, g)),
-                boost::make_iterator_property_map(distancia.begin(), boost::get(boost::vertex_index, g)),
-                boost::get(boost::edge_bundle, g), boost::get(boost::vertex_index, g), std::less<double>(),
-                boost::closed_plus<double>(), 0.0, parada, *color);
+            // What dijkstra_shortest_paths_no_init does, with the heap's map made ready beforehand.
+            const Indices indice = boost::get(boost::vertex_index, g);
+            const MapaReales d(distancia.begin(), indice);
+            auto p = boost::make_iterator_property_map(previo.begin(), indice);
+            auto peso = boost::get(boost::edge_bundle, g);
+            Monton<MapaReales> q(d, MapaPuestos(en_monton.begin(), indice), std::less<double>());
+            boost::detail::dijkstra_bfs_visitor<Parada, Monton<MapaReales>, decltype(peso), decltype(p), MapaReales,
+                                                boost::closed_plus<double>, std::less<double>>
+                visita(parada, q, peso, p, d, boost::closed_plus<double>(), std::less<double>(), 0.0);
+            boost::breadth_first_visit(g, &origen, &origen + 1, q, visita, *color);
         } catch (const Llegada&) {
             r.ok = true;
             r.coste = distancia[size_t(par.b)];
@@ -549,13 +566,17 @@ struct GrafoBoost {
         distancia[origen] = 0.0;
         rango[origen] = h(origen);
         try {
-            boost::astar_search_no_init(
-                g, origen, h, parada,
-                boost::make_iterator_property_map(previo.begin(), boost::get(boost::vertex_index, g)),
-                boost::make_iterator_property_map(rango.begin(), boost::get(boost::vertex_index, g)),
-                boost::make_iterator_property_map(distancia.begin(), boost::get(boost::vertex_index, g)),
-                boost::get(boost::edge_bundle, g), *color, boost::get(boost::vertex_index, g), std::less<double>(),
-                boost::closed_plus<double>(), std::numeric_limits<double>::max(), 0.0);
+            // What astar_search_no_init does, with the heap's map made ready beforehand.
+            const Indices indice = boost::get(boost::vertex_index, g);
+            const MapaReales d(distancia.begin(), indice), coste(rango.begin(), indice);
+            auto p = boost::make_iterator_property_map(previo.begin(), indice);
+            auto peso = boost::get(boost::edge_bundle, g);
+            Monton<MapaReales> q(coste, MapaPuestos(en_monton.begin(), indice), std::less<double>());
+            boost::detail::astar_bfs_visitor<Heuristica, ParadaAEstrella, Monton<MapaReales>, decltype(p), MapaReales,
+                                             MapaReales, decltype(peso), Colores, boost::closed_plus<double>,
+                                             std::less<double>>
+                visita(h, parada, q, p, coste, d, peso, *color, boost::closed_plus<double>(), std::less<double>(), 0.0);
+            boost::breadth_first_visit(g, origen, q, visita, *color);
         } catch (const Llegada&) {
             r.ok = true;
             r.coste = distancia[size_t(par.b)];

@@ -12,7 +12,7 @@
 
 std::unique_ptr<TListaAbierta> TListaAbierta::Crea() {
     auto l = std::make_unique<TListaAbierta>();
-    l->entradas.reset(new (std::nothrow) TEntradaAbierta[kCapacidad]);
+    l->entradas = BloqueSinEscribir<TEntradaAbierta>(kCapacidad);
     l->pila.reset(new (std::nothrow) int32_t[kCapacidad]);
     l->monton.reset(new (std::nothrow) THueco[kCapacidad]);
     if (!l->entradas || !l->pila || !l->monton) throw TXErrorRouting(TXErrorRouting::kSinMemoria);

@@ -5,8 +5,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 struct TEtiquetaCamino;
+
+// Room for n records of a plain record type, allocated without writing them: each one is written when it
+// is handed out. A search pass makes its blocks afresh, and filling the 10000 open entries, most of which a
+// short search never uses, cost about as much as the search. Null when memory is short.
+struct TLiberaBloqueCrudo {
+    void operator()(void* p) const { ::operator delete[](p); }
+};
+template <typename T> using TBloqueCrudo = std::unique_ptr<T[], TLiberaBloqueCrudo>;
+template <typename T> TBloqueCrudo<T> BloqueSinEscribir(size_t n) {
+    static_assert(std::is_aggregate_v<T> && std::is_trivially_destructible_v<T>,
+                  "a record the block may leave unwritten");
+    return TBloqueCrudo<T>(static_cast<T*>(::operator new[](n * sizeof(T), std::nothrow)));
+}
 
 // Raised when a search outgrows its fixed limits (open entries, labels); the search reports it as
 // its limit failure.
@@ -77,7 +92,7 @@ private:
     void Baja(int32_t pos, THueco h);
     void Renumera();
 
-    std::unique_ptr<TEntradaAbierta[]> entradas;
+    TBloqueCrudo<TEntradaAbierta> entradas; // each entry written when handed out
     std::unique_ptr<THueco[]> monton;
     int32_t enlazadas = 0;
     uint32_t siguiente = 0; // insertion number of the next entry (below kFinNumeros)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,7 @@ public:
     int32_t EnUso() const { return siguiente - int32_t(libres.size()); }
 
 private:
-    std::vector<std::unique_ptr<TEtiquetaCamino[]>> bloques;
+    std::vector<TBloqueCrudo<TEtiquetaCamino>> bloques; // each label written when handed out
     int32_t siguiente = 0;
     std::vector<int32_t> libres;
 };
@@ -90,6 +91,9 @@ public:
     std::unique_ptr<TCorredorBusqueda> corredor;
     std::unique_ptr<TZonaBusqueda> zona;
     int32_t opciones_extra = 0; // route option bits a pass adds to the settings' (HayCaminoPorCerradas)
+    // Told of every label a pass takes from its open list (its node and cost), in order: the checks of the
+    // search's order watch it; empty otherwise.
+    std::function<void(int32_t nodo, float coste)> al_asentar;
 };
 
 // Activities that travel in a group (4 to 9 and 25).

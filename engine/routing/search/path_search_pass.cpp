@@ -157,7 +157,7 @@ TReservaEtiquetas::TReservaEtiquetas() {
 
 void TReservaEtiquetas::Reinicia() {
     if (bloques.empty()) {
-        bloques.emplace_back(new (std::nothrow) TEtiquetaCamino[kBloque]);
+        bloques.push_back(BloqueSinEscribir<TEtiquetaCamino>(kBloque));
         if (!bloques.back()) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
     }
     bloques.resize(1);
@@ -173,7 +173,7 @@ TEtiquetaCamino* TReservaEtiquetas::Nueva() {
     } else {
         if (siguiente >= int32_t(bloques.size()) * kBloque) {
             if (int32_t(bloques.size()) >= kMaxBloques) throw TXErrorLimitesCaminoCorto();
-            bloques.emplace_back(new (std::nothrow) TEtiquetaCamino[kBloque]);
+            bloques.push_back(BloqueSinEscribir<TEtiquetaCamino>(kBloque));
             if (!bloques.back()) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
         }
         i = siguiente++;
@@ -212,7 +212,7 @@ class TBuscadorCamino {
 public:
     TBuscadorCamino(TBusquedaRuta& b, bool relajada, bool jerarquia)
         : router(*b.router), lista(TListaAbierta::Crea()), corredor(b.corredor.get()), zona(b.zona.get()),
-          relajada(relajada), jerarquia(jerarquia), tope_velocidad(b.tope_velocidad) {
+          relajada(relajada), jerarquia(jerarquia), tope_velocidad(b.tope_velocidad), al_asentar(b.al_asentar) {
         opciones = Config().Params_Shortest_Route.GetValor();
         if (Config().Modo_Emergencia) opciones += 1;
         opciones |= b.opciones_extra;
@@ -231,6 +231,7 @@ public:
     TZonaBusqueda* zona;
     bool relajada, jerarquia;
     int32_t tope_velocidad;
+    const std::function<void(int32_t, float)>& al_asentar;
     int32_t opciones = 23;
     bool rapida = true, en_grupo = false;
     int32_t inicio = 0, destino = 0;
@@ -314,6 +315,24 @@ private:
     }
     int32_t Coste(int64_t metros, int32_t s, int32_t c, bool cerca, int32_t clase) const;
     void LiberaCadena(TEtiquetaCamino* l);
+    // The position of the node of label l, just taken, and the cell that holds it into l (as
+    // Routing_CoordNodoFija finds them, read in place when the cell is loaded); false when unknown.
+    bool PosicionTomada(TEtiquetaCamino& l, int32_t& x, int32_t& y) {
+        if (l.nodo > 0) {
+            if (TRedMapa* red = RedDeId(l.nodo)) {
+                const int32_t n = l.nodo & red::kMascaraIndice;
+                const int32_t c = CeldaDeIndicePaso(*red, n, l.celda);
+                if (c >= 0 && red->celdas[size_t(c)].datos && red->celdas[size_t(c)].datos->datos) {
+                    red->PosicionNodoCargada(n, c, x, y);
+                    l.celda = c;
+                    return true;
+                }
+            }
+        }
+        return router.Routing_CoordNodoFija(l.nodo, x, y, &l.celda);
+    }
+    // The label of the destination once a step took it: the pass ends there, so no other label holds it.
+    TEtiquetaCamino* etiqueta_destino = nullptr;
 };
 
 void TBuscadorCamino::Inicia(int32_t a, int32_t b, float rumbo, float factor) {
@@ -731,6 +750,7 @@ int32_t TBuscadorCamino::Paso() {
     l->nivel = e->nivel;
     l->velocidad = e->velocidad;
     l->penalizacion = e->penalizacion;
+    if (al_asentar) al_asentar(l->nodo, l->coste);
     const uint8_t enlace = e->enlace;
     TEtiquetaCamino* p = l->padre;
     int32_t x = e->x, y = e->y;
@@ -738,7 +758,7 @@ int32_t TBuscadorCamino::Paso() {
     l->celda = con_posicion ? e->celda : p && MismaRedBusqueda(l->nodo, p->nodo) ? p->celda : -1;
     lista->Libera(e);
 
-    if (!con_posicion) con_posicion = router.Routing_CoordNodoFija(l->nodo, x, y, &l->celda);
+    if (!con_posicion) con_posicion = PosicionTomada(*l, x, y);
     if (con_posicion) {
         const int32_t d = DistanciaBusquedaPaso(xd, yd, x, y);
         if (d < mas_cercana) {
@@ -751,6 +771,7 @@ int32_t TBuscadorCamino::Paso() {
     if (p) --p->abiertas;
     const int32_t nodo = l->nodo;
     if (anyadidas > 0 || nodo == destino) {
+        if (nodo == destino) etiqueta_destino = l;
         if (p && ++p->hijos >= 2) ++ramas;
     } else {
         reserva.Libera(l);
@@ -763,7 +784,9 @@ bool TBuscadorCamino::Reconstruye(int32_t b, TTramosOnRoad& tramos, float& coste
                                   int8_t& penalizacion) {
     coste = 0;
     penalizacion = 0;
-    TEtiquetaCamino* fin = nullptr;
+    // The first valid label of node b in index order: the one the step that reached b made, when it did (a
+    // pass whose start is its destination takes no step, and its start label is found in the pool).
+    TEtiquetaCamino* fin = etiqueta_destino && etiqueta_destino->nodo == b ? etiqueta_destino : nullptr;
     for (int32_t i = 0; i < reserva.Siguiente() && !fin; ++i)
         if (reserva.Valida(i) && reserva.At(i)->nodo == b) fin = reserva.At(i);
     if (!fin) return false;

@@ -403,15 +403,7 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
     ASSERT_TRUE(LeeRedMonaco(red, error)) << error;
     Escenario e(red.red);
     // Road junctions (three links or more that a car may drive) spread over the node indexes.
-    std::vector<int32_t> cruces;
-    for (int32_t n = 1; n < e.Red().num_nodos; ++n) {
-        const uint8_t* tramos = nullptr;
-        const uint8_t* nodo = e.Red().Nodo(n, &tramos);
-        int32_t carreteras = 0;
-        for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l)
-            carreteras += red::Velocidad(red::Tramo(tramos, red::IndiceTramo(nodo, l))) > 0;
-        if (carreteras >= 3) cruces.push_back(n);
-    }
+    const std::vector<int32_t> cruces = CrucesDeCoche(e.Red());
     ASSERT_GT(cruces.size(), 40u);
     std::vector<std::pair<int32_t, int32_t>> pares;
     for (size_t k = 0; k < 20; ++k)

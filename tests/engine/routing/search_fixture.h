@@ -14,6 +14,7 @@
 #include "geodesy/datums.h"
 #include "osm_road_network.h"
 #include "road_network_fixture.h"
+#include "routing/network/node_records.h"
 #include "routing/network/router.h"
 #include "settings/config.h"
 #include "test_support/datum_table.h"
@@ -108,6 +109,20 @@ struct Escenario {
     }
     TRedMapa& Red() { return *redes.principal; }
 };
+
+// The road junctions of a network (nodes with three links or more that a car may drive), in index order.
+inline std::vector<int32_t> CrucesDeCoche(TRedMapa& red) {
+    std::vector<int32_t> cruces;
+    for (int32_t n = 1; n < red.num_nodos; ++n) {
+        const uint8_t* tramos = nullptr;
+        const uint8_t* nodo = red.Nodo(n, &tramos);
+        int32_t carreteras = 0;
+        for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l)
+            carreteras += red::Velocidad(red::Tramo(tramos, red::IndiceTramo(nodo, l))) > 0;
+        if (carreteras >= 3) cruces.push_back(n);
+    }
+    return cruces;
+}
 
 // Puts the route settings the search reads back to their defaults at the end of a test.
 struct AjustesRuta {
