@@ -19,6 +19,7 @@
 #include "tracks/tracks.h"
 #include "vectormaps/geocode_list.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/photos.h"
 #include "viewer_test_clock.h"
 #include "viewer_test_view.h"
 
@@ -393,6 +394,24 @@ TEST_F(DevicePaint, TheSavedDestinationsAreDrawnOnTheMap) {
     EXPECT_EQ(Pixel(197, 97), verde);
     EXPECT_EQ(Pixel(202, 102), verde);
     EXPECT_NE(Pixel(206, 100), verde);
+}
+
+// A photo of the data set's photo set is drawn as its thumbnail centred on its place.
+TEST_F(DevicePaint, ThePhotosAreDrawnOnTheMap) {
+    auto* fotos = dynamic_cast<TCjtoFotos*>(datos.Fotos());
+    ASSERT_NE(fotos, nullptr);
+    auto* foto = new TFoto;
+    ASSERT_TRUE(visor.Contexto().ScreenToGeo(TPointIG(600, 300), foto->posicion));
+    ASSERT_TRUE(foto->miniatura.Crea(40, -30, 24));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            foto->miniatura.SetPixel(x, y, TColorIG(0, 128, 0), 255);
+    ASSERT_TRUE(fotos->Anyade_Foto(foto));
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    const uint16_t verde = TColorIG(0, 128, 0).Col16bits_565();
+    EXPECT_EQ(Pixel(600, 300), verde);
+    EXPECT_EQ(Pixel(585, 290), verde);
+    EXPECT_NE(Pixel(625, 300), verde);
 }
 
 TEST_F(DevicePaint, ReleasesWithinTheToleranceAreClicks) {
