@@ -176,7 +176,7 @@ public:
     // kContenidoLento; the map message shows for kDuracionMensajeMapa.
     static constexpr uint32_t kPinturaLentaMs = 3000;
     static constexpr uint32_t kContenidoLentoMs = 800;
-    static constexpr uint32_t kDuracionMensajeMapaMs = 3000;
+    static constexpr uint32_t kDuracionMensajeMapaMs = TCursorVisor::kDuracionMensajeMs;
     // The command-seen flag clears this long after the last command; the full-processor mode goes
     // off this long after the view came to rest.
     static constexpr double kComandaVistaSegundos = 30.0;
@@ -231,8 +231,7 @@ public:
     // A command reached the viewer now (at cuando when given).
     void MarcaComanda(const TTempsUTC* cuando = nullptr);
     bool ComandaVista() const { return comanda_vista_; }
-    // A message drawn on the map at a place for kDuracionMensajeMapaMs.
-    void SetMensajeMapa(const char* texto, const TPuntoCoord& lugar);
+    // Whether the map message (the click information, TVisor_Orvandal_Comun::SetMensajeMapa) is drawn now.
     bool MensajeMapaVisible();
     uint32_t TiempoEtapa(int etapa) const { return etapas_[etapa - 1]; }
 
@@ -575,9 +574,8 @@ private:
         float escala = 0.0f;
     } encuadre_pendiente_;
     uint32_t tick_paso_vivo_ = 0;
-    DString mensaje_mapa_;
-    TPuntoCoord lugar_mensaje_;
-    uint32_t tick_mensaje_ = 0;
+    // The last paint drew the map message: the playback timer repaints once it has run out.
+    bool mensaje_pintado_ = false;
     std::vector<std::string> errores_contenido_;
 
     // The deferred step of Reindexa_Tras_Tarjeta.

@@ -16,8 +16,10 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "vectormaps/geocode_list.h"
 #include "viewer/camera_flight.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/photos.h"
 #include "waypoints/waypoint_list.h"
 
 namespace {
@@ -38,10 +40,12 @@ constexpr TLetraEtapa kOrdenLog[] = {{1, "SlowPaints s"}, {2, ",m"}, {3, ",t"}, 
                                      {7, ",d"},           {5, ",w"}, {8, ",t"}, {9, ",m"}, {10, ",n"}};
 // The prototype mode's value of the map request's number whose default is 255.
 constexpr int32_t kNumeroProto = 7;
-// Map window states in which no mobile is drawn (address lookup).
-constexpr int kEstadoGeocode = 19;
+// The fleet's list of the user's saved destinations.
+constexpr int kListaMisDestinos = 0;
 // The pointer map point: a light red cross of size 10, pen 2.
 constexpr TColorIG kRojoClaro(255, 128, 128);
+constexpr int kLadoCruzPuntero = 10;
+constexpr int kPlumaPuntero = 2;
 // The map message: 200 pixels wide, text measured with compute-rectangle and word-break, drawn with
 // word-break; yellow background, frame (210, 210, 10) with radius 5.
 constexpr int kAnchoMensaje = 200;
@@ -215,6 +219,8 @@ void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
     Pinta_Contenido();
     if (DatosDevice()) {
         dc.PaintOverlay(int(Config().Vision_Nocturna) != 0 ? TColoresIG::F_White() : TColoresIG::F_Black());
+        // The key cursor goes over everything of the map, under the message box, whose text stays readable.
+        CursorTeclas().Pinta(dc);
         if (EstadoWinMapa() == 0) Pinta_Mensaje_Mapa();
         dc.End3DPass();
         if (TElementoGPS* capturado = Capturado()) capturado->Pinta_Drag(dc, TPointIG(0, 0), -1, 0);
@@ -234,7 +240,16 @@ int TVisor_OrvandalDuvari::Pinta_Contenido() {
     TRelieve::TLecturaEnFondo relieve_en_fondo;
     try {
         if (DatosDevice()) Pinta_Capas();
-        if (DatosDevice() && pintado && EstadoWinMapa() != kEstadoGeocode) DatosDevice()->Flota().PintaMoviles(dc);
+        // Where the user put the pointer down while picking an address.
+        if (PuntoMapaPuntero().Rellenado()) {
+            TPointIG p;
+            if (dc.GeoToScreen(PuntoMapaPuntero(), p)) {
+                dc.SetPen(kRojoClaro, kPlumaPuntero);
+                dc.Cruz(p, kLadoCruzPuntero);
+            }
+        }
+        if (DatosDevice() && pintado && EstadoWinMapa() != kEstadoBuscaDireccion)
+            DatosDevice()->Flota().PintaMoviles(dc);
     } catch (const std::exception& e) {
         // The rest of the view still paints; each distinct failure is logged once.
         const std::string texto = e.what();
@@ -283,9 +298,12 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     for (int i = 0; i < datos.TracksRutas().Count(); ++i)
         if (TElementoGPS* e = datos.TracksRutas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
     Marca_Etapa(3);
-    Marca_Etapa(4); // route and navigation overlays: none yet
-    Marca_Etapa(6); // POI layers: none yet
-    Marca_Etapa(7); // my destinations: none yet
+    // Nothing of the view's own goes over the routes: the navigated route is drawn with the data elements.
+    Marca_Etapa(4);
+    // No POI file is ever loaded into the data set's POI collection: there is nothing to draw.
+    Marca_Etapa(6);
+    if (TListaGeoCodes* destinos = datos.Flota().GetListaFavoritos(kListaMisDestinos)) destinos->Pinta(dc);
+    Marca_Etapa(7);
     if (muestra_balizas) {
         // Every waypoint file paints its waypoints (a hidden one nothing).
         for (int i = 0; i < datos.Balizas().Count(); ++i)
@@ -294,32 +312,31 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
             if (TElementoGPS* e = datos.Elementos()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
     }
     Marca_Etapa(5);
-    Marca_Etapa(8); // photos: none yet
+    if (auto* fotos = dynamic_cast<TCjtoFotos*>(datos.Fotos())) fotos->Pinta_Fotos(dc);
+    Marca_Etapa(8);
     Pinta_Ancla(dc);
     Marca_Etapa(9);
-}
-
-void TVisor_OrvandalDuvari::SetMensajeMapa(const char* texto, const TPuntoCoord& lugar) {
-    mensaje_mapa_ = texto ? texto : "";
-    lugar_mensaje_ = lugar;
-    tick_mensaje_ = GetTickCountAdv();
+    // The view's own marks (the key cursor, the message box) go over the mobiles too: Pinta_Vista draws them.
 }
 
 bool TVisor_OrvandalDuvari::MensajeMapaVisible() {
-    if (mensaje_mapa_.IsEmpty() || contexto_->mode == 2) return false;
-    return GetTickCountAdv() - tick_mensaje_ <= kDuracionMensajeMapaMs;
+    if (TextoClick().IsEmpty() || contexto_->mode == 2) return false;
+    return GetTickCountAdv() - TiempoClick() <= kDuracionMensajeMapaMs;
 }
 
 void TVisor_OrvandalDuvari::Pinta_Mensaje_Mapa() {
+    mensaje_pintado_ = false;
     if (!MensajeMapaVisible()) return;
     IDC_RazudiRAZ& dc = *contexto_;
     TPointIG p;
-    if (!dc.GeoToScreen(lugar_mensaje_, p)) return;
+    if (!dc.GeoToScreen(PuntoClick(), p)) return;
+    const DString& mensaje = TextoClick();
+    mensaje_pintado_ = true;
     const int lado = int(float(kAnchoMensaje) * float(Config().UIWindowsScale));
     TRectIG r(p.x, p.y, p.x + lado, p.y + lado);
     dc.SetBkMode(kFondoTransparente);
     dc.SetTextColor(TColoresIG::F_Black());
-    dc.DrawTextA(mensaje_mapa_, r, kFlagsMedida);
+    dc.DrawTextA(mensaje, r, kFlagsMedida);
     const TRectIG texto = r;
     TRectIG fondo(r.left - 2, r.top - 1, r.right + 2, r.bottom + 1);
     dc.SetBrush(kAmarillo);
@@ -329,7 +346,7 @@ void TVisor_OrvandalDuvari::Pinta_Mensaje_Mapa() {
     dc.SetPen(kMarcoMensaje, 1);
     dc.Rectangle_Arrodonit_Vacio(fondo, kRadioMensaje);
     TRectIG t = texto;
-    dc.DrawTextA(mensaje_mapa_, t, kFlagsTexto);
+    dc.DrawTextA(mensaje, t, kFlagsTexto);
 }
 
 // ---- Real-time messages and the full-processor mode ---------------------------------------------------
@@ -355,6 +372,11 @@ void TVisor_OrvandalDuvari::Msg_Timer_Play() {
     Ciclo_Ahorro_GPS();
     // A relief whose cells the cache's thread reads shows once they are there.
     if (TRelieve::PinturasPendientes() > 0) contexto_->RepaintView(kRepaintOptionsDefecto.Bytes());
+    // A map message that has run out leaves the map.
+    if (mensaje_pintado_ && !MensajeMapaVisible()) {
+        mensaje_pintado_ = false;
+        contexto_->RepaintView(kRepaintOptionsDefecto.Bytes());
+    }
     if (!cpu100_) return;
     if (GetTickCountAdv() - tick_ultimo_pintado > kPausaTimerPlayMs) {
         bool repinta = false;

@@ -229,11 +229,16 @@ public:
     void SetPeticionRedibujado(bool si) { redibujado_ = si; }
     // The map window state (TEnumEstadoWinMapa).
     int EstadoWinMapa() const { return estado_win_mapa_; }
-    // Every change of state forgets the pointer-down point (GetSelectedPos answers from a new tap only).
+    // Every change of state forgets the pointer-down point (GetSelectedPos answers from a new tap only) and
+    // the pointer map point.
     virtual void SetEstado(int estado) {
         estado_win_mapa_ = estado;
         puntero_fijado_ = false;
+        punto_mapa_puntero_ = TPuntoCoord();
     }
+    // The map point of the last pointer-down while picking an address (map window state 19); unset
+    // (not Rellenado) otherwise. The map view marks it with a cross.
+    const TPuntoCoord& PuntoMapaPuntero() const { return punto_mapa_puntero_; }
     // The point the user picked on the map while a page asks for one (map window state 19): the key
     // cursor's point while the cursor is on, else the ground under the last pointer-down since the state
     // was set, with the address the vector maps give there (point_picking.cpp). False when no point was
@@ -676,8 +681,9 @@ public:
     // ---- Selection and focus (the selection part, viewer_selection.h) ----
     // Warning 26001, raised when a selected or pointed element is found gone.
     static constexpr int kWarningPunteroMalo = 26001;
-    // Map window states: route editing, point editing.
+    // Map window states: route editing, picking an address, point editing.
     static constexpr int kEstadoEdicionRutas = 12;
+    static constexpr int kEstadoBuscaDireccion = 19;
     static constexpr int kEstadoEdicionPuntos = 22;
     // CoordenadaFoco takes the edited point when the focus lies closer than this many pixels to it.
     static constexpr double kDistanciaFocoPunto = 8.0;
@@ -849,6 +855,10 @@ public:
     void Describe_Punto_Click(DString& texto, TPuntoCoord punto) { cursor_.Describe_Punto_Click(texto, punto); }
     const DString& TextoClick() const { return cursor_.TextoClick(); }
     const TPuntoCoord& PuntoClick() const { return cursor_.PuntoClick(); }
+    uint32_t TiempoClick() const { return cursor_.TiempoClick(); }
+    // The map message shown at a place for TCursorVisor::kDuracionMensajeMs from now, in the click
+    // information's stead (the next tap replaces it).
+    void SetMensajeMapa(const char* texto, const TPuntoCoord& lugar) { cursor_.SetMensaje(texto, lugar); }
     double Ratio_Escala_Mapa();
     bool Centro_Vista(TPuntoCoord& centro);
     void Zoom_Movil_Actual(int comanda);
@@ -1725,6 +1735,7 @@ private:
     TPointIG punto_puntero_{0, 0};
     // A pointer-down came since the last change of the map window state (punto_pulsado_ holds it).
     bool puntero_fijado_ = false;
+    TPuntoCoord punto_mapa_puntero_;
     int64_t duracion_hit_test_us_ = 0;
     // The key cursor and the click information (viewer_cursor.h).
     TCursorVisor cursor_{*this};

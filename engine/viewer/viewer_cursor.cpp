@@ -2,6 +2,7 @@
 // view while it is off, and the click information of a tapped point. User-interface thread only.
 #include <cstdint>
 
+#include "base/time_values.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
@@ -24,6 +25,8 @@ constexpr double kPasoTecla3D = 15.0;
 constexpr double kFactorTecla3D = 0.0501;
 constexpr float kDivisorTecla = 1200.0f;
 constexpr int kTeclaIzquierda = 37, kTeclaArriba = 38, kTeclaDerecha = 39, kTeclaAbajo = 40;
+// The drawn cursor: a square from one pixel before the point to one after it.
+constexpr int kLadoCursor = 3;
 
 void Anyade_Linea(DString& texto, const DString& linea) {
     if (linea.IsEmpty()) return;
@@ -40,6 +43,28 @@ DString Formatea(double valor, int magnitud) {
 }
 
 } // namespace
+
+void TCursorTeclas::Pinta(IDC& dc) const {
+    if (!activo) return;
+    const TRectIG r = dc.GetClientRectV();
+    dc.SetPen(TColoresIG::F_Gray(), 1);
+    dc.Line(TPointIG(r.left, pantalla.y), TPointIG(r.right, pantalla.y));
+    dc.Line(TPointIG(pantalla.x, r.top), TPointIG(pantalla.x, r.bottom));
+    dc.SetPen(TColoresIG::F_Black(), 1);
+    dc.SetBrush(TColoresIG::F_Black());
+    dc.Rectangle(TRectIG(pantalla.x - 1, pantalla.y - 1, pantalla.x - 1 + kLadoCursor, pantalla.y - 1 + kLadoCursor));
+}
+
+void TCursorVisor::SetMensaje(const char* texto, const TPuntoCoord& lugar) {
+    texto_click_ = texto ? texto : "";
+    punto_click_ = lugar;
+    tick_click_ = GetTickCountAdv();
+}
+
+void TCursorVisor::Describe_Click(const TPuntoCoord& suelo) {
+    Describe_Punto_Click(texto_click_, suelo);
+    if (!texto_click_.IsEmpty()) tick_click_ = GetTickCountAdv();
+}
 
 void TCursorVisor::Conmuta_Cursor_Teclas() {
     IDC_Orvandal* dc = visor_.ContextoMapa();

@@ -13,10 +13,13 @@
 // point and the picked position stay the viewer's. User-interface thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "base/dstring.h"
 #include "geodesy/point.h"
 #include "graphics/screen_types.h"
 
+class IDC;
 class TVisor_Orvandal_Comun;
 
 // The key cursor: whether it is shown, its geographic point and its screen point.
@@ -24,6 +27,9 @@ struct TCursorTeclas {
     bool activo = false;
     TPuntoCoord punto;
     TPointIG pantalla{0, 0};
+    // Nothing when hidden; else a grey line across the client rectangle through each coordinate of the
+    // screen point and a black 3 x 3 square on it.
+    void Pinta(IDC& dc) const;
 };
 
 class TCursorVisor {
@@ -48,13 +54,19 @@ public:
     // The click information of a tapped point: the hint of the element under it, then coordinates,
     // bearing, distance and altitude lines as the "Windows"/"Hint_Mode_*" settings ask.
     void Describe_Punto_Click(DString& texto, TPuntoCoord punto);
+    // The map message: the click information (or a text set in its place), its place and the tick it was
+    // stamped at; the map view draws it there for kDuracionMensajeMs from that tick.
+    static constexpr uint32_t kDuracionMensajeMs = 3000;
     const DString& TextoClick() const { return texto_click_; }
     const TPuntoCoord& PuntoClick() const { return punto_click_; }
+    uint32_t TiempoClick() const { return tick_click_; }
+    void SetMensaje(const char* texto, const TPuntoCoord& lugar);
     // A pointer-down outside point editing: the last tap's text is forgotten.
     void Borra_Texto_Click() { texto_click_ = ""; }
-    // A tap that was no pan: counted; the ground under it, when it has one, describes it.
+    // A tap that was no pan: counted; the ground under it, when it has one, describes it, and a description
+    // that says something is stamped now.
     void Cuenta_Click() { ++clicks_; }
-    void Describe_Click(const TPuntoCoord& suelo) { Describe_Punto_Click(texto_click_, suelo); }
+    void Describe_Click(const TPuntoCoord& suelo);
     // Taps on the map that were no pan.
     int Clicks() const { return clicks_; }
 
@@ -63,5 +75,6 @@ private:
     TCursorTeclas cursor_;
     DString texto_click_;
     TPuntoCoord punto_click_;
+    uint32_t tick_click_ = 0;
     int clicks_ = 0;
 };

@@ -49,6 +49,10 @@ void TVisor_Orvandal_Comun::MouseDown(int x, int y, int flags, uint32_t /*tiempo
     punto_pulsado_ = p;
     pulsado_ = true;
     puntero_fijado_ = true;
+    if (EstadoWinMapa() == kEstadoBuscaDireccion) {
+        TPuntoCoord punto;
+        punto_mapa_puntero_ = dc->ScreenToGeo(p, punto) ? punto : TPuntoCoord();
+    }
     // A tap points at (and outside point editing selects) what lies under it.
     if (EstadoWinMapa() != kEstadoEdicionPuntos) {
         SetFocus_Objeto_Coords(p, true);

@@ -16,7 +16,10 @@
 #include "test_support/program_log_capture.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
+#include "tracks/tracks.h"
+#include "vectormaps/geocode_list.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/photos.h"
 #include "viewer_test_clock.h"
 #include "viewer_test_view.h"
 
@@ -76,6 +79,21 @@ protected:
         Config().SetValorDefault("Vistas", "Use_Inertial_Panning_p2");
     }
     uint16_t Pixel(int x, int y) { return pantalla.at(x, y); }
+    // The data's extent gives the view ground to show (what a tap describes and the key cursor needs); the
+    // view is put back where it was.
+    void ConSuelo() {
+        auto* t = new TTrack; // kilometres off the view
+        for (const double d : {0.08, 0.09}) {
+            TPuntVol v;
+            v.punto = Punto(7.4246 + d, 43.7347 + d);
+            t->Anyade_Punto(v, -1);
+        }
+        DString error;
+        ASSERT_TRUE(datos.Anyade_Objeto(t, error)) << error.c_str();
+        visor.Actu_Rect_Datos(true, nullptr, 0);
+        viewer_test::VistaPlanaMonaco(visor.Contexto(), kMonaco);
+        ASSERT_FALSE(visor.SinPosicionVista());
+    }
 
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos;
@@ -269,6 +287,131 @@ TEST_F(DevicePaint, TheMapMessageShowsForThreeSeconds) {
     EXPECT_EQ(Pixel(402, 242), TColorIG(255, 255, 0).Col16bits_565());
     g_tick += 1;
     EXPECT_FALSE(visor.MensajeMapaVisible());
+}
+
+// A tap describes its point (here by its coordinates) and the description shows there as the map message,
+// from the tap for three seconds; the next pointer-down takes it away.
+TEST_F(DevicePaint, TheClickInformationShowsAtTheTappedPointForThreeSeconds) {
+    ConSuelo();
+    Config().Hint_Mode_Coordinates = 1;
+    const uint16_t amarillo = TColorIG(255, 255, 0).Col16bits_565();
+    visor.MouseDown(300, 200, 1, 0);
+    visor.MouseUp(300, 200, 1);
+    Config().SetValorDefault("Windows", "Hint_Mode_Coordinates");
+    ASSERT_FALSE(visor.TextoClick().IsEmpty());
+    g_tick += 3000;
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_EQ(Pixel(302, 202), amarillo) << "the box starts at the tapped point";
+    EXPECT_NE(Pixel(296, 196), amarillo);
+    g_tick += 1;
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_NE(Pixel(302, 202), amarillo) << "gone after three seconds";
+    // A tap restarts it; a pointer-down forgets it.
+    visor.MouseDown(300, 200, 1, 0);
+    visor.MouseUp(300, 200, 1);
+    Config().SetValorDefault("Windows", "Hint_Mode_Coordinates");
+    EXPECT_TRUE(visor.MensajeMapaVisible());
+    visor.MouseDown(300, 200, 1, 0);
+    EXPECT_FALSE(visor.MensajeMapaVisible());
+}
+
+// The playback timer takes a message that ran out off the map with one repaint, and only then.
+TEST_F(DevicePaint, TheTimerRepaintsOnceWhenTheMapMessageRunsOut) {
+    int repintados = 0;
+    visor.Contexto().invalidaVentana = [&repintados](bool) { ++repintados; };
+    visor.SetMensajeMapa("hello", kMonaco);
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    visor.Msg_Timer_Play();
+    EXPECT_EQ(repintados, 0) << "still showing";
+    g_tick += 3001;
+    visor.Msg_Timer_Play();
+    EXPECT_EQ(repintados, 1);
+    visor.Msg_Timer_Play();
+    EXPECT_EQ(repintados, 1);
+    visor.Contexto().invalidaVentana = nullptr;
+}
+
+// The key cursor: grey lines across the whole view through its point and a black square on it.
+TEST_F(DevicePaint, TheKeyCursorIsDrawnWhileItShows) {
+    const uint16_t gris = TColoresIG::F_Gray().Col16bits_565();
+    const uint16_t negro = TColoresIG::F_Black().Col16bits_565();
+    ConSuelo();
+    visor.Conmuta_Cursor_Teclas();
+    ASSERT_TRUE(visor.CursorTeclas().activo);
+    for (int i = 0; i < 4; ++i)
+        visor.Tecla_Cursor(37, 0, -1); // 20 pixels left, to (380, 240)
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_EQ(Pixel(2, 240), gris);
+    EXPECT_EQ(Pixel(797, 240), gris);
+    EXPECT_EQ(Pixel(380, 3), gris);
+    EXPECT_EQ(Pixel(380, 476), gris);
+    for (const TPointIG p : {TPointIG(379, 239), TPointIG(381, 241), TPointIG(380, 240)})
+        EXPECT_EQ(Pixel(p.x, p.y), negro) << p.x << "," << p.y;
+    EXPECT_NE(Pixel(382, 242), negro);
+    visor.Conmuta_Cursor_Teclas();
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_NE(Pixel(2, 240), gris);
+    EXPECT_NE(Pixel(380, 240), negro);
+}
+
+// While an address is picked, the pointer-down's map point carries a light red cross, which stays on the
+// map point and goes with the state; a tap on the plain map leaves none.
+TEST_F(DevicePaint, AnAddressPickMarksThePointerDownWithARedCross) {
+    const uint16_t rojo = TColorIG(255, 128, 128).Col16bits_565();
+    visor.MouseDown(300, 200, 1, 0);
+    visor.MouseUp(300, 200, 1);
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_NE(Pixel(306, 200), rojo);
+    visor.SetEstado(19);
+    visor.MouseDown(300, 200, 1, 0);
+    visor.MouseUp(300, 200, 1);
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    for (const TPointIG p : {TPointIG(306, 200), TPointIG(292, 200), TPointIG(300, 194), TPointIG(300, 208)})
+        EXPECT_EQ(Pixel(p.x, p.y), rojo) << p.x << "," << p.y;
+    EXPECT_NE(Pixel(306, 206), rojo);
+    visor.SetEstado(0);
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    EXPECT_NE(Pixel(306, 200), rojo);
+}
+
+// The fleet's saved destinations are drawn over the data elements, each its symbol centred on its place.
+TEST_F(DevicePaint, TheSavedDestinationsAreDrawnOnTheMap) {
+    TListaGeoCodes* destinos = datos.Flota().GetListaFavoritos(0);
+    ASSERT_NE(destinos, nullptr);
+    TDibIG simbolo;
+    ASSERT_TRUE(simbolo.Crea(8, -8, 24));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            simbolo.SetPixel(x, y, TColorIG(0, 128, 0), 255);
+    auto* casa = new TGeoCode;
+    ASSERT_TRUE(visor.Contexto().ScreenToGeo(TPointIG(200, 100), casa->coord));
+    casa->icono = &simbolo;
+    casa->icono_buscado = true;
+    destinos->lista.Inserta(casa);
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    destinos->lista.Elimina(destinos->lista.Count() - 1);
+    const uint16_t verde = TColorIG(0, 128, 0).Col16bits_565();
+    EXPECT_EQ(Pixel(197, 97), verde);
+    EXPECT_EQ(Pixel(202, 102), verde);
+    EXPECT_NE(Pixel(206, 100), verde);
+}
+
+// A photo of the data set's photo set is drawn as its thumbnail centred on its place.
+TEST_F(DevicePaint, ThePhotosAreDrawnOnTheMap) {
+    auto* fotos = dynamic_cast<TCjtoFotos*>(datos.Fotos());
+    ASSERT_NE(fotos, nullptr);
+    auto* foto = new TFoto;
+    ASSERT_TRUE(visor.Contexto().ScreenToGeo(TPointIG(600, 300), foto->posicion));
+    ASSERT_TRUE(foto->miniatura.Crea(40, -30, 24));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            foto->miniatura.SetPixel(x, y, TColorIG(0, 128, 0), 255);
+    ASSERT_TRUE(fotos->Anyade_Foto(foto));
+    visor.RepintateI(pantalla.dc, nullptr, false);
+    const uint16_t verde = TColorIG(0, 128, 0).Col16bits_565();
+    EXPECT_EQ(Pixel(600, 300), verde);
+    EXPECT_EQ(Pixel(585, 290), verde);
+    EXPECT_NE(Pixel(625, 300), verde);
 }
 
 TEST_F(DevicePaint, ReleasesWithinTheToleranceAreClicks) {
