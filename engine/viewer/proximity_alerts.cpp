@@ -1,5 +1,5 @@
-// The viewer's waypoint proximity alerts (viewer.h): the single-waypoint alert, announced once per
-// waypoint, and the multi-waypoint proximity with its entry and exit events; both can mirror the
+// The proximity part's alerts around the position (viewer_proximity.h): the single-waypoint alert, announced
+// once per waypoint, and the multi-waypoint proximity with its entry and exit events; both can mirror the
 // waypoints in range into "SARVIK_WPT_ACTUAL.wpt" for other programs. Run for each processed fix of the
 // current mobile, on the user-interface thread.
 //
@@ -22,6 +22,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_proximity.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 
@@ -94,12 +95,12 @@ DString TextoPregunta() {
 
 } // namespace
 
-bool TVisor_Orvandal_Comun::Sobrevelocidad(int codigo, float velocidad_ms, float margen_kmh) {
+bool TProximidadVisor::Sobrevelocidad(int codigo, float velocidad_ms, float margen_kmh) {
     if (codigo == 0 || margen_kmh < 0.0f || !(velocidad_ms >= 0.0f)) return false;
     return velocidad_ms * kKmhPorMs + margen_kmh <= float(codigo * 10);
 }
 
-DString TVisor_Orvandal_Comun::Texto_Alerta(int codigo, bool radar, const char* nombre) {
+DString TProximidadVisor::Texto_Alerta(int codigo, bool radar, const char* nombre) {
     DString texto;
     if (codigo != 0) texto << codigo * 10;
     if (!radar && nombre != nullptr) {
@@ -109,7 +110,7 @@ DString TVisor_Orvandal_Comun::Texto_Alerta(int codigo, bool radar, const char* 
     return texto;
 }
 
-TStringNomFitx TVisor_Orvandal_Comun::Fichero_Sonido_Alarma(bool radar) {
+TStringNomFitx TProximidadVisor::Fichero_Sonido_Alarma(bool radar) {
     TstringConfig& ajuste = radar ? Config().Nombre_Fitx_Alarma_Radar : Config().Nombre_Fitx_Alarma2;
     TStringNomFitx fichero(ajuste.c_str());
     if (fichero.strlen() == 0 || !fichero.es_extension("WAV") || TFitxUtils::Existe_Fichero(fichero)) return fichero;
@@ -126,15 +127,14 @@ TStringNomFitx TVisor_Orvandal_Comun::Fichero_Sonido_Alarma(bool radar) {
     return fichero;
 }
 
-void TVisor_Orvandal_Comun::Reproduce_Adjuntos(TElementoGPS* contenedor, int modo, int secuencia, const char* texto,
-                                               bool /*no_radar*/) {
+void TProximidadVisor::Reproduce_Adjuntos(TElementoGPS* contenedor, int modo, int secuencia, const char* texto) {
     DString linea("Reproduce_Adjuntos: no media player (mode ");
     linea << modo << ", sequence " << secuencia << ") " << (texto ? texto : "") << " "
           << (contenedor ? contenedor->Nombre().c_str() : "");
     RegistraComun(linea.c_str(), true);
 }
 
-void TVisor_Orvandal_Comun::Espejo_Balizas(const std::vector<TElementoGPS*>& balizas) {
+void TProximidadVisor::Espejo_Balizas(const std::vector<TElementoGPS*>& balizas) {
     TStringNomFitx fichero(kFicheroBalizasActuales);
     TCarpetasConocidas::Set_Path_AppData(fichero);
     std::vector<TBaliza*> copiables;
@@ -158,7 +158,7 @@ void TVisor_Orvandal_Comun::Espejo_Balizas(const std::vector<TElementoGPS*>& bal
     }
 }
 
-bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza) {
+bool TProximidadVisor::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza) {
     bool radar = false;
     TContenedor* contenedor = Contenedor(baliza, radar);
     if (bool(Config().SaveNearWaypoints) && contenedor == nullptr) return false;
@@ -166,9 +166,10 @@ bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* bal
     const int codigo = b != nullptr ? b->Velocidad() : 0;
     const DString nombre = NombreBaliza(baliza);
     const DString texto = Texto_Alerta(codigo, radar, nombre.c_str());
-    if (bool(Config().WakeUpScreenAtWPT) && Callbacks().wake_up) Callbacks().wake_up.funcion(Callbacks().wake_up.app);
-    SonidoAlarma(radar);
-    const float velocidad = Datos() != nullptr ? Datos()->Flota().VelocidadMovil(movil) : -1.0f;
+    if (bool(Config().WakeUpScreenAtWPT) && visor_.Callbacks().wake_up)
+        visor_.Callbacks().wake_up.funcion(visor_.Callbacks().wake_up.app);
+    visor_.SonidoAlarma(radar);
+    const float velocidad = visor_.Datos() != nullptr ? visor_.Datos()->Flota().VelocidadMovil(movil) : -1.0f;
     const bool sobrevelocidad = Sobrevelocidad(codigo, velocidad, float(Config().SpeedAlertRadar));
     if (contenedor != nullptr && !contenedor->reproducido && HayTipo(*contenedor, kAdjuntoImagenPequenya)) {
         bool preguntada = false;
@@ -176,9 +177,10 @@ bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* bal
             (HayTipo(*contenedor, ADJ_VIDEO) || HayTipo(*contenedor, ADJ_SONIDO))) {
             preguntada = true;
             const char* titulo = Texto_Idioma_Seccion(kSeccionTituloProximityAlerts, 1);
-            const int respuesta = Datos() != nullptr ? Datos()->MessageBox(TextoPregunta().c_str(),
-                                                                           titulo ? titulo : "", MENSAJE_PREGUNTA_SI_NO)
-                                                     : 0;
+            const int respuesta =
+                visor_.Datos() != nullptr
+                    ? visor_.Datos()->MessageBox(TextoPregunta().c_str(), titulo ? titulo : "", MENSAJE_PREGUNTA_SI_NO)
+                    : 0;
             if (respuesta != RESPUESTA_SI) {
                 contenedor->reproducido = true;
                 return true;
@@ -186,24 +188,24 @@ bool TVisor_Orvandal_Comun::Alerta_Baliza(TElementoGPS* movil, TElementoGPS* bal
         }
         const int secuencia =
             sobrevelocidad ? kSecuenciaSobrevelocidad : (preguntada ? kSecuenciaPreguntada : kSecuenciaNormal);
-        Reproduce_Adjuntos(contenedor, radar ? kModoRadar : kModoBaliza, secuencia, texto.c_str(), !radar);
+        visor_.Reproduce_Adjuntos(contenedor, radar ? kModoRadar : kModoBaliza, secuencia, texto.c_str(), !radar);
         if (preguntada) contenedor->reproducido = true;
     }
     return true;
 }
 
-void TVisor_Orvandal_Comun::Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil) {
-    if (Datos() == nullptr || !fix.Rellenado()) return;
+void TProximidadVisor::Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil) {
+    if (visor_.Datos() == nullptr || !fix.Rellenado()) return;
     float distancia = 0.0f;
-    TElementoGPS* baliza = Datos()->Baliza_Alarma_En(fix, kMargenAlarma, distancia);
-    TElementoGPS* anterior = ElementoProximidad();
+    TElementoGPS* baliza = visor_.Datos()->Baliza_Alarma_En(fix, kMargenAlarma, distancia);
+    TElementoGPS* anterior = visor_.ElementoProximidad();
     if (baliza == anterior) return;
     if (bool(Config().SaveNearWaypoints)) {
         std::vector<TElementoGPS*> una;
         if (baliza != nullptr) una.push_back(baliza);
         Espejo_Balizas(una);
     }
-    auto& encola = Callbacks().attachment;
+    auto& encola = visor_.Callbacks().attachment;
     if (baliza != nullptr) {
         Alerta_Baliza(movil, baliza);
     } else if (anterior != nullptr) {
@@ -211,9 +213,9 @@ void TVisor_Orvandal_Comun::Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TE
             TStringNomFitx vacio;
             encola.funcion(encola.app, nullptr, vacio, NombreBaliza(anterior).c_str(), kModoQuitaMedios);
         } else {
-            Limpia_Visor_Fotos();
-            Limpia_Visor_Textos();
-            Para_Medios();
+            visor_.Limpia_Visor_Fotos();
+            visor_.Limpia_Visor_Textos();
+            visor_.Para_Medios();
         }
     }
     if (encola && anterior != nullptr) {
@@ -223,27 +225,27 @@ void TVisor_Orvandal_Comun::Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TE
             encola.funcion(encola.app, c, vacio, NombreBaliza(anterior).c_str(), kModoQuitaMedios);
         }
     }
-    SetElementoProximidad(baliza);
+    visor_.SetElementoProximidad(baliza);
 }
 
-void TVisor_Orvandal_Comun::Actu_Proximidad_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil) {
-    if (Datos() == nullptr || !fix.Rellenado()) return;
+void TProximidadVisor::Actu_Proximidad_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil) {
+    if (visor_.Datos() == nullptr || !fix.Rellenado()) return;
     float distancia = 0.0f;
     TVectorElementosGPS encontrados(5, 5, false);
-    Datos()->Balizas_Alarma_En(fix, kMargenAlarma, distancia, encontrados);
+    visor_.Datos()->Balizas_Alarma_En(fix, kMargenAlarma, distancia, encontrados);
     std::vector<TElementoGPS*> nueva;
     for (int i = 0; i < encontrados.Count(); ++i)
         if (encontrados[i] != nullptr) nueva.push_back(encontrados[i]);
     if (bool(Config().SaveNearWaypoints)) Espejo_Balizas(nueva);
-    const std::vector<TElementoGPS*> antes = lista_proximidad_;
+    const std::vector<TElementoGPS*> antes = visor_.ListaProximidad();
     for (TElementoGPS* b : nueva)
         if (std::find(antes.begin(), antes.end(), b) == antes.end()) Entra_Proximidad_Moving_Map(movil, b);
     for (TElementoGPS* b : antes)
         if (std::find(nueva.begin(), nueva.end(), b) == nueva.end()) Sale_Proximidad_Moving_Map(b);
-    lista_proximidad_ = nueva;
+    visor_.SetListaProximidad(nueva);
 }
 
-int TVisor_Orvandal_Comun::Entra_Proximidad_Moving_Map(TElementoGPS* movil, TElementoGPS* baliza) {
+int TProximidadVisor::Entra_Proximidad_Moving_Map(TElementoGPS* movil, TElementoGPS* baliza) {
     // The waypoint comes from this fix's search; one that died since is no longer in any list.
     if (baliza == nullptr) return 0;
     RegistraComun((std::string(kLogEntra) + NombreBaliza(baliza).c_str()).c_str(), true);
@@ -251,13 +253,12 @@ int TVisor_Orvandal_Comun::Entra_Proximidad_Moving_Map(TElementoGPS* movil, TEle
     return 1;
 }
 
-int TVisor_Orvandal_Comun::Sale_Proximidad_Moving_Map(TElementoGPS* baliza) {
+int TProximidadVisor::Sale_Proximidad_Moving_Map(TElementoGPS* baliza) {
     // A waypoint deleted since the last fix has been taken out of the list as it died.
-    if (baliza == nullptr ||
-        std::find(lista_proximidad_.begin(), lista_proximidad_.end(), baliza) == lista_proximidad_.end())
-        return 0;
+    const std::vector<TElementoGPS*>& en_rango = visor_.ListaProximidad();
+    if (baliza == nullptr || std::find(en_rango.begin(), en_rango.end(), baliza) == en_rango.end()) return 0;
     RegistraComun((std::string(kLogSale) + NombreBaliza(baliza).c_str()).c_str(), true);
-    auto& encola = Callbacks().attachment;
+    auto& encola = visor_.Callbacks().attachment;
     if (encola) {
         bool radar = false;
         TContenedor* c = Contenedor(baliza, radar);
@@ -265,9 +266,9 @@ int TVisor_Orvandal_Comun::Sale_Proximidad_Moving_Map(TElementoGPS* baliza) {
         TStringNomFitx vacio;
         encola.funcion(encola.app, c, vacio, NombreBaliza(baliza).c_str(), kModoQuitaMedios);
     } else {
-        Limpia_Visor_Fotos();
-        Limpia_Visor_Textos();
-        Para_Medios();
+        visor_.Limpia_Visor_Fotos();
+        visor_.Limpia_Visor_Textos();
+        visor_.Para_Medios();
     }
     return 1;
 }

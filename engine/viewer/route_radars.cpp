@@ -1,6 +1,6 @@
-// The radars and the chosen kinds of point of interest ahead on the element the current mobile navigates:
-// the element's alert table (tracks.h), refreshed each time the device viewer fills its speed gadget and read
-// by the element's data fields.
+// The proximity part's radars and chosen kinds of point of interest ahead on the element the current mobile
+// navigates: the element's alert table (tracks.h), refreshed each time the device viewer fills its speed
+// gadget and read by the element's data fields.
 //
 // A candidate is placed on the element's legs from the mobile's leg on: a leg with a shape locates it
 // itself (Localiza_En_Tramo), a straight leg by the nearest point of the segment. The mobile's own search
@@ -25,6 +25,7 @@
 #include "tracks/tracks.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_proximity.h"
 #include "waypoints/poi_collections.h"
 #include "waypoints/waypoint.h"
 
@@ -129,8 +130,8 @@ bool ListaDeEntrada(TElementoGPS& lista, int i, const DString& tipo) {
 
 } // namespace
 
-void TVisor_Orvandal_Comun::Actu_Radares_Ruta() {
-    TDatos_Orvandal* datos = Datos();
+void TProximidadVisor::Actu_Radares_Ruta() {
+    TDatos_Orvandal* datos = visor_.Datos();
     TNavegacionMoviles* navegacion = NavegacionMoviles();
     if (datos == nullptr || navegacion == nullptr) return;
     TElementoGPS* movil = datos->Flota().MovilActual();

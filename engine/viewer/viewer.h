@@ -11,7 +11,8 @@
 // the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
 // viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h), the view (TVistaVisor,
 // viewer_view.h), the live position (TPosicionVivaVisor, viewer_live.h), the camera follow (TSeguimientoVisor,
-// viewer_follow.h) and the key cursor with the click information (TCursorVisor, viewer_cursor.h). The viewer
+// viewer_follow.h), the key cursor with the click information (TCursorVisor, viewer_cursor.h) and the
+// proximity alerts with the radars ahead on the route (TProximidadVisor, viewer_proximity.h). The viewer
 // keeps the names its callers use as one-line forwarders; a part asks the viewer for anything shared, so the
 // device viewer's overrides answer. docs/architecture.md lists who calls each part.
 //
@@ -52,10 +53,12 @@
 //     pan and the click information: the cursor part, TCursorVisor in viewer_cursor.h, which owns the cursor,
 //     the last tap's text and place and the count of taps).
 //   The live position and navigation: viewer_live.cpp (a fix's path: the live position part,
-//     TPosicionVivaVisor in viewer_live.h, no state of its own), proximity_alerts.cpp,
-//     navigation_commands.cpp, navigation_targets.cpp, place_navigation.cpp, trackback.cpp,
-//     replay_commands.cpp, navsim_routes.cpp (a route between two places and its simulation), route_radars.cpp,
-//     device_transfer.cpp (transfers with the receiver of slot 0).
+//     TPosicionVivaVisor in viewer_live.h, no state of its own), proximity_alerts.cpp (the alerts around the
+//     position) and route_radars.cpp (the radars ahead on the navigated element): the proximity part,
+//     TProximidadVisor in viewer_proximity.h, no state of its own (the last alert's element and the
+//     waypoints in range stay the viewer's); navigation_commands.cpp, navigation_targets.cpp,
+//     place_navigation.cpp, trackback.cpp, replay_commands.cpp, navsim_routes.cpp (a route between two places
+//     and its simulation), device_transfer.cpp (transfers with the receiver of slot 0).
 //   Element editing: a part of its own, TVisorEdicion (element_editing.h: element_editing.cpp, whose reading of
 //     the receiver's waypoints, routes and tracks and list order test stay the viewer's, and
 //     route_from_point.cpp); the viewer keeps its methods' names as one-line forwarders.
@@ -99,6 +102,7 @@
 #include "viewer/viewer_follow.h"
 #include "viewer/viewer_live.h"
 #include "viewer/viewer_online.h"
+#include "viewer/viewer_proximity.h"
 #include "viewer/viewer_questions.h"
 #include "viewer/viewer_selection.h"
 #include "viewer/viewer_services.h"
@@ -1016,30 +1020,35 @@ public:
     // The commands of the navigation and training groups that the viewer runs itself; false for others.
     bool Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& comanda);
 
-    // ---- Waypoint proximity alerts (proximity_alerts.cpp) ----
-    // The mirror of the waypoints in range, for other programs, in the application-data folder.
-    static constexpr const char* kFicheroBalizasActuales = "SARVIK_WPT_ACTUAL.wpt";
-    // The single-waypoint alert: the nearest alarm waypoint is announced once.
-    void Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil);
-    // The multi-waypoint proximity: entry and exit events for the waypoints in range.
-    void Actu_Proximidad_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil);
-    // 0 when the waypoint is no longer alive, else 1.
-    int Entra_Proximidad_Moving_Map(TElementoGPS* movil, TElementoGPS* baliza);
-    int Sale_Proximidad_Moving_Map(TElementoGPS* baliza);
-    // The waypoints in range at the last fix (not owned).
+    // ---- Waypoint proximity alerts (the proximity part, viewer_proximity.h); the live position's routing
+    // step and the tests call these ----
+    static constexpr const char* kFicheroBalizasActuales = TProximidadVisor::kFicheroBalizasActuales;
+    void Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil) {
+        alertas_.Aviso_Waypoint_Moving_Map(fix, movil);
+    }
+    void Actu_Proximidad_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil) {
+        alertas_.Actu_Proximidad_Moving_Map(fix, movil);
+    }
+    int Entra_Proximidad_Moving_Map(TElementoGPS* movil, TElementoGPS* baliza) {
+        return alertas_.Entra_Proximidad_Moving_Map(movil, baliza);
+    }
+    int Sale_Proximidad_Moving_Map(TElementoGPS* baliza) { return alertas_.Sale_Proximidad_Moving_Map(baliza); }
+    // The waypoints in range at the last fix (not owned; an element is taken out as it dies).
     const std::vector<TElementoGPS*>& ListaProximidad() const { return lista_proximidad_; }
-    // The over-speed test of a speed-limit code (km/h / 10; 0 none): speed in km/h plus the margin at most
-    // the limit; never with a negative margin or no limit.
-    static bool Sobrevelocidad(int codigo, float velocidad_ms, float margen_kmh);
-    // The alert text: the limit (code x 10) when there is one, then the name unless it is a radar.
-    static DString Texto_Alerta(int codigo, bool radar, const char* nombre);
-    // The alarm sound of the setting: a "WAV" file that does not exist is looked for in the program
-    // folder's symbols/sounds, then in the first data folder; where found, the setting takes that path.
-    static TStringNomFitx Fichero_Sonido_Alarma(bool radar);
+    void SetListaProximidad(const std::vector<TElementoGPS*>& lista) { lista_proximidad_ = lista; }
+    static bool Sobrevelocidad(int codigo, float velocidad_ms, float margen_kmh) {
+        return TProximidadVisor::Sobrevelocidad(codigo, velocidad_ms, margen_kmh);
+    }
+    static DString Texto_Alerta(int codigo, bool radar, const char* nombre) {
+        return TProximidadVisor::Texto_Alerta(codigo, radar, nombre);
+    }
+    static TStringNomFitx Fichero_Sonido_Alarma(bool radar) { return TProximidadVisor::Fichero_Sonido_Alarma(radar); }
     // The media of the waypoint's alert; the device viewer plays them (the common viewer has no player).
     // modo 11 radar, 2 otherwise; secuencia -2 over speed, -4 asked first, -1 plain.
     virtual void Reproduce_Adjuntos(TElementoGPS* contenedor, int modo, int secuencia, const char* texto,
-                                    bool no_radar);
+                                    bool /*no_radar*/) {
+        alertas_.Reproduce_Adjuntos(contenedor, modo, secuencia, texto);
+    }
     // The media shown for the last alert are put away (the device viewer stops its player).
     virtual void Limpia_Visor_Fotos() {}
     virtual void Limpia_Visor_Textos() {}
@@ -1760,13 +1769,11 @@ private:
     friend class TElementoGPSLoading;
     // Routing options (routing_commands.cpp).
     bool opciones_routing_cambiadas_ = false;
-    // Proximity alerts (proximity_alerts.cpp): the waypoints in range at the last fix (not owned; cleared
-    // of an element as it dies).
+    // The waypoints in range at the last fix (not owned; cleared of an element as it dies); the proximity
+    // part reads and sets them.
     std::vector<TElementoGPS*> lista_proximidad_;
-    // Announces a waypoint that came into range (both variants); false when no alert was given.
-    bool Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza);
-    // Writes the waypoints to the mirror file, or deletes it for none.
-    void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
+    // The proximity alerts and the radars ahead: no state of their own (viewer_proximity.h).
+    TProximidadVisor alertas_{*this};
     // The online services and friends (viewer_online.h).
     TVisorEnLinea en_linea_{*this};
     // The command state (viewer_command_state.h) and the held buttons (repeating_commands.h).
@@ -1805,10 +1812,9 @@ public:
     // false (logged) when the program runs without them or nothing was posted.
     bool PublicaElemento(TElementoGPS* elemento, const char* texto);
 
-    // ---- Radars ahead on the navigated route (route_radars.cpp) ----
-    // Keeps the alert table of the element the current mobile navigates: entry 0 the nearest radar ahead,
-    // entry i the nearest point of interest ahead of the i-th type of "TiempoReal"/"DistToNext_Poi_Types".
-    void Actu_Radares_Ruta();
+    // ---- Radars ahead on the navigated route (the proximity part, viewer_proximity.h); the speed gadget's
+    // radar bar and the tests call it ----
+    void Actu_Radares_Ruta() { alertas_.Actu_Radares_Ruta(); }
 
 protected:
     // Set when the answer to a shown navigation element (pending 22 or 55) cancelled it: the modal

@@ -451,6 +451,22 @@ TEST_F(Proximidad, TwoRangesEnteredGiveTwoEntriesAndLeavingOneGivesOneExit) {
     EXPECT_EQ(log.Text().find("Sale_Proximidad_Moving_Map w0"), std::string::npos);
 }
 
+TEST_F(Proximidad, EnteredRangePlaysItsMediaAndLeavingItStopsThemThroughTheDeviceViewer) {
+    TBalizas* l = Lista({{0.001, 200}});
+    l->At(0)->CreateContenedor(l->At(0));
+    l->At(0)->GetContenedor(0)->Anyade_Fichero("a.jpg", "", ADJ_IMAGEN_PEQUENYA);
+    visor.Actu_Proximidad_Moving_Map(En(0.0), nullptr);
+    visor.Actu_Proximidad_Moving_Map(En(0.0001), nullptr);
+    ASSERT_EQ(visor.medios.size(), 1u);
+    EXPECT_EQ(visor.medios[0].contenedor, l->At(0)->GetContenedor(0));
+    EXPECT_EQ(visor.medios[0].modo, 2);
+    EXPECT_EQ(visor.medios[0].texto, "w0");
+    EXPECT_EQ(visor.paradas, 0);
+    visor.Actu_Proximidad_Moving_Map(En(0.1), nullptr);
+    EXPECT_TRUE(visor.ListaProximidad().empty());
+    EXPECT_EQ(visor.paradas, 1);
+}
+
 } // namespace
 
 // ---- Track log and training ----
