@@ -1,7 +1,8 @@
 // The viewer's commands that navigate the own mobile to places (a waypoint, another mobile, a friend, home)
 // and along elements (a route or track, its next or previous point), stop or recalculate the navigation, set
-// home and switch the track log (viewer.h). User-interface thread. What the fleet's mobiles answer comes
-// through the navigation hook the GPS input registers (navigation_targets.h).
+// home, switch the track log and run a navigation's start (the navigation part, viewer_navigation.h; the
+// modal overview stays the viewer's). User-interface thread. What the fleet's mobiles answer comes through the
+// navigation hook the GPS input registers (navigation_targets.h).
 #include "viewer/navigation_targets.h"
 
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "tracks/tracks.h"
 #include "viewer/navsim_routing.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_navigation.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -110,17 +112,17 @@ TNavegacionMoviles* NavegacionMoviles() {
     return g_navegacion_moviles;
 }
 
-bool TVisor_Orvandal_Comun::MovilActualNavega() {
+bool TNavegacionVisor::MovilActualNavega() {
     TNavegacionMoviles* nav = NavegacionMoviles();
-    TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
+    TElementoGPS* movil = visor_.Datos() != nullptr ? visor_.Datos()->Flota().MovilActual() : nullptr;
     return nav != nullptr && movil != nullptr && nav->Navegando(movil);
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda) {
+bool TNavegacionVisor::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda) {
     const char* arg = comanda.argumento.c_str();
     TElementoGPS* e = comanda.elemento;
     TNavegacionMoviles* nav = NavegacionMoviles();
-    TElementoGPS* movil = Datos() != nullptr ? Datos()->Flota().MovilActual() : nullptr;
+    TElementoGPS* movil = visor_.Datos() != nullptr ? visor_.Datos()->Flota().MovilActual() : nullptr;
     switch (comanda.comanda) {
     case COMANDA_REGISTRO_TRACK:
     case COMANDA_TRACKLOG_GRABAR:
@@ -130,10 +132,10 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comand
         Comanda_Track_Log(comanda.comanda, arg);
         return true;
     case COMANDA_PARAR_NAVEGACION:
-        Para_Navegacion(false, false);
+        visor_.Para_Navegacion(false, false);
         Cierra_Rutas_Navegacion();
-        Repinta_Visor();
-        Actu_Checks();
+        visor_.Repinta_Visor();
+        visor_.Actu_Checks();
         return true;
     case COMANDA_PUNTO_SIGUIENTE:
         Navega_Siguiente(1);
@@ -170,7 +172,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comand
         if (nav != nullptr && movil != nullptr) nav->FuerzaRecalculo(movil);
         return true;
     case COMANDA_RECALCULAR_SI_OPCIONES:
-        if (OpcionesRoutingCambiadas()) Recalcula_Ruta();
+        if (visor_.OpcionesRoutingCambiadas()) Recalcula_Ruta();
         return true;
     case COMANDA_REPETIR_AVISO:
         if (nav != nullptr && movil != nullptr) nav->RepiteAviso(movil);
@@ -182,71 +184,72 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comand
 
 // ---- The track log ----
 
-void TVisor_Orvandal_Comun::Comanda_Track_Log(int comanda, const char* argumento) {
+void TNavegacionVisor::Comanda_Track_Log(int comanda, const char* argumento) {
     switch (comanda) {
     case COMANDA_TRACKLOG_GRABAR:
-        Set_GravaTrack(kModoGrabandoDestinos, true);
+        visor_.Set_GravaTrack(kModoGrabandoDestinos, true);
         break;
     case COMANDA_TRACKLOG_PARAR:
-        Set_GravaTrack(kModoParadoDestinos, true);
+        visor_.Set_GravaTrack(kModoParadoDestinos, true);
         break;
     case COMANDA_TRACKLOG_PAUSAR:
         // The menus offer this command as "resume" while the log is paused.
-        Set_GravaTrack(int(Config().GravarTrack_MovingMap) == kModoTrackPausado ? kModoGrabandoDestinos
-                                                                                : kModoPausadoDestinos,
-                       true);
+        visor_.Set_GravaTrack(int(Config().GravarTrack_MovingMap) == kModoTrackPausado ? kModoGrabandoDestinos
+                                                                                       : kModoPausadoDestinos,
+                              true);
         break;
     case COMANDA_TRACKLOG_CONTINUAR:
-        Set_GravaTrack(kModoContinuandoDestinos, true);
-        if (Datos() != nullptr)
-            Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoContinuaTrackLog),
-                                TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_AVISO_SISTEMA);
-        Set_GravaTrack(kModoGrabandoDestinos, false);
+        visor_.Set_GravaTrack(kModoContinuandoDestinos, true);
+        if (visor_.Datos() != nullptr)
+            visor_.Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoContinuaTrackLog),
+                                       TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                                       MENSAJE_AVISO_SISTEMA);
+        visor_.Set_GravaTrack(kModoGrabandoDestinos, false);
         break;
     default:
-        Set_GravaTrack(argumento, true);
+        visor_.Set_GravaTrack(argumento, true);
         break;
     }
 }
 
 // ---- Stopping and stepping ----
 
-void TVisor_Orvandal_Comun::Cierra_Rutas_Navegacion() {
-    if (Datos() == nullptr) return;
-    TListaFicheros& rutas = Datos()->Rutas();
+void TNavegacionVisor::Cierra_Rutas_Navegacion() {
+    if (visor_.Datos() == nullptr) return;
+    TListaFicheros& rutas = visor_.Datos()->Rutas();
     for (int i = rutas.Count() - 1; i >= 0; --i) {
         TElementoGPS* r = rutas[i];
         if (r == nullptr || r->Tipo_Obj() != OBJ_RUTA) continue;
-        if (NombreSinCarpeta(*r) == NombreRutaNavegacion()) Elimina_Objeto(r, nullptr, false);
+        if (NombreSinCarpeta(*r) == NombreRutaNavegacion()) visor_.Elimina_Objeto(r, nullptr, false);
     }
 }
 
-bool TVisor_Orvandal_Comun::Navega_Siguiente(int paso) {
-    if (Datos() == nullptr) return false;
-    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+bool TNavegacionVisor::Navega_Siguiente(int paso) {
+    if (visor_.Datos() == nullptr) return false;
+    TNavegacionMoviles* nav = NavegacionOAviso(*visor_.Datos());
     if (nav == nullptr) return false;
-    TElementoGPS* movil = Datos()->Flota().MovilActual();
+    TElementoGPS* movil = visor_.Datos()->Flota().MovilActual();
     if (movil == nullptr || !nav->PuedeSaltar(movil, paso)) return false;
     if (bool(Config().AskForChangeWaypoint) &&
-        Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoCambiaPunto),
-                            TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
-                            MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI)
+        visor_.Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoCambiaPunto),
+                                   TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                                   MENSAJE_PREGUNTA_SI_NO) != RESPUESTA_SI)
         return false;
     int indice = -1;
     if (TElementoGPS* sigue = nav->Salta(movil, paso, indice)) {
-        Para_Navegacion(false, false);
+        visor_.Para_Navegacion(false, false);
         Moving_Map_Goto_Ruta(sigue, indice, true);
     }
-    Repinta_Visor();
-    Actu_Checks();
+    visor_.Repinta_Visor();
+    visor_.Actu_Checks();
     return true;
 }
 
 // ---- Along an element ----
 
-bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma) {
+bool TNavegacionVisor::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma) {
     auto* linea = dynamic_cast<TTrackRutaBase*>(elemento);
-    if (Datos() == nullptr || linea == nullptr) return false;
+    if (visor_.Datos() == nullptr || linea == nullptr) return false;
     const int n = linea->NumPuntosIntercambio();
     if (n <= 0) return false;
     if (indice < 0 || indice >= n) indice = 0;
@@ -256,8 +259,8 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     destino.tipo_geocode = TGeoCodeKind(kGeoCodeFichero);
     destino.coord = punto.punto;
     destino.nombre = elemento->Nombre().c_str();
-    TControlFlotaBase& flota = Datos()->Flota();
-    if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMapDestinos, false);
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
+    if (!flota.EsActivo()) visor_.Set_MovingMap(kEnciendeMovingMapDestinos, false);
     TElementoGPS* movil = flota.MovilActual();
     const bool auto_routing = bool(Config().AutoRouting);
     bool por_carretera = false;
@@ -280,30 +283,28 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
                     seguido = nav->ElementoNavegado(movil);
                 por_carretera = seguido != nullptr && NombreSinCarpeta(*seguido) == NombreRutaNavegacion();
                 if (por_carretera) {
-                    reemplazado_ = elemento;
-                    movil_reemplazado_ = movil;
-                    indice_reemplazado_ = indice;
+                    visor_.SetReemplazado(elemento, movil, indice);
                 }
             }
         }
     }
     if (!por_carretera) {
-        reemplazado_ = movil_reemplazado_ = nullptr;
-        indice_reemplazado_ = -1;
+        visor_.SetReemplazado(nullptr, nullptr, -1);
         flota.IniciaNavegacion(elemento, indice);
         if (destino.coord.Rellenado()) flota.AnyadeHistorico(destino);
     }
     // The overview of what is navigated, off the roads.
     const int vista = int(Config().Show_Route_Overview);
     if (vista != kSinVistaGeneral && int(Config().OffRoadOnRoadMode2) == kModoFueraCarretera) {
-        SetObjetoSeleccionado(elemento, -1);
+        visor_.SetObjetoSeleccionado(elemento, -1);
         if (vista == kVistaGeneralMapa) {
-            if (!Vista_General_Modal(elemento)) return false;
+            if (!visor_.Vista_General_Modal(elemento)) return false;
         } else if (vista == kVistaGeneralTexto) {
             TStringNomFitx fichero(elemento->Nombre().c_str());
             DString error;
-            if (!Muestra_Texto(elemento, fichero, error, TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
-                               kModoTextoNormal))
+            if (!visor_.Muestra_Texto(elemento, fichero, error,
+                                      TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                                      TVisor_Orvandal_Comun::kModoTextoNormal))
                 RegistraComun((std::string("Moving_Map_Goto_Ruta: ") + error.c_str() + "\n").c_str(), true);
         }
     }
@@ -311,19 +312,19 @@ bool TVisor_Orvandal_Comun::Moving_Map_Goto_Ruta(TElementoGPS* elemento, int ind
     // times is replayed from its start beside the own mobile. The value "once" is used up here.
     const int companyero = int(Config().Virtual_Partner_Mode);
     if (companyero != kSinCompanyeroVirtual && !auto_routing) {
-        TElementoGPS* pista = Datos()->TrackOfElement(elemento);
+        TElementoGPS* pista = visor_.Datos()->TrackOfElement(elemento);
         const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(pista);
         double inicio = 0.0, fin = 0.0;
         if (puntos != nullptr && TiemposExtremos(*puntos, inicio, fin) && fin > inicio) {
-            Datos()->replay.elemento = pista;
-            Datos()->replay.tiempo = inicio;
-            Inicia_Seguimiento_Reproduccion();
+            visor_.Datos()->replay.elemento = pista;
+            visor_.Datos()->replay.tiempo = inicio;
+            visor_.Inicia_Seguimiento_Reproduccion();
         }
         if (companyero == kCompanyeroVirtualUnaVez) Config().Virtual_Partner_Mode = kSinCompanyeroVirtual;
     }
     Inicio_Navegacion(true, false);
-    Repinta_Visor();
-    Actu_Checks();
+    visor_.Repinta_Visor();
+    visor_.Actu_Checks();
     return true;
 }
 
@@ -341,8 +342,8 @@ bool TVisor_Orvandal_Comun::Vista_General_Modal(TElementoGPS* elemento) {
     return !cancelada;
 }
 
-bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {
-    if (en_inicio_navegacion_ || Datos() == nullptr) return false;
+bool TNavegacionVisor::Inicio_Navegacion(bool iniciada, bool saliendo) {
+    if (en_inicio_navegacion_ || visor_.Datos() == nullptr) return false;
     en_inicio_navegacion_ = true;
     struct Fin {
         bool& en;
@@ -350,12 +351,12 @@ bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {
     } fin{en_inicio_navegacion_};
     TConfig& config = Config();
     // The request pending before the pages close (a route navigation view, 72, asks for the data page).
-    const int pendiente = PeticionPendiente();
+    const int pendiente = visor_.PeticionPendiente();
     bool algo = false;
     bool previa = false;
     if (iniciada && bool(config.UIShowPagePreview)) {
-        if (!MuestraPrevisualizacion()) {
-            Set_GravaTrack(kModoParadoDestinos, false);
+        if (!visor_.MuestraPrevisualizacion()) {
+            visor_.Set_GravaTrack(kModoParadoDestinos, false);
             return false;
         }
         previa = true;
@@ -363,73 +364,73 @@ bool TVisor_Orvandal_Comun::Inicio_Navegacion(bool iniciada, bool saliendo) {
     if (iniciada) {
         // The navigated line needs no projecting here: it keeps geographic points and each paint projects
         // them into the view's projection.
-        auto& cierra = Callbacks().close_page;
+        auto& cierra = visor_.Callbacks().close_page;
         if (cierra) cierra.funcion(cierra.app, kTodasLasPaginas, nullptr, nullptr);
-        SetPeticionPendiente(0, nullptr);
+        visor_.SetPeticionPendiente(0, nullptr);
         algo = true;
     }
     bool nuevo_log = false;
-    TControlFlotaBase& flota = Datos()->Flota();
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
     TElementoGPS* movil = flota.MovilActual();
     if (!saliendo && movil != nullptr && flota.TrackDeMovil(movil) != nullptr &&
         int(config.GravarTrack_MovingMap) != kModoTrackParado) {
         const int accion = int(config.TripLog_NewNavigationAction);
         bool nuevo = accion == kNuevoTrackSi;
         if (int(config.Default_Naming_Track) == kNombreTrackPorNavegacion && accion == kNuevoTrackPregunta)
-            nuevo = Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoNuevoTrackLog),
-                                        TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
-                                        MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI;
+            nuevo = visor_.Datos()->MessageBox(TextoDestinos(kSeccionMenuDestinos, kTextoNuevoTrackLog),
+                                               TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                                               MENSAJE_PREGUNTA_SI_NO) == RESPUESTA_SI;
         if (nuevo) {
-            Nuevo_Track_Log(false);
+            visor_.Nuevo_Track_Log(false);
             nuevo_log = true;
             algo = true;
         }
     }
     if (bool(config.TriplogStartWhenNavigate2) || int(config.GravarTrack_MovingMap) == kModoTrackNavegacion) {
         if (saliendo) config.GravarTrack_MovingMap = kModoTrackParado;
-        Set_GravaTrack(kModoGrabandoNavegacion, true);
+        visor_.Set_GravaTrack(kModoGrabandoNavegacion, true);
         algo = true;
     }
     if (previa && (MovilActualNavega() || pendiente == kPeticionVistaRutaNavegacion)) {
         config.UIPagePolivalentDataIndex = kSinPaginaDatos;
         TCommandOrvandaladv pagina(COMANDA_PAGINA_DATOS);
-        Comanda_A_Programa(pagina);
+        visor_.Comanda_A_Programa(pagina);
     }
-    auto& grafico = Callbacks().update_graph;
+    auto& grafico = visor_.Callbacks().update_graph;
     if (grafico) grafico.funcion(grafico.app);
     return algo && !nuevo_log;
 }
 
-bool TVisor_Orvandal_Comun::Navega_A_Elemento(TElementoGPS* elemento) {
-    if (Datos() == nullptr || elemento == nullptr) return false;
-    TElementoGPS* linea = Datos()->RouteOfElement(elemento);
-    if (linea == nullptr) linea = Datos()->TrackOfElement(elemento);
+bool TNavegacionVisor::Navega_A_Elemento(TElementoGPS* elemento) {
+    if (visor_.Datos() == nullptr || elemento == nullptr) return false;
+    TElementoGPS* linea = visor_.Datos()->RouteOfElement(elemento);
+    if (linea == nullptr) linea = visor_.Datos()->TrackOfElement(elemento);
     return linea != nullptr && Moving_Map_Goto_Ruta(linea, 0, true);
 }
 
-bool TVisor_Orvandal_Comun::InvierteRutaElemento(TElementoGPS* elemento) {
-    if (Datos() == nullptr || elemento == nullptr) return false;
-    auto* ruta = dynamic_cast<TRuta*>(Datos()->RouteOfElement(elemento));
+bool TNavegacionVisor::InvierteRutaElemento(TElementoGPS* elemento) {
+    if (visor_.Datos() == nullptr || elemento == nullptr) return false;
+    auto* ruta = dynamic_cast<TRuta*>(visor_.Datos()->RouteOfElement(elemento));
     if (ruta == nullptr) return false;
     {
         // The paint and the navigation read the route from other threads.
         TThreadBlockElem bloque(ruta, true, "InvierteRutaElemento");
         ruta->Invierte();
     }
-    Datos_Modificados(ruta, 0);
-    Repinta_Visor();
+    visor_.Datos_Modificados(ruta, 0);
+    visor_.Repinta_Visor();
     return true;
 }
 
 // ---- To places ----
 
-int TVisor_Orvandal_Comun::Navega_A_Waypoint(TElementoGPS* elemento) {
+int TNavegacionVisor::Navega_A_Waypoint(TElementoGPS* elemento) {
     auto* baliza = dynamic_cast<TBaliza*>(elemento);
-    if (Datos() == nullptr || baliza == nullptr) return 0;
+    if (visor_.Datos() == nullptr || baliza == nullptr) return 0;
     TBaliza* destino = baliza;
-    if (Datos()->WaypointListOfElement(baliza) == nullptr) {
+    if (visor_.Datos()->WaypointListOfElement(baliza) == nullptr) {
         // An unlisted waypoint (a search result, a pressed point) lives on as the newest history entry.
-        TControlFlotaBase& flota = Datos()->Flota();
+        TControlFlotaBase& flota = visor_.Datos()->Flota();
         TGeoCode lugar;
         lugar.tipo_geocode = kGeoCodeBaliza;
         lugar.coord = baliza->punto;
@@ -442,11 +443,11 @@ int TVisor_Orvandal_Comun::Navega_A_Waypoint(TElementoGPS* elemento) {
     return Moving_Map_Goto_Waypoint(destino, nullptr, false, 0, false);
 }
 
-int TVisor_Orvandal_Comun::Navega_A_Movil(TElementoGPS* elemento) {
-    if (Datos() == nullptr || elemento == nullptr) return 0;
-    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+int TNavegacionVisor::Navega_A_Movil(TElementoGPS* elemento) {
+    if (visor_.Datos() == nullptr || elemento == nullptr) return 0;
+    TNavegacionMoviles* nav = NavegacionOAviso(*visor_.Datos());
     if (nav == nullptr) return 0;
-    TElementoGPS* movil = Datos()->Flota().MovilDeElemento(elemento);
+    TElementoGPS* movil = visor_.Datos()->Flota().MovilDeElemento(elemento);
     if (movil == nullptr) return 0;
     // The mobile's target: its last position under its name. The navigation keeps a history copy of it.
     TBaliza objetivo;
@@ -457,33 +458,33 @@ int TVisor_Orvandal_Comun::Navega_A_Movil(TElementoGPS* elemento) {
     return Moving_Map_Goto_Waypoint(&objetivo, nullptr, false, 0, false);
 }
 
-int TVisor_Orvandal_Comun::Navega_A_Amigo(TElementoGPS* elemento) {
-    if (Datos() == nullptr || elemento == nullptr) return 0;
-    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+int TNavegacionVisor::Navega_A_Amigo(TElementoGPS* elemento) {
+    if (visor_.Datos() == nullptr || elemento == nullptr) return 0;
+    TNavegacionMoviles* nav = NavegacionOAviso(*visor_.Datos());
     if (nav == nullptr) return 0;
-    return Navega_A_Movil(nav->MovilDeAmigo(Datos()->Flota(), elemento));
+    return Navega_A_Movil(nav->MovilDeAmigo(visor_.Datos()->Flota(), elemento));
 }
 
-bool TVisor_Orvandal_Comun::Navega_A_Casa() {
-    if (Datos() == nullptr) return false;
-    const TGeoCode* casa = Datos()->Flota().GetHome();
+bool TNavegacionVisor::Navega_A_Casa() {
+    if (visor_.Datos() == nullptr) return false;
+    const TGeoCode* casa = visor_.Datos()->Flota().GetHome();
     if (casa == nullptr) {
-        Datos()->MessageBox(TextoDestinos(kSeccionMovingMapDestinos, kTextoSinCasa),
-                            TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_SIMPLE);
+        visor_.Datos()->MessageBox(TextoDestinos(kSeccionMovingMapDestinos, kTextoSinCasa),
+                                   TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_SIMPLE);
         return false;
     }
-    if (Datos()->ReportadorUso() != nullptr) Datos()->ReportadorUso()->Reporta(kEventoCasa, "");
+    if (visor_.Datos()->ReportadorUso() != nullptr) visor_.Datos()->ReportadorUso()->Reporta(kEventoCasa, "");
     // A copy: the navigation writes the history, which may hold the same place.
     const TGeoCode lugar = *casa;
     return Navega_A_Geocode(lugar);
 }
 
-bool TVisor_Orvandal_Comun::Fija_Casa(const TGeoCode& lugar, bool avisa) {
-    if (Datos() == nullptr) return false;
+bool TNavegacionVisor::Fija_Casa(const TGeoCode& lugar, bool avisa) {
+    if (visor_.Datos() == nullptr) return false;
     TGeoCode casa = lugar;
-    if (!Resuelve_Geocode(casa) || !casa.coord.Rellenado()) return false;
+    if (!visor_.Resuelve_Geocode(casa) || !casa.coord.Rellenado()) return false;
     casa.tipo_geocode = kGeoCodeCasa;
-    TControlFlotaBase& flota = Datos()->Flota();
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
     flota.SetHome(casa);
     DString error;
     if (!flota.GuardaMisDestinos(error) && !error.IsEmpty())
@@ -491,16 +492,17 @@ bool TVisor_Orvandal_Comun::Fija_Casa(const TGeoCode& lugar, bool avisa) {
     if (avisa) {
         DString texto(TextoDestinos(kSeccionMovingMapDestinos, kTextoCasaFijadaDestinos));
         texto << "\r\n" << casa.A_StrCurt();
-        Datos()->MessageBox(texto.c_str(), TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos), MENSAJE_SIMPLE);
+        visor_.Datos()->MessageBox(texto.c_str(), TextoDestinos(kSeccionTituloDestinos, kTextoTituloDestinos),
+                                   MENSAJE_SIMPLE);
     }
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Casa_En_Posicion_Actual() {
-    if (Datos() == nullptr) return false;
-    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+bool TNavegacionVisor::Casa_En_Posicion_Actual() {
+    if (visor_.Datos() == nullptr) return false;
+    TNavegacionMoviles* nav = NavegacionOAviso(*visor_.Datos());
     if (nav == nullptr) return false;
-    TElementoGPS* movil = Datos()->Flota().MovilActual();
+    TElementoGPS* movil = visor_.Datos()->Flota().MovilActual();
     if (movil == nullptr) return false;
     TGeoCode lugar;
     lugar.tipo_geocode = kGeoCodeMovil;
@@ -508,27 +510,27 @@ bool TVisor_Orvandal_Comun::Casa_En_Posicion_Actual() {
     return Fija_Casa(lugar, true);
 }
 
-bool TVisor_Orvandal_Comun::Casa_En_Destino() {
-    if (Datos() == nullptr) return false;
+bool TNavegacionVisor::Casa_En_Destino() {
+    if (visor_.Datos() == nullptr) return false;
     TGeoCode destino;
-    if (!Datos()->Flota().GeocodeDestino(destino)) return false;
+    if (!visor_.Datos()->Flota().GeocodeDestino(destino)) return false;
     return Fija_Casa(destino, true);
 }
 
 // ---- Recalculation ----
 
-int TVisor_Orvandal_Comun::Recalcula_Ruta() {
-    SetOpcionesRoutingCambiadas(false);
-    if (Datos() == nullptr) return 0;
-    TNavegacionMoviles* nav = NavegacionOAviso(*Datos());
+int TNavegacionVisor::Recalcula_Ruta() {
+    visor_.SetOpcionesRoutingCambiadas(false);
+    if (visor_.Datos() == nullptr) return 0;
+    TNavegacionMoviles* nav = NavegacionOAviso(*visor_.Datos());
     if (nav == nullptr) return 0;
-    TControlFlotaBase& flota = Datos()->Flota();
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
     TElementoGPS* movil = flota.MovilActual();
     if (movil == nullptr || !nav->Navegando(movil) || !bool(Config().AutoRouting)) return 0;
     TBaliza* destino = flota.UltimoHistorico();
     if (destino == nullptr) return 0;
-    if (!Simulando_Ruta()) {
-        Para_Navegacion(false, false);
+    if (!visor_.Simulando_Ruta()) {
+        visor_.Para_Navegacion(false, false);
         if (TActualizaRedesCarretera actualiza = ActualizaRedesCarretera())
             actualiza();
         else
@@ -541,5 +543,5 @@ int TVisor_Orvandal_Comun::Recalcula_Ruta() {
     if (!nav->UltimaPosicion(movil, inicio.coord)) return 0;
     fin.coord = destino->punto;
     fin.nombre = destino->GetSubString(TBaliza::kNombre);
-    return Simula_Ruta(inicio, fin, false, true, false) != nullptr ? 1 : 0;
+    return visor_.Simula_Ruta(inicio, fin, false, true, false) != nullptr ? 1 : 0;
 }

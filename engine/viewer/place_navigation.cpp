@@ -1,7 +1,7 @@
 // The viewer's navigation to a place: to a waypoint (with a road route from the live position when automatic
 // routing is on), to a place of the address search or the history, to a point and to the last pressed point
-// of the map (viewer.h). User-interface thread; the road search itself runs on the live routing's thread,
-// which the GPS input registers (TPasosPosicionViva::Calcula_Ruta_Movil).
+// of the map (the navigation part, viewer_navigation.h). User-interface thread; the road search itself runs on
+// the live routing's thread, which the GPS input registers (TPasosPosicionViva::Calcula_Ruta_Movil).
 #include <cstring>
 #include <string>
 
@@ -18,6 +18,7 @@
 #include "tracks/track_collections.h"
 #include "viewer/navigation_targets.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_navigation.h"
 #include "waypoints/waypoint.h"
 
 namespace {
@@ -58,16 +59,16 @@ bool HayMapaRouting(TDatos_Orvandal& datos) {
 
 } // namespace
 
-const char* TVisor_Orvandal_Comun::NombreRutaNavegacion() {
+const char* TNavegacionVisor::NombreRutaNavegacion() {
     return TVecRutas::kRutaNavegacion;
 }
 
-void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar) {
-    if (Datos() == nullptr || baliza == nullptr) return;
-    TControlFlotaBase& flota = Datos()->Flota();
-    if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMap, false);
+void TNavegacionVisor::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar) {
+    if (visor_.Datos() == nullptr || baliza == nullptr) return;
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
+    if (!flota.EsActivo()) visor_.Set_MovingMap(kEnciendeMovingMap, false);
     TBaliza* destino = baliza;
-    if (!Datos()->ContainsElement(baliza)) {
+    if (!visor_.Datos()->ContainsElement(baliza)) {
         // A waypoint of no file (a search result, a pressed point) lives on as the history's newest entry,
         // with the place's details unless the place is of kind 2 or a bare coordinate.
         TGeoCode g;
@@ -81,31 +82,30 @@ void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lug
     }
     if (destino != nullptr) flota.IniciaNavegacionWaypoint(destino);
     TCommandOrvandaladv acumuladores(COMANDA_CAMPO_MENU_2467);
-    Ejecuta_Comanda(acumuladores);
+    visor_.Ejecuta_Comanda(acumuladores);
     Inicio_Navegacion(true, false);
-    Repinta_Visor();
-    Actu_Checks();
+    visor_.Repinta_Visor();
+    visor_.Actu_Checks();
 }
 
-int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso,
-                                                    int32_t aviso, bool mantiene_ruta) {
-    if (Datos() == nullptr || baliza == nullptr) return 0;
+int TNavegacionVisor::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
+                                               bool mantiene_ruta) {
+    if (visor_.Datos() == nullptr || baliza == nullptr) return 0;
     // A road route to a point of a route or track says what it replaces after this call.
-    reemplazado_ = movil_reemplazado_ = nullptr;
-    indice_reemplazado_ = -1;
-    TControlFlotaBase& flota = Datos()->Flota();
+    visor_.SetReemplazado(nullptr, nullptr, -1);
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
     TElementoGPS* movil = flota.MovilActual();
     const bool con_lugar = lugar != nullptr && lugar->coord.Rellenado();
     if (!baliza->punto.Rellenado() && !con_lugar) {
         const char* texto = Texto_Idioma_Seccion(kSeccionMovingMapPlaceNavigation, kTextoSinPosicion);
         const char* titulo = Texto_Idioma_Seccion(kSeccionTituloPlaceNavigation, kTextoTituloPlaceNavigation);
-        return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
-                                   MENSAJE_AVISO_SISTEMA);
+        return visor_.Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
+                                          MENSAJE_AVISO_SISTEMA);
     }
     // A point of a loaded route: the navigation follows that route from the point (not when silent, as the
     // steps along a navigated route ask).
     TElementoGPS* padre = silencioso ? nullptr : baliza->GetPadre();
-    if (auto* propia = dynamic_cast<TRuta*>(padre ? Datos()->RouteOfElement(padre) : nullptr)) {
+    if (auto* propia = dynamic_cast<TRuta*>(padre ? visor_.Datos()->RouteOfElement(padre) : nullptr)) {
         for (int i = 0; i < propia->Count(); ++i)
             if (propia->At(i) == baliza) return Moving_Map_Goto_Ruta(propia, i, true) ? 1 : 0;
     }
@@ -125,13 +125,13 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         TNavegacionMoviles* navegacion = NavegacionMoviles();
         const bool con_posicion = flota.FixMovil(movil, posicion, rumbo, fuente) && posicion.Rellenado() &&
                                   (navegacion == nullptr || navegacion->TieneFix(movil));
-        TPasosPosicionViva* pasos = PasosPosicionViva();
-        const char* recto = movil == nullptr              ? "no mobile"
-                            : !bool(Config().AutoRouting) ? "automatic routing off"
-                            : pasos == nullptr            ? "no live routing"
-                            : !con_posicion               ? "no position"
-                            : !HayMapaRouting(*Datos())   ? "no map with roads in use"
-                                                          : nullptr;
+        TServiciosVisor::TPasosPosicionViva* pasos = TServiciosVisor::PasosPosicionViva();
+        const char* recto = movil == nullptr                   ? "no mobile"
+                            : !bool(Config().AutoRouting)      ? "automatic routing off"
+                            : pasos == nullptr                 ? "no live routing"
+                            : !con_posicion                    ? "no position"
+                            : !HayMapaRouting(*visor_.Datos()) ? "no map with roads in use"
+                                                               : nullptr;
         if (recto != nullptr) {
             RegistraComun(
                 (std::string("Moving_Map_Goto_Waypoint: straight to the destination, ") + recto + "\n").c_str(), true);
@@ -139,15 +139,15 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
             return 1;
         }
 
-        Para_Navegacion(false, false);
+        visor_.Para_Navegacion(false, false);
         // The route that takes the calculation: the navigation route of an earlier calculation, else a new one.
-        TListaFicheros& rutas = Datos()->Rutas();
+        TListaFicheros& rutas = visor_.Datos()->Rutas();
         TRuta* ruta = RutaDeNombre(rutas, NombreRutaNavegacion());
         if (ruta == nullptr) {
             ruta = new TRuta(&rutas);
             ruta->SetNombre(TStringNomFitx(NombreRutaNavegacion()));
             DString error;
-            if (!Datos()->Anyade_Objeto(ruta, error)) {
+            if (!visor_.Datos()->Anyade_Objeto(ruta, error)) {
                 delete ruta;
                 RegistraComun((std::string("Moving_Map_Goto_Waypoint: ") + error.c_str() + "\n").c_str(), true);
                 Navega_A_Baliza(baliza, lugar);
@@ -169,7 +169,7 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
             ruta->RecalculateTodo();
         }
 
-        if (!flota.EsActivo()) Set_MovingMap(kEnciendeMovingMap, false);
+        if (!flota.EsActivo()) visor_.Set_MovingMap(kEnciendeMovingMap, false);
         flota.IniciaNavegacion(ruta, kIndiceDestino);
         flota.AnyadeHistorico(destino);
         if (!pasos->Calcula_Ruta_Movil(movil, ruta)) {
@@ -178,30 +178,30 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         }
         // The preview stands for the overview when no overview is shown.
         if (!mantiene_ruta) Inicio_Navegacion(int(Config().Show_Route_Overview) == 0, false);
-        Actu_Rect_Datos(false, ruta, 0);
-        Repinta_Visor();
-        Actu_Checks();
+        visor_.Actu_Rect_Datos(false, ruta, 0);
+        visor_.Repinta_Visor();
+        visor_.Actu_Checks();
         return 1;
     } catch (...) {
         RegistraComun(kLogExcepcion, true);
         // Nothing half-made stays: the navigation along the route stops and the route leaves the data set.
         try {
-            if (hecha != nullptr && Datos()->ContainsElement(hecha)) {
-                Para_Navegacion(false, false);
-                Elimina_Objeto(hecha, nullptr, false);
+            if (hecha != nullptr && visor_.Datos()->ContainsElement(hecha)) {
+                visor_.Para_Navegacion(false, false);
+                visor_.Elimina_Objeto(hecha, nullptr, false);
             }
         } catch (...) {
             RegistraComun(kLogExcepcion, true);
         }
-        ShowError(kTextoNavegacionFallida);
+        visor_.ShowError(kTextoNavegacionFallida);
         return 0;
     }
 }
 
-bool TVisor_Orvandal_Comun::Navega_A_Geocode(const TGeoCode& lugar) {
-    if (Datos() == nullptr || !lugar.coord.Rellenado()) return false;
-    TControlFlotaBase& flota = Datos()->Flota();
-    Reporta_Inicio_Navegacion("GoToPlaceGeoCode");
+bool TNavegacionVisor::Navega_A_Geocode(const TGeoCode& lugar) {
+    if (visor_.Datos() == nullptr || !lugar.coord.Rellenado()) return false;
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
+    visor_.Reporta_Inicio_Navegacion("GoToPlaceGeoCode");
     flota.AnyadeHistorico(lugar);
     TBaliza* destino = flota.UltimoHistorico();
     if (destino == nullptr) return false;
@@ -211,7 +211,7 @@ bool TVisor_Orvandal_Comun::Navega_A_Geocode(const TGeoCode& lugar) {
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre) {
+bool TNavegacionVisor::Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre) {
     TGeoCode g;
     g.coord = punto;
     g.tipo_geocode = TGeoCodeKind(kGeoCodeCoordenada);
@@ -219,8 +219,8 @@ bool TVisor_Orvandal_Comun::Navega_A_Lugar(const TPuntoCoord& punto, const char*
     return Navega_A_Geocode(g);
 }
 
-bool TVisor_Orvandal_Comun::Navega_A_Punto_Pulsado() {
+bool TNavegacionVisor::Navega_A_Punto_Pulsado() {
     TPuntoCoord punto;
-    if (!GetAltitudeAtScreenPoint(punto_pulsado_, punto) || !punto.Rellenado()) return false;
+    if (!visor_.GetAltitudeAtScreenPoint(visor_.PuntoPulsado(), punto) || !punto.Rellenado()) return false;
     return Navega_A_Lugar(punto, "");
 }

@@ -1,5 +1,5 @@
-// Trackback (viewer.h): the track that the current mobile records is copied reversed and navigated, to
-// lead back along the way travelled. Command 2485, user-interface thread.
+// Trackback (the navigation part, viewer_navigation.h): the track that the current mobile records is copied reversed
+// and navigated, to lead back along the way travelled. Command 2485, user-interface thread.
 //
 // The copy is the GPX document of the track as its appending save writes it, taken under a read block of
 // the track (the GPS reader appends to it meanwhile) and written through a temporary file. Only GPX track
@@ -15,6 +15,7 @@
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_navigation.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ bool EscribeFichero(const std::string& destino, const std::string& texto) {
 
 } // namespace
 
-TElementoGPS* TVisor_Orvandal_Comun::TrackBack() {
-    if (Datos() == nullptr) return nullptr;
-    TControlFlotaBase& flota = Datos()->Flota();
+TElementoGPS* TNavegacionVisor::TrackBack() {
+    if (visor_.Datos() == nullptr) return nullptr;
+    TControlFlotaBase& flota = visor_.Datos()->Flota();
     auto* log = dynamic_cast<TTrack*>(flota.TrackDeMovil(flota.MovilActual()));
     if (log == nullptr || log->NumPuntos() < 1) return nullptr;
     if (int(Config().GravarTrack_MovingMap) == 0) return nullptr;
-    Reporta_Inicio_Navegacion("GoBackTrack");
+    visor_.Reporta_Inicio_Navegacion("GoBackTrack");
     if (!log->Nombre().es_extension(kExtensionGPX) || Config().Data.Numero() < 1) return nullptr;
     TStringNomFitx fichero;
     fichero.Set_Path_y_Fitx(Config().Data.Carpeta(0).c_str(),
@@ -65,8 +66,9 @@ TElementoGPS* TVisor_Orvandal_Comun::TrackBack() {
         RegistraComun((std::string("TrackBack: cannot write ") + fichero.c_str()).c_str(), true);
         return nullptr;
     }
-    if (TElementoGPS* anterior = Datos()->Busca_Por_Fichero(fichero)) Elimina_Objeto(anterior, nullptr, true);
-    TElementoGPS* abierto = Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1);
+    if (TElementoGPS* anterior = visor_.Datos()->Busca_Por_Fichero(fichero))
+        visor_.Elimina_Objeto(anterior, nullptr, true);
+    TElementoGPS* abierto = visor_.Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1);
     auto* track = dynamic_cast<TTrack*>(abierto);
     if (track == nullptr) return abierto;
     track->estado |= kEstadoTrackBack;

@@ -11,10 +11,11 @@
 // the user profiles (TVisorPerfiles, user_profiles.h), the questions and answers (TPreguntasVisor,
 // viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h), the view (TVistaVisor,
 // viewer_view.h), the live position (TPosicionVivaVisor, viewer_live.h), the camera follow (TSeguimientoVisor,
-// viewer_follow.h), the key cursor with the click information (TCursorVisor, viewer_cursor.h) and the
-// proximity alerts with the radars ahead on the route (TProximidadVisor, viewer_proximity.h). The viewer
-// keeps the names its callers use as one-line forwarders; a part asks the viewer for anything shared, so the
-// device viewer's overrides answer. docs/architecture.md lists who calls each part.
+// viewer_follow.h), the key cursor with the click information (TCursorVisor, viewer_cursor.h), the
+// proximity alerts with the radars ahead on the route (TProximidadVisor, viewer_proximity.h) and the
+// navigation (TNavegacionVisor, viewer_navigation.h). The viewer keeps the names its callers use as one-line
+// forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
+// docs/architecture.md lists who calls each part.
 //
 // Files: the methods of the class and of its parts are defined in 55 files of this folder, one family each;
 // the section of the class below that declares a family (or forwards it to its part) names its file.
@@ -56,9 +57,12 @@
 //     TPosicionVivaVisor in viewer_live.h, no state of its own), proximity_alerts.cpp (the alerts around the
 //     position) and route_radars.cpp (the radars ahead on the navigated element): the proximity part,
 //     TProximidadVisor in viewer_proximity.h, no state of its own (the last alert's element and the
-//     waypoints in range stay the viewer's); navigation_commands.cpp, navigation_targets.cpp,
-//     place_navigation.cpp, trackback.cpp, replay_commands.cpp, navsim_routes.cpp (a route between two places
-//     and its simulation), device_transfer.cpp (transfers with the receiver of slot 0).
+//     waypoints in range stay the viewer's); navigation_commands.cpp, navigation_targets.cpp (the targets and
+//     the navigation's start), place_navigation.cpp (the navigation to a place), trackback.cpp (the navigation
+//     part, TNavegacionVisor in viewer_navigation.h, which owns the re-entry guard of the navigation's start;
+//     the modal overview and the element a road route replaced stay the viewer's), replay_commands.cpp,
+//     navsim_routes.cpp (a route between two places and its simulation), device_transfer.cpp (transfers with
+//     the receiver of slot 0).
 //   Element editing: a part of its own, TVisorEdicion (element_editing.h: element_editing.cpp, whose reading of
 //     the receiver's waypoints, routes and tracks and list order test stay the viewer's, and
 //     route_from_point.cpp); the viewer keeps its methods' names as one-line forwarders.
@@ -101,6 +105,7 @@
 #include "viewer/viewer_files.h"
 #include "viewer/viewer_follow.h"
 #include "viewer/viewer_live.h"
+#include "viewer/viewer_navigation.h"
 #include "viewer/viewer_online.h"
 #include "viewer/viewer_proximity.h"
 #include "viewer/viewer_questions.h"
@@ -1075,7 +1080,7 @@ public:
     // reporter.
     void Reporta_Inicio_Navegacion(const char* actividad);
 
-    // ---- Navigation to a place (place_navigation.cpp) ----
+    // ---- Navigation to a place (the navigation part, viewer_navigation.h: place_navigation.cpp) ----
     // The own mobile navigates to the waypoint. A point of a loaded route (unless silencioso) is navigated
     // along that route from the point. Otherwise, with "AutoRouting" on, a map in use with a road network, a
     // registered live routing and a known position, the route "NavigationRoute.rte" (reused, else made)
@@ -1092,34 +1097,30 @@ public:
     // mobile is active), the navigation start's steps follow (Inicio_Navegacion, its preview unless the
     // route overview is on) unless mantiene_ruta (the caller's navigation goes on and runs them itself).
     int Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
-                                 bool mantiene_ruta);
-    // The own mobile navigates straight to the waypoint, which (unless it is in the data set) becomes the
-    // newest history destination first, with the place's details unless the place is of kind 2 or a bare
-    // coordinate (kind 10). The moving map is switched on first when no mobile is active; the
-    // trip accumulators' update runs (command 2467) and the navigation start's steps follow
-    // (Inicio_Navegacion).
-    void Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar);
+                                 bool mantiene_ruta) {
+        return navegacion_.Moving_Map_Goto_Waypoint(baliza, lugar, silencioso, aviso, mantiene_ruta);
+    }
     // A place with a position becomes the newest history destination and is navigated to
     // (Moving_Map_Goto_Waypoint); false without a data set, a mobile or a position.
-    bool Navega_A_Geocode(const TGeoCode& lugar);
+    bool Navega_A_Geocode(const TGeoCode& lugar) { return navegacion_.Navega_A_Geocode(lugar); }
     // A place without a usable position (or, with automatic routing on, without any text) is looked up
     // with the address search of the maps; the first result replaces it (a house number not found: the
     // street alone). True when the place had a position or the search found it.
     bool Resuelve_Geocode(TGeoCode& lugar);
     // A place of kind 10 at the point with the name (Navega_A_Geocode).
-    bool Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre);
+    bool Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre) {
+        return navegacion_.Navega_A_Lugar(punto, nombre);
+    }
     // Command 288: the last pressed point of the map (its position and altitude) is navigated to.
-    bool Navega_A_Punto_Pulsado();
+    bool Navega_A_Punto_Pulsado() { return navegacion_.Navega_A_Punto_Pulsado(); }
     // The file name of the route navigation calculates (the route collection's kRutaNavegacion).
-    static const char* NombreRutaNavegacion();
+    static const char* NombreRutaNavegacion() { return TNavegacionVisor::NombreRutaNavegacion(); }
 
-    // ---- Trackback (trackback.cpp) ----
-    // The file name of the reversed copy of the track log, in the first data folder.
-    static constexpr const char* kNombreTrackBack = "trackback1";
+    // ---- Trackback (the navigation part, viewer_navigation.h: trackback.cpp) ----
     // Command 2485: while the track log records, its GPX copy "trackback1.GPX" is written, opened in place of
     // an earlier one, reversed, saved and navigated from its first point (the last recorded position).
     // Track logs in other formats are not copied. The opened track; null when nothing was done.
-    TElementoGPS* TrackBack();
+    TElementoGPS* TrackBack() { return navegacion_.TrackBack(); }
 
     // ---- Device transfers (device_transfer.cpp) ----
     // Stops the fleet's GPS link source (slot 0); whether it was running. With actu_checks the check
@@ -1275,20 +1276,21 @@ public:
     // Commands of this part (228, 2816); false for any other number.
     bool Ejecuta_Comanda_Operaciones(TCommandOrvandaladv& comanda);
 
-    // ---- Navigation to places and along elements, and the track log (navigation_targets.cpp) ----
+    // ---- Navigation to places and along elements, and the track log (the navigation part,
+    // viewer_navigation.h: navigation_targets.cpp) ----
     // Commands of this part; false for any other number.
-    bool Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda);
+    bool Ejecuta_Comanda_Destinos(TCommandOrvandaladv& comanda) {
+        return navegacion_.Ejecuta_Comanda_Destinos(comanda);
+    }
     // The current mobile navigates (the command state of 291 reads it).
-    bool MovilActualNavega();
+    bool MovilActualNavega() { return navegacion_.MovilActualNavega(); }
     // The track-log commands: 290 records, 291 stops, 292 pauses (resumes while paused), 293 continues the
     // last track log after telling so; 202 passes its argument to Set_GravaTrack.
-    void Comanda_Track_Log(int comanda, const char* argumento);
-    // Removes the route files the navigation calculated ("NavigationRoute.rte"), last first.
-    void Cierra_Rutas_Navegacion();
+    void Comanda_Track_Log(int comanda, const char* argumento) { navegacion_.Comanda_Track_Log(comanda, argumento); }
     // The current mobile steps to the next (+1) or previous (-1) point of what it navigates, after asking
     // when "AskForChangeWaypoint" is on; a followed element is navigated anew from the new point. False
     // when it cannot step or the user said no.
-    bool Navega_Siguiente(int paso);
+    bool Navega_Siguiente(int paso) { return navegacion_.Navega_Siguiente(paso); }
     // The own mobile navigates along the route or track from the point (an index outside its points: 0); the
     // element's file and the point become the newest history destination. With automatic routing, confirma
     // and an element not laid on the roads, a mobile with a position is first led to the point by a road
@@ -1298,7 +1300,9 @@ public:
     // partner ("Play"/"Virtual_Partner_Mode") on and no automatic routing, a track with times is replayed from
     // its start beside the mobile (the value 2 asks for that once and goes back to 0). Then the steps of a
     // started navigation (Inicio_Navegacion). False without points.
-    bool Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma);
+    bool Moving_Map_Goto_Ruta(TElementoGPS* elemento, int indice, bool confirma) {
+        return navegacion_.Moving_Map_Goto_Ruta(elemento, indice, confirma);
+    }
     // What follows a navigation's start (iniciada) or a navigation left for another (saliendo): with iniciada
     // and "Windows"/"UIShowPagePreview" on the navigation preview is shown, and when it is refused the track
     // log stops and the answer is false; with iniciada the pages close and the pending request is cleared;
@@ -1309,26 +1313,20 @@ public:
     // program opens its data page (193, "Windows"/"UIPagePolivalentDataIndex" -1); the update-graph callback
     // last. Whether the caller may go on: false when re-entered, when a new track log began or when nothing
     // ran.
-    bool Inicio_Navegacion(bool iniciada, bool saliendo);
-    // Command 853: the element's loaded route, else its loaded track, from its first point.
-    bool Navega_A_Elemento(TElementoGPS* elemento);
-    // Command 854: the element's loaded route is reversed and reported modified. False without one.
-    bool InvierteRutaElemento(TElementoGPS* elemento);
-    // Command 453: a waypoint of a loaded waypoint list is navigated to as it is; any other one first becomes
-    // the newest history destination (Moving_Map_Goto_Waypoint's answer; 0 for no waypoint).
-    int Navega_A_Waypoint(TElementoGPS* elemento);
-    // Command 286: navigates to the last position of the element's mobile; 3223 to the mobile of a friend.
-    int Navega_A_Movil(TElementoGPS* elemento);
-    int Navega_A_Amigo(TElementoGPS* elemento);
-    // Command 271: navigates to the home place; without one the user is told (text R120). False then.
-    bool Navega_A_Casa();
-    // The place, resolved, becomes home in the saved destinations; with avisa the user is shown it (R106).
-    // False when it cannot be resolved.
-    bool Fija_Casa(const TGeoCode& lugar, bool avisa);
-    // Commands 263 and 267: home at the current mobile's last position; 277: home at the navigation's
-    // destination. False without a mobile, a position or a destination.
-    bool Casa_En_Posicion_Actual();
-    bool Casa_En_Destino();
+    bool Inicio_Navegacion(bool iniciada, bool saliendo) { return navegacion_.Inicio_Navegacion(iniciada, saliendo); }
+    // Command 277: home at the navigation's destination. False without one.
+    bool Casa_En_Destino() { return navegacion_.Casa_En_Destino(); }
+    // The element selected and shown through the program's modal zoom (pending 55): false when the answer
+    // to a page shown modally cancelled it (a page that is not modal answers later by itself). The viewer's
+    // own (navigation_targets.cpp): the navigation and the route simulation show their routes so.
+    bool Vista_General_Modal(TElementoGPS* elemento);
+    // The element a road route to one of its points took the place of, with that point's index and the
+    // mobile it was for (null, null, -1: none); the navigation sets it, the route simulation reads it.
+    void SetReemplazado(TElementoGPS* elemento, TElementoGPS* movil, int indice) {
+        reemplazado_ = elemento;
+        movil_reemplazado_ = movil;
+        indice_reemplazado_ = indice;
+    }
 
     // ---- POI search (poi_search.cpp) ----
     // Flags of the POI search: run at once on the calling thread; only the first map's category root.
@@ -1354,7 +1352,7 @@ public:
     // Commands 2462 and 2538: clears the routing-options-changed flag and, when the current mobile navigates
     // with automatic routing on, calculates the route to the newest history destination anew
     // (Moving_Map_Goto_Waypoint's answer; 0 when nothing was done).
-    int Recalcula_Ruta();
+    int Recalcula_Ruta() { return navegacion_.Recalcula_Ruta(); }
 
     // ---- Track replay (replay_commands.cpp) ----
     // Commands of this part; false for any other number.
@@ -1759,6 +1757,8 @@ private:
     TPosicionVivaVisor posicion_viva_{*this};
     // The camera follow: the screen anchors, the tick of the previous heading step (viewer_follow.h).
     TSeguimientoVisor seguimiento_{*this};
+    // The navigation: the re-entry guard of its start (viewer_navigation.h).
+    TNavegacionVisor navegacion_{*this};
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
     // How many times Recalcula_Tracks ran (ask_to_save.cpp).
@@ -1824,10 +1824,6 @@ protected:
 private:
     // The places the next route calculation looks up for a name (start, end), set by Simula_Ruta.
     bool nombra_lugares_[2] = {false, false};
-    bool en_inicio_navegacion_ = false;
-    // The element selected and shown through the program's modal zoom (pending 55): false when the answer
-    // to a page shown modally cancelled it (a page that is not modal answers later by itself).
-    bool Vista_General_Modal(TElementoGPS* elemento);
     // The element a road route to one of its points took the place of, with that point's index, and the
     // mobile it was for; null when none. Only compared until the data set is seen to hold it.
     TElementoGPS* reemplazado_ = nullptr;
