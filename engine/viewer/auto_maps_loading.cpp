@@ -1,7 +1,7 @@
-// The viewer's automatic maps (viewer.h, "Automatic maps from the map index"): the map index picks the map
-// or elevation file for a place (the live position, the view centre, a tapped point, the view's corners, a
-// country), the open path opens it, and the view is kept where it was or brought to the new map's scale. Also
-// the order of the maps on screen as the user sets it. User-interface thread.
+// The automatic maps (viewer_auto_maps.h): the map index picks the map or elevation file for a place (the live
+// position, the view centre, a tapped point, the view's corners, a country), the open path opens it, and the
+// view is kept where it was or brought to the new map's scale. Also the order of the maps on screen as the user
+// sets it. User-interface thread.
 //
 // A map that cannot be opened is excluded from the automatic choice and dropped from the index, so that the
 // live position does not try it again at every fix.
@@ -21,6 +21,7 @@
 #include "settings/config.h"
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_auto_maps.h"
 
 namespace {
 
@@ -69,13 +70,13 @@ TMapa* MapaActualReal(TCjtoCharts& mapas) {
 // The rule of the index's best map for a selection mode.
 int ReglaModo(int modo) {
     switch (modo) {
-    case TVisor_Orvandal_Comun::kModoAutomapasEscalaVista:
+    case TMapasAutomaticosVisor::kModoAutomapasEscalaVista:
         return TIndiceMapas::kReglaCercana;
-    case TVisor_Orvandal_Comun::kModoAutomapasMasDetalle:
+    case TMapasAutomaticosVisor::kModoAutomapasMasDetalle:
         return TIndiceMapas::kReglaMasDetallada;
-    case TVisor_Orvandal_Comun::kModoAutomapasMenosDetalle:
+    case TMapasAutomaticosVisor::kModoAutomapasMenosDetalle:
         return TIndiceMapas::kReglaMenosDetallada;
-    case TVisor_Orvandal_Comun::kModoAutomapasDirecciones:
+    case TMapasAutomaticosVisor::kModoAutomapasDirecciones:
         return TIndiceMapas::kReglaSinDatos;
     default:
         return 0;
@@ -95,10 +96,10 @@ void DescartaEntrada(TIndiceMapas& indice, const TStringNomFitx& fichero) {
 
 // ---- The view kept across a change of maps ----------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::GuardaEstadoVista(TEstadoVista& estado) {
+bool TMapasAutomaticosVisor::GuardaEstadoVista(TEstadoVista& estado) {
     estado = TEstadoVista();
-    IDC_Orvandal* dc = ContextoMapa();
-    if (dc == nullptr || SinPosicionVista()) return false;
+    IDC_Orvandal* dc = visor_.ContextoMapa();
+    if (dc == nullptr || visor_.SinPosicionVista()) return false;
     float escala = 0.0f;
     if (!dc->GetCentreAndScale(estado.centro, escala) || !(escala > 0.0f)) return false;
     estado.escala = escala;
@@ -108,23 +109,23 @@ bool TVisor_Orvandal_Comun::GuardaEstadoVista(TEstadoVista& estado) {
     return true;
 }
 
-void TVisor_Orvandal_Comun::RestauraEstadoVista(const TEstadoVista& estado) {
-    IDC_Orvandal* dc = ContextoMapa();
+void TMapasAutomaticosVisor::RestauraEstadoVista(const TEstadoVista& estado) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     if (!estado.valido || dc == nullptr || !dc->GetProyeccion()) return;
     dc->pitch = estado.inclinacion;
     dc->ClampPitch();
     dc->SetHeading(estado.rumbo);
     dc->CenterOn(estado.centro, estado.escala);
-    Repinta_Visor();
+    visor_.Repinta_Visor();
 }
 
 // ---- Maps of the index at a place -------------------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool marca, DString* nombre, int modo,
-                                                  bool todos) {
+bool TMapasAutomaticosVisor::Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool marca, DString* nombre, int modo,
+                                                   bool todos) {
     TReentrada reentrada;
     if (!reentrada.Tomada()) return false;
-    TDatos_Orvandal* datos = Datos();
+    TDatos_Orvandal* datos = visor_.Datos();
     TCjtoCharts* mapas = ConjuntoMapas(datos);
     TIndiceMapas* indice = IndiceMapas(datos);
     if (mapas == nullptr || indice == nullptr || !lugar.Rellenado()) return false;
@@ -133,12 +134,12 @@ bool TVisor_Orvandal_Comun::Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool
     // The map of a file as the open path gives it: loaded already, or opened now.
     const auto abre = [&](const TStringNomFitx& fichero) -> TMapa* {
         TElementoGPS* e = mapas->BuscaMapaCargado(&fichero);
-        if (e == nullptr) e = Abre_Archivo(fichero.c_str(), nullptr, kOpcionesAutomapas, 0, -1);
+        if (e == nullptr) e = visor_.Abre_Archivo(fichero.c_str(), nullptr, kOpcionesAutomapas, 0, -1);
         auto* m = dynamic_cast<TMapa*>(e);
         if (m == nullptr || m->Tipo_Obj() != OBJ_MAPA) return nullptr;
         if (nombre) *nombre = fichero.c_str();
         mapas->Activa_Mapa(m);
-        Actu_Rect_Datos(false, mapas, 0);
+        visor_.Actu_Rect_Datos(false, mapas, 0);
         if (marca) m->abierto_automatico = 1;
         return m;
     };
@@ -160,7 +161,7 @@ bool TVisor_Orvandal_Comun::Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool
     TMapa* actual = MapaActualReal(*mapas);
     double escala = 0.0;
     if (modo == kModoAutomapasEscalaVista) {
-        if (IDC_Orvandal* dc = ContextoMapa()) escala = dc->GetScale();
+        if (IDC_Orvandal* dc = visor_.ContextoMapa()) escala = dc->GetScale();
     } else if ((modo == kModoAutomapasMasDetalle || modo == kModoAutomapasMenosDetalle) && actual != nullptr) {
         escala = actual->Resolucion();
     }
@@ -182,8 +183,8 @@ bool TVisor_Orvandal_Comun::Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool
     return false;
 }
 
-bool TVisor_Orvandal_Comun::Carga_Mapa_Indice(const TPuntoCoord& a, const TPuntoCoord& b) {
-    TDatos_Orvandal* datos = Datos();
+bool TMapasAutomaticosVisor::Carga_Mapa_Indice(const TPuntoCoord& a, const TPuntoCoord& b) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TCjtoCharts* mapas = ConjuntoMapas(datos);
     TIndiceMapas* indice = IndiceMapas(datos);
     if (mapas == nullptr || indice == nullptr) return false;
@@ -194,20 +195,20 @@ bool TVisor_Orvandal_Comun::Carga_Mapa_Indice(const TPuntoCoord& a, const TPunto
     if (TMapa* actual = MapaActualReal(*mapas); actual && Dstrcmpi(actual->Nombre().c_str(), fichero.c_str()) == 0)
         return false;
     TRelojTierra reloj;
-    return Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1) != nullptr;
+    return visor_.Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1) != nullptr;
 }
 
-bool TVisor_Orvandal_Comun::Carga_Mapa_Vista() {
-    IDC_Orvandal* dc = ContextoMapa();
-    if (dc == nullptr || SinPosicionVista()) return false;
+bool TMapasAutomaticosVisor::Carga_Mapa_Vista() {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
+    if (dc == nullptr || visor_.SinPosicionVista()) return false;
     const TRectIG r = dc->GetDrawRect();
     TPuntoCoord a, b;
     if (!dc->ScreenToGeo(TPointIG(r.left, r.top), a) || !dc->ScreenToGeo(TPointIG(r.right, r.bottom), b)) return false;
     return Carga_Mapa_Indice(a, b);
 }
 
-bool TVisor_Orvandal_Comun::Carga_Relieve_Automatico(const TPuntoCoord& lugar, bool marca) {
-    TDatos_Orvandal* datos = Datos();
+bool TMapasAutomaticosVisor::Carga_Relieve_Automatico(const TPuntoCoord& lugar, bool marca) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TIndiceMapas* indice = IndiceMapas(datos);
     if (indice == nullptr || !lugar.Rellenado()) return false;
     if (datos->Relieves().RelieveEnPunto(lugar, true) >= 0) return false;
@@ -215,8 +216,8 @@ bool TVisor_Orvandal_Comun::Carga_Relieve_Automatico(const TPuntoCoord& lugar, b
     if (i < 0) return false;
     const TStringNomFitx fichero = indice->FicheroDem(i);
     if (fichero.strlen() == 0) return false;
-    TElementoGPS* e = marca ? Abre_Archivo_SinThread(fichero.c_str(), kOpcionAutomapas)
-                            : Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1);
+    TElementoGPS* e = marca ? visor_.Abre_Archivo_SinThread(fichero.c_str(), kOpcionAutomapas)
+                            : visor_.Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1);
     if (e == nullptr) {
         // Not chosen again: the entry stays in the file for the next scan to judge.
         indice->MarcaExcluido(fichero);
@@ -228,43 +229,43 @@ bool TVisor_Orvandal_Comun::Carga_Relieve_Automatico(const TPuntoCoord& lugar, b
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Carga_Mapa_Punto(const TPointIG& punto) {
-    IDC_Orvandal* dc = ContextoMapa();
+bool TMapasAutomaticosVisor::Carga_Mapa_Punto(const TPointIG& punto) {
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     TPuntoCoord lugar;
-    if (dc == nullptr || SinPosicionVista() || !dc->ScreenToGeo(punto, lugar)) return false;
+    if (dc == nullptr || visor_.SinPosicionVista() || !dc->ScreenToGeo(punto, lugar)) return false;
     DString nombre;
     if (!Carga_Mapa_Automatico(lugar, false, &nombre, kModoAutomapasImagen, false)) return false;
     if (!nombre.IsEmpty()) Anyade_Reciente(nombre.c_str(), "");
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Carga_Mapas_Centro() {
+bool TMapasAutomaticosVisor::Carga_Mapas_Centro() {
     TPuntoCoord centro;
-    if (!Centro_Vista(centro)) return false;
+    if (!visor_.Centro_Vista(centro)) return false;
     return Carga_Mapa_Automatico(centro, false, nullptr, kModoAutomapasMasDetalle, false);
 }
 
-bool TVisor_Orvandal_Comun::Carga_Mapas_Centro_Todas() {
+bool TMapasAutomaticosVisor::Carga_Mapas_Centro_Todas() {
     TPuntoCoord centro;
-    if (!Centro_Vista(centro)) return false;
+    if (!visor_.Centro_Vista(centro)) return false;
     return Carga_Mapa_Automatico(centro, false, nullptr, kModoAutomapasMenosDetalle, false);
 }
 
 // ---- The live position ------------------------------------------------------------------------------
 
-int TVisor_Orvandal_Comun::Automapas_Posicion(const TPuntoCoord& posicion, TElementoGPS* /*movil*/,
-                                              bool sin_verificar_visible) {
-    TDatos_Orvandal* datos = Datos();
+int TMapasAutomaticosVisor::Automapas_Posicion(const TPuntoCoord& posicion, TElementoGPS* /*movil*/,
+                                               bool sin_verificar_visible) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TCjtoCharts* mapas = ConjuntoMapas(datos);
     if (mapas == nullptr || !posicion.Rellenado()) return 0;
     // A list of files being opened is the slow work that automatic loading must not run into.
-    const bool ocupado = AbriendoFicheros();
+    const bool ocupado = visor_.AbriendoFicheros();
     if (!sin_verificar_visible) {
-        auto& visible = callbacks_.main_map_visible;
+        auto& visible = visor_.Callbacks().main_map_visible;
         if (visible && !visible.funcion(visible.app)) return 0;
     }
     if (int(Config().Autorelieves_MovingMap) != 0 && !ocupado) Carga_Relieve_Automatico(posicion, true);
-    IDC_Orvandal* dc = ContextoMapa();
+    IDC_Orvandal* dc = visor_.ContextoMapa();
     const double radio = dc != nullptr && dc->GetScale() > 1e-9f ? 1.0 / dc->GetScale() : 0.0;
     if (mapas->MapaEnPunto(posicion, radio, TCjtoCharts::kFiltroSinBlanco | TCjtoCharts::kFiltroSinRelieves) ||
         !bool(Config().AutomapasON) || ocupado)
@@ -272,7 +273,7 @@ int TVisor_Orvandal_Comun::Automapas_Posicion(const TPuntoCoord& posicion, TElem
 
     const bool sin_mapas = mapas->SinMapas();
     int preferencia = int(Config().AutomapasPreference);
-    if (sin_mapas && SinPosicionVista()) preferencia = kModoAutomapasCualquiera;
+    if (sin_mapas && visor_.SinPosicionVista()) preferencia = kModoAutomapasCualquiera;
     bool cargado = Carga_Mapa_Automatico(posicion, true, nullptr, preferencia, true);
     if (!cargado && preferencia != kModoAutomapasCualquiera)
         cargado = Carga_Mapa_Automatico(posicion, true, nullptr, kModoAutomapasCualquiera, true);
@@ -282,26 +283,26 @@ int TVisor_Orvandal_Comun::Automapas_Posicion(const TPuntoCoord& posicion, TElem
         const double r = mapas->ResolucionMapaActual();
         if (r > 1e-8) dc->CenterOn(posicion, float(r));
     } else if (preferencia == kModoAutomapasImagen) {
-        const double ratio = Ratio_Escala_Mapa();
+        const double ratio = visor_.Ratio_Escala_Mapa();
         if (ratio > kRatioMaximo)
-            EscalaAlMapa(kRatioMaximo);
+            visor_.EscalaAlMapa(kRatioMaximo);
         else if (ratio > 0.0 && ratio < kRatioMinimo)
-            EscalaAlMapa(kRatioMinimo);
+            visor_.EscalaAlMapa(kRatioMinimo);
     }
-    Repinta_Visor();
+    visor_.Repinta_Visor();
     return 0;
 }
 
 // ---- Countries, the current map and the order on screen ---------------------------------------------
 
-bool TVisor_Orvandal_Comun::Abre_Pais(const char* nombre) {
-    TDatos_Orvandal* datos = Datos();
+bool TMapasAutomaticosVisor::Abre_Pais(const char* nombre) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TCjtoCharts* mapas = ConjuntoMapas(datos);
     if (mapas == nullptr || nombre == nullptr || nombre[0] == 0) return false;
     const auto pon_pais = [&](const char* pais) {
         if (std::strcmp(Config().DefaultCountry.d_str().c_str(), pais) == 0) return;
         Config().DefaultCountry = pais;
-        Datos_Modificados(nullptr, 0);
+        visor_.Datos_Modificados(nullptr, 0);
     };
     if (TMapa* actual = MapaActualReal(*mapas); actual && actual->vectorial) {
         std::vector<DString> nombres, nombres2;
@@ -319,7 +320,7 @@ bool TVisor_Orvandal_Comun::Abre_Pais(const char* nombre) {
     TIndiceMapas* indice = IndiceMapas(datos);
     TStringNomFitx fichero;
     if (indice == nullptr || !indice->FicheroDePais(nombre, fichero)) return false;
-    if (Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1) == nullptr) return false;
+    if (visor_.Abre_Archivo(fichero.c_str(), nullptr, "", 0, -1) == nullptr) return false;
     DString pais(nombre);
     for (const TPaisIndice& p : indice->Paises())
         if (Dstrcmpi(p.nombre.c_str(), nombre) == 0 || Dstrcmpi(p.nombre2.c_str(), nombre) == 0) {
@@ -330,42 +331,42 @@ bool TVisor_Orvandal_Comun::Abre_Pais(const char* nombre) {
     return true;
 }
 
-void TVisor_Orvandal_Comun::Activa_Mapa_Vista(TElementoGPS* mapa) {
-    TCjtoCharts* mapas = ConjuntoMapas(Datos());
+void TMapasAutomaticosVisor::Activa_Mapa_Vista(TElementoGPS* mapa) {
+    TCjtoCharts* mapas = ConjuntoMapas(visor_.Datos());
     if (mapas == nullptr || mapa == nullptr || !mapas->HayMapas()) return;
     TEstadoVista vista;
     const bool guardada = GuardaEstadoVista(vista);
     mapas->Activa_Mapa(mapa);
-    Restaura_Vista_Mapas(guardada, true);
+    visor_.Restaura_Vista_Mapas(guardada, true);
     RestauraEstadoVista(vista);
 }
 
-void TVisor_Orvandal_Comun::Mapa_Al_Frente(TElementoGPS* elemento) {
-    TDatos_Orvandal* datos = Datos();
+void TMapasAutomaticosVisor::Mapa_Al_Frente(TElementoGPS* elemento) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TCjtoCharts* mapas = ConjuntoMapas(datos);
     auto* mapa = mapas && elemento ? dynamic_cast<TMapa*>(mapas->Busca_Mapa(elemento)) : nullptr;
     if (mapa == nullptr) return;
     mapas->SubeMapa(mapa, true);
     mapa->elegido_usuario = 1;
     if (TIndiceMapas* indice = IndiceMapas(datos)) indice->MarcaExcluido(mapa->Nombre());
-    Datos_Modificados(nullptr, 0);
+    visor_.Datos_Modificados(nullptr, 0);
 }
 
-void TVisor_Orvandal_Comun::Mapa_Al_Fondo(TElementoGPS* elemento) {
-    TDatos_Orvandal* datos = Datos();
+void TMapasAutomaticosVisor::Mapa_Al_Fondo(TElementoGPS* elemento) {
+    TDatos_Orvandal* datos = visor_.Datos();
     TCjtoCharts* mapas = ConjuntoMapas(datos);
     auto* mapa = mapas && elemento ? dynamic_cast<TMapa*>(mapas->Busca_Mapa(elemento)) : nullptr;
     if (mapa == nullptr) return;
     mapas->BajaMapa(mapa);
-    if (TElementoGPS* primero = mapas->MapaSuperior()) SetObjetoSeleccionado(primero, -1);
+    if (TElementoGPS* primero = mapas->MapaSuperior()) visor_.SetObjetoSeleccionado(primero, -1);
     mapa->elegido_usuario = 1;
     if (TIndiceMapas* indice = IndiceMapas(datos)) indice->MarcaExcluido(mapa->Nombre());
-    Datos_Modificados(nullptr, 0);
+    visor_.Datos_Modificados(nullptr, 0);
 }
 
 // ---- Commands ---------------------------------------------------------------------------------------
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Automapas(TCommandOrvandaladv& comanda) {
+bool TMapasAutomaticosVisor::Ejecuta_Comanda_Automapas(TCommandOrvandaladv& comanda) {
     switch (comanda.comanda) {
     case COMANDA_ABRIR_MAPA_INDICE:
         Carga_Mapa_Vista();
@@ -377,8 +378,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Automapas(TCommandOrvandaladv& coman
         Carga_Mapas_Centro_Todas();
         return true;
     case COMANDA_MAPA_EN_PUNTO:
-        Carga_Mapa_Punto(punto_pulsado_);
-        Actu_Checks();
+        Carga_Mapa_Punto(visor_.PuntoPulsado());
+        visor_.Actu_Checks();
         return true;
     default:
         return false;

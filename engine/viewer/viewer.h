@@ -12,10 +12,11 @@
 // viewer_questions.h), the selection (TSeleccionVisor, viewer_selection.h), the view (TVistaVisor,
 // viewer_view.h), the live position (TPosicionVivaVisor, viewer_live.h), the camera follow (TSeguimientoVisor,
 // viewer_follow.h), the key cursor with the click information (TCursorVisor, viewer_cursor.h), the
-// proximity alerts with the radars ahead on the route (TProximidadVisor, viewer_proximity.h) and the
-// navigation (TNavegacionVisor, viewer_navigation.h). The viewer keeps the names its callers use as one-line
-// forwarders; a part asks the viewer for anything shared, so the device viewer's overrides answer.
-// docs/architecture.md lists who calls each part.
+// proximity alerts with the radars ahead on the route (TProximidadVisor, viewer_proximity.h), the
+// navigation (TNavegacionVisor, viewer_navigation.h) and the automatic maps (TMapasAutomaticosVisor,
+// viewer_auto_maps.h). The viewer keeps the names its callers use as one-line forwarders; a part asks the
+// viewer for anything shared, so the device viewer's overrides answer. docs/architecture.md lists who calls
+// each part.
 //
 // Files: the methods of the class and of its parts are defined in 55 files of this folder, one family each;
 // the section of the class below that declares a family (or forwards it to its part) names its file.
@@ -41,7 +42,8 @@
 //   The status report and the user profiles: parts of their own, TInformeEstadoVisor (status_report.h:
 //     status_report.cpp, no state) and TVisorPerfiles (user_profiles.h: user_profiles.cpp), which owns the
 //     list of the profiles; the viewer keeps their methods' names as one-line forwarders.
-//   Maps and the view: auto_maps_loading.cpp (automatic maps), altitude_service.cpp (TAltServer),
+//   Maps and the view: auto_maps_loading.cpp (the automatic maps part, TMapasAutomaticosVisor in
+//     viewer_auto_maps.h, no state of its own), altitude_service.cpp (TAltServer),
 //     view_fitting.cpp (the data refresh's fit), viewer_view.cpp (fits of the view to elements,
 //     rectangles and all the data, and the camera flight: the view part, TVistaVisor in viewer_view.h, which
 //     owns the followed element, the flight with its ends, the fit flag and the rotation animation; the
@@ -99,6 +101,7 @@
 #include "viewer/repeating_commands.h"
 #include "viewer/status_report.h"
 #include "viewer/user_profiles.h"
+#include "viewer/viewer_auto_maps.h"
 #include "viewer/viewer_callbacks.h"
 #include "viewer/viewer_command_state.h"
 #include "viewer/viewer_cursor.h"
@@ -387,59 +390,30 @@ public:
     void Dibuja_Tiles_Mapa(TElementoGPS* elemento, int modo);
     static constexpr int kTilesDelMapa = 2;
 
-    // ---- Automatic maps from the map index (auto_maps_loading.cpp) ----
-    // Selection modes: the map preference values 1 to 8 ("TiempoReal"/"AutomapasPreference"), and 10, any
-    // map. Mode 2 looks for the map closest to the view's scale, 3 for the next more detailed map than the
-    // current one at the place, 4 for the next less detailed one; the others for the most detailed map.
-    static constexpr int kModoAutomapasImagen = 1;
-    static constexpr int kModoAutomapasEscalaVista = 2;
-    static constexpr int kModoAutomapasMasDetalle = 3;
-    static constexpr int kModoAutomapasMenosDetalle = 4;
-    static constexpr int kModoAutomapasDirecciones = 6;
-    static constexpr int kModoAutomapasCualquiera = 10;
-    // Loads the best map of the index for the place in the mode (see above); with marca the map is flagged
-    // as opened automatically, with todos (modes 7 and 8) the first qualifying entry not yet loaded is
-    // opened. The file name in nombre (when given). True when a map was loaded or made current. Nothing
-    // while another call runs (from any thread). Entries whose file gives no map are excluded and dropped
-    // from the index. User-interface thread.
-    bool Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool marca, DString* nombre, int modo, bool todos);
-    // The map of the index that holds both points (command 323: the corners of the view); without one the
-    // best map at a in mode 1. True when a map was opened.
-    bool Carga_Mapa_Indice(const TPuntoCoord& a, const TPuntoCoord& b);
-    // Command 323: the index map that holds the whole view.
-    bool Carga_Mapa_Vista();
-    // Opens the index's elevation file for the place unless a loaded one covers it. True when one opened.
-    bool Carga_Relieve_Automatico(const TPuntoCoord& lugar, bool marca);
-    // Mode 1 at a screen point; a loaded map goes to the recent-files list.
-    bool Carga_Mapa_Punto(const TPointIG& punto);
-    // Commands 330 and 331: modes 3 and 4 at the view centre (nothing while the view shows nothing).
-    bool Carga_Mapas_Centro();
-    bool Carga_Mapas_Centro_Todas();
-    // The live position left the loaded maps: relief layers and maps of the index that cover it are loaded
-    // (the user's preference first, then any map) and the view brought to the map's scale. Always 0.
-    int Automapas_Posicion(const TPuntoCoord& posicion, TElementoGPS* movil, bool sin_verificar_visible);
-    // A country by name: the current map's, or the index's map for it opened; it becomes "Mapa"/
-    // "DefaultCountry". False when no map serves it or the map does not open.
-    bool Abre_Pais(const char* nombre);
-    // Makes the map current keeping the view where it is.
-    void Activa_Mapa_Vista(TElementoGPS* mapa);
-    // The map holding the element goes to the front (after the other maps the user chose) or to the back
-    // of the maps on screen; it is flagged as chosen by the user and excluded from the automatic choice.
-    void Mapa_Al_Frente(TElementoGPS* elemento);
-    void Mapa_Al_Fondo(TElementoGPS* elemento);
-    // The commands of the automatic maps (323, 330, 331, 351); false for any other number.
-    bool Ejecuta_Comanda_Automapas(TCommandOrvandaladv& comanda);
-    // The view as a map change must keep it: centre, scale, heading and pitch.
-    struct TEstadoVista {
-        bool valido = false;
-        TPuntoCoord centro;
-        float escala = 0.0f;
-        float rumbo = 0.0f;
-        float inclinacion = 0.0f;
-    };
-    // False (nothing kept) while the view shows nothing.
-    bool GuardaEstadoVista(TEstadoVista& estado);
-    void RestauraEstadoVista(const TEstadoVista& estado);
+    // ---- Automatic maps from the map index (the automatic maps part, viewer_auto_maps.h) ----
+    // The command tables, the routing commands, the live position's hook, the user profiles, the files part's
+    // kept view, the tile switch and the tests call these.
+    static constexpr int kModoAutomapasImagen = TMapasAutomaticosVisor::kModoAutomapasImagen;
+    using TEstadoVista = TMapasAutomaticosVisor::TEstadoVista;
+    bool Carga_Mapa_Automatico(const TPuntoCoord& lugar, bool marca, DString* nombre, int modo, bool todos) {
+        return mapas_automaticos_.Carga_Mapa_Automatico(lugar, marca, nombre, modo, todos);
+    }
+    bool Carga_Mapa_Vista() { return mapas_automaticos_.Carga_Mapa_Vista(); }
+    bool Carga_Mapa_Punto(const TPointIG& punto) { return mapas_automaticos_.Carga_Mapa_Punto(punto); }
+    bool Carga_Mapas_Centro() { return mapas_automaticos_.Carga_Mapas_Centro(); }
+    bool Carga_Mapas_Centro_Todas() { return mapas_automaticos_.Carga_Mapas_Centro_Todas(); }
+    int Automapas_Posicion(const TPuntoCoord& posicion, TElementoGPS* movil, bool sin_verificar_visible) {
+        return mapas_automaticos_.Automapas_Posicion(posicion, movil, sin_verificar_visible);
+    }
+    bool Abre_Pais(const char* nombre) { return mapas_automaticos_.Abre_Pais(nombre); }
+    void Activa_Mapa_Vista(TElementoGPS* mapa) { mapas_automaticos_.Activa_Mapa_Vista(mapa); }
+    void Mapa_Al_Frente(TElementoGPS* elemento) { mapas_automaticos_.Mapa_Al_Frente(elemento); }
+    void Mapa_Al_Fondo(TElementoGPS* elemento) { mapas_automaticos_.Mapa_Al_Fondo(elemento); }
+    bool Ejecuta_Comanda_Automapas(TCommandOrvandaladv& comanda) {
+        return mapas_automaticos_.Ejecuta_Comanda_Automapas(comanda);
+    }
+    bool GuardaEstadoVista(TEstadoVista& estado) { return mapas_automaticos_.GuardaEstadoVista(estado); }
+    void RestauraEstadoVista(const TEstadoVista& estado) { mapas_automaticos_.RestauraEstadoVista(estado); }
 
     // ---- Opening files and views (the files part, viewer_files.h; viewer_files_open.cpp) ----
     // Show flags of the open path: 1 fit the view to what was opened, 2 fit to the first element later,
@@ -1759,6 +1733,8 @@ private:
     TSeguimientoVisor seguimiento_{*this};
     // The navigation: the re-entry guard of its start (viewer_navigation.h).
     TNavegacionVisor navegacion_{*this};
+    // The automatic maps (viewer_auto_maps.h).
+    TMapasAutomaticosVisor mapas_automaticos_{*this};
     // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
     std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
     // How many times Recalcula_Tracks ran (ask_to_save.cpp).

@@ -205,6 +205,28 @@ TEST_F(AutoMaps, ThePositionOverMonacoLoadsItsMapAndElsewhereNothing) {
 
 // Going on the roads loads the road map at the own mobile's position at once; off the roads or with the
 // automatic maps off nothing loads.
+TEST_F(AutoMaps, ThePositionOpensTheIndexElevationFileWhereItCoversAndKeepsOneLayer) {
+    const std::string dem = std::string(test_support::BuildDataFolder()) + "/maps/N43E007.qdem";
+    fs::copy_file(dem, carpeta_mapas + "/N43E007.qdem");
+    Indice().Carga(nullptr, true);
+    ASSERT_GE(Indice().MejorDemEnPunto(Punto(kMonacoLon, kMonacoLat), true), 0);
+    Config().Autorelieves_MovingMap = 1;
+    TRelieves& relieves = datos->Relieves();
+
+    // Paris lies outside the tile: nothing opens.
+    visor_->Automapas_Posicion(Punto(2.35, 48.85), nullptr, true);
+    EXPECT_LT(relieves.RelieveEnPunto(Punto(2.35, 48.85), true), 0);
+    EXPECT_EQ(relieves.NumRelieves(), 0);
+
+    visor_->Automapas_Posicion(Punto(kMonacoLon, kMonacoLat), nullptr, true);
+    EXPECT_GE(relieves.RelieveEnPunto(Punto(kMonacoLon, kMonacoLat), true), 0);
+    const int abiertos = relieves.NumRelieves();
+    EXPECT_GE(abiertos, 1);
+    // The next fix over the same tile leaves the one layer.
+    visor_->Automapas_Posicion(Punto(kMonacoLon + 0.001, kMonacoLat), nullptr, true);
+    EXPECT_EQ(relieves.NumRelieves(), abiertos);
+}
+
 TEST_F(AutoMaps, GoingOnTheRoadsLoadsTheRoadMapAtThePosition) {
     struct Caso {
         const char* nombre;
