@@ -84,7 +84,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
             CambiaTemaUI(r.argumento.c_str());
             break;
         case COMANDA_PUNTO_EN_MAPA:
-            SetEstado(19);
+            SetEstado(kEstadoBuscaDireccion);
             break;
         case COMANDA_ESTADO_NORMAL:
             SetEstado(kEstadoNormal);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Map window state while an address is picked: the bar never shows then.
-constexpr int kEstadoBuscaDireccionBarra = 19;
-
 // A field's number cut to a whole number (toward 0); 0 for what is no number.
 int32_t TruncaBarra(double v) {
     if (!std::isfinite(v)) return 0;
@@ -54,6 +51,7 @@ bool TVisor_OrvandalDuvari::Barra_Velocidad_Visible() {
         if (c.DistToNext_Poi_Types.Numero() == 0) return false;
     }
     RellenaSpeedGadget();
-    if (EstadoWinMapa() == kEstadoBuscaDireccionBarra) return false;
+    // The bar never shows while an address is picked.
+    if (EstadoWinMapa() == kEstadoBuscaDireccion) return false;
     return bool(c.UseSpeedGadget_p);
 }
