@@ -370,10 +370,7 @@ function(orvan_register_gtest target)
         set(ARG_GROUP_CASES ${ORVAN_TEST_GROUP_CASES})
     endif()
     target_link_options(${target} PRIVATE -no-pie)
-    # Mesa's software renderer draws in the calling thread (LP_NUM_THREADS=0): otherwise a process that made
-    # a GL context ends with some thirty renderer threads alive while the leak checker stops the world at
-    # exit, where its tracer has been seen to crash under load ("Tracer caught signal 11").
-    set(env "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR}|SDL_VIDEODRIVER=offscreen|SDL_AUDIODRIVER=dummy|LP_NUM_THREADS=0")
+    set(env "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR}|SDL_VIDEODRIVER=offscreen|SDL_AUDIODRIVER=dummy")
     string(REPLACE ";" "|" own "${ARG_OWN_PROCESS}")
     string(REPLACE ";" "|" own_entry "${ARG_OWN_ENTRY}")
     set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
