@@ -16,7 +16,10 @@ esac
 # sources are grouped likewise (up to sixteen a compile, files whose names would clash kept apart).
 "$root/tools/setup.sh" "$build" Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF -DORVAN_UNITY=ON -DORVAN_TEST_UNITY=ON
 [ "$build_only" -eq 1 ] && exit 0
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# intercept_tls_get_addr=0: the leak checker does not follow libraries' dynamic thread-local blocks. A test that
+# ends its EGL display has Mesa's renderer unloaded, which can leave a stale entry in the main thread's block
+# table; the checker's tracer read it at exit and crashed ("Tracer caught signal 11", "DTLS 12 at 0x53d6").
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 # One test more than there are processors: many tests wait (on receivers, timers, the program's window), and
